@@ -1,0 +1,32 @@
+#pragma once
+// Shared by every test program: where the tree is, where tests write, and the test server.
+#include <QString>
+
+namespace vltest {
+
+QString sourceDir();            // the checkout
+QString binaryDir();            // the build tree
+QString fixturesDir();          // tests/fixtures
+QString outputDir(const QString &sub = {});   // build/test-output[/sub], created on demand
+
+// Connection settings of the throwaway PostgreSQL server (scripts/pg-test-server).
+struct PgEnv {
+    QString socketDir, port, user, password, database, tcpHost, tcpPort;
+};
+// True when the server's settings are in the environment.
+bool havePg();
+PgEnv pgEnv();
+// libpq keyword/value text for the socket (tcp=false) or the TCP listener.
+QString pgConnInfo(bool tcp = false);
+
+}  // namespace vltest
+
+// Database tests skip on a developer's machine without a server and fail in CI (REQUIRE_PG=1).
+#define VL_REQUIRE_PG()                                                              \
+    do {                                                                             \
+        if (!vltest::havePg()) {                                                     \
+            if (qEnvironmentVariableIsSet("REQUIRE_PG"))                             \
+                FAIL() << "REQUIRE_PG is set but no test server is in the environment"; \
+            GTEST_SKIP() << "no test PostgreSQL server (scripts/pg-test-server)";     \
+        }                                                                            \
+    } while (0)
