@@ -228,7 +228,10 @@ QString ReadTextFile(const QString &FileName)
     QFile F(FileName);
     if (QFileInfo(FileName).isDir() || !F.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, F.errorString()));
-    return DecodeText(F.readAll());
+    const QByteArray Bytes = F.readAll();
+    if (F.error() != QFileDevice::NoError)
+        throw EReadError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, F.errorString()));
+    return DecodeText(Bytes);
 }
 
 void WriteTextFile(const QString &FileName, const QString &Text)

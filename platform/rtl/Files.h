@@ -52,7 +52,7 @@ QList<TSearchRec> FindFiles(const QString &Dir, const QString &Mask = QStringLit
 // UTF-8; else Windows-1250, the system's 8-bit code page.
 QString DecodeText(const QByteArray &Bytes);
 QString Cp1250ToString(const QByteArray &Bytes);
-QString ReadTextFile(const QString &FileName);                       // EFOpenError
+QString ReadTextFile(const QString &FileName);                       // EFOpenError, EReadError
 void WriteTextFile(const QString &FileName, const QString &Text);    // UTF-8, whole or not at all; EFCreateError
 
 // Reads a text file line by line; lines end at CR, LF or CR LF.
