@@ -1,0 +1,88 @@
+#pragma once
+// The object model everything else stands on: persistent objects and components owned by components.
+#include "Exceptions.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+    // The dynamic class name, as code tests it ("TMessageForm").
+    QString ClassName() const;
+};
+
+using TNotifyEvent = std::function<void(TObject *Sender)>;
+
+class TPersistent : public TObject {
+public:
+    // Copies another object's state into this one; raises EConvertError when the classes don't fit.
+    virtual void Assign(TPersistent *Source);
+
+protected:
+    virtual void AssignTo(TPersistent *Dest);
+};
+
+enum class TOperation { opInsert, opRemove };
+
+enum TComponentStateFlag : uint32_t {
+    csLoading = 1u << 0,
+    csReading = 1u << 1,
+    csWriting = 1u << 2,
+    csDestroying = 1u << 3,
+    csDesigning = 1u << 4,   // never set here: there is no form designer
+    csAncestor = 1u << 5,
+    csUpdating = 1u << 6,
+    csFreeNotification = 1u << 7,
+};
+using TComponentState = uint32_t;
+
+class TComponent : public TPersistent {
+public:
+    explicit TComponent(TComponent *AOwner = nullptr);
+    ~TComponent() override;
+    TComponent(const TComponent &) = delete;
+    TComponent &operator=(const TComponent &) = delete;
+
+    TComponent *Owner() const { return FOwner; }
+    int ComponentCount() const { return int(FComponents.size()); }
+    TComponent *Components(int Index) const { return FComponents.at(Index); }
+    int ComponentIndex() const;
+    TComponent *FindComponent(const QString &AName) const;   // case-insensitive, owned components only
+
+    QString Name() const { return FName; }
+    virtual void SetName(const QString &NewName);
+    intptr_t Tag = 0;
+
+    TComponentState ComponentState() const { return FComponentState; }
+    bool HasState(TComponentStateFlag f) const { return (FComponentState & f) != 0; }
+
+    void InsertComponent(TComponent *AComponent);
+    void RemoveComponent(TComponent *AComponent);
+    void DestroyComponents();
+
+    // The other component is told by Notification(this, opRemove) when this one is destroyed.
+    void FreeNotification(TComponent *AComponent);
+    void RemoveFreeNotification(TComponent *AComponent);
+
+    // Streaming hooks: a reader sets loading before it assigns properties and calls Loaded after.
+    void SetLoading(bool on);
+    virtual void Loaded();
+    virtual void Notification(TComponent *AComponent, TOperation Operation);
+    virtual void Destroying();
+
+protected:
+    virtual void ValidateRename(TComponent *AComponent, const QString &CurName, const QString &NewName);
+    void SetComponentState(TComponentState s) { FComponentState = s; }
+
+private:
+    TComponent *FOwner = nullptr;
+    QString FName;
+    QList<TComponent *> FComponents;
+    QList<TComponent *> FFreeNotifies;
+    TComponentState FComponentState = 0;
+};
+
+VL_DECLARE_EXCEPTION(EComponentError, Exception)
