@@ -1,15 +1,13 @@
 #pragma once
 // TStrings (the list operations over a few primitives a descendant supplies) and TStringList
 // (the stored, optionally sorted list). Indexes count from 0.
-#include "Object.h"
+#include "Component.h"
 
 #include <QChar>
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-using TNotifyEvent = std::function<void(TObject *Sender)>;
 
 class TStrings : public TObject {
 public:
