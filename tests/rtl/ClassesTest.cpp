@@ -1,5 +1,6 @@
 #include "Classes.h"
 #include "Exceptions.h"
+#include "linesof.h"
 #include "Files.h"
 #include "qtprinters.h"
 
@@ -15,14 +16,6 @@ using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
 namespace {
-
-QStringList Lines(const TStrings &L)
-{
-    QStringList R;
-    for (int I = 0; I < L.Count(); ++I)
-        R << L[I];
-    return R;
-}
 
 struct TextCase {
     const char *name;

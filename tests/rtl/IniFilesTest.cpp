@@ -1,5 +1,6 @@
 #include "Classes.h"
 #include "Exceptions.h"
+#include "linesof.h"
 #include "IniFiles.h"
 #include "qtprinters.h"
 
@@ -11,14 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList Lines(const TStrings &L)
-{
-    QStringList R;
-    for (int I = 0; I < L.Count(); ++I)
-        R << L[I];
-    return R;
-}
 
 class IniFixture : public ::testing::Test {
 protected:
