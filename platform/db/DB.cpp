@@ -216,7 +216,8 @@ TDataSet::TDataSet(TComponent *AOwner) : TComponent(AOwner) {}
 
 TDataSet::~TDataSet()
 {
-    CloseCursor();
+    Destroying();
+    Close();
     while (FFields.Count())
         FFields[0]->SetDataSet(nullptr);
 }
@@ -240,10 +241,13 @@ void TDataSet::SetActive(bool Value)
         First();
         DoAfterOpen();
     } else {
-        DoBeforeClose();
+        const bool events = !HasState(csDestroying);   // a dataset being destroyed closes silently
+        if (events)
+            DoBeforeClose();
         CloseCursor();
         FState = dsInactive;
-        DoAfterClose();
+        if (events)
+            DoAfterClose();
     }
 }
 
