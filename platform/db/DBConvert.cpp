@@ -10,6 +10,17 @@ static const QDate kEpoch(1899, 12, 30);
 
 TDateTime FromQDate(const QDate &d) { return double(kEpoch.daysTo(d)); }
 
+TDateTime DaysOf(int y, int m, int d)
+{
+    // days from 1970-01-01 by the civil-calendar formula, moved to the 1899-12-30 epoch
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * unsigned(m + (m > 2 ? -3 : 9)) + 2) / 5 + unsigned(d) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return double(int64_t(era) * 146097 + int64_t(doe) - 719468 + 25569);
+}
+
 TDateTime FromQDateTime(const QDateTime &dt)
 {
     const double days = double(kEpoch.daysTo(dt.date()));

@@ -8,6 +8,7 @@ namespace dbconv {
 
 // 1899-12-30 is day 0.
 TDateTime FromQDate(const QDate &d);
+TDateTime DaysOf(int year, int month, int day);   // proleptic Gregorian, without a QDate
 TDateTime FromQDateTime(const QDateTime &dt);
 QDateTime ToQDateTime(TDateTime v);
 QDate ToQDate(TDateTime v);

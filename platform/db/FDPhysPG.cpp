@@ -137,7 +137,7 @@ TDateTime parseDateTime(const char *p, int len, Oid type, DateOrder order)
     }
     if (bc)
         y = 1 - y;
-    const TDateTime days = dbconv::FromQDate(QDate(y, m, d));
+    const TDateTime days = dbconv::DaysOf(y, m, d);
     const double t = (h * 3600.0 + mi * 60.0 + sec + frac) / 86400.0;
     return days >= 0 ? days + t : days - t;
 }
@@ -197,7 +197,7 @@ public:
         const Oid t = FTypes[size_t(col)];
         if (t == oidFloat4 || t == oidFloat8 || t == oidMoney || isDateType(t) || t == oidBool)
             return dbconv::DoubleText(GetDouble(row, col));
-        return dbconv::DecimalText(QString::fromLatin1(PQgetvalue(FRes, row, col)));
+        return QString::fromLatin1(PQgetvalue(FRes, row, col), PQgetlength(FRes, row, col));   // exact already
     }
     bool GetBool(int row, int col) const override
     {

@@ -1,5 +1,5 @@
 // Queries on the real server: types as read, NULLs, parameters, navigation, field flags.
-#include "../../platform/db/DBConvert.h"
+#include "DBConvert.h"
 #include "FDPhys.h"
 #include "pgfixture.h"
 

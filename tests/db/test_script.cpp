@@ -1,5 +1,6 @@
 // The scripted driver, the Oracle driver's missing library, the parameter parser and the row
 // store's overlay: everything that needs no server.
+#include "DBConvert.h"
 #include "FDComp.h"
 #include "FDPhysScript.h"
 #include "testenv.h"
@@ -196,6 +197,20 @@ TEST(RowStore, OverlayOverTheSource)
     EXPECT_EQ(store.UpdateStatus(2), usModified);
     EXPECT_EQ(store.UpdateStatus(4), usInserted);
     EXPECT_EQ(store.UpdateStatus(1), usUnmodified);
+}
+
+}  // namespace
+
+namespace {
+
+// The reader's calendar arithmetic against Qt's, across leap years and the epoch.
+TEST(DateConversion, DaysOfAgreesWithTheCalendar)
+{
+    for (QDate d(1600, 1, 1); d < QDate(2400, 1, 1); d = d.addDays(13))
+        ASSERT_EQ(dbconv::DaysOf(d.year(), d.month(), d.day()), dbconv::FromQDate(d)) << d.toString().toStdString();
+    EXPECT_EQ(dbconv::DaysOf(1899, 12, 30), 0);
+    EXPECT_EQ(dbconv::ToQDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_EQ(dbconv::FromQDateTime(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
 }
 
 }  // namespace
