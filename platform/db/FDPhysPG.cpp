@@ -211,7 +211,7 @@ public:
     {
         const Oid t = FTypes[size_t(col)];
         if (!isDateType(t))
-            return GetDoubleAsDate(row, col);
+            return textAsDate(row, col);
         return parseDateTime(PQgetvalue(FRes, row, col), PQgetlength(FRes, row, col), t, FOrder);
     }
     QByteArray GetBytes(int row, int col) const override
@@ -247,7 +247,7 @@ private:
     {
         return t == oidDate || t == oidTime || t == oidTimeTz || t == oidTimestamp || t == oidTimestampTz;
     }
-    double GetDoubleAsDate(int row, int col) const
+    double textAsDate(int row, int col) const
     {
         // a date written as text by a query: read it as an ISO date or timestamp
         const char *v = PQgetvalue(FRes, row, col);
@@ -300,8 +300,7 @@ struct Binder {
             case ftBlob: case ftBytes: case ftVarBytes: case ftGraphic: case ftOraBlob:
                 d = p->AsBytes();
                 format = 1;
-                if (type != oidBytea)
-                    type = oidBytea;
+                type = oidBytea;
                 break;
             default:
                 d = p->Value().typeId() == QMetaType::QByteArray ? p->Value().toByteArray() : p->AsString().toUtf8();
