@@ -167,7 +167,7 @@ QList<TSearchRec> FindFiles(const QString &Dir, const QString &Mask, int Attr)
             S.Attr |= faHidden;
         if (!F.isWritable())
             S.Attr |= faReadOnly;
-        if ((S.Attr & (faDirectory | faHidden | faSymLink)) & ~Attr)
+        if ((S.Attr & (faDirectory | faHidden)) & ~Attr)
             continue;
         if (!MatchesMask(S.Name, Mask))
             continue;

@@ -44,7 +44,7 @@ struct TSearchRec {
     TDateTime Time = 0;
 };
 // Entries of Dir whose names match Mask (* and ?, any letter case), sorted by name, without "."
-// and "..". Files always qualify; folders, hidden (dot) entries and links only when Attr asks.
+// and "..". Files always qualify; folders and hidden (dot) entries only when Attr asks.
 QList<TSearchRec> FindFiles(const QString &Dir, const QString &Mask = QStringLiteral("*"),
                             int Attr = faAnyFile);
 

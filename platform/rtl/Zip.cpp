@@ -121,7 +121,7 @@ QString TZipFile::TargetFor(int Index, const QString &Path, bool CreateSubDirs) 
         return {};
     const QString Base = BaseFolder(Path);
     const QString Relative = CreateSubDirs ? Parts.join(u'/') : Parts.last();
-    return Base + u'/' + Relative + (N.endsWith(u'/') && CreateSubDirs ? QStringLiteral("/") : QString());
+    return Base + u'/' + Relative + (N.endsWith(u'/') ? QStringLiteral("/") : QString());
 }
 
 // A link already in the target folder must not carry what is extracted elsewhere: the deepest

@@ -95,6 +95,7 @@ TEST_F(ExeDirFixture, FindFilesWithAttributes)
     WriteBytes(Dir.filePath(".hidden.txt"), "1");
     WriteBytes(Dir.filePath("c.dat"), "1");
     QDir(Dir.path()).mkdir("sub.txt");
+    QFile::link(Dir.filePath("a.txt"), Dir.filePath("link.txt"));
 
     const auto Names = [](const QList<TSearchRec> &L) {
         QStringList R;
@@ -102,9 +103,9 @@ TEST_F(ExeDirFixture, FindFilesWithAttributes)
             R << S.Name;
         return R;
     };
-    EXPECT_EQ(Names(FindFiles(Dir.path(), "*.txt", 0)), QStringList({"a.txt", "b.TXT"}));
-    EXPECT_EQ(Names(FindFiles(Dir.path(), "*.txt", faDirectory)), QStringList({"a.txt", "b.TXT", "sub.txt"}));
-    EXPECT_EQ(Names(FindFiles(Dir.path(), "*.txt")), QStringList({".hidden.txt", "a.txt", "b.TXT", "sub.txt"}));
+    EXPECT_EQ(Names(FindFiles(Dir.path(), "*.txt", 0)), QStringList({"a.txt", "b.TXT", "link.txt"}));
+    EXPECT_EQ(Names(FindFiles(Dir.path(), "*.txt", faDirectory)), QStringList({"a.txt", "b.TXT", "link.txt", "sub.txt"}));
+    EXPECT_EQ(Names(FindFiles(Dir.path(), "*.txt")), QStringList({".hidden.txt", "a.txt", "b.TXT", "link.txt", "sub.txt"}));
     EXPECT_EQ(Names(FindFiles(Dir.path(), "?.dat")), QStringList({"c.dat"}));
 
     const QList<TSearchRec> All = FindFiles(Dir.path());
@@ -116,6 +117,9 @@ TEST_F(ExeDirFixture, FindFilesWithAttributes)
         }
         if (S.Name == "sub.txt") {
             EXPECT_TRUE(S.Attr & faDirectory);
+        }
+        if (S.Name == "link.txt") {
+            EXPECT_TRUE(S.Attr & faSymLink);
         }
         if (S.Name == ".hidden.txt") {
             EXPECT_TRUE(S.Attr & faHidden);

@@ -96,7 +96,8 @@ TEST_F(ZipFixture, ExtractsStoredAndDeflatedEntriesKeepingFolders)
     EXPECT_EQ(Contents(Out + "/Date/Firme.xml"), "<f/>") << "a backslash name lands in its sub-folder";
 
     Z.Extract("Date/Firme.xml", Out + "/flat", false);
-    EXPECT_EQ(Contents(Out + "/flat/Firme.xml"), "<f/>");
+    Z.Extract("Date/", Out + "/flat", false);
+    EXPECT_EQ(Tree(Out + "/flat"), QStringList({"Firme.xml"})) << "without sub-folders a folder entry is nothing";
     EXPECT_EQ(Z.IndexOf("Date/Firme.xml"), 4) << "slashes match backslashes";
     Z.Close();
     EXPECT_EQ(Z.Mode(), zmClosed);
