@@ -1,64 +1,17 @@
 #include "FDComp.h"
 #include "FDPhys.h"
 
-// ---- parameters of the connection ----------------------------------------------------------
-
-static qsizetype indexOfName(const QStringList &lines, const QString &name)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype eq = lines[i].indexOf(u'=');
-        if (eq >= 0 && QStringView(lines[i]).left(eq).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-QString TFDConnParams::Values(const QString &Name) const
-{
-    const qsizetype i = indexOfName(FLines, Name);
-    return i < 0 ? QString() : FLines[i].mid(FLines[i].indexOf(u'=') + 1);
-}
-
-void TFDConnParams::SetValues(const QString &Name, const QString &Value)
-{
-    const qsizetype i = indexOfName(FLines, Name);
-    if (Value.isEmpty()) {
-        if (i >= 0)
-            FLines.removeAt(i);
-    } else if (i >= 0) {
-        FLines[i] = Name + u'=' + Value;
-    } else {
-        FLines << Name + u'=' + Value;
-    }
-}
-
-QString TFDConnParams::Text() const
-{
-    QString t;
-    for (const QString &l : FLines)
-        t += l + u'\n';
-    return t;
-}
-
-void TFDConnParams::SetText(const QString &Text)
-{
-    FLines = Text.split(u'\n', Qt::SkipEmptyParts);
-    for (QString &l : FLines)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-}
-
-QHash<QString, QString> TFDConnParams::ToHash() const
+// The driver's parameters; "DataBase" is given as "Database".
+static QHash<QString, QString> driverParams(const TStringList &lines)
 {
     QHash<QString, QString> h;
-    for (const QString &l : FLines) {
-        const qsizetype eq = l.indexOf(u'=');
-        if (eq < 0)
+    for (int i = 0; i < lines.Count(); ++i) {
+        QString name = lines.Names(i).trimmed();
+        if (name.isEmpty())
             continue;
-        QString name = l.left(eq).trimmed();
         if (name.compare(u"DataBase", Qt::CaseInsensitive) == 0)
             name = QStringLiteral("Database");
-        h[name] = l.mid(eq + 1);
+        h[name] = lines.ValueFromIndex(i);
     }
     return h;
 }
@@ -86,7 +39,7 @@ void TFDConnection::SetConnected(bool Value)
         if (BeforeConnect)
             BeforeConnect(this);
         auto phys = FDCreatePhysConnection(DriverName());
-        phys->Open(FParams.ToHash());
+        phys->Open(driverParams(FParams));
         FPhys = std::move(phys);
         if (AfterConnect)
             AfterConnect(this);

@@ -1,5 +1,6 @@
 #pragma once
 // The connection, query and stored-procedure components over the drivers of FDPhys.h.
+#include "Classes.h"
 #include "DB.h"
 #include "Params.h"
 
@@ -11,24 +12,6 @@ class IFDPhysConnection;
 struct TFDPhysResult;
 struct TFDProcInfo;
 class TFDRdbmsDataSet;
-
-// The connection's parameters as "Name=Value" lines; names are compared without regard to case.
-class TFDConnParams {
-public:
-    QString Values(const QString &Name) const;
-    void SetValues(const QString &Name, const QString &Value);   // an empty value removes the line
-    void Add(const QString &Line) { FLines << Line; }
-    void Clear() { FLines.clear(); }
-    int Count() const { return int(FLines.size()); }
-    QString Strings(int i) const { return FLines.at(i); }
-    QString Text() const;
-    void SetText(const QString &Text);
-    void Assign(const TFDConnParams &Source) { FLines = Source.FLines; }
-    QHash<QString, QString> ToHash() const;   // "DataBase" is given as "Database"
-
-private:
-    QStringList FLines;
-};
 
 enum TFDStanAsyncMode { amBlocking, amNonBlocking, amCancelDialog, amAsync };
 
@@ -42,7 +25,8 @@ public:
     explicit TFDConnection(TComponent *AOwner = nullptr);
     ~TFDConnection() override;
 
-    TFDConnParams *Params() { return &FParams; }
+    // "Name=Value" lines; names are compared without regard to case.
+    TStringList *Params() { return &FParams; }
     QString DriverName() const { return FParams.Values(QStringLiteral("DriverID")); }
     void SetDriverName(const QString &Value) { FParams.SetValues(QStringLiteral("DriverID"), Value); }
     QString ConnectionName;
@@ -81,7 +65,7 @@ protected:
 
 private:
     friend class TFDRdbmsDataSet;
-    TFDConnParams FParams;
+    TStringList FParams;
     std::unique_ptr<IFDPhysConnection> FPhys;
     QList<TFDRdbmsDataSet *> FDataSets;
 };
