@@ -169,6 +169,7 @@ public:
 
 protected:
     friend class TDataSet;
+    friend class TFDDataSet;
     virtual int DefaultDisplayWidth() const { return Size > 0 ? Size : 10; }
     virtual QString FormatDisplay(bool DisplayText) const { (void)DisplayText; return AsString(); }
     QString GetText(bool DisplayText) const;
@@ -417,6 +418,7 @@ public:
 protected:
     friend class TField;
     friend class TDataSource;
+    friend class TFDDataSet;
     virtual void DoBeforeOpen();
     virtual void DoAfterOpen();
     virtual void DoBeforeClose();

@@ -1,7 +1,7 @@
 #pragma once
 // The connection, query and stored-procedure components over the drivers of FDPhys.h.
 #include "Classes.h"
-#include "DB.h"
+#include "FDDataSet.h"
 #include "Params.h"
 
 #include <QHash>
@@ -72,7 +72,7 @@ private:
 
 // What the query and the stored procedure share: a connection, parameters, preparation,
 // execution without rows and the open of a result.
-class TFDRdbmsDataSet : public TDataSet {
+class TFDRdbmsDataSet : public TFDDataSet {
 public:
     explicit TFDRdbmsDataSet(TComponent *AOwner = nullptr);
     ~TFDRdbmsDataSet() override;
@@ -110,13 +110,33 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     IFDPhysConnection *Phys() const;
 
+    // Cached updates written as INSERT, UPDATE and DELETE with parameters to
+    // UpdateOptions.UpdateTableName, within a transaction of their own (when none is open) and a
+    // savepoint per row.
+    void ApplyChange(int RowId, TFDUpdateRequest Request) override;
+    void ApplyBegin() override;
+    void ApplyEnd(bool Commit) override;
+    void RowSavepoint(int Step) override;
+    bool LogsChanges() const override { return true; }
+    void InternalPost() override;
+    void InternalDelete() override;
+
     TParams FParams;
     bool FPrepared = false;
     int64_t FRowsAffected = 0;
 
 private:
+    // The key fields of the update table: UpdateOptions.KeyFields, the fields marked pfInKey, or
+    // the table's primary key as the server knows it.
+    QList<TField *> UpdateKeyFields();
+    // Writes one change at once when cached updates are off.
+    void ApplyNow(int RowId, TFDUpdateRequest Request);
+
     TFDConnection *FConnection = nullptr;
     std::unique_ptr<TFDPhysResult> FResult;   // columns of the open result
+    bool FOwnApplyTransaction = false;
+    QString FKeyTable;
+    QStringList FKeyNames;
 };
 
 class TFDQuery : public TFDRdbmsDataSet {
