@@ -265,8 +265,9 @@ bool TDataSet::RecordFiltered(int RowId)
             case TDBFilterExpr::IsNull: return FieldByName(e.field)->IsNull() != e.negate;
             case TDBFilterExpr::Like: {
                 const TField *f = FieldByName(e.field);
-                QString pattern = QRegularExpression::escape(e.value.toString());
-                pattern.replace(QStringLiteral("%"), QStringLiteral(".*")).replace(QStringLiteral("_"), QStringLiteral("."));
+                QString pattern;
+                for (QChar ch : e.value.toString())
+                    pattern += ch == u'%' ? QStringLiteral(".*") : ch == u'_' ? QStringLiteral(".") : QRegularExpression::escape(QString(ch));
                 const QRegularExpression re(QRegularExpression::anchoredPattern(pattern),
                                             FilterOptions & foCaseInsensitive ? QRegularExpression::CaseInsensitiveOption
                                                                               : QRegularExpression::NoPatternOption);
