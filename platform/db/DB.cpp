@@ -978,6 +978,7 @@ void TDataSet::EndInsertAppend()
         throw;
     }
     FModified = false;
+    FBof = FEof = false;
     DataEvent(deDataSetChange);
     DoAfterInsert();
     DoAfterScroll();
@@ -1051,6 +1052,7 @@ void TDataSet::Post()
     CheckOperation([this] { InternalPost(); }, OnPostError);
     if (OrderIsDerived())
         RebuildOrder(true);   // an edited row may leave a filter or move within an index
+    FBof = FEof = FOrder.Count() == 0;
     SetState(dsBrowse);
     SyncActive();
     NotifyStoreViews();

@@ -295,7 +295,7 @@ std::vector<TFDDataSet::TIndexField> TFDDataSet::CurrentIndex() const
             const QString name = part.section(u':', 0, 0).trimmed();
             const QString opts = part.section(u':', 1).toUpper();
             const bool desc = opts.contains(u'D');
-            out.push_back({FieldByName(name), desc, opts.contains(u'N'), !desc});
+            out.push_back({FieldByName(name), desc, opts.contains(u'N'), desc});   // as an index without options
         }
         return out;
     }

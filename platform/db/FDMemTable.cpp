@@ -344,6 +344,8 @@ Table readBinary(const QByteArray &data, const QString &file)
 
 const QByteArray kCrcAttr = "CRC=\"";
 
+QByteArray crcText(quint32 crc) { return QByteArray::number(crc, 16).rightJustified(8, '0'); }
+
 bool needsEncoding(const QString &s)
 {
     for (QChar c : s)
@@ -405,7 +407,7 @@ QByteArray writeXml(const Table &t)
     x.writeEndElement();
     x.writeEndDocument();
     const qsizetype at = out.indexOf(kCrcAttr) + kCrcAttr.size();
-    out.replace(at, 8, QByteArray::number(crc32(out.constData(), out.size()), 16).rightJustified(8, '0'));
+    out.replace(at, 8, crcText(crc32(out.constData(), out.size())));
     return out;
 }
 
@@ -417,11 +419,11 @@ Table readXml(QByteArray data, const QString &file)
     const qsizetype at = data.indexOf(kCrcAttr);
     if (at < 0 || at > 200 || at + kCrcAttr.size() + 8 > data.size())
         throw damaged(QStringLiteral("no checksum"));
-    bool ok;
-    const quint32 crc = data.mid(at + kCrcAttr.size(), 8).toUInt(&ok, 16);
+    const QByteArray stored = data.mid(at + kCrcAttr.size(), 8);
     data.replace(at + kCrcAttr.size(), 8, "00000000");
-    if (!ok || crc32(data.constData(), data.size()) != crc)
+    if (stored != crcText(crc32(data.constData(), data.size())))
         throw damaged(QStringLiteral("checksum mismatch"));
+    bool ok;
 
     QXmlStreamReader x(data);
     if (!x.readNextStartElement() || x.name() != u"DATAPACKET")
