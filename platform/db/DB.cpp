@@ -729,7 +729,7 @@ void TDataSet::SetRecNo(int Value)
     Value = std::clamp(Value, 1, FOrder.Count());
     if (Value - 1 == FPos)
         return;
-    GotoRowId(FOrder.RowId(Value - 1), true);
+    GotoPos(Value - 1);
 }
 
 int TDataSet::RecordCount() const { return Active() ? FOrder.Count() : 0; }
@@ -738,7 +738,16 @@ void TDataSet::GotoRowId(int RowId, bool Events)
 {
     if (Events)
         DoBeforeScroll();
-    FPos = PosOfRowId(RowId);
+    GotoPos(PosOfRowId(RowId), false);
+    if (Events)
+        DoAfterScroll();
+}
+
+void TDataSet::GotoPos(int Pos, bool Events)
+{
+    if (Events)
+        DoBeforeScroll();
+    FPos = Pos;
     FBof = FEof = false;
     SyncActive();
     DataEvent(deDataSetChange);

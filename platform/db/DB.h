@@ -485,6 +485,7 @@ protected:
     void CloseCursor();
     void CheckActive() const;
     void GotoRowId(int RowId, bool Events);
+    void GotoPos(int Pos, bool Events = true);   // a position in the order shown
     int PosOfRowId(int RowId) const;
     // Other datasets over the same store are told when rows come or go.
     void NotifyStoreViews();

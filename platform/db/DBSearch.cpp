@@ -401,7 +401,7 @@ bool TDataSet::Locate(const QString &KeyFields, const QVariant &KeyValues, TLoca
                             [this] { RestoreActive(); });
     if (pos < 0)
         return false;
-    GotoRowId(FOrder.RowId(pos), true);
+    GotoPos(pos);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 
 #include <algorithm>
+#include <cstring>
 
 // ---- master link ---------------------------------------------------------------------------
 
@@ -401,73 +402,97 @@ void TFDDataSet::BuildOrder(std::vector<int> &Rows)
         return;
     const size_t n = Rows.size();
     std::vector<KeyColumn> cols;
-    for (const TIndexField &f : index) {
-        if (f.Field->FieldNo() <= 0)
-            continue;
-        KeyColumn k{keyKind(f.Field->DataType()), f.Desc, f.NoCase, f.NullsFirst, {}, {}, {}, {}};
-        k.null.resize(n);
-        const int col = f.Field->FieldNo() - 1;
-        switch (k.kind) {
-        case kInt: k.i.resize(n); break;
-        case kFloat: k.d.resize(n); break;
-        default: k.s.resize(n); break;
+    std::vector<int> colNo;
+    for (const TIndexField &f : index)
+        if (f.Field->FieldNo() > 0) {
+            cols.push_back({keyKind(f.Field->DataType()), f.Desc, f.NoCase, f.NullsFirst, {}, {}, {}, {}});
+            colNo.push_back(f.Field->FieldNo() - 1);
         }
-        int r;
-        for (size_t p = 0; p < n; ++p) {
-            const TRowSource *src = FStore->Locate(Rows[p], r);
-            if ((k.null[p] = src->IsNull(r, col)))
-                continue;
-            switch (k.kind) {
-            case kInt: k.i[p] = src->GetInt64(r, col); break;
-            case kFloat: k.d[p] = src->GetDouble(r, col); break;
-            default: k.s[p] = k.noCase ? foldCase(src->GetString(r, col)) : src->GetString(r, col); break;
-            }
-        }
-        cols.push_back(std::move(k));
-    }
     if (cols.empty())
         return;
-    // The first key sits in the entry itself: most comparisons end there without a lookup.
+    // The first text key and the first numeric key of the first two sit in the entry itself, so
+    // that most comparisons end without a lookup; the others are read into columns.
     struct Entry {
         QString s;
-        union {
-            int64_t i;
-            double d;
-        };
+        int64_t num;
         uint32_t p;
-        bool null;
+        uint8_t null[2];
     };
-    KeyColumn &k0 = cols.front();
+    enum Slot { Column, Text, Num };
+    Slot slot[2] = {Column, Column};
+    for (size_t k = 0; k < std::min<size_t>(2, cols.size()); ++k) {
+        const Slot want = cols[k].kind == kText ? Text : Num;
+        if (k == 0 || slot[0] != want)
+            slot[k] = want;
+    }
+    for (size_t k = 0; k < cols.size(); ++k) {
+        if (k < 2 && slot[k] != Column)
+            continue;
+        KeyColumn &c = cols[k];
+        c.null.resize(n);
+        switch (c.kind) {
+        case kInt: c.i.resize(n); break;
+        case kFloat: c.d.resize(n); break;
+        default: c.s.resize(n); break;
+        }
+    }
     std::vector<Entry> entries(n);
+    int r;
     for (size_t p = 0; p < n; ++p) {
         Entry &e = entries[p];
         e.p = uint32_t(p);
-        e.null = k0.null[p];
-        switch (k0.kind) {
-        case kInt: e.i = k0.i[p]; break;
-        case kFloat: e.d = k0.d[p]; break;
-        default: e.s = std::move(k0.s[p]); e.i = 0; break;
+        const TRowSource *src = FStore->Locate(Rows[p], r);
+        for (size_t k = 0; k < cols.size(); ++k) {
+            KeyColumn &c = cols[k];
+            const int col = colNo[k];
+            const bool null = src->IsNull(r, col);
+            const Slot sl = k < 2 ? slot[k] : Column;
+            if (sl != Column) {
+                e.null[k] = null;
+                if (null)
+                    continue;
+                if (sl == Text) {
+                    e.s = c.noCase ? foldCase(src->GetString(r, col)) : src->GetString(r, col);
+                } else if (c.kind == kInt) {
+                    e.num = src->GetInt64(r, col);
+                } else {
+                    const double d = src->GetDouble(r, col);
+                    std::memcpy(&e.num, &d, sizeof d);
+                }
+                continue;
+            }
+            if ((c.null[p] = null))
+                continue;
+            switch (c.kind) {
+            case kInt: c.i[p] = src->GetInt64(r, col); break;
+            case kFloat: c.d[p] = src->GetDouble(r, col); break;
+            default: c.s[p] = c.noCase ? foldCase(src->GetString(r, col)) : src->GetString(r, col); break;
+            }
         }
     }
-    const auto first = [&k0](const Entry &a, const Entry &b) {
-        if (a.null || b.null) {
-            if (a.null && b.null)
+    const auto inlineCompare = [&](size_t k, const Entry &a, const Entry &b) {
+        const KeyColumn &c = cols[k];
+        if (a.null[k] || b.null[k]) {
+            if (a.null[k] && b.null[k])
                 return 0;
-            return a.null == k0.nullsFirst ? -1 : 1;
+            return (a.null[k] != 0) == c.nullsFirst ? -1 : 1;
         }
-        int c;
-        switch (k0.kind) {
-        case kInt: c = a.i < b.i ? -1 : a.i > b.i; break;
-        case kFloat: c = a.d < b.d ? -1 : a.d > b.d; break;
-        default: c = a.s.compare(b.s); break;
+        int res;
+        if (slot[k] == Text) {
+            res = a.s.compare(b.s);
+        } else if (c.kind == kInt) {
+            res = a.num < b.num ? -1 : a.num > b.num;
+        } else {
+            double x, y;
+            std::memcpy(&x, &a.num, sizeof x);
+            std::memcpy(&y, &b.num, sizeof y);
+            res = x < y ? -1 : x > y;
         }
-        return k0.desc ? -c : c;
+        return c.desc ? -res : res;
     };
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        if (const int c = first(a, b))
-            return c < 0;
-        for (size_t k = 1; k < cols.size(); ++k)
-            if (const int c = cols[k].compare(a.p, b.p))
+        for (size_t k = 0; k < cols.size(); ++k)
+            if (const int c = k < 2 && slot[k] != Column ? inlineCompare(k, a, b) : cols[k].compare(a.p, b.p))
                 return c < 0;
         return false;
     });
@@ -542,7 +567,7 @@ bool TFDDataSet::FindKey(const QVariantList &KeyValues)
     bool exact;
     const int pos = SearchKey(KeyValues, exact);
     if (exact)
-        GotoRowId(FOrder.RowId(pos), true);
+        GotoPos(pos);
     return exact;
 }
 
@@ -552,7 +577,7 @@ void TFDDataSet::FindNearest(const QVariantList &KeyValues)
     const int pos = SearchKey(KeyValues, exact);
     if (FOrder.Count() == 0)
         return;
-    GotoRowId(FOrder.RowId(std::min(pos, FOrder.Count() - 1)), true);
+    GotoPos(std::min(pos, FOrder.Count() - 1));
     if (pos >= FOrder.Count())
         FEof = true;
 }

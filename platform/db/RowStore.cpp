@@ -18,6 +18,8 @@ QString TVariantRows::GetString(int row, int col) const
 {
     const QVariant &v = Value(row, col);
     switch (v.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString *>(v.constData());
     case QMetaType::Double:
         return dbconv::DoubleText(v.toDouble());
     case QMetaType::Bool:
@@ -30,6 +32,8 @@ QString TVariantRows::GetString(int row, int col) const
 int64_t TVariantRows::GetInt64(int row, int col) const
 {
     const QVariant &v = Value(row, col);
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qint64 *>(v.constData());
     if (v.typeId() == QMetaType::QString) {
         const QByteArray s = v.toString().trimmed().toLatin1();
         return dbconv::ParseInt64(s.constData(), int(s.size()));
