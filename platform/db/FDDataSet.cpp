@@ -634,11 +634,22 @@ void TFDDataSet::SetMasterSource(TDataSource *Value)
 {
     if (Value && Value->DataSet() == this)
         DatabaseError(QStringLiteral("Circular datalinks are not allowed"), this);
+    if (FMasterSource)
+        FMasterSource->RemoveFreeNotification(this);
     FMasterSource = Value;
+    if (Value)
+        Value->FreeNotification(this);
     if (!FMasterLink)
         FMasterLink = std::make_unique<TFDMasterLink>(this);
     FMasterLink->SetDataSource(Value);
     MasterChanged();
+}
+
+void TFDDataSet::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TDataSet::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FMasterSource && FMasterSource)
+        SetMasterSource(nullptr);
 }
 
 void TFDDataSet::SetMasterFields(const QString &Value)

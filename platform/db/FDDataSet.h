@@ -164,6 +164,7 @@ protected:
     void InternalClose() override;
     void InternalInsert() override;
     void InternalPost() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
     void BuildOrder(std::vector<int> &Rows) override;
     bool HasRange() const override;
     bool RecordInRange(int RowId) override;

@@ -29,6 +29,7 @@ protected:
     bool LogsChanges() const override { return CachedUpdates() && LogChanges; }
     void InternalOpen() override;
     void InternalClose() override;
+    void InternalRefresh() override {}   // the rows are here already
 
     std::shared_ptr<TRowStore> FData;   // rows made by CreateDataSet or LoadFromFile, until closed
 };

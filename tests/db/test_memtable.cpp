@@ -157,6 +157,14 @@ TEST(MemMasterDetail, DetailFollowsTheMaster)
     EXPECT_EQ(column(detail.get(), "Name"), QStringLiteral("1a,1b"));
     master->Close();
     EXPECT_TRUE(detail->IsEmpty());
+    {
+        TDataSource gone;
+        gone.SetDataSet(master.get());
+        detail->SetMasterSource(&gone);
+    }
+    EXPECT_EQ(detail->MasterSource(), nullptr);   // a master source destroyed is forgotten
+    detail->Refresh();
+    EXPECT_EQ(detail->RecordCount(), 5);   // no range left; a refresh keeps a memory table's rows
 }
 
 TEST(MemCopy, RowsCopiedFromAnotherDatasetByName)
