@@ -189,6 +189,19 @@ void TVelmSQLConnection::CloneProperties(TVelmSQLConnection *Source)
 
 // ---- direct commands -----------------------------------------------------------------------
 
+static bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+
+// The first COMMIT that is a word of its own: a name such as COMMITMENTS is no COMMIT.
+static qsizetype IndexOfWord(const QString &Upper, QLatin1String Word, qsizetype From = 0)
+{
+    for (qsizetype i = Upper.indexOf(Word, From); i >= 0; i = Upper.indexOf(Word, i + 1)) {
+        const qsizetype end = i + Word.size();
+        if ((i == 0 || !IsNameChar(Upper[i - 1])) && (end >= Upper.size() || !IsNameChar(Upper[end])))
+            return i;
+    }
+    return -1;
+}
+
 bool StripAutonomousTransaction(QString &Command)
 {
     QString u = UpperCase(Command);   // a-z only, so positions stay those of Command
@@ -204,7 +217,7 @@ bool StripAutonomousTransaction(QString &Command)
     };
     const qsizetype pragma = u.lastIndexOf(QLatin1String("PRAGMA"), p);
     const qsizetype semicolon = u.indexOf(u';', p + 22);
-    const qsizetype commit = u.indexOf(QLatin1String("COMMIT"), semicolon + 1);
+    const qsizetype commit = IndexOfWord(u, QLatin1String("COMMIT"), semicolon + 1);
     if (pragma < 0)
         fail("PRAGMA before AUTONOMOUS_TRANSACTION");
     if (semicolon < 0)
@@ -222,7 +235,7 @@ bool StripAutonomousTransaction(QString &Command)
         --s;
     if (s >= 7 && QStringView(u).mid(s - 7, 7) == QLatin1String("DECLARE"))
         cut(s - 7, q - (s - 7));
-    const qsizetype c = u.indexOf(QLatin1String("COMMIT"));
+    const qsizetype c = IndexOfWord(u, QLatin1String("COMMIT"));
     cut(c, u.indexOf(u';', c + 6) + 1 - c);
     return true;
 }
@@ -237,11 +250,12 @@ int TVelmSQLConnection::ExecuteDirect(const QString &Command, bool SkipTranslati
     QString cmd = Command;
     cmd.replace(QStringLiteral("<owner>"), FAdmin, Qt::CaseInsensitive);
 
-    auto run = [&](bool autonomousHandling) {
+    // Prepare (may be empty) finishes the text and says whether the block is autonomous.
+    auto run = [&](const std::function<bool()> &Prepare) {
         bool autonomous = false;
         try {
-            if (autonomousHandling)
-                autonomous = StripAutonomousTransaction(cmd);
+            if (Prepare)
+                autonomous = Prepare();
             if (MsgHolderSQL)
                 TraceSqlBeforeOpen(cmd);
             if (autonomous)
@@ -267,22 +281,27 @@ int TVelmSQLConnection::ExecuteDirect(const QString &Command, bool SkipTranslati
     if (IsPostgres) {
         ResourceOptions.CmdExecMode = amBlocking;
         if (_Ora_Syntax) {
-            run(false);
+            run({});
         } else {
             if (!SkipTranslation) {
                 cmd.replace(QStringLiteral("<PERFORM>"), QStringLiteral(" PERFORM "), Qt::CaseInsensitive);
                 cmd.replace(QStringLiteral("<NULL>"), QStringLiteral("Null,"), Qt::CaseInsensitive);
-                if (UpperCase(cmd).contains(QLatin1String("BEGIN")))
-                    cmd = QStringLiteral(" DO LANGUAGE plpgsql $$ ") + CR + PackageCallToPGName(cmd) + CR + QStringLiteral(" $$; ");
             }
-            run(true);
+            run([&] {
+                // taken out before the block is wrapped, so that the wrapper's own ";" cannot pass
+                // for one the block lacks; the result is the same
+                const bool autonomous = StripAutonomousTransaction(cmd);
+                if (!SkipTranslation && UpperCase(cmd).contains(QLatin1String("BEGIN")))
+                    cmd = QStringLiteral(" DO LANGUAGE plpgsql $$ ") + CR + PackageCallToPGName(cmd) + CR + QStringLiteral(" $$; ");
+                return autonomous;
+            });
         }
     } else {
         if (!SkipTranslation) {
             cmd.remove(QStringLiteral("<PERFORM>"), Qt::CaseInsensitive);
             cmd.remove(QStringLiteral("<NULL>"), Qt::CaseInsensitive);
         }
-        run(false);
+        run({});
     }
     if (Profiler)
         ProfilerEnd(key);

@@ -12,7 +12,7 @@
 // A whole line matching a regular expression.
 MATCHER_P(Rx, pattern, "matches " + QString(pattern).toStdString())
 {
-    return QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(pattern)).match(arg).hasMatch();
+    return QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(pattern), QRegularExpression::DotMatchesEverythingOption).match(arg).hasMatch();
 }
 
 inline void ResetCoreState()
@@ -32,18 +32,18 @@ inline void ResetCoreState()
     MainConnection = nullptr;
 }
 
+// A recording window with "Debug" and "SQL" as asked.
+inline TMsgHolder *Window(bool debug = true, bool sql = true)
+{
+    ShowMsgHolder();
+    MsgHolder->SetDebug(debug);
+    MsgHolder->SetSQL(sql);
+    return MsgHolder;
+}
+inline QStringList Trace() { return MsgHolder ? Lines(*MsgHolder->MsgLines()) : QStringList(); }
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetCoreState(); }
     void TearDown() override { ResetCoreState(); }
-
-    // A recording window with "Debug" and "SQL" as asked.
-    static TMsgHolder *Window(bool debug = true, bool sql = true)
-    {
-        ShowMsgHolder();
-        MsgHolder->SetDebug(debug);
-        MsgHolder->SetSQL(sql);
-        return MsgHolder;
-    }
-    static QStringList Trace() { return MsgHolder ? Lines(*MsgHolder->MsgLines()) : QStringList(); }
 };
