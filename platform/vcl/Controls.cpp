@@ -116,6 +116,12 @@ int VKToQtKey(WPARAM VK)
     return Qt::Key_unknown;
 }
 
+int QtKeyOfChar(QChar Ch)
+{
+    const char16_t u = Ch.toUpper().unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') ? int(u) : int(Qt::Key_unknown);
+}
+
 UINT MouseMessageOf(const QEvent *Event)
 {
     const auto *me = static_cast<const QMouseEvent *>(Event);
@@ -267,7 +273,7 @@ void TWidgetHandle::DefaultProc(TMessage &Message)
             if (ch.isNull())
                 return;
             if (ke->text() != QString(ch)) {   // a handler changed the character
-                QKeyEvent changed(QEvent::KeyPress, ch.isLetterOrNumber() ? QKeySequence(ch)[0].key() : ke->key(),
+                QKeyEvent changed(QEvent::KeyPress, QtKeyOfChar(ch) != Qt::Key_unknown ? QtKeyOfChar(ch) : ke->key(),
                                   ke->modifiers(), QString(ch));
                 w->event(&changed);
                 return;
@@ -289,7 +295,7 @@ void TWidgetHandle::DefaultProc(TMessage &Message)
     }
     case WM_CHAR: {
         const QChar ch(char16_t(Message.WParam));
-        QKeyEvent ke(QEvent::KeyPress, ch.isLetterOrNumber() ? QKeySequence(ch)[0].key() : Qt::Key_unknown,
+        QKeyEvent ke(QEvent::KeyPress, QtKeyOfChar(ch),
                      Qt::NoModifier, QString(ch));
         w->event(&ke);
         break;

@@ -47,4 +47,5 @@ UINT MouseMessageOf(const QEvent *Event);
 WPARAM MouseKeysOf(const QEvent *Event);
 WPARAM QtKeyToVK(int Key, bool Keypad);
 int VKToQtKey(WPARAM VK);
+int QtKeyOfChar(QChar Ch);   // the key that types an ASCII letter or digit
 Qt::CursorShape CursorShapeOf(TCursor Cursor);

@@ -228,6 +228,7 @@ class TApplication : public TComponent {
 
 private:
     friend class TCustomForm;
+    friend class TTestHarness;   // starts each test with a running application
     QString FTitle;
     TCustomForm *FMainForm = nullptr;
     bool FTerminated = false;
