@@ -1394,7 +1394,7 @@ bool TWinControl::DoKeyDown(TMessage &Message)
     const TShiftState shift = KeyDataToShiftState();
     TCustomForm *form = GetParentForm(this);
     if (form && form != this && form->KeyPreview()) {
-        if (!form->DoKeyDown(Message))   // the form's own handlers see it first
+        if (form->DoKeyDown(Message))   // the form's own handlers see it first
             return true;
         key = uint16_t(Message.WParam);
     }

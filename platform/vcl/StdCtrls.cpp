@@ -43,7 +43,7 @@ void TButton::Dispatch(TMessage &Message)
 void TButton::CMDialogKey(TMessage &Message)
 {
     const bool mine = (Message.WParam == VK_RETURN && FDefault) || (Message.WParam == VK_ESCAPE && FCancel);
-    if (mine && Showing() && Enabled()) {
+    if (mine && CanFocus()) {
         Click();
         Message.Result = 1;
         return;
