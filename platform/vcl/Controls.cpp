@@ -1020,6 +1020,9 @@ TWinControl::TWinControl(TComponent *AOwner, QWidget *AWidget) : TControl(AOwner
 
 TWinControl::~TWinControl()
 {
+    // leave the parent while still a windowed control, so that it drops us from its tab list too
+    if (FParent)
+        FParent->RemoveControl(this);
     // The controls on a window go with it, as in the original; those still owned elsewhere leave
     // their owner as they go.
     while (!FControls.isEmpty())

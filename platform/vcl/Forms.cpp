@@ -534,10 +534,11 @@ public:
         auto *input = static_cast<QInputEvent *>(Event);
         if (!w || !Application)
             return false;
-        // an input event that Qt hands on to the parents is one message, not several
-        if (input == FLast && input->timestamp() == FLastTime)
+        // an input event of the window system that Qt hands on to the parents is one message, not
+        // several; events made by code carry no time stamp and are each their own
+        if (input->timestamp() != 0 && Event->type() == FLastType && input->timestamp() == FLastTime)
             return false;
-        FLast = input;
+        FLastType = Event->type();
         FLastTime = input->timestamp();
         TMsg msg;
         msg.hwnd = TWidgetHandle::ForWidget(w);
@@ -558,7 +559,7 @@ public:
     }
 
 private:
-    const QInputEvent *FLast = nullptr;
+    QEvent::Type FLastType = QEvent::None;
     quint64 FLastTime = 0;
 };
 

@@ -78,6 +78,7 @@ TEST_F(Controls, OwnerFreesControlsAndReferencesAreCleared)
 
     delete button;
     EXPECT_EQ(watcher.Watched, nullptr);
+    orphan->SetTabOrder(0);   // the parent's tab list no longer holds the freed button
     EXPECT_EQ(form->ActiveControl(), nullptr);
     EXPECT_EQ(panel->ControlCount(), 1);
 
@@ -256,6 +257,7 @@ TEST_F(Controls, ApplicationFilterSeesInputBeforeItsTarget)
 
     TTestHarness::MouseDown(button, mbRight, QPoint(5, 6));
     TTestHarness::PressKey(button, 'F', {ssCtrl});
+    TTestHarness::PressKey(button, 'F', {ssCtrl});   // each press is seen, not taken for the one before
     TTestHarness::PressKey(button, 'G');
     TTestHarness::Click(button);
     Application->RemoveMessageHook(hook);
@@ -268,6 +270,10 @@ TEST_F(Controls, ApplicationFilterSeesInputBeforeItsTarget)
     EXPECT_EQ(seen.first().message, UINT(WM_RBUTTONDOWN));
     EXPECT_EQ(seen.first().hwnd, button->Handle());
     EXPECT_EQ(seen.first().lParam, MAKELPARAM(5, 6));
+    int ctrlF = 0;
+    for (const TMsg &m : seen)
+        ctrlF += m.message == WM_KEYDOWN && m.wParam == 'F';
+    EXPECT_EQ(ctrlF, 2);
 }
 
 TEST_F(Controls, ExceptionInAHandlerReachesOnExceptionAndNotQt)
