@@ -1,8 +1,8 @@
 #pragma once
 // Shared by every test program: where the tree is, where tests write, and the test server.
+#include "qtprinters.h"
+
 #include <QString>
-#include <QStringList>
-#include <ostream>
 
 namespace vltest {
 
@@ -33,14 +33,3 @@ QString pgConnInfo(bool tcp = false);
         }                                                                            \
     } while (0)
 
-// Readable failures for Qt strings.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '{';
-    for (qsizetype i = 0; i < l.size(); ++i)
-        *os << (i ? ", \"" : "\"") << l.at(i).toStdString() << '"';
-    *os << '}';
-}
-QT_END_NAMESPACE

@@ -1,0 +1,73 @@
+#include "VelmGlobals.h"
+
+#include "Files.h"
+#include "IniFiles.h"
+
+bool IsPostgres = false;
+bool InteractiveMode = false;
+TVelmSQLConnection *MainConnection = nullptr;
+const QString DBParamsFileName = QStringLiteral("DBParams.ini");
+QString DatabaseName = QStringLiteral("VELMDB2");
+QString ServerName;
+QString ServerAddress;
+QString ServerPort;
+QString LoginUserName = QStringLiteral("QUELTPERIS");
+QString LoginPassword = QStringLiteral("QUELTPERIS");
+int CurrentModule = 0;
+TOptObj *OptObj = nullptr;
+TMl *Ml = nullptr;
+TFrmMainInstall *FrmMainInstall = nullptr;
+TFrmLoginInstall *FrmLoginInstall = nullptr;
+TConnectionList *ConnectionPool = nullptr;
+QString CurrentUserName = QStringLiteral("?");
+QString CurrentLanguage = QStringLiteral("RO");
+QString ConfigFolder;
+bool IsRestServer = false;
+bool RecorderActive = false;
+TVelmProfiler *Profiler = nullptr;
+bool TestareMode = false;
+bool GenerareMode = false;
+bool AutoClosing = false;
+bool MultiLanguage = false;
+bool TranslationEditMode = false;
+
+static QString IniPath(const QString &FileName)
+{
+    if (FileName.contains(u'\\') || FileName.contains(u'/'))
+        return ToSlashes(FileName);
+    return ExeFilePath(FileName);
+}
+
+QString ReadIniString(const QString &Section, const QString &Key, const QString &FileName)
+{
+    try {
+        return TMemIniFile(ExeFilePath(FileName)).ReadString(Section, Key, QString());
+    } catch (...) {
+        return {};
+    }
+}
+
+QString ReadIniStringDef(const QString &Section, const QString &Key, const QString &Default,
+                         const QString &FileName)
+{
+    try {
+        return TMemIniFile(IniPath(FileName)).ReadString(Section, Key, Default);
+    } catch (...) {
+        return {};
+    }
+}
+
+void WriteIniString(const QString &Section, const QString &Key, const QString &Value, const QString &FileName)
+{
+    try {
+        TMemIniFile Ini(IniPath(FileName));
+        Ini.WriteString(Section, Key, Value);
+        Ini.UpdateFile();
+    } catch (...) {
+    }
+}
+
+std::unique_ptr<TMemIniFile> OpenExeIniFile(const QString &BaseName)
+{
+    return std::make_unique<TMemIniFile>(ExeFilePath(BaseName + QStringLiteral(".ini")));
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Process-wide state and the INI helpers. Used on the GUI thread only. None of the pointers owns
+// what it points to, except ConnectionPool (freed by its unit) and OptObj (freed by the main block).
+#include <QString>
+
+#include <memory>
+
+class TConnectionList;
+class TFrmLoginInstall;
+class TFrmMainInstall;
+class TMemIniFile;
+class TMl;
+class TOptObj;
+class TVelmProfiler;
+class TVelmSQLConnection;
+
+extern bool IsPostgres;                        // otherwise Oracle
+extern bool InteractiveMode;                   // a user is present
+extern TVelmSQLConnection *MainConnection;     // owned by the main window
+extern const QString DBParamsFileName;         // "DBParams.ini"
+extern QString DatabaseName;
+extern QString ServerName;
+extern QString ServerAddress;
+extern QString ServerPort;
+extern QString LoginUserName;
+extern QString LoginPassword;
+extern int CurrentModule;                      // module letter: 0 s, 2 x, 3 y, 4 z, 5 w, 6 q
+extern TOptObj *OptObj;
+extern TMl *Ml;
+extern TFrmMainInstall *FrmMainInstall;
+extern TFrmLoginInstall *FrmLoginInstall;
+extern TConnectionList *ConnectionPool;
+extern QString CurrentUserName;
+extern QString CurrentLanguage;
+extern QString ConfigFolder;                   // empty: layout files resolve against the current folder
+extern bool IsRestServer;
+extern bool RecorderActive;
+extern TVelmProfiler *Profiler;                // absent unless profiling is on
+extern bool TestareMode;
+extern bool GenerareMode;
+extern bool AutoClosing;
+extern bool MultiLanguage;
+extern bool TranslationEditMode;
+
+// The executable's folder + FileName, whatever FileName holds; "" when anything fails.
+QString ReadIniString(const QString &Section, const QString &Key, const QString &FileName);
+// A FileName with a folder part ("\" or "/") is used as it stands, a bare one lies in the
+// executable's folder. Default when the key is missing, "" when the file cannot be read.
+QString ReadIniStringDef(const QString &Section, const QString &Key, const QString &Default,
+                         const QString &FileName);
+// Same path rule; written to disk at once; a failure leaves the disk as it was, silently.
+void WriteIniString(const QString &Section, const QString &Key, const QString &Value, const QString &FileName);
+// The executable's folder + BaseName + ".ini"; errors pass to the caller.
+std::unique_ptr<TMemIniFile> OpenExeIniFile(const QString &BaseName);

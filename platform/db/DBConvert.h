@@ -1,0 +1,27 @@
+#pragma once
+// Value conversions shared by the row sources, fields and parameters (internal to the layer).
+#include "RowStore.h"
+
+#include <QDateTime>
+
+namespace dbconv {
+
+// 1899-12-30 is day 0.
+TDateTime FromQDate(const QDate &d);
+TDateTime DaysOf(int year, int month, int day);   // proleptic Gregorian, without a QDate
+TDateTime FromQDateTime(const QDateTime &dt);
+QDateTime ToQDateTime(TDateTime v);
+QDate ToQDate(TDateTime v);
+QTime ToQTime(TDateTime v);
+
+// Exact decimal text of a number written with "." ("-12.5"); invalid text raises EConvertError.
+QString DecimalText(const QString &s);
+QString DoubleText(double v);   // shortest text that reads back to v
+int64_t ParseInt64(const char *p, int len, bool *ok = nullptr);
+double ParseDouble(const char *p, int len, bool *ok = nullptr);
+// Text of a value as a server literal in ISO form (dates "2024-01-31", times "13:45:00.5").
+QByteArray IsoDate(TDateTime v);
+QByteArray IsoTime(TDateTime v);
+QByteArray IsoDateTime(TDateTime v);
+
+}  // namespace dbconv

@@ -1,0 +1,180 @@
+#pragma once
+// The connection, query and stored-procedure components over the drivers of FDPhys.h.
+#include "DB.h"
+#include "Params.h"
+
+#include <QHash>
+#include <QStringList>
+#include <memory>
+
+class IFDPhysConnection;
+struct TFDPhysResult;
+struct TFDProcInfo;
+class TFDRdbmsDataSet;
+
+// The connection's parameters as "Name=Value" lines; names are compared without regard to case.
+class TFDConnParams {
+public:
+    QString Values(const QString &Name) const;
+    void SetValues(const QString &Name, const QString &Value);   // an empty value removes the line
+    void Add(const QString &Line) { FLines << Line; }
+    void Clear() { FLines.clear(); }
+    int Count() const { return int(FLines.size()); }
+    QString Strings(int i) const { return FLines.at(i); }
+    QString Text() const;
+    void SetText(const QString &Text);
+    void Assign(const TFDConnParams &Source) { FLines = Source.FLines; }
+    QHash<QString, QString> ToHash() const;   // "DataBase" is given as "Database"
+
+private:
+    QStringList FLines;
+};
+
+enum TFDStanAsyncMode { amBlocking, amNonBlocking, amCancelDialog, amAsync };
+
+struct TFDResourceOptions {
+    TFDStanAsyncMode CmdExecMode = amBlocking;   // every command runs blocking here
+    bool AutoConnect = true;                     // a command on a closed connection opens it
+};
+
+class TFDConnection : public TComponent {
+public:
+    explicit TFDConnection(TComponent *AOwner = nullptr);
+    ~TFDConnection() override;
+
+    TFDConnParams *Params() { return &FParams; }
+    QString DriverName() const { return FParams.Values(QStringLiteral("DriverID")); }
+    void SetDriverName(const QString &Value) { FParams.SetValues(QStringLiteral("DriverID"), Value); }
+    QString ConnectionName;
+    bool LoginPrompt = false;
+    TFDResourceOptions ResourceOptions;
+
+    bool Connected() const;
+    virtual void SetConnected(bool Value);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+
+    // A command that returns no rows; the result is the number of rows affected.
+    int ExecSQL(const QString &SQL);
+    int ExecSQL(const QString &SQL, const TParams &Params);
+
+    // Outside StartTransaction every command commits by itself. Nested calls use savepoints.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // Messages the server sent beside results (notices), oldest first.
+    QStringList Notices() const;
+    void ClearNotices();
+
+    TNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+
+    int DataSetCount() const { return int(FDataSets.size()); }
+    TFDRdbmsDataSet *DataSets(int i) const { return FDataSets.at(i); }
+
+    // The driver connection, opened on demand (AutoConnect).
+    IFDPhysConnection *Phys();
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+private:
+    friend class TFDRdbmsDataSet;
+    TFDConnParams FParams;
+    std::unique_ptr<IFDPhysConnection> FPhys;
+    QList<TFDRdbmsDataSet *> FDataSets;
+};
+
+// What the query and the stored procedure share: a connection, parameters, preparation,
+// execution without rows and the open of a result.
+class TFDRdbmsDataSet : public TDataSet {
+public:
+    explicit TFDRdbmsDataSet(TComponent *AOwner = nullptr);
+    ~TFDRdbmsDataSet() override;
+
+    TFDConnection *Connection() const { return FConnection; }
+    void SetConnection(TFDConnection *Value);
+    TParams *Params() { return &FParams; }
+    TParam *ParamByName(const QString &Name) const { return FParams.ParamByName(Name); }
+    TFDResourceOptions ResourceOptions;
+
+    void Prepare();
+    void Unprepare();
+    bool Prepared() const { return FPrepared; }
+    // All rows are fetched when the dataset opens; kept for callers that ask for it.
+    void FetchAll() {}
+    // Closes and unprepares; nothing of the command stays on the server.
+    void Disconnect(bool AbortJob = false);
+    int64_t RowsAffected() const { return FRowsAffected; }
+
+    TDataSetNotifyEvent BeforeExecute, AfterExecute;
+
+protected:
+    virtual void DoBeforeExecute();
+    virtual void DoAfterExecute();
+    virtual void InternalPrepare() {}
+    virtual void InternalUnprepare() {}
+    // Runs the command; Open says rows are wanted.
+    virtual std::unique_ptr<TFDPhysResult> RunCommand(bool Open) = 0;
+    void Execute();   // before-execute, run, after-execute
+
+    void InternalOpen() override;
+    void InternalClose() override;
+    void CreateFields() override;
+    void ResolveRequired() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    IFDPhysConnection *Phys() const;
+
+    TParams FParams;
+    bool FPrepared = false;
+    int64_t FRowsAffected = 0;
+
+private:
+    TFDConnection *FConnection = nullptr;
+    std::unique_ptr<TFDPhysResult> FResult;   // columns of the open result
+};
+
+class TFDQuery : public TFDRdbmsDataSet {
+public:
+    using TFDRdbmsDataSet::TFDRdbmsDataSet;
+
+    QString SQL() const { return FSQL; }
+    // A new text closes the query and rebuilds Params from its ":NAME" places, keeping the
+    // values of names that stay.
+    void SetSQL(const QString &Text);
+    bool ParamCheck = true;
+
+    void ExecSQL() { Execute(); }
+
+protected:
+    std::unique_ptr<TFDPhysResult> RunCommand(bool Open) override;
+
+private:
+    QString FSQL;
+};
+
+class TFDStoredProc : public TFDRdbmsDataSet {
+public:
+    explicit TFDStoredProc(TComponent *AOwner = nullptr);
+    ~TFDStoredProc() override;
+
+    // "proc", "PKG.PROC", "schema.proc" or "schema.pkg.proc"; PostgreSQL also finds "PKG.PROC"
+    // as the function pkg_proc. A new name unprepares.
+    QString StoredProcName() const { return FStoredProcName; }
+    void SetStoredProcName(const QString &Value);
+
+    void ExecProc() { Execute(); }
+
+protected:
+    // Discovers the parameters from the server's catalogue: on PostgreSQL a function's result
+    // is parameter 0, "RESULT". Values already set are kept when the routine stays the same.
+    void InternalPrepare() override;
+    void InternalUnprepare() override;
+    std::unique_ptr<TFDPhysResult> RunCommand(bool Open) override;
+
+private:
+    QString FStoredProcName;
+    QString FPreparedName;
+    std::unique_ptr<TFDProcInfo> FProc;
+};

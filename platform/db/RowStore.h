@@ -1,0 +1,126 @@
+#pragma once
+// Where a dataset's rows live. A row source holds the rows as the driver received them and
+// converts a cell only when it is read; the overlay of a row store holds the rows changed,
+// inserted or deleted since; an order is a permutation of row ids, so a cursor, an index and a
+// clone cursor are only different orders over one shared store.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using TDateTime = double;   // days since 1899-12-30, the fraction is the time of day
+
+enum TFieldType {
+    ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
+    ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic,
+    ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString,
+    ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant,
+    ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd, ftFixedWideChar, ftWideMemo,
+    ftOraTimeStamp, ftOraInterval, ftLongWord, ftShortint, ftByte, ftExtended, ftConnection,
+    ftParams, ftStream, ftTimeStampOffset, ftObject, ftSingle
+};
+
+// Typed reads of one cell. Every source answers every getter for every column, converting from
+// what it holds; a getter on a NULL cell returns the type's zero.
+class TRowSource {
+public:
+    virtual ~TRowSource() = default;
+    virtual int RowCount() const = 0;
+    virtual int ColCount() const = 0;
+    virtual bool IsNull(int row, int col) const = 0;
+    virtual QString GetString(int row, int col) const = 0;
+    virtual int64_t GetInt64(int row, int col) const = 0;
+    virtual double GetDouble(int row, int col) const = 0;
+    // Exact decimal text with "." ("12.50"), for BCD reads.
+    virtual QString GetDecimal(int row, int col) const = 0;
+    virtual bool GetBool(int row, int col) const = 0;
+    virtual TDateTime GetDateTime(int row, int col) const = 0;
+    virtual QByteArray GetBytes(int row, int col) const = 0;
+    virtual QVariant GetVariant(int row, int col) const = 0;
+};
+
+// Rows held as values: the overlay, the edit buffer, scripted results and memory tables.
+// Values are stored by the column's type: qint64, double, QString (text and decimals),
+// bool, TDateTime as double, QByteArray; a null QVariant is NULL.
+class TVariantRows : public TRowSource {
+public:
+    explicit TVariantRows(QList<TFieldType> types = {});
+    int RowCount() const override { return int(FRows.size()); }
+    int ColCount() const override { return int(FTypes.size()); }
+    bool IsNull(int row, int col) const override;
+    QString GetString(int row, int col) const override;
+    int64_t GetInt64(int row, int col) const override;
+    double GetDouble(int row, int col) const override;
+    QString GetDecimal(int row, int col) const override;
+    bool GetBool(int row, int col) const override;
+    TDateTime GetDateTime(int row, int col) const override;
+    QByteArray GetBytes(int row, int col) const override;
+    QVariant GetVariant(int row, int col) const override;
+
+    TFieldType ColType(int col) const { return FTypes.at(col); }
+    int AppendRow(QList<QVariant> values = {});   // padded with NULLs; returns its index
+    void SetValue(int row, int col, const QVariant &v) { FRows[row][col] = v; }
+    const QVariant &Value(int row, int col) const { return FRows.at(row).at(col); }
+
+private:
+    QList<TFieldType> FTypes;
+    QList<QList<QVariant>> FRows;
+};
+
+// A permutation of row ids. An empty list with an identity count is the order of the source,
+// kept without a per-row allocation.
+class TRowOrder {
+public:
+    int Count() const { return FIdentity ? FCount : int(FRows.size()); }
+    int RowId(int pos) const { return FIdentity ? pos : FRows[size_t(pos)]; }
+    void SetIdentity(int count) { FIdentity = true; FCount = count; FRows.clear(); }
+    void SetRows(std::vector<int> rows) { FIdentity = false; FRows = std::move(rows); }
+
+private:
+    bool FIdentity = true;
+    int FCount = 0;
+    std::vector<int> FRows;
+};
+
+enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+
+// Source rows have the ids 0..N-1; inserted rows get ids from N on and live in the overlay.
+class TRowStore {
+public:
+    explicit TRowStore(std::shared_ptr<TRowSource> source);
+
+    TRowSource *Source() const { return FSource.get(); }
+    int SourceRowCount() const { return FSourceCount; }
+
+    // The source and the row within it that hold a row id's current values.
+    const TRowSource *Locate(int rowId, int &row) const
+    {
+        if (rowId < FSourceCount && FOverlaid.empty()) {
+            row = rowId;
+            return FSource.get();
+        }
+        return LocateSlow(rowId, row);
+    }
+
+    TUpdateStatus UpdateStatus(int rowId) const;
+    // The seams of editing: copy a row into the overlay, insert a new one, mark one deleted.
+    // Each returns the overlay row whose values are the row's from now on.
+    int OverlayRow(int rowId);
+    int InsertRow();
+    void DeleteRow(int rowId);
+    TVariantRows &Overlay() { return FOverlay; }
+    // The row ids in source order: source rows first, then inserted ones; deleted rows left out.
+    void LiveRows(TRowOrder &order) const;
+
+private:
+    const TRowSource *LocateSlow(int rowId, int &row) const;
+
+    std::shared_ptr<TRowSource> FSource;
+    int FSourceCount;
+    TVariantRows FOverlay;
+    std::vector<int> FOverlaid;      // row id -> overlay row, -1 when not overlaid (sized on first use)
+    std::vector<uint8_t> FStatus;    // row id -> TUpdateStatus (sized on first use)
+};

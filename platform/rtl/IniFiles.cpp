@@ -1,0 +1,195 @@
+#include "IniFiles.h"
+
+#include "Classes.h"
+#include "Files.h"
+#include "SysUtils.h"
+
+TMemIniFile::TMemIniFile(const QString &FileName) : FFileName(FileName)
+{
+    if (FileExists(FileName))
+        Parse(ReadTextFile(FileName));
+}
+
+TMemIniFile::~TMemIniFile() = default;
+
+TMemIniFile::TSection *TMemIniFile::FindSection(const QString &Section)
+{
+    for (TSection &S : FSections)
+        if (S.Name.compare(Section, Qt::CaseInsensitive) == 0)
+            return &S;
+    return nullptr;
+}
+
+const TMemIniFile::TSection *TMemIniFile::FindSection(const QString &Section) const
+{
+    return const_cast<TMemIniFile *>(this)->FindSection(Section);
+}
+
+const TMemIniFile::TEntry *TMemIniFile::FindEntry(const TSection &S, const QString &Ident)
+{
+    for (const TEntry &E : S.Entries)
+        if (!E.Raw && E.Key.compare(Ident, Qt::CaseInsensitive) == 0)
+            return &E;
+    return nullptr;
+}
+
+void TMemIniFile::Parse(const QString &Text)
+{
+    FPreamble.clear();
+    FSections.clear();
+    TStringList Lines;
+    Lines.SetText(Text);
+    TSection *Current = nullptr;
+    for (int I = 0; I < Lines.Count(); ++I) {
+        const QString S = Trim(Lines[I]);
+        if (S.isEmpty())
+            continue;
+        if (S.startsWith(u'[') && S.endsWith(u']')) {
+            const QString Name = Trim(S.mid(1, S.size() - 2));
+            Current = FindSection(Name);   // a repeated section continues the first one
+            if (!Current) {
+                FSections.append(TSection{Name, {}});
+                Current = &FSections.last();
+            }
+            continue;
+        }
+        if (!Current) {
+            FPreamble.append(S);
+            continue;
+        }
+        const qsizetype Eq = S.indexOf(u'=');
+        if (S.startsWith(u';') || Eq < 0)
+            Current->Entries.append(TEntry{S, {}, true});
+        else
+            Current->Entries.append(TEntry{Trim(S.left(Eq)), Trim(S.mid(Eq + 1)), false});
+    }
+}
+
+QString TMemIniFile::Compose() const
+{
+    TStringList L;
+    GetStrings(L);
+    return L.Text();
+}
+
+void TMemIniFile::GetStrings(TStrings &List) const
+{
+    List.BeginUpdate();
+    List.Clear();
+    for (const QString &S : FPreamble)
+        List.Add(S);
+    for (const TSection &S : FSections) {
+        List.Add(u'[' + S.Name + u']');
+        for (const TEntry &E : S.Entries)
+            List.Add(E.Raw ? E.Key : E.Key + u'=' + E.Value);
+        List.Add(QString());
+    }
+    List.EndUpdate();
+}
+
+void TMemIniFile::SetStrings(const TStrings &List) { Parse(List.Text()); }
+
+QString TMemIniFile::ReadString(const QString &Section, const QString &Ident, const QString &Default) const
+{
+    const TSection *S = FindSection(Section);
+    const TEntry *E = S ? FindEntry(*S, Ident) : nullptr;
+    return E ? E->Value : Default;
+}
+
+void TMemIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
+{
+    TSection *S = FindSection(Section);
+    if (!S) {
+        FSections.append(TSection{Section, {}});
+        S = &FSections.last();
+    }
+    if (auto *E = const_cast<TEntry *>(FindEntry(*S, Ident))) {
+        E->Key = Ident;
+        E->Value = Value;
+    } else {
+        S->Entries.append(TEntry{Ident, Value, false});
+    }
+}
+
+int TMemIniFile::ReadInteger(const QString &Section, const QString &Ident, int Default) const
+{
+    return StrToIntDef(ReadString(Section, Ident, QString()), Default);
+}
+
+void TMemIniFile::WriteInteger(const QString &Section, const QString &Ident, int Value)
+{
+    WriteString(Section, Ident, IntToStr(Value));
+}
+
+bool TMemIniFile::ReadBool(const QString &Section, const QString &Ident, bool Default) const
+{
+    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteBool(const QString &Section, const QString &Ident, bool Value)
+{
+    WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+double TMemIniFile::ReadFloat(const QString &Section, const QString &Ident, double Default) const
+{
+    return StrToFloatDef(ReadString(Section, Ident, QString()), Default);
+}
+
+void TMemIniFile::ReadSection(const QString &Section, TStrings &Strings) const
+{
+    Strings.BeginUpdate();
+    Strings.Clear();
+    if (const TSection *S = FindSection(Section))
+        for (const TEntry &E : S->Entries)
+            if (!E.Raw)
+                Strings.Add(E.Key);
+    Strings.EndUpdate();
+}
+
+void TMemIniFile::ReadSections(TStrings &Strings) const
+{
+    Strings.BeginUpdate();
+    Strings.Clear();
+    for (const TSection &S : FSections)
+        Strings.Add(S.Name);
+    Strings.EndUpdate();
+}
+
+void TMemIniFile::ReadSectionValues(const QString &Section, TStrings &Strings) const
+{
+    Strings.BeginUpdate();
+    Strings.Clear();
+    if (const TSection *S = FindSection(Section))
+        for (const TEntry &E : S->Entries)
+            if (!E.Raw)
+                Strings.Add(E.Key + u'=' + E.Value);
+    Strings.EndUpdate();
+}
+
+bool TMemIniFile::SectionExists(const QString &Section) const { return FindSection(Section) != nullptr; }
+
+bool TMemIniFile::ValueExists(const QString &Section, const QString &Ident) const
+{
+    const TSection *S = FindSection(Section);
+    return S && FindEntry(*S, Ident);
+}
+
+void TMemIniFile::EraseSection(const QString &Section)
+{
+    FSections.removeIf([&](const TSection &S) { return S.Name.compare(Section, Qt::CaseInsensitive) == 0; });
+}
+
+void TMemIniFile::DeleteKey(const QString &Section, const QString &Ident)
+{
+    if (TSection *S = FindSection(Section))
+        S->Entries.removeIf([&](const TEntry &E) { return !E.Raw && E.Key.compare(Ident, Qt::CaseInsensitive) == 0; });
+}
+
+void TMemIniFile::Clear()
+{
+    FPreamble.clear();
+    FSections.clear();
+}
+
+void TMemIniFile::UpdateFile() { WriteTextFile(FFileName, Compose()); }
