@@ -1,5 +1,6 @@
 #include "FormResource.h"
 
+#include "Classes.h"
 #include "Collection.h"
 #include "TypInfo.h"
 
@@ -429,6 +430,18 @@ private:
                         report(QStringLiteral("%1, line %2: %3: %4").arg(origin).arg(line).arg(path, e.Message));
                     }
                 });
+                return;
+            }
+            if (v.kind == ResValue::List) {   // a string list object (Items.Strings)
+                auto *strings = dynamic_cast<TStrings *>(GetObjectProp(target, path));
+                if (!strings)
+                    throw wrongKind();
+                strings->Clear();
+                for (const ResValue &e : v.list) {
+                    if (e.kind != ResValue::String)
+                        throw wrongKind();
+                    strings->Add(e.s);
+                }
                 return;
             }
             if (v.kind == ResValue::Collection) {

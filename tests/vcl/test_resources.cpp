@@ -1,3 +1,4 @@
+#include "Classes.h"
 #include "Collection.h"
 #include "ExtCtrls.h"
 #include "FormResource.h"
@@ -23,6 +24,7 @@ class TTestBox : public TCustomControl {
     TCollection *Columns() const { return FColumns.get(); }
     QByteArray Data;
     double Ratio = 0;
+    TStringList *Lines() const { return FLines.get(); }
     QStringList LoadLog;
     void Loaded() override
     {
@@ -31,6 +33,7 @@ class TTestBox : public TCustomControl {
     }
 
 private:
+    std::unique_ptr<TStringList> FLines = std::make_unique<TStringList>();
     std::unique_ptr<TCollection> FColumns =
         std::make_unique<TCollection>([](TCollection *c) { return new TTestColumn(c); });
 };
@@ -71,6 +74,7 @@ VL_END_CLASS
 VL_BEGIN_CLASS(TTestBox, TCustomControl)
     .Prop("Items", &TTestBox::Items, &TTestBox::Items)
     .Prop("Columns", &TTestBox::Columns)
+    .Prop("Lines", &TTestBox::Lines)
     .Prop("Data", &TTestBox::Data, &TTestBox::Data)
     .Prop("Ratio", &TTestBox::Ratio, &TTestBox::Ratio)
 VL_END_CLASS
@@ -129,6 +133,8 @@ TEST_F(FormResources, InheritedLevelsAreReadFromTheRootDown)
     EXPECT_EQ(box->Font()->Color(), clRed);
     EXPECT_FALSE(box->ParentFont());
     EXPECT_EQ(box->Items, (QStringList{"one", "two"}));
+    ASSERT_EQ(box->Lines()->Count(), 2);
+    EXPECT_EQ(box->Lines()->Strings(1), QStringLiteral("second"));
     ASSERT_EQ(box->Columns()->Count(), 2);
     EXPECT_EQ(static_cast<TTestColumn *>(box->Columns()->Items(1))->Width, 20);
     EXPECT_EQ(box->Data, QByteArray("\x0A\x0B\x0C"));
