@@ -1,7 +1,27 @@
 #pragma once
-// Sets of enumeration values, as the Parts use them ([akLeft, akTop], ssShift in Shift).
+// Enumerations with the names of their values, and sets of them ([akLeft, akTop], ssShift in Shift).
+#include <QStringList>
 #include <cstdint>
 #include <initializer_list>
+
+// Names of an enumeration's values, in order from 0.
+struct TEnumInfo {
+    TEnumInfo(const char *typeName, const char *commaNames);
+    QString TypeName;
+    QStringList Names;
+    int ValueOf(const QString &Name) const;   // case-insensitive; -1 when unknown
+    QString NameOf(int Value) const;
+};
+
+// Declares an enumeration together with the names of its values for streaming:
+// VL_ENUM(TAlign, alNone, alTop, ...). The values count from 0 without gaps.
+#define VL_ENUM(Type, ...)                                                   \
+    enum Type { __VA_ARGS__ };                                               \
+    inline const TEnumInfo &EnumInfoOf(Type)                                 \
+    {                                                                        \
+        static const TEnumInfo info(#Type, #__VA_ARGS__);                    \
+        return info;                                                         \
+    }
 
 template <class E>
 class TSet {

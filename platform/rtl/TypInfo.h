@@ -19,25 +19,6 @@ enum TTypeKind {
     tkBinary,    // binary data of a resource (pictures), read and written as QByteArray
 };
 
-// Names of an enumeration's values, in order from 0.
-struct TEnumInfo {
-    TEnumInfo(const char *typeName, const char *commaNames);
-    QString TypeName;
-    QStringList Names;
-    int ValueOf(const QString &Name) const;   // case-insensitive; -1 when unknown
-    QString NameOf(int Value) const;
-};
-
-// Declares an enumeration together with the names of its values for streaming:
-// VL_ENUM(TAlign, alNone, alTop, ...). The values count from 0 without gaps.
-#define VL_ENUM(Type, ...)                                                   \
-    enum Type { __VA_ARGS__ };                                               \
-    inline const TEnumInfo &EnumInfoOf(Type)                                 \
-    {                                                                        \
-        static const TEnumInfo info(#Type, #__VA_ARGS__);                    \
-        return info;                                                         \
-    }
-
 const TEnumInfo &BooleanInfo();
 
 struct TPropInfo {

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "Controls_p.h"
+#include "TypInfo.h"
 #include "Forms.h"
 
 #include <QApplication>
@@ -48,7 +49,9 @@ QList<TWidgetHandle *> &dispatchStack()
     return stack;
 }
 
-Qt::KeyboardModifiers modifiersOf(TShiftState s)
+}  // namespace
+
+Qt::KeyboardModifiers ShiftStateToModifiers(TShiftState s)
 {
     Qt::KeyboardModifiers m;
     if (s.Contains(ssShift))
@@ -60,7 +63,7 @@ Qt::KeyboardModifiers modifiersOf(TShiftState s)
     return m;
 }
 
-Qt::CursorShape cursorShape(TCursor c)
+Qt::CursorShape CursorShapeOf(TCursor c)
 {
     switch (c) {
     case crNone: return Qt::BlankCursor;
@@ -84,9 +87,6 @@ Qt::CursorShape cursorShape(TCursor c)
     }
 }
 
-}  // namespace
-
-Qt::CursorShape CursorShapeOf(TCursor Cursor) { return cursorShape(Cursor); }
 
 WPARAM QtKeyToVK(int Key, bool Keypad)
 {
@@ -289,7 +289,7 @@ void TWidgetHandle::DefaultProc(TMessage &Message)
     case WM_KEYDOWN:
     case WM_KEYUP: {
         QKeyEvent ke(Message.Msg == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease, VKToQtKey(Message.WParam),
-                     modifiersOf(KeyDataToShiftState()));
+                     ShiftStateToModifiers(KeyDataToShiftState()));
         w->event(&ke);
         break;
     }
@@ -746,7 +746,7 @@ void TControl::SetCursor(TCursor Value)
     FCursor = Value;
     Perform(CM_CURSORCHANGED);
     if (auto *w = dynamic_cast<TWinControl *>(this))
-        w->Widget()->setCursor(cursorShape(Value));
+        w->Widget()->setCursor(CursorShapeOf(Value));
 }
 
 void TControl::BringToFront()

@@ -49,3 +49,4 @@ WPARAM QtKeyToVK(int Key, bool Keypad);
 int VKToQtKey(WPARAM VK);
 int QtKeyOfChar(QChar Ch);   // the key that types an ASCII letter or digit
 Qt::CursorShape CursorShapeOf(TCursor Cursor);
+Qt::KeyboardModifiers ShiftStateToModifiers(TShiftState Shift);

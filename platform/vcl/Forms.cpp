@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "Controls_p.h"
+#include "TypInfo.h"
 #include "ExtCtrls.h"
 #include "FormResource.h"
 #include "StdCtrls.h"
@@ -610,28 +611,25 @@ void TApplication::ProcessMessages()
 
 void TApplication::HandleException(TObject *Sender)
 {
+    auto report = [&](Exception &E) {
+        if (OnException)
+            OnException(Sender, &E);
+        else
+            ShowException(&E);
+    };
     try {
         try {
             throw;
         } catch (const EAbort &) {
             // silent by design
         } catch (Exception &e) {
-            if (OnException)
-                OnException(Sender, &e);
-            else
-                ShowException(&e);
+            report(e);
         } catch (const std::exception &e) {
             Exception wrapped(QString::fromLocal8Bit(e.what()));
-            if (OnException)
-                OnException(Sender, &wrapped);
-            else
-                ShowException(&wrapped);
+            report(wrapped);
         } catch (...) {
             Exception wrapped(QStringLiteral("Unknown exception"));
-            if (OnException)
-                OnException(Sender, &wrapped);
-            else
-                ShowException(&wrapped);
+            report(wrapped);
         }
     } catch (...) {
         qCritical("the application's exception handler raised an exception");

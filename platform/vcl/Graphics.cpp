@@ -1,4 +1,5 @@
 #include "Graphics.h"
+#include "TypInfo.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,7 +2,6 @@
 // Colours, cursors and fonts as the controls take them. The canvas and pictures come with Graphics' second half.
 #include "Component.h"
 #include "Set.h"
-#include "TypInfo.h"
 
 class QColor;
 class QFont;

@@ -1,5 +1,6 @@
 #include "StdCtrls.h"
 #include "Controls_p.h"
+#include "TypInfo.h"
 #include "Forms.h"
 
 #include <QPushButton>

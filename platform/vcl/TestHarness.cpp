@@ -13,18 +13,6 @@
 
 namespace {
 
-Qt::KeyboardModifiers modifiers(TShiftState s)
-{
-    Qt::KeyboardModifiers m;
-    if (s.Contains(ssShift))
-        m |= Qt::ShiftModifier;
-    if (s.Contains(ssCtrl))
-        m |= Qt::ControlModifier;
-    if (s.Contains(ssAlt))
-        m |= Qt::AltModifier;
-    return m;
-}
-
 Qt::MouseButton qtButton(TMouseButton b)
 {
     return b == mbRight ? Qt::RightButton : b == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
@@ -46,13 +34,13 @@ void sendMouse(TControl *Control, QEvent::Type Type, TMouseButton Button, QPoint
     QWidget *w = targetOf(Control, Pos);
     const Qt::MouseButton b = qtButton(Button);
     QMouseEvent e(Type, QPointF(Pos), QPointF(w->mapToGlobal(Pos)), b,
-                  Type == QEvent::MouseButtonPress ? b : Qt::NoButton, modifiers(Shift));
+                  Type == QEvent::MouseButtonPress ? b : Qt::NoButton, ShiftStateToModifiers(Shift));
     QApplication::sendEvent(w, &e);
 }
 
 void sendKey(TWinControl *Control, QEvent::Type Type, WPARAM Key, TShiftState Shift, const QString &Text)
 {
-    QKeyEvent e(Type, VKToQtKey(Key), modifiers(Shift), Text);
+    QKeyEvent e(Type, VKToQtKey(Key), ShiftStateToModifiers(Shift), Text);
     QApplication::sendEvent(Control->Widget(), &e);
 }
 

@@ -1,6 +1,7 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "TestHarness.h"
+#include "TypInfo.h"
 #include "testenv.h"
 
 #include <QImage>

@@ -1,5 +1,6 @@
 #include "StdCtrls.h"
 #include "TestHarness.h"
+#include "TypInfo.h"
 #include "testenv.h"
 
 #include <QWidget>

@@ -4,6 +4,7 @@
 #include "FormResource.h"
 #include "StdCtrls.h"
 #include "TestHarness.h"
+#include "TypInfo.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>
