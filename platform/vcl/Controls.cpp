@@ -1023,6 +1023,7 @@ TWinControl::~TWinControl()
     // leave the parent while still a windowed control, so that it drops us from its tab list too
     if (FParent)
         FParent->RemoveControl(this);
+    ++FAlignLevel;   // nothing to lay out any more
     // The controls on a window go with it, as in the original; those still owned elsewhere leave
     // their owner as they go.
     while (!FControls.isEmpty())
