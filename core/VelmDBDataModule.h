@@ -1,15 +1,14 @@
 #pragma once
 // The base of the data modules: the connection that the module's datasets take when they have
 // none of their own.
-#include "Component.h"
+#include "Forms.h"
 
 class TFDConnection;
 
-// Stands on TComponent until the form library's data module is in.
-class TVelmDBModule : public TComponent {
+class TVelmDBModule : public TDataModule {
 public:
-    explicit TVelmDBModule(TComponent *AOwner) : TComponent(AOwner) {}
-    TVelmDBModule(TComponent *AOwner, TFDConnection *UseSQLConnection) : TComponent(AOwner), FSQLConnection(UseSQLConnection) {}
+    explicit TVelmDBModule(TComponent *AOwner) : TDataModule(AOwner) {}
+    TVelmDBModule(TComponent *AOwner, TFDConnection *UseSQLConnection) : TDataModule(AOwner), FSQLConnection(UseSQLConnection) {}
 
     TFDConnection *SQLConnection() const { return FSQLConnection; }
     void SetSQLConnection(TFDConnection *Value) { FSQLConnection = Value; }

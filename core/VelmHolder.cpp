@@ -3,12 +3,12 @@
 #include "Classes.h"
 #include "Files.h"
 #include "SysUtils.h"
+#include "TypInfo.h"
 #include "VelmGlobals.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QtDebug>
 
 TMsgHolder *MsgHolder = nullptr;
@@ -33,13 +33,6 @@ TStrings *ScriptMemo = nullptr;
 
 std::function<void(const QString &Text)> MsgHolderInfoMessage = [](const QString &Text) { qWarning().noquote() << Text; };
 
-// Closed windows stay alive until the process ends, as they did under the application object.
-static TComponent &HolderOwner()
-{
-    static TComponent owner;
-    return owner;
-}
-
 static QString Bar(int n) { return QString(n, QChar(0x00AF)); }   // "¯"
 
 static QString Elapsed(TDateTime Since) { return FormatDateTime(QStringLiteral("nn:ss:zzz"), Time() - Since); }
@@ -62,11 +55,22 @@ QString MaskPasswords(const QString &Text)
 
 // ---- the window ----------------------------------------------------------------------------
 
+VL_BEGIN_CLASS(TMsgHolder, TForm)
+VL_END_CLASS
+
 TMsgHolder::TMsgHolder(TComponent *AOwner)
-    : TComponent(AOwner), FMsgLines(std::make_unique<TStringList>()), FKLines(std::make_unique<TStringList>()),
+    : TForm(AOwner), FMsgLines(std::make_unique<TStringList>()), FKLines(std::make_unique<TStringList>()),
       FPLines(std::make_unique<TStringList>()), FKeepLines(std::make_unique<TStringList>())
 {
-    // the form resource ticks both; the remembered values replace them when the window is shown
+    SetCaption(QStringLiteral("Stiva de mesaje"));
+    SetBounds(570, 273, 698, 484);
+    SetAlphaBlend(true);
+    SetAlphaBlendValue(150);
+    SetKeyPreview(true);
+    SetPosition(poDesigned);
+    SetFormStyle(fsStayOnTop);
+    SetPopupMode(pmAuto);
+    // the form ticks both; the remembered values replace them when the window is shown
     FBeep = true;
     FAutoSalvare = true;
 }
@@ -104,13 +108,6 @@ void TMsgHolder::SetNoMsg(bool Value)
     MsgHolderQuiet = Value;
 }
 
-void TMsgHolder::SetAlphaBlendValue(int Value)
-{
-    if (Value < 0 || Value > 255)
-        throw ERangeError(QStringLiteral("Range check error"));
-    FAlphaBlendValue = Value;
-}
-
 void TMsgHolder::ForceTraceMode() { SetDebug(true); }
 
 void TMsgHolder::GetPermanentOptions()
@@ -121,11 +118,11 @@ void TMsgHolder::GetPermanentOptions()
     BeepMsgHolder = FBeep;
     AutoSaveMsgHolder = FAutoSalvare;
     MsgHolderCreated = false;
-    MsgHolderAB = FAlphaBlendValue;
-    MsgHolderW = FWidth;
-    MsgHolderH = FHeight;
-    MsgHolderT = FTop;
-    MsgHolderL = FLeft;
+    MsgHolderAB = AlphaBlendValue();
+    MsgHolderW = Width();
+    MsgHolderH = Height();
+    MsgHolderT = Top();
+    MsgHolderL = Left();
 }
 
 void TMsgHolder::SetPermanentOptions()
@@ -135,7 +132,8 @@ void TMsgHolder::SetPermanentOptions()
     SetSQL(MsgHolderSQL);
     FBeep = BeepMsgHolder;
     FAutoSalvare = AutoSaveMsgHolder;
-    QCoreApplication::processEvents();
+    if (Application)
+        Application->ProcessMessages();
 }
 
 void TMsgHolder::AddLine(const QString &S) { FMsgLines->Add(MaskPasswords(S)); }
@@ -174,15 +172,19 @@ static QString ClaimLogName(const QString &Folder, const QString &Stamp)
     }
 }
 
-void TMsgHolder::Close()
+bool TMsgHolder::CloseQuery()
 {
     OnDblClickKMemo = nullptr;
     UseMsgHolder = false;
     ScriptMemo = nullptr;
     GetPermanentOptions();
-    FVisible = false;
-    if (!FAutoSalvare || FMsgLines->Text().isEmpty())
-        return;
+    if (FAutoSalvare && !FMsgLines->Text().isEmpty())
+        SaveLogs();
+    return true;
+}
+
+void TMsgHolder::SaveLogs()
+{
     const QString folder = ExeDir() + QStringLiteral("/Mesaje");
     if (!ForceDirectories(folder)) {
         MsgHolderInfoMessage(Format(QStringLiteral("Nu pot crea directorul # %s"), {QString(folder).replace(QStringLiteral("\\"), QStringLiteral("\\\\"))}));
@@ -331,7 +333,8 @@ void ShowMsgHolder(const TOnDblClickKMemo &Handler)
 {
     if (MsgHolderCreated)
         return;
-    auto *holder = new TMsgHolder(&HolderOwner());
+    TCustomForm *active = Screen ? Screen->ActiveForm() : nullptr;
+    auto *holder = CreateNew<TMsgHolder>(Application);
     MsgHolder = holder;
     if (RecorderActive)
         ScriptMemo = holder->MsgLines();
@@ -341,6 +344,8 @@ void ShowMsgHolder(const TOnDblClickKMemo &Handler)
     holder->SetPermanentOptions();
     UseMsgHolder = true;
     holder->PDateCaption = DateTimeToStr(Now());
+    if (MsgHolderAB < 0 || MsgHolderAB > 255)
+        throw ERangeError(QStringLiteral("Range check error"));
     holder->SetAlphaBlendValue(MsgHolderAB);
     if (TestareMode) {
         MsgHolderW = 600;
@@ -353,19 +358,20 @@ void ShowMsgHolder(const TOnDblClickKMemo &Handler)
     holder->SetTop(MsgHolderT);
     holder->SetLeft(MsgHolderL);
     if (!TestareMode) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const int screenHeight = screen ? screen->size().height() : 0;
-        const int desktopWidth = screen ? screen->virtualSize().width() : 0;
-        if (screen && holder->Top() > screenHeight - 50)
-            holder->SetTop(screenHeight - 50);
-        if (screen && holder->Left() > desktopWidth - 50)
-            holder->SetLeft(desktopWidth - 50);
+        if (Screen && holder->Top() > Screen->Height() - 50)
+            holder->SetTop(Screen->Height() - 50);
+        if (Screen && holder->Left() > Screen->DesktopWidth() - 50)
+            holder->SetLeft(Screen->DesktopWidth() - 50);
         holder->SetWidth(std::max(holder->Width(), 300));
         holder->SetHeight(std::max(holder->Height(), 100));
     }
-    QCoreApplication::processEvents();
+    if (Application)
+        Application->ProcessMessages();
+    holder->SetFormStyle(fsStayOnTop);
     ScriptMemo = holder->MsgLines();
     holder->Show();
+    if (active && active->Visible())
+        active->SetFocus();
 }
 
 void ReopenMsgHolder()

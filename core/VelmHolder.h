@@ -1,8 +1,8 @@
 #pragma once
 // The message stack: the single trace window and the routines that write to it. Every routine
 // does nothing while no window records. GUI thread only.
-#include "Component.h"
 #include "DateUtils.h"
+#include "Forms.h"
 
 #include <QString>
 #include <functional>
@@ -14,10 +14,9 @@ class TStringList;
 using TOnTraceMessage = std::function<void(const QString &Mesaj)>;
 using TOnDblClickKMemo = std::function<void(const QString &Mesaj)>;
 
-// Stands on TComponent until the form library is in; its lines, boxes and geometry already use
-// the names the form's controls will take over.
-class TMsgHolder : public TComponent {
-public:
+// The window's lines and boxes are kept here; its memos and check boxes show and set them.
+class TMsgHolder : public TForm {
+    VL_CLASS(TMsgHolder)
     explicit TMsgHolder(TComponent *AOwner);
     ~TMsgHolder() override;
 
@@ -43,21 +42,9 @@ public:
 
     QString PDateCaption;   // the window's creation date and time; names its log files
 
-    int AlphaBlendValue() const { return FAlphaBlendValue; }
-    void SetAlphaBlendValue(int Value);   // ERangeError outside 0..255
-    int Left() const { return FLeft; }
-    int Top() const { return FTop; }
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
-    void SetLeft(int Value) { FLeft = Value; }
-    void SetTop(int Value) { FTop = Value; }
-    void SetWidth(int Value) { FWidth = Value; }
-    void SetHeight(int Value) { FHeight = Value; }
-    bool Visible() const { return FVisible; }
-    void Show() { FVisible = true; }
-    // The closing steps: options written back, recording stops, logs saved with " AutoSalvare".
-    // The window stays, hidden.
-    void Close();
+    // The closing steps, never refused: options written back, recording stops, logs saved with
+    // " AutoSalvare". The window stays, hidden.
+    bool CloseQuery() override;
 
     void ForceTraceMode();
     bool TraceMode() const { return FDebug; }
@@ -79,11 +66,9 @@ public:
     bool SkipHolder = false;      // record nothing; fixed at creation
 
 private:
+    void SaveLogs();
     std::unique_ptr<TStringList> FMsgLines, FKLines, FPLines, FKeepLines;
     bool FDebug = false, FSQL = false, FNoMsg = false, FBeep = false, FAutoSalvare = false;
-    bool FVisible = false;
-    int FAlphaBlendValue = 150;
-    int FLeft = 570, FTop = 273, FWidth = 698, FHeight = 484;
 };
 
 extern TMsgHolder *MsgHolder;          // the current window; not owned here

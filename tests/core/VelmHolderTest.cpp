@@ -5,8 +5,6 @@
 #include "coretest.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -137,15 +135,13 @@ TEST_F(MessageStack, ClosedWindowIsSilentAndHandsItsOptionsToTheNext)
 
 TEST_F(MessageStack, GeometryIsPulledBackOnScreenExceptInTestMode)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    ASSERT_TRUE(screen);
     MsgHolderT = 100000;
     MsgHolderL = 100000;
     MsgHolderW = 10;
     MsgHolderH = 10;
     ShowMsgHolder();
-    EXPECT_EQ(MsgHolder->Top(), screen->size().height() - 50);
-    EXPECT_EQ(MsgHolder->Left(), screen->virtualSize().width() - 50);
+    EXPECT_EQ(MsgHolder->Top(), Screen->Height() - 50);
+    EXPECT_EQ(MsgHolder->Left(), Screen->DesktopWidth() - 50);
     EXPECT_EQ(MsgHolder->Width(), 300);
     EXPECT_EQ(MsgHolder->Height(), 100);
     MsgHolder->Close();

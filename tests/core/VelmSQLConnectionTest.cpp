@@ -372,6 +372,7 @@ class PgSession : public PgTest {
 protected:
     void SetUp() override
     {
+        InitializeForms();
         ResetCoreState();
         PgTest::SetUp();
         if (!Conn)

@@ -44,6 +44,10 @@ inline QStringList Trace() { return MsgHolder ? Lines(*MsgHolder->MsgLines()) : 
 
 class CoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetCoreState(); }
+    void SetUp() override
+    {
+        InitializeForms();
+        ResetCoreState();
+    }
     void TearDown() override { ResetCoreState(); }
 };
