@@ -413,7 +413,7 @@ TEST_F(PgSession, OpenSetsSearchPathTempsAndDateStylePastRefusedLocales)
     EXPECT_EQ(Ask(Velm, "SHOW search_path"), "public, " + Schema + ", zurizoriv");
     EXPECT_EQ(Ask(Velm, "SHOW datestyle"), "German, DMY");
     EXPECT_EQ(Ask(Velm, "SHOW lc_messages"), lcBefore);
-    EXPECT_EQ(Ask(Velm, "SELECT count(*) FROM pg_tables WHERE tablename = 'vl_tmp' AND schemaname LIKE 'pg_temp%'"), "1");
+    EXPECT_EQ(Ask(Velm, "SELECT to_regclass('pg_temp.vl_tmp') IS NOT NULL"), "True");
     const QStringList trace = Trace();
     for (const char *lc : {"lc_messages", "lc_numeric", "lc_time", "lc_monetary"})
         EXPECT_EQ(trace.filter(QStringLiteral("invalid value for parameter \"%1\": \"Romanian_Romania.1252\"").arg(lc)).size(), 1) << lc;
@@ -426,7 +426,7 @@ TEST_F(PgSession, SkipCreateTempsAndEmptyAdmin)
     Velm.SkipCreateTemps = true;
     Velm.Open();
     EXPECT_EQ(Ask(Velm, "SHOW search_path"), "public, " + Schema + ", zurizoriv");
-    EXPECT_EQ(Ask(Velm, "SELECT count(*) FROM pg_tables WHERE tablename = 'vl_tmp'"), "0");
+    EXPECT_EQ(Ask(Velm, "SELECT to_regclass('pg_temp.vl_tmp') IS NOT NULL"), "False");
     Velm.Close();
     Velm.SetAdmin("");
     Velm.Open();
