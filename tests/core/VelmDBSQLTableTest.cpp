@@ -9,7 +9,6 @@
 #include "SysUtils.h"
 #include "coretest.h"
 
-#include "../db/pgfixture.h"
 
 namespace {
 
@@ -128,33 +127,20 @@ TEST_F(ScriptedPgDataSets, PgProcNamesAndOwnerDropped)
 
 // ---- the real server -------------------------------------------------------------------------
 
-class PgDataSets : public PgTest {
+class PgDataSets : public PgCoreTest {
 protected:
     void SetUp() override
     {
-        InitializeForms();
-        ResetCoreState();
-        PgTest::SetUp();
+        PgCoreTest::SetUp();
         if (!Conn)
             return;
-        IsPostgres = true;
         Conn->ExecSQL(R"(
 CREATE TABLE firma(id int NOT NULL, name text);
 INSERT INTO firma VALUES (1, 'a'), (2, 'b');
 CREATE FUNCTION pkg_decode_dodecode(p_id int) RETURNS text LANGUAGE sql AS $$ SELECT 'd' || p_id $$;
 CREATE PROCEDURE prc_fail(msg text) LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '%', msg; END $$;
 )");
-        SetPgParams(Velm);
-        Velm.SetAdmin(Schema);
-        Velm.SkipGetDateSkema = true;
-        Velm.SkipCreateTemps = true;
         Velm.Open();
-    }
-    void TearDown() override
-    {
-        Velm.Close();
-        PgTest::TearDown();
-        ResetCoreState();
     }
     std::unique_ptr<TVelmDBSQLTable> Query(const QString &sql, TComponent *owner = nullptr)
     {
@@ -164,7 +150,6 @@ CREATE PROCEDURE prc_fail(msg text) LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION
         q->SetSQL(sql);
         return q;
     }
-    TVelmSQLConnection Velm;
 };
 
 TEST_F(PgDataSets, OwnerDroppedFieldsWritableAllRowsFetched)

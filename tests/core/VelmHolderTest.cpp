@@ -19,12 +19,6 @@ const QString Bar23 = QString(23, QChar(0x00AF));
 const QString Bar30 = QString(30, QChar(0x00AF));
 const QString Bar44 = QString(44, QChar(0x00AF));
 
-struct TextCase {
-    const char *name;
-    QString in, out;
-};
-void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
-
 class StripTraceMarkersTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(StripTraceMarkersTest, RemovesMarkersButNeverTheLastCharacter)
 {

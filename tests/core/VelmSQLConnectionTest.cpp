@@ -9,7 +9,6 @@
 #include "VelmDBSQLTable.h"
 #include "coretest.h"
 
-#include "../db/pgfixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -322,19 +321,14 @@ TEST_F(ScriptedPgCommands, MalformedAutonomousBlockIsNotSent)
     EXPECT_EQ(Trace().size(), 3) << "each failure traced";
 }
 
-struct AutonomousCase {
-    const char *name;
-    QString in, out;
-};
-void PrintTo(const AutonomousCase &c, std::ostream *os) { *os << c.name; }
-class StripAutonomous : public ::testing::TestWithParam<AutonomousCase> {};
+class StripAutonomous : public ::testing::TestWithParam<TextCase> {};
 TEST_P(StripAutonomous, KeepsTheLetterCase)
 {
     QString s = GetParam().in;
     EXPECT_TRUE(StripAutonomousTransaction(s));
     EXPECT_EQ(s, GetParam().out);
 }
-const AutonomousCase kAutonomous[] = {
+const TextCase kAutonomous[] = {
     {"BareDeclareGoes", "declare  pragma Autonomous_Transaction; begin x := 1; Commit; end;", " begin x := 1;  end;"},
     {"DeclareOnItsOwnLineStays", "DECLARE\r  PRAGMA AUTONOMOUS_TRANSACTION;\r  v int;\rBEGIN v := 1; COMMIT; END;",
      "DECLARE\r  \r  v int;\rBEGIN v := 1;  END;"},
@@ -368,40 +362,15 @@ TEST_F(ScriptedPgCommands, SessionSettingsGoOnPastRefusedLocales)
 
 // ---- the real server -------------------------------------------------------------------------
 
-class PgSession : public PgTest {
+class PgSession : public PgCoreTest {
 protected:
     void SetUp() override
     {
-        InitializeForms();
-        ResetCoreState();
-        PgTest::SetUp();
-        if (!Conn)
-            return;
-        IsPostgres = true;
-        Conn->ExecSQL("CREATE TABLE t(id int PRIMARY KEY, beginning text);"
-                      "CREATE PROCEDURE create_vl_temps() LANGUAGE plpgsql AS $$ BEGIN "
-                      "CREATE TEMP TABLE vl_tmp(x int); END $$;");
-        SetPgParams(Velm);
-        Velm.SetAdmin(Schema);
-        Velm.SkipGetDateSkema = true;
-    }
-    void TearDown() override
-    {
-        Velm.Close();
-        PgTest::TearDown();
-        ResetCoreState();
-    }
-    // One value read on the given session.
-    static QString Ask(TFDConnection &c, const QString &sql)
-    {
-        TVelmDBSQLTable q(nullptr);
-        q.SetConnection(&c);
-        q.SetSQL(sql);
-        q.Open();
-        return q.Fields()->Fields(0)->AsString();
+        PgCoreTest::SetUp();
+        if (Conn)
+            Conn->ExecSQL("CREATE TABLE t(id int PRIMARY KEY, beginning text)");
     }
     QString Column() { return Ask(*Conn, "SELECT string_agg(beginning, ',' ORDER BY id) FROM " + Schema + ".t"); }
-    TVelmSQLConnection Velm;
 };
 
 TEST_F(PgSession, OpenSetsSearchPathTempsAndDateStylePastRefusedLocales)

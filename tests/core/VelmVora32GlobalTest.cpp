@@ -8,7 +8,6 @@
 
 #include <QThread>
 
-#include "../db/pgfixture.h"
 
 namespace {
 
@@ -88,37 +87,19 @@ TEST_F(ScriptedPool, FailedSessionIsNeitherLentNorKept)
     EXPECT_THROW(Pool.GetaFreeConnection(), Exception) << "nothing to clone";
 }
 
-class PgPool : public PgTest {
+class PgPool : public PgCoreTest {
 protected:
     void SetUp() override
     {
-        InitializeForms();
-        ResetCoreState();
-        PgTest::SetUp();
-        if (!Conn)
-            return;
-        IsPostgres = true;
+        PgCoreTest::SetUp();
         InteractiveMode = true;
-        Conn->ExecSQL("CREATE PROCEDURE create_vl_temps() LANGUAGE plpgsql AS $$ BEGIN CREATE TEMP TABLE vl_tmp(x int); END $$;");
-        SetPgParams(Main);
-        Main.SetAdmin(Schema);
-        MainConnection = &Main;
+        MainConnection = &Velm;
     }
     void TearDown() override
     {
         Pool.Emptylist();
-        PgTest::TearDown();
-        ResetCoreState();
+        PgCoreTest::TearDown();
     }
-    static QString Ask(TFDConnection &c, const QString &sql)
-    {
-        TVelmDBSQLTable q(nullptr);
-        q.SetConnection(&c);
-        q.SetSQL(sql);
-        q.Open();
-        return q.Fields()->Fields(0)->AsString();
-    }
-    TVelmSQLConnection Main;
     TConnectionList Pool;
 };
 
