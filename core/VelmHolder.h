@@ -29,10 +29,8 @@ class TMsgHolder : public TForm {
 
     // The five boxes. Setting "Debug", "SQL" or "NoMsg" stores the state in its remembered value,
     // as their click handlers do; " Beep" and " AutoSalvare" are remembered only on close.
-    bool Debug() const { return FDebug; }
-    void SetDebug(bool Value);
-    bool SQL() const { return FSQL; }
-    void SetSQL(bool Value);
+    void SetDebug(bool Value);   // read with TraceMode
+    void SetSQL(bool Value);     // read with TraceModeSQL
     bool NoMsg() const { return FNoMsg; }
     void SetNoMsg(bool Value);
     bool Beep() const { return FBeep; }

@@ -117,7 +117,7 @@ TEST_F(MessageStack, ClosedWindowIsSilentAndHandsItsOptionsToTheNext)
 
     ShowMsgHolder();
     ASSERT_NE(MsgHolder, first);
-    EXPECT_TRUE(MsgHolder->Debug() && MsgHolder->SQL() && MsgHolder->NoMsg() && MsgHolder->Beep());
+    EXPECT_TRUE(MsgHolder->TraceMode() && MsgHolder->TraceModeSQL() && MsgHolder->NoMsg() && MsgHolder->Beep());
     EXPECT_FALSE(MsgHolder->AutoSalvare());
     EXPECT_EQ(MsgHolder->AlphaBlendValue(), 200);
     EXPECT_EQ(QList<int>({MsgHolder->Left(), MsgHolder->Top(), MsgHolder->Width(), MsgHolder->Height()}),
