@@ -7,17 +7,30 @@
 #include <cstdint>
 #include <functional>
 
+struct TClassInfo;
+
+// Put first in the body of a class that publishes properties; its builder is written in the .cpp with
+// VL_BEGIN_CLASS. Leaves the access at public.
+#define VL_CLASS(Class)                                                     \
+public:                                                                     \
+    static const TClassInfo &StaticClass();                                 \
+    const TClassInfo &ClassType() const override { return StaticClass(); }
+
 class TObject {
 public:
     virtual ~TObject() = default;
     // The dynamic class name, as code tests it ("TMessageForm").
     QString ClassName() const;
+    // The nearest class in this object's chain that publishes its properties.
+    static const TClassInfo &StaticClass();
+    virtual const TClassInfo &ClassType() const { return StaticClass(); }
+    bool InheritsFrom(const TClassInfo &AClass) const;
 };
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;
 
 class TPersistent : public TObject {
-public:
+    VL_CLASS(TPersistent)
     // Copies another object's state into this one; raises EConvertError when the classes don't fit.
     virtual void Assign(TPersistent *Source);
 
@@ -40,7 +53,7 @@ enum TComponentStateFlag : uint32_t {
 using TComponentState = uint32_t;
 
 class TComponent : public TPersistent {
-public:
+    VL_CLASS(TComponent)
     explicit TComponent(TComponent *AOwner = nullptr);
     ~TComponent() override;
     TComponent(const TComponent &) = delete;
@@ -72,6 +85,12 @@ public:
     virtual void Loaded();
     virtual void Notification(TComponent *AComponent, TOperation Operation);
     virtual void Destroying();
+    // Runs once the whole constructor chain is done (New<T>, Application->CreateForm, FindClass(..)->Create):
+    // forms and data modules read their resources here.
+    virtual void AfterConstruction() {}
+    // The reader's hook to place a component under its container (a control's Parent).
+    virtual void SetParentComponent(TComponent *) {}
+    virtual TComponent *GetParentComponent() const { return nullptr; }
 
 protected:
     virtual void ValidateRename(TComponent *AComponent, const QString &CurName, const QString &NewName);
@@ -86,3 +105,19 @@ private:
 };
 
 VL_DECLARE_EXCEPTION(EComponentError, Exception)
+
+// Creates a component and finishes it as the original's constructor did: AfterConstruction runs after the
+// whole constructor chain, so a form's resource is read into a complete object. What AfterConstruction
+// raises frees the half-made component and passes on.
+template <class T, class... Args>
+T *New(Args &&...args)
+{
+    T *obj = new T(std::forward<Args>(args)...);
+    try {
+        obj->AfterConstruction();
+    } catch (...) {
+        delete obj;
+        throw;
+    }
+    return obj;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The base of the data modules: the connection that the module's datasets take when they have
+// none of their own.
+#include "Forms.h"
+
+class TFDConnection;
+
+class TVelmDBModule : public TDataModule {
+public:
+    explicit TVelmDBModule(TComponent *AOwner) : TDataModule(AOwner) {}
+    TVelmDBModule(TComponent *AOwner, TFDConnection *UseSQLConnection) : TDataModule(AOwner), FSQLConnection(UseSQLConnection) {}
+
+    TFDConnection *SQLConnection() const { return FSQLConnection; }
+    void SetSQLConnection(TFDConnection *Value) { FSQLConnection = Value; }
+
+private:
+    TFDConnection *FSQLConnection = nullptr;   // not owned
+};

@@ -1,0 +1,313 @@
+#pragma once
+// Controls: the visual component tree. A windowed control owns a handle object that wraps its QWidget and
+// points back; a graphic control has no widget, its parent paints it and routes its mouse input.
+#include "Graphics.h"
+#include "Messages.h"
+
+#include <QRect>
+#include <QPoint>
+
+class QWidget;
+class QPainter;
+class TWinControl;
+class TCustomForm;
+
+VL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
+VL_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
+using TAnchors = TSet<TAnchorKind>;
+VL_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
+VL_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
+using TShiftState = TSet<TShiftStateItem>;
+
+using TMouseEvent = std::function<void(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject *Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject *Sender, uint16_t &Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject *Sender, QChar &Key)>;
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+    mrNo = 7, mrClose = 8, mrHelp = 9, mrTryAgain = 10, mrContinue = 11, mrAll = 12, mrNoToAll = 13,
+    mrYesToAll = 14;
+
+TShiftState KeysToShiftState(WPARAM Keys);
+TShiftState KeyDataToShiftState();   // the modifier keys held now
+
+class TControl : public TComponent {
+    VL_CLASS(TControl)
+    explicit TControl(TComponent *AOwner);
+    ~TControl() override;
+
+    TWinControl *Parent() const { return FParent; }
+    virtual void SetParent(TWinControl *AParent);
+    void SetParentComponent(TComponent *Value) override;
+    TComponent *GetParentComponent() const override;
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    QRect BoundsRect() const { return QRect(FLeft, FTop, FWidth, FHeight); }
+    void SetBoundsRect(const QRect &R) { SetBounds(R.left(), R.top(), R.width(), R.height()); }
+    virtual QRect ClientRect() const;
+    int ClientWidth() const { return ClientRect().width(); }
+    int ClientHeight() const { return ClientRect().height(); }
+    void SetClientWidth(int Value);
+    void SetClientHeight(int Value);
+    QPoint ClientOrigin() const;   // the client area's top-left corner on the screen
+    QPoint ClientToScreen(const QPoint &P) const;
+    QPoint ScreenToClient(const QPoint &P) const;
+    QPoint ClientToParent(const QPoint &P, TWinControl *AParent = nullptr) const;
+
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign Value);
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors Value) { FAnchors = Value; }
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool Value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible, and every parent up to a shown window too.
+    virtual bool Showing() const;
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool Value);
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TFont *Font() const { return FFont; }
+    void SetFont(TFont *Value) { FFont->Assign(Value); }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+
+    QString Caption() const { return FText; }
+    void SetCaption(const QString &Value) { SetText(Value); }
+    QString Text() const { return FText; }
+    void SetText(const QString &Value);
+    QString Hint() const { return FHint; }
+    void SetHint(const QString &Value);
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
+    bool ParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value);
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+
+    void BringToFront();
+    void SendToBack();
+    virtual void Invalidate();
+    virtual void Update();
+    void Repaint();
+    void Refresh() { Repaint(); }
+
+    // Messages: Perform calls WndProc directly (exceptions reach the caller); WndProc is the place to see
+    // every message; Dispatch sends each to its handler below; what nobody handles reaches DefaultHandler.
+    LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+    virtual void WndProc(TMessage &Message);
+    virtual void Dispatch(TMessage &Message);
+    virtual void DefaultHandler(TMessage &Message);
+
+    virtual void Click();
+    bool MouseCapture() const;
+    void SetMouseCapture(bool Value);
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TNotifyEvent OnResize;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+
+protected:
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void DblClick();
+    virtual void Resize();
+    virtual void Paint() {}   // graphic controls and custom controls draw here, with PaintDC set
+    // Called after the bounds changed, by code or by the window system.
+    virtual void BoundsChanged();
+    virtual void ParentChanged() {}
+
+    virtual void WMLButtonDown(TMessage &Message);
+    virtual void WMLButtonUp(TMessage &Message);
+    virtual void WMLButtonDblClk(TMessage &Message);
+    virtual void WMRButtonDown(TMessage &Message);
+    virtual void WMRButtonUp(TMessage &Message);
+    virtual void WMMButtonDown(TMessage &Message);
+    virtual void WMMButtonUp(TMessage &Message);
+    virtual void WMMouseMove(TMessage &Message);
+    virtual void WMPaint(TMessage &Message);
+    virtual void WMSize(TMessage &Message);
+    virtual void WMMove(TMessage &Message);
+    virtual void WMTimer(TMessage &Message);
+    virtual void WMContextMenu(TMessage &Message);
+    virtual void CMMouseEnter(TMessage &Message);
+    virtual void CMMouseLeave(TMessage &Message);
+    virtual void CMEnabledChanged(TMessage &Message);
+    virtual void CMVisibleChanged(TMessage &Message);
+    virtual void CMTextChanged(TMessage &Message);
+    virtual void CMColorChanged(TMessage &Message);
+    virtual void CMFontChanged(TMessage &Message);
+    virtual void CMParentColorChanged(TMessage &Message);
+    virtual void CMParentFontChanged(TMessage &Message);
+    virtual void CMParentShowHintChanged(TMessage &Message);
+    virtual void CMHintShowChanged(TMessage &Message);
+    virtual void CMHitTest(TMessage &Message);
+
+    bool EffectiveShowHint() const;
+
+    // Valid inside Paint: the painter of the paint message.
+    QPainter *PaintDC = nullptr;
+
+    TWinControl *FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    TAlign FAlign = alNone;
+    TAnchors FAnchors{akLeft, akTop};
+    bool FVisible = true;
+    bool FEnabled = true;
+    TColor FColor = clWindow;
+    bool FParentColor = false;
+    TFont *FFont;
+    bool FParentFont = true;
+    QString FText;
+    QString FHint;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
+    TCursor FCursor = crDefault;
+    bool FClicked = false;   // a left press began on the control; the release clicks it
+    bool FClickEvents = true;   // clicks come from press and release here (a button's come from its widget)
+
+private:
+    friend class TWinControl;
+    void FontChanged();
+    bool FSettingFromParent = false;
+};
+
+// A control with a window of its own.
+class TWinControl : public TControl {
+    VL_CLASS(TWinControl)
+    explicit TWinControl(TComponent *AOwner);
+    ~TWinControl() override;
+
+    HWND Handle() const { return FHandle; }
+    QWidget *Widget() const;
+    int ControlCount() const { return int(FControls.size()); }
+    TControl *Controls(int Index) const { return FControls.at(Index); }
+    bool ContainsControl(const TControl *Control) const;
+    // The topmost visible child at a client point (graphic controls only unless AllowWinControls).
+    TControl *ControlAtPos(const QPoint &Pos, bool AllowDisabled = false, bool AllowWinControls = false) const;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void SetVisible(bool Value) override;
+    void SetEnabled(bool Value) override;
+    bool Showing() const override;
+    void Invalidate() override;
+    void Update() override;
+
+    int TabOrder() const;
+    void SetTabOrder(int Value);
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+    bool Focused() const;
+    virtual bool CanFocus() const;
+    virtual void SetFocus();
+    void Realign() { AlignControls(nullptr); }
+    void DisableAlign() { ++FAlignLevel; }
+    void EnableAlign();
+    // Broadcast: the message to each child control in turn, until one sets a Result.
+    void Broadcast(TMessage &Message);
+
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+protected:
+    // A derived class that wraps another kind of widget hands it over here; the control owns it.
+    TWinControl(TComponent *AOwner, QWidget *AWidget);
+    void DefaultHandler(TMessage &Message) override;
+    void WndProc(TMessage &Message) override;
+    void Dispatch(TMessage &Message) override;
+    virtual void AlignControls(TControl *AControl);
+    void BoundsChanged() override;
+    void ParentChanged() override;
+
+    // Keyboard: the form's preview first (KeyPreview), then the control. True when the key was handled.
+    virtual bool DoKeyDown(TMessage &Message);
+    virtual bool DoKeyUp(TMessage &Message);
+    virtual bool DoKeyPress(TMessage &Message);
+    virtual void KeyDown(uint16_t &Key, TShiftState Shift);
+    virtual void KeyUp(uint16_t &Key, TShiftState Shift);
+    virtual void KeyPress(QChar &Key);
+    virtual void DoEnter();
+    virtual void DoExit();
+
+    void WMPaint(TMessage &Message) override;
+    void WMSize(TMessage &Message) override;
+    virtual void WMKeyDown(TMessage &Message);
+    virtual void WMKeyUp(TMessage &Message);
+    virtual void WMChar(TMessage &Message);
+    virtual void WMSetFocus(TMessage &Message);
+    virtual void WMKillFocus(TMessage &Message);
+    virtual void WMEnable(TMessage &Message);
+    virtual void WMGetDlgCode(TMessage &Message);
+    virtual void CMEnter(TMessage &Message);
+    virtual void CMExit(TMessage &Message);
+    virtual void CMDialogKey(TMessage &Message);
+    void CMEnabledChanged(TMessage &Message) override;
+    void CMColorChanged(TMessage &Message) override;
+    void CMFontChanged(TMessage &Message) override;
+    void CMHintShowChanged(TMessage &Message) override;
+    // The graphic children, drawn over the widget after its own painting.
+    void PaintControls(QPainter &Painter);
+
+    HWND FHandle = nullptr;
+    bool FTabStop = false;
+
+private:
+    friend class TControl;
+    friend class TWidgetHandle;
+    void InsertControl(TControl *AControl);
+    void RemoveControl(TControl *AControl);
+    bool RouteMouseToChild(TMessage &Message);
+    void ApplyTabOrder();
+    void ApplyAnchors(int OldWidth, int OldHeight);
+    QList<TControl *> FControls;
+    QList<TWinControl *> FTabList;
+    int FAlignLevel = 0;
+    bool FAligning = false;
+    int FLastClientWidth = -1, FLastClientHeight = -1;
+    TControl *FMouseControl = nullptr;   // the graphic child that holds the mouse between press and release
+    TControl *FHoverControl = nullptr;
+};
+
+// A windowed control that draws itself in Paint.
+class TCustomControl : public TWinControl {
+    VL_CLASS(TCustomControl)
+    explicit TCustomControl(TComponent *AOwner);
+
+protected:
+    void WMPaint(TMessage &Message) override;
+};
+
+// A control without a window: its parent paints it and routes the mouse to it.
+class TGraphicControl : public TControl {
+    VL_CLASS(TGraphicControl)
+    explicit TGraphicControl(TComponent *AOwner);
+};
+
+// The form a control sits on, nil when it is not on one.
+TCustomForm *GetParentForm(const TControl *Control);
+// The control whose handle this is.
+TWinControl *FindControl(HWND Handle);
+// The control that has the keyboard focus.
+TWinControl *FindFocusedControl();

@@ -1,0 +1,52 @@
+#pragma once
+// Not part of the controls' API: the handle object between a windowed control and its QWidget.
+#include "Controls.h"
+
+#include <QHash>
+#include <QObject>
+
+class QEvent;
+class QTimer;
+
+class TWidgetHandle : public QObject {
+public:
+    TWidgetHandle(TWinControl *AControl, QWidget *AWidget);
+    ~TWidgetHandle() override;
+
+    TWinControl *const Control;
+    QWidget *const Widget;   // owned
+
+    // Hands a message to the control's WndProc and catches what its handlers raise. False when the
+    // control was destroyed meanwhile.
+    bool Deliver(TMessage &Message);
+    // The toolkit's own handling of the message (the original's default window procedure): the Qt event
+    // behind the message, or one made from the message when code sent it.
+    void DefaultProc(TMessage &Message);
+    void Post(const TMessage &Message);
+
+    static TWidgetHandle *FromWidget(const QWidget *W);      // only the control's own widget
+    static TWidgetHandle *ForWidget(const QWidget *W);       // the nearest handle up the widget tree
+    // Whether a message is being handled by this control or one of the controls on it.
+    static bool IsDispatching(const TWinControl *Control, int Ignore = 0);
+
+    QHash<uintptr_t, QTimer *> Timers;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    bool event(QEvent *Event) override;
+
+private:
+    bool DeliverEvent(TMessage &Message, QEvent *Event, bool QtDefault);
+    QEvent *FEvent = nullptr;       // the event behind the message being handled
+    bool FQtDefault = false;        // whether that event's own handling belongs to this message
+};
+
+// Called inside a catch block: the exception goes to Application->HandleException.
+void HandleDispatchException(TObject *Sender);
+UINT MouseMessageOf(const QEvent *Event);
+WPARAM MouseKeysOf(const QEvent *Event);
+WPARAM QtKeyToVK(int Key, bool Keypad);
+int VKToQtKey(WPARAM VK);
+int QtKeyOfChar(QChar Ch);   // the key that types an ASCII letter or digit
+Qt::CursorShape CursorShapeOf(TCursor Cursor);
+Qt::KeyboardModifiers ShiftStateToModifiers(TShiftState Shift);

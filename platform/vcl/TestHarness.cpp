@@ -1,0 +1,195 @@
+#include "TestHarness.h"
+#include "Controls_p.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+Qt::MouseButton qtButton(TMouseButton b)
+{
+    return b == mbRight ? Qt::RightButton : b == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
+}
+
+// The widget that receives a control's input and the point in its coordinates.
+QWidget *targetOf(TControl *Control, QPoint &Pos)
+{
+    if (auto *w = dynamic_cast<TWinControl *>(Control))
+        return w->Widget();
+    if (!Control->Parent())
+        throw EInvalidOperation(QStringLiteral("Control '%1' has no parent window").arg(Control->Name()));
+    Pos += QPoint(Control->Left(), Control->Top());
+    return Control->Parent()->Widget();
+}
+
+void sendMouse(TControl *Control, QEvent::Type Type, TMouseButton Button, QPoint Pos, TShiftState Shift)
+{
+    QWidget *w = targetOf(Control, Pos);
+    const Qt::MouseButton b = qtButton(Button);
+    QMouseEvent e(Type, QPointF(Pos), QPointF(w->mapToGlobal(Pos)), b,
+                  Type == QEvent::MouseButtonPress ? b : Qt::NoButton, ShiftStateToModifiers(Shift));
+    QApplication::sendEvent(w, &e);
+}
+
+void sendKey(TWinControl *Control, QEvent::Type Type, WPARAM Key, TShiftState Shift, const QString &Text)
+{
+    QKeyEvent e(Type, VKToQtKey(Key), ShiftStateToModifiers(Shift), Text);
+    QApplication::sendEvent(Control->Widget(), &e);
+}
+
+QString textOf(WPARAM Key, TShiftState Shift)
+{
+    if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt))
+        return {};
+    if (Key >= 'A' && Key <= 'Z')
+        return QString(QChar(char16_t(Shift.Contains(ssShift) ? Key : Key + 32)));
+    if ((Key >= '0' && Key <= '9') || Key == VK_SPACE)
+        return QString(QChar(char16_t(Key)));
+    if (Key == VK_RETURN)
+        return QStringLiteral("\r");
+    if (Key == VK_ESCAPE)
+        return QString(QChar(27));
+    if (Key == VK_BACK)
+        return QString(QChar(8));
+    return {};
+}
+
+}  // namespace
+
+TTestHarness::TTestHarness()
+{
+    InitializeForms();
+    Application->FTerminated = false;
+    Application->ModalHook = [this](TCustomForm *Form) {
+        if (FModalHandlers.empty()) {
+            UnexpectedModal << Form->ClassName();
+            Form->SetModalResult(mrCancel);
+            return;
+        }
+        auto handler = std::move(FModalHandlers.front());
+        FModalHandlers.pop_front();
+        handler(Form);
+    };
+    Application->MessageBoxHook = [this](const QString &Text, const QString &, int) {
+        MessageBoxes << Text;
+        return MessageBoxAnswer;
+    };
+    if (!Application->OnException)
+        Application->OnException = [this](TObject *, Exception *E) { Exceptions << E->Message; };
+}
+
+TTestHarness::~TTestHarness()
+{
+    if (!Application)
+        return;
+    Application->ModalHook = nullptr;
+    Application->MessageBoxHook = nullptr;
+    Application->OnException = nullptr;
+    Application->FTerminated = false;
+}
+
+void TTestHarness::OnModal(std::function<void(TCustomForm *)> Handler)
+{
+    FModalHandlers.push_back(std::move(Handler));
+}
+
+bool TTestHarness::WaitFor(const std::function<bool()> &Condition, int TimeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Condition()) {
+        if (clock.elapsed() > TimeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void TTestHarness::ProcessEvents(int Ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (Ms > 0)
+            QThread::msleep(1);
+    } while (clock.elapsed() < Ms);
+}
+
+void TTestHarness::Post(std::function<void()> Action)
+{
+    QTimer::singleShot(0, qApp, [Action = std::move(Action)] {
+        try {
+            Action();
+        } catch (...) {
+            HandleDispatchException(nullptr);
+        }
+    });
+}
+
+void TTestHarness::MouseDown(TControl *Control, TMouseButton Button, const QPoint &Pos, TShiftState Shift)
+{
+    sendMouse(Control, QEvent::MouseButtonPress, Button, Pos, Shift);
+}
+
+void TTestHarness::MouseUp(TControl *Control, TMouseButton Button, const QPoint &Pos, TShiftState Shift)
+{
+    sendMouse(Control, QEvent::MouseButtonRelease, Button, Pos, Shift);
+}
+
+void TTestHarness::Click(TControl *Control)
+{
+    const QPoint mid(Control->Width() / 2, Control->Height() / 2);
+    MouseDown(Control, mbLeft, mid);
+    MouseUp(Control, mbLeft, mid);
+}
+
+void TTestHarness::KeyDown(TWinControl *Control, WPARAM Key, TShiftState Shift)
+{
+    sendKey(Control, QEvent::KeyPress, Key, Shift, textOf(Key, Shift));
+}
+
+void TTestHarness::KeyUp(TWinControl *Control, WPARAM Key, TShiftState Shift)
+{
+    sendKey(Control, QEvent::KeyRelease, Key, Shift, textOf(Key, Shift));
+}
+
+void TTestHarness::PressKey(TWinControl *Control, WPARAM Key, TShiftState Shift)
+{
+    KeyDown(Control, Key, Shift);
+    KeyUp(Control, Key, Shift);
+}
+
+void TTestHarness::TypeText(TWinControl *Control, const QString &Text)
+{
+    for (QChar ch : Text) {
+        const int key = QtKeyOfChar(ch);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(Control->Widget(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(Control->Widget(), &up);
+    }
+}
+
+QImage TTestHarness::Grab(TControl *Control)
+{
+    if (auto *w = dynamic_cast<TWinControl *>(Control))
+        return w->Widget()->grab().toImage();
+    if (!Control->Parent())
+        throw EInvalidOperation(QStringLiteral("Control '%1' has no parent window").arg(Control->Name()));
+    return Control->Parent()->Widget()->grab(Control->BoundsRect()).toImage();
+}
+
+bool TTestHarness::SaveToPng(TControl *Control, const QString &FileName)
+{
+    return Grab(Control).save(FileName, "PNG");
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Driving forms from tests (run them under QT_QPA_PLATFORM=offscreen): modal forms answered by
+// handlers, message boxes answered, input simulated on controls, controls rendered to PNG, and the
+// event loop run until a condition holds.
+#include "Forms.h"
+
+#include <QStringList>
+#include <deque>
+
+class QImage;
+
+class TTestHarness {
+public:
+    // Makes Application and Screen when missing and installs the hooks; the destructor removes them.
+    TTestHarness();
+    ~TTestHarness();
+    TTestHarness(const TTestHarness &) = delete;
+    TTestHarness &operator=(const TTestHarness &) = delete;
+
+    // The next form shown modally goes to Handler, in the order the handlers were given; a handler reads
+    // the form, clicks, types, and ends it (a ModalResult, a button). A modal form with no handler left
+    // is cancelled and its class name listed in UnexpectedModal, so that a test never hangs on it.
+    void OnModal(std::function<void(TCustomForm *Form)> Handler);
+    QStringList UnexpectedModal;
+    // Texts of the application's message boxes, each answered with MessageBoxAnswer.
+    QStringList MessageBoxes;
+    int MessageBoxAnswer = IDOK;
+    // Messages of the exceptions that reached the application while no OnException of the test's own was set.
+    QStringList Exceptions;
+
+    // Runs the event loop until Condition holds (true) or TimeoutMs passes (false).
+    static bool WaitFor(const std::function<bool()> &Condition, int TimeoutMs = 5000);
+    static void ProcessEvents(int Ms = 0);
+    // Runs Action from the event loop (after the current handler returns); what it raises is reported.
+    static void Post(std::function<void()> Action);
+
+    // Input as the window system delivers it: through the application's filter, then the target widget.
+    // Points are in the control's client coordinates; a graphic control gets them through its parent.
+    static void MouseDown(TControl *Control, TMouseButton Button, const QPoint &Pos, TShiftState Shift = {});
+    static void MouseUp(TControl *Control, TMouseButton Button, const QPoint &Pos, TShiftState Shift = {});
+    static void Click(TControl *Control);   // left press and release in the middle
+    static void KeyDown(TWinControl *Control, WPARAM Key, TShiftState Shift = {});
+    static void KeyUp(TWinControl *Control, WPARAM Key, TShiftState Shift = {});
+    static void PressKey(TWinControl *Control, WPARAM Key, TShiftState Shift = {});   // down and up
+    static void TypeText(TWinControl *Control, const QString &Text);
+
+    static QImage Grab(TControl *Control);
+    static bool SaveToPng(TControl *Control, const QString &FileName);
+
+private:
+    std::deque<std::function<void(TCustomForm *)>> FModalHandlers;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// The process-wide state of the core, put back to its start values around every test.
+#include "VelmGlobals.h"
+#include "VelmDBSQLTable.h"
+#include "VelmHolder.h"
+#include "VelmSQLConnection.h"
+
+#include "../db/pgfixture.h"
+#include "../rtl/linesof.h"
+
+#include <QRegularExpression>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+// A whole line matching a regular expression.
+MATCHER_P(Rx, pattern, "matches " + QString(pattern).toStdString())
+{
+    return QRegularExpression(QStringLiteral("\\A(?:%1)\\z").arg(pattern), QRegularExpression::DotMatchesEverythingOption).match(arg).hasMatch();
+}
+
+inline void ResetCoreState()
+{
+    delete MsgHolder;   // clears MsgHolder and MsgHolderCreated
+    MsgHolderTrace = MsgHolderSQL = MsgHolderQuiet = BeepMsgHolder = AutoSaveMsgHolder = UseMsgHolder = false;
+    MsgHolderAB = 150;
+    MsgHolderW = 600;
+    MsgHolderH = 200;
+    MsgHolderT = 500;
+    MsgHolderL = 300;
+    CronoStartTime = CronoLastStep = SqlStartTime = 0;
+    LastMsgLogFile.clear();
+    MsgHolderBusy = false;
+    ScriptMemo = nullptr;
+    IsPostgres = InteractiveMode = IsRestServer = RecorderActive = TestareMode = false;
+    MainConnection = nullptr;
+}
+
+// A row of a table of text conversions, named after its case.
+struct TextCase {
+    const char *name;
+    QString in, out;
+};
+inline void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
+
+// A recording window with "Debug" and "SQL" as asked.
+inline TMsgHolder *Window(bool debug = true, bool sql = true)
+{
+    ShowMsgHolder();
+    MsgHolder->SetDebug(debug);
+    MsgHolder->SetSQL(sql);
+    return MsgHolder;
+}
+inline QStringList Trace() { return MsgHolder ? Lines(*MsgHolder->MsgLines()) : QStringList(); }
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitializeForms();
+        ResetCoreState();
+    }
+    void TearDown() override { ResetCoreState(); }
+};
+
+// A test of its own schema on the PostgreSQL server, with the temporary-table procedure that the
+// session set-up calls, and a session of the system (Velm) whose admin schema it is.
+class PgCoreTest : public PgTest {
+protected:
+    void SetUp() override
+    {
+        InitializeForms();
+        ResetCoreState();
+        PgTest::SetUp();
+        if (!Conn)
+            return;
+        IsPostgres = true;
+        Conn->ExecSQL("CREATE PROCEDURE create_vl_temps() LANGUAGE plpgsql AS $$ BEGIN CREATE TEMP TABLE vl_tmp(x int); END $$;");
+        SetPgParams(Velm);
+        Velm.SetAdmin(Schema);
+        Velm.SkipGetDateSkema = true;
+    }
+    void TearDown() override
+    {
+        Velm.Close();
+        PgTest::TearDown();
+        ResetCoreState();
+    }
+    // One value read on the given session.
+    static QString Ask(TFDConnection &c, const QString &sql)
+    {
+        TVelmDBSQLTable q(nullptr);
+        q.SetConnection(&c);
+        q.SetSQL(sql);
+        q.Open();
+        return q.Fields()->Fields(0)->AsString();
+    }
+    TVelmSQLConnection Velm;
+};

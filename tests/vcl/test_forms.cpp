@@ -1,0 +1,255 @@
+#include "StdCtrls.h"
+#include "TestHarness.h"
+#include "TypInfo.h"
+#include "testenv.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A dialog with OK (mrOk) and a button without a result.
+struct TDlg {
+    explicit TDlg(TComponent *Owner = nullptr) : Form(CreateNew<TForm>(Owner))
+    {
+        Ok = new TButton(Form);
+        Ok->SetParent(Form);
+        Ok->SetModalResult(mrOk);
+        Ok->OnClick = [this](TObject *) { Log << QStringLiteral("ok sees %1").arg(Form->ModalResult()); };
+        Plain = new TButton(Form);
+        Plain->SetParent(Form);
+        Plain->OnClick = [this](TObject *) { Log << QStringLiteral("plain"); };
+    }
+    TForm *Form;
+    TButton *Ok;
+    TButton *Plain;
+    QStringList Log;
+};
+
+class Forms : public ::testing::Test {
+protected:
+    TTestHarness H;
+};
+
+}  // namespace
+
+TEST_F(Forms, ButtonModalResultIsCopiedBeforeOnClickAndEndsTheLoop)
+{
+    TDlg d;
+    std::unique_ptr<TForm> owner(d.Form);
+    H.OnModal([&](TCustomForm *f) {
+        EXPECT_EQ(f, d.Form);
+        EXPECT_TRUE(f->FormState().Contains(fsModal));
+        TTestHarness::Click(d.Plain);   // no result: the form stays
+        EXPECT_TRUE(f->Showing());
+        TTestHarness::Click(d.Ok);
+    });
+    EXPECT_EQ(d.Form->ShowModal(), mrOk);
+    EXPECT_EQ(d.Log, (QStringList{"plain", "ok sees 1"}));
+    EXPECT_FALSE(d.Form->Showing());
+    EXPECT_FALSE(d.Form->FormState().Contains(fsModal));
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+TEST_F(Forms, CloseQueryAndOnCloseCanKeepAModalFormOpen)
+{
+    TDlg d;
+    std::unique_ptr<TForm> owner(d.Form);
+    int queries = 0, closes = 0;
+    d.Form->OnCloseQuery = [&](TObject *, bool &CanClose) { CanClose = ++queries > 1; };
+    d.Form->OnClose = [&](TObject *, TCloseAction &Action) {
+        if (++closes == 1)
+            Action = caNone;
+    };
+    // each step returns to the modal loop, which decides on the result after the handler returned
+    H.OnModal([&](TCustomForm *f) {
+        f->SetModalResult(mrYes);   // refused by OnCloseQuery
+        TTestHarness::Post([&, f] {
+            EXPECT_EQ(queries, 1);
+            EXPECT_EQ(f->ModalResult(), mrNone);
+            f->Close();             // mrCancel; refused by OnClose
+            TTestHarness::Post([&, f] {
+                EXPECT_EQ(closes, 1);
+                EXPECT_EQ(f->ModalResult(), mrNone);
+                EXPECT_TRUE(f->Showing());
+                f->SetModalResult(mrNo);
+            });
+        });
+    });
+    EXPECT_EQ(d.Form->ShowModal(), mrNo);
+    EXPECT_EQ(queries, 3);
+    EXPECT_EQ(closes, 2);
+}
+
+TEST_F(Forms, ShowModalOfAVisibleFormIsRefused)
+{
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    f->Show();
+    EXPECT_THROW(f->ShowModal(), EInvalidOperation);
+}
+
+TEST_F(Forms, ModalHookAnswersANestedModalForm)
+{
+    TDlg outer;
+    std::unique_ptr<TForm> o1(outer.Form);
+    TDlg inner;
+    std::unique_ptr<TForm> o2(inner.Form);
+    inner.Form->SetCaption(QStringLiteral("Confirmare"));
+    TModalResult innerResult = mrNone;
+    outer.Plain->OnClick = [&](TObject *) { innerResult = inner.Form->ShowModal(); };
+    QStringList order;
+    H.OnModal([&](TCustomForm *f) {
+        order << QStringLiteral("outer");
+        TTestHarness::Click(outer.Plain);   // opens the inner dialog; its handler runs inside
+        order << QStringLiteral("outer again");
+        EXPECT_EQ(innerResult, mrOk);
+        f->SetModalResult(mrCancel);
+    });
+    H.OnModal([&](TCustomForm *f) {
+        order << QStringLiteral("inner: ") + f->Caption();
+        EXPECT_TRUE(outer.Form->FormState().Contains(fsModal));
+        TTestHarness::PressKey(inner.Ok, VK_RETURN);   // not default: Enter does nothing
+        EXPECT_EQ(f->ModalResult(), mrNone);
+        inner.Ok->SetDefault(true);
+        TTestHarness::PressKey(inner.Plain, VK_RETURN);   // from another control, the default button answers
+    });
+    EXPECT_EQ(outer.Form->ShowModal(), mrCancel);
+    EXPECT_EQ(order, (QStringList{"outer", "inner: Confirmare", "outer again"}));
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+TEST_F(Forms, UnansweredModalFormIsCancelledAndReported)
+{
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    EXPECT_EQ(f->ShowModal(), mrCancel);
+    EXPECT_EQ(H.UnexpectedModal, QStringList{"TForm"});
+}
+
+TEST_F(Forms, ReleaseWaitsForTheFormsHandlersToReturn)
+{
+    TDlg d;
+    bool destroyed = false;
+    d.Form->OnDestroy = [&](TObject *) { destroyed = true; };
+    TDlg nested;
+    std::unique_ptr<TForm> o(nested.Form);
+    // The button's handler releases its own form, then runs a nested modal loop: the form must
+    // survive until the handler has returned.
+    d.Plain->OnClick = [&](TObject *) {
+        d.Form->Release();
+        nested.Form->ShowModal();
+        d.Log << QStringLiteral("handler still has its form: %1").arg(d.Form->ControlCount());
+    };
+    H.OnModal([&](TCustomForm *f) {
+        TTestHarness::ProcessEvents(30);   // plenty of time for the release to be tried
+        EXPECT_FALSE(destroyed);
+        f->SetModalResult(mrOk);
+    });
+    d.Form->Show();
+    TTestHarness::Click(d.Plain);
+    EXPECT_EQ(d.Log, QStringList{"handler still has its form: 2"});
+    EXPECT_TRUE(TTestHarness::WaitFor([&] { return destroyed; }));
+}
+
+TEST_F(Forms, CloseActions)
+{
+    std::unique_ptr<TForm> main(CreateNew<TForm>(nullptr));
+    TCloseAction action = caHide;
+    QStringList log;
+    main->OnHide = [&](TObject *) { log << QStringLiteral("hide"); };
+    main->OnShow = [&](TObject *) { log << QStringLiteral("show"); };
+    main->OnClose = [&](TObject *, TCloseAction &a) { a = action; };
+    main->Show();
+    main->Close();
+    EXPECT_FALSE(main->Visible());
+    EXPECT_EQ(log, (QStringList{"show", "hide"}));
+    action = caNone;
+    main->Show();
+    main->Close();
+    EXPECT_TRUE(main->Visible());
+
+    bool destroyed = false;
+    auto *freed = CreateNew<TForm>(nullptr);
+    freed->OnClose = [](TObject *, TCloseAction &a) { a = caFree; };
+    freed->OnDestroy = [&](TObject *) { destroyed = true; };
+    freed->Show();
+    freed->Close();
+    EXPECT_FALSE(destroyed);   // released, not freed on the spot
+    EXPECT_TRUE(TTestHarness::WaitFor([&] { return destroyed; }));
+}
+
+TEST_F(Forms, WindowPropertiesReachTheWindow)
+{
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    f->SetFormStyle(fsStayOnTop);
+    f->SetBorderStyle(bsNone);
+    f->SetAlphaBlendValue(150);
+    f->SetAlphaBlend(true);
+    f->SetCaption(QStringLiteral("Titlu"));
+    f->SetBounds(0, 0, 200, 100);
+    f->SetPosition(poScreenCenter);
+    f->Show();
+    QWidget *w = f->Widget();
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_NEAR(w->windowOpacity(), 150 / 255.0, 0.01);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Titlu"));
+    EXPECT_EQ(f->Left(), (Screen->WorkAreaWidth() - 200) / 2 + Screen->WorkAreaLeft());
+    EXPECT_TRUE(w->isVisible());
+}
+
+namespace {
+
+// A small program: a main form whose button asks a dialog and shows the answer in its caption.
+class TMainWnd : public TForm {
+    VL_CLASS(TMainWnd)
+    using TForm::TForm;
+    TButton *BtnAsk = nullptr;
+    void BtnAskClick(TObject *)
+    {
+        TDlg d(this);
+        d.Form->SetCaption(QStringLiteral("Intrebare"));
+        SetCaption(d.Form->ShowModal() == mrOk ? QStringLiteral("Da") : QStringLiteral("Nu"));
+        delete d.Form;
+    }
+};
+
+}  // namespace
+
+VL_BEGIN_CLASS(TMainWnd, TForm)
+    .Field("BtnAsk", &TMainWnd::BtnAsk)
+    .Method("BtnAskClick", &TMainWnd::BtnAskClick)
+VL_END_CLASS
+
+TEST_F(Forms, SmallProgramRunsUntilItsMainFormCloses)
+{
+    TMainWnd *main = nullptr;
+    Application->CreateForm(main);   // the first form: the main form
+    std::unique_ptr<TMainWnd> owner(main);
+    ASSERT_EQ(Application->MainForm(), main);
+    int answers = 0;
+    auto answer = [&](TModalResult r) {
+        H.OnModal([&, r](TCustomForm *f) {
+            EXPECT_EQ(f->Caption(), QStringLiteral("Intrebare"));
+            ++answers;
+            if (r == mrOk)
+                TTestHarness::PressKey(dynamic_cast<TWinControl *>(f->Controls(1)), VK_ESCAPE);   // no cancel button: nothing
+            f->SetModalResult(r);
+        });
+    };
+    answer(mrOk);
+    answer(mrCancel);
+    QStringList captions;
+    TTestHarness::Post([&] {
+        EXPECT_TRUE(main->Showing());
+        TTestHarness::Click(main->BtnAsk);
+        captions << main->Caption();
+        TTestHarness::Click(main->BtnAsk);
+        captions << main->Caption();
+        main->Close();
+    });
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(captions, (QStringList{"Da", "Nu"}));
+    EXPECT_EQ(answers, 2);
+    EXPECT_TRUE(H.Exceptions.isEmpty()) << qPrintable(H.Exceptions.join('\n'));
+}
