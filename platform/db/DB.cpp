@@ -660,12 +660,6 @@ int TDataSet::CurrentRowId() const
 
 int TDataSet::PosOfRowId(int RowId) const { return FOrder.PosOf(RowId); }
 
-void TDataSet::SetCursor(int Pos)
-{
-    FPos = Pos;
-    SyncActive();
-}
-
 void TDataSet::First()
 {
     CheckBrowseMode();

@@ -493,7 +493,6 @@ protected:
     void CalculateFields();
     // Values of the row being edited; the store's overlay types.
     TVariantRows &EditBuffer() { return FEditBuf; }
-    void SetCursor(int Pos);
 
     TFields FFields;
     TFieldDefs FFieldDefs;

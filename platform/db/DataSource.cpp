@@ -47,8 +47,6 @@ void TDataSource::Edit()
         FDataSet->Edit();
 }
 
-bool TDataSource::IsLinkedTo(TDataSet *ADataSet) const { return ADataSet && FDataSet == ADataSet; }
-
 void TDataSource::NotifyLinks(TDataEvent Event, TField *Info)
 {
     const QList<TDataLink *> links = FLinks;   // a link may leave while it is told

@@ -21,7 +21,6 @@ public:
     void SetEnabled(bool Value);
     // Puts the dataset into edit when AutoEdit allows and it is browsing.
     void Edit();
-    bool IsLinkedTo(TDataSet *ADataSet) const;
 
     TNotifyEvent OnStateChange, OnUpdateData;
     TDataChangeEvent OnDataChange;

@@ -231,13 +231,6 @@ void TFDDataSet::CancelUpdates()
     DataEvent(deDataSetChange);
 }
 
-void TFDDataSet::InternalPost()
-{
-    TDataSet::InternalPost();
-    if (UpdateOptions.AutoCommitUpdates && !FCachedUpdates)
-        FStore->CommitRow(CurrentRowId());
-}
-
 // ---- indexes -------------------------------------------------------------------------------
 
 void TFDDataSet::AddIndex(const QString &Name, const QString &Fields, TFDSortOptions Options,

@@ -106,7 +106,6 @@ public:
     void SetCachedUpdates(bool Value);
     TFDUpdateOptions UpdateOptions;
     int ChangeCount() const;
-    bool UpdatesPending() const { return ChangeCount() > 0; }
     TUpdateStatus UpdateStatus() const;   // of the current row
     // Writes the logged changes to the update table, each row in its own savepoint. A failing row
     // goes to OnUpdateError; when more than MaxErrors (-1: any number) fail, everything applied in
@@ -137,7 +136,6 @@ public:
     bool FindKey(const QVariantList &KeyValues);
     void FindNearest(const QVariantList &KeyValues);   // the first row at or after the key
     void SetKey();    // dsSetKey: the fields take the key to search for
-    void EditKey() { SetKey(); }
     bool GotoKey();
     void GotoNearest();
 
@@ -163,7 +161,6 @@ protected:
     void InternalOpen() override;   // a clone cursor opens over its source's store
     void InternalClose() override;
     void InternalInsert() override;
-    void InternalPost() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void BuildOrder(std::vector<int> &Rows) override;
     bool HasRange() const override;

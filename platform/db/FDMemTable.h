@@ -8,7 +8,7 @@
 // whole or not at all.
 #include "FDDataSet.h"
 
-enum TFDStorageFormat { sfAuto, sfXML, sfBinary, sfJSON };
+enum TFDStorageFormat { sfAuto, sfXML, sfBinary };
 
 class TFDMemTable : public TFDDataSet {
 public:
