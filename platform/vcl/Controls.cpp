@@ -847,6 +847,36 @@ void TControl::DblClick()
         OnDblClick(this);
 }
 
+class TControlCanvas : public TCanvas {
+public:
+    explicit TControlCanvas(TControl *AControl) : FControl(AControl) {}
+    bool WithPainter(const std::function<void(QPainter &)> &Paint) override
+    {
+        if (!FControl->PaintDC || !FControl->PaintDC->isActive()) {
+            FControl->Invalidate();
+            return false;
+        }
+        QPainter &p = *FControl->PaintDC;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        Paint(p);
+        p.restore();
+        return true;
+    }
+
+    QPainter *Handle() const override { return FControl->PaintDC; }
+
+private:
+    TControl *FControl;
+};
+
+TCanvas *TControl::Canvas()
+{
+    if (!FCanvas)
+        FCanvas = std::make_unique<TControlCanvas>(this);
+    return FCanvas.get();
+}
+
 bool TControl::MouseCapture() const
 {
     return FParent && FParent->FMouseControl == this;

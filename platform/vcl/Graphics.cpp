@@ -310,8 +310,9 @@ TCanvas::~TCanvas() = default;
 
 QImage *TCanvas::Image() const
 {
-    if (FPainter && FPainter->device() && FPainter->device()->devType() == QInternal::Image)
-        return static_cast<QImage *>(FPainter->device());
+    QPainter *p = Handle();
+    if (p && p->isActive() && p->device()->devType() == QInternal::Image)
+        return static_cast<QImage *>(p->device());
     return nullptr;
 }
 
@@ -622,10 +623,10 @@ void TCanvas::SetPixel(int X, int Y, TColor Color)
 
 QRect TCanvas::ClipRect() const
 {
-    if (FPainter && FPainter->isActive()) {
-        if (FPainter->hasClipping())
-            return FPainter->clipBoundingRect().toAlignedRect();
-        return QRect(0, 0, FPainter->device()->width(), FPainter->device()->height());
+    if (QPainter *p = Handle(); p && p->isActive()) {
+        if (p->hasClipping())
+            return p->clipBoundingRect().toAlignedRect();
+        return QRect(0, 0, p->device()->width(), p->device()->height());
     }
     if (const QImage *img = Image())
         return img->rect();

@@ -198,7 +198,7 @@ class TCanvas : public TPersistent {
     void Unlock();
     bool TryLock();
     // The painter of the current drawing, nil when there is none.
-    QPainter *Handle() const;
+    virtual QPainter *Handle() const;
 
     TNotifyEvent OnChange;
 
