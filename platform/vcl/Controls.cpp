@@ -348,7 +348,8 @@ bool TWidgetHandle::eventFilter(QObject *Watched, QEvent *Event)
         const auto *me = static_cast<QMouseEvent *>(Event);
         m.Msg = MouseMessageOf(Event);
         m.WParam = MouseKeysOf(Event);
-        m.LParam = MAKELPARAM(int(me->position().x()), int(me->position().y()));
+        const QPoint client = me->position().toPoint() - Control->ClientOffset();
+        m.LParam = MAKELPARAM(client.x(), client.y());
         DeliverEvent(m, Event, true);
         Event->accept();   // as in the original, a mouse message does not go on to the parent
         return true;
@@ -615,7 +616,7 @@ void TControl::SetClientHeight(int Value)
 QPoint TControl::ClientOrigin() const
 {
     if (auto *w = dynamic_cast<const TWinControl *>(this))
-        return w->Widget()->mapToGlobal(QPoint(0, 0));
+        return w->Widget()->mapToGlobal(w->ClientOffset());
     if (!FParent)
         return QPoint(FLeft, FTop);
     return FParent->ClientOrigin() + QPoint(FLeft, FTop);
@@ -774,7 +775,7 @@ void TControl::SendToBack()
 void TControl::Invalidate()
 {
     if (FParent && FVisible)
-        FParent->Widget()->update(BoundsRect());
+        FParent->Widget()->update(BoundsRect().translated(FParent->ClientOffset()));
 }
 
 void TControl::Update()
@@ -1098,7 +1099,7 @@ void TWinControl::InsertControl(TControl *AControl)
     if (auto *w = dynamic_cast<TWinControl *>(AControl)) {
         FTabList.append(w);
         w->Widget()->setParent(Widget());
-        w->Widget()->setGeometry(w->BoundsRect());
+        w->Widget()->setGeometry(w->BoundsRect().translated(ClientOffset()));
         w->Widget()->setVisible(w->Visible());
         ApplyTabOrder();
     } else {
@@ -1145,7 +1146,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         Widget()->move(ALeft, ATop);
         Widget()->resize(AWidth, AHeight);
     } else {
-        Widget()->setGeometry(ALeft, ATop, AWidth, AHeight);
+        Widget()->setGeometry(QRect(ALeft, ATop, AWidth, AHeight).translated(FParent ? FParent->ClientOffset() : QPoint()));
     }
     BoundsChanged();
 }
@@ -1611,7 +1612,7 @@ void TWinControl::PaintControls(QPainter &Painter)
         if (!c->Visible() || dynamic_cast<TWinControl *>(c))
             continue;
         Painter.save();
-        Painter.translate(c->Left(), c->Top());
+        Painter.translate(ClientOffset() + QPoint(c->Left(), c->Top()));
         Painter.setClipRect(0, 0, c->Width(), c->Height());
         c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&Painter));
         Painter.restore();

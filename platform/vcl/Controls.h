@@ -240,6 +240,8 @@ class TWinControl : public TControl {
     TNotifyEvent OnExit;
 
 protected:
+    // Where the client area starts in the widget: a window that draws its own frame keeps it outside.
+    virtual QPoint ClientOffset() const { return {}; }
     // A derived class that wraps another kind of widget hands it over here; the control owns it.
     TWinControl(TComponent *AOwner, QWidget *AWidget);
     void DefaultHandler(TMessage &Message) override;
@@ -284,6 +286,7 @@ protected:
 private:
     friend class TControl;
     friend class TWidgetHandle;
+    friend class TCustomForm;
     void InsertControl(TControl *AControl);
     void RemoveControl(TControl *AControl);
     bool RouteMouseToChild(TMessage &Message);
