@@ -212,7 +212,8 @@ QImage TTestHarness::Grab(TControl *Control)
         return w->Widget()->grab().toImage();
     if (!Control->Parent())
         throw EInvalidOperation(QStringLiteral("Control '%1' has no parent window").arg(Control->Name()));
-    return Control->Parent()->Widget()->grab(Control->BoundsRect()).toImage();
+    QWidget *w = Control->Parent()->Widget();
+    return w->grab(QRect(w->mapFromGlobal(Control->ClientOrigin()), Control->BoundsRect().size())).toImage();
 }
 
 bool TTestHarness::SaveToPng(TControl *Control, const QString &FileName)
