@@ -49,7 +49,12 @@ QStringList TOpenDialog::NameFilters(const QString &Filter)
             if (p == QLatin1String("*.*"))
                 p = QStringLiteral("*");   // every file, also one without an extension
         }
-        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
+        // a description that already shows its patterns is not given them twice
+        const QString shown = QStringLiteral("(%1)").arg(parts[i + 1].trimmed());
+        if (parts[i].trimmed().endsWith(shown) && !patterns.contains(QStringLiteral("*")))
+            result << parts[i].trimmed().chopped(shown.size()) + QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
+        else
+            result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
     }
     return result;
 }
