@@ -2,6 +2,7 @@
 #include "Controls_p.h"
 #include "TypInfo.h"
 #include "Forms.h"
+#include "Classes.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -186,6 +187,23 @@ TShiftState KeyDataToShiftState()
     if (m & Qt::AltModifier)
         s.Include(ssAlt);
     return s;
+}
+
+QStringList LinesOf(const TStrings &Strings)
+{
+    QStringList l;
+    for (int i = 0; i < Strings.Count(); ++i)
+        l << Strings.Strings(i);
+    return l;
+}
+
+void SetLinesOf(TStrings &Strings, const QStringList &Lines)
+{
+    Strings.BeginUpdate();
+    Strings.Clear();
+    for (const QString &s : Lines)
+        Strings.Add(s);
+    Strings.EndUpdate();
 }
 
 // ---- the handle object ----------------------------------------------------------------------------

@@ -294,19 +294,12 @@ void TRadioGroup::SetItems(TStrings *Value) { FItems->Assign(*Value); }
 
 QStringList TRadioGroup::ItemsList() const
 {
-    QStringList l;
-    for (int i = 0; i < FItems->Count(); ++i)
-        l << FItems->Strings(i);
-    return l;
+    return LinesOf(*FItems);
 }
 
 void TRadioGroup::SetItemsList(const QStringList &Value)
 {
-    FItems->BeginUpdate();
-    FItems->Clear();
-    for (const QString &s : Value)
-        FItems->Add(s);
-    FItems->EndUpdate();
+    SetLinesOf(*FItems, Value);
 }
 
 void TRadioGroup::UpdateButtons()

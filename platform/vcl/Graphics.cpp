@@ -292,6 +292,20 @@ TColor colorOf(QRgb c)
     return TColor(qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16));
 }
 
+// The image with every pixel of the key colour made fully transparent.
+QImage keyedOut(const QImage &Source, TColor Key)
+{
+    QImage img = Source.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = rgbOf(Key) & 0xFFFFFF;
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == key)
+                line[x] = 0;
+    }
+    return img;
+}
+
 }  // namespace
 
 TCanvas::TCanvas()
@@ -594,14 +608,7 @@ void TCanvas::BrushCopy(const QRect &Dest, TBitmap *Source, const QRect &SourceR
 {
     if (!Source || Source->Empty())
         return;
-    QImage part = Source->ToImage().copy(SourceRect).convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = rgbOf(Key) & 0xFFFFFF;
-    for (int y = 0; y < part.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(part.scanLine(y));
-        for (int x = 0; x < part.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == key)
-                line[x] = 0;
-    }
+    const QImage part = keyedOut(Source->ToImage().copy(SourceRect), Key);
     WithPainter([&](QPainter &p) { p.drawImage(Dest, part); });
 }
 
@@ -995,14 +1002,7 @@ void TBitmap::Draw(TCanvas *ACanvas, const QRect &R, int Opacity)
         TGraphic::Draw(ACanvas, R, Opacity);
         return;
     }
-    QImage img = ToImage().convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = rgbOf(TransparentColor()) & 0xFFFFFF;
-    for (int y = 0; y < img.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == key)
-                line[x] = 0;
-    }
+    const QImage img = keyedOut(ToImage(), TransparentColor());
     ACanvas->WithPainter([&](QPainter &p) {
         p.setOpacity(Opacity / 255.0);
         p.drawImage(R, img);

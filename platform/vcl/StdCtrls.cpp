@@ -384,10 +384,7 @@ void TMemo::SetLines(TStrings *Value) { FLines->Assign(*Value); }
 
 QStringList TMemo::LinesList() const
 {
-    QStringList l;
-    for (int i = 0; i < FLines->Count(); ++i)
-        l << FLines->Strings(i);
-    return l;
+    return LinesOf(*FLines);
 }
 
 void TMemo::SetLinesList(const QStringList &Value)
@@ -691,19 +688,12 @@ void TCustomListControl::SetItems(TStrings *Value) { FItems->Assign(*Value); }
 
 QStringList TCustomListControl::ItemsList() const
 {
-    QStringList l;
-    for (int i = 0; i < FItems->Count(); ++i)
-        l << FItems->Strings(i);
-    return l;
+    return LinesOf(*FItems);
 }
 
 void TCustomListControl::SetItemsList(const QStringList &Value)
 {
-    FItems->BeginUpdate();
-    FItems->Clear();
-    for (const QString &s : Value)
-        FItems->Add(s);
-    FItems->EndUpdate();
+    SetLinesOf(*FItems, Value);
 }
 
 void TCustomListControl::SetSorted(bool Value)
