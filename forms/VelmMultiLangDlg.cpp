@@ -7,6 +7,7 @@
 #include "VelmGlobals.h"
 #include "VelmHolder.h"
 #include "VelmMessage.h"
+#include "ExtCtrls.h"
 
 #include <QFontMetrics>
 
@@ -103,6 +104,8 @@ TComponent *DialogOwner()
 void SetupMessageButtons(TMessageForm *Form, TMsgDlgButtons Buttons, TMsgDlgBtn DefaultBtn, int &Count)
 {
     Count = 0;
+    // Aligned once all are placed, left to right in the order of the kinds: Da, Nu, OK, Renunt.
+    Form->PButt->DisableAlign();
     for (int B = mbYes; B <= mbClose; ++B) {
         if (!Buttons.Contains(TMsgDlgBtn(B)))
             continue;
@@ -110,12 +113,13 @@ void SetupMessageButtons(TMessageForm *Form, TMsgDlgButtons Buttons, TMsgDlgBtn 
         TButton *Btn = Form->ButtonOf(TMsgDlgBtn(B));
         if (!Btn)
             continue;
+        Btn->SetBounds(100 * B, Btn->Top(), 95, Btn->Height());
         Btn->SetVisible(true);
-        Btn->SetWidth(95);
         Btn->SetDefault(B == DefaultBtn);
         if (Btn->Default())
             Form->SetActiveControl(Btn);
     }
+    Form->PButt->EnableAlign();
     if (Count == 3)
         Form->MinBaza = 320;
     if (Form->BtnNu->Visible() && Form->BtnRenunt->Visible()) {

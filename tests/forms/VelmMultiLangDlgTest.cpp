@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,7 +25,7 @@ namespace {
 struct Seen {
     bool Shown = false;
     QString Text, Title, User;
-    QStringList Visible;   // visible buttons, in the order Da, Nu, OK, Renunt
+    QStringList Visible;   // visible buttons from left to right
     QString Default, Cancel;
     bool CheckVisible = false, CheckLabelVisible = false, CheckEnabled = false;
     int HelpContext = -1, MinBaza = 0, Width = 0, Height = 0, PMessWidth = 0;
@@ -59,7 +61,9 @@ protected:
             S.Text = Form->MsgLAbel->Caption();
             S.Title = Form->Titlu->Caption();
             S.User = Form->User->Caption();
-            for (TButton *B : {Form->BtnDa, Form->BtnNu, Form->BtnOk, Form->BtnRenunt})
+            QList<TButton *> Buttons{Form->BtnDa, Form->BtnNu, Form->BtnOk, Form->BtnRenunt};
+            std::sort(Buttons.begin(), Buttons.end(), [](TButton *A, TButton *B) { return A->Left() < B->Left(); });
+            for (TButton *B : Buttons)
                 if (B->Visible()) {
                     S.Visible << B->Caption();
                     if (B->Default())
