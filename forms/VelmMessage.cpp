@@ -5,21 +5,14 @@
 #include "SysUtils.h"
 #include "TexteCtrl32.h"
 #include "TypInfo.h"
+#include "WinApi.h"
 #include "uCustomStrings.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
 
 #include <algorithm>
 
 namespace {
 
 constexpr int MaxFormWidth = 1000, MinFormHeight = 300, LeastMinWidth = 500;
-
-void CopyToClipboard(const QString &Text)
-{
-    QGuiApplication::clipboard()->setText(Text);
-}
 
 }  // namespace
 
@@ -117,16 +110,16 @@ void TMessageForm::LCheckNuMaiAfisaClick(TObject *)
 
 void TMessageForm::MsgLAbelDblClick(TObject *)
 {
-    CopyToClipboard(CurrentMess);
+    Clipboard()->SetAsText(CurrentMess);
 }
 
 void TMessageForm::DoMouse(TObject *Sender, TMouseButton Button, TShiftState, int, int)
 {
     if (Button == mbRight) {
-        CopyToClipboard(CurrentMess);
+        Clipboard()->SetAsText(CurrentMess);
         ClickDefaultButtons(false);
     } else if (dynamic_cast<TLabel *>(Sender)) {
-        CopyToClipboard(CurrentMess);
+        Clipboard()->SetAsText(CurrentMess);
         if (++Clickuri >= 3)
             ClickDefaultButtons(true);
     }

@@ -9,11 +9,10 @@
 #include "VelmHolder.h"
 #include "VelmMessage.h"
 #include "VelmMultiLangDlg.h"
+#include "WinApi.h"
 #include "qtprinters.h"
 
-#include <QClipboard>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -341,7 +340,7 @@ TEST_F(MessageDlg, RightPressAnswersWithTheDefaultAndCopiesTheText)
 {
     H.OnModal([](TCustomForm *F) { TTestHarness::MouseDown(F, mbRight, QPoint(5, 5)); });
     EXPECT_EQ(VelmMessageDlg("Copiaza-ma", {}, mtConfirmation, {mbYes, mbNo}, mbNo, 0), mrNo);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Copiaza-ma");
+    EXPECT_EQ(Clipboard()->AsText(), "Copiaza-ma");
 }
 
 TEST_F(MessageDlg, ThirdLabelClickAnswersUnlessTheDefaultIsHidden)
