@@ -11,6 +11,8 @@
 
 #include <QFontMetrics>
 
+#include <cstdlib>
+
 TStringList *RememberedAnswers = nullptr;
 bool LastAnswerRemembered = false;
 QString DialogTitles[5];
@@ -179,7 +181,8 @@ int VelmMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgTy
         return int(reinterpret_cast<intptr_t>(RememberedAnswers->Objects(I)));
 
     const QRect Measured = QFontMetrics(ToQFont(*Form->Font()))
-                               .boundingRect(QRect(0, 0, Screen->Width() / 2, 0), Qt::TextWordWrap, Shown);
+                               .boundingRect(QRect(0, 0, Screen->Width() / 2, 0), Qt::TextWordWrap,
+                                             QString(Shown).replace(u'\r', u'\n'));
     Form->InfoSize = QPoint(Measured.width() + 2 * MsgTextMargin, Measured.height() + 2 * MsgTextMargin);
 
     int Count;
