@@ -78,7 +78,8 @@ public:
     ~TDialogCleanup()
     {
         if (Form) {
-            if (TimerArmed && Form->Tag != 0)
+            // Also after its first tick: a timer left running would outlive the form.
+            if (TimerArmed)
                 KillTimer(Form->Handle(), AutoCloseTimerId);
             delete Form;
         }
