@@ -19,6 +19,7 @@
 // - Field classes per type come from a replaceable table (SetDefaultFieldClass).
 #include "Component.h"
 #include "RowStore.h"
+#include "Set.h"
 
 #include <QStringList>
 #include <functional>
@@ -43,7 +44,7 @@ enum TDataEvent {
 
 enum TDataAction { daFail, daAbort, daRetry };
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 
 using TLocateOptions = unsigned;
 enum : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };

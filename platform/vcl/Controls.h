@@ -18,7 +18,6 @@ using TAnchors = TSet<TAnchorKind>;
 // A control's border takes bsNone or bsSingle of the form's styles.
 VL_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 using TBorderStyle = TFormBorderStyle;
-VL_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 VL_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
 VL_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
 using TShiftState = TSet<TShiftStateItem>;
