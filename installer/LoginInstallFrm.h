@@ -1,0 +1,38 @@
+#pragma once
+// The administrator's login before the main window: opens the install connection with the typed
+// account and fills the main window's server information. GUI thread only.
+#include "Forms.h"
+
+class TButton;
+class TEdit;
+class TImage;
+class TLabel;
+class TPanel;
+
+class TFrmLoginInstall : public TForm {
+    VL_CLASS(TFrmLoginInstall)
+    using TForm::TForm;
+
+    TPanel *VelmTitleBar1 = nullptr;
+    TLabel *FmtLabelInfo1 = nullptr;
+    TImage *mVLE1 = nullptr;
+    TLabel *vle_link1 = nullptr;
+    TLabel *Server = nullptr;
+    TLabel *LParola1 = nullptr;
+    TLabel *oCancel = nullptr;
+    TButton *oOk = nullptr;
+    TEdit *oPassw = nullptr;
+    TEdit *oUsers = nullptr;
+    TLabel *DBA = nullptr;
+    TImage *iOra = nullptr;
+    TImage *iPG = nullptr;
+
+    void VelmTitleFormShow(TObject *Sender);
+    void VelmTitleFormKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
+    void oCancelClick(TObject *Sender);
+    void oOkClick(TObject *Sender);
+    void vle_link1Click(TObject *Sender);
+
+private:
+    void ArrangeControls();
+};

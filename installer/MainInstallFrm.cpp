@@ -1,0 +1,336 @@
+#include "MainInstallFrm.h"
+
+#include "ExtCtrls.h"
+#include "FDComp.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
+#include "VelmGlobals.h"
+#include "VelmHolder.h"
+#include "VelmMultiLangDlg.h"
+#include "VelmSQLConnection.h"
+#include "VelmSQLRules.h"
+#if __has_include("MartorLoad.h")
+#include "MartorLoad.h"
+#include "VelmProgres.h"
+#define VL_HAVE_LOADER 1
+#endif
+
+#include <memory>
+
+TVelmSQLConnection *InstallConnection = nullptr;
+const QString InitialPassword = QStringLiteral("1");
+const QString AppUserPassword = QStringLiteral("ZUNKOFTAGE");
+
+QString EngineAdminSchemaName() { return IsPostgres ? AdminSchemaName.toLower() : AdminSchemaName; }
+
+QString EngineSystemRoleName()
+{
+    return IsPostgres ? QStringLiteral("velmrole_sys") : QStringLiteral("VELMROLE_SYS");
+}
+
+namespace {
+
+const QString AppUser = QStringLiteral("VLEAPPUSER");
+const QChar DQ = u'"';
+
+void TraceLine(const QString &Line) { TraceMessage(QStringLiteral(" "), Line); }
+
+void ErrorMessage(const QString &Text) { VelmMessageDlg(Text, QString(), mtError, {mbOK}, mbOK, 0); }
+
+TVelmSQLConnection *MakeConnection(TComponent *Owner, const QString &Name, const QString &DriverID,
+                                   const QString &CharacterSet)
+{
+    auto *C = new TVelmSQLConnection(Owner);
+    C->SetName(Name);
+    C->ConnectionName = QStringLiteral("VelmSvr");
+    C->LoginPrompt = false;
+    C->SetAssigned(false);
+    C->SetIsInPool(false);
+    C->Params()->SetText(QStringLiteral("DriverName=Oracle (Core Lab)\nDataBase=VelmDB2\nUser_Name=SYSTEM\n"
+                                        "BlobSize=-1\nErrorResourceFile=\nLocaleCode=0000\n"
+                                        "Oracle TransIsolation=ReadCommited\nRowsetSize=5000\n"
+                                        "OS Authentication=False\nMultiple Transaction=True\nTrim Char=False\n"
+                                        "AutoCommit=False\nDriverID=%1\nCharacterSet=%2")
+                                 .arg(DriverID, CharacterSet));
+    return C;
+}
+
+// A plain query of the database layer on the install connection, open on Text.
+std::unique_ptr<TFDQuery> OpenQuery(const QString &Text)
+{
+    auto Q = std::make_unique<TFDQuery>();
+    Q->SetConnection(InstallConnection);
+    Q->SetSQL(Text);
+    Q->Open();
+    return Q;
+}
+
+std::unique_ptr<TFDQuery> OpenTraced(const QString &Text)
+{
+    TraceLine(Text);
+    return OpenQuery(Text);
+}
+
+bool HasRow(const QString &Text)
+{
+    auto Q = OpenTraced(Text);
+    const bool Found = !Q->IsEmpty();
+    Q->Close();
+    Application->ProcessMessages();
+    return Found;
+}
+
+void ExecLogged(const QString &Text)
+{
+    TraceLine(Text);
+    InstallConnection->ExecuteDirect(Text, true);
+}
+
+}  // namespace
+
+VL_BEGIN_CLASS(TFrmMainInstall, TForm)
+    .Field("VelmFmtLabel2", &TFrmMainInstall::VelmFmtLabel2)
+    .Field("oBtnInstall", &TFrmMainInstall::oBtnInstall)
+    .Field("chkBigFile", &TFrmMainInstall::chkBigFile)
+    .Field("chkUnlimitedLifePass", &TFrmMainInstall::chkUnlimitedLifePass)
+    .Field("chkUnlimitedLogon", &TFrmMainInstall::chkUnlimitedLogon)
+    .Field("PchkConfigDB", &TFrmMainInstall::PchkConfigDB)
+    .Field("PInfo", &TFrmMainInstall::PInfo)
+    .Field("Image2", &TFrmMainInstall::Image2)
+    .Field("Label2", &TFrmMainInstall::Label2)
+    .Field("Label3", &TFrmMainInstall::Label3)
+    .Field("lHost", &TFrmMainInstall::lHost)
+    .Field("LSVersion", &TFrmMainInstall::LSVersion)
+    .Field("LDBName", &TFrmMainInstall::LDBName)
+    .Field("Label4", &TFrmMainInstall::Label4)
+    .Field("Label1", &TFrmMainInstall::Label1)
+    .Field("lblConfigDB", &TFrmMainInstall::lblConfigDB)
+    .Method("VelmMainWndCreate", &TFrmMainInstall::VelmMainWndCreate)
+    .Method("VelmDBEditFormShow", &TFrmMainInstall::VelmDBEditFormShow)
+    .Method("oBtnInstallClick", &TFrmMainInstall::oBtnInstallClick)
+    .Method("oBtnIesireClick", &TFrmMainInstall::oBtnIesireClick)
+VL_END_CLASS
+
+TFrmMainInstall::TFrmMainInstall(TComponent *AOwner) : TForm(AOwner)
+{
+    OraInstConn = MakeConnection(this, QStringLiteral("OraInstConn"), QStringLiteral("Ora"), QStringLiteral("<NLS_LANG>"));
+    PGInstConn = MakeConnection(this, QStringLiteral("PGInstConn"), QStringLiteral("PG"), QStringLiteral("UTF8"));
+}
+
+void TFrmMainInstall::VelmMainWndCreate(TObject *)
+{
+    TVelmSQLConnection *C = IsPostgres ? PGInstConn : OraInstConn;
+    C->SetAdmin(QString());
+    C->Params()->SetValues(QStringLiteral("DataBase"), DatabaseName);
+    if (IsPostgres) {
+        C->Params()->SetValues(QStringLiteral("Server"), ServerAddress);
+        C->Params()->SetValues(QStringLiteral("Port"), ServerPort);
+    }
+    C->Params()->SetValues(QStringLiteral("ApplicationName"), Application->Title());
+    if (IsPostgres)
+        C->SkipCreateTemps = true;
+    MainConnection = InstallConnection = C;
+    if (IsPostgres)
+        PchkConfigDB->SetVisible(false);
+}
+
+void TFrmMainInstall::VelmDBEditFormShow(TObject *) { ShowMsgHolder(); }
+
+void TFrmMainInstall::oBtnIesireClick(TObject *) { Application->Terminate(); }
+
+void TFrmMainInstall::AfterConnect()
+{
+    auto Q = OpenQuery(IsPostgres ? QStringLiteral("SELECT current_database() AS INSTANCE_NAME, "
+                                                   "host(inet_server_addr())||':'||inet_server_port() AS HOST_NAME, "
+                                                   "setting AS VERSION  FROM pg_config WHERE name='VERSION'")
+                                  : QStringLiteral("SELECT INSTANCE_NAME, HOST_NAME, VERSION FROM V$INSTANCE"));
+    lHost->SetCaption(Q->FieldByName(QStringLiteral("HOST_NAME"))->AsString().toUpper());
+    LSVersion->SetCaption(Q->FieldByName(QStringLiteral("VERSION"))->AsString().toUpper());
+    LDBName->SetCaption(Q->FieldByName(QStringLiteral("INSTANCE_NAME"))->AsString().toUpper());
+    Q->Close();
+}
+
+void TFrmMainInstall::oBtnInstallClick(TObject *)
+{
+    if (!MsgHolderCreated)
+        ShowMsgHolder();
+    SetEnabled(false);
+    struct Restore {
+        TFrmMainInstall *Form;
+        ~Restore()
+        {
+#ifdef VL_HAVE_LOADER
+            CloseProgress();
+#endif
+            Form->SetEnabled(true);
+            Screen->SetCursor(crDefault);
+        }
+    } Finally{this};
+
+    if (!CreateTablespaces(chkBigFile->Checked())) {
+        ErrorMessage(QStringLiteral(" Eroare la creare tablespace-uri  !!"));
+        return;
+    }
+    if (!VerifAdminSkema())
+        return;
+    if (!IsPostgres) {
+        if (chkUnlimitedLifePass->Checked())
+            InstallConnection->ExecuteDirect(QStringLiteral("ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED"));
+        if (chkUnlimitedLogon->Checked())
+            InstallConnection->ExecuteDirect(QStringLiteral("ALTER PROFILE DEFAULT LIMIT FAILED_LOGIN_ATTEMPTS UNLIMITED"));
+    }
+#ifdef VL_HAVE_LOADER
+    InitProgress(nullptr, nullptr, nullptr, QStringLiteral("Creare ZURIZORIV"), false);
+    auto Loader = std::make_unique<TMartorLoad>(0, ltInstall);
+    if (Loader->m_OK)
+        Loader->IncarcaMartor();
+    if (!Loader->m_OK)
+        return;
+    VelmMessageDlg(QStringLiteral("ZURIZORIV a fost creat!"), QString(), mtInformation, {mbOK}, mbOK, 0);
+    if (!IsPostgres) {
+        const QString Compile = QStringLiteral("BEGIN DBMS_UTILITY.COMPILE_SCHEMA('ZURIZORIV', FALSE); END;");
+        InstallConnection->ExecuteDirect(Compile);
+        TraceLine(Compile);
+    }
+    VelmMessageDlg(QStringLiteral(" Instalare terminata cu succes !!"), QString(), mtConfirmation, {mbOK}, mbOK, 0);
+#endif
+}
+
+bool TFrmMainInstall::CreateTablespaces(bool BigFile)
+{
+    if (IsPostgres)
+        return true;
+    try {
+        TraceLine(QStringLiteral("*  Tablespace-uri..."));
+        ReadDataFilePath();
+        CreateTablespace(QStringLiteral("VELMDB_TEMP"), true, BigFile);
+        CreateTablespace(QStringLiteral("VLDATA"), false, BigFile);
+        CreateTablespace(QStringLiteral("VLINDX"), false, BigFile);
+        Application->ProcessMessages();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TFrmMainInstall::ReadDataFilePath()
+{
+    auto Q = OpenTraced(QStringLiteral(
+        "SELECT REGEXP_SUBSTR(FILE_NAME,'^.*\\\\') DBPath FROM DBA_DATA_FILES WHERE TABLESPACE_NAME='SYSTEM'"));
+    g_DBPath = Q->FieldByName(QStringLiteral("DBPath"))->AsString();
+    TraceMessage(QStringLiteral("DB tablespace path = "), g_DBPath);
+}
+
+bool TFrmMainInstall::TablespaceExists(const QString &Name)
+{
+    auto Q = OpenTraced(QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES WHERE UPPER(TABLESPACE_NAME)='") +
+                        Name + u'\'');
+    return !Q->IsEmpty();
+}
+
+// The datafile's path names a file on the server: the installer's machine has nothing to remove
+// there, and REUSE takes over a file the server already holds.
+void TFrmMainInstall::CreateTablespace(const QString &Name, bool Temporary, bool BigFile)
+{
+    const QString N = UpperCase(Name);
+    if (TablespaceExists(N))
+        return;
+    const QString F = g_DBPath + N + QStringLiteral(".dbf");
+    QString Cmd = QStringLiteral("CREATE ") + (BigFile ? QStringLiteral("BIGFILE ") : QString());
+    if (Temporary)
+        Cmd += QStringLiteral("TEMPORARY TABLESPACE ") + N + QStringLiteral(" TEMPFILE '") + F +
+               QStringLiteral("' SIZE 10M REUSE AUTOEXTEND ON NEXT 512K MAXSIZE UNLIMITED");
+    else
+        Cmd += QStringLiteral("TABLESPACE ") + N + QStringLiteral(" LOGGING DATAFILE '") + F +
+               QStringLiteral("' SIZE 10M REUSE AUTOEXTEND ON NEXT 512K MAXSIZE UNLIMITED EXTENT MANAGEMENT LOCAL "
+                              "SEGMENT SPACE MANAGEMENT AUTO ");
+    InstallConnection->ExecuteDirect(Cmd);
+}
+
+bool TFrmMainInstall::VerifAdminSkema()
+{
+    const QString Admin = EngineAdminSchemaName(), Role = EngineSystemRoleName();
+    try {
+        TraceLine(QStringLiteral("*  Schema service si roluri initiale..."));
+        Application->ProcessMessages();
+        if (HasRow(IsPostgres ? QStringLiteral("SELECT * FROM pg_tables WHERE SCHEMANAME = '") + Admin +
+                                    QStringLiteral("' LIMIT 1")
+                              : QStringLiteral("SELECT * FROM ALL_TABLES WHERE OWNER = '") + Admin +
+                                    QStringLiteral("' AND ROWNUM = 1 "))) {
+            ErrorMessage(QStringLiteral(" Aceasta BD a fost configurata! Folositi VelmService pentru alte optiuni! "));
+            return false;
+        }
+        if (IsPostgres) {
+            if (!HasRow(QStringLiteral("SELECT usename FROM pg_user WHERE usename = '") + Admin + u'\''))
+                ExecLogged(QStringLiteral("CREATE USER ") + Admin +
+                           QStringLiteral(" WITH SUPERUSER INHERIT CREATEROLE NOCREATEDB NOREPLICATION NOBYPASSRLS "
+                                          "PASSWORD '") + InitialPassword + QStringLiteral("';"));
+            if (!HasRow(QStringLiteral("SELECT usename FROM pg_user WHERE usename = '") + AppUser + u'\''))
+                ExecLogged(QStringLiteral("CREATE USER ") + DQ + AppUser + DQ +
+                           QStringLiteral(" WITH SUPERUSER INHERIT NOCREATEROLE NOCREATEDB REPLICATION NOBYPASSRLS "
+                                          "PASSWORD '") + AppUserPassword + QStringLiteral("';"));
+            auto R = OpenTraced(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = '") + Role + u'\'');
+            if (R->IsEmpty())
+                ExecLogged(QStringLiteral("CREATE ROLE ") + Role +
+                           QStringLiteral(" WITH SUPERUSER INHERIT CREATEROLE CREATEDB NOLOGIN REPLICATION NOBYPASSRLS;"));
+            R.reset();
+            const QString App = DQ + AppUser + DQ;
+            for (const char *Granted : {"pg_monitor          ", "pg_read_all_settings", "pg_read_all_stats   ",
+                                        "pg_signal_backend   ", "pg_stat_scan_tables "}) {
+                const QString G = QStringLiteral("GRANT ") + QLatin1String(Granted) + QStringLiteral(" TO ");
+                ExecLogged(G + App + u';');
+                ExecLogged(G + Role + u';');
+            }
+            ExecLogged(QStringLiteral("GRANT ") + Role + QStringLiteral("         TO ") + Admin + u';');
+        } else {
+            if (!HasRow(QStringLiteral("SELECT USERNAME FROM DBA_USERS WHERE USERNAME='") + Admin + u'\''))
+                CreateUsersAndRoles(Admin, false);
+            if (!HasRow(QStringLiteral("SELECT USERNAME FROM DBA_USERS WHERE USERNAME='") + AppUser + u'\''))
+                CreateUsersAndRoles(AppUser, false);
+            auto R = OpenTraced(QStringLiteral("SELECT ROLE FROM DBA_ROLES WHERE ROLE='") + Role + u'\'');
+            if (R->IsEmpty())
+                CreateUsersAndRoles(Role, true);
+        }
+        Application->ProcessMessages();
+        return true;
+    } catch (...) {
+        ErrorMessage(QStringLiteral(" Eroare la creare utilizator ZURIZORIV si roluri initiale...  !!"));
+        TraceLine(QStringLiteral("Error: VerifAdminSkema"));
+        return false;
+    }
+}
+
+void TFrmMainInstall::CreateUsersAndRoles(const QString &Name, bool IsRole)
+{
+    TraceLine(QStringLiteral("try CreateUsersAndRoles: ") + Name);
+    QString C1, C2;
+    if (IsRole) {
+        C1 = QStringLiteral("CREATE ROLE ") + Name;
+        C2 = QStringLiteral("GRANT CREATE SESSION, CREATE CLUSTER, CREATE INDEXTYPE, CREATE OPERATOR, CREATE PROCEDURE, "
+                            "CREATE SEQUENCE, CREATE TABLE,CREATE TRIGGER, CREATE TYPE, CREATE VIEW, "
+                            "CREATE MATERIALIZED VIEW TO ") + Name;
+    } else {
+        const QString Password = UpperCase(Name) == AppUser ? AppUserPassword : InitialPassword;
+        C1 = QStringLiteral("CREATE USER ") + DQ + Name + DQ + QStringLiteral(" PROFILE ") + DQ +
+             QStringLiteral("DEFAULT") + DQ + QStringLiteral(" IDENTIFIED BY ") + DQ + Password + DQ +
+             QStringLiteral(" DEFAULT TABLESPACE ") + DQ + QStringLiteral("VLDATA") + DQ +
+             QStringLiteral(" TEMPORARY TABLESPACE") + DQ + QStringLiteral("VELMDB_TEMP") + DQ +
+             QStringLiteral(" ACCOUNT UNLOCK");
+        C2 = QStringLiteral("GRANT CONNECT, RESOURCE, DBA, ALL PRIVILEGES TO ") + Name;
+    }
+    const QString GrantAll = QStringLiteral("GRANT ALL PRIVILEGES TO ") + Name;
+    try {
+        InstallConnection->ExecuteDirect(C1);
+        TraceLine(C1);
+        InstallConnection->ExecuteDirect(C2);
+        TraceLine(C2);
+        TraceLine(QStringLiteral("  OK CreateUsersAndRoles: ") + Name);
+    } catch (...) {
+        InstallConnection->ExecuteDirect(GrantAll);
+        TraceLine(GrantAll);
+        throw;
+    }
+    InstallConnection->ExecuteDirect(GrantAll);
+    TraceLine(GrantAll);
+}

@@ -1,0 +1,158 @@
+#include "VLInstaller.h"
+
+#include "Exceptions.h"
+#include "Files.h"
+#include "Forms.h"
+#include "IniFiles.h"
+#include "LoginInstallFrm.h"
+#include "MainInstallFrm.h"
+#include "OptiuniVizualizare.h"
+#include "SysUtils.h"
+#include "Texte.h"
+#include "Texte1.h"
+#include "Texte2.h"
+#include "Texte3.h"
+#include "Texte4.h"
+#include "Texte5.h"
+#include "TexteCtrl32.h"
+#include "VelmCtrl32Global.h"
+#include "VelmErrors.h"
+#include "VelmGlobals.h"
+#include "VelmMultiLangDlg.h"
+#include "VelmVora32Global.h"
+#include "uCustomStrings.h"
+
+#include <QtDebug>
+
+namespace {
+
+void InitializeInstallConstants()
+{
+    LoginUserName = QStringLiteral("QUELTPERIS");
+    LoginPassword = LoginUserName;
+}
+
+void FinalizeInstallConstants()
+{
+    LoginUserName.clear();
+    LoginPassword.clear();
+}
+
+struct TUnit {
+    void (*Initialize)();
+    void (*Finalize)();
+};
+
+// The order in which the units start; they stop in the reverse order.
+const TUnit Units[] = {
+    {InitializeForms, FinalizeForms},
+    {InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg},
+    {InitializeTexteCtrl32, FinalizeTexteCtrl32},
+    {InitializeTexte1, FinalizeTexte1},
+    {InitializeVelmErrors, FinalizeVelmErrors},
+    {VelmVora32GlobalInitialization, VelmVora32GlobalFinalization},
+    {InitializeVelmCtrl32Global, FinalizeVelmCtrl32Global},
+    {InitializeTexte2, FinalizeTexte2},
+    {InitializeTexte3, FinalizeTexte3},
+    {InitializeTexte4, FinalizeTexte4},
+    {InitializeTexte5, FinalizeTexte5},
+    {InitializeInstallConstants, FinalizeInstallConstants},
+};
+int UnitsStarted = 0;
+
+// Reads the engine and the server from "DBParams.ini"; false when the PostgreSQL address is missing.
+bool ReadDBParams()
+{
+    TMemIniFile Ini(ExeFilePath(DBParamsFileName));
+    IsPostgres = Ini.ReadString(QStringLiteral("DB"), QStringLiteral("POSTGRES"), QStringLiteral("0")) == u'1';
+    if (!IsPostgres) {
+        DatabaseName = Ini.ReadString(QStringLiteral("ORACLE"), QStringLiteral("OraDBName"), QStringLiteral("VelmDB2"));
+        ServerName.clear();
+        ServerAddress.clear();
+        ServerPort.clear();
+        return true;
+    }
+    const QString Section = QStringLiteral("POSTGRESQL");
+    DatabaseName = Ini.ReadString(Section, QStringLiteral("DBName"), QStringLiteral("postgres"));
+    ServerName = Ini.ReadString(Section, QStringLiteral("ServerName"), QStringLiteral("?"));
+    ServerAddress = Ini.ReadString(Section, ServerName, QStringLiteral("?"));
+    ServerPort.clear();
+    if (ServerAddress == u'?')
+        return false;
+    const qsizetype P = ServerAddress.indexOf(u':');
+    if (P >= 0) {
+        ServerPort = ServerAddress.mid(P + 1);
+        ServerAddress.truncate(P);
+    }
+    if (ServerPort.isEmpty())
+        ServerPort = QStringLiteral("5432");
+    return true;
+}
+
+}  // namespace
+
+void InitializeUnits()
+{
+    for (; UnitsStarted < int(std::size(Units)); ++UnitsStarted)
+        Units[UnitsStarted].Initialize();
+}
+
+void FinalizeUnits()
+{
+    while (UnitsStarted > 0)
+        Units[--UnitsStarted].Finalize();
+}
+
+int MainBlock()
+{
+    InteractiveMode = true;
+    Application->CreateForm(Ml);
+    Application->SetTitle(QStringLiteral("VLInstaller"));
+    if (!ReadDBParams()) {
+        VelmMessageDlg(QStringLiteral("Nu ai setat in sectiunea [POSTGRESQL] valoare pentru SERVER_ADDR !"),
+                       Ml->mlEroare->Text(), mtError, {mbCancel}, mbCancel, 0);
+        return ExitNoServerAddress;
+    }
+    FormatSettings.DateSeparator = u'.';
+    FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    FormatSettings.ThousandSeparator = u'.';
+    FormatSettings.DecimalSeparator = u',';
+    Application->Initialize();
+    Application->SetHintPause(250);
+    Application->SetShowHint(false);
+    Application->SetHintColor(0x85DDFA);
+    Application->SetShowHint(true);
+    OptObj = new TOptObj;
+    CurrentModule = 0;
+    Application->CreateForm(FrmMainInstall);
+    FrmLoginInstall = New<TFrmLoginInstall>(Application);
+    struct FreeLogin {
+        ~FreeLogin()
+        {
+            delete FrmLoginInstall;
+            FrmLoginInstall = nullptr;
+        }
+    } Finally;
+    ForceDirectories(ExeDir() + QStringLiteral("/Mesaje"));
+    if (FrmLoginInstall->ShowModal() == mrOk) {
+        Application->Run();
+        delete OptObj;
+        OptObj = nullptr;
+    }
+    return ExitOk;
+}
+
+int RunVLInstaller()
+{
+    int Code = ExitFailure;
+    try {
+        InitializeUnits();
+        Code = MainBlock();
+    } catch (const Exception &E) {
+        qCritical().noquote() << E.ClassName() + QStringLiteral(": ") + E.Message;
+    } catch (const std::exception &E) {
+        qCritical() << E.what();
+    }
+    FinalizeUnits();
+    return Code;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The program: its units' initialisations in start-up order, the main block, the finalisations.
+
+// Exit codes of the program.
+enum : int { ExitOk = 0, ExitNoServerAddress = 1, ExitFailure = 2 };
+
+// Runs every unit initialisation in order; FinalizeUnits undoes those that ran, in reverse.
+void InitializeUnits();
+void FinalizeUnits();
+
+// The main block, between the two: returns the process's exit code.
+int MainBlock();
+
+// The whole program: units, main block, units again (a QApplication must exist).
+int RunVLInstaller();
