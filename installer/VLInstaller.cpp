@@ -60,7 +60,8 @@ const TUnit Units[] = {
 };
 int UnitsStarted = 0;
 
-// Reads the engine and the server from "DBParams.ini"; false when the PostgreSQL address is missing.
+}  // namespace
+
 bool ReadDBParams()
 {
     TMemIniFile Ini(ExeFilePath(DBParamsFileName));
@@ -88,8 +89,6 @@ bool ReadDBParams()
         ServerPort = QStringLiteral("5432");
     return true;
 }
-
-}  // namespace
 
 void InitializeUnits()
 {

@@ -8,6 +8,10 @@ enum : int { ExitOk = 0, ExitNoServerAddress = 1, ExitFailure = 2 };
 void InitializeUnits();
 void FinalizeUnits();
 
+// Reads the engine and the server from "DBParams.ini" beside the executable; false when PostgreSQL
+// is chosen and the server address is missing.
+bool ReadDBParams();
+
 // The main block, between the two: returns the process's exit code.
 int MainBlock();
 

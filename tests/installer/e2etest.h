@@ -1,0 +1,123 @@
+#pragma once
+// The installer as the program runs it: its units started, its folder a temporary one, the
+// operator played by the test (login typed, buttons clicked, dialogs answered).
+#include "Classes.h"
+#include "ExtCtrls.h"
+#include "Files.h"
+#include "Forms.h"
+#include "LoginInstallFrm.h"
+#include "MainInstallFrm.h"
+#include "OptiuniVizualizare.h"
+#include "StdCtrls.h"
+#include "TestHarness.h"
+#include "VLInstaller.h"
+#include "VelmGlobals.h"
+#include "VelmHolder.h"
+#include "VelmMessage.h"
+#include "VelmMultiLangDlg.h"
+#include "testenv.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// A message dialog as the operator saw it: its kind and its text ("#" for each line break).
+struct TShownMessage {
+    TMsgDlgType Kind;
+    QString Text;
+    bool operator==(const TShownMessage &) const = default;
+};
+inline void PrintTo(const TShownMessage &M, std::ostream *os)
+{
+    *os << "{" << int(M.Kind) << ", \"" << M.Text.toStdString() << "\"}";
+}
+
+class E2ETest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OverrideExeDir(Exe.path());
+        InitializeUnits();
+        H = std::make_unique<TTestHarness>();
+    }
+    void TearDown() override
+    {
+        if (OptObj) {
+            delete OptObj;
+            OptObj = nullptr;
+        }
+        H.reset();
+        FinalizeUnits();   // frees the application and every form it owns
+        MsgHolder = nullptr;
+        MsgHolderCreated = false;
+        MainConnection = InstallConnection = nullptr;
+        FrmMainInstall = nullptr;
+        IsPostgres = InteractiveMode = false;
+        OverrideExeDir({});
+    }
+
+    void WriteExeFile(const QString &Name, const QByteArray &Text)
+    {
+        QFile F(Exe.filePath(Name));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(Text);
+    }
+    bool ExeFileExists(const QString &Name) const { return QFile::exists(Exe.filePath(Name)); }
+
+    // Every message dialog from now on is recorded and answered: Yes where it offers Yes, else OK.
+    void AnswerMessages(int Count)
+    {
+        for (int i = 0; i < Count; ++i)
+            H->OnModal([this](TCustomForm *F) {
+                auto *M = dynamic_cast<TMessageForm *>(F);
+                ASSERT_NE(M, nullptr) << "expected a message, got " << F->ClassName().toStdString();
+                Shown.push_back({M->Tip, QString(M->CurrentMess).replace(u'\r', u'#')});
+                TButton *Yes = M->ButtonOf(mbYes);
+                F->SetModalResult(Yes && Yes->Visible() ? mrYes : mrOk);
+            });
+    }
+    // The login: types User and Password and clicks OK.
+    void Login(const QString &User, const QString &Password)
+    {
+        H->OnModal([User, Password](TCustomForm *F) {
+            auto *L = dynamic_cast<TFrmLoginInstall *>(F);
+            ASSERT_NE(L, nullptr) << "expected the login, got " << F->ClassName().toStdString();
+            L->oUsers->SetText(User);
+            L->oPassw->SetText(Password);
+            TTestHarness::Click(L->oOk);
+        });
+    }
+    // The next file dialog chooses FileName; an empty one cancels it.
+    void ChooseFile(const QString &FileName)
+    {
+        H->OnDialog([FileName](QDialog *D) {
+            if (FileName.isEmpty())
+                D->reject();
+            else
+                TTestHarness::AcceptFileDialog(D, FileName);
+        });
+    }
+    // Runs Session once the main block's message loop runs (the login has closed), then closes the
+    // main window, which ends the loop.
+    void InMainLoop(std::function<void()> Session)
+    {
+        TTestHarness::Post([this, Session] {
+            if (!FrmMainInstall || !FrmMainInstall->Visible()) {
+                InMainLoop(Session);
+                return;
+            }
+            Session();
+            FrmMainInstall->Close();
+        });
+    }
+    void ClickStart() { TTestHarness::Click(FrmMainInstall->oBtnInstall); }
+
+    QTemporaryDir Exe;
+    std::unique_ptr<TTestHarness> H;
+    std::vector<TShownMessage> Shown;
+};

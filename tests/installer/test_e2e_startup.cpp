@@ -1,0 +1,240 @@
+// The program's start: "DBParams.ini", the exits before the main window, the login's own checks
+// and the user options. No database server is needed.
+#include "e2etest.h"
+
+#include "IniFiles.h"
+
+namespace {
+
+struct DBParamsCase {
+    const char *name;
+    QByteArray ini;
+    bool postgres;
+    QString database, serverName, address, port;
+};
+void PrintTo(const DBParamsCase &c, std::ostream *os) { *os << c.name; }
+
+const DBParamsCase kDBParamsCases[] = {
+    {"NoFileIsOracle", "", false, "VelmDB2", "", "", ""},
+    {"OracleNamed", "[DB]\nPOSTGRES=0\n[ORACLE]\nOraDBName=PROD\n", false, "PROD", "", "", ""},
+    {"LeadingZeroIsOracle", "[DB]\nPOSTGRES=01\n[POSTGRESQL]\nServerName=S\nS=h:1\n", false, "VelmDB2", "", "", ""},
+    {"WordIsOracle", "[DB]\nPOSTGRES=yes\n", false, "VelmDB2", "", "", ""},
+    {"HostAndPort", "[DB]\nPOSTGRES=1\n[POSTGRESQL]\nDBName=erp\nServerName=SRV\nSRV=db.local:5433\n", true, "erp",
+     "SRV", "db.local", "5433"},
+    {"HostOnly", "[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\nSRV=db.local\n", true, "postgres", "SRV",
+     "db.local", "5432"},
+    {"TrailingColon", "[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\nSRV=db.local:\n", true, "postgres", "SRV",
+     "db.local", "5432"},
+    {"TwoColons", "[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\nSRV=a:b:c\n", true, "postgres", "SRV", "a", "b:c"},
+    {"EmptyAddress", "[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\nSRV=\n", true, "postgres", "SRV", "", "5432"},
+    {"NoServerNameReadsQuestionKey", "[DB]\nPOSTGRES=1\n[POSTGRESQL]\n?=h:7\n", true, "postgres", "?", "h", "7"},
+};
+
+class DBParamsTest : public E2ETest, public ::testing::WithParamInterface<DBParamsCase> {};
+
+TEST_P(DBParamsTest, SelectsEngineAndServer)
+{
+    const DBParamsCase &c = GetParam();
+    if (!c.ini.isEmpty())
+        WriteExeFile(QStringLiteral("DBParams.ini"), c.ini);
+    ServerName = ServerAddress = ServerPort = QStringLiteral("stale");
+    ASSERT_TRUE(ReadDBParams());
+    EXPECT_EQ(IsPostgres, c.postgres);
+    EXPECT_EQ(DatabaseName, c.database);
+    EXPECT_EQ(ServerName, c.serverName);
+    EXPECT_EQ(ServerAddress, c.address);
+    EXPECT_EQ(ServerPort, c.port);
+}
+
+INSTANTIATE_TEST_SUITE_P(VLInstaller, DBParamsTest, ::testing::ValuesIn(kDBParamsCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+using MainBlockTest = E2ETest;
+
+TEST_F(MainBlockTest, MissingServerAddressEndsWithExitCodeOneBeforeAnyWindow)
+{
+    WriteExeFile(QStringLiteral("DBParams.ini"), "[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\n");
+    AnswerMessages(1);
+    EXPECT_EQ(MainBlock(), ExitNoServerAddress);
+    EXPECT_THAT(Shown, ::testing::ElementsAre(TShownMessage{
+                           mtError, "Nu ai setat in sectiunea [POSTGRESQL] valoare pentru SERVER_ADDR !"}));
+    EXPECT_EQ(FrmMainInstall, nullptr);
+    EXPECT_EQ(FrmLoginInstall, nullptr);
+    EXPECT_TRUE(H->UnexpectedModal.isEmpty()) << H->UnexpectedModal.join(u',').toStdString();
+}
+
+TEST_F(MainBlockTest, EscOnTheLoginEndsWithoutMainWindowAndKeepsTheLanguageFile)
+{
+    bool MainShown = false;
+    H->OnModal([&](TCustomForm *F) {
+        auto *L = dynamic_cast<TFrmLoginInstall *>(F);
+        ASSERT_NE(L, nullptr);
+        EXPECT_EQ(L->oUsers->Text(), QStringLiteral("SYSTEM"));   // Oracle: no "DBParams.ini"
+        EXPECT_TRUE(L->oPassw->Text().isEmpty());
+        EXPECT_TRUE(L->iOra->Visible());
+        EXPECT_FALSE(L->iPG->Visible());
+        MainShown = FrmMainInstall->Visible();
+        TTestHarness::PressKey(L->oPassw, VK_ESCAPE);
+    });
+    EXPECT_EQ(MainBlock(), ExitOk);
+    EXPECT_FALSE(MainShown);
+    EXPECT_FALSE(FrmMainInstall->Visible());
+    EXPECT_EQ(FrmLoginInstall, nullptr);
+    EXPECT_EQ(InstallConnection, FrmMainInstall->OraInstConn);
+    EXPECT_TRUE(DirectoryExists(Exe.filePath(QStringLiteral("Mesaje"))));
+    EXPECT_FALSE(ExeFileExists(QStringLiteral("Defaults.Ini")));
+    EXPECT_TRUE(FrmMainInstall->PchkConfigDB->Visible());
+}
+
+struct EmptyFieldCase {
+    const char *name;
+    QString user, password, message;
+};
+void PrintTo(const EmptyFieldCase &c, std::ostream *os) { *os << c.name; }
+
+class LoginEmptyFieldTest : public E2ETest, public ::testing::WithParamInterface<EmptyFieldCase> {};
+
+TEST_P(LoginEmptyFieldTest, SaysWhatIsMissingAndStaysOpen)
+{
+    const EmptyFieldCase &c = GetParam();
+    bool StillOpen = false;
+    H->OnModal([&](TCustomForm *F) {
+        auto *L = static_cast<TFrmLoginInstall *>(F);
+        L->oUsers->SetText(c.user);
+        L->oPassw->SetText(c.password);
+        TTestHarness::Click(L->oOk);                    // the button's own modal result is taken back
+        TTestHarness::PressKey(L->oPassw, VK_RETURN);   // Enter runs the same checks
+        StillOpen = L->ModalResult() == mrNone;
+        L->SetModalResult(mrCancel);
+    });
+    AnswerMessages(2);
+    EXPECT_EQ(MainBlock(), ExitOk);
+    EXPECT_TRUE(StillOpen);
+    EXPECT_THAT(Shown, ::testing::ElementsAre(TShownMessage{mtError, c.message}, TShownMessage{mtError, c.message}));
+    EXPECT_EQ(LoginUserName, c.user);
+}
+
+const EmptyFieldCase kEmptyFieldCases[] = {
+    {"User", "", "secret", "Introduceti utilizator !!"},
+    {"Password", "postgres", "", "Introduceti parola !!"},
+    {"Both", "", "", "Introduceti utilizator !!"},
+};
+INSTANTIATE_TEST_SUITE_P(VLInstaller, LoginEmptyFieldTest, ::testing::ValuesIn(kEmptyFieldCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- user options ------------------------------------------------------------------------------
+
+using OptObjTest = E2ETest;
+
+QString Lang(const QString &Dir)
+{
+    return TMemIniFile(Dir + QStringLiteral("/Defaults.Ini")).ReadString("VLE", "LANG", "<none>");
+}
+
+TEST_F(OptObjTest, LowerCaseRomanianIsRomanianAndIsWrittenBack)
+{
+    WriteExeFile(QStringLiteral("Defaults.Ini"), "[VLE]\nLANG=ro\n");
+    auto *O = new TOptObj;
+    EXPECT_EQ(CurrentLanguage, QStringLiteral("RO"));
+    EXPECT_FALSE(MultiLanguage);
+    EXPECT_FALSE(TranslationEditMode);
+    delete O;
+    EXPECT_EQ(Lang(Exe.path()), QStringLiteral("RO"));
+}
+
+TEST_F(OptObjTest, OtherLanguageSwitchesTranslationOnAndEditModeOnlyWithTheMarkerFile)
+{
+    WriteExeFile(QStringLiteral("Defaults.Ini"), "[VLE]\nLANG=en\n");
+    delete new TOptObj;
+    EXPECT_EQ(CurrentLanguage, QStringLiteral("EN"));
+    EXPECT_TRUE(MultiLanguage);
+    EXPECT_FALSE(TranslationEditMode);
+    EXPECT_EQ(Lang(Exe.path()), QStringLiteral("EN"));
+
+    WriteExeFile(QStringLiteral("Traducere.dat"), "");
+    delete new TOptObj;
+    EXPECT_TRUE(TranslationEditMode);
+    MultiLanguage = TranslationEditMode = false;
+    CurrentLanguage = QStringLiteral("RO");
+}
+
+TEST_F(OptObjTest, MissingLanguageFileGivesRomanian)
+{
+    CurrentLanguage = QStringLiteral("XX");
+    delete new TOptObj;
+    EXPECT_EQ(CurrentLanguage, QStringLiteral("RO"));
+    EXPECT_EQ(Lang(Exe.path()), QStringLiteral("RO"));
+}
+
+TEST_F(OptObjTest, DefaultsOfAMissingSection)
+{
+    TOptObj O;
+    O.Initializare(QStringLiteral("ion"), QStringLiteral(".s"));
+    ASSERT_TRUE(O.InitializareOk);
+    EXPECT_EQ(O.BtnSenderTags[0], -1);
+    EXPECT_EQ(O.BtnSenderTags[20], -1);
+    EXPECT_EQ(O.GrafColor[14], 0);
+    EXPECT_TRUE(O.UsersOn);
+    EXPECT_TRUE(O.Shadows);
+    EXPECT_EQ(O.CopilasiGest, 4);
+    EXPECT_EQ(O.TipFiltruLista, 1);
+    EXPECT_EQ(O.CodCasaMarcat, -1);
+    EXPECT_EQ(O.vectRecentActionD[10], QStringLiteral("?"));
+    EXPECT_EQ(MsgHolderW, 600);
+    EXPECT_EQ(MsgHolderL, (Screen->Width() - 600) / 2);
+    EXPECT_EQ(MsgHolderT, Screen->Height() - 200);   // not halved
+    EXPECT_EQ(TimeFrmT, (Screen->Height() - 300) / 2);
+}
+
+TEST_F(OptObjTest, ShadowsAreOffInModulesTwoAndThree)
+{
+    WriteExeFile(QStringLiteral("VLOption.ini"), "[ion.x]\nShadows=1\n");
+    CurrentModule = 2;
+    TOptObj O;
+    O.Initializare(QStringLiteral("ion"), QStringLiteral(".x"));
+    CurrentModule = 0;
+    EXPECT_FALSE(O.Shadows);
+}
+
+TEST_F(OptObjTest, SalvareWritesNothingBeforeInitializareAndThenTheSectionOfItsExtension)
+{
+    TOptObj O;
+    O.Salvare(QStringLiteral("ion"), QStringLiteral(".s"));
+    EXPECT_FALSE(ExeFileExists(QStringLiteral("VLOption.ini")));
+
+    WriteExeFile(QStringLiteral("VLOption.ini"), "[ion.s]\nLastModule=3\nActionDate4=Facturi\n");
+    O.Initializare(QStringLiteral("ion"), QStringLiteral(".s"));
+    EXPECT_EQ(O.LastModule, 3);
+    O.LastModule = 5;
+    O.AutoDash = true;
+    O.Salvare(QStringLiteral("ion"), QStringLiteral(".other"));
+    TMemIniFile Ini(Exe.filePath(QStringLiteral("VLOption.ini")));
+    EXPECT_EQ(Ini.ReadInteger("ion.s", "LastModule", 0), 5);
+    EXPECT_EQ(Ini.ReadInteger("ion.s", "DateSauListe", 0), 1);
+    EXPECT_EQ(Ini.ReadString("ion.s", "ActionDate4", ""), QStringLiteral("Facturi"));
+    EXPECT_FALSE(Ini.SectionExists("ion.other"));
+    QStringList Keys;
+    TStringList K;
+    Ini.ReadSection("ion.s", K);
+    for (int i = 0; i < K.Count(); ++i)
+        Keys << K[i];
+    ASSERT_GE(Keys.size(), 40);
+    EXPECT_EQ(Keys.mid(0, 8), QStringList({"LastModule", "ActionDate4", "ListaTag1", "ListaTag2", "ListaTag3",
+                                           "ListaTag4", "ListaTag5", "ListaTag6"}));
+    EXPECT_EQ(Keys.indexOf("GrafColor1"), Keys.indexOf("ListaTag7") + 1);
+    EXPECT_EQ(Keys.indexOf("ListaTag8"), Keys.indexOf("GrafColor15") + 1);
+}
+
+TEST_F(OptObjTest, UnwritableOptionsFileWarns)
+{
+    QDir(Exe.path()).mkdir(QStringLiteral("VLOption.ini"));   // a folder where the file should be
+    InteractiveMode = true;
+    AnswerMessages(1);
+    TOptObj O;
+    O.Initializare(QStringLiteral("ion"), QStringLiteral(".s"));
+    ASSERT_TRUE(O.InitializareOk);
+    O.Salvare(QStringLiteral("ion"), QStringLiteral(".s"));
+    EXPECT_THAT(Shown, ::testing::ElementsAre(TShownMessage{mtWarning, "Eroare la salvare optiuni"}));
+}
+
+}  // namespace
