@@ -121,3 +121,5 @@ protected:
     std::unique_ptr<TTestHarness> H;
     std::vector<TShownMessage> Shown;
 };
+
+inline QString FixtureArchive(const QString &Name) { return vltest::binaryDir() + QStringLiteral("/fixtures/") + Name; }

@@ -1,0 +1,173 @@
+// The installer's road on Oracle, against the scripted driver: the exact commands the server gets.
+#include "e2etest.h"
+
+#include "FDPhysScript.h"
+#include "VelmSQLConnection.h"
+
+#include <QDir>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+const QStringList kLoginCommands = {
+    "CONNECT",
+    "ALTER SESSION SET NLS_TERRITORY          = \"ROMANIA\"",
+    "ALTER SESSION SET NLS_LANGUAGE           = \"ROMANIAN\"",
+    "ALTER SESSION SET NLS_DATE_LANGUAGE      = \"ROMANIAN\"",
+    "ALTER SESSION SET NLS_NUMERIC_CHARACTERS = \".,\"",
+    "ALTER SESSION SET NLS_DATE_FORMAT        = \"DD.MM.YYYY\"",
+    "ALTER SESSION SET NLS_SORT               = \"BINARY\"",
+    "SELECT INSTANCE_NAME, HOST_NAME, VERSION FROM V$INSTANCE",
+};
+
+class OracleInstallTest : public E2ETest {
+protected:
+    void SetUp() override
+    {
+        E2ETest::SetUp();
+        Script.Install("Ora");
+        DataDir = Exe.filePath(QStringLiteral("oradata")) + u'/';
+        QDir().mkpath(DataDir);
+        Script.On("SELECT INSTANCE_NAME, HOST_NAME, VERSION FROM V$INSTANCE")
+            .Returns({"INSTANCE_NAME", "HOST_NAME", "VERSION"}, {{"velmdb2", "dbhost", "19.0.0.0.0"}});
+        Script.On("SELECT REGEXP_SUBSTR(FILE_NAME,'^.*\\\\') DBPath FROM DBA_DATA_FILES WHERE TABLESPACE_NAME='SYSTEM'")
+            .Returns({"DBPATH"}, {{DataDir}});
+        Script.On("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES WHERE UPPER(TABLESPACE_NAME)='VLDATA'")
+            .Returns({"TABLESPACE_NAME"}, {{"VLDATA"}});
+        Script.On("SELECT USERNAME FROM DBA_USERS WHERE USERNAME='VLEAPPUSER'").Returns({"USERNAME"}, {{"VLEAPPUSER"}});
+    }
+    void TearDown() override
+    {
+        E2ETest::TearDown();
+        Script.Uninstall();
+    }
+    void RunInstaller(std::function<void()> Session)
+    {
+        Login(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+        InMainLoop(std::move(Session));
+        EXPECT_EQ(MainBlock(), ExitOk);
+        EXPECT_TRUE(H->UnexpectedModal.isEmpty()) << H->UnexpectedModal.join(u',').toStdString();
+    }
+    // The commands of one "Start" up to the loader, with the tablespaces VELMDB_TEMP and VLINDX
+    // missing, the admin user and the role missing and the application user present.
+    QStringList StartCommands(const QString &BigFile) const
+    {
+        const QString Tail = QStringLiteral(" SIZE 10M REUSE AUTOEXTEND ON NEXT 512K MAXSIZE UNLIMITED");
+        return {
+            "SELECT REGEXP_SUBSTR(FILE_NAME,'^.*\\\\') DBPath FROM DBA_DATA_FILES WHERE TABLESPACE_NAME='SYSTEM'",
+            "SELECT TABLESPACE_NAME FROM DBA_TABLESPACES WHERE UPPER(TABLESPACE_NAME)='VELMDB_TEMP'",
+            "CREATE " + BigFile + "TEMPORARY TABLESPACE VELMDB_TEMP TEMPFILE '" + DataDir + "VELMDB_TEMP.dbf'" + Tail,
+            "SELECT TABLESPACE_NAME FROM DBA_TABLESPACES WHERE UPPER(TABLESPACE_NAME)='VLDATA'",
+            "SELECT TABLESPACE_NAME FROM DBA_TABLESPACES WHERE UPPER(TABLESPACE_NAME)='VLINDX'",
+            "CREATE " + BigFile + "TABLESPACE VLINDX LOGGING DATAFILE '" + DataDir + "VLINDX.dbf'" + Tail +
+                " EXTENT MANAGEMENT LOCAL SEGMENT SPACE MANAGEMENT AUTO ",
+            "SELECT * FROM ALL_TABLES WHERE OWNER = 'ZURIZORIV' AND ROWNUM = 1 ",
+            "SELECT USERNAME FROM DBA_USERS WHERE USERNAME='ZURIZORIV'",
+            "CREATE USER \"ZURIZORIV\" PROFILE \"DEFAULT\" IDENTIFIED BY \"" + InitialPassword +
+                "\" DEFAULT TABLESPACE \"VLDATA\" TEMPORARY TABLESPACE\"VELMDB_TEMP\" ACCOUNT UNLOCK",
+            "GRANT CONNECT, RESOURCE, DBA, ALL PRIVILEGES TO ZURIZORIV",
+            "GRANT ALL PRIVILEGES TO ZURIZORIV",
+            "SELECT USERNAME FROM DBA_USERS WHERE USERNAME='VLEAPPUSER'",
+            "SELECT ROLE FROM DBA_ROLES WHERE ROLE='VELMROLE_SYS'",
+            "CREATE ROLE VELMROLE_SYS",
+            "GRANT CREATE SESSION, CREATE CLUSTER, CREATE INDEXTYPE, CREATE OPERATOR, CREATE PROCEDURE, "
+            "CREATE SEQUENCE, CREATE TABLE,CREATE TRIGGER, CREATE TYPE, CREATE VIEW, CREATE MATERIALIZED VIEW TO "
+            "VELMROLE_SYS",
+            "GRANT ALL PRIVILEGES TO VELMROLE_SYS",
+        };
+    }
+
+    TFDScript Script;
+    QString DataDir;   // where the server says its datafiles are
+};
+
+TEST_F(OracleInstallTest, StartUpToACancelledArchiveDialog)
+{
+    // stale files at the server's datafile paths on this machine: not the installer's to delete
+    for (const char *Name : {"VELMDB_TEMP.dbf", "VLINDX.dbf"})
+        WriteExeFile(QStringLiteral("oradata/") + Name, "keep");
+    RunInstaller([&] {
+        EXPECT_EQ(InstallConnection, FrmMainInstall->OraInstConn);
+        EXPECT_EQ(InstallConnection->Admin(), QStringLiteral("SYSTEM"));
+        EXPECT_TRUE(FrmMainInstall->PchkConfigDB->Visible());
+        EXPECT_EQ(FrmMainInstall->LDBName->Caption(), QStringLiteral("VELMDB2"));
+        EXPECT_EQ(FrmMainInstall->lHost->Caption(), QStringLiteral("DBHOST"));
+        FrmMainInstall->chkUnlimitedLogon->SetChecked(true);
+        Script.ClearLog();
+        ChooseFile(QString());
+        ClickStart();
+        EXPECT_TRUE(FrmMainInstall->Enabled());
+    });
+    QStringList Expected = StartCommands(QStringLiteral("BIGFILE "));
+    Expected << "ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED"
+             << "ALTER PROFILE DEFAULT LIMIT FAILED_LOGIN_ATTEMPTS UNLIMITED";
+#ifdef VL_LOADER_LANDED
+    Expected << "SET ROLE DBA";
+#endif
+    EXPECT_THAT(Script.Log(), ElementsAreArray(Expected));
+    EXPECT_THAT(Shown, IsEmpty());
+    EXPECT_TRUE(ExeFileExists(QStringLiteral("oradata/VELMDB_TEMP.dbf")));
+    EXPECT_TRUE(ExeFileExists(QStringLiteral("oradata/VLINDX.dbf")));
+    const auto Params = Script.LastConnectParams();
+    EXPECT_EQ(Params.value("User_Name"), QStringLiteral("SYSTEM"));
+    EXPECT_EQ(Params.value("Database"), QStringLiteral("VelmDB2"));
+    EXPECT_EQ(Params.value("ApplicationName"), QStringLiteral("VLInstaller"));
+}
+
+TEST_F(OracleInstallTest, LoginCommandsAndNoBigFileWhenUnchecked)
+{
+    RunInstaller([&] {
+        EXPECT_THAT(Script.Log(), ElementsAreArray(kLoginCommands));
+        FrmMainInstall->chkBigFile->SetChecked(false);
+        FrmMainInstall->chkUnlimitedLifePass->SetChecked(false);
+        Script.ClearLog();
+        ChooseFile(QString());
+        ClickStart();
+    });
+    QStringList Expected = StartCommands(QString());
+#ifdef VL_LOADER_LANDED
+    Expected << "SET ROLE DBA";
+#endif
+    EXPECT_THAT(Script.Log(), ElementsAreArray(Expected));
+}
+
+struct FailingStep {
+    const char *name;
+    QString command;   // the command the server refuses
+    TShownMessage message;
+    int commandsAfter;   // commands sent after the refused one
+};
+void PrintTo(const FailingStep &c, std::ostream *os) { *os << c.name; }
+
+const FailingStep kFailingSteps[] = {
+    {"Tablespace", "SELECT TABLESPACE_NAME FROM DBA_TABLESPACES WHERE UPPER(TABLESPACE_NAME)='VLINDX'",
+     {mtError, "Eroare la creare tablespace-uri  !!"}, 0},
+    {"AdminUser", "GRANT CONNECT, RESOURCE, DBA, ALL PRIVILEGES TO ZURIZORIV",
+     {mtError, "Eroare la creare utilizator ZURIZORIV si roluri initiale...  !!"}, 1},   // GRANT ALL PRIVILEGES
+};
+
+class OracleFailingStepTest : public OracleInstallTest, public ::testing::WithParamInterface<FailingStep> {};
+
+TEST_P(OracleFailingStepTest, StopsWithItsMessageAndLeavesTheFormReady)
+{
+    const FailingStep &c = GetParam();
+    Script.On(c.command).Fails("ORA-01031: insufficient privileges", 1031);
+    RunInstaller([&] {
+        Script.ClearLog();
+        AnswerMessages(1);
+        ClickStart();
+        EXPECT_TRUE(FrmMainInstall->Enabled());
+    });
+    EXPECT_THAT(Shown, ElementsAre(c.message));
+    const QStringList Log = Script.Log();
+    ASSERT_TRUE(Log.contains(c.command));
+    EXPECT_EQ(Log.size() - 1 - Log.indexOf(c.command), c.commandsAfter) << Log.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(VLInstaller, OracleFailingStepTest, ::testing::ValuesIn(kFailingSteps),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
