@@ -5,23 +5,28 @@
 // - A dataset's rows live in a TRowStore (RowStore.h): the driver's result kept as received (for
 //   PostgreSQL the PGresult itself) plus an overlay of changed, inserted and deleted rows. Nothing
 //   is copied or converted on Open; a field converts its cell when it is read.
-// - The position is an index into a TRowOrder, a permutation of row ids over the store. An index
-//   is another order over the same store, a clone cursor another dataset sharing the store
-//   (FStore is a shared_ptr) with its own order and position.
+// - The position is an index into a TRowOrder, a permutation of row ids over the store. A filter,
+//   an index and a master range only make another order over the same store (RebuildOrder); a
+//   clone cursor is another dataset sharing the store with its own order and position.
 // - Fields read through the dataset's active row (FActiveSrc, FActiveRow): a source and a row in
-//   it. Scrolling points it at the store's row; editing will point it at an edit buffer (a
-//   one-row TVariantRows), so fields never know where the values come from.
-// - Steps are virtual (InternalOpen, InternalClose, InternalInitFieldDefs, InternalRefresh) and
-//   wrapped in the Do* steps that fire the Before*/After* events, so descendants override either.
+//   it. Scrolling points it at the store's row; Edit and Insert point it at a one-row edit buffer
+//   that Post copies into the store's overlay, so fields never know where the values come from.
+//   Calculated fields live in a buffer of their own, filled by OnCalcFields for the current row.
+// - Steps are virtual (InternalOpen, InternalClose, InternalPost, InternalDelete...) and wrapped
+//   in the Do* steps that fire the Before*/After* events, in the original's order.
+// - Every change a data-aware control must hear of goes through DataEvent to the data sources
+//   (DataSource.h), which pass it on to their links.
 // - Field classes per type come from a replaceable table (SetDefaultFieldClass).
 #include "Component.h"
 #include "RowStore.h"
+#include "Set.h"
 
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 class TDataSet;
+class TDataSource;
 class TField;
 
 enum TDataSetState {
@@ -31,7 +36,37 @@ enum TDataSetState {
 
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 
+enum TDataEvent {
+    deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange, deUpdateRecord,
+    deUpdateState, deCheckBrowseMode, dePropertyChange, deFieldListChange, deFocusControl,
+    deParentScroll, deConnectChange, deReconcileError, deDisabledStateChange
+};
+
+enum TDataAction { daFail, daAbort, daRetry };
+
+
+
+using TLocateOptions = unsigned;
+enum : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
+
+using TFilterOptions = unsigned;
+enum : unsigned { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+
+using TProviderFlags = unsigned;
+enum : unsigned { pfInUpdate = 1, pfInWhere = 2, pfInKey = 4, pfHidden = 8 };
+
+// A row's identity within its dataset; empty is no bookmark.
+using TBookmark = QByteArray;
+
 using TDataSetNotifyEvent = std::function<void(TDataSet *DataSet)>;
+using TDataSetErrorEvent = std::function<void(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action)>;
+using TFilterRecordEvent = std::function<void(TDataSet *DataSet, bool &Accept)>;
+using TFieldNotifyEvent = std::function<void(TField *Sender)>;
+using TFieldGetTextEvent = std::function<void(TField *Sender, QString &Text, bool DisplayText)>;
+using TFieldSetTextEvent = std::function<void(TField *Sender, const QString &Text)>;
+
+// "Database not in edit/insert mode"-style errors name the dataset when it has a name.
+[[noreturn]] void DatabaseError(const QString &Message, const TComponent *Component = nullptr);
 
 class TFieldDef {
 public:
@@ -71,6 +106,7 @@ public:
     void SetFieldName(const QString &Value) { FFieldName = Value; }
     TFieldType DataType() const { return FDataType; }
     TFieldKind FieldKind = fkData;
+    bool Calculated() const { return FieldKind == fkCalculated || FieldKind == fkInternalCalc; }
     int FieldNo() const { return FFieldNo; }    // 1-based column in the row source, 0 if none
     int Index() const;                         // position in the dataset's Fields
 
@@ -78,6 +114,11 @@ public:
     int Precision = 0;
     bool ReadOnly = false;
     bool Visible = true;
+    TAlignment Alignment = taLeftJustify;
+    QString EditMask;
+    QString DefaultExpression;    // a literal put in the field of a new row
+    QString DisplayFormat;        // numeric and date fields: a FormatFloat / FormatDateTime pattern
+    TProviderFlags ProviderFlags = pfInUpdate | pfInWhere;
     QString DisplayLabel() const { return FDisplayLabel.isEmpty() ? FFieldName : FDisplayLabel; }
     void SetDisplayLabel(const QString &Value) { FDisplayLabel = Value; }
     QString DisplayName() const { return DisplayLabel(); }
@@ -86,10 +127,11 @@ public:
     // Whether a value is mandatory; on a server column known only when first asked.
     bool Required() const;
     void SetRequired(bool Value) { FRequired = Value; FRequiredKnown = true; }
+    bool CanModify() const;
 
     bool IsNull() const;
     virtual QString AsString() const;
-    int AsInteger() const;
+    int AsInteger() const { return int(AsLargeInt()); }
     virtual int64_t AsLargeInt() const;
     virtual double AsFloat() const;
     double AsCurrency() const { return AsFloat(); }
@@ -99,22 +141,51 @@ public:
     virtual QByteArray AsBytes() const;
     virtual QVariant AsVariant() const;   // a null QVariant for NULL
     QVariant Value() const { return AsVariant(); }
-    QString Text() const { return AsString(); }
-    QString DisplayText() const { return AsString(); }
-    // Clears the value of the row being edited; the editing side of the dataset provides it.
+    // The value as the row had it when last read from or applied to its source.
+    QVariant OldValue() const;
+    QString Text() const { return GetText(false); }
+    QString EditText() const { return GetText(false); }
+    QString DisplayText() const { return GetText(true); }
+
+    // Setters need the dataset in edit or insert mode (or set-key for a key field).
+    virtual void SetAsString(const QString &Value);
+    void SetAsInteger(int Value) { SetAsLargeInt(Value); }
+    virtual void SetAsLargeInt(int64_t Value);
+    virtual void SetAsFloat(double Value);
+    void SetAsCurrency(double Value) { SetAsFloat(Value); }
+    virtual void SetAsBCD(const QString &DecimalText);
+    virtual void SetAsBoolean(bool Value);
+    virtual void SetAsDateTime(TDateTime Value);
+    virtual void SetAsBytes(const QByteArray &Value);
+    void SetValue(const QVariant &Value);   // a null QVariant clears
+    void SetText(const QString &Value);     // through OnSetText when assigned
+    void SetEditText(const QString &Value) { SetText(Value); }
     void Clear();
+    void FocusControl();
+    virtual bool IsValidChar(QChar C) const;
+
+    TFieldNotifyEvent OnChange, OnValidate;
+    TFieldGetTextEvent OnGetText;
+    TFieldSetTextEvent OnSetText;
 
 protected:
     friend class TDataSet;
+    friend class TFDDataSet;
     virtual int DefaultDisplayWidth() const { return Size > 0 ? Size : 10; }
-    const TRowSource *Src(int &row) const;   // nullptr when there is no current row
-    QString FormatFloat(double v) const;
+    virtual QString FormatDisplay(bool DisplayText) const { (void)DisplayText; return AsString(); }
+    QString GetText(bool DisplayText) const;
+    // nullptr when there is no current row; row and col address the cell.
+    const TRowSource *Src(int &row, int &col) const;
+    // Writes a value in its storage form (RowStore.h) into the row being edited.
+    void SetCell(const QVariant &Value);
+    virtual QVariant ConvertText(const QString &Value) const;
 
     TDataSet *FDataSet = nullptr;
     QString FFieldName;
     QString FDisplayLabel;
     TFieldType FDataType = ftUnknown;
     int FFieldNo = 0;
+    int FCalcIndex = -1;   // column in the dataset's calculated buffer
     int FDisplayWidth = 0;
     mutable bool FRequired = false;
     mutable bool FRequiredKnown = true;
@@ -122,97 +193,120 @@ protected:
 
 class TStringField : public TField {
 public:
-    using TField::TField;
+    explicit TStringField(TComponent *AOwner = nullptr) : TField(AOwner) { FDataType = ftString; Size = 20; }
 };
 class TWideStringField : public TStringField {
 public:
-    using TStringField::TStringField;
+    explicit TWideStringField(TComponent *AOwner = nullptr) : TStringField(AOwner) { FDataType = ftWideString; }
 };
 class TNumericField : public TField {
 public:
-    using TField::TField;
+    explicit TNumericField(TComponent *AOwner = nullptr) : TField(AOwner) { Alignment = taRightJustify; }
+    bool IsValidChar(QChar C) const override;
+
+protected:
+    QString FormatDisplay(bool DisplayText) const override;
 };
 class TIntegerField : public TNumericField {
 public:
-    using TNumericField::TNumericField;
+    explicit TIntegerField(TComponent *AOwner = nullptr) : TNumericField(AOwner) { FDataType = ftInteger; }
     QString AsString() const override;
     QVariant AsVariant() const override;
+    bool IsValidChar(QChar C) const override;
+
+protected:
+    QVariant ConvertText(const QString &Value) const override;
 };
 class TSmallintField : public TIntegerField {
 public:
-    using TIntegerField::TIntegerField;
+    explicit TSmallintField(TComponent *AOwner = nullptr) : TIntegerField(AOwner) { FDataType = ftSmallint; }
 };
-class TLargeintField : public TNumericField {
+class TLargeintField : public TIntegerField {
 public:
-    using TNumericField::TNumericField;
-    QString AsString() const override;
+    explicit TLargeintField(TComponent *AOwner = nullptr) : TIntegerField(AOwner) { FDataType = ftLargeint; }
     QVariant AsVariant() const override;
 };
 class TFloatField : public TNumericField {
 public:
-    using TNumericField::TNumericField;
+    explicit TFloatField(TComponent *AOwner = nullptr) : TNumericField(AOwner) { FDataType = ftFloat; }
     QString AsString() const override;
     QVariant AsVariant() const override;
+
+protected:
+    QVariant ConvertText(const QString &Value) const override;
 };
 class TCurrencyField : public TFloatField {
 public:
-    using TFloatField::TFloatField;
+    explicit TCurrencyField(TComponent *AOwner = nullptr) : TFloatField(AOwner) { FDataType = ftCurrency; }
 };
 class TBCDField : public TNumericField {
 public:
-    using TNumericField::TNumericField;
-    QString AsString() const override;
+    explicit TBCDField(TComponent *AOwner = nullptr) : TNumericField(AOwner) { FDataType = ftBCD; }
+    QString AsString() const override;     // with the process's decimal separator
     QVariant AsVariant() const override;   // the exact decimal text
+
+protected:
+    QVariant ConvertText(const QString &Value) const override;
 };
 class TFMTBCDField : public TBCDField {
 public:
-    using TBCDField::TBCDField;
+    explicit TFMTBCDField(TComponent *AOwner = nullptr) : TBCDField(AOwner) { FDataType = ftFMTBcd; }
 };
 class TBooleanField : public TField {
 public:
-    using TField::TField;
+    explicit TBooleanField(TComponent *AOwner = nullptr) : TField(AOwner) { FDataType = ftBoolean; }
     QString AsString() const override;
     QVariant AsVariant() const override;
+
+protected:
+    QVariant ConvertText(const QString &Value) const override;
 };
 class TDateTimeField : public TField {
 public:
-    using TField::TField;
+    explicit TDateTimeField(TComponent *AOwner = nullptr) : TField(AOwner) { FDataType = ftDateTime; }
     QString AsString() const override;
     QVariant AsVariant() const override;   // QDateTime
+
+protected:
+    QString FormatDisplay(bool DisplayText) const override;
+    QVariant ConvertText(const QString &Value) const override;
 };
 class TSQLTimeStampField : public TDateTimeField {
 public:
-    using TDateTimeField::TDateTimeField;
+    explicit TSQLTimeStampField(TComponent *AOwner = nullptr) : TDateTimeField(AOwner) { FDataType = ftTimeStamp; }
 };
 class TDateField : public TDateTimeField {
 public:
-    using TDateTimeField::TDateTimeField;
+    explicit TDateField(TComponent *AOwner = nullptr) : TDateTimeField(AOwner) { FDataType = ftDate; }
     QString AsString() const override;
     QVariant AsVariant() const override;   // QDate
 };
 class TTimeField : public TDateTimeField {
 public:
-    using TDateTimeField::TDateTimeField;
+    explicit TTimeField(TComponent *AOwner = nullptr) : TDateTimeField(AOwner) { FDataType = ftTime; }
     QString AsString() const override;
     QVariant AsVariant() const override;   // QTime
 };
 class TBlobField : public TField {
 public:
-    using TField::TField;
+    explicit TBlobField(TComponent *AOwner = nullptr) : TField(AOwner) { FDataType = ftBlob; Size = 0; }
     QVariant AsVariant() const override;   // QByteArray
+    void SetAsString(const QString &Value) override { SetAsBytes(Value.toUtf8()); }
 };
 class TMemoField : public TBlobField {
 public:
-    using TBlobField::TBlobField;
+    explicit TMemoField(TComponent *AOwner = nullptr) : TBlobField(AOwner) { FDataType = ftMemo; }
     QVariant AsVariant() const override;   // QString
+    void SetAsString(const QString &Value) override { SetCell(Value); }
 };
 class TWideMemoField : public TMemoField {
 public:
-    using TMemoField::TMemoField;
+    explicit TWideMemoField(TComponent *AOwner = nullptr) : TMemoField(AOwner) { FDataType = ftWideMemo; }
 };
 
 using TFieldFactory = std::function<TField *(TComponent *Owner)>;
-// The class made for every field of a type; a framework may put its own class in.
+// The class made for every field of a type; a framework may put its own class in. An empty
+// factory puts the built-in class back.
 void SetDefaultFieldClass(TFieldType Type, TFieldFactory Factory);
 TField *CreateDefaultField(TFieldType Type, TComponent *Owner);
 
@@ -249,6 +343,8 @@ public:
     int FieldCount() const { return FFields.Count(); }
     TField *FieldByName(const QString &Name) const { return FFields.FieldByName(Name); }
     TField *FindField(const QString &Name) const { return FFields.FindField(Name); }
+    // Fields named in "A;B;C" order; raises for a name that is absent.
+    QList<TField *> GetFieldList(const QString &FieldNames) const;
     TFieldDefs *FieldDefs() { return &FFieldDefs; }
 
     void First();
@@ -263,16 +359,67 @@ public:
     int RecordCount() const;
     bool IsEmpty() const { return RecordCount() == 0; }
 
+    // ---- editing
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts or cancels a pending edit (posts when something was changed).
+    void CheckBrowseMode();
+    // Asks the links to write their controls' values into the fields.
+    void UpdateRecord();
+    bool Modified() const { return FModified; }
+    virtual bool CanModify() const { return !ReadOnly; }
+    bool ReadOnly = false;
+    bool AutoCalcFields = true;
+
+    // ---- controls
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    // ---- bookmarks
+    TBookmark GetBookmark() const;
+    TBookmark Bookmark() const { return GetBookmark(); }
+    void GotoBookmark(const TBookmark &Bookmark);   // raises for a row no longer there
+    void SetBookmark(const TBookmark &Bookmark) { GotoBookmark(Bookmark); }
+    bool BookmarkValid(const TBookmark &Bookmark) const;
+    int CompareBookmarks(const TBookmark &A, const TBookmark &B) const;
+    void FreeBookmark(TBookmark &Bookmark) { Bookmark.clear(); }
+
+    // ---- filtering and searching
+    QString Filter() const { return FFilterText; }
+    void SetFilter(const QString &Value);   // an invalid expression raises when applied
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool Value);
+    TFilterOptions FilterOptions = 0;
+    TFilterRecordEvent OnFilterRecord;
+    void SetOnFilterRecord(TFilterRecordEvent Handler);
+    // KeyFields "A;B"; KeyValues one value or, for several fields, a QVariantList.
+    bool Locate(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options = 0);
+    // The result fields' values ("A;B" gives a QVariantList) of the first row that matches, a
+    // null QVariant when none does; the position does not move.
+    QVariant Lookup(const QString &KeyFields, const QVariant &KeyValues, const QString &ResultFields);
+
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll,
-        BeforeRefresh, AfterRefresh;
+        BeforeRefresh, AfterRefresh, BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, BeforePost,
+        AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, OnNewRecord, OnCalcFields;
+    TDataSetErrorEvent OnPostError, OnEditError, OnDeleteError;
 
     // The store and order the rows are read through; for the editing side and clone cursors.
     std::shared_ptr<TRowStore> Store() const { return FStore; }
-    TRowOrder &Order() { return FOrder; }
+    const TRowOrder &Order() const { return FOrder; }
     int CurrentRowId() const;   // -1 when there is no current row
+
+    // Sent to every data source of this dataset (and so to their links).
+    void DataEvent(TDataEvent Event, TField *Info = nullptr);
 
 protected:
     friend class TField;
+    friend class TDataSource;
+    friend class TFDDataSet;
     virtual void DoBeforeOpen();
     virtual void DoAfterOpen();
     virtual void DoBeforeClose();
@@ -281,6 +428,18 @@ protected:
     virtual void DoAfterScroll();
     virtual void DoBeforeRefresh();
     virtual void DoAfterRefresh();
+    virtual void DoBeforeEdit();
+    virtual void DoAfterEdit();
+    virtual void DoBeforeInsert();
+    virtual void DoAfterInsert();
+    virtual void DoBeforePost();
+    virtual void DoAfterPost();
+    virtual void DoBeforeCancel();
+    virtual void DoAfterCancel();
+    virtual void DoBeforeDelete();
+    virtual void DoAfterDelete();
+    virtual void DoOnNewRecord();
+    virtual void DoOnCalcFields();
 
     // Makes the rows: sets FieldDefs and the store (SetStore).
     virtual void InternalOpen() = 0;
@@ -295,10 +454,46 @@ protected:
     void SetRequiredPending();
     void ApplyRequired(const QList<bool> &RequiredByColumn);
 
+    virtual void InternalEdit() {}
+    virtual void InternalInsert() {}
+    // Writes the edit buffer into the store (and, for a dataset without cached updates, on).
+    virtual void InternalPost();
+    virtual void InternalDelete();
+    virtual void InternalCancel() {}
+    // Whether the stored rows keep a log of changes (cached updates); without one a post is
+    // merged into the rows at once.
+    virtual bool LogsChanges() const { return false; }
+    // Whether a post must fill every required field.
+    virtual bool ChecksRequired() const { return true; }
+
+    // The order the dataset shows: live rows, then the range, filter and index of descendants.
+    virtual void BuildOrder(std::vector<int> &Rows);
+    virtual bool HasRange() const { return false; }
+    virtual bool RecordInRange(int RowId);   // master-detail ranges
+    // Whether the order is more than the store's live rows (a range, a filter, an index).
+    virtual bool OrderIsDerived() const;
+    bool RecordFiltered(int RowId);          // with the row made active
+    // Re-derives the order after a change of rows, filter or index; keeps the current row when
+    // it is still shown.
+    void RebuildOrder(bool KeepRow = true);
+    // Evaluate against a row other than the current one (filter, index keys, search).
+    void ActivateRow(int RowId);
+    void RestoreActive();
+
     void SetStore(std::shared_ptr<TRowStore> Store);
-    void SetState(TDataSetState Value) { FState = Value; }
+    void SetState(TDataSetState Value);
     void SyncActive();   // points the fields at the row under the position
     void CloseCursor();
+    void CheckActive() const;
+    void GotoRowId(int RowId, bool Events);
+    void GotoPos(int Pos, bool Events = true);   // a position in the order shown
+    int PosOfRowId(int RowId) const;
+    // Other datasets over the same store are told when rows come or go.
+    void NotifyStoreViews();
+    virtual void StoreChanged();
+    void CalculateFields();
+    // Values of the row being edited; the store's overlay types.
+    TVariantRows &EditBuffer() { return FEditBuf; }
 
     TFields FFields;
     TFieldDefs FFieldDefs;
@@ -308,8 +503,29 @@ protected:
     bool FBof = true, FEof = true;
     const TRowSource *FActiveSrc = nullptr;
     int FActiveRow = -1;
+    QList<TDataSource *> FDataSources;
+    bool FModified = false;
 
 private:
+    void CheckOperation(const std::function<void()> &Operation, const TDataSetErrorEvent &ErrorEvent);
+    void BeginInsertAppend();
+    void EndInsertAppend();
+    void StartEditBuffer(bool Copy);
+    void FillDefaults();
+    void CheckRequiredFields();
+
     TDataSetState FState = dsInactive;
     QList<TField *> FDefaultFields;   // made by CreateFields, freed on close
+    TVariantRows FEditBuf, FCalcBuf;
+    int FInsertPos = -1;              // position a new row goes to, -1 at the end
+    int FDisableCount = 0;
+    TDataSetState FDisableState = dsInactive;
+    bool FEnableLayout = false;
+    const TRowSource *FSavedSrc = nullptr;
+    int FSavedRow = -1;
+    TDataSetState FSavedState = dsInactive;
+    int FTempDepth = 0;
+    QString FFilterText;
+    bool FFiltered = false;
+    std::shared_ptr<struct TDBFilterExpr> FFilterExpr;
 };

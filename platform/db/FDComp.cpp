@@ -1,64 +1,19 @@
 #include "FDComp.h"
 #include "FDPhys.h"
 
-// ---- parameters of the connection ----------------------------------------------------------
+#include <QRegularExpression>
 
-static qsizetype indexOfName(const QStringList &lines, const QString &name)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype eq = lines[i].indexOf(u'=');
-        if (eq >= 0 && QStringView(lines[i]).left(eq).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-QString TFDConnParams::Values(const QString &Name) const
-{
-    const qsizetype i = indexOfName(FLines, Name);
-    return i < 0 ? QString() : FLines[i].mid(FLines[i].indexOf(u'=') + 1);
-}
-
-void TFDConnParams::SetValues(const QString &Name, const QString &Value)
-{
-    const qsizetype i = indexOfName(FLines, Name);
-    if (Value.isEmpty()) {
-        if (i >= 0)
-            FLines.removeAt(i);
-    } else if (i >= 0) {
-        FLines[i] = Name + u'=' + Value;
-    } else {
-        FLines << Name + u'=' + Value;
-    }
-}
-
-QString TFDConnParams::Text() const
-{
-    QString t;
-    for (const QString &l : FLines)
-        t += l + u'\n';
-    return t;
-}
-
-void TFDConnParams::SetText(const QString &Text)
-{
-    FLines = Text.split(u'\n', Qt::SkipEmptyParts);
-    for (QString &l : FLines)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-}
-
-QHash<QString, QString> TFDConnParams::ToHash() const
+// The driver's parameters; "DataBase" is given as "Database".
+static QHash<QString, QString> driverParams(const TStringList &lines)
 {
     QHash<QString, QString> h;
-    for (const QString &l : FLines) {
-        const qsizetype eq = l.indexOf(u'=');
-        if (eq < 0)
+    for (int i = 0; i < lines.Count(); ++i) {
+        QString name = lines.Names(i).trimmed();
+        if (name.isEmpty())
             continue;
-        QString name = l.left(eq).trimmed();
         if (name.compare(u"DataBase", Qt::CaseInsensitive) == 0)
             name = QStringLiteral("Database");
-        h[name] = l.mid(eq + 1);
+        h[name] = lines.ValueFromIndex(i);
     }
     return h;
 }
@@ -86,7 +41,7 @@ void TFDConnection::SetConnected(bool Value)
         if (BeforeConnect)
             BeforeConnect(this);
         auto phys = FDCreatePhysConnection(DriverName());
-        phys->Open(FParams.ToHash());
+        phys->Open(driverParams(FParams));
         FPhys = std::move(phys);
         if (AfterConnect)
             AfterConnect(this);
@@ -148,7 +103,7 @@ void TFDConnection::Notification(TComponent *AComponent, TOperation Operation)
 
 // ---- datasets on a connection --------------------------------------------------------------
 
-TFDRdbmsDataSet::TFDRdbmsDataSet(TComponent *AOwner) : TDataSet(AOwner) {}
+TFDRdbmsDataSet::TFDRdbmsDataSet(TComponent *AOwner) : TFDDataSet(AOwner) {}
 
 TFDRdbmsDataSet::~TFDRdbmsDataSet()
 {
@@ -176,7 +131,7 @@ void TFDRdbmsDataSet::SetConnection(TFDConnection *Value)
 
 void TFDRdbmsDataSet::Notification(TComponent *AComponent, TOperation Operation)
 {
-    TDataSet::Notification(AComponent, Operation);
+    TFDDataSet::Notification(AComponent, Operation);
     if (Operation == TOperation::opRemove && AComponent == FConnection) {
         // the connection's destructor detached us first; this covers a destruction order in
         // which it could not
@@ -266,7 +221,190 @@ void TFDRdbmsDataSet::CreateFields()
         SetRequiredPending();
 }
 
-void TFDRdbmsDataSet::InternalClose() { FResult.reset(); }
+void TFDRdbmsDataSet::InternalClose()
+{
+    TFDDataSet::InternalClose();
+    FResult.reset();
+}
+
+// ---- writing changes back ------------------------------------------------------------------
+
+static QString sqlName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return plain.match(name).hasMatch() ? name : u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QList<TField *> TFDRdbmsDataSet::UpdateKeyFields()
+{
+    if (!UpdateOptions.KeyFields.isEmpty())
+        return GetFieldList(UpdateOptions.KeyFields);
+    QList<TField *> keys;
+    for (TField *f : FFields.List())
+        if (f->ProviderFlags & pfInKey)
+            keys << f;
+    if (!keys.isEmpty())
+        return keys;
+    const QString table = UpdateOptions.UpdateTableName;
+    if (FKeyTable != table) {
+        TParams ps;
+        QString sql;
+        if (Connection()->DriverName().compare(u"Ora", Qt::CaseInsensitive) == 0) {
+            ps.Add(QStringLiteral("O"))->SetAsString(table.contains(u'.') ? table.section(u'.', 0, 0).toUpper() : QString());
+            ps.Add(QStringLiteral("T"))->SetAsString(table.section(u'.', -1).toUpper());
+            sql = QStringLiteral("SELECT cc.COLUMN_NAME FROM ALL_CONSTRAINTS c JOIN ALL_CONS_COLUMNS cc "
+                                 "ON cc.OWNER = c.OWNER AND cc.CONSTRAINT_NAME = c.CONSTRAINT_NAME "
+                                 "WHERE c.CONSTRAINT_TYPE = 'P' AND c.TABLE_NAME = :T "
+                                 "AND c.OWNER = NVL(:O, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA')) ORDER BY cc.POSITION");
+        } else {
+            ps.Add(QStringLiteral("T"))->SetAsString(table);
+            sql = QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                 "AND a.attnum = ANY(i.indkey) WHERE i.indisprimary AND i.indrelid = CAST(:T AS regclass) "
+                                 "ORDER BY array_position(i.indkey::int2[], a.attnum)");
+        }
+        const std::unique_ptr<TFDPhysResult> res = Phys()->Execute(sql, &ps);
+        FKeyNames.clear();
+        for (int r = 0; res->Rows && r < res->Rows->RowCount(); ++r)
+            FKeyNames << res->Rows->GetString(r, 0);
+        FKeyTable = table;
+    }
+    for (const QString &n : FKeyNames)
+        if (TField *f = FindField(n))
+            keys << f;
+    if (keys.isEmpty() || keys.size() != FKeyNames.size())
+        throw EFDException(QStringLiteral("Cannot write changes to %1: no key fields").arg(table));
+    return keys;
+}
+
+void TFDRdbmsDataSet::ApplyChange(int RowId, TFDUpdateRequest Request)
+{
+    const QString table = UpdateOptions.UpdateTableName;
+    if (table.isEmpty())
+        throw EFDException(QStringLiteral("Cannot write changes: UpdateOptions.UpdateTableName is empty"));
+    int nr = -1, orow = -1;
+    const TRowSource *cur = FStore->Locate(RowId, nr);
+    const TRowSource *old = FStore->LocateOld(RowId, orow);
+    const auto value = [](const TRowSource *s, int r, const TField *f) {
+        return !s || s->IsNull(r, f->FieldNo() - 1) ? QVariant() : s->GetVariant(r, f->FieldNo() - 1);
+    };
+    TParams ps;
+    const auto param = [&ps](const QString &name, const TField *f, const QVariant &v) {
+        TParam *p = ps.Add(name);
+        p->DataType = f->DataType();
+        p->SetValue(v);
+        return u':' + name;
+    };
+    QStringList cols, vals;
+    for (TField *f : FFields.List()) {
+        if (f->Calculated() || f->FieldNo() <= 0 || f->ReadOnly || !(f->ProviderFlags & pfInUpdate))
+            continue;
+        const QVariant v = value(cur, nr, f);
+        if (Request == arInsert ? v.isNull() : (Request == arDelete || v == value(old, orow, f)))
+            continue;
+        cols << sqlName(f->FieldName());
+        vals << param(QStringLiteral("NEW_%1").arg(f->FieldNo()), f, v);
+    }
+    QString sql;
+    if (Request == arInsert) {
+        sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+    } else {
+        if (Request == arUpdate && cols.isEmpty())
+            return;   // nothing of the table changed
+        QStringList where;
+        for (TField *k : UpdateKeyFields()) {
+            const QVariant v = value(old, orow, k);
+            where << (v.isNull() ? sqlName(k->FieldName()) + QStringLiteral(" IS NULL")
+                                 : sqlName(k->FieldName()) + QStringLiteral(" = ") + param(QStringLiteral("OLD_%1").arg(k->FieldNo()), k, v));
+        }
+        QStringList sets;
+        for (int i = 0; i < cols.size(); ++i)
+            sets << cols[i] + QStringLiteral(" = ") + vals[i];
+        sql = Request == arUpdate ? QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")))
+                                  : QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND ")));
+    }
+    const std::unique_ptr<TFDPhysResult> res = Phys()->Execute(sql, &ps);
+    if (Request != arInsert && res->RowsAffected != 1)
+        throw EFDException(QStringLiteral("%1 command %2 [%3] instead of [1] record")
+                               .arg(Request == arUpdate ? QStringLiteral("Update") : QStringLiteral("Delete"),
+                                    Request == arUpdate ? QStringLiteral("updated") : QStringLiteral("deleted"))
+                               .arg(res->RowsAffected));
+}
+
+void TFDRdbmsDataSet::ApplyBegin()
+{
+    FOwnApplyTransaction = !Connection()->InTransaction();
+    if (FOwnApplyTransaction)
+        Connection()->StartTransaction();
+}
+
+void TFDRdbmsDataSet::ApplyEnd(bool Commit)
+{
+    if (!FOwnApplyTransaction)
+        return;
+    FOwnApplyTransaction = false;
+    if (Commit)
+        Connection()->Commit();
+    else
+        Connection()->Rollback();
+}
+
+void TFDRdbmsDataSet::RowSavepoint(int Step)
+{
+    switch (Step) {
+    case 0: Connection()->StartTransaction(); break;
+    case 1: Connection()->Commit(); break;
+    default: Connection()->Rollback(); break;
+    }
+}
+
+void TFDRdbmsDataSet::ApplyNow(int RowId, TFDUpdateRequest Request)
+{
+    ApplyBegin();
+    try {
+        ApplyChange(RowId, Request);
+    } catch (...) {
+        ApplyEnd(false);
+        throw;
+    }
+    ApplyEnd(true);
+    FStore->CommitRow(RowId);
+}
+
+void TFDRdbmsDataSet::InternalPost()
+{
+    const bool inserting = State() == dsInsert;
+    TFDDataSet::InternalPost();
+    if (CachedUpdates())
+        return;
+    const int id = CurrentRowId();
+    try {
+        ApplyNow(id, inserting ? arInsert : arUpdate);
+    } catch (...) {
+        // The row stays in edit as it was typed; the store forgets it.
+        FStore->CancelRow(id);
+        if (inserting)
+            FOrder.RemoveAt(FPos);
+        FActiveSrc = &EditBuffer();
+        FActiveRow = 0;
+        throw;
+    }
+}
+
+void TFDRdbmsDataSet::InternalDelete()
+{
+    const int id = CurrentRowId(), pos = FPos;
+    TFDDataSet::InternalDelete();
+    if (CachedUpdates())
+        return;
+    try {
+        ApplyNow(id, arDelete);
+    } catch (...) {
+        FStore->CancelRow(id);
+        FOrder.InsertAt(pos, id);
+        throw;
+    }
+}
 
 void TFDRdbmsDataSet::ResolveRequired()
 {

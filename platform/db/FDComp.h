@@ -1,6 +1,7 @@
 #pragma once
 // The connection, query and stored-procedure components over the drivers of FDPhys.h.
-#include "DB.h"
+#include "Classes.h"
+#include "FDDataSet.h"
 #include "Params.h"
 
 #include <QHash>
@@ -11,24 +12,6 @@ class IFDPhysConnection;
 struct TFDPhysResult;
 struct TFDProcInfo;
 class TFDRdbmsDataSet;
-
-// The connection's parameters as "Name=Value" lines; names are compared without regard to case.
-class TFDConnParams {
-public:
-    QString Values(const QString &Name) const;
-    void SetValues(const QString &Name, const QString &Value);   // an empty value removes the line
-    void Add(const QString &Line) { FLines << Line; }
-    void Clear() { FLines.clear(); }
-    int Count() const { return int(FLines.size()); }
-    QString Strings(int i) const { return FLines.at(i); }
-    QString Text() const;
-    void SetText(const QString &Text);
-    void Assign(const TFDConnParams &Source) { FLines = Source.FLines; }
-    QHash<QString, QString> ToHash() const;   // "DataBase" is given as "Database"
-
-private:
-    QStringList FLines;
-};
 
 enum TFDStanAsyncMode { amBlocking, amNonBlocking, amCancelDialog, amAsync };
 
@@ -42,7 +25,8 @@ public:
     explicit TFDConnection(TComponent *AOwner = nullptr);
     ~TFDConnection() override;
 
-    TFDConnParams *Params() { return &FParams; }
+    // "Name=Value" lines; names are compared without regard to case.
+    TStringList *Params() { return &FParams; }
     QString DriverName() const { return FParams.Values(QStringLiteral("DriverID")); }
     void SetDriverName(const QString &Value) { FParams.SetValues(QStringLiteral("DriverID"), Value); }
     QString ConnectionName;
@@ -81,14 +65,14 @@ protected:
 
 private:
     friend class TFDRdbmsDataSet;
-    TFDConnParams FParams;
+    TStringList FParams;
     std::unique_ptr<IFDPhysConnection> FPhys;
     QList<TFDRdbmsDataSet *> FDataSets;
 };
 
 // What the query and the stored procedure share: a connection, parameters, preparation,
 // execution without rows and the open of a result.
-class TFDRdbmsDataSet : public TDataSet {
+class TFDRdbmsDataSet : public TFDDataSet {
 public:
     explicit TFDRdbmsDataSet(TComponent *AOwner = nullptr);
     ~TFDRdbmsDataSet() override;
@@ -126,13 +110,33 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
     IFDPhysConnection *Phys() const;
 
+    // Cached updates written as INSERT, UPDATE and DELETE with parameters to
+    // UpdateOptions.UpdateTableName, within a transaction of their own (when none is open) and a
+    // savepoint per row.
+    void ApplyChange(int RowId, TFDUpdateRequest Request) override;
+    void ApplyBegin() override;
+    void ApplyEnd(bool Commit) override;
+    void RowSavepoint(int Step) override;
+    bool LogsChanges() const override { return true; }
+    void InternalPost() override;
+    void InternalDelete() override;
+
     TParams FParams;
     bool FPrepared = false;
     int64_t FRowsAffected = 0;
 
 private:
+    // The key fields of the update table: UpdateOptions.KeyFields, the fields marked pfInKey, or
+    // the table's primary key as the server knows it.
+    QList<TField *> UpdateKeyFields();
+    // Writes one change at once when cached updates are off.
+    void ApplyNow(int RowId, TFDUpdateRequest Request);
+
     TFDConnection *FConnection = nullptr;
     std::unique_ptr<TFDPhysResult> FResult;   // columns of the open result
+    bool FOwnApplyTransaction = false;
+    QString FKeyTable;
+    QStringList FKeyNames;
 };
 
 class TFDQuery : public TFDRdbmsDataSet {

@@ -3,15 +3,16 @@
 // converts a cell only when it is read; the overlay of a row store holds the rows changed,
 // inserted or deleted since; an order is a permutation of row ids, so a cursor, an index and a
 // clone cursor are only different orders over one shared store.
+#include "DateUtils.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-using TDateTime = double;   // days since 1899-12-30, the fraction is the time of day
 
 enum TFieldType {
     ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
@@ -78,6 +79,9 @@ public:
     int RowId(int pos) const { return FIdentity ? pos : FRows[size_t(pos)]; }
     void SetIdentity(int count) { FIdentity = true; FCount = count; FRows.clear(); }
     void SetRows(std::vector<int> rows) { FIdentity = false; FRows = std::move(rows); }
+    void InsertAt(int pos, int rowId);
+    void RemoveAt(int pos);
+    int PosOf(int rowId) const;   // -1 when absent
 
 private:
     bool FIdentity = true;
@@ -87,40 +91,64 @@ private:
 
 enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 
-// Source rows have the ids 0..N-1; inserted rows get ids from N on and live in the overlay.
+// Source rows have the ids 0..N-1; inserted rows get ids from N on and live in the overlay. A
+// row's status tells what the change log holds for it; committing the log keeps the current
+// values and forgets the old ones, cancelling it puts the old ones back.
 class TRowStore {
 public:
     explicit TRowStore(std::shared_ptr<TRowSource> source);
 
     TRowSource *Source() const { return FSource.get(); }
     int SourceRowCount() const { return FSourceCount; }
+    int RowIdCount() const { return std::max(FSourceCount, int(FStatus.size())); }
+    int ColCount() const { return FOverlay.ColCount(); }
 
     // The source and the row within it that hold a row id's current values.
     const TRowSource *Locate(int rowId, int &row) const
     {
-        if (rowId < FSourceCount && FOverlaid.empty()) {
+        if (rowId < FSourceCount && FCur.empty()) {
             row = rowId;
             return FSource.get();
         }
         return LocateSlow(rowId, row);
     }
+    // The row's values when the log last started (nullptr for an inserted row).
+    const TRowSource *LocateOld(int rowId, int &row) const;
 
     TUpdateStatus UpdateStatus(int rowId) const;
-    // The seams of editing: copy a row into the overlay, insert a new one, mark one deleted.
-    // Each returns the overlay row whose values are the row's from now on.
+    bool IsLive(int rowId) const;   // neither deleted nor dropped
+    // The seams of editing: a row's values to change, a new row, a deleted row. Each returns
+    // the overlay row whose values are the row's from now on.
     int OverlayRow(int rowId);
-    int InsertRow();
+    // The new row goes before beforeRowId in the store's natural order, at the end for -1.
+    int InsertRow(int &rowId, int beforeRowId = -1);
     void DeleteRow(int rowId);
     TVariantRows &Overlay() { return FOverlay; }
     // The row ids in source order: source rows first, then inserted ones; deleted rows left out.
     void LiveRows(TRowOrder &order) const;
+    void LiveRows(std::vector<int> &rows) const;
+
+    // The change log.
+    int ChangeCount() const;
+    std::vector<int> ChangedRows() const;   // row ids in the order of their ids
+    void CommitRow(int rowId);
+    void CancelRow(int rowId);
+    void CommitAll();
+    void CancelAll();
+
+    // The datasets that read this store (a dataset and its clone cursors), told of new and
+    // dropped rows.
+    std::vector<class TDataSet *> Views;
 
 private:
     const TRowSource *LocateSlow(int rowId, int &row) const;
+    void Grow();
 
     std::shared_ptr<TRowSource> FSource;
     int FSourceCount;
     TVariantRows FOverlay;
-    std::vector<int> FOverlaid;      // row id -> overlay row, -1 when not overlaid (sized on first use)
-    std::vector<uint8_t> FStatus;    // row id -> TUpdateStatus (sized on first use)
+    std::vector<int> FCur;           // row id -> overlay row of the current values, -1 = source row
+    std::vector<int> FOld;           // row id -> overlay row of the old values, -1 = source row
+    std::vector<uint8_t> FStatus;    // row id -> TUpdateStatus or kDropped (sized on first use)
+    std::vector<int> FNatural;       // row ids in natural order once a row was put between others
 };

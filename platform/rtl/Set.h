@@ -52,3 +52,6 @@ private:
     static constexpr uint64_t bit(E e) { return uint64_t(1) << unsigned(e); }
     uint64_t FBits = 0;
 };
+
+// Text alignment of fields and controls alike.
+VL_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)

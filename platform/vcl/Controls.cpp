@@ -2,6 +2,7 @@
 #include "Controls_p.h"
 #include "TypInfo.h"
 #include "Forms.h"
+#include "Classes.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -188,6 +189,23 @@ TShiftState KeyDataToShiftState()
     return s;
 }
 
+QStringList LinesOf(const TStrings &Strings)
+{
+    QStringList l;
+    for (int i = 0; i < Strings.Count(); ++i)
+        l << Strings.Strings(i);
+    return l;
+}
+
+void SetLinesOf(TStrings &Strings, const QStringList &Lines)
+{
+    Strings.BeginUpdate();
+    Strings.Clear();
+    for (const QString &s : Lines)
+        Strings.Add(s);
+    Strings.EndUpdate();
+}
+
 // ---- the handle object ----------------------------------------------------------------------------
 
 void HandleDispatchException(TObject *Sender)
@@ -348,7 +366,8 @@ bool TWidgetHandle::eventFilter(QObject *Watched, QEvent *Event)
         const auto *me = static_cast<QMouseEvent *>(Event);
         m.Msg = MouseMessageOf(Event);
         m.WParam = MouseKeysOf(Event);
-        m.LParam = MAKELPARAM(int(me->position().x()), int(me->position().y()));
+        const QPoint client = me->position().toPoint() - Control->ClientOffset();
+        m.LParam = MAKELPARAM(client.x(), client.y());
         DeliverEvent(m, Event, true);
         Event->accept();   // as in the original, a mouse message does not go on to the parent
         return true;
@@ -615,7 +634,7 @@ void TControl::SetClientHeight(int Value)
 QPoint TControl::ClientOrigin() const
 {
     if (auto *w = dynamic_cast<const TWinControl *>(this))
-        return w->Widget()->mapToGlobal(QPoint(0, 0));
+        return w->Widget()->mapToGlobal(w->ClientOffset());
     if (!FParent)
         return QPoint(FLeft, FTop);
     return FParent->ClientOrigin() + QPoint(FLeft, FTop);
@@ -774,7 +793,7 @@ void TControl::SendToBack()
 void TControl::Invalidate()
 {
     if (FParent && FVisible)
-        FParent->Widget()->update(BoundsRect());
+        FParent->Widget()->update(BoundsRect().translated(FParent->ClientOffset()));
 }
 
 void TControl::Update()
@@ -845,6 +864,36 @@ void TControl::DblClick()
 {
     if (OnDblClick)
         OnDblClick(this);
+}
+
+class TControlCanvas : public TCanvas {
+public:
+    explicit TControlCanvas(TControl *AControl) : FControl(AControl) {}
+    bool WithPainter(const std::function<void(QPainter &)> &Paint) override
+    {
+        if (!FControl->PaintDC || !FControl->PaintDC->isActive()) {
+            FControl->Invalidate();
+            return false;
+        }
+        QPainter &p = *FControl->PaintDC;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        Paint(p);
+        p.restore();
+        return true;
+    }
+
+    QPainter *Handle() const override { return FControl->PaintDC; }
+
+private:
+    TControl *FControl;
+};
+
+TCanvas *TControl::Canvas()
+{
+    if (!FCanvas)
+        FCanvas = std::make_unique<TControlCanvas>(this);
+    return FCanvas.get();
 }
 
 bool TControl::MouseCapture() const
@@ -1068,7 +1117,7 @@ void TWinControl::InsertControl(TControl *AControl)
     if (auto *w = dynamic_cast<TWinControl *>(AControl)) {
         FTabList.append(w);
         w->Widget()->setParent(Widget());
-        w->Widget()->setGeometry(w->BoundsRect());
+        w->Widget()->setGeometry(w->BoundsRect().translated(ClientOffset()));
         w->Widget()->setVisible(w->Visible());
         ApplyTabOrder();
     } else {
@@ -1115,7 +1164,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         Widget()->move(ALeft, ATop);
         Widget()->resize(AWidth, AHeight);
     } else {
-        Widget()->setGeometry(ALeft, ATop, AWidth, AHeight);
+        Widget()->setGeometry(QRect(ALeft, ATop, AWidth, AHeight).translated(FParent ? FParent->ClientOffset() : QPoint()));
     }
     BoundsChanged();
 }
@@ -1581,7 +1630,7 @@ void TWinControl::PaintControls(QPainter &Painter)
         if (!c->Visible() || dynamic_cast<TWinControl *>(c))
             continue;
         Painter.save();
-        Painter.translate(c->Left(), c->Top());
+        Painter.translate(ClientOffset() + QPoint(c->Left(), c->Top()));
         Painter.setClipRect(0, 0, c->Width(), c->Height());
         c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(&Painter));
         Painter.restore();

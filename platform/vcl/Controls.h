@@ -15,6 +15,9 @@ class TCustomForm;
 VL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 VL_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
 using TAnchors = TSet<TAnchorKind>;
+// A control's border takes bsNone or bsSingle of the form's styles.
+VL_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+using TBorderStyle = TFormBorderStyle;
 VL_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
 VL_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
 using TShiftState = TSet<TShiftStateItem>;
@@ -114,6 +117,8 @@ class TControl : public TComponent {
     virtual void DefaultHandler(TMessage &Message);
 
     virtual void Click();
+    // Draws during the control's paint; used at another time it asks for a paint and draws nothing.
+    TCanvas *Canvas();
     bool MouseCapture() const;
     void SetMouseCapture(bool Value);
 
@@ -188,7 +193,9 @@ protected:
 
 private:
     friend class TWinControl;
+    friend class TControlCanvas;
     void FontChanged();
+    std::unique_ptr<TCanvas> FCanvas;
     bool FSettingFromParent = false;
 };
 
@@ -232,6 +239,8 @@ class TWinControl : public TControl {
     TNotifyEvent OnExit;
 
 protected:
+    // Where the client area starts in the widget: a window that draws its own frame keeps it outside.
+    virtual QPoint ClientOffset() const { return {}; }
     // A derived class that wraps another kind of widget hands it over here; the control owns it.
     TWinControl(TComponent *AOwner, QWidget *AWidget);
     void DefaultHandler(TMessage &Message) override;
@@ -276,6 +285,7 @@ protected:
 private:
     friend class TControl;
     friend class TWidgetHandle;
+    friend class TCustomForm;
     void InsertControl(TControl *AControl);
     void RemoveControl(TControl *AControl);
     bool RouteMouseToChild(TMessage &Message);

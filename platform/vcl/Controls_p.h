@@ -41,6 +41,11 @@ private:
     bool FQtDefault = false;        // whether that event's own handling belongs to this message
 };
 
+class TStrings;
+// A string list property's value as resources and the property registry pass it.
+QStringList LinesOf(const TStrings &Strings);
+void SetLinesOf(TStrings &Strings, const QStringList &Lines);
+
 // Called inside a catch block: the exception goes to Application->HandleException.
 void HandleDispatchException(TObject *Sender);
 UINT MouseMessageOf(const QEvent *Event);

@@ -5,6 +5,7 @@
 #include "ExtCtrls.h"
 #include "FormResource.h"
 #include "StdCtrls.h"
+#include "Dialogs.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 
 TApplication *Application = nullptr;
 TScreen *Screen = nullptr;
@@ -150,6 +152,18 @@ TModalResult TCustomForm::ShowModal()
     FModalLoop = &loop;
     if (Application)
         Application->FLoops.append(&loop);
+    // the other windows are disabled while this one is modal, and hear of it
+    QList<QPointer<TWidgetHandle>> disabled;
+    if (Screen)
+        for (TCustomForm *f : Screen->FForms)
+            if (f != this && f->Widget()->isVisible() && f->FEnabled)
+                disabled << QPointer<TWidgetHandle>(f->FHandle);
+    auto tell = [&](bool enabled) {
+        for (const QPointer<TWidgetHandle> &h : disabled)
+            if (h)
+                SendMessage(h, WM_ENABLE, enabled, 0);
+    };
+    tell(false);
     try {
         SetVisible(true);
         if (Application && Application->ModalHook)
@@ -178,9 +192,11 @@ TModalResult TCustomForm::ShowModal()
         if (*alive)
             SetVisible(false);
     } catch (...) {
+        tell(true);
         leave();
         throw;
     }
+    tell(true);
     leave();
     return *alive ? FModalResult : mrCancel;
 }
@@ -333,7 +349,7 @@ void TCustomForm::PlaceOnFirstShow()
 void TCustomForm::ApplyWindowFlags()
 {
     Qt::WindowFlags f = Qt::Window;
-    switch (FBorderStyle) {
+    switch (OwnFrame() ? bsNone : FBorderStyle) {
     case bsNone:
         f |= Qt::FramelessWindowHint;
         break;
@@ -348,7 +364,7 @@ void TCustomForm::ApplyWindowFlags()
         f |= Qt::WindowTitleHint | Qt::CustomizeWindowHint;
         break;
     }
-    if (FBorderStyle != bsNone) {
+    if (!OwnFrame()) {
         if (FBorderIcons.Contains(biSystemMenu))
             f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (FBorderIcons.Contains(biMinimize) && FBorderStyle != bsDialog)
@@ -364,12 +380,201 @@ void TCustomForm::ApplyWindowFlags()
         if (shown)
             Widget()->show();
     }
-    if (FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow)
+    if (OwnFrame()) {
+        const TMinMaxInfo mm = MinMaxInfo();
+        Widget()->setMinimumSize(mm.ptMinTrackSize.x(), mm.ptMinTrackSize.y());
+        Widget()->setMaximumSize(mm.ptMaxTrackSize.x(), mm.ptMaxTrackSize.y());
+        UpdateNonClient();
+    } else if (FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow) {
         Widget()->setFixedSize(FWidth, FHeight);
-    else {
+    } else {
         Widget()->setMinimumSize(0, 0);
         Widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+}
+
+// ---- own frame ------------------------------------------------------------------------------------
+
+void TCustomForm::SetOwnFrame(bool Value)
+{
+    FOwnFrame = Value;
+    if (Widget()->isVisible())
+        ApplyWindowFlags();
+    UpdateNonClient();
+}
+
+QPoint TCustomForm::ClientOffset() const
+{
+    return FClient.isNull() ? QPoint() : FClient.topLeft();
+}
+
+QRect TCustomForm::ClientRect() const
+{
+    return FClient.isNull() ? TWinControl::ClientRect() : QRect(QPoint(0, 0), FClient.size());
+}
+
+void TCustomForm::BoundsChanged()
+{
+    UpdateNonClient();
+    TWinControl::BoundsChanged();
+}
+
+void TCustomForm::UpdateNonClient()
+{
+    QRect client;
+    if (OwnFrame()) {
+        TNCCalcSizeParams params;
+        const QRect window(Widget()->pos(), QSize(FWidth, FHeight));
+        params.rgrc[0] = window;
+        Perform(WM_NCCALCSIZE, 1, reinterpret_cast<LPARAM>(&params));
+        client = params.rgrc[0].translated(-window.topLeft());
+        if (client == QRect(QPoint(0, 0), window.size()))
+            client = QRect();
+    }
+    if (client == FClient)
+        return;
+    FClient = client;
+    for (TControl *c : FControls)
+        if (auto *w = dynamic_cast<TWinControl *>(c))
+            w->Widget()->setGeometry(w->BoundsRect().translated(ClientOffset()));
+    Widget()->update();
+}
+
+TMinMaxInfo TCustomForm::MinMaxInfo()
+{
+    const QScreen *scr = Widget()->screen() ? Widget()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
+    TMinMaxInfo info;
+    info.ptMaxSize = QPoint(area.width(), area.height());
+    info.ptMaxPosition = QPoint(0, 0);
+    info.ptMinTrackSize = QPoint(1, 1);
+    info.ptMaxTrackSize = QPoint(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+}
+
+void TCustomForm::WMNCCalcSize(TMessage &Message) { Message.Result = 0; }
+void TCustomForm::WMGetMinMaxInfo(TMessage &Message) { Message.Result = 0; }
+
+void TCustomForm::WMNCHitTest(TMessage &Message)
+{
+    // as the window system would answer for a window of this style: a sizeable frame's edges, a caption
+    // strip above the client area, the client area, and a border elsewhere
+    const QPoint p = Widget()->mapFromGlobal(QPoint(Message.XPos(), Message.YPos()));
+    const QRect window(0, 0, FWidth, FHeight);
+    if (!window.contains(p)) {
+        Message.Result = HTNOWHERE;
+        return;
+    }
+    const QRect client = FClient.isNull() ? window : FClient;
+    const bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
+    if (sizeable && FWindowState != wsMaximized) {
+        const int edge = 4, corner = 8;
+        const bool left = p.x() < edge, right = p.x() >= FWidth - edge, top = p.y() < edge, bottom = p.y() >= FHeight - edge;
+        const bool nearLeft = p.x() < corner, nearRight = p.x() >= FWidth - corner;
+        const bool nearTop = p.y() < corner, nearBottom = p.y() >= FHeight - corner;
+        if ((top && nearLeft) || (left && nearTop)) { Message.Result = HTTOPLEFT; return; }
+        if ((top && nearRight) || (right && nearTop)) { Message.Result = HTTOPRIGHT; return; }
+        if ((bottom && nearLeft) || (left && nearBottom)) { Message.Result = HTBOTTOMLEFT; return; }
+        if ((bottom && nearRight) || (right && nearBottom)) { Message.Result = HTBOTTOMRIGHT; return; }
+        if (left) { Message.Result = HTLEFT; return; }
+        if (right) { Message.Result = HTRIGHT; return; }
+        if (top) { Message.Result = HTTOP; return; }
+        if (bottom) { Message.Result = HTBOTTOM; return; }
+    }
+    if (client.contains(p))
+        Message.Result = HTCLIENT;
+    else
+        Message.Result = p.y() < client.top() ? HTCAPTION : HTBORDER;
+}
+
+void TCustomForm::WMNCLButtonDown(TMessage &Message)
+{
+    const LRESULT hit = LRESULT(Message.WParam);
+    const bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
+    if (hit != HTCAPTION && !sizing)
+        return;
+    if (hit == HTCAPTION && FWindowState == wsMaximized)
+        return;
+    // the window system moves and sizes where it can; without one (or where it refuses) we do it ourselves
+    if (QWindow *w = Widget()->windowHandle(); w && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        static const std::pair<LRESULT, Qt::Edges> edges[] = {
+            {HTLEFT, Qt::LeftEdge}, {HTRIGHT, Qt::RightEdge}, {HTTOP, Qt::TopEdge}, {HTBOTTOM, Qt::BottomEdge},
+            {HTTOPLEFT, Qt::TopEdge | Qt::LeftEdge}, {HTTOPRIGHT, Qt::TopEdge | Qt::RightEdge},
+            {HTBOTTOMLEFT, Qt::BottomEdge | Qt::LeftEdge}, {HTBOTTOMRIGHT, Qt::BottomEdge | Qt::RightEdge}};
+        bool started = false;
+        if (hit == HTCAPTION)
+            started = w->startSystemMove();
+        else
+            for (const auto &[code, e] : edges)
+                if (code == hit)
+                    started = w->startSystemResize(e);
+        if (started)
+            return;
+    }
+    FDragHit = hit;
+    FDragStart = QPoint(Message.XPos(), Message.YPos());
+    FDragGeometry = QRect(Widget()->pos(), QSize(FWidth, FHeight));
+}
+
+void TCustomForm::WMNCLButtonDblClk(TMessage &Message)
+{
+    if (LRESULT(Message.WParam) == HTCAPTION && FBorderIcons.Contains(biMaximize))
+        SetWindowState(FWindowState == wsMaximized ? wsNormal : wsMaximized);
+}
+
+// Mouse messages of a window that draws its own frame: the hit test decides whether a press is the
+// client's, or moves or sizes the window, or is a click of the form's own element.
+bool TCustomForm::FrameMouse(TMessage &Message)
+{
+    const UINT msg = Message.Msg;
+    if (msg != WM_LBUTTONDOWN && msg != WM_LBUTTONUP && msg != WM_LBUTTONDBLCLK && msg != WM_MOUSEMOVE &&
+        msg != WM_RBUTTONDOWN && msg != WM_RBUTTONUP)
+        return false;
+    const QPoint screen = ClientToScreen(QPoint(Message.XPos(), Message.YPos()));
+    if (FDragHit) {
+        const QPoint d = screen - FDragStart;
+        QRect g = FDragGeometry;
+        if (FDragHit == HTCAPTION) {
+            g.translate(d);
+        } else {
+            const TMinMaxInfo mm = MinMaxInfo();
+            const int minW = mm.ptMinTrackSize.x(), minH = mm.ptMinTrackSize.y();
+            if (FDragHit == HTLEFT || FDragHit == HTTOPLEFT || FDragHit == HTBOTTOMLEFT)
+                g.setLeft(std::min(g.left() + d.x(), g.right() + 1 - minW));
+            if (FDragHit == HTRIGHT || FDragHit == HTTOPRIGHT || FDragHit == HTBOTTOMRIGHT)
+                g.setWidth(std::max(g.width() + d.x(), minW));
+            if (FDragHit == HTTOP || FDragHit == HTTOPLEFT || FDragHit == HTTOPRIGHT)
+                g.setTop(std::min(g.top() + d.y(), g.bottom() + 1 - minH));
+            if (FDragHit == HTBOTTOM || FDragHit == HTBOTTOMLEFT || FDragHit == HTBOTTOMRIGHT)
+                g.setHeight(std::max(g.height() + d.y(), minH));
+        }
+        SetBounds(g.left(), g.top(), g.width(), g.height());
+        if (msg == WM_LBUTTONUP)
+            FDragHit = 0;
+        return true;
+    }
+    const LRESULT hit = Perform(WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y()));
+    const UINT mouse = msg == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : msg;
+    Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(FHandle), MAKELPARAM(int(hit), int(mouse)));
+    if (hit == HTCLIENT)
+        return false;
+    const LPARAM where = MAKELPARAM(screen.x(), screen.y());
+    switch (msg) {
+    case WM_LBUTTONDOWN: Perform(WM_NCLBUTTONDOWN, WPARAM(hit), where); break;
+    case WM_LBUTTONUP: Perform(WM_NCLBUTTONUP, WPARAM(hit), where); break;
+    case WM_LBUTTONDBLCLK: Perform(WM_NCLBUTTONDBLCLK, WPARAM(hit), where); break;
+    case WM_MOUSEMOVE: Perform(WM_NCMOUSEMOVE, WPARAM(hit), where); break;
+    default: break;
+    }
+    return true;
+}
+
+void TCustomForm::WndProc(TMessage &Message)
+{
+    if (OwnFrame() && FrameMouse(Message))
+        return;
+    TWinControl::WndProc(Message);
 }
 
 void TCustomForm::SetFormStyle(TFormStyle Value)
@@ -398,6 +603,20 @@ void TCustomForm::SetWindowState(TWindowState Value)
     FWindowState = Value;
     if (!Widget()->isVisible())
         return;
+    if (OwnFrame() && FRestoreBounds.isValid() && Value == wsNormal) {
+        SetBoundsRect(FRestoreBounds);
+        FRestoreBounds = QRect();
+        return;
+    }
+    if (OwnFrame() && Value == wsMaximized) {   // the form's own rules for its maximised place
+        if (!FRestoreBounds.isValid())
+            FRestoreBounds = BoundsRect();
+        const TMinMaxInfo mm = MinMaxInfo();
+        const QScreen *scr = Widget()->screen();
+        const QPoint origin = scr ? scr->availableGeometry().topLeft() : QPoint();
+        SetBounds(origin.x() + mm.ptMaxPosition.x(), origin.y() + mm.ptMaxPosition.y(), mm.ptMaxSize.x(), mm.ptMaxSize.y());
+        return;
+    }
     switch (Value) {
     case wsMinimized: Widget()->showMinimized(); break;
     case wsMaximized: Widget()->showMaximized(); break;
@@ -446,6 +665,11 @@ void TCustomForm::Dispatch(TMessage &Message)
     case WM_ACTIVATE: WMActivate(Message); break;
     case CM_RELEASE: CMRelease(Message); break;
     case CM_SHOWINGCHANGED: CMShowingChanged(Message); break;
+    case WM_NCHITTEST: WMNCHitTest(Message); break;
+    case WM_NCCALCSIZE: WMNCCalcSize(Message); break;
+    case WM_NCLBUTTONDOWN: WMNCLButtonDown(Message); break;
+    case WM_NCLBUTTONDBLCLK: WMNCLButtonDblClk(Message); break;
+    case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); break;
     default: TWinControl::Dispatch(Message); break;
     }
 }
@@ -453,9 +677,19 @@ void TCustomForm::Dispatch(TMessage &Message)
 void TCustomForm::WMPaint(TMessage &)
 {
     QPainter p(Widget());
+    if (!FClient.isNull()) {
+        // the frame first, on the whole window; then the client area in its own coordinates
+        p.save();
+        Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(&p));
+        p.restore();
+    }
+    p.save();
+    p.translate(ClientOffset());
+    p.setClipRect(ClientRect());
     PaintDC = &p;
     Paint();
     PaintDC = nullptr;
+    p.restore();
     PaintControls(p);
 }
 
@@ -789,7 +1023,13 @@ void InitializeForms()
         new TScreen;
     RegisterGraphicsIdents();
     RegisterClasses({&TForm::StaticClass(), &TDataModule::StaticClass(), &TButton::StaticClass(),
-                     &TTimer::StaticClass()});
+                     &TTimer::StaticClass(), &TLabel::StaticClass(), &TEdit::StaticClass(),
+                     &TMaskEdit::StaticClass(), &TMemo::StaticClass(), &TCheckBox::StaticClass(),
+                     &TRadioButton::StaticClass(), &TComboBox::StaticClass(), &TListBox::StaticClass(),
+                     &TGroupBox::StaticClass(), &TPanel::StaticClass(), &TImage::StaticClass(),
+                     &TSplitter::StaticClass(), &TRadioGroup::StaticClass(), &TGauge::StaticClass(),
+                     &TSpeedButton::StaticClass(), &TOpenDialog::StaticClass(), &TSaveDialog::StaticClass(),
+                     &TFontDialog::StaticClass(), &TColorDialog::StaticClass()});
 }
 
 void FinalizeForms()

@@ -3,10 +3,10 @@
 #include "Controls.h"
 
 class QEventLoop;
+class QDialog;
 class TApplicationFilter;
 
 VL_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)
-VL_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 VL_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
 using TBorderIcons = TSet<TBorderIcon>;
 VL_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
@@ -61,6 +61,11 @@ class TCustomForm : public TWinControl {
     void SetTransparentColor(bool Value) { FTransparentColor = Value; }
     TColor TransparentColorValue() const { return FTransparentColorValue; }
     void SetTransparentColorValue(TColor Value) { FTransparentColorValue = Value; }
+    // The form draws its own frame and title bar (also with bsNone): the window system's frame is left off and
+    // the form's answers to WM_NCHITTEST, WM_NCCALCSIZE and WM_GETMINMAXINFO decide moving, sizing and the client area.
+    bool OwnFrame() const { return FOwnFrame || FBorderStyle == bsNone; }
+    void SetOwnFrame(bool Value);
+    QRect ClientRect() const override;
     bool DoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
     TWinControl *ActiveControl() const { return FActiveControl; }
@@ -95,7 +100,15 @@ protected:
     virtual void Activate();
     virtual void Deactivate();
     void Paint() override;
+    QPoint ClientOffset() const override;
+    void BoundsChanged() override;
+    void WndProc(TMessage &Message) override;
     void Dispatch(TMessage &Message) override;
+    virtual void WMNCHitTest(TMessage &Message);
+    virtual void WMNCCalcSize(TMessage &Message);
+    virtual void WMNCLButtonDown(TMessage &Message);
+    virtual void WMNCLButtonDblClk(TMessage &Message);
+    virtual void WMGetMinMaxInfo(TMessage &Message);
     void WMPaint(TMessage &Message) override;
     virtual void WMClose(TMessage &Message);
     virtual void WMActivate(TMessage &Message);
@@ -110,6 +123,15 @@ private:
     template <class T>
     friend T *CreateNew(TComponent *AOwner);
     void ApplyWindowFlags();
+    void UpdateNonClient();
+    TMinMaxInfo MinMaxInfo();
+    bool FrameMouse(TMessage &Message);
+    bool FOwnFrame = false;
+    QRect FClient;            // the client area in the widget, from WM_NCCALCSIZE; empty: the whole widget
+    LRESULT FDragHit = 0;     // moving (HTCAPTION) or sizing (a border code) by our own drag
+    QPoint FDragStart;
+    QRect FDragGeometry;
+    QRect FRestoreBounds;     // before our own maximising
     void PlaceOnFirstShow();
     void CloseModal();
     TModalResult FModalResult = mrNone;
@@ -222,6 +244,8 @@ class TApplication : public TComponent {
     bool FilterMessage(TMsg &Msg);
 
     TModalHook ModalHook;
+    // Acts on each common dialog run (the test harness answers file dialogs through it).
+    std::function<void(QDialog *Dialog)> DialogHook;
     TMessageBoxHook MessageBoxHook;
 
     void Notification(TComponent *AComponent, TOperation Operation) override;

@@ -2,6 +2,8 @@
 // Message records and their numbers. Toolkit events reach controls as these records, numbered like the
 // original platform's window and control messages, so that handlers keep their shape.
 #include <QtCore/qcontainerfwd.h>
+#include <QPoint>
+#include <QRect>
 #include <cstdint>
 
 class QString;
@@ -46,8 +48,8 @@ enum : UINT {
     WM_CANCELMODE = 0x001F, WM_SETCURSOR = 0x0020, WM_GETMINMAXINFO = 0x0024,
     WM_WINDOWPOSCHANGING = 0x0046, WM_WINDOWPOSCHANGED = 0x0047, WM_NOTIFY = 0x004E,
     WM_CONTEXTMENU = 0x007B, WM_NCCREATE = 0x0081, WM_NCCALCSIZE = 0x0083, WM_NCHITTEST = 0x0084,
-    WM_NCPAINT = 0x0085, WM_NCACTIVATE = 0x0086, WM_GETDLGCODE = 0x0087, WM_NCLBUTTONDOWN = 0x00A1,
-    WM_NCLBUTTONDBLCLK = 0x00A3, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102,
+    WM_NCPAINT = 0x0085, WM_NCACTIVATE = 0x0086, WM_GETDLGCODE = 0x0087, WM_NCMOUSEMOVE = 0x00A0, WM_NCLBUTTONDOWN = 0x00A1,
+    WM_NCLBUTTONUP = 0x00A2, WM_NCLBUTTONDBLCLK = 0x00A3, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102,
     WM_SYSKEYDOWN = 0x0104, WM_SYSKEYUP = 0x0105, WM_SYSCHAR = 0x0106, WM_COMMAND = 0x0111,
     WM_SYSCOMMAND = 0x0112, WM_TIMER = 0x0113, WM_HSCROLL = 0x0114, WM_VSCROLL = 0x0115,
     WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
@@ -94,6 +96,15 @@ enum : LRESULT {
     HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3,
     HTMINBUTTON = 8, HTMAXBUTTON = 9, HTLEFT = 10, HTRIGHT = 11, HTTOP = 12, HTTOPLEFT = 13,
     HTTOPRIGHT = 14, HTBOTTOM = 15, HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17, HTBORDER = 18, HTCLOSE = 20,
+};
+
+// WM_GETMINMAXINFO's LParam points to one; WM_NCCALCSIZE's to the other, whose first rectangle (the window's,
+// on the screen) the handler turns into the client area's.
+struct TMinMaxInfo {
+    QPoint ptReserved, ptMaxSize, ptMaxPosition, ptMinTrackSize, ptMaxTrackSize;
+};
+struct TNCCalcSizeParams {
+    QRect rgrc[3];
 };
 
 // The same name gives the same number for the life of the process (from $C000 up).

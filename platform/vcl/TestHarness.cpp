@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -77,6 +78,16 @@ TTestHarness::TTestHarness()
         FModalHandlers.pop_front();
         handler(Form);
     };
+    Application->DialogHook = [this](QDialog *Dialog) {
+        if (FDialogHandlers.empty()) {
+            UnexpectedModal << QString::fromLatin1(Dialog->metaObject()->className());
+            Dialog->reject();
+            return;
+        }
+        auto handler = std::move(FDialogHandlers.front());
+        FDialogHandlers.pop_front();
+        handler(Dialog);
+    };
     Application->MessageBoxHook = [this](const QString &Text, const QString &, int) {
         MessageBoxes << Text;
         return MessageBoxAnswer;
@@ -90,6 +101,7 @@ TTestHarness::~TTestHarness()
     if (!Application)
         return;
     Application->ModalHook = nullptr;
+    Application->DialogHook = nullptr;
     Application->MessageBoxHook = nullptr;
     Application->OnException = nullptr;
     Application->FTerminated = false;
@@ -98,6 +110,20 @@ TTestHarness::~TTestHarness()
 void TTestHarness::OnModal(std::function<void(TCustomForm *)> Handler)
 {
     FModalHandlers.push_back(std::move(Handler));
+}
+
+void TTestHarness::OnDialog(std::function<void(QDialog *)> Handler)
+{
+    FDialogHandlers.push_back(std::move(Handler));
+}
+
+void TTestHarness::AcceptFileDialog(QDialog *Dialog, const QString &FileName)
+{
+    auto *fd = qobject_cast<QFileDialog *>(Dialog);
+    if (!fd)
+        throw EInvalidOperation(QStringLiteral("Not a file dialog: %1").arg(QLatin1String(Dialog->metaObject()->className())));
+    fd->selectFile(FileName);
+    QMetaObject::invokeMethod(fd, "accept");
 }
 
 bool TTestHarness::WaitFor(const std::function<bool()> &Condition, int TimeoutMs)
@@ -186,7 +212,8 @@ QImage TTestHarness::Grab(TControl *Control)
         return w->Widget()->grab().toImage();
     if (!Control->Parent())
         throw EInvalidOperation(QStringLiteral("Control '%1' has no parent window").arg(Control->Name()));
-    return Control->Parent()->Widget()->grab(Control->BoundsRect()).toImage();
+    QWidget *w = Control->Parent()->Widget();
+    return w->grab(QRect(w->mapFromGlobal(Control->ClientOrigin()), Control->BoundsRect().size())).toImage();
 }
 
 bool TTestHarness::SaveToPng(TControl *Control, const QString &FileName)

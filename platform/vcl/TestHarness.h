@@ -8,6 +8,7 @@
 #include <deque>
 
 class QImage;
+class QDialog;
 
 class TTestHarness {
 public:
@@ -22,6 +23,11 @@ public:
     // is cancelled and its class name listed in UnexpectedModal, so that a test never hangs on it.
     void OnModal(std::function<void(TCustomForm *Form)> Handler);
     QStringList UnexpectedModal;
+    // The same for the common dialogs (file, font, colour): the handler gets the toolkit's dialog. One with
+    // no handler left is rejected and its class name listed in UnexpectedModal.
+    void OnDialog(std::function<void(QDialog *Dialog)> Handler);
+    // Chooses FileName in a file dialog (relative names in its current folder) and accepts it.
+    static void AcceptFileDialog(QDialog *Dialog, const QString &FileName);
     // Texts of the application's message boxes, each answered with MessageBoxAnswer.
     QStringList MessageBoxes;
     int MessageBoxAnswer = IDOK;
@@ -49,4 +55,5 @@ public:
 
 private:
     std::deque<std::function<void(TCustomForm *)>> FModalHandlers;
+    std::deque<std::function<void(QDialog *)>> FDialogHandlers;
 };

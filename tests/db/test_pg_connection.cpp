@@ -164,17 +164,4 @@ TEST_F(PgTest, ClosingOrDestroyingTheConnectionClosesItsDatasets)
     EXPECT_EQ(Conn->DataSetCount(), 1);
 }
 
-TEST(PgLogin, ConnectionParamsByNameAndAsAWhole)
-{
-    TFDConnection a, b;
-    a.Params()->SetText(QStringLiteral("DriverID=PG\nDataBase=x\r\nUser_Name=u\n"));
-    EXPECT_EQ(a.DriverName(), QStringLiteral("PG"));
-    EXPECT_EQ(a.Params()->Values(QStringLiteral("database")), QStringLiteral("x"));
-    a.Params()->SetValues(QStringLiteral("USER_NAME"), QString());
-    EXPECT_EQ(a.Params()->Count(), 2);
-    b.Params()->Assign(*a.Params());
-    EXPECT_EQ(b.Params()->Text(), QStringLiteral("DriverID=PG\nDataBase=x\n"));
-    EXPECT_EQ(b.Params()->ToHash().value(QStringLiteral("Database")), QStringLiteral("x"));
-}
-
 }  // namespace

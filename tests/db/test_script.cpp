@@ -171,7 +171,8 @@ TEST(OraDriver, WithoutTheClientLibraryConnectingNamesIt)
     EXPECT_THROW(none.Open(), EFDException);
 }
 
-// The overlay shadows source rows; the order leaves deleted rows out.
+// The overlay shadows source rows; the order leaves deleted rows out; the log keeps old values
+// until it is committed and puts them back when cancelled.
 TEST(RowStore, OverlayOverTheSource)
 {
     auto src = std::make_shared<TVariantRows>(QList<TFieldType>{ftInteger, ftWideString});
@@ -182,7 +183,9 @@ TEST(RowStore, OverlayOverTheSource)
     EXPECT_EQ(store.Locate(2, row), src.get());
     const int o = store.OverlayRow(2);
     store.Overlay().SetValue(o, 1, QStringLiteral("changed"));
-    const int ins = store.InsertRow();
+    int id;
+    const int ins = store.InsertRow(id);
+    EXPECT_EQ(id, 4);
     store.Overlay().SetValue(ins, 0, qint64(99));
     store.DeleteRow(0);
     TRowOrder order;
@@ -197,6 +200,29 @@ TEST(RowStore, OverlayOverTheSource)
     EXPECT_EQ(store.UpdateStatus(2), usModified);
     EXPECT_EQ(store.UpdateStatus(4), usInserted);
     EXPECT_EQ(store.UpdateStatus(1), usUnmodified);
+    EXPECT_EQ(store.ChangeCount(), 3);
+    EXPECT_EQ(store.LocateOld(2, row)->GetString(row, 1), QStringLiteral("r2"));
+    EXPECT_EQ(store.LocateOld(4, row), nullptr);
+
+    const auto values = [&] {
+        store.LiveRows(order);
+        QStringList v;
+        for (int p = 0; p < order.Count(); ++p)
+            v << store.Locate(order.RowId(p), row)->GetString(row, 1);
+        return v.join(u',');
+    };
+    store.CommitAll();
+    EXPECT_EQ(store.ChangeCount(), 0);
+    EXPECT_EQ(values(), QStringLiteral("r1,changed,r3,"));
+    // A second change of a committed row: the committed value is the old one now.
+    store.Overlay().SetValue(store.OverlayRow(2), 1, QStringLiteral("again"));
+    EXPECT_EQ(store.LocateOld(2, row)->GetString(row, 1), QStringLiteral("changed"));
+    store.DeleteRow(1);
+    store.InsertRow(id, 3);
+    EXPECT_EQ(values(), QStringLiteral("again,,r3,"));
+    store.CancelAll();
+    EXPECT_EQ(values(), QStringLiteral("r1,changed,r3,"));
+    EXPECT_EQ(store.ChangeCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#include "Texte1.h"
+
+#include "TypInfo.h"
+#include "uCustomStrings.h"
+
+TMl1 *Ml1 = nullptr;
+
+void InitializeTexte1() { CreateTextModule(Ml1); }
+void FinalizeTexte1() { FreeTextModule(Ml1); }
+
+VL_BEGIN_CLASS(TMl1, TDataModule)
+VL_END_CLASS

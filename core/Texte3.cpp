@@ -1,0 +1,12 @@
+#include "Texte3.h"
+
+#include "TypInfo.h"
+#include "uCustomStrings.h"
+
+TMl3 *Ml3 = nullptr;
+
+void InitializeTexte3() { CreateTextModule(Ml3); }
+void FinalizeTexte3() { FreeTextModule(Ml3); }
+
+VL_BEGIN_CLASS(TMl3, TDataModule)
+VL_END_CLASS

@@ -1,0 +1,26 @@
+#pragma once
+// The few services of the window system the programs call directly: clipboard text, beep, the cursor's
+// position, mouse capture, a window's shape.
+#include "Messages.h"
+
+class QRegion;
+
+class TClipboard {
+public:
+    QString AsText() const;
+    void SetAsText(const QString &Value);
+    bool HasText() const;
+    void Clear();
+};
+TClipboard *Clipboard();
+
+void MessageBeep(unsigned Type = 0);
+void Beep();
+QPoint GetCursorPos();
+void SetCursorPos(int X, int Y);
+// The window that gets all mouse input until released; returns the one that had it.
+HWND SetCapture(HWND Wnd);
+HWND GetCapture();
+bool ReleaseCapture();
+// Shows only the part of the window inside Rgn (window coordinates); an empty region shows all of it again.
+void SetWindowRgn(HWND Wnd, const QRegion &Rgn, bool Redraw = true);

@@ -1,0 +1,125 @@
+#include "Forms.h"
+#include "Texte.h"
+#include "Texte1.h"
+#include "Texte3.h"
+#include "Texte5.h"
+#include "TexteCtrl32.h"
+#include "TypInfo.h"
+#include "VelmButtons.h"
+#include "VelmCtrl32Global.h"
+#include "VelmGlobals.h"
+#include "VelmMultiLangDlg.h"
+#include "uCustomStrings.h"
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextModules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitializeForms();
+        InitializeTexteCtrl32();
+    }
+    void TearDown() override { FinalizeTexteCtrl32(); }
+};
+
+// Every item of the resource is bound to its field, and every field has its item.
+void ExpectItemsBound(const TComponent *Module)
+{
+    const auto &Fields = Module->ClassType().Fields;
+    int Items = 0;
+    for (int I = 0; I < Module->ComponentCount(); ++I)
+        if (dynamic_cast<TmlText *>(Module->Components(I)))
+            ++Items;
+    EXPECT_EQ(Items, int(Fields.size())) << Module->ClassName().toStdString();
+    for (const TFieldEntry &F : Fields)
+        EXPECT_TRUE(dynamic_cast<TmlText *>(Module->FindComponent(F.Name))) << F.Name.toStdString();
+}
+
+TEST_F(TextModules, DialogModuleReadsItsTextsFromTheResource)
+{
+    ASSERT_NE(MLCtrl32, nullptr);
+    EXPECT_EQ(MLCtrl32->Owner(), nullptr);
+    ExpectItemsBound(MLCtrl32);
+    EXPECT_EQ(MLCtrl32->mlOk->Text(), "O&K");
+    EXPECT_EQ(MLCtrl32->mlEroare->Text(), "Eroare");
+    EXPECT_EQ(MLCtrl32->mlEroare1->Text(), "Eroare !");
+    EXPECT_EQ(MLCtrl32->mlFirma->Text(), "Firma: ") << "trailing blanks are part of the text";
+    EXPECT_EQ(MLCtrl32->mlIncepeCuTextul->Text(), "..incepe cu textul        ");
+    EXPECT_EQ(MLCtrl32->mlPrecedentaaltP->Text(), "Precedenta#<Alt P>");
+    EXPECT_EQ(MLCtrl32->mlAccesInterzis________________________nuAiDreptulLaAceastaOptiune->Text(),
+              "ACCES INTERZIS !#________________________##Nu ai dreptul la aceasta optiune.");
+    EXPECT_EQ(MLCtrl32->mlEroareInConditieSs->Text(), "Eroare in conditie! %s>%s");
+}
+
+TEST_F(TextModules, InitialisationCopiesTheDialogTextsAsValues)
+{
+    EXPECT_EQ(BtnInfoTable[mkOK].Caption, "O&K");
+    EXPECT_EQ(BtnInfoTable[mkCancel].Caption, "&Renunt");
+    EXPECT_EQ(BtnInfoTable[mkYesToAll].Caption, "Toate=DA");
+    EXPECT_EQ(BtnInfoTable[mkHelp].Caption, "S&faturi");
+    const QStringList Titles{DialogTitles[0], DialogTitles[1], DialogTitles[2], DialogTitles[3], DialogTitles[4]};
+    EXPECT_EQ(Titles, QStringList({"Atentie !", "Eroare !", "Informatie :", "Confirma :", ""}));
+
+    MLCtrl32->mlOk->SetText("OK-tradus");
+    MLCtrl32->mlConfirma1->SetText("Confirm:");
+    EXPECT_EQ(BtnInfoTable[mkOK].Caption, "O&K") << "a copy, not a reference";
+    CopyDialogTexts();
+    EXPECT_EQ(BtnInfoTable[mkOK].Caption, "OK-tradus");
+    EXPECT_EQ(DialogTitles[mtConfirmation], "Confirm:");
+    EXPECT_EQ(BtnInfoTable[mkClose].Caption, "I&esire") << "rows outside the eleven keep their caption";
+
+    FinalizeTexteCtrl32();
+    InitializeTexteCtrl32();
+    EXPECT_EQ(BtnInfoTable[mkOK].Caption, "O&K");
+}
+
+TEST_F(TextModules, ButtonKindTableKeepsItsCrossedPageNames)
+{
+    EXPECT_EQ(BtnInfoTable[mkPrevPag].Name, "BNextPag");
+    EXPECT_EQ(BtnInfoTable[mkNextPag].Name, "BPrevPag");
+    EXPECT_EQ(BtnInfoTable[mkCustom].Width, 90);
+    EXPECT_EQ(BtnInfoTable[mkYes].ModalResult, mrYes);
+    EXPECT_EQ(BtnInfoTable[mkNoToAll].ModalResult, mrNoToAll);
+    EXPECT_EQ(BtnInfoTable[mkX1].Name, "X1");
+    EXPECT_EQ(int(mkX1), BtnInfoCount - 1);
+    EXPECT_EQ(EnumInfoOf(TVelmButtonKind{}).Names.size(), 276);
+    EXPECT_EQ(EnumInfoOf(TVelmButtonKind{}).NameOf(mkColorPicker), "mkColorPicker");
+}
+
+TEST_F(TextModules, MainModuleIsOwnedByTheApplication)
+{
+    Application->CreateForm(Ml);
+    ASSERT_NE(Ml, nullptr);
+    EXPECT_EQ(Ml->Owner(), Application);
+    ExpectItemsBound(Ml);
+    EXPECT_EQ(Ml->mlEroare->Text(), "Eroare");
+    EXPECT_NE(Ml->mlEroare, MLCtrl32->mlEroare) << "the same key in two modules names two items";
+    delete Ml;
+    Ml = nullptr;
+}
+
+TEST_F(TextModules, BusinessModulesLiveFromInitialisationToFinalisation)
+{
+    InitializeTexte1();
+    InitializeTexte3();
+    InitializeTexte5();
+    ASSERT_NE(Ml1, nullptr);
+    EXPECT_EQ(Ml1->Owner(), nullptr);
+    EXPECT_EQ(Ml3->ClassName(), "TMl3");
+    EXPECT_EQ(Ml5->ComponentCount(), 0);
+    TMl1 *First = Ml1;
+    InitializeTexte1();
+    EXPECT_EQ(Ml1, First) << "initialised once";
+    FinalizeTexte1();
+    FinalizeTexte3();
+    FinalizeTexte5();
+    EXPECT_EQ(Ml1, nullptr);
+    EXPECT_EQ(Ml3, nullptr);
+    EXPECT_EQ(Ml5, nullptr);
+}
+
+}  // namespace

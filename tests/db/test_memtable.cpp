@@ -1,0 +1,383 @@
+// Memory tables: index orders and key searches, clone cursors, master and detail, copies and
+// files, and the notifications data links hear.
+#include "DataSource.h"
+#include "memfixture.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TFDMemTable> names()
+{
+    return makeTable({{1, "bob", 3.0}, {2, QVariant(), 1.0}, {3, "Anna", QVariant()}, {4, "anna", 2.0}, {5, "Carl", 1.0}});
+}
+
+TEST(MemIndexes, OrdersByCaseDirectionAndNulls)
+{
+    struct Case {
+        const char *fields;
+        TFDSortOptions options;
+        const char *desc, *caseIns, *ids;
+    } cases[] = {
+        {"Name", 0, "", "", "3,5,4,1,2"},                           // ordinal: upper case first, NULL last
+        {"Name", soNullFirst, "", "", "2,3,5,4,1"},
+        {"Name", soNoCase | soNullFirst, "", "", "2,3,4,1,5"},     // equal keys keep their order
+        {"Name", soDescending, "", "", "2,1,4,5,3"},                // descending: NULL first unless...
+        {"Name", soDescending | soDescNullLast, "", "", "1,4,5,3,2"},
+        {"Name", soDescNullLast, "Name", "Name", "5,1,3,4,2"},
+        {"Amount;Id", 0, "Id", "", "5,2,4,1,3"},
+        {"Amount;Name", soNullFirst, "", "Name", "3,2,5,4,1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fields + QStringLiteral(" %1 %2 %3").arg(c.options).arg(c.desc, c.caseIns).toStdString());
+        auto t = names();
+        t->AddIndex("ix", c.fields, c.options, c.desc, c.caseIns);
+        t->SetIndexName("ix");
+        EXPECT_EQ(column(t.get(), "Id"), QString::fromLatin1(c.ids));
+    }
+    auto t = names();
+    t->SetIndexFieldNames("Name:DN");
+    EXPECT_EQ(column(t.get(), "Id"), QStringLiteral("2,5,1,3,4"));
+    t->SetIndexesActive(false);   // field names are not one of the indexes
+    EXPECT_EQ(column(t.get(), "Id"), QStringLiteral("2,5,1,3,4"));
+    t->AddIndex("byId", "Id", soDescending);
+    t->SetIndexName("byId");
+    EXPECT_EQ(column(t.get(), "Id"), QStringLiteral("1,2,3,4,5"));   // indexes switched off
+    t->SetIndexesActive(true);
+    EXPECT_EQ(column(t.get(), "Id"), QStringLiteral("5,4,3,2,1"));
+    EXPECT_THROW(t->SetIndexName("nope"), EDatabaseError);
+    t->IndexDefs()->Update();
+    EXPECT_EQ(t->IndexDefs()->Count(), 1);
+    EXPECT_EQ(t->IndexDefs()->Items(0)->Options, unsigned(ixDescending));
+}
+
+TEST(MemIndexes, PostedRowsTakeTheirPlaceInTheIndex)
+{
+    auto t = names();
+    t->SetIndexFieldNames("Id:D");
+    t->Append();
+    t->FieldByName("Id")->SetAsInteger(3);
+    t->Post();
+    EXPECT_EQ(column(t.get(), "Id"), QStringLiteral("5,4,3,3,2,1"));
+    EXPECT_EQ(t->RecNo(), 4);   // the new row, after the equal key that was there
+    t->Edit();
+    t->FieldByName("Id")->SetAsInteger(0);
+    t->Post();
+    EXPECT_EQ(t->RecNo(), 6);
+}
+
+TEST(MemIndexes, FindNearestFindKeyAndGotoKey)
+{
+    auto t = names();
+    t->SetIndexFieldNames("Name:N;Id");
+    struct Case {
+        QVariantList key;
+        int nearest;   // Id of the row FindNearest lands on
+        bool found;
+    } cases[] = {
+        {{"anna"}, 3, true},
+        {{"ANNA", 4}, 4, true},
+        {{"b"}, 1, false},
+        {{"Bz"}, 5, false},
+        {{"zz"}, 2, false},      // after every name: the NULL, which sorts last
+        {{QVariant()}, 2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key.first().toString().toStdString());
+        t->FindNearest(c.key);
+        EXPECT_EQ(t->FieldByName("Id")->AsInteger(), c.nearest);
+        t->First();
+        EXPECT_EQ(t->FindKey(c.key), c.found);
+    }
+    t->SetKey();
+    EXPECT_EQ(t->State(), dsSetKey);
+    t->FieldByName("Name")->SetAsString("CARL");
+    EXPECT_TRUE(t->GotoKey());
+    EXPECT_EQ(t->State(), dsBrowse);
+    EXPECT_EQ(t->FieldByName("Id")->AsInteger(), 5);
+    t->SetIndexFieldNames("");
+    EXPECT_THROW(t->FindKey({1}), EDatabaseError);
+}
+
+TEST(MemClones, ShareRowsKeepTheirOwnPositionAndIndex)
+{
+    auto t = names();
+    t->SetCachedUpdates(true);
+    TFDMemTable clone;
+    clone.CloneCursor(t.get(), false, true);
+    clone.SetIndexFieldNames("Id:D");
+    EXPECT_EQ(column(&clone, "Id"), QStringLiteral("5,4,3,2,1"));
+    t->Last();
+    clone.First();
+    clone.Edit();
+    clone.FieldByName("Name")->SetAsString("changed");
+    clone.Post();
+    EXPECT_EQ(t->FieldByName("Name")->AsString(), QStringLiteral("changed"));   // the same row
+    EXPECT_EQ(t->RecNo(), 5);
+    clone.Append();
+    clone.FieldByName("Id")->SetAsInteger(6);
+    clone.Post();
+    EXPECT_EQ(t->RecordCount(), 6);
+    EXPECT_EQ(t->ChangeCount(), 2);
+    t->CancelUpdates();
+    EXPECT_EQ(column(&clone, "Id"), QStringLiteral("5,4,3,2,1"));
+    EXPECT_EQ(column(t.get(), "Name"), QStringLiteral("bob,null,Anna,anna,Carl"));
+    TFDMemTable copySettings;
+    t->SetIndexFieldNames("Amount");
+    copySettings.CloneCursor(t.get());
+    EXPECT_EQ(copySettings.IndexFieldNames(), QStringLiteral("Amount"));
+}
+
+TEST(MemMasterDetail, DetailFollowsTheMaster)
+{
+    auto master = makeTable({{1, "one", 0}, {2, "two", 0}, {3, "none", 0}});
+    auto detail = makeTable({{1, "1a", 0}, {2, "2a", 0}, {1, "1b", 0}, {2, "2b", 0}});
+    TDataSource ms;
+    ms.SetDataSet(master.get());
+    detail->SetIndexFieldNames("Id");
+    detail->SetMasterSource(&ms);
+    detail->SetMasterFields("Id");
+    EXPECT_EQ(column(detail.get(), "Name"), QStringLiteral("1a,1b"));
+    master->Next();
+    EXPECT_EQ(column(detail.get(), "Name"), QStringLiteral("2a,2b"));
+    detail->Append();   // a new detail row takes the master's key
+    EXPECT_EQ(detail->FieldByName("Id")->AsInteger(), 2);
+    detail->FieldByName("Name")->SetAsString("2c");
+    detail->Post();
+    EXPECT_EQ(column(detail.get(), "Name"), QStringLiteral("2a,2b,2c"));
+    master->Next();
+    EXPECT_TRUE(detail->IsEmpty());
+    master->DisableControls();
+    master->First();
+    EXPECT_TRUE(detail->IsEmpty());   // disabled controls: the detail waits
+    master->EnableControls();
+    EXPECT_EQ(column(detail.get(), "Name"), QStringLiteral("1a,1b"));
+    master->Close();
+    EXPECT_TRUE(detail->IsEmpty());
+    {
+        TDataSource gone;
+        gone.SetDataSet(master.get());
+        detail->SetMasterSource(&gone);
+    }
+    EXPECT_EQ(detail->MasterSource(), nullptr);   // a master source destroyed is forgotten
+    detail->Refresh();
+    EXPECT_EQ(detail->RecordCount(), 5);   // no range left; a refresh keeps a memory table's rows
+}
+
+TEST(MemCopy, RowsCopiedFromAnotherDatasetByName)
+{
+    auto src = names();
+    src->Locate("Id", 3);
+    TClientDataSet copy;
+    copy.CopyDataSet(src.get());
+    EXPECT_EQ(src->FieldByName("Id")->AsInteger(), 3);   // the source keeps its place
+    EXPECT_EQ(column(&copy, "Name"), column(src.get(), "Name"));
+    EXPECT_EQ(column(&copy, "Amount"), column(src.get(), "Amount"));
+    EXPECT_EQ(copy.ChangeCount(), 5);   // the client dataset logs changes unless told not to
+    copy.MergeChangeLog();
+    EXPECT_EQ(copy.ChangeCount(), 0);
+    TFDMemTable plain;
+    plain.CopyDataSet(src.get());
+    EXPECT_EQ(plain.ChangeCount(), 0);
+}
+
+// ---- files
+
+std::unique_ptr<TFDMemTable> allTypes()
+{
+    auto t = std::make_unique<TFDMemTable>();
+    TFieldDefs *d = t->FieldDefs();
+    d->Add("I", ftInteger);
+    d->Add("L", ftLargeint);
+    d->Add("S", ftWideString, 30);
+    d->Add("F", ftFloat);
+    d->Add("B", ftBCD);
+    d->Add("Y", ftBoolean);
+    d->Add("D", ftDateTime);
+    d->Add("M", ftMemo);
+    d->Add("X", ftBlob);
+    t->CreateDataSet();
+    t->Append();
+    t->FieldByName("I")->SetAsInteger(-7);
+    t->FieldByName("L")->SetAsLargeInt(9007199254740993);
+    t->FieldByName("S")->SetAsString(QStringLiteral("Țară <&> \"q\" \r\n\x01"));
+    t->FieldByName("F")->SetAsFloat(0.1);
+    t->FieldByName("B")->SetAsBCD("123456789012345678.25");
+    t->FieldByName("Y")->SetAsBoolean(true);
+    t->FieldByName("D")->SetAsDateTime(45351.5);
+    t->FieldByName("M")->SetAsString("  leading and trailing  ");
+    t->FieldByName("X")->SetAsBytes(QByteArray("\x00\xff\x10", 3));
+    t->Post();
+    t->Append();   // a row of NULLs
+    t->FieldByName("I")->SetAsInteger(1);
+    t->FieldByName("I")->Clear();
+    t->Post();
+    return t;
+}
+
+QString dump(TDataSet *t)
+{
+    QStringList rows;
+    for (t->First(); !t->Eof(); t->Next()) {
+        QStringList cells;
+        for (TField *f : t->Fields()->List())
+            cells << (f->IsNull() ? QStringLiteral("null") : f->DataType() == ftBlob ? QString::fromLatin1(f->AsBytes().toHex()) : f->AsString());
+        rows << cells.join(u'|');
+    }
+    return rows.join(u'\n');
+}
+
+class MemFiles : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(MemFiles, RoundTripAndEveryDamageIsAClearError)
+{
+    const QString file = vltest::outputDir("memtable") + QStringLiteral("/t") + QString::fromLatin1(GetParam());
+    auto t = allTypes();
+    const QString expected = dump(t.get());
+    t->SaveToFile(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    EXPECT_EQ(good.trimmed().startsWith('<'), QString::fromLatin1(GetParam()).endsWith(QStringLiteral(".XML"), Qt::CaseInsensitive));
+
+    TFDMemTable back;
+    back.LoadFromFile(file);
+    EXPECT_EQ(dump(&back), expected);
+    EXPECT_EQ(back.FieldByName("S")->Size, 30);
+
+    // Cut at every length and flip every byte: each load fails with a clear error and leaves the
+    // table that was loaded before as it was.
+    const QString damaged = file + QStringLiteral(".bad");
+    const auto tryLoad = [&](const QByteArray &bytes, const std::string &what) {
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        try {
+            back.LoadFromFile(damaged);
+            ADD_FAILURE() << what << " was loaded";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.Message.contains(damaged)) << what << ": " << e.Message.toStdString();
+        }
+        ASSERT_TRUE(back.Active()) << what;
+        ASSERT_EQ(back.RecordCount(), 2) << what;
+    };
+    for (qsizetype n = 0; n < good.size(); ++n)
+        tryLoad(good.left(n), "cut at " + std::to_string(n));
+    for (qsizetype i = 0; i < good.size(); ++i) {
+        QByteArray bytes = good;
+        bytes[i] = char(bytes[i] ^ 0x20);
+        tryLoad(bytes, "flip at " + std::to_string(i));
+    }
+    EXPECT_EQ(dump(&back), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MemFiles, ::testing::Values(".fds", ".XML"));
+
+TEST(MemFilesErrors, MissingFilesFoldersAndOtherKinds)
+{
+    const QString dir = vltest::outputDir("memtable");
+    auto t = allTypes();
+    EXPECT_THROW(t->SaveToFile(dir + QStringLiteral("/no/such/folder/t.fds")), EFCreateError);
+    EXPECT_THROW(t->LoadFromFile(dir + QStringLiteral("/missing.fds")), EFOpenError);
+    QFile other(dir + QStringLiteral("/other.fds"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    other.write("Key=Value\n");
+    other.close();
+    try {
+        t->LoadFromFile(other.fileName());
+        ADD_FAILURE();
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Message, QStringLiteral("File '%1' is not a memory table file").arg(other.fileName()));
+    }
+    EXPECT_THROW(t->SaveToFile(dir), EFCreateError);   // a folder is in the way
+}
+
+// ---- data links
+
+struct LinkLog : TDataLink {
+    QStringList *out;
+    explicit LinkLog(QStringList *o) : out(o) {}
+    void ActiveChanged() override { *out << QStringLiteral("Active=%1").arg(Active()); }
+    void DataSetChanged() override { *out << QStringLiteral("DataSetChanged"); }
+    void DataSetScrolled(int) override { *out << QStringLiteral("Scrolled"); }
+    void EditingChanged() override { *out << QStringLiteral("Editing=%1").arg(Editing()); }
+    void LayoutChanged() override { *out << QStringLiteral("LayoutChanged"); }
+    void RecordChanged(TField *f) override { *out << QStringLiteral("RecordChanged(%1)").arg(f ? f->FieldName() : QString()); }
+    void UpdateData() override { *out << QStringLiteral("UpdateData"); }
+    void FocusControl(TField *f) override { *out << QStringLiteral("Focus(%1)").arg(f->FieldName()); }
+};
+
+TEST(DataLinks, NotificationsOfEachStep)
+{
+    auto t = makeTable({{1, "a", 0}, {2, "b", 0}});
+    t->Close();
+    TDataSource src;
+    src.SetDataSet(t.get());
+    QStringList log;
+    LinkLog link(&log);
+    link.SetDataSource(&src);
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        const char *events;
+    } steps[] = {
+        {"open", [&] { t->CreateDataSet(); }, "Active=1"},
+        {"append", [&] { t->Append(); }, "Editing=1 DataSetChanged"},
+        {"set field", [&] { t->FieldByName("Id")->SetAsInteger(1); }, "RecordChanged(Id)"},
+        {"post", [&] { t->Post(); }, "UpdateData Editing=0 DataSetChanged"},
+        {"edit", [&] { t->Edit(); }, "Editing=1 RecordChanged()"},
+        {"focus", [&] { t->FieldByName("Name")->FocusControl(); }, "Focus(Name)"},
+        {"cancel", [&] { t->Cancel(); }, "Editing=0 DataSetChanged"},
+        {"disabled", [&] { t->DisableControls(); t->Append(); t->Cancel(); t->EnableControls(); }, "DataSetChanged"},
+        {"scroll", [&] { t->Append(); t->FieldByName("Id")->SetAsInteger(2); t->Post(); t->Prior(); },
+         "Editing=1 DataSetChanged RecordChanged(Id) UpdateData Editing=0 DataSetChanged Scrolled"},
+        {"link read-only", [&] { link.SetReadOnly(true); EXPECT_FALSE(link.Edit()); }, ""},
+        {"source disabled", [&] { src.SetEnabled(false); }, "Active=0"},
+        {"source enabled", [&] { src.SetEnabled(true); link.SetReadOnly(false); }, "Active=1"},
+        {"close", [&] { t->Close(); }, "Active=0"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.run();
+        EXPECT_EQ(log.join(u' '), QString::fromLatin1(s.events));
+        log.clear();
+    }
+}
+
+TEST(DataLinks, FieldLinkEditsAndWritesBack)
+{
+    auto t = makeTable({{1, "a", 0}});
+    TDataSource src;
+    src.SetDataSet(t.get());
+    TFieldDataLink link;
+    QString shown;
+    link.OnDataChange = [&](TObject *) { shown = link.Field() ? link.Field()->AsString() : QStringLiteral("<none>"); };
+    QString typed;
+    link.OnUpdateData = [&](TObject *) { link.Field()->SetAsString(typed); };
+    link.SetDataSource(&src);
+    link.SetFieldName("Name");
+    EXPECT_EQ(shown, QStringLiteral("a"));
+    EXPECT_TRUE(link.Edit());
+    EXPECT_TRUE(link.Editing());
+    typed = "typed";
+    link.Modified();
+    t->Post();   // asks the link for the control's value
+    EXPECT_EQ(t->FieldByName("Name")->AsString(), QStringLiteral("typed"));
+    EXPECT_FALSE(link.Editing());
+    t->FieldByName("Name")->ReadOnly = true;
+    EXPECT_FALSE(link.Edit());
+    EXPECT_EQ(t->State(), dsBrowse);
+    src.AutoEdit = false;
+    t->FieldByName("Name")->ReadOnly = false;
+    EXPECT_FALSE(link.Edit());
+    t->Close();
+    EXPECT_EQ(link.Field(), nullptr);
+    EXPECT_EQ(shown, QStringLiteral("<none>"));
+}
+
+}  // namespace

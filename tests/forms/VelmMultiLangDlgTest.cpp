@@ -1,0 +1,396 @@
+#include "Classes.h"
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
+#include "TestHarness.h"
+#include "TexteCtrl32.h"
+#include "VelmCtrl32Global.h"
+#include "VelmErrors.h"
+#include "VelmGlobals.h"
+#include "VelmHolder.h"
+#include "VelmMessage.h"
+#include "VelmMultiLangDlg.h"
+#include "WinApi.h"
+#include "qtprinters.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a shown message form looked like when the test's handler saw it.
+struct Seen {
+    bool Shown = false;
+    QString Text, Title, User;
+    QStringList Visible;   // visible buttons from left to right
+    QString Default, Cancel;
+    bool CheckVisible = false, CheckLabelVisible = false, CheckEnabled = false;
+    int HelpContext = -1, MinBaza = 0, Width = 0, Height = 0, PMessWidth = 0;
+};
+
+class MessageDlg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitializeVelmMultiLangDlg();
+        InitializeTexteCtrl32();
+        InteractiveMode = true;
+    }
+    void TearDown() override
+    {
+        FinalizeTexteCtrl32();
+        FinalizeVelmMultiLangDlg();
+        InteractiveMode = false;
+        UnattendedAnswers = MsgAutoClose = TestareMode = AutoClosing = RecorderActive = false;
+        MsgAutoCloseTicks = 100;
+        if (MsgHolder)
+            MsgHolder->Close();
+        MsgHolderQuiet = false;
+    }
+
+    // Answers the next dialog with Result (none: leaves it open) after recording what it shows.
+    void Answer(int Result, Seen &S, std::function<void(TMessageForm *)> Before = {})
+    {
+        H.OnModal([&S, Result, Before](TCustomForm *F) {
+            auto *Form = dynamic_cast<TMessageForm *>(F);
+            ASSERT_NE(Form, nullptr);
+            S.Shown = true;
+            S.Text = Form->MsgLAbel->Caption();
+            S.Title = Form->Titlu->Caption();
+            S.User = Form->User->Caption();
+            QList<TButton *> Buttons{Form->BtnDa, Form->BtnNu, Form->BtnOk, Form->BtnRenunt};
+            std::sort(Buttons.begin(), Buttons.end(), [](TButton *A, TButton *B) { return A->Left() < B->Left(); });
+            for (TButton *B : Buttons)
+                if (B->Visible()) {
+                    S.Visible << B->Caption();
+                    if (B->Default())
+                        S.Default = B->Caption();
+                    if (B->Cancel())
+                        S.Cancel = B->Caption();
+                }
+            S.CheckVisible = Form->CheckNuMaiAfisa->Visible();
+            S.CheckLabelVisible = Form->LCheckNuMaiAfisa->Visible();
+            S.CheckEnabled = Form->CheckNuMaiAfisa->Enabled();
+            S.HelpContext = Form->HelpContext;
+            S.MinBaza = Form->MinBaza;
+            S.Width = Form->Width();
+            S.Height = Form->Height();
+            S.PMessWidth = Form->PMess->Width();
+            if (Before)
+                Before(Form);
+            if (Result != mrNone)
+                Form->SetModalResult(Result);
+        });
+    }
+
+    TTestHarness H;
+};
+
+struct TextCase {
+    const char *name;
+    QString Msg, Shown;
+};
+void PrintTo(const TextCase &C, std::ostream *Os) { *Os << C.name; }
+
+const TextCase kTextCases[] = {
+    {"OneHashIsABreak", "Doua#cuvinte", "Doua\rcuvinte"},
+    {"TwoHashesAreOneBreak", "Doua##cuvinte", "Doua\rcuvinte"},
+    {"ThreeHashesLeaveABlankLine", "Doua###cuvinte", "Doua\r\rcuvinte"},
+    {"CrLfIsABreak", "Doua\r\ncuvinte", "Doua\rcuvinte"},
+    {"BlanksAndBreaksTrimmed", "  Salvat !!  \r\n", "Salvat !!"},
+    {"LoneCrKeepsTheHashes", "Linie\rcu # vizibil", "Linie\rcu # vizibil"},
+    {"OnlyTrailingBreakRemoved", "Gata#", "Gata"},
+    {"TrailingBreakKeptBesideAnother", "a#b#", "a\rb\r"},
+    {"LeadingBreaksRemoved", "##Start", "Start"},
+    {"GraveAccentsDeleted", "`Ghi`limele", "Ghilimele"},
+    {"KeyMarkersHidden", "Sterg<UNICcheie1UNIC> inregistrarea ?", "Sterg inregistrarea ?"},
+    {"BlanksOnlyShowEmpty", "   ", ""},
+};
+
+class MessageDlgText : public MessageDlg, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(MessageDlgText, ShowsTheNormalisedText)
+{
+    Seen S;
+    Answer(mrOk, S);
+    EXPECT_EQ(VelmMessageDlg(GetParam().Msg, {}, mtInformation, {mbOK}, mbOK, 0), mrOk);
+    EXPECT_TRUE(S.Shown);
+    EXPECT_EQ(S.Text, GetParam().Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MessageDlgText, ::testing::ValuesIn(kTextCases),
+                         [](const auto &Info) { return std::string(Info.param.name); });
+
+struct ButtonCase {
+    const char *name;
+    TMsgDlgButtons Buttons;
+    TMsgDlgBtn Default;
+    QStringList Visible;
+    QString DefaultCaption, CancelCaption;
+    int MinBaza;
+};
+void PrintTo(const ButtonCase &C, std::ostream *Os) { *Os << C.name; }
+
+const ButtonCase kButtonCases[] = {
+    {"Ok", {mbOK}, mbOK, {"O&K"}, "O&K", "O&K", 225},
+    {"YesNo", {mbYes, mbNo}, mbYes, {"&Da", "&Nu"}, "&Da", "&Nu", 225},
+    {"YesNoDefaultNo", {mbYes, mbNo}, mbNo, {"&Da", "&Nu"}, "&Nu", "&Nu", 225},
+    {"YesNoCancel", {mbYes, mbNo, mbCancel}, mbYes, {"&Da", "&Nu", "&Renunt"}, "&Da", "&Renunt", 320},
+    {"CancelOnly", {mbCancel}, mbCancel, {"&Renunt"}, "&Renunt", "", 225},
+    {"OkCancel", {mbOK, mbCancel}, mbOK, {"O&K", "&Renunt"}, "O&K", "", 225},
+    {"DefaultNotRequested", {mbOK}, mbYes, {"O&K"}, "", "O&K", 225},
+    {"KindsWithoutButtonsStillCount", {mbAbort, mbRetry, mbOK}, mbOK, {"O&K"}, "O&K", "O&K", 320},
+};
+
+class MessageDlgButtons : public MessageDlg, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(MessageDlgButtons, ShowsTheRequestedButtonsWithDefaultAndEscape)
+{
+    Seen S;
+    Answer(mrCancel, S);
+    VelmMessageDlg("Intrebare", {}, mtConfirmation, GetParam().Buttons, GetParam().Default, 0);
+    EXPECT_EQ(S.Visible, GetParam().Visible);
+    EXPECT_EQ(S.Default, GetParam().DefaultCaption);
+    EXPECT_EQ(S.Cancel, GetParam().CancelCaption);
+    EXPECT_EQ(S.MinBaza, GetParam().MinBaza);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MessageDlgButtons, ::testing::ValuesIn(kButtonCases),
+                         [](const auto &Info) { return std::string(Info.param.name); });
+
+TEST_F(MessageDlg, EnterAndEscapeAnswerThroughTheKeyboard)
+{
+    H.OnModal([](TCustomForm *F) { TTestHarness::PressKey(F, VK_ESCAPE); });
+    EXPECT_EQ(VelmMessageDlg("Salvez ?", {}, mtConfirmation, {mbYes, mbNo, mbCancel}, mbYes, 0), mrCancel);
+    H.OnModal([](TCustomForm *F) { TTestHarness::PressKey(F, VK_ESCAPE); });
+    EXPECT_EQ(VelmMessageDlg("Salvez ?", {}, mtConfirmation, {mbYes, mbNo}, mbYes, 0), mrNo);
+    H.OnModal([](TCustomForm *F) { TTestHarness::PressKey(F->ActiveControl(), VK_RETURN); });
+    EXPECT_EQ(VelmMessageDlg("Salvez ?", {}, mtConfirmation, {mbYes, mbNo}, mbNo, 0), mrNo);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+TEST_F(MessageDlg, ButtonsWithoutAFormButtonShowNone)
+{
+    Seen S;
+    Answer(mrRetry, S);
+    EXPECT_EQ(VelmMessageDlg("Reincerc ?", {}, mtWarning, {mbAbort, mbRetry}, mbRetry, 0), mrRetry);
+    EXPECT_TRUE(S.Visible.isEmpty());
+}
+
+TEST_F(MessageDlg, TitleFromCaptionOrDialogType)
+{
+    Seen Error, Custom, Own;
+    Answer(mrOk, Error);
+    Answer(mrOk, Custom);
+    Answer(mrOk, Own);
+    VelmMessageDlg("x", {}, mtError, {mbOK}, mbOK, 0);
+    VelmMessageDlg("x", {}, mtCustom, {mbOK}, mbOK, 0);
+    VelmMessageDlg("x", "Ti`tlul` meu", mtWarning, {mbOK}, mbOK, 0);
+    EXPECT_EQ(Error.Title, "Eroare !");
+    EXPECT_EQ(Custom.Title, "");
+    EXPECT_EQ(Own.Title, "Titlul meu");
+}
+
+TEST_F(MessageDlg, HelpContextAndTheRememberBox)
+{
+    Seen Hidden, One, Seven;
+    Answer(mrOk, Hidden);
+    Answer(mrOk, One);
+    Answer(mrOk, Seven);
+    VelmMessageDlg("x", {}, mtWarning, {mbOK}, mbOK, -1);
+    VelmMessageDlg("x", {}, mtWarning, {mbOK}, mbOK, 1);
+    RecorderActive = true;
+    VelmMessageDlg("x", {}, mtWarning, {mbOK}, mbOK, 7);
+    EXPECT_FALSE(Hidden.CheckVisible);
+    EXPECT_FALSE(Hidden.CheckLabelVisible);
+    EXPECT_EQ(Hidden.HelpContext, 0);
+    EXPECT_TRUE(One.CheckVisible);
+    EXPECT_TRUE(One.CheckLabelVisible);
+    EXPECT_TRUE(One.CheckEnabled);
+    EXPECT_EQ(One.HelpContext, 0);
+    EXPECT_EQ(Seven.HelpContext, 7);
+    EXPECT_FALSE(Seven.CheckEnabled) << "the recorder locks the box";
+}
+
+TEST_F(MessageDlg, SilentWithoutAUserOrText)
+{
+    InteractiveMode = false;
+    EXPECT_EQ(VelmMessageDlg("x", {}, mtError, {mbOK}, mbOK, 0), 0);
+    InteractiveMode = true;
+    EXPECT_EQ(VelmMessageDlg("", {}, mtError, {mbOK}, mbOK, 0), 0);
+    AutoClosing = true;
+    EXPECT_EQ(VelmMessageDlg("x", {}, mtError, {mbOK}, mbOK, 0), 0);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+TEST_F(MessageDlg, UnattendedAnswersWithoutShowingButTraces)
+{
+    ShowMsgHolder();
+    UnattendedAnswers = true;
+    EXPECT_EQ(VelmMessageDlg("Unu", {}, mtError, {mbYes, mbOK}, mbYes, 0), mrOk);
+    EXPECT_EQ(VelmMessageDlg("Doi", {}, mtError, {mbNo, mbYes}, mbNo, 0), mrYes);
+    EXPECT_EQ(VelmMessageDlg("Trei", {}, mtError, {mbRetry, mbCancel}, mbRetry, 0), mrRetry);
+    EXPECT_EQ(VelmMessageDlg("Patru", {}, mtError, {mbNo}, mbNo, 0), mrCancel);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+    const QString Log = MsgHolder->MsgLines()->Text();
+    for (const char *T : {"Unu", "Doi", "Trei", "Patru"})
+        EXPECT_TRUE(Log.contains(T)) << T;
+}
+
+TEST_F(MessageDlg, IntegerOverflowIsFilteredButTraced)
+{
+    ShowMsgHolder();
+    EXPECT_EQ(VelmMessageDlg("  Integer overflow ", "Cap", mtError, {mbOK}, mbOK, 0), mrCancel);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+    EXPECT_TRUE(MsgHolder->MsgLines()->Text().contains("Integer overflow"));
+}
+
+TEST_F(MessageDlg, EveryShownMessageIsCopiedToTheMessageStack)
+{
+    ShowMsgHolder();
+    Seen S;
+    Answer(mrOk, S);
+    VelmMessageDlg("Primul rand#al doilea<UNICkUNIC>", "Titlu", mtInformation, {mbOK}, mbOK, 0);
+    const QString Log = MsgHolder->MsgLines()->Text();
+    EXPECT_TRUE(Log.contains("Titlu"));
+    EXPECT_TRUE(Log.contains("Primul rand\r\nal doilea")) << Log.toStdString();
+    EXPECT_FALSE(Log.contains("UNIC"));
+}
+
+TEST_F(MessageDlg, TickedAnswerIsRememberedByKeyInAnyCase)
+{
+    Seen First;
+    Answer(mrYes, First, [](TMessageForm *F) { F->LCheckNuMaiAfisaClick(F->LCheckNuMaiAfisa); });
+    EXPECT_EQ(VelmMessageDlg("Stergi ?<UNICcheie-1UNIC>", {}, mtConfirmation, {mbYes, mbNo}, mbNo, 0), mrYes);
+    EXPECT_EQ(First.Text, "Stergi ?");
+    EXPECT_TRUE(LastAnswerRemembered);
+
+    EXPECT_EQ(VelmMessageDlg("Alt text<UNICCHEIE-1UNIC>", {}, mtConfirmation, {mbYes, mbNo}, mbNo, 0), mrYes);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << "answered without showing";
+    EXPECT_TRUE(LastAnswerRemembered) << "a remembered answer leaves the flag alone";
+
+    Seen Other;
+    Answer(mrNo, Other);
+    EXPECT_EQ(VelmMessageDlg("Alta<UNICcheie-2UNIC>", {}, mtConfirmation, {mbYes, mbNo}, mbNo, 0), mrNo);
+    EXPECT_TRUE(Other.Shown);
+    EXPECT_FALSE(LastAnswerRemembered);
+}
+
+TEST_F(MessageDlg, QuietTestRunSuppressesOneButtonMessagesOnly)
+{
+    ShowMsgHolder();
+    MsgHolderQuiet = TestareMode = true;
+    EXPECT_EQ(VelmMessageDlg("Info", {}, mtInformation, {mbOK}, mbOK, 0), 0);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+    Seen S;
+    Answer(mrYes, S);
+    EXPECT_EQ(VelmMessageDlg("Sigur ?", {}, mtConfirmation, {mbYes, mbNo}, mbYes, 0), mrYes);
+    EXPECT_TRUE(S.Shown);
+}
+
+TEST_F(MessageDlg, AutoCloseTimerIsOffUnlessAsked)
+{
+    Seen S;
+    bool Armed = true;
+    Answer(mrOk, S, [&Armed](TMessageForm *) { Armed = CurrentMessageForm != nullptr; });
+    VelmMessageDlg("x", {}, mtWarning, {mbOK}, mbOK, 0);
+    EXPECT_FALSE(Armed);
+
+    MsgAutoClose = true;
+    MsgAutoCloseTicks = 1;
+    Answer(mrNone, S);
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_EQ(VelmMessageDlg("Se inchide singur", {}, mtWarning, {mbOK}, mbOK, 0), mrCancel);
+    EXPECT_GE(Clock.elapsed(), 150) << "closed on the second tick";
+    EXPECT_EQ(CurrentMessageForm, nullptr);
+}
+
+TEST_F(MessageDlg, FormSizeStaysWithinItsLimits)
+{
+    Seen Short, Long, Three;
+    Answer(mrOk, Short);
+    Answer(mrOk, Long);
+    Answer(mrYes, Three);
+    VelmMessageDlg("Da", {}, mtInformation, {mbOK}, mbOK, 0);
+    VelmMessageDlg(QString(3000, u'W'), {}, mtInformation, {mbOK}, mbOK, 0);
+    VelmMessageDlg("?", {}, mtConfirmation, {mbYes, mbNo, mbCancel}, mbYes, 0);
+    EXPECT_GE(Short.Width, 500);
+    EXPECT_GE(Short.Height, 300);
+    EXPECT_LE(Long.Width, 1000);
+    EXPECT_GE(Three.PMessWidth, 320);
+}
+
+TEST_F(MessageDlg, HeaderShowsTheUserName)
+{
+    Seen Named, Anonymous;
+    MsgUserName = "ion popescu";
+    Answer(mrOk, Named);
+    VelmMessageDlg("x", {}, mtInformation, {mbOK}, mbOK, 0);
+    MsgUserName.clear();
+    Answer(mrOk, Anonymous);
+    VelmMessageDlg("x", {}, mtInformation, {mbOK}, mbOK, 0);
+    EXPECT_EQ(Named.User, "Ion popescu!");
+    EXPECT_EQ(Anonymous.User, "");
+}
+
+TEST_F(MessageDlg, RightPressAnswersWithTheDefaultAndCopiesTheText)
+{
+    H.OnModal([](TCustomForm *F) { TTestHarness::MouseDown(F, mbRight, QPoint(5, 5)); });
+    EXPECT_EQ(VelmMessageDlg("Copiaza-ma", {}, mtConfirmation, {mbYes, mbNo}, mbNo, 0), mrNo);
+    EXPECT_EQ(Clipboard()->AsText(), "Copiaza-ma");
+}
+
+TEST_F(MessageDlg, ThirdLabelClickAnswersUnlessTheDefaultIsHidden)
+{
+    H.OnModal([](TCustomForm *F) {
+        auto *Form = static_cast<TMessageForm *>(F);
+        for (int I = 0; I < 3; ++I)
+            Form->DoMouse(Form->MsgLAbel, mbLeft, {}, 0, 0);
+    });
+    EXPECT_EQ(VelmMessageDlg("Trei clicuri", {}, mtConfirmation, {mbYes, mbNo}, mbYes, 0), mrYes);
+
+    int Clicks = 0;
+    H.OnModal([&Clicks](TCustomForm *F) {
+        auto *Form = static_cast<TMessageForm *>(F);
+        for (; Clicks < 4 && Form->ModalResult() == mrNone; ++Clicks)
+            Form->DoMouse(Form->Titlu, mbLeft, {}, 0, 0);
+        Form->SetModalResult(mrIgnore);
+    });
+    EXPECT_EQ(VelmMessageDlg("Fara implicit", {}, mtConfirmation, {mbOK}, mbYes, 0), mrIgnore);
+    EXPECT_EQ(Clicks, 4);
+}
+
+TEST_F(MessageDlg, WrappersAskAndTell)
+{
+    Seen Ask, Tell, No;
+    Answer(mrYes, Ask);
+    Answer(mrCancel, Tell);
+    Answer(mrNo, No);
+    EXPECT_TRUE(ConfirmYesNo("Continui ?"));
+    ShowError("Nu merge");
+    EXPECT_FALSE(ConfirmYesNo("Continui ?"));
+    EXPECT_EQ(Ask.Visible, QStringList({"&Da", "&Nu"}));
+    EXPECT_EQ(Ask.Default, "&Da");
+    EXPECT_EQ(Ask.Title, "Confirma :");
+    EXPECT_EQ(Tell.Visible, QStringList{"&Renunt"});
+    EXPECT_EQ(Tell.Title, "Eroare !");
+}
+
+TEST_F(MessageDlg, GlobalHandlerShowsErrorsUnderEroare)
+{
+    InitializeVelmErrors();
+    Seen S;
+    Answer(mrOk, S);
+    TTestHarness::Post([] { throw EDatabaseError("[FireDAC][Phys][Ora] ORA-00942: table or view does not exist"); });
+    EXPECT_TRUE(TTestHarness::WaitFor([&] { return S.Shown; }));
+    FinalizeVelmErrors();
+    EXPECT_EQ(S.Title, "Eroare");
+    EXPECT_EQ(S.Text, "Oracle Error: 942 -  table or view does not exist");
+    EXPECT_EQ(S.Visible, QStringList{"O&K"});
+    EXPECT_TRUE(H.Exceptions.isEmpty());
+}
+
+}  // namespace

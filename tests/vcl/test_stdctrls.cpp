@@ -1,0 +1,373 @@
+#include "Dialogs.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "Classes.h"
+#include "TestHarness.h"
+#include "TypInfo.h"
+#include "WinApi.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Fixture : ::testing::Test {
+    TTestHarness H;
+    TForm *Form = nullptr;
+    void SetUp() override
+    {
+        Form = CreateNew<TForm>(nullptr);
+        Form->SetBounds(100, 100, 420, 320);
+        Form->SetColor(clBtnFace);
+    }
+    void TearDown() override { delete Form; }
+    template <class T>
+    T *Make(int l, int t, int w = -1, int h = -1)
+    {
+        T *c = new T(Form);
+        c->SetParent(Form);
+        c->SetBounds(l, t, w < 0 ? c->Width() : w, h < 0 ? c->Height() : h);
+        return c;
+    }
+};
+
+using StdControls = Fixture;
+
+}  // namespace
+
+TEST_F(StdControls, LabelAutoSizesToItsTextAndPaintsIt)
+{
+    TLabel *l = Make<TLabel>(10, 10);
+    l->Font()->SetHeight(-13);
+    l->SetCaption(QStringLiteral("&Name"));
+    TCanvas measure;
+    measure.SetFont(l->Font());
+    EXPECT_EQ(l->Width(), measure.TextWidth(QStringLiteral("Name")));
+    EXPECT_EQ(l->Height(), measure.TextHeight(QStringLiteral("Name")));
+    EXPECT_EQ(l->AccelChar(), QChar(u'N'));
+    l->SetCaption(QString());
+    EXPECT_GT(l->Height(), 0) << "an empty label keeps a line's height";
+
+    l->SetAutoSize(false);
+    l->SetBounds(10, 10, 60, 40);
+    l->SetWordWrap(true);
+    l->SetCaption(QStringLiteral("one two three four five"));
+    l->SetAutoSize(true);
+    EXPECT_EQ(l->Width(), 60) << "a wrapping label keeps its width";
+    EXPECT_GT(l->Height(), measure.TextHeight(QStringLiteral("x")));
+
+    l->SetColor(clRed);
+    l->SetTransparent(false);
+    Form->Show();
+    const QImage img = TTestHarness::Grab(l);
+    EXPECT_EQ(img.pixelColor(img.width() - 1, img.height() - 1), ToQColor(clRed));
+    l->SetTransparent(true);
+    const QImage see = TTestHarness::Grab(l);
+    EXPECT_EQ(see.pixelColor(see.width() - 1, see.height() - 1), ToQColor(clBtnFace));
+}
+
+TEST_F(StdControls, EditTextChangeCaseLengthAndSelection)
+{
+    TEdit *e = Make<TEdit>(10, 10);
+    QStringList changes;
+    e->OnChange = [&](TObject *) { changes << e->Text(); };
+    e->SetText(QStringLiteral("abc"));
+    EXPECT_EQ(changes, QStringList{"abc"});
+    e->SetMaxLength(5);
+    e->SetText(QStringLiteral("abcdefgh"));
+    EXPECT_EQ(e->Text(), QStringLiteral("abcde"));
+    e->SetCharCase(ecUpperCase);
+    EXPECT_EQ(e->Text(), QStringLiteral("ABCDE"));
+    e->SetSelStart(1);
+    e->SetSelLength(3);
+    EXPECT_EQ(e->SelText(), QStringLiteral("BCD"));
+    e->SetSelText(QStringLiteral("x"));
+    EXPECT_EQ(e->Text(), QStringLiteral("AXE"));
+    e->SetReadOnly(true);
+    Form->Show();
+    e->SetFocus();
+    TTestHarness::TypeText(e, QStringLiteral("q"));
+    EXPECT_EQ(e->Text(), QStringLiteral("AXE")) << "read-only";
+    e->SetReadOnly(false);
+    e->SetCharCase(ecNormal);
+    e->SelectAll();
+    TTestHarness::TypeText(e, QStringLiteral("hi"));
+    EXPECT_EQ(e->Text(), QStringLiteral("hi"));
+    e->SetPasswordChar(u'*');
+    EXPECT_EQ(GetPropText(e, QStringLiteral("PasswordChar")), QStringLiteral("*"));
+    EXPECT_EQ(e->Text(), QStringLiteral("hi"));
+}
+
+TEST_F(StdControls, MaskEditKeepsLiteralsAndBlanks)
+{
+    EXPECT_EQ(TMaskEdit::ToQtMask(QStringLiteral("99/99/9999")), QStringLiteral("00/00/0000;_"));
+    EXPECT_EQ(TMaskEdit::ToQtMask(QStringLiteral("!>LL-000;0;*")), QStringLiteral(">AA-999;*"));
+    TMaskEdit *m = Make<TMaskEdit>(10, 40);
+    m->SetEditMask(QStringLiteral("99/99/9999;1;_"));
+    EXPECT_EQ(m->Text(), QStringLiteral("  /  /    ")) << "the blank pattern";
+    m->SetText(QStringLiteral("01/02/2024"));
+    EXPECT_EQ(m->Text(), QStringLiteral("01/02/2024"));
+    Form->Show();
+    m->SetFocus();
+    m->SelectAll();
+    TTestHarness::TypeText(m, QStringLiteral("3112"));
+    EXPECT_EQ(m->Text(), QStringLiteral("31/12/    "));
+}
+
+TEST_F(StdControls, MemoLinesAndTextFollowEachOther)
+{
+    TMemo *m = Make<TMemo>(10, 10);
+    int changes = 0;
+    m->OnChange = [&](TObject *) { ++changes; };
+    m->Lines()->Add(QStringLiteral("first"));
+    m->Lines()->Add(QStringLiteral("second"));
+    EXPECT_EQ(m->Text(), QStringLiteral("first\r\nsecond"));
+    EXPECT_EQ(changes, 2);
+    m->SetText(QStringLiteral("a\r\nb\r\nc"));
+    EXPECT_EQ(m->Lines()->Count(), 3);
+    EXPECT_EQ(m->Lines()->Strings(2), QStringLiteral("c"));
+    m->SetSelStart(3);   // after "a", CR, LF
+    m->SetSelLength(1);
+    EXPECT_EQ(m->SelText(), QStringLiteral("b"));
+    EXPECT_EQ(m->CaretPos(), QPoint(1, 1));
+    Form->Show();
+    m->SetFocus();
+    m->SetSelStart(int(m->Text().size()));
+    TTestHarness::TypeText(m, QStringLiteral("d"));
+    EXPECT_EQ(m->Lines()->Strings(2), QStringLiteral("cd"));
+    SetPropValue(m, QStringLiteral("Lines"), QStringList{"x", "y"});
+    EXPECT_EQ(m->Text(), QStringLiteral("x\r\ny"));
+}
+
+TEST_F(StdControls, CheckBoxGrayedAndRadioButtonsExclusive)
+{
+    TCheckBox *c = Make<TCheckBox>(10, 10);
+    int clicks = 0;
+    c->OnClick = [&](TObject *) { ++clicks; };
+    c->SetChecked(true);
+    EXPECT_EQ(clicks, 1) << "setting Checked clicks, as in the original";
+    c->SetState(cbGrayed);
+    EXPECT_EQ(c->State(), cbGrayed);
+    EXPECT_FALSE(c->Checked());
+    Form->Show();
+    c->SetState(cbUnchecked);
+    TTestHarness::MouseDown(c, mbLeft, QPoint(6, 8));   // on the box
+    TTestHarness::MouseUp(c, mbLeft, QPoint(6, 8));
+    EXPECT_TRUE(c->Checked());
+    EXPECT_EQ(clicks, 4);
+
+    TRadioButton *a = Make<TRadioButton>(10, 40), *b = Make<TRadioButton>(10, 60);
+    a->SetChecked(true);
+    b->SetChecked(true);
+    EXPECT_FALSE(a->Checked());
+    b->SetChecked(false);
+    EXPECT_FALSE(b->Checked());
+
+    TRadioGroup *g = Make<TRadioGroup>(150, 10, 120, 90);
+    int groupClicks = 0;
+    g->OnClick = [&](TObject *) { ++groupClicks; };
+    SetPropValue(g, QStringLiteral("Items"), QStringList{"one", "two", "three"});
+    g->SetItemIndex(1);
+    EXPECT_EQ(g->ItemIndex(), 1);
+    g->SetItemIndex(7);
+    EXPECT_EQ(g->ItemIndex(), -1);
+    EXPECT_EQ(groupClicks, 2);
+}
+
+TEST_F(StdControls, ComboBoxStylesItemsAndSelection)
+{
+    TComboBox *c = Make<TComboBox>(10, 10);
+    c->Items()->Add(QStringLiteral("beta"));
+    c->Items()->Add(QStringLiteral("alpha"));
+    c->SetSorted(true);
+    EXPECT_EQ(c->Items()->Strings(0), QStringLiteral("alpha"));
+    c->SetItemIndex(1);
+    EXPECT_EQ(c->Text(), QStringLiteral("beta"));
+    c->SetText(QStringLiteral("free text"));
+    EXPECT_EQ(c->ItemIndex(), -1) << "an edit text that is no item";
+    c->SetText(QStringLiteral("alpha"));
+    EXPECT_EQ(c->ItemIndex(), 0);
+    c->SetItemIndex(5);
+    EXPECT_EQ(c->ItemIndex(), -1);
+
+    c->SetStyle(csDropDownList);
+    c->SetItemIndex(0);
+    c->Items()->Add(QStringLiteral("gamma"));
+    EXPECT_EQ(c->ItemIndex(), 0) << "the selection stays when items are added";
+    EXPECT_EQ(GetPropText(c, QStringLiteral("Style")), QStringLiteral("csDropDownList"));
+}
+
+TEST_F(StdControls, ListBoxMultiSelectOwnerDrawAndPositions)
+{
+    TListBox *l = Make<TListBox>(10, 10, 150, 120);
+    SetPropValue(l, QStringLiteral("Items"), QStringList{"a", "b", "c", "d"});
+    l->SetItemIndex(2);
+    EXPECT_EQ(l->ItemIndex(), 2);
+    EXPECT_TRUE(l->Selected(2));
+    EXPECT_EQ(l->SelCount(), -1) << "no count without MultiSelect";
+    l->SetMultiSelect(true);
+    l->SetSelected(0, true);
+    l->SetSelected(3, true);
+    EXPECT_EQ(l->SelCount(), 3);
+    EXPECT_THROW(l->Selected(9), EListError);
+
+    QList<int> drawn;
+    l->SetStyle(lbOwnerDrawFixed);
+    l->SetItemHeight(20);
+    l->OnDrawItem = [&](TWinControl *, int Index, const QRect &R, TOwnerDrawState) {
+        drawn << Index;
+        l->Canvas()->Brush()->SetColor(clLime);
+        l->Canvas()->FillRect(R);
+    };
+    Form->Show();
+    const QImage img = TTestHarness::Grab(l);
+    EXPECT_TRUE(drawn.contains(0));
+    const QRect r1 = l->ItemRect(1);
+    EXPECT_EQ(r1.height(), 20);
+    EXPECT_EQ(img.pixelColor(r1.center()), ToQColor(clLime));
+    EXPECT_EQ(l->ItemAtPos(r1.center(), true), 1);
+    EXPECT_EQ(l->ItemAtPos(QPoint(5, 115), true), -1);
+    EXPECT_EQ(l->ItemAtPos(QPoint(5, 115), false), 4);
+}
+
+TEST_F(StdControls, PanelImageGaugeSpeedButtonSplitter)
+{
+    TPanel *p = Make<TPanel>(10, 10, 100, 40);
+    p->SetColor(clYellow);
+    Form->Show();
+    QImage img = TTestHarness::Grab(p);
+    EXPECT_EQ(img.pixelColor(0, 0), ToQColor(clBtnHighlight)) << "raised bevel";
+    EXPECT_EQ(img.pixelColor(99, 39), ToQColor(clBtnShadow));
+    EXPECT_EQ(img.pixelColor(50, 5), ToQColor(clYellow));
+
+    TImage *i = Make<TImage>(10, 60, 40, 40);
+    TBitmap pic(10, 20);
+    pic.Canvas()->Brush()->SetColor(clRed);
+    pic.Canvas()->FillRect(Rect(0, 0, 10, 20));
+    i->Picture()->SetGraphic(&pic);
+    i->SetCenter(true);
+    EXPECT_EQ(i->DestRect(), QRect(15, 10, 10, 20));
+    i->SetStretch(true);
+    i->SetProportional(true);
+    EXPECT_EQ(i->DestRect(), QRect(10, 0, 20, 40));
+    i->SetAutoSize(true);
+    i->SetStretch(false);
+    i->Picture()->Bitmap()->SetSize(30, 12);
+    EXPECT_EQ(i->Width(), 30);
+    EXPECT_EQ(i->Height(), 12);
+
+    TGauge *g = Make<TGauge>(200, 10, 100, 20);
+    g->SetProgress(150);
+    EXPECT_EQ(g->Progress(), 100);
+    g->SetMaxValue(400);
+    g->SetProgress(100);
+    EXPECT_EQ(g->PercentDone(), 25);
+
+    TSpeedButton *s1 = Make<TSpeedButton>(200, 40), *s2 = Make<TSpeedButton>(230, 40);
+    s1->SetGroupIndex(1);
+    s2->SetGroupIndex(1);
+    TTestHarness::Click(s1);
+    EXPECT_TRUE(s1->Down());
+    TTestHarness::Click(s2);
+    EXPECT_TRUE(s2->Down());
+    EXPECT_FALSE(s1->Down()) << "one button of a group stays down";
+    TTestHarness::Click(s2);
+    EXPECT_TRUE(s2->Down()) << "without AllowAllUp";
+
+    TPanel *left = Make<TPanel>(0, 0, 80, 10);
+    left->SetAlign(alLeft);
+    TSplitter *sp = Make<TSplitter>(80, 0);
+    sp->SetAlign(alLeft);
+    int moved = 0;
+    sp->OnMoved = [&](TObject *) { ++moved; };
+    ASSERT_EQ(sp->Left(), left->Width());
+    TTestHarness::MouseDown(sp, mbLeft, QPoint(1, 50));
+    QMouseEvent move(QEvent::MouseMove, QPointF(sp->Left() + 31, 50), QPointF(Form->ClientToScreen(QPoint(sp->Left() + 31, 50))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form->Widget(), &move);
+    TTestHarness::MouseUp(sp, mbLeft, QPoint(1, 50));
+    EXPECT_EQ(left->Width(), 110);
+    EXPECT_EQ(moved, 1);
+}
+
+TEST_F(StdControls, ClipboardTextAndCapture)
+{
+    Clipboard()->SetAsText(QStringLiteral("copied"));
+    EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("copied"));
+    EXPECT_TRUE(Clipboard()->HasText());
+    Form->Show();
+    TButton *b = Make<TButton>(10, 10);
+    SetCapture(b->Handle());
+    EXPECT_EQ(GetCapture(), b->Handle());
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(StdControls, ScreenshotOfEveryStandardControl)
+{
+    Form->SetCaption(QStringLiteral("Standard controls"));
+    Form->SetBounds(100, 100, 560, 400);
+    auto *l = Make<TLabel>(10, 12);
+    l->SetCaption(QStringLiteral("&Label"));
+    auto *e = Make<TEdit>(80, 8);
+    e->SetText(QStringLiteral("Edit"));
+    auto *m = Make<TMaskEdit>(210, 8, 90);
+    m->SetEditMask(QStringLiteral("99/99/9999;1;_"));
+    m->SetText(QStringLiteral("24/12/2024"));
+    auto *memo = Make<TMemo>(10, 40, 180, 70);
+    memo->SetText(QStringLiteral("Memo line one\r\nline two"));
+    auto *b = Make<TButton>(310, 8);
+    b->SetCaption(QStringLiteral("&Button"));
+    auto *cb = Make<TCheckBox>(200, 40);
+    cb->SetCaption(QStringLiteral("Check box"));
+    cb->SetChecked(true);
+    auto *gr = Make<TCheckBox>(200, 60);
+    gr->SetCaption(QStringLiteral("Grayed"));
+    gr->SetState(cbGrayed);
+    auto *rb = Make<TRadioButton>(200, 80);
+    rb->SetCaption(QStringLiteral("Radio button"));
+    rb->SetChecked(true);
+    auto *combo = Make<TComboBox>(400, 8, 140);
+    SetPropValue(combo, QStringLiteral("Items"), QStringList{"Combo one", "Combo two"});
+    combo->SetItemIndex(0);
+    auto *list = Make<TListBox>(10, 120, 120, 80);
+    SetPropValue(list, QStringLiteral("Items"), QStringList{"List one", "List two", "List three"});
+    list->SetItemIndex(1);
+    auto *group = Make<TRadioGroup>(140, 120, 130, 80);
+    group->SetCaption(QStringLiteral("Radio group"));
+    SetPropValue(group, QStringLiteral("Items"), QStringList{"First", "Second"});
+    group->SetItemIndex(0);
+    auto *gb = Make<TGroupBox>(280, 120, 130, 80);
+    gb->SetCaption(QStringLiteral("Group box"));
+    auto *panel = Make<TPanel>(420, 40, 120, 60);
+    panel->SetCaption(QStringLiteral("Panel"));
+    panel->SetBevelInner(bvLowered);
+    auto *img = Make<TImage>(420, 120, 40, 40);
+    img->Picture()->Bitmap()->SetSize(40, 40);
+    img->Picture()->Bitmap()->Canvas()->Brush()->SetColor(clNavy);
+    img->Picture()->Bitmap()->Canvas()->Ellipse(0, 0, 40, 40);
+    auto *gauge = Make<TGauge>(10, 210, 200, 20);
+    gauge->SetForeColor(clNavy);
+    gauge->SetProgress(40);
+    auto *sb = Make<TSpeedButton>(220, 210, 80, 24);
+    sb->SetCaption(QStringLiteral("Speed"));
+    sb->SetGroupIndex(1);
+    sb->SetDown(true);
+    auto *wrap = Make<TLabel>(10, 240);
+    wrap->SetAutoSize(false);
+    wrap->SetBounds(10, 240, 200, 40);
+    wrap->SetWordWrap(true);
+    wrap->SetCaption(QStringLiteral("A label that wraps its words over more than one line"));
+    Form->Show();
+    TTestHarness::ProcessEvents(50);
+    const QString file = vltest::outputDir(QStringLiteral("vcl2")) + QStringLiteral("/standard-controls.png");
+    ASSERT_TRUE(TTestHarness::SaveToPng(Form, file));
+    const QImage shot(file);
+    EXPECT_EQ(shot.size(), QSize(560, 400));
+}
