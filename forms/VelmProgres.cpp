@@ -102,7 +102,7 @@ void InitProgress(TControl *Ctrl1, TControl *Ctrl2, TControl *Ctrl3, const QStri
     F->CancelPressed = false;
     if (!F->Visible())
         F->Show();
-    F->SetFocus();
+    F->BringToFront();   // the platform's SetFocus refuses a form as its own active control
     F->Repaint();
     Application->ProcessMessages();
 }
@@ -122,7 +122,7 @@ void StartProgress(const QString &Text, int Min, int Max, const QString &Caption
     if (!F->Visible())
         F->Show();
     F->ProgressCounter = Min;
-    F->SetFocus();
+    F->BringToFront();   // the platform's SetFocus refuses a form as its own active control
     F->OrigMess = Trim(Text);
     F->Mesaj->SetCaption(Max > 2 ? F->OrigMess + u'(' + IntToStr(Max) + u')' : F->OrigMess);
     if (Caption != Keep)
