@@ -1,6 +1,7 @@
 #include "FileUtils.h"
 
 #include "Classes.h"
+#include "Dialogs.h"
 #include "Exceptions.h"
 #include "Files.h"
 #include "SysUtils.h"
@@ -48,6 +49,19 @@ void TFileUtils::DelFiles(const QString &pathDelFiles)
     }
     DeleteFile(Dir + QStringLiteral("___Info___.dat"));
     RemoveDir(Dir);
+}
+
+QString TFileUtils::GetDlgFilePath(TOpenDialog *Dialog)
+{
+    Dialog->SetDefaultExt(QStringLiteral("zip"));
+    Dialog->SetFileName(QString());
+    Dialog->SetFilter(QStringLiteral("Arhiva (*.zip) | *.ZIP"));
+    Dialog->SetInitialDir(strDefaultPath);
+    if (Dialog->Execute()) {
+        strDefaultPath = ExtractFilePath(Dialog->FileName());
+        LastDlgFileName = ExtractFileName(Dialog->FileName());
+    }
+    return strDefaultPath;
 }
 
 QString TFileUtils::GetFileName() { return LastDlgFileName; }

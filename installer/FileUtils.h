@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class TOpenDialog;
 class TVelmSQLConnection;
 
 // The object kinds of a reference-structure archive; kind k (1-based, 1 to 15) is ObjectKinds[k - 1].
@@ -23,6 +24,9 @@ public:
     QString GetErrLogPathFile() const { return strDefaultPath + QStringLiteral("ErrorSql.txt"); }
     QString GetDefaultPath(const QString &sPath) const { return sPath.isEmpty() ? strDefaultPath : sPath; }
     void SetDefaultPath(const QString &sPath) { strDefaultPath = sPath; }
+    // Runs the dialog for a zip archive in strDefaultPath; a chosen file's folder becomes
+    // strDefaultPath and its name is remembered (GetFileName). Returns strDefaultPath.
+    QString GetDlgFilePath(TOpenDialog *Dialog);
     static QString GetFileName();
     static void Purge_Recyclebin(TVelmSQLConnection *Connection);
     // Deletes the folder tree; raises EOSError on the first file or folder it cannot remove. A

@@ -3,7 +3,10 @@
 // archive has passed.
 #include "MartorLoad.h"
 
+#include "Dialogs.h"
 #include "FDPhysScript.h"
+#include "FileUtils.h"
+#include "uCustomStrings.h"
 #include "VelmSQLConnection.h"
 #include "installertest.h"
 
@@ -121,6 +124,40 @@ TEST_F(ArchiveTest, UnpackFolderIsEmptiedBeforeUnpacking)
     ASSERT_TRUE(F.open(QIODevice::ReadOnly));
     EXPECT_TRUE(F.readAll().startsWith("<?xml"));
     EXPECT_TRUE(QFileInfo::exists(Unpacked() + "/Date/tara.xml"));   // the XML files stay after the load
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArchiveTest, InstallerTextsComeFromTheModulesResource)
+{
+    ASSERT_NE(MLSERV, nullptr);
+    EXPECT_EQ(MLSERV->Name(), "MLSERV");
+    EXPECT_EQ(MLSERV->mlAtentieBazaDeDateNuAreVersiune->Text(), "Atentie!!! Baza de date nu are versiune !!!");
+    EXPECT_EQ(MLSERV->mlAtentieBazaDeDateAreMaiMulteVersiuniInregistrate->Text(),
+              "Atentie!!! Baza de date are mai multe versiuni inregistrate !!!");
+    EXPECT_EQ(MLSERV->mlConfirmare->Text(), "Confirmare");
+}
+
+TEST_F(ArchiveTest, DialogFilePathRemembersAChosenArchive)
+{
+    TFileUtils U;
+    TOpenDialog D(nullptr);
+    ChooseFile({});
+    EXPECT_EQ(U.GetDlgFilePath(&D), Exe.path() + "/");
+    EXPECT_EQ(DialogDir, Exe.path());
+    EXPECT_EQ(TFileUtils::GetFileName(), "");
+
+    ChooseFile(Archive("PGService.zip"));
+    EXPECT_EQ(U.GetDlgFilePath(&D), vltest::binaryDir() + "/fixtures/");
+    EXPECT_EQ(TFileUtils::GetFileName(), "PGService.zip");
+
+    ChooseFile({});
+    EXPECT_EQ(U.GetDlgFilePath(&D), vltest::binaryDir() + "/fixtures/");
+    EXPECT_EQ(TFileUtils::GetFileName(), "PGService.zip");
+    FinalizeFileUtils();
+    EXPECT_EQ(TFileUtils::GetFileName(), "");
 }
 
 }  // namespace
