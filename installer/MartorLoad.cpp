@@ -219,6 +219,8 @@ TMartorLoad::TMartorLoad(qint64 pCodStruct, TLoadType pLoadType)
         break;
     }
     case ltVerServ:
+        // the service structure is the admin schema's: its load routines are called there
+        m_SkemaMartor = EngineAdminSchemaName();
         break;
     }
     m_FileUtils = std::make_unique<TFileUtils>();
@@ -228,8 +230,13 @@ TMartorLoad::TMartorLoad(qint64 pCodStruct, TLoadType pLoadType)
 
 TMartorLoad::~TMartorLoad()
 {
-    if (m_FileUtils && !m_StructDir.isEmpty())
+    if (!m_FileUtils || m_StructDir.isEmpty())
+        return;
+    try {
         m_FileUtils->DelFiles(m_StructDir);
+    } catch (const Exception &) {
+        // an unreadable list leaves its files; the next load empties the folder anyway
+    }
 }
 
 void TMartorLoad::ExecBlock(const QString &Block)
@@ -383,10 +390,10 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
             while (!Header.Eof())
                 ParseInfoLine(Header.ReadLine());
         } catch (const EConvertError &) {
+            TraceMessage(QStringLiteral(" "), QStringLiteral("decompress err: ") + FileName);
             m_VerNew = -1;
         }
         if (!(m_VerNew > 0)) {
-            TraceMessage(QStringLiteral(" "), QStringLiteral("decompress err: ") + FileName);
             ShowError(MsgNoVersion);
             return false;
         }

@@ -93,6 +93,18 @@ TEST_F(OraLoadTest, IncompleteDataEndsWithAnErrorMessage)
     EXPECT_THAT(Sent(), ElementsAreArray(InstallTranscript(false)));
 }
 
+TEST_F(OraLoadTest, ServiceLoadRunsTheRoadInTheAdminSchemaWithoutItsInstallStep)
+{
+    ScriptPackage("ZURIZORIV");
+    ChooseFile(Archive("OraService.zip"));
+    AnswerMessages(1);
+    TMartorLoad L(0, ltVerServ);
+    L.IncarcaMartor();
+    EXPECT_TRUE(L.m_OK);
+    EXPECT_THAT(Sent(), ElementsAreArray(InstallTranscript(false)));
+    EXPECT_THAT(H.MessageBoxes, ElementsAre("Fara InitProgress?"));
+}
+
 TEST_F(OraLoadTest, RoleIsSetBeforeTheArchiveIsChosen)
 {
     ChooseFile({});
