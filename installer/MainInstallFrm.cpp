@@ -2,19 +2,16 @@
 
 #include "ExtCtrls.h"
 #include "FDComp.h"
+#include "MartorLoad.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "TypInfo.h"
 #include "VelmGlobals.h"
 #include "VelmHolder.h"
 #include "VelmMultiLangDlg.h"
+#include "VelmProgres.h"
 #include "VelmSQLConnection.h"
 #include "VelmSQLRules.h"
-#if __has_include("MartorLoad.h")
-#include "MartorLoad.h"
-#include "VelmProgres.h"
-#define VL_HAVE_LOADER 1
-#endif
 
 #include <memory>
 
@@ -160,9 +157,7 @@ void TFrmMainInstall::oBtnInstallClick(TObject *)
         TFrmMainInstall *Form;
         ~Restore()
         {
-#ifdef VL_HAVE_LOADER
             CloseProgress();
-#endif
             Form->SetEnabled(true);
             Screen->SetCursor(crDefault);
         }
@@ -180,7 +175,6 @@ void TFrmMainInstall::oBtnInstallClick(TObject *)
         if (chkUnlimitedLogon->Checked())
             InstallConnection->ExecuteDirect(QStringLiteral("ALTER PROFILE DEFAULT LIMIT FAILED_LOGIN_ATTEMPTS UNLIMITED"));
     }
-#ifdef VL_HAVE_LOADER
     InitProgress(nullptr, nullptr, nullptr, QStringLiteral("Creare ZURIZORIV"), false);
     auto Loader = std::make_unique<TMartorLoad>(0, ltInstall);
     if (Loader->m_OK)
@@ -194,7 +188,6 @@ void TFrmMainInstall::oBtnInstallClick(TObject *)
         TraceLine(Compile);
     }
     VelmMessageDlg(QStringLiteral(" Instalare terminata cu succes !!"), QString(), mtConfirmation, {mbOK}, mbOK, 0);
-#endif
 }
 
 bool TFrmMainInstall::CreateTablespaces(bool BigFile)

@@ -1,6 +1,7 @@
 #include "VLInstaller.h"
 
 #include "Exceptions.h"
+#include "FileUtils.h"
 #include "Files.h"
 #include "Forms.h"
 #include "IniFiles.h"
@@ -15,8 +16,10 @@
 #include "Texte4.h"
 #include "Texte5.h"
 #include "TexteCtrl32.h"
+#include "TexteService.h"
 #include "VelmCtrl32Global.h"
 #include "VelmErrors.h"
+#include "VelmFileDialogs.h"
 #include "VelmGlobals.h"
 #include "VelmMultiLangDlg.h"
 #include "VelmVora32Global.h"
@@ -47,6 +50,7 @@ struct TUnit {
 const TUnit Units[] = {
     {InitializeForms, FinalizeForms},
     {InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg},
+    {nullptr, FinalizeVelmFileDialogs},
     {InitializeTexteCtrl32, FinalizeTexteCtrl32},
     {InitializeTexte1, FinalizeTexte1},
     {InitializeVelmErrors, FinalizeVelmErrors},
@@ -57,6 +61,8 @@ const TUnit Units[] = {
     {InitializeTexte4, FinalizeTexte4},
     {InitializeTexte5, FinalizeTexte5},
     {InitializeInstallConstants, FinalizeInstallConstants},
+    {nullptr, FinalizeFileUtils},
+    {InitializeTexteService, FinalizeTexteService},
 };
 int UnitsStarted = 0;
 
@@ -93,7 +99,8 @@ bool ReadDBParams()
 void InitializeUnits()
 {
     for (; UnitsStarted < int(std::size(Units)); ++UnitsStarted)
-        Units[UnitsStarted].Initialize();
+        if (Units[UnitsStarted].Initialize)
+            Units[UnitsStarted].Initialize();
 }
 
 void FinalizeUnits()

@@ -15,6 +15,7 @@
 #include "VelmHolder.h"
 #include "VelmMessage.h"
 #include "VelmMultiLangDlg.h"
+#include "VelmProgres.h"
 #include "testenv.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 // The installer's road on Oracle, against the scripted driver: the exact commands the server gets.
+#include "archives.h"
 #include "e2etest.h"
 
 #include "FDPhysScript.h"
@@ -23,7 +24,7 @@ const QStringList kLoginCommands = {
     "SELECT INSTANCE_NAME, HOST_NAME, VERSION FROM V$INSTANCE",
 };
 
-class OracleInstallTest : public E2ETest {
+class E2EOracleTest : public E2ETest {
 protected:
     void SetUp() override
     {
@@ -84,7 +85,7 @@ protected:
     QString DataDir;   // where the server says its datafiles are
 };
 
-TEST_F(OracleInstallTest, StartUpToACancelledArchiveDialog)
+TEST_F(E2EOracleTest, StartUpToACancelledArchiveDialog)
 {
     // stale files at the server's datafile paths on this machine: not the installer's to delete
     for (const char *Name : {"VELMDB_TEMP.dbf", "VLINDX.dbf"})
@@ -104,9 +105,7 @@ TEST_F(OracleInstallTest, StartUpToACancelledArchiveDialog)
     QStringList Expected = StartCommands(QStringLiteral("BIGFILE "));
     Expected << "ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED"
              << "ALTER PROFILE DEFAULT LIMIT FAILED_LOGIN_ATTEMPTS UNLIMITED";
-#ifdef VL_LOADER_LANDED
     Expected << "SET ROLE DBA";
-#endif
     EXPECT_THAT(Script.Log(), ElementsAreArray(Expected));
     EXPECT_THAT(Shown, IsEmpty());
     EXPECT_TRUE(ExeFileExists(QStringLiteral("oradata/VELMDB_TEMP.dbf")));
@@ -117,7 +116,7 @@ TEST_F(OracleInstallTest, StartUpToACancelledArchiveDialog)
     EXPECT_EQ(Params.value("ApplicationName"), QStringLiteral("VLInstaller"));
 }
 
-TEST_F(OracleInstallTest, LoginCommandsAndNoBigFileWhenUnchecked)
+TEST_F(E2EOracleTest, LoginCommandsAndNoBigFileWhenUnchecked)
 {
     RunInstaller([&] {
         EXPECT_THAT(Script.Log(), ElementsAreArray(kLoginCommands));
@@ -128,9 +127,28 @@ TEST_F(OracleInstallTest, LoginCommandsAndNoBigFileWhenUnchecked)
         ClickStart();
     });
     QStringList Expected = StartCommands(QString());
-#ifdef VL_LOADER_LANDED
     Expected << "SET ROLE DBA";
-#endif
+    EXPECT_THAT(Script.Log(), ElementsAreArray(Expected));
+}
+
+TEST_F(E2EOracleTest, WholeRoadWithTheSampleArchive)
+{
+    ScriptOraPackage(Script, QStringLiteral("ZURIZORIV"));
+    RunInstaller([&] {
+        ChooseFile(FixtureArchive(QStringLiteral("OraService.zip")));
+        AnswerMessages(3);
+        ClickStart();
+        EXPECT_TRUE(FrmMainInstall->Enabled());
+        EXPECT_EQ(ProgressForm, nullptr);
+    });
+    EXPECT_THAT(Shown, ElementsAre(TShownMessage{mtConfirmation, ServiceConfirm},
+                                   TShownMessage{mtInformation, "ZURIZORIV a fost creat!"},
+                                   TShownMessage{mtConfirmation, "Instalare terminata cu succes !!"}));
+    QStringList Expected = kLoginCommands;
+    Expected << StartCommands(QStringLiteral("BIGFILE "))
+             << "ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED"
+             << OraInstallTranscript(Exe.filePath(QStringLiteral("VL_VERSTRUCT")), true)
+             << "BEGIN DBMS_UTILITY.COMPILE_SCHEMA('ZURIZORIV', FALSE); END;";
     EXPECT_THAT(Script.Log(), ElementsAreArray(Expected));
 }
 
@@ -149,9 +167,9 @@ const FailingStep kFailingSteps[] = {
      {mtError, "Eroare la creare utilizator ZURIZORIV si roluri initiale...  !!"}, 1},   // GRANT ALL PRIVILEGES
 };
 
-class OracleFailingStepTest : public OracleInstallTest, public ::testing::WithParamInterface<FailingStep> {};
+class E2EOracleFailingStepTest : public E2EOracleTest, public ::testing::WithParamInterface<FailingStep> {};
 
-TEST_P(OracleFailingStepTest, StopsWithItsMessageAndLeavesTheFormReady)
+TEST_P(E2EOracleFailingStepTest, StopsWithItsMessageAndLeavesTheFormReady)
 {
     const FailingStep &c = GetParam();
     Script.On(c.command).Fails("ORA-01031: insufficient privileges", 1031);
@@ -167,7 +185,7 @@ TEST_P(OracleFailingStepTest, StopsWithItsMessageAndLeavesTheFormReady)
     EXPECT_EQ(Log.size() - 1 - Log.indexOf(c.command), c.commandsAfter) << Log.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(VLInstaller, OracleFailingStepTest, ::testing::ValuesIn(kFailingSteps),
+INSTANTIATE_TEST_SUITE_P(VLInstaller, E2EOracleFailingStepTest, ::testing::ValuesIn(kFailingSteps),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

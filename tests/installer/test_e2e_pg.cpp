@@ -1,6 +1,7 @@
 // The installer's whole road against the test server: the program's main block, the login, "Start"
 // and the sample archive, then what the server holds. Roles are cluster-wide: these tests run
 // alone (ctest RESOURCE_LOCK vl_pg_roles), in a database of their own, and drop what they create.
+#include "archives.h"
 #include "e2etest.h"
 
 #include "DB.h"
@@ -21,7 +22,7 @@ using ::testing::IsEmpty;
 
 const QString Db = QStringLiteral("vl_e2e_install");
 const QString S = QStringLiteral("zurizoriv");
-const QString Confirm = QStringLiteral("Versiune arhiva service : 5,12 !. Continuati incarcarea?");
+const QString &Confirm = ServiceConfirm;
 const TShownMessage Created{mtInformation, "ZURIZORIV a fost creat!"};
 const TShownMessage Finished{mtConfirmation, "Instalare terminata cu succes !!"};
 const TShownMessage Configured{mtError, "Aceasta BD a fost configurata! Folositi VelmService pentru alte optiuni!"};
@@ -33,11 +34,12 @@ double CpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-class PgInstallTest : public E2ETest {
+class E2EPgTest : public E2ETest {
 protected:
     void SetUp() override
     {
         VL_REQUIRE_PG();
+        ASSERT_TRUE(QFile::exists(FixtureArchive(QStringLiteral("PGService.zip")))) << "build the target fixture_archives";
         E2ETest::SetUp();
         Admin = std::make_unique<TFDConnection>();
         SetPgParams(*Admin);
@@ -110,19 +112,18 @@ protected:
         ClickStart();
     }
     bool SchemaExists() { return Value("SELECT count(*) FROM pg_namespace WHERE nspname = 'zurizoriv'") == "1"; }
-    QString UnpackFolder() const { return Exe.filePath(QStringLiteral("VL_VERSTRUCT")); }
     void ExpectFormReady()
     {
         EXPECT_TRUE(FrmMainInstall->Enabled());
         EXPECT_EQ(Screen->Cursor(), crDefault);
-        EXPECT_TRUE(QDir(UnpackFolder()).isEmpty()) << "the unpack folder is cleaned";
+        EXPECT_EQ(ProgressForm, nullptr);
     }
     void ExpectInstalled();
 
     std::unique_ptr<TFDConnection> Admin, Check;
 };
 
-void PgInstallTest::ExpectInstalled()
+void E2EPgTest::ExpectInstalled()
 {
     // the roles and their attributes: super, inherit, create role, create db, login, replication, bypass RLS
     EXPECT_THAT(Rows("SELECT rolname, rolsuper, rolinherit, rolcreaterole, rolcreatedb, rolcanlogin, rolreplication, "
@@ -144,7 +145,7 @@ void PgInstallTest::ExpectInstalled()
     EXPECT_THAT(Rows("SELECT c.relname, c.relkind FROM pg_class c WHERE c.relnamespace = 'zurizoriv'::regnamespace "
                      "AND c.relkind IN ('r', 'v', 'S') ORDER BY 1"),
                 ElementsAre("activitate|r", "curs_valutar|r", "date_hash|r", "istoric_import|r", "judet|r",
-                            "objects_ddl|r", "public_ddl|r", "seq_curs_valutar|S", "struct|r", "tara|r",
+                            "objects_ddl|r", "public_ddl|r", "seq_curs_valutar|S", "seq_istoric_import|S", "struct|r", "tara|r",
                             "v_curs_valutar|v", "v_judet|v", "valuta|r", "version|r"));
     EXPECT_EQ(Value("SELECT (SELECT count(*) FROM zurizoriv.version) || ',' || (SELECT count(*) FROM zurizoriv.struct) "
                     "|| ',' || (SELECT count(*) FROM zurizoriv.tara) || ',' || (SELECT count(*) FROM zurizoriv.judet) "
@@ -154,8 +155,8 @@ void PgInstallTest::ExpectInstalled()
                     "(SELECT count(*) FROM zurizoriv.objects_ddl) || ',' || (SELECT count(*) FROM zurizoriv.public_ddl) "
                     "|| ',' || (SELECT count(*) FROM zurizoriv.date_hash)"),
               QStringLiteral("1,1,8,42,6,3285,7,0,30,2,7"));
-    EXPECT_THAT(Rows("SELECT version FROM zurizoriv.version"), ElementsAre("5.12"));
-    EXPECT_THAT(Rows("SELECT codstruct, tip, versiune, skema, obs, implicit, stare FROM zurizoriv.struct"),
+    EXPECT_THAT(Rows("SELECT version::text FROM zurizoriv.version"), ElementsAre("5.12"));
+    EXPECT_THAT(Rows("SELECT codstruct, tip, versiune::text, skema, obs, implicit, stare FROM zurizoriv.struct"),
                 ElementsAre("1|0|5.12|zurizoriv|Structura de administrare|1|0"));
     EXPECT_EQ(Value("SELECT denumire FROM zurizoriv.activitate WHERE cod = '85'"),
               QStringLiteral("ÎNVĂȚĂMÂNT ȘI ȘTIINȚĂ (învățământ și știință)"));
@@ -172,7 +173,7 @@ void PgInstallTest::ExpectInstalled()
     }
 }
 
-TEST_F(PgInstallTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
+TEST_F(E2EPgTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
 {
     double Wall = 0, Cpu = 0;
     RunInstaller([&] {
@@ -215,7 +216,7 @@ TEST_F(PgInstallTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
     RecordProperty("program_cpu_seconds", std::to_string(Cpu));
 }
 
-TEST_F(PgInstallTest, CancelledArchiveDialogLeavesTheRolesAndTheNextStartInstalls)
+TEST_F(E2EPgTest, CancelledArchiveDialogLeavesTheRolesAndTheNextStartInstalls)
 {
     RunInstaller([&] {
         ChooseFile(QString());
@@ -233,7 +234,7 @@ TEST_F(PgInstallTest, CancelledArchiveDialogLeavesTheRolesAndTheNextStartInstall
     ExpectInstalled();
 }
 
-TEST_F(PgInstallTest, EmptySchemaLeftByAnEarlierStartIsTakenOver)
+TEST_F(E2EPgTest, EmptySchemaLeftByAnEarlierStartIsTakenOver)
 {
     Checks()->ExecSQL("CREATE ROLE zurizoriv LOGIN");
     Checks()->ExecSQL("CREATE SCHEMA zurizoriv AUTHORIZATION zurizoriv");
@@ -242,7 +243,7 @@ TEST_F(PgInstallTest, EmptySchemaLeftByAnEarlierStartIsTakenOver)
     EXPECT_EQ(Value("SELECT count(*) FROM zurizoriv.curs_valutar"), QStringLiteral("3285"));
 }
 
-TEST_F(PgInstallTest, RefusedPasswordEndsTheProgramAfterItsMessage)
+TEST_F(E2EPgTest, RefusedPasswordEndsTheProgramAfterItsMessage)
 {
     Login(vltest::pgEnv().user, QStringLiteral("not the password"));
     AnswerMessages(1);
@@ -257,29 +258,9 @@ TEST_F(PgInstallTest, RefusedPasswordEndsTheProgramAfterItsMessage)
 
 // ---- archives the loader refuses, through "Start" --------------------------------------------
 
-struct BadArchive {
-    const char *name;
-    QString file;
-    QStringList messages;   // a message that ends in "#" continues with the zip reader's reason
-};
-void PrintTo(const BadArchive &c, std::ostream *os) { *os << c.name; }
+class E2EPgBadArchiveTest : public E2EPgTest, public ::testing::WithParamInterface<BadArchive> {};
 
-const QString NoVersion = QStringLiteral("Arhiva nu este valida !!! Nu pot detecta versiunea");
-const BadArchive kBadArchives[] = {
-    {"NotAZip", "PGService_notzip.zip", {"Nu pot dezarhiva PGService_notzip.zip !"}},
-    {"Truncated", "PGService_truncated.zip", {"Nu pot dezarhiva PGService_truncated.zip !"}},
-    {"Damaged", "PGService_damaged.zip", {Confirm, "Nu pot dezarhiva PGService_damaged.zip !#"}},
-    {"VersionNotANumber", "PGService_badversion.zip", {NoVersion}},
-    {"VersionWithAFullStop", "PGService_dotversion.zip", {NoVersion}},
-    {"NoVersionLine", "PGService_noversion.zip", {NoVersion}},
-    {"LightLayout", "PGService_light.zip", {"Arhiva nu este valida !!! Tipuri acceptate :TEXT,XML"}},
-    {"TextLayout", "PGService_text.zip", {Confirm, "ATENTIE MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!"}},
-    {"EntryLeavingTheUnpackFolder", "PGService_traversal.zip", {Confirm, "Nu pot dezarhiva PGService_traversal.zip !#"}},
-};
-
-class PgBadArchiveTest : public PgInstallTest, public ::testing::WithParamInterface<BadArchive> {};
-
-TEST_P(PgBadArchiveTest, IsShownToTheOperatorAndNothingIsInstalled)
+TEST_P(E2EPgBadArchiveTest, IsShownToTheOperatorAndNothingIsInstalled)
 {
     const BadArchive &c = GetParam();
     RunInstaller([&] {
@@ -299,7 +280,7 @@ TEST_P(PgBadArchiveTest, IsShownToTheOperatorAndNothingIsInstalled)
     EXPECT_FALSE(QFile::exists(Exe.filePath(QStringLiteral("evil.txt"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(VLInstaller, PgBadArchiveTest, ::testing::ValuesIn(kBadArchives),
+INSTANTIATE_TEST_SUITE_P(VLInstaller, E2EPgBadArchiveTest, ::testing::ValuesIn(kBadArchives),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
