@@ -487,6 +487,20 @@ QPoint TMemo::CaretPos() const
     return QPoint(c.positionInBlock(), c.blockNumber());
 }
 
+void TMemo::Append(const QString &Line)
+{
+    if (Line.contains(QLatin1Char('\r')) || Line.contains(QLatin1Char('\n')) || (FLines->Count() == 0 && Line.isEmpty())) {
+        FLines->Add(Line);
+        return;
+    }
+    FSyncing = true;
+    FText = FLines->Count() == 0 ? Line : FText + QLatin1String("\r\n") + Line;
+    FLines->Add(Line);
+    plainEdit(this)->appendPlainText(Line);
+    FSyncing = false;
+    Change();
+}
+
 void TMemo::WMGetDlgCode(TMessage &Message)
 {
     Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FWantReturns ? LRESULT(DLGC_WANTALLKEYS) : 0) |

@@ -169,6 +169,8 @@ class TMemo : public TCustomEdit {
     void SetSelText(const QString &Value) override;
     // The caret as (column, line).
     QPoint CaretPos() const;
+    // Adds a line at the end without setting the whole text again, so a long log grows cheaply.
+    void Append(const QString &Line);
 
 protected:
     void CMTextChanged(TMessage &Message) override;
