@@ -12,7 +12,6 @@
 #include "VelmMultiLangDlg.h"
 #include "uCustomStrings.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -261,21 +260,6 @@ bool LoadGraphicFromBlob(TField *Blob, std::unique_ptr<TGraphic> &Graphic)
     const TClassInfo *cls = nullptr;
     if (!DetectGraphicClass(data, cls))
         throw EInvalidGraphic(QStringLiteral("Format grafic invalid"));
-    std::unique_ptr<TGraphic> g;
-    if (cls == &TBitmap::StaticClass())
-        g = std::make_unique<TBitmap>();
-    else if (cls == &TJPEGImage::StaticClass())
-        g = std::make_unique<TJPEGImage>();
-    else if (cls == &TPngImage::StaticClass())
-        g = std::make_unique<TPngImage>();
-    else if (cls == &TGIFImage::StaticClass())
-        g = std::make_unique<TGIFImage>();
-    else
-        g = std::make_unique<TIcon>();
-    QBuffer stream;
-    stream.setData(data);
-    stream.open(QIODevice::ReadOnly);
-    g->LoadFromStream(stream);
-    Graphic = std::move(g);
+    Graphic = GraphicFromData(data);
     return true;
 }
