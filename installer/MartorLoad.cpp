@@ -1,0 +1,622 @@
+#include "MartorLoad.h"
+
+#include "FileUtils.h"
+#include "MainInstallFrm.h"
+#include "TexteService.h"
+
+#include "Classes.h"
+#include "Exceptions.h"
+#include "FDComp.h"
+#include "Files.h"
+#include "Forms.h"
+#include "SysUtils.h"
+#include "VelmDBSQLTable.h"
+#include "VelmFileDialogs.h"
+#include "VelmGlobals.h"
+#include "VelmHolder.h"
+#include "VelmMultiLangDlg.h"
+#include "VelmProgres.h"
+#include "VelmSQLConnection.h"
+#include "Zip.h"
+#include "uCustomStrings.h"
+
+namespace {
+
+const QString InfoFile = QStringLiteral("___Info___.dat");
+const QString UnpackFolder = QStringLiteral("VL_VERSTRUCT");
+const QString MsgNoVersion = QStringLiteral("Arhiva nu este valida !!! Nu pot detecta versiunea");
+const QChar LF = u'\n';
+const QChar DQ = u'"';
+
+void Exec(const QString &Command, bool SkipTranslation = true)
+{
+    InstallConnection->ExecuteDirect(Command, SkipTranslation);
+}
+
+void ShowError(const QString &Text)
+{
+    VelmMessageDlg(Text, QString(), mtError, TMsgDlgButtons{mbOK}, mbOK, 0);
+}
+
+// An open query on InstallConnection; all its rows are fetched.
+std::unique_ptr<TVelmDBSQLTable> OpenQuery(const QString &SQL)
+{
+    auto Q = std::make_unique<TVelmDBSQLTable>(nullptr);
+    Q->SetConnection(InstallConnection);
+    Q->SetSQL(SQL);
+    Q->Open();
+    return Q;
+}
+
+// The statements of a script, in order: separated by lines that hold only "/".
+QStringList SplitAtSlashLines(const QString &Script)
+{
+    static const QString Sep = QStringLiteral("\r\n/\r\n");
+    QStringList Statements;
+    QString Rest = Script;
+    for (qsizetype P; (P = Rest.indexOf(Sep)) >= 0; Rest.remove(0, P + Sep.size()))
+        Statements << Rest.left(P);
+    // the last statement may end at "/" on the last line, or at no separator at all
+    if (Rest.endsWith(QStringLiteral("\r\n/")))
+        Rest.chop(3);
+    if (!Trim(Rest).isEmpty())
+        Statements << Rest;
+    return Statements;
+}
+
+// The routine's Index-th argument (from 0), after a function's result.
+TParam *Argument(TFDStoredProc &P, int Index)
+{
+    TParams *Ps = P.Params();
+    const int First = Ps->Count() > 0 && Ps->Items(0)->ParamType == ptResult ? 1 : 0;
+    return Ps->Items(First + Index);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers of the load kinds
+
+void QualifyDdl(QString &Text, const QString &Schema, int Kind)
+{
+    static const int InsertAt[ObjectKindCount] = {14, 31, 0, 0, 0, 24, 29, 27, 29, 28, 32, 24, 26, 27, 0};
+    if (Text.isEmpty() || Kind < 1 || Kind > ObjectKindCount)
+        return;
+    const QString Q = Schema + u'.';
+    switch (Kind) {
+    case 3:
+        Text.replace(QStringLiteral(" REFERENCES "), QStringLiteral(" REFERENCES ") + Q);
+        Text.replace(QStringLiteral("ALTER TABLE "), QStringLiteral("ALTER TABLE ") + Q);
+        break;
+    case 4:
+        Text.replace(QStringLiteral(" INDEX "), QStringLiteral(" INDEX ") + Q);
+        Text.replace(QStringLiteral(" ON "), QStringLiteral(" ON ") + Q);
+        break;
+    case 5:
+        Text.replace(QStringLiteral("CREATE SEQUENCE "), QStringLiteral("CREATE SEQUENCE ") + Q);
+        break;
+    case 15:
+        break;
+    default:
+        Insert(Q, Text, InsertAt[Kind - 1]);
+    }
+}
+
+void ExecScriptBySlash(QString &Script)
+{
+    const QStringList Statements = SplitAtSlashLines(Script);
+    Script.clear();
+    for (const QString &S : Statements)
+        Exec(S, false);
+}
+
+double ReadSchemaVersion(const QString &Schema)
+{
+    const auto NoVersion = [] {
+        VelmMessageDlg(MLSERV->mlAtentieBazaDeDateNuAreVersiune->Text(), QString(), mtError, TMsgDlgButtons{mbOK},
+                       mbOK, 0);
+        return -1.0;
+    };
+    try {
+        TFDQuery Q;
+        Q.SetConnection(InstallConnection);
+        Q.SetSQL(QStringLiteral("SELECT VERSION FROM ") + UpperCase(Schema) + QStringLiteral(".VERSION"));
+        Q.Open();
+        if (Q.IsEmpty())
+            return NoVersion();
+        if (Q.RecordCount() > 1) {
+            VelmMessageDlg(MLSERV->mlAtentieBazaDeDateAreMaiMulteVersiuniInregistrate->Text(), QString(), mtError,
+                           TMsgDlgButtons{mbOK}, mbOK, 0);
+            return -1;
+        }
+        return Q.FieldByName(QStringLiteral("VERSION"))->AsFloat();
+    } catch (const Exception &) {
+        return NoVersion();
+    }
+}
+
+void LoadObjectsOfKind(const QString &Folder, const QString &Schema, int Kind, bool Strict)
+{
+    if (Kind < 1 || Kind > ObjectKindCount)
+        return;
+    const QString KindName = ObjectKinds[Kind - 1];
+    const QString Dir = IncludeTrailingPathDelimiter(ToSlashes(Folder));
+    const QString List = Dir + KindName + QStringLiteral(".txt");
+    if (!FileExists(List)) {
+        if (!Strict)
+            return;
+        Application->MessageBox(QStringLiteral("Nu gasesc ") + List, Application->Title());
+        throw EAbort();
+    }
+    TStringList Names;
+    Names.LoadFromFile(List);
+    StartProgress(KindName, 0, Names.Count(), Schema + QStringLiteral(" : Adaugare obiecte in martor... "));
+    for (int i = 0; i < Names.Count(); ++i) {
+        const QString Script = Dir + KindName + u'/' + Names.Strings(i) + QStringLiteral(".sql");
+        if (FileExists(Script)) {
+            QString Text = ReadTextFile(Script);
+            QualifyDdl(Text, Schema, Kind);
+            if (Kind >= 3 && Kind <= 5) {
+                ExecScriptBySlash(Text);
+            } else {
+                try {
+                    Exec(Text, false);
+                } catch (const Exception &E) {
+                    // ORA-06575 (a package in an invalid state) is expected while objects load
+                    QString Code = E.Message;
+                    if (!Code.startsWith(QStringLiteral("[FireDAC][Phys][Ora]")))
+                        throw;
+                    Code.remove(0, 20);
+                    Code.remove(0, Code.indexOf(u'-') + 1);
+                    if (const qsizetype Colon = Code.indexOf(u':'); Colon >= 0)
+                        Code.truncate(Colon);
+                    if (StrToIntDef(Code, 0) != 6575)
+                        throw;
+                }
+            }
+        }
+        StepProgress(QStringLiteral(" "));
+    }
+}
+
+// ---------------------------------------------------------------- TMartorLoad
+
+TMartorLoad::TMartorLoad(qint64 pCodStruct, TLoadType pLoadType)
+    : m_LoadType(pLoadType), m_DBType(IsPostgres ? dbPG : dbOra), m_CodStruct(pCodStruct),
+      m_ListSkemas(std::make_unique<TStringList>())
+{
+    switch (m_LoadType) {
+    case ltInstall:
+        m_Tip = 0;
+        m_SkemaMartor = EngineAdminSchemaName();
+        break;
+    case ltVerLight:
+        m_Tip = 1;
+        break;
+    case ltLoad: {
+        {
+            auto Q = OpenQuery(QStringLiteral("SELECT CODSTRUCT, TIP, VERSIUNE, SKEMA, OBS, IMPLICIT, STARE FROM "
+                                              "ZURIZORIV.STRUCT WHERE CODSTRUCT = '%1' ORDER BY CODSTRUCT DESC")
+                                   .arg(pCodStruct));
+            Q->Last();
+            if (!Q->IsEmpty()) {
+                TFields *F = Q->Fields();
+                m_CodStruct = F->Fields(0)->AsLargeInt();
+                m_Tip = F->Fields(1)->AsLargeInt();
+                m_VerOld = F->Fields(2)->AsFloat();
+                m_SkemaMartor = F->Fields(3)->AsString();
+                m_ObsMartor = F->Fields(4)->AsString();
+                m_Implicit = F->Fields(5)->AsLargeInt();
+                m_Stare = F->Fields(6)->AsLargeInt();
+            }
+        }
+        if (m_Stare != 0) {
+            m_OK = false;
+        } else {
+            ExecBlock(QStringLiteral("BEGIN ") + LF + QStringLiteral("  UPDATE ZURIZORIV.STRUCT SET STARE = 1 WHERE CODSTRUCT = ")
+                      + QString::number(m_CodStruct) + QStringLiteral("; ") + QStringLiteral(" COMMIT; ") + LF + QStringLiteral("END"));
+            m_RowMarked = true;
+        }
+        break;
+    }
+    case ltVerServ:
+        // the service structure is the admin schema's: its load routines are called there
+        m_SkemaMartor = EngineAdminSchemaName();
+        break;
+    }
+    m_FileUtils = std::make_unique<TFileUtils>();
+    if (m_DBType == dbOra)
+        Exec(QStringLiteral("SET ROLE DBA"));
+}
+
+TMartorLoad::~TMartorLoad()
+{
+    if (!m_FileUtils || m_StructDir.isEmpty())
+        return;
+    try {
+        m_FileUtils->DelFiles(m_StructDir);
+    } catch (const Exception &) {
+        // an unreadable list leaves its files; the next load empties the folder anyway
+    }
+}
+
+void TMartorLoad::ExecBlock(const QString &Block)
+{
+    Exec((m_DBType == dbPG ? QStringLiteral("do $$ ") + LF + Block + QStringLiteral(" $$") : Block) + u';');
+}
+
+void TMartorLoad::UpdateStructRow(TRowUpdate Update)
+{
+    const QString Code = QString::number(m_CodStruct);
+    switch (Update) {
+    case ruReset:
+        ExecBlock(QStringLiteral("BEGIN ") + LF + QStringLiteral("  UPDATE ZURIZORIV.STRUCT SET STARE = 0 WHERE CODSTRUCT = ")
+                  + Code + QStringLiteral("; ") + QStringLiteral(" COMMIT; ") + LF + QStringLiteral("END"));
+        break;
+    case ruLoaded:
+        ExecBlock(QStringLiteral("BEGIN ") + LF + QStringLiteral(" UPDATE ZURIZORIV.STRUCT ") + LF + QStringLiteral(" SET ") + LF
+                  + QStringLiteral("  VERSIUNE = (SELECT version FROM ") + m_SkemaMartor + QStringLiteral(".version), ") + LF
+                  + QStringLiteral("  EXP_TIME = TO_TIMESTAMP('") + m_DataGen + QStringLiteral("', 'DD.MM.YYYY HH24:MI:SS'), ") + LF
+                  + QStringLiteral("  IMP_TIME = ") + (m_DBType == dbPG ? QStringLiteral("Now()") : QStringLiteral("SYSTIMESTAMP"))
+                  + QStringLiteral(", ") + LF + QStringLiteral("  STARE = 0 ") + LF + QStringLiteral(" WHERE CODSTRUCT = ") + Code
+                  + QStringLiteral("; ") + LF + QStringLiteral(" COMMIT; ") + LF + QStringLiteral("END"));
+        break;
+    case ruFailed:
+        ExecBlock(QStringLiteral("BEGIN ") + LF + QStringLiteral(" UPDATE ZURIZORIV.STRUCT ") + LF + QStringLiteral(" SET ") + LF
+                  + QStringLiteral("  VERSIUNE = 0, ") + LF + QStringLiteral("  EXP_TIME = NULL, ") + LF
+                  + QStringLiteral("  IMP_TIME = NULL, ") + LF + QStringLiteral("  STARE = 3 ") + LF
+                  + QStringLiteral(" WHERE CODSTRUCT = ") + Code + QStringLiteral("; ") + LF + QStringLiteral(" COMMIT; ") + LF
+                  + QStringLiteral("END"));
+        break;
+    }
+    m_RowMarked = false;
+}
+
+void TMartorLoad::IncarcaMartor()
+{
+    m_OK = true;
+    bool EngineRan = false;
+    try {
+        if (m_VerOld > 0)
+            m_OK = VelmMessageDlg(QStringLiteral("Este deja incarcat martor v:") + FloatToStr(m_VerOld)
+                                      + QStringLiteral(" vrei sa incarci altul nou?"),
+                                  QStringLiteral("Confirmare"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, mbYes, 0)
+                   == mrYes;
+        if (m_OK) {
+            QString Title, Name;
+            if (m_Tip == 0) {
+                Title = QStringLiteral("SERVICE");
+                Name = QStringLiteral("Service.zip");
+            } else {
+                Title = QStringLiteral("MARTOR");
+                Name = m_LoadType == ltVerLight ? QStringLiteral("MartorLight.zip") : QStringLiteral("Martor.zip");
+            }
+            if (m_DBType == dbPG)
+                Name = QStringLiteral("PG") + Name;
+            const QString Exe = IncludeTrailingPathDelimiter(ExeDir());
+            QString FileName = Exe + Name;
+            QString Pattern = Name;
+            Pattern.replace(u'.', QStringLiteral("*."));
+            m_StructDir = Exe + UnpackFolder + u'/';
+            if (!ExecuteOpenFileDialog(Title + QStringLiteral("  |") + Pattern, FileName)) {
+                m_OK = false;
+            } else {
+                m_ZipDir = ExtractFilePath(FileName);
+                m_OK = UnpackArchive(FileName);
+            }
+        }
+        if (m_OK && m_DBType == dbPG && m_LoadType == ltInstall)
+            PrepareSchema();
+        if (m_OK && m_LoadType == ltLoad) {
+            FindFreeSchemaName();
+            PrepareSchema();
+        }
+        if (m_OK) {
+            EngineRan = true;
+            m_OK = m_LoadType == ltVerLight ? LoadLight() : LoadStructure();
+        }
+    } catch (...) {
+        // the row must not stay "loading": a later load would be refused
+        if (m_RowMarked) {
+            try {
+                UpdateStructRow(EngineRan ? ruFailed : ruReset);
+            } catch (const Exception &) {
+                // the first failure is the one to report
+            }
+        }
+        throw;
+    }
+    if (m_RowMarked)
+        UpdateStructRow(!EngineRan ? ruReset : m_OK ? ruLoaded : ruFailed);
+}
+
+void TMartorLoad::ParseInfoLine(const QString &Line)
+{
+    const auto Value = [&Line](const QString &Prefix, QString &Out) {
+        if (!Line.startsWith(Prefix))
+            return false;
+        Out = Line.mid(Prefix.size());
+        return true;
+    };
+    QString V;
+    if (Value(QStringLiteral("VERSIUNE: "), V))
+        m_VerNew = StrToFloat(V);
+    else if (Value(QStringLiteral("COMPATIBIL: "), V))
+        m_VerComp = StrToFloat(V);
+    else if (Value(QStringLiteral("TIP: "), V))
+        m_TipArhiva = V;
+    else if (Value(QStringLiteral("MOD: "), V))
+        m_ModArhiva = V;
+    else if (Value(QStringLiteral("DATA: "), V))
+        m_DataGen = V;
+    else if (Value(QStringLiteral("SURSA: "), V))
+        m_SkemaSursa = V;
+}
+
+// The checks of a chosen archive, the header and the unpacking; false after a failure, which
+// has been shown to the operator.
+bool TMartorLoad::UnpackArchive(const QString &FileName)
+{
+    if (ExtractFilePath(FileName).isEmpty()) {
+        TraceMessage(QStringLiteral(" "), QStringLiteral("path err "));
+        return false;
+    }
+    // nothing of an earlier archive may be loaded by this one
+    m_FileUtils->DelFiles(m_StructDir);
+    TFileUtils::StergeDirector(m_StructDir);
+    ForceDirectories(m_StructDir);
+
+    const QString Path = ToSlashes(FileName);
+    const auto Refuse = [&](const QString &Reason) {
+        TraceMessage(QStringLiteral(" "), QStringLiteral("decompress err: ") + FileName);
+        ShowError(QStringLiteral("Nu pot dezarhiva ") + ExtractFileName(FileName) + QStringLiteral(" !")
+                  + (Reason.isEmpty() ? QString() : u'#' + Reason));
+        return false;
+    };
+    if (!TZipFile::IsValid(Path))
+        return Refuse({});
+    try {
+        TZipFile Zip;
+        Zip.Open(Path, zmRead);
+        if (Zip.IndexOf(InfoFile) >= 0)
+            Zip.Extract(InfoFile, m_StructDir, false);
+        if (!FileExists(m_StructDir + InfoFile)) {
+            ShowError(MsgNoVersion);
+            return false;
+        }
+        m_VerNew = -1;
+        m_VerComp = 0;
+        try {
+            TTextFileReader Header(m_StructDir + InfoFile);
+            while (!Header.Eof())
+                ParseInfoLine(Header.ReadLine());
+        } catch (const EConvertError &) {
+            TraceMessage(QStringLiteral(" "), QStringLiteral("decompress err: ") + FileName);
+            m_VerNew = -1;
+        }
+        if (!(m_VerNew > 0)) {
+            ShowError(MsgNoVersion);
+            return false;
+        }
+        if (m_LoadType == ltVerLight && m_ModArhiva != QStringLiteral("LIGHT")) {
+            ShowError(QStringLiteral("Arhiva nu este valida !!! Tip acceptat :LIGHT"));
+            return false;
+        }
+        if (m_LoadType != ltVerLight && m_ModArhiva == QStringLiteral("LIGHT")) {
+            ShowError(QStringLiteral("Arhiva nu este valida !!! Tipuri acceptate :TEXT,XML"));
+            return false;
+        }
+        const QString Question = (m_Tip == 0 ? QStringLiteral("Versiune arhiva service : ")
+                                             : QStringLiteral("Versiune arhiva martor : "))
+                                 + FloatToStr(m_VerNew) + QStringLiteral(" !. Continuati incarcarea?");
+        if (VelmMessageDlg(Question, QStringLiteral("Confirmare"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, mbYes, 0)
+            != mrYes)
+            return false;
+        Zip.ExtractAll(m_StructDir);
+        TraceMessage(QStringLiteral(" "), QStringLiteral("decompress OK"));
+    } catch (const Exception &E) {
+        return Refuse(E.Message);
+    }
+
+    bool Complete = true;
+    if (m_ModArhiva == QStringLiteral("TEXT")) {
+        Complete = m_LoadType != ltInstall && FileExists(m_StructDir + QStringLiteral("hash_date.xml"))
+                   && FileExists(m_StructDir + QStringLiteral("hash_obj.xml"));
+        for (int k = 0; Complete && k < ObjectKindCount - 1; ++k)
+            Complete = FileExists(m_StructDir + ObjectKinds[k] + QStringLiteral(".txt"));
+    } else if (m_ModArhiva == QStringLiteral("XML")) {
+        Complete = FileExists(m_StructDir + QStringLiteral("hash_date.xml"))
+                   && FileExists(m_StructDir + QStringLiteral("objects.xml"));
+    }
+    if (!Complete) {
+        VelmMessageDlg(QStringLiteral("ATENTIE MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!"), QString(), mtInformation,
+                       TMsgDlgButtons{mbOK}, mbOK, 0);
+        return false;
+    }
+    return true;
+}
+
+void TMartorLoad::PrepareSchema()
+{
+    const QString S = m_SkemaMartor;
+    const QString Admin = EngineAdminSchemaName();
+    const QString Code = QString::number(m_CodStruct);
+    if (m_DBType == dbPG) {
+        if (m_LoadType == ltInstall) {
+            // an earlier Start that stopped after this step left the schema empty
+            Exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + S + QStringLiteral(" AUTHORIZATION ") + Admin);
+        } else if (m_NewMartor) {
+            Exec(QStringLiteral("CREATE SCHEMA ") + S + QStringLiteral(" AUTHORIZATION ") + Admin);
+            Exec(QStringLiteral("DO $$ BEGIN UPDATE ZURIZORIV.STRUCT SET VERSIUNE = -1, SKEMA = '") + S
+                 + QStringLiteral("' WHERE CODSTRUCT = ") + Code + QStringLiteral("; END $$;"));
+        }
+    } else if (m_LoadType == ltLoad && m_NewMartor) {
+        Exec(QStringLiteral("CREATE USER ") + S + QStringLiteral(" PROFILE ") + DQ + QStringLiteral("DEFAULT") + DQ
+                 + QStringLiteral(" IDENTIFIED BY ") + DQ + InitialPassword + DQ
+                 + QStringLiteral(" DEFAULT TABLESPACE VLDATA TEMPORARY TABLESPACE VELMDB_TEMP ACCOUNT UNLOCK"),
+             false);
+        Exec(QStringLiteral("GRANT VELMROLE_SYS TO ") + S, false);
+        Exec(QStringLiteral("GRANT UNLIMITED TABLESPACE TO ") + S, false);
+        Exec(QStringLiteral("GRANT CREATE ANY TABLE, DROP ANY TABLE, ALTER ANY TABLE TO ") + S, false);
+        Exec(QStringLiteral("BEGIN UPDATE ") + Admin + QStringLiteral(".STRUCT SET VERSIUNE = -1, SKEMA = '") + S
+                 + QStringLiteral("' WHERE CODSTRUCT = ") + Code + QStringLiteral("; END;"),
+             false);
+    }
+}
+
+void TMartorLoad::FindFreeSchemaName()
+{
+    if (!m_SkemaMartor.isEmpty())
+        return;
+    QString Base = m_Tip != 0 ? QStringLiteral("SRC$FIRME") : QStringLiteral("SRC$VLADM");
+    if (m_DBType == dbPG)
+        Base = Base.toLower();
+    for (int i = 0;; ++i) {
+        const QString Name = i == 0 ? Base : Base + u'$' + QString::number(i);
+        auto Q = OpenQuery(m_DBType == dbPG
+                               ? QStringLiteral("SELECT Count(1) FROM information_schema.schemata WHERE schema_name = '%1'").arg(Name)
+                               : QStringLiteral("SELECT Count(1) FROM all_users WHERE USERNAME = '%1'").arg(Name));
+        if (Q->Fields()->Fields(0)->AsInteger() == 0) {
+            m_SkemaMartor = Name;
+            m_NewMartor = true;
+            return;
+        }
+    }
+}
+
+bool TMartorLoad::LoadStructure() { return m_DBType == dbOra ? LoadStructureOracle() : LoadStructurePG(); }
+
+void TMartorLoad::ExecScriptFile(const QString &Name, int Kind)
+{
+    if (!FileExists(m_StructDir + Name))
+        return;
+    QString Text = ReadTextFile(m_StructDir + Name);
+    QualifyDdl(Text, m_SkemaMartor, Kind);
+    Exec(Text);
+}
+
+void TMartorLoad::CallLoadTabFromXml(const QString &File, const QString &Name)
+{
+    if (!FileExists(File))
+        return;
+    TFDStoredProc P;
+    P.SetConnection(InstallConnection);
+    P.SetStoredProcName(m_SkemaMartor + QStringLiteral(".fnc_load_tab_from_xml"));
+    P.Prepare();
+    Argument(P, 0)->SetAsString(m_SkemaMartor);
+    Argument(P, 1)->SetAsString(Name);
+    Argument(P, 2)->SetAsMemo(ReadTextFile(File));
+    Argument(P, 3)->SetAsBCD(0);
+    P.ExecProc();
+}
+
+void TMartorLoad::CallIncarcaXml(const QString &File, const QString &Name)
+{
+    if (!FileExists(File))
+        return;
+    TFDStoredProc P;
+    P.SetConnection(InstallConnection);
+    P.SetStoredProcName(m_SkemaMartor + QStringLiteral(".INCARCARE_STRUCT.INCARCA_XML"));
+    P.Prepare();
+    Argument(P, 0)->SetAsString(Name);
+    Argument(P, 1)->SetAsMemo(ReadTextFile(File));
+    P.ExecProc();
+}
+
+bool TMartorLoad::DateIncarcateOk()
+{
+    TFDStoredProc P;
+    P.SetConnection(InstallConnection);
+    P.SetStoredProcName(m_SkemaMartor + QStringLiteral(".INCARCARE_STRUCT.DATE_INCARCATE_OK"));
+    P.Prepare();
+    P.ExecProc();
+    return P.Params()->Count() > 0 && P.Params()->Items(0)->AsInteger() == 1;
+}
+
+bool TMartorLoad::LoadStructureOracle()
+{
+    const QString S = m_SkemaMartor;
+    const QString Keep = QStringLiteral(" ");
+    const auto Block = [&S](const char *Routine) {
+        Exec(QStringLiteral("BEGIN ") + S + QStringLiteral(".INCARCARE_STRUCT.") + QLatin1String(Routine) + QStringLiteral("; END;"));
+    };
+    m_ErrDir = IncludeTrailingPathDelimiter(ExeDir()) + S;
+    StartProgress(QStringLiteral("SQL"), 0, 10, Keep);
+    StepProgress(Keep);
+    ExecScriptFile(QStringLiteral("INCARCARE_STRUCT.PLS"), 8);
+    StepProgress(Keep);
+    ExecScriptFile(QStringLiteral("INCARCARE_STRUCT.PLB"), 11);
+    StepProgress(Keep);
+    Block("INCEPE_INCARCARE");
+    StepProgress(Keep);
+    CallIncarcaXml(m_StructDir + QStringLiteral("objects.xml"), QStringLiteral("OBJECTS_DDL"));
+    StepProgress(Keep);
+    CallIncarcaXml(m_StructDir + QStringLiteral("hash_date.xml"), QStringLiteral("DATE_HASH"));
+    StepProgress(Keep);
+    Block("STERGE_TABELE");
+    StepProgress(Keep);
+    Block("CREARE_TABELE");
+    StepProgress(Keep);
+    Block("GOLESTE_TABELE");
+    {
+        // the data to load: new names, and names whose hash changed since the last load
+        auto Q = OpenQuery(QStringLiteral("SELECT DN.NAME FROM ") + S + QStringLiteral(".DATE_HASH DN LEFT JOIN ") + S
+                           + QStringLiteral(".DATE_OLDH D ON DN.NAME = D.NAME AND DN.HASHVAL = D.HASHVAL WHERE D.NAME IS NULL"));
+        for (Q->First(); !Q->Eof(); Q->Next()) {
+            const QString Name = Q->Fields()->Fields(0)->AsString();
+            CallIncarcaXml(m_StructDir + QStringLiteral("Date/") + Name + QStringLiteral(".xml"), Name);
+        }
+    }
+    StepProgress(Keep);
+    Block("TERMINA_INCARCARE");
+    if (!DateIncarcateOk()) {
+        ShowError(QStringLiteral("Datele structurii ") + S + QStringLiteral(" nu au fost incarcate complet !!"));
+        return false;
+    }
+    if (m_ModArhiva == QStringLiteral("XML") && m_LoadType == ltInstall)
+        Block("INSTAL_ZURIZORIV");
+    return true;
+}
+
+bool TMartorLoad::LoadStructurePG()
+{
+    const QString S = m_SkemaMartor;
+    ExecScriptFile(QStringLiteral("fnc_load_tab_from_xml.fnc"), 10);
+    ExecScriptFile(QStringLiteral("prc_load_struct_pas1.prc"), 9);
+    ExecScriptFile(QStringLiteral("prc_load_struct_pas2.prc"), 9);
+    Exec(QStringLiteral("CALL ") + S + QStringLiteral(".prc_load_struct_pas1 ('") + S + QStringLiteral("');"));
+    CallLoadTabFromXml(m_StructDir + QStringLiteral("objects.xml"), QStringLiteral("objects_ddl"));
+    CallLoadTabFromXml(m_StructDir + QStringLiteral("public.xml"), QStringLiteral("public_ddl"));
+    Exec(QStringLiteral("CALL ") + S + QStringLiteral(".prc_load_struct_pas2 ('") + S + QStringLiteral("');"));
+    CallLoadTabFromXml(m_StructDir + QStringLiteral("hash_date.xml"), QStringLiteral("date_hash"));
+    {
+        auto Q = OpenQuery(QStringLiteral("SELECT obj_name FROM ") + S + QStringLiteral(".DATE_HASH WHERE obj_linecount > 0"));
+        for (Q->First(); !Q->Eof(); Q->Next()) {
+            const QString Name = Q->Fields()->Fields(0)->AsString();
+            CallLoadTabFromXml(m_StructDir + QStringLiteral("Date/") + Name + QStringLiteral(".xml"), Name);
+        }
+    }
+    if (m_ModArhiva == QStringLiteral("XML") && m_LoadType == ltInstall)
+        Exec(QStringLiteral("CALL ") + EngineAdminSchemaName() + QStringLiteral(".prc_instal();"));
+    return true;
+}
+
+bool TMartorLoad::LoadLight()
+{
+    m_ErrDir = IncludeTrailingPathDelimiter(ExeDir()) + m_SkemaMartor;
+    StartProgress(QStringLiteral("FIRMA"), 0, m_ListSkemas->Count(), QStringLiteral(" "));
+    for (int i = 0; i < m_ListSkemas->Count(); ++i) {
+        StepProgress(QStringLiteral(" "));
+        const QString Schema = m_ListSkemas->Strings(i);
+        m_SkemaMartor = Schema;
+        m_VerOld = ReadSchemaVersion(Schema);
+        TraceMessage(QStringLiteral(" "), QStringLiteral("Verificare light : ") + Schema);
+        if (m_VerOld != m_VerComp) {
+            TraceMessage(QStringLiteral(" "), QStringLiteral("versiune incompatibila : ") + FloatToStr(m_VerOld)
+                                                  + QStringLiteral(" <> ") + FloatToStr(m_VerComp));
+            continue;
+        }
+        for (int Kind = 6; Kind <= 12; ++Kind)
+            LoadObjectsOfKind(m_StructDir, Schema, Kind, false);
+    }
+    return true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The structure loader: asks for a reference-structure archive, checks and unpacks it, and drives
+// the engine's load routines that the archive carries into a schema of the connected server.
+// Every command runs on InstallConnection. GUI thread only.
+#include "Component.h"
+
+#include <QString>
+#include <memory>
+
+class TFileUtils;
+class TStringList;
+
+enum TLoadType { ltLoad, ltInstall, ltVerLight, ltVerServ };
+enum TDBType { dbOra, dbPG };
+
+class TMartorLoad : public TObject {
+public:
+    // For ltLoad reads the structure row pCodStruct and marks it as loading; a busy row clears
+    // m_OK. On Oracle sets the DBA role.
+    TMartorLoad(qint64 pCodStruct, TLoadType pLoadType);
+    // Cleans the unpack folder.
+    ~TMartorLoad() override;
+    TMartorLoad(const TMartorLoad &) = delete;
+    TMartorLoad &operator=(const TMartorLoad &) = delete;
+
+    // The whole load; the outcome is m_OK. The engine loads raise what fails on the server.
+    void IncarcaMartor();
+
+    TLoadType m_LoadType;
+    TDBType m_DBType;
+    qint64 m_Tip = 0;         // 0 service, 1 reference copy
+    qint64 m_Stare = 0;
+    qint64 m_Implicit = 0;
+    qint64 m_CodStruct = 0;
+    double m_VerOld = 0;
+    double m_VerNew = -1;
+    double m_VerComp = 0;
+    QString m_ModArhiva;
+    QString m_TipArhiva;
+    QString m_DataGen;
+    QString m_ObsMartor;
+    QString m_SkemaSursa;
+    QString m_SkemaMartor;
+    QString m_ZipDir;
+    QString m_StructDir;      // with a trailing delimiter
+    QString m_ErrDir;
+    bool m_NewMartor = false;
+    std::unique_ptr<TFileUtils> m_FileUtils;
+    std::unique_ptr<TStringList> m_ListSkemas;   // filled by whoever runs a light check
+    bool m_OK = true;
+
+private:
+    void ParseInfoLine(const QString &Line);
+    bool UnpackArchive(const QString &FileName);
+    void PrepareSchema();
+    bool LoadStructure();
+    bool LoadStructureOracle();
+    bool LoadStructurePG();
+    void FindFreeSchemaName();
+    bool LoadLight();
+
+    void ExecScriptFile(const QString &Name, int Kind);
+    void CallLoadTabFromXml(const QString &File, const QString &Name);
+    void CallIncarcaXml(const QString &File, const QString &Name);
+    bool DateIncarcateOk();
+    enum TRowUpdate { ruReset, ruLoaded, ruFailed };
+    void UpdateStructRow(TRowUpdate Update);
+    void ExecBlock(const QString &Block);
+
+    bool m_RowMarked = false;   // this loader set the structure row to loading
+};
+
+// The schema's version, or -1 after a message when it has none or more than one.
+double ReadSchemaVersion(const QString &Schema);
+// Runs the statements of Script separated by lines that hold only "/"; a last statement without
+// such a line runs too. Script is left empty.
+void ExecScriptBySlash(QString &Script);
+// Qualifies the DDL of object kind Kind (1 to 15) with Schema.
+void QualifyDdl(QString &Text, const QString &Schema, int Kind);
+// Runs the scripts of one kind of a TEXT layout in Folder for Schema.
+void LoadObjectsOfKind(const QString &Folder, const QString &Schema, int Kind, bool Strict);

@@ -1,0 +1,163 @@
+// The archive a load is given: its checks, each refusal shown to the operator, the unpack folder
+// emptied first and nothing of a refused entry written. No server command is sent before the
+// archive has passed.
+#include "MartorLoad.h"
+
+#include "Dialogs.h"
+#include "FDPhysScript.h"
+#include "FileUtils.h"
+#include "uCustomStrings.h"
+#include "VelmSQLConnection.h"
+#include "installertest.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+const QString Confirm = "Versiune arhiva service : 5,12 !. Continuati incarcarea?";
+const QString NoVersion = "Arhiva nu este valida !!! Nu pot detecta versiunea";
+
+class ArchiveTest : public InstallerTest {
+protected:
+    void SetUp() override
+    {
+        InstallerTest::SetUp();
+        IsPostgres = true;
+        Script.Install("PG");
+        Conn.Params()->SetText("DriverID=PG");
+        InstallConnection = &Conn;
+    }
+    // An install load of Name; the operator answers Count messages with Answer.
+    bool Load(const QString &Name, int Count, int Answer = mrYes)
+    {
+        ChooseFile(Name.isEmpty() ? QString() : Archive(Name));
+        AnswerMessages(Count, Answer);
+        TMartorLoad L(0, ltInstall);
+        if (L.m_OK)
+            L.IncarcaMartor();
+        return L.m_OK;
+    }
+    TFDScript Script;
+    TVelmSQLConnection Conn;
+};
+
+struct BadArchive {
+    const char *name;
+    QString file;
+    QStringList messages;   // a message that ends in "#" continues with the reader's reason
+};
+void PrintTo(const BadArchive &c, std::ostream *os) { *os << c.name; }
+
+const BadArchive kBadArchives[] = {
+    {"NotAZip", "PGService_notzip.zip", {"Nu pot dezarhiva PGService_notzip.zip !"}},
+    {"Truncated", "PGService_truncated.zip", {"Nu pot dezarhiva PGService_truncated.zip !"}},
+    {"Damaged", "PGService_damaged.zip", {Confirm, "Nu pot dezarhiva PGService_damaged.zip !#"}},
+    {"VersionNotANumber", "PGService_badversion.zip", {NoVersion}},
+    {"VersionWithAFullStop", "PGService_dotversion.zip", {NoVersion}},
+    {"NoVersionLine", "PGService_noversion.zip", {NoVersion}},
+    {"LightLayoutForTheInstall", "PGService_light.zip", {"Arhiva nu este valida !!! Tipuri acceptate :TEXT,XML"}},
+    {"TextLayoutForTheInstall", "PGService_text.zip", {Confirm, "ATENTIE MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!"}},
+    {"EntryLeavingTheUnpackFolder", "PGService_traversal.zip", {Confirm, "Nu pot dezarhiva PGService_traversal.zip !#"}},
+};
+
+class BadArchiveTest : public ArchiveTest, public ::testing::WithParamInterface<BadArchive> {};
+
+TEST_P(BadArchiveTest, IsRefusedWithAMessageAndNothingReachesTheServer)
+{
+    const BadArchive &c = GetParam();
+    EXPECT_FALSE(Load(c.file, int(c.messages.size())));
+    ASSERT_EQ(Messages.size(), c.messages.size()) << Messages.join(" | ").toStdString();
+    for (int i = 0; i < Messages.size(); ++i) {
+        if (c.messages[i].endsWith(u'#')) {
+            EXPECT_TRUE(Messages[i].startsWith(c.messages[i])) << Messages[i].toStdString();
+            EXPECT_GT(Messages[i].size(), c.messages[i].size()) << "the reader's reason is missing";
+        } else {
+            EXPECT_EQ(Messages[i], c.messages[i]);
+        }
+    }
+    EXPECT_THAT(H.UnexpectedModal, IsEmpty());
+    EXPECT_THAT(Script.Log(), IsEmpty());
+    // nothing written outside the unpack folder, and the unpack folder cleaned by the loader
+    for (const QString &Left : Tree(Exe.path()))
+        EXPECT_TRUE(Left.startsWith("VL_VERSTRUCT")) << Left.toStdString();
+    if (c.file.contains("traversal"))
+        { EXPECT_FALSE(QFileInfo::exists(Unpacked() + "/objects.xml")); }
+}
+
+INSTANTIATE_TEST_SUITE_P(Installer, BadArchiveTest, ::testing::ValuesIn(kBadArchives),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ArchiveTest, CancelledFileDialogStopsSilently)
+{
+    EXPECT_FALSE(Load({}, 0));
+    EXPECT_THAT(Messages, IsEmpty());
+    EXPECT_THAT(H.UnexpectedModal, IsEmpty());
+    EXPECT_THAT(Script.Log(), IsEmpty());
+    // the dialog opened in the executable's folder, on the engine's archive name
+    EXPECT_EQ(DialogDir, Exe.path());
+    ASSERT_FALSE(DialogFilters.isEmpty());
+    EXPECT_TRUE(DialogFilters[0].contains("PGService*.zip")) << DialogFilters[0].toStdString();
+}
+
+TEST_F(ArchiveTest, VersionAnsweredNoStopsWithoutUnpacking)
+{
+    EXPECT_FALSE(Load("PGService.zip", 1, mrNo));
+    EXPECT_THAT(Messages, ElementsAre(Confirm));
+    EXPECT_FALSE(QFileInfo::exists(Unpacked() + "/objects.xml"));
+    EXPECT_THAT(Script.Log(), IsEmpty());
+}
+
+TEST_F(ArchiveTest, UnpackFolderIsEmptiedBeforeUnpacking)
+{
+    Put(Unpacked(), "Date/stale.xml");
+    Put(Unpacked(), "leftover/x.sql");
+    Put(Unpacked(), "objects.xml", "from an earlier archive");
+    // the TEXT layout is refused for the install only after it has been unpacked
+    EXPECT_FALSE(Load("PGService_text.zip", 2));
+    EXPECT_FALSE(QFileInfo::exists(Unpacked() + "/Date/stale.xml"));
+    EXPECT_FALSE(QFileInfo::exists(Unpacked() + "/leftover"));
+    QFile F(Unpacked() + "/objects.xml");
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(F.readAll().startsWith("<?xml"));
+    EXPECT_TRUE(QFileInfo::exists(Unpacked() + "/Date/tara.xml"));   // the XML files stay after the load
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArchiveTest, InstallerTextsComeFromTheModulesResource)
+{
+    ASSERT_NE(MLSERV, nullptr);
+    EXPECT_EQ(MLSERV->Name(), "MLSERV");
+    EXPECT_EQ(MLSERV->mlAtentieBazaDeDateNuAreVersiune->Text(), "Atentie!!! Baza de date nu are versiune !!!");
+    EXPECT_EQ(MLSERV->mlAtentieBazaDeDateAreMaiMulteVersiuniInregistrate->Text(),
+              "Atentie!!! Baza de date are mai multe versiuni inregistrate !!!");
+    EXPECT_EQ(MLSERV->mlConfirmare->Text(), "Confirmare");
+}
+
+TEST_F(ArchiveTest, DialogFilePathRemembersAChosenArchive)
+{
+    TFileUtils U;
+    TOpenDialog D(nullptr);
+    ChooseFile({});
+    EXPECT_EQ(U.GetDlgFilePath(&D), Exe.path() + "/");
+    EXPECT_EQ(DialogDir, Exe.path());
+    EXPECT_EQ(TFileUtils::GetFileName(), "");
+
+    ChooseFile(Archive("PGService.zip"));
+    EXPECT_EQ(U.GetDlgFilePath(&D), vltest::binaryDir() + "/fixtures/");
+    EXPECT_EQ(TFileUtils::GetFileName(), "PGService.zip");
+
+    ChooseFile({});
+    EXPECT_EQ(U.GetDlgFilePath(&D), vltest::binaryDir() + "/fixtures/");
+    EXPECT_EQ(TFileUtils::GetFileName(), "PGService.zip");
+    FinalizeFileUtils();
+    EXPECT_EQ(TFileUtils::GetFileName(), "");
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The Oracle load road against the scripted driver, with its exact transcript of commands; the
+// structure-row load kind; the shared helpers (qualification, slash scripts, objects of a kind).
+#include "MartorLoad.h"
+
+#include "Exceptions.h"
+#include "FDPhysScript.h"
+#include "VelmSQLConnection.h"
+#include "installertest.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+const QString Confirm = "Versiune arhiva service : 5,12 !. Continuati incarcarea?";
+
+class OraLoadTest : public InstallerTest {
+protected:
+    void SetUp() override
+    {
+        InstallerTest::SetUp();
+        Script.Install("Ora");
+        Conn.Params()->SetText("DriverID=Ora\nDataBase=VelmDB2\nUser_Name=SYSTEM\nPassword=x");
+        InstallConnection = &Conn;
+    }
+    // The package routines the loader calls on Schema; DATE_INCARCATE_OK reports Ok.
+    void ScriptPackage(const QString &Schema, int Ok = 1)
+    {
+        const QString Pkg = Schema + ".INCARCARE_STRUCT.";
+        Script.On(Pkg + "INCARCA_XML").Describes({{"P_NAME", ptInput, ftWideString, 0}, {"P_XML", ptInput, ftWideMemo, 0}});
+        Script.On(Pkg + "DATE_INCARCATE_OK").Describes({{"P_OK", ptOutput, ftFMTBcd, 0}}).SetsParam(0, Ok);
+        Script.OnPattern("DATE_OLDH").Returns({"NAME"}, {{"TARA"}, {"JUDET"}, {"NOFILE"}});
+    }
+    QStringList Sent() const { return Script.Log().mid(1); }   // after CONNECT
+    QString File(const QString &Name) const { return ReadTextFile(Unpacked() + '/' + Name); }
+    QString Call(const QString &Table, const QString &Name) const
+    {
+        return "CALL ZURIZORIV.INCARCARE_STRUCT.INCARCA_XML('" + Table + "', '" + File(Name) + "')";
+    }
+    // The install's commands from the package scripts to the end of the load.
+    QStringList InstallTranscript(bool Complete) const
+    {
+        QStringList T = {"SET ROLE DBA",
+                         File("INCARCARE_STRUCT.PLS").insert(26, "ZURIZORIV."),
+                         File("INCARCARE_STRUCT.PLB").insert(31, "ZURIZORIV."),
+                         "BEGIN ZURIZORIV.INCARCARE_STRUCT.INCEPE_INCARCARE; END;",
+                         Call("OBJECTS_DDL", "objects.xml"),
+                         Call("DATE_HASH", "hash_date.xml"),
+                         "BEGIN ZURIZORIV.INCARCARE_STRUCT.STERGE_TABELE; END;",
+                         "BEGIN ZURIZORIV.INCARCARE_STRUCT.CREARE_TABELE; END;",
+                         "BEGIN ZURIZORIV.INCARCARE_STRUCT.GOLESTE_TABELE; END;",
+                         "SELECT DN.NAME FROM ZURIZORIV.DATE_HASH DN LEFT JOIN ZURIZORIV.DATE_OLDH D ON DN.NAME = D.NAME "
+                         "AND DN.HASHVAL = D.HASHVAL WHERE D.NAME IS NULL",
+                         Call("TARA", "Date/TARA.xml"),
+                         Call("JUDET", "Date/JUDET.xml"),
+                         "BEGIN ZURIZORIV.INCARCARE_STRUCT.TERMINA_INCARCARE; END;",
+                         "CALL ZURIZORIV.INCARCARE_STRUCT.DATE_INCARCATE_OK()"};
+        if (Complete)
+            T << "BEGIN ZURIZORIV.INCARCARE_STRUCT.INSTAL_ZURIZORIV; END;";
+        return T;
+    }
+    bool Install(int Answers)
+    {
+        InitProgress(nullptr, nullptr, nullptr, "Creare ZURIZORIV", false);
+        ChooseFile(Archive("OraService.zip"));
+        AnswerMessages(Answers);
+        TMartorLoad L(0, ltInstall);
+        L.IncarcaMartor();
+        return L.m_OK;
+    }
+    TFDScript Script;
+    TVelmSQLConnection Conn;
+};
+
+TEST_F(OraLoadTest, InstallSendsTheLoadRoadInOrder)
+{
+    ScriptPackage("ZURIZORIV");
+    EXPECT_TRUE(Install(1));
+    EXPECT_THAT(Messages, ElementsAre(Confirm));
+    EXPECT_THAT(Sent(), ElementsAreArray(InstallTranscript(true)));
+    EXPECT_THAT(H.MessageBoxes, IsEmpty());
+    EXPECT_THAT(H.UnexpectedModal, IsEmpty());
+}
+
+TEST_F(OraLoadTest, IncompleteDataEndsWithAnErrorMessage)
+{
+    ScriptPackage("ZURIZORIV", 0);
+    EXPECT_FALSE(Install(2));
+    EXPECT_THAT(Messages, ElementsAre(Confirm, "Datele structurii ZURIZORIV nu au fost incarcate complet !!"));
+    EXPECT_THAT(Sent(), ElementsAreArray(InstallTranscript(false)));
+}
+
+TEST_F(OraLoadTest, ServiceLoadRunsTheRoadInTheAdminSchemaWithoutItsInstallStep)
+{
+    ScriptPackage("ZURIZORIV");
+    ChooseFile(Archive("OraService.zip"));
+    AnswerMessages(1);
+    TMartorLoad L(0, ltVerServ);
+    L.IncarcaMartor();
+    EXPECT_TRUE(L.m_OK);
+    EXPECT_THAT(Sent(), ElementsAreArray(InstallTranscript(false)));
+    EXPECT_THAT(H.MessageBoxes, ElementsAre("Fara InitProgress?"));
+}
+
+TEST_F(OraLoadTest, RoleIsSetBeforeTheArchiveIsChosen)
+{
+    ChooseFile({});
+    TMartorLoad L(0, ltInstall);
+    EXPECT_THAT(Sent(), ElementsAre("SET ROLE DBA"));
+    L.IncarcaMartor();
+    EXPECT_FALSE(L.m_OK);
+    EXPECT_THAT(Sent(), ElementsAre("SET ROLE DBA"));
+}
+
+// ---- the structure-row load kind
+
+const QString RowQuery = "SELECT CODSTRUCT, TIP, VERSIUNE, SKEMA, OBS, IMPLICIT, STARE FROM ZURIZORIV.STRUCT "
+                         "WHERE CODSTRUCT = '7' ORDER BY CODSTRUCT DESC";
+QString RowBlock(const QString &Set) { return "BEGIN \n  UPDATE ZURIZORIV.STRUCT SET " + Set + " WHERE CODSTRUCT = 7;  COMMIT; \nEND;"; }
+
+class OraRowLoadTest : public OraLoadTest {
+protected:
+    void Row(int Stare, const QString &Skema = {})
+    {
+        Script.On(RowQuery).Returns({"CODSTRUCT", "TIP", "VERSIUNE", "SKEMA", "OBS", "IMPLICIT", "STARE"},
+                                    {{7, 0, 0, Skema, "martor", 0, Stare}});
+    }
+};
+
+TEST_F(OraRowLoadTest, BusyRowIsRefusedAndLeftAlone)
+{
+    Row(1);
+    TMartorLoad L(7, ltLoad);
+    EXPECT_FALSE(L.m_OK);
+    EXPECT_THAT(Sent(), ElementsAre(RowQuery, "SET ROLE DBA"));
+}
+
+TEST_F(OraRowLoadTest, LoadStoppedBeforeTheEngineResetsTheRow)
+{
+    Row(0, "SRC$VLADM");
+    ChooseFile({});
+    TMartorLoad L(7, ltLoad);
+    ASSERT_TRUE(L.m_OK);
+    L.IncarcaMartor();
+    EXPECT_FALSE(L.m_OK);
+    EXPECT_THAT(Sent(), ElementsAre(RowQuery, RowBlock("STARE = 1"), "SET ROLE DBA", RowBlock("STARE = 0")));
+}
+
+TEST_F(OraRowLoadTest, NewSchemaIsCreatedForTheRowAndAFailedLoadMarksItFailed)
+{
+    Row(0);
+    Script.On("SELECT Count(1) FROM all_users WHERE USERNAME = 'SRC$VLADM'").Returns({"N"}, {{1}});
+    Script.On("SELECT Count(1) FROM all_users WHERE USERNAME = 'SRC$VLADM$1'").Returns({"N"}, {{0}});
+    Script.On("BEGIN SRC$VLADM$1.INCARCARE_STRUCT.INCEPE_INCARCARE; END;").Fails("package body has errors", 4063);
+    InitProgress(nullptr, nullptr, nullptr, "Martor", false);
+    ChooseFile(Archive("OraService.zip"));
+    AnswerMessages(1);
+    TMartorLoad L(7, ltLoad);
+    EXPECT_THROW(L.IncarcaMartor(), EDatabaseError);
+    EXPECT_EQ(L.m_SkemaMartor, "SRC$VLADM$1");
+    EXPECT_THAT(Sent(),
+                ElementsAre(RowQuery, RowBlock("STARE = 1"), "SET ROLE DBA",
+                            "SELECT Count(1) FROM all_users WHERE USERNAME = 'SRC$VLADM'",
+                            "SELECT Count(1) FROM all_users WHERE USERNAME = 'SRC$VLADM$1'",
+                            "CREATE USER SRC$VLADM$1 PROFILE \"DEFAULT\" IDENTIFIED BY \"1\" DEFAULT TABLESPACE VLDATA "
+                            "TEMPORARY TABLESPACE VELMDB_TEMP ACCOUNT UNLOCK",
+                            "GRANT VELMROLE_SYS TO SRC$VLADM$1", "GRANT UNLIMITED TABLESPACE TO SRC$VLADM$1",
+                            "GRANT CREATE ANY TABLE, DROP ANY TABLE, ALTER ANY TABLE TO SRC$VLADM$1",
+                            "BEGIN UPDATE ZURIZORIV.STRUCT SET VERSIUNE = -1, SKEMA = 'SRC$VLADM$1' WHERE CODSTRUCT = 7; END;",
+                            File("INCARCARE_STRUCT.PLS").insert(26, "SRC$VLADM$1."),
+                            File("INCARCARE_STRUCT.PLB").insert(31, "SRC$VLADM$1."),
+                            "BEGIN SRC$VLADM$1.INCARCARE_STRUCT.INCEPE_INCARCARE; END;",
+                            "BEGIN \n UPDATE ZURIZORIV.STRUCT \n SET \n  VERSIUNE = 0, \n  EXP_TIME = NULL, \n  IMP_TIME = NULL, \n"
+                            "  STARE = 3 \n WHERE CODSTRUCT = 7; \n COMMIT; \nEND;"));
+}
+
+// ---- helpers
+
+struct QualifyCase {
+    const char *name;
+    int kind;
+    QString in, out;
+};
+void PrintTo(const QualifyCase &c, std::ostream *os) { *os << c.name; }
+
+const QualifyCase kQualifyCases[] = {
+    {"Table", 1, "CREATE TABLE T (X NUMBER)", "CREATE TABLE S.T (X NUMBER)"},
+    {"TemporaryTable", 2, "CREATE GLOBAL TEMPORARY TABLE T (X NUMBER)", "CREATE GLOBAL TEMPORARY TABLE S.T (X NUMBER)"},
+    {"ConstraintsEveryReferenceButLowerCase", 3,
+     "ALTER TABLE A ADD CONSTRAINT F1 FOREIGN KEY (X) REFERENCES B (X) ADD CONSTRAINT F2 FOREIGN KEY (Y) REFERENCES C (Y) "
+     "x references D",
+     "ALTER TABLE S.A ADD CONSTRAINT F1 FOREIGN KEY (X) REFERENCES S.B (X) ADD CONSTRAINT F2 FOREIGN KEY (Y) REFERENCES S.C (Y) "
+     "x references D"},
+    {"Index", 4, "CREATE UNIQUE INDEX I ON T (X)", "CREATE UNIQUE INDEX S.I ON S.T (X)"},
+    {"Sequence", 5, "CREATE SEQUENCE Q START WITH 1", "CREATE SEQUENCE S.Q START WITH 1"},
+    {"Type", 6, "CREATE OR REPLACE TYPE T AS OBJECT", "CREATE OR REPLACE TYPE S.T AS OBJECT"},
+    {"TypeBody", 7, "CREATE OR REPLACE TYPE BODY T AS", "CREATE OR REPLACE TYPE BODY S.T AS"},
+    {"Package", 8, "CREATE OR REPLACE PACKAGE P AS", "CREATE OR REPLACE PACKAGE S.P AS"},
+    {"Procedure", 9, "CREATE OR REPLACE PROCEDURE P IS", "CREATE OR REPLACE PROCEDURE S.P IS"},
+    {"Function", 10, "CREATE OR REPLACE FUNCTION F RETURN", "CREATE OR REPLACE FUNCTION S.F RETURN"},
+    {"PackageBody", 11, "CREATE OR REPLACE PACKAGE BODY P AS", "CREATE OR REPLACE PACKAGE BODY S.P AS"},
+    {"View", 12, "CREATE OR REPLACE VIEW V AS", "CREATE OR REPLACE VIEW S.V AS"},
+    {"MaterializedView", 13, "CREATE MATERIALIZED VIEW M AS", "CREATE MATERIALIZED VIEW S.M AS"},
+    {"Trigger", 14, "CREATE OR REPLACE TRIGGER G BEFORE", "CREATE OR REPLACE TRIGGER S.G BEFORE"},
+    {"DataUnchanged", 15, "CREATE TABLE T", "CREATE TABLE T"},
+    {"EmptyText", 1, "", ""},
+    {"KindOutOfRange", 16, "CREATE TABLE T", "CREATE TABLE T"},
+};
+class QualifyDdlTest : public ::testing::TestWithParam<QualifyCase> {};
+TEST_P(QualifyDdlTest, QualifiesByKind)
+{
+    QString Text = GetParam().in;
+    QualifyDdl(Text, "S", GetParam().kind);
+    EXPECT_EQ(Text, GetParam().out);
+}
+INSTANTIATE_TEST_SUITE_P(Installer, QualifyDdlTest, ::testing::ValuesIn(kQualifyCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(OraLoadTest, ExecScriptBySlashRunsEveryStatementAlsoTheLast)
+{
+    Conn.Open();
+    const struct {
+        QString script;
+        QStringList sent;
+    } cases[] = {
+        {"A1\r\n/\r\nB1\r\n/\r\n", {"A1", "B1"}},
+        {"A2\r\n/\r\nB2 without a slash line", {"A2", "B2 without a slash line"}},
+        {"A3\r\n/\r\nB3\r\n/", {"A3", "B3"}},
+        {"A4\r\n/\r\n  \r\n", {"A4"}},
+    };
+    for (const auto &c : cases) {
+        Script.ClearLog();
+        QString S = c.script;
+        ExecScriptBySlash(S);
+        EXPECT_THAT(Script.Log(), ElementsAreArray(c.sent)) << c.script.toStdString();
+        EXPECT_TRUE(S.isEmpty());
+    }
+}
+
+TEST_F(OraLoadTest, LoadObjectsOfKindSwallowsOnlyTheInvalidPackageError)
+{
+    const QString D = Exe.path() + "/TEXT";
+    Put(D, "Views.txt", "V1\r\nV2\r\nV3\r\nMISSING\r\n");
+    Put(D, "Views/V1.sql", "CREATE OR REPLACE VIEW V1 AS SELECT 1 X FROM DUAL");
+    Put(D, "Views/V2.sql", "CREATE OR REPLACE VIEW V2 AS SELECT 2 X FROM DUAL");
+    Put(D, "Views/V3.sql", "CREATE OR REPLACE VIEW V3 AS SELECT 3 X FROM DUAL");
+    Put(D, "Sequences.txt", "Q\r\n");
+    Put(D, "Sequences/Q.sql", "CREATE SEQUENCE Q1\r\n/\r\nCREATE SEQUENCE Q2");
+    Script.On("CREATE OR REPLACE VIEW S.V1 AS SELECT 1 X FROM DUAL").Fails("object is in an invalid state", 6575);
+    Script.On("CREATE OR REPLACE VIEW S.V3 AS SELECT 3 X FROM DUAL").Fails("table or view does not exist", 942);
+    Conn.Open();
+    Script.ClearLog();
+    InitProgress(nullptr, nullptr, nullptr, "Martor", false);
+    EXPECT_THROW(LoadObjectsOfKind(D + "/", "S", 12, false), EDatabaseError);
+    LoadObjectsOfKind(D + "/", "S", 5, false);
+    LoadObjectsOfKind(D + "/", "S", 6, false);   // no list: nothing
+    EXPECT_THAT(Script.Log(), ElementsAre("CREATE OR REPLACE VIEW S.V1 AS SELECT 1 X FROM DUAL",
+                                          "CREATE OR REPLACE VIEW S.V2 AS SELECT 2 X FROM DUAL",
+                                          "CREATE OR REPLACE VIEW S.V3 AS SELECT 3 X FROM DUAL",
+                                          "CREATE SEQUENCE S.Q1", "CREATE SEQUENCE S.Q2"));
+
+    EXPECT_THROW(LoadObjectsOfKind(D + "/", "S", 7, true), EAbort);
+    EXPECT_THAT(H.MessageBoxes, ElementsAre("Nu gasesc " + D + "/Type_Bodies.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#pragma once
+// Files and folders for the installer's tests.
+#include <QDir>
+#include <QFileDialog>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+// Writes Text into Dir/Rel, making the folders on the way.
+inline void Put(const QString &Dir, const QString &Rel, const QByteArray &Text = "x")
+{
+    const QString Path = Dir + u'/' + Rel;
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly)) << Path.toStdString();
+    F.write(Text);
+}
+
+// Every file and folder under Dir, relative, sorted; folders end in "/".
+inline QStringList Tree(const QString &Dir)
+{
+    QStringList R;
+    QDirIterator It(Dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (It.hasNext()) {
+        It.next();
+        R << QDir(Dir).relativeFilePath(It.filePath()) + (It.fileInfo().isDir() && !It.fileInfo().isSymLink() ? "/" : "");
+    }
+    R.sort();
+    return R;
+}
+
+#include "Files.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "TestHarness.h"
+#include "TexteCtrl32.h"
+#include "TexteService.h"
+#include "VelmGlobals.h"
+#include "VelmHolder.h"
+#include "VelmMessage.h"
+#include "VelmMultiLangDlg.h"
+#include "VelmProgres.h"
+#include "MainInstallFrm.h"
+#include "testenv.h"
+
+#include <QTemporaryDir>
+
+// The installer's units as the program starts them, the executable's folder in a temporary
+// folder, and the operator played by the test: message dialogs recorded and answered, file
+// dialogs answered with a chosen file.
+class InstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitializeVelmMultiLangDlg();
+        InitializeTexteCtrl32();
+        InitializeTexteService();
+        InteractiveMode = true;
+        OverrideExeDir(Exe.path());
+    }
+    void TearDown() override
+    {
+        CloseProgress();
+        if (MsgHolder)
+            delete MsgHolder;
+        OverrideExeDir({});
+        InstallConnection = nullptr;
+        IsPostgres = InteractiveMode = TestareMode = false;
+        FinalizeTexteService();
+        FinalizeTexteCtrl32();
+        FinalizeVelmMultiLangDlg();
+    }
+
+    // The next Count message dialogs: their texts ("#" for a line break) go to Messages; each is
+    // answered with Result when it offers that button, else with OK.
+    void AnswerMessages(int Count, int Result = mrYes)
+    {
+        for (int i = 0; i < Count; ++i)
+            H.OnModal([this, Result](TCustomForm *F) {
+                auto *M = dynamic_cast<TMessageForm *>(F);
+                ASSERT_NE(M, nullptr) << F->ClassName().toStdString();
+                Messages << QString(M->CurrentMess).replace(u'\r', u'#');
+                TButton *B = M->ButtonOf(Result == mrYes ? mbYes : Result == mrNo ? mbNo : mbOK);
+                F->SetModalResult(B && B->Visible() ? Result : mrOk);
+            });
+    }
+    // The next file dialog chooses FileName (the dialog's folder and name are kept in DialogDir,
+    // DialogFile); an empty FileName cancels it.
+    void ChooseFile(const QString &FileName)
+    {
+        H.OnDialog([this, FileName](QDialog *D) {
+            auto *FD = qobject_cast<QFileDialog *>(D);
+            ASSERT_NE(FD, nullptr);
+            DialogDir = FD->directory().absolutePath();
+            DialogFilters = FD->nameFilters();
+            if (FileName.isEmpty())
+                FD->reject();
+            else
+                TTestHarness::AcceptFileDialog(D, FileName);
+        });
+    }
+    QString Unpacked() const { return Exe.path() + QStringLiteral("/VL_VERSTRUCT"); }
+
+    QTemporaryDir Exe;
+    TTestHarness H;
+    QStringList Messages;
+    QString DialogDir;
+    QStringList DialogFilters;
+};
+
+inline QString Archive(const QString &Name) { return vltest::binaryDir() + QStringLiteral("/fixtures/") + Name; }
