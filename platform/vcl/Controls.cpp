@@ -1279,7 +1279,8 @@ void TWinControl::Broadcast(TMessage &Message)
 
 void TWinControl::AlignControls(TControl *)
 {
-    if (FAlignLevel > 0 || FAligning)
+    // while loading, siblings and visibility are not all read yet: Loaded aligns once they are
+    if (FAlignLevel > 0 || FAligning || HasState(csLoading))
         return;
     FAligning = true;
     const QRect client = ClientRect();
@@ -1333,6 +1334,12 @@ void TWinControl::AlignControls(TControl *)
         }
     }
     FAligning = false;
+}
+
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    Realign();
 }
 
 void TWinControl::ApplyAnchors(int OldWidth, int OldHeight)

@@ -247,6 +247,7 @@ protected:
     void WndProc(TMessage &Message) override;
     void Dispatch(TMessage &Message) override;
     virtual void AlignControls(TControl *AControl);
+    void Loaded() override;
     void BoundsChanged() override;
     void ParentChanged() override;
 
