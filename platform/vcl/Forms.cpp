@@ -6,6 +6,7 @@
 #include "FormResource.h"
 #include "StdCtrls.h"
 #include "Dialogs.h"
+#include "Menus.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -1029,7 +1030,9 @@ void InitializeForms()
                      &TGroupBox::StaticClass(), &TPanel::StaticClass(), &TImage::StaticClass(),
                      &TSplitter::StaticClass(), &TRadioGroup::StaticClass(), &TGauge::StaticClass(),
                      &TSpeedButton::StaticClass(), &TOpenDialog::StaticClass(), &TSaveDialog::StaticClass(),
-                     &TFontDialog::StaticClass(), &TColorDialog::StaticClass()});
+                     &TFontDialog::StaticClass(), &TColorDialog::StaticClass(), &TMenuItem::StaticClass(),
+                     &TPopupMenu::StaticClass(), &TMainMenu::StaticClass(), &TAction::StaticClass(),
+                     &TActionList::StaticClass()});
 }
 
 void FinalizeForms()
