@@ -1358,9 +1358,11 @@ void TWinControl::AlignControls(TControl *)
         ApplyAnchors(FLastClientWidth, FLastClientHeight);
     FLastClientWidth = client.width();
     FLastClientHeight = client.height();
+    QRect area = client;
+    AdjustClientRect(area);
 
-    int left = client.left(), top = client.top(), right = client.left() + client.width(),
-        bottom = client.top() + client.height();
+    int left = area.left(), top = area.top(), right = area.left() + area.width(),
+        bottom = area.top() + area.height();
     // Side by side for one side: the control nearer that side comes first; equal positions keep the
     // order of the Controls list.
     auto before = [](TAlign a, const TControl *c1, const TControl *c2) {

@@ -262,6 +262,8 @@ protected:
     void WndProc(TMessage &Message) override;
     void Dispatch(TMessage &Message) override;
     virtual void AlignControls(TControl *AControl);
+    // The part of the client area aligned controls share (a panel keeps its bevels and border out).
+    virtual void AdjustClientRect(QRect &) const {}
     void Loaded() override;
     void BoundsChanged() override;
     void ParentChanged() override;

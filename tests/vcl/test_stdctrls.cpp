@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
+#include "FormResource.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "Classes.h"
@@ -370,4 +371,102 @@ TEST_F(StdControls, ScreenshotOfEveryStandardControl)
     ASSERT_TRUE(TTestHarness::SaveToPng(Form, file));
     const QImage shot(file);
     EXPECT_EQ(shot.size(), QSize(560, 400));
+}
+
+TEST_F(StdControls, LabelAltLetterFocusesItsControl)
+{
+    auto *name = Make<TLabel>(10, 10);
+    name->SetCaption(QStringLiteral("&Nume"));
+    auto *nameEdit = Make<TEdit>(60, 8);
+    name->SetFocusControl(nameEdit);
+    auto *city = Make<TLabel>(10, 40);
+    city->SetCaption(QStringLiteral("O&ras"));
+    auto *cityEdit = Make<TEdit>(60, 38);
+    city->SetFocusControl(cityEdit);
+    auto *plain = Make<TLabel>(10, 70);
+    plain->SetCaption(QStringLiteral("&Fara"));
+    plain->SetShowAccelChar(false);
+    plain->SetFocusControl(nameEdit);
+    Form->Show();
+    cityEdit->SetFocus();
+    ASSERT_TRUE(TTestHarness::WaitFor([&] { return cityEdit->Focused(); }));
+
+    TTestHarness::PressKey(cityEdit, 'N', {ssAlt});
+    EXPECT_TRUE(TTestHarness::WaitFor([&] { return nameEdit->Focused(); }));
+    EXPECT_EQ(cityEdit->Text(), QString());   // the accelerator types nothing
+    TTestHarness::PressKey(nameEdit, 'R', {ssAlt});
+    EXPECT_TRUE(TTestHarness::WaitFor([&] { return cityEdit->Focused(); }));
+    TTestHarness::PressKey(cityEdit, 'F', {ssAlt});   // no accelerator shown: no focus change
+    TTestHarness::ProcessEvents(20);
+    EXPECT_TRUE(cityEdit->Focused());
+    city->SetEnabled(false);
+    TTestHarness::PressKey(nameEdit, 'N', {ssAlt});
+    TTestHarness::WaitFor([&] { return nameEdit->Focused(); });
+    TTestHarness::PressKey(nameEdit, 'R', {ssAlt});   // a disabled label leaves the focus alone
+    TTestHarness::ProcessEvents(20);
+    EXPECT_TRUE(nameEdit->Focused());
+}
+
+TEST_F(StdControls, PanelAlignsChildrenInsideItsBevelsAndBorder)
+{
+    struct Case {
+        TBevelCut outer, inner;
+        int bevelWidth, borderWidth;
+        TBorderStyle border;
+        int inset;
+    } cases[] = {
+        {bvNone, bvNone, 1, 0, bsNone, 0},   {bvRaised, bvNone, 1, 0, bsNone, 1},
+        {bvRaised, bvLowered, 2, 0, bsNone, 4}, {bvLowered, bvNone, 1, 3, bsNone, 4},
+        {bvNone, bvNone, 1, 0, bsSingle, 1},  {bvRaised, bvRaised, 1, 2, bsSingle, 5},
+    };
+    auto *panel = Make<TPanel>(10, 10, 200, 100);
+    auto *client = new TPanel(Form);
+    client->SetParent(panel);
+    client->SetAlign(alClient);
+    for (const Case &c : cases) {
+        panel->SetBevelOuter(c.outer);
+        panel->SetBevelInner(c.inner);
+        panel->SetBevelWidth(c.bevelWidth);
+        panel->SetBorderWidth(c.borderWidth);
+        panel->SetBorderStyle(c.border);
+        EXPECT_EQ(client->BoundsRect(), QRect(c.inset, c.inset, 200 - 2 * c.inset, 100 - 2 * c.inset)) << c.inset;
+    }
+}
+
+namespace {
+class TGlyphHost : public TForm {
+    VL_CLASS(TGlyphHost)
+    using TForm::TForm;
+};
+}  // namespace
+VL_BEGIN_CLASS(TGlyphHost, TForm)
+VL_END_CLASS
+
+TEST_F(StdControls, GlyphDataOfAResourceLoadsTheBitmap)
+{
+    TBitmap source(3, 2);
+    source.Canvas()->Brush()->SetColor(clRed);
+    source.Canvas()->FillRect(QRect(0, 0, 3, 2));
+    source.Canvas()->SetPixel(2, 1, clBlue);
+    QByteArray bmp = source.Data();
+    ASSERT_TRUE(bmp.startsWith("BM"));
+    QByteArray withLength(4, '\0');   // the stored form: the length, then the bitmap
+    const quint32 n = quint32(bmp.size());
+    for (int i = 0; i < 4; ++i)
+        withLength[i] = char((n >> (8 * i)) & 0xFF);
+    for (const QByteArray &data : {bmp, withLength + bmp}) {
+        std::unique_ptr<TGlyphHost> host(CreateNew<TGlyphHost>(nullptr));
+        ReadComponentResText(host.get(),
+                             QStringLiteral("object GlyphHost: TGlyphHost\n  object Btn: TSpeedButton\n"
+                                            "    Glyph.Data = {%1}\n  end\nend\n").arg(QString::fromLatin1(data.toHex())),
+                             QStringLiteral("test"));
+        auto *btn = dynamic_cast<TSpeedButton *>(host->FindComponent(QStringLiteral("Btn")));
+        ASSERT_NE(btn, nullptr);
+        EXPECT_EQ(btn->Glyph()->Width(), 3);
+        EXPECT_EQ(btn->Glyph()->Height(), 2);
+        EXPECT_EQ(btn->Glyph()->Canvas()->Pixel(2, 1), clBlue);
+        EXPECT_EQ(btn->Glyph()->Canvas()->Pixel(0, 0), clRed);
+    }
+    TBitmap broken;
+    EXPECT_THROW(broken.SetData(QByteArray("\x04\0\0\0JUNK", 8)), EInvalidGraphic);
 }
