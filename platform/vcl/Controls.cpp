@@ -616,6 +616,7 @@ void TControl::BoundsChanged()
             FParent->Invalidate();
         if (FAlign != alNone)
             FParent->AlignControls(this);
+        FParent->ControlsChanged();
     }
     Resize();
 }
@@ -682,6 +683,7 @@ void TControl::SetVisible(bool Value)
         FParent->Invalidate();
         if (FAlign != alNone)
             FParent->Realign();
+        FParent->ControlsChanged();
     }
 }
 
@@ -1193,6 +1195,7 @@ void TWinControl::InsertControl(TControl *AControl)
     } else {
         Invalidate();
     }
+    ControlsChanged();
 }
 
 void TWinControl::RemoveControl(TControl *AControl)
@@ -1212,6 +1215,7 @@ void TWinControl::RemoveControl(TControl *AControl)
     }
     if (AControl->Align() != alNone)
         Realign();
+    ControlsChanged();
 }
 
 void TWinControl::ParentChanged()

@@ -264,6 +264,8 @@ protected:
     virtual void AlignControls(TControl *AControl);
     // The part of the client area aligned controls share (a panel keeps its bevels and border out).
     virtual void AdjustClientRect(QRect &) const {}
+    // A child came, went, moved, resized, showed or hid.
+    virtual void ControlsChanged() {}
     void Loaded() override;
     void BoundsChanged() override;
     void ParentChanged() override;

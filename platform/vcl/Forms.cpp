@@ -7,6 +7,8 @@
 #include "StdCtrls.h"
 #include "Dialogs.h"
 #include "Menus.h"
+#include "ComCtrls.h"
+#include "Grids.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -1032,7 +1034,8 @@ void InitializeForms()
                      &TSpeedButton::StaticClass(), &TOpenDialog::StaticClass(), &TSaveDialog::StaticClass(),
                      &TFontDialog::StaticClass(), &TColorDialog::StaticClass(), &TMenuItem::StaticClass(),
                      &TPopupMenu::StaticClass(), &TMainMenu::StaticClass(), &TAction::StaticClass(),
-                     &TActionList::StaticClass()});
+                     &TActionList::StaticClass(), &TTreeView::StaticClass(), &TPageControl::StaticClass(),
+                     &TTabSheet::StaticClass(), &TStringGrid::StaticClass(), &TScrollBox::StaticClass()});
 }
 
 void FinalizeForms()
