@@ -8,8 +8,9 @@
 
 TBasicAction::~TBasicAction()
 {
-    // clients forget the action through their free notification
-    FClients.clear();
+    const QList<TActionClient *> clients = std::exchange(FClients, {});
+    for (TActionClient *c : clients)
+        c->ActionFreed();
 }
 
 bool TBasicAction::Execute()
@@ -54,7 +55,7 @@ TContainedAction::~TContainedAction()
     SetActionList(nullptr);
 }
 
-void TContainedAction::SetActionList(TActionList *Value)
+void TContainedAction::SetActionList(TCustomActionList *Value)
 {
     if (FActionList == Value)
         return;
@@ -88,7 +89,7 @@ bool TContainedAction::Update()
 
 void TContainedAction::SetParentComponent(TComponent *AParent)
 {
-    if (auto *list = dynamic_cast<TActionList *>(AParent))
+    if (auto *list = dynamic_cast<TCustomActionList *>(AParent))
         SetActionList(list);
 }
 

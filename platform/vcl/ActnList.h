@@ -4,7 +4,7 @@
 
 #include <QList>
 
-class TActionList;
+class TCustomActionList;
 
 // A key with its modifiers, as the original stores it: the virtual key in the low byte.
 using TShortCut = uint16_t;
@@ -15,6 +15,8 @@ class TActionClient {
 public:
     virtual ~TActionClient() = default;
     virtual void ActionChanged() = 0;
+    // The action is being destroyed: forget it.
+    virtual void ActionFreed() {}
 };
 
 class TBasicAction : public TComponent {
@@ -42,8 +44,8 @@ class TContainedAction : public TBasicAction {
     using TBasicAction::TBasicAction;
     ~TContainedAction() override;
 
-    TActionList *ActionList() const { return FActionList; }
-    void SetActionList(TActionList *Value);
+    TCustomActionList *ActionList() const { return FActionList; }
+    void SetActionList(TCustomActionList *Value);
     int Index() const;
     QString Category() const { return FCategory; }
     void SetCategory(const QString &Value) { FCategory = Value; }
@@ -54,7 +56,7 @@ class TContainedAction : public TBasicAction {
 
 private:
     friend class TCustomActionList;
-    TActionList *FActionList = nullptr;
+    TCustomActionList *FActionList = nullptr;
     QString FCategory;
 };
 

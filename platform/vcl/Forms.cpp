@@ -7,6 +7,7 @@
 #include "StdCtrls.h"
 #include "Dialogs.h"
 #include "Menus.h"
+#include "ActnMan.h"
 #include "ComCtrls.h"
 #include "Grids.h"
 
@@ -1035,7 +1036,9 @@ void InitializeForms()
                      &TFontDialog::StaticClass(), &TColorDialog::StaticClass(), &TMenuItem::StaticClass(),
                      &TPopupMenu::StaticClass(), &TMainMenu::StaticClass(), &TAction::StaticClass(),
                      &TActionList::StaticClass(), &TTreeView::StaticClass(), &TPageControl::StaticClass(),
-                     &TTabSheet::StaticClass(), &TStringGrid::StaticClass(), &TScrollBox::StaticClass()});
+                     &TTabSheet::StaticClass(), &TStringGrid::StaticClass(), &TScrollBox::StaticClass(),
+                     &TActionManager::StaticClass(), &TActionMainMenuBar::StaticClass(),
+                     &TCustomActionBarColorMap::StaticClass()});
 }
 
 void FinalizeForms()

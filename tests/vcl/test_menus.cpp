@@ -1,10 +1,14 @@
 #include "ExtCtrls.h"
+#include "ActnMan.h"
 #include "Menus.h"
 #include "StdCtrls.h"
 #include "TestHarness.h"
 #include "TypInfo.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -193,4 +197,113 @@ TEST(MenuTexts, StripHotkey)
         {"&File", "File"}, {"Save &as", "Save as"}, {"A && B", "A & B"}, {"End&", "End&"}, {"", ""}};
     for (const auto &[in, out] : cases)
         EXPECT_EQ(StripHotkey(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+// ---- action manager -------------------------------------------------------------------------------
+
+namespace {
+class TMainBarDlg : public TForm {
+    VL_CLASS(TMainBarDlg)
+    using TForm::TForm;
+    TActionMainMenuBar *Bar = nullptr;
+    TActionManager *Manager = nullptr;
+    TAction *ActOpen = nullptr, *ActPrint = nullptr, *ActExit = nullptr;
+    QStringList Log;
+    void ActExecute(TObject *Sender) { Log << dynamic_cast<TComponent *>(Sender)->Name(); }
+};
+
+// The captions of the visible items under Items, as a menu tree shows them.
+QStringList walk(TActionClients *Items, const QString &Prefix = {})
+{
+    QStringList out;
+    for (int i = 0; i < Items->Count(); ++i) {
+        TActionClientItem *item = Items->ActionClients(i);
+        if (!item->Visible() || item->Caption() == QLatin1String("-"))
+            continue;
+        out << Prefix + StripHotkey(item->Caption());
+        out += walk(item->Items(), Prefix + QLatin1String("  "));
+    }
+    return out;
+}
+}  // namespace
+
+VL_BEGIN_CLASS(TMainBarDlg, TForm)
+    .Field("Bar", &TMainBarDlg::Bar)
+    .Field("Manager", &TMainBarDlg::Manager)
+    .Field("ActOpen", &TMainBarDlg::ActOpen)
+    .Field("ActPrint", &TMainBarDlg::ActPrint)
+    .Field("ActExit", &TMainBarDlg::ActExit)
+    .Method("ActExecute", &TMainBarDlg::ActExecute)
+VL_END_CLASS
+
+class ActionManager : public ::testing::Test {
+protected:
+    TTestHarness H;
+    std::unique_ptr<TMainBarDlg> Dlg{New<TMainBarDlg>(nullptr)};
+};
+
+TEST_F(ActionManager, BarsItemsAndActionsFromTheResource)
+{
+    ASSERT_EQ(Dlg->Manager->ActionBars()->Count(), 1);
+    TActionBarItem *bar = Dlg->Manager->ActionBars()->ActionBars(0);
+    EXPECT_EQ(bar->ActionBar(), Dlg->Bar);
+    EXPECT_EQ(Dlg->Bar->ActionClient(), bar);
+    EXPECT_EQ(Dlg->Manager->ActionCount(), 3);
+    EXPECT_EQ(Dlg->ActPrint->ActionList(), Dlg->Manager);
+    EXPECT_EQ(walk(bar->Items()), (QStringList{"Fisier", "  Deschide", "  Rapoarte", "    Tipareste", "Iesire"}));
+    TActionClientItem *print = bar->Items()->ActionClients(0)->Items()->ActionClients(3)->Items()->ActionClients(0);
+    EXPECT_EQ(print->Action(), Dlg->ActPrint);
+    EXPECT_EQ(print->ParentItem()->Caption(), "&Rapoarte");
+
+    Dlg->ActPrint->SetCaption(QStringLiteral("&Listeaza"));   // items follow their action
+    EXPECT_EQ(print->Caption(), "&Listeaza");
+    delete Dlg->ActPrint;
+    EXPECT_EQ(print->Action(), nullptr);
+    delete Dlg->Bar;
+    EXPECT_EQ(bar->ActionBar(), nullptr);
+}
+
+TEST_F(ActionManager, ClickingTheBarDropsItsItemsDownAndRunsTheChosenAction)
+{
+    Dlg->Show();
+    ASSERT_EQ(Dlg->Bar->ItemCount(), 2);
+    QStringList shown;
+    H.OnMenu([&](QMenu *m) {
+        shown = TTestHarness::MenuCaptions(m);
+        TTestHarness::ChooseMenuItem(m, QStringLiteral("Rapoarte|Tipareste"));
+    });
+    TTestHarness::MouseDown(Dlg->Bar, mbLeft, Dlg->Bar->ItemRect(0).center());
+    TTestHarness::MouseUp(Dlg->Bar, mbLeft, Dlg->Bar->ItemRect(0).center());
+    EXPECT_EQ(shown, (QStringList{"&Deschide", "-", "&Rapoarte", "&Rapoarte|&Tipareste"}));
+    TTestHarness::MouseDown(Dlg->Bar, mbLeft, Dlg->Bar->ItemRect(1).center());   // no sub-items: runs at once
+    EXPECT_EQ(Dlg->Log, (QStringList{"ActPrint", "ActExit"}));
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+TEST_F(ActionManager, BarPaintsInTheColoursOfItsMap)
+{
+    TCustomActionBarColorMap *map = Dlg->Bar->ColorMap();
+    map->SetColor(TColor(0x203040));
+    map->SetSelectedColor(TColor(0x00FFFF));
+    map->SetFontColor(clWhite);
+    Dlg->Bar->SetVerticalMargin(-1);
+    EXPECT_EQ(Dlg->Bar->VerticalMargin(), -1);
+    Dlg->Show();
+    const QRect second = Dlg->Bar->ItemRect(1);
+    QImage shot = TTestHarness::Grab(Dlg->Bar);
+    EXPECT_EQ(shot.pixelColor(second.left() + 1, 1), ToQColor(TColor(0x203040)));
+    EXPECT_EQ(shot.pixelColor(390, 12), ToQColor(TColor(0x203040)));
+    TTestHarness::MouseDown(Dlg->Bar, mbLeft, QPoint(390, 12));   // no item there: nothing runs
+    QMouseEvent move(QEvent::MouseMove, QPointF(second.center()), QPointF(Dlg->Bar->ClientToScreen(second.center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Dlg->Bar->Widget(), &move);
+    shot = TTestHarness::Grab(Dlg->Bar);
+    EXPECT_EQ(shot.pixelColor(second.left() + 1, 1), ToQColor(TColor(0x00FFFF)));   // the hot item
+    EXPECT_TRUE(Dlg->Log.isEmpty());
+
+    auto *shared = new TCustomActionBarColorMap(Dlg.get());
+    Dlg->Bar->SetColorMap(shared);
+    EXPECT_EQ(Dlg->Bar->ColorMap(), shared);
+    delete shared;   // back to its own
+    EXPECT_EQ(Dlg->Bar->ColorMap(), map);
 }
