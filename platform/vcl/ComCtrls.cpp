@@ -4,7 +4,7 @@
 #include "Menus.h"
 #include "TypInfo.h"
 
-#include <QHeaderView>
+#include <QFrame>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -770,7 +770,7 @@ bool TControlScrollBar::IsScrollBarVisible() const
 }
 
 TScrollBox::TScrollBox(TComponent *AOwner)
-    : TWinControl(AOwner), FHorz(new TControlScrollBar), FVert(new TControlScrollBar),
+    : TWinControl(AOwner, new QFrame), FHorz(new TControlScrollBar), FVert(new TControlScrollBar),
       FHorzBar(new QScrollBar(Qt::Horizontal, Widget())), FVertBar(new QScrollBar(Qt::Vertical, Widget()))
 {
     FHorz->FControl = FVert->FControl = this;
@@ -779,6 +779,7 @@ TScrollBox::TScrollBox(TComponent *AOwner)
     FTabStop = false;
     FHorzBar->hide();
     FVertBar->hide();
+    static_cast<QFrame *>(Widget())->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     QObject::connect(FHorzBar, &QScrollBar::valueChanged, FHandle, [this](int v) { Scrolled(FHorz, v); });
     QObject::connect(FVertBar, &QScrollBar::valueChanged, FHandle, [this](int v) { Scrolled(FVert, v); });
     SetBounds(0, 0, 185, 41);
@@ -790,9 +791,15 @@ TScrollBox::~TScrollBox()
     delete FVert;
 }
 
-QRect TScrollBox::ClientRect() const
+QPoint TScrollBox::ClientOffset() const
 {
     const int border = FBorderStyle == bsSingle ? 2 : 0;
+    return QPoint(border, border);
+}
+
+QRect TScrollBox::ClientRect() const
+{
+    const int border = ClientOffset().x();
     int w = FWidth - 2 * border, h = FHeight - 2 * border;
     if (!FVertBar->isHidden())
         w -= FVertBar->sizeHint().width();
@@ -804,6 +811,10 @@ QRect TScrollBox::ClientRect() const
 void TScrollBox::SetBorderStyle(TBorderStyle Value)
 {
     FBorderStyle = Value;
+    static_cast<QFrame *>(Widget())->setFrameStyle(Value == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+    for (int i = 0; i < ControlCount(); ++i)   // the children keep their place in the client area
+        if (auto *w = dynamic_cast<TWinControl *>(Controls(i)))
+            w->Widget()->move(w->BoundsRect().topLeft() + ClientOffset());
     UpdateScrollBars();
     Invalidate();
 }
@@ -873,7 +884,7 @@ void TScrollBox::UpdateScrollBars()
         FVertBar->setVisible(FVert->FVisible && bottom > client.height());
     }
     const QRect client = ClientRect();
-    const int border = FBorderStyle == bsSingle ? 2 : 0;
+    const int border = ClientOffset().x();
     FHorzBar->setGeometry(border, border + client.height(), client.width(), FHorzBar->sizeHint().height());
     FVertBar->setGeometry(border + client.width(), border, FVertBar->sizeHint().width(), client.height());
     for (auto [bar, info, page] : {std::tuple{FHorzBar, FHorz, client.width()}, std::tuple{FVertBar, FVert, client.height()}}) {

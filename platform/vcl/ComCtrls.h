@@ -293,6 +293,7 @@ class TScrollBox : public TWinControl {
 
 protected:
     friend class TControlScrollBar;
+    QPoint ClientOffset() const override;
     void AlignControls(TControl *AControl) override;
     void ControlsChanged() override;
     void WndProc(TMessage &Message) override;

@@ -1,4 +1,8 @@
+#include "ActnMan.h"
+#include "ComCtrls.h"
 #include "Dialogs.h"
+#include "Grids.h"
+#include "Menus.h"
 #include "ExtCtrls.h"
 #include "FormResource.h"
 #include "Forms.h"
@@ -313,7 +317,7 @@ TEST_F(StdControls, ClipboardTextAndCapture)
 TEST_F(StdControls, ScreenshotOfEveryStandardControl)
 {
     Form->SetCaption(QStringLiteral("Standard controls"));
-    Form->SetBounds(100, 100, 560, 400);
+    Form->SetBounds(100, 100, 560, 560);
     auto *l = Make<TLabel>(10, 12);
     l->SetCaption(QStringLiteral("&Label"));
     auto *e = Make<TEdit>(80, 8);
@@ -365,12 +369,72 @@ TEST_F(StdControls, ScreenshotOfEveryStandardControl)
     wrap->SetBounds(10, 240, 200, 40);
     wrap->SetWordWrap(true);
     wrap->SetCaption(QStringLiteral("A label that wraps its words over more than one line"));
+
+    auto *tree = Make<TTreeView>(10, 290, 150, 120);
+    TTreeNode *root = tree->Items()->Add(nullptr, QStringLiteral("Tree root"));
+    tree->Items()->AddChild(root, QStringLiteral("Child one"));
+    TTreeNode *two = tree->Items()->AddChild(root, QStringLiteral("Child two"));
+    tree->Items()->AddChild(two, QStringLiteral("Grandchild"));
+    tree->Items()->Add(root, QStringLiteral("Second root"));
+    tree->FullExpand();
+    two->SetSelected(true);
+    auto *pages = Make<TPageControl>(170, 290, 200, 120);
+    for (const char *caption : {"&First", "Second", "Third"}) {
+        auto *sheet = new TTabSheet(Form);
+        sheet->SetCaption(QString::fromLatin1(caption));
+        sheet->SetPageControl(pages);
+    }
+    pages->SetActivePageIndex(1);
+    auto *onPage = new TLabel(Form);
+    onPage->SetParent(pages->ActivePage());
+    onPage->SetBounds(8, 8, 100, 13);
+    onPage->SetCaption(QStringLiteral("On the second page"));
+    auto *grid = Make<TStringGrid>(380, 290, 170, 120);
+    grid->SetColCount(3);
+    grid->SetRowCount(5);
+    grid->SetDefaultColWidth(50);
+    grid->SetDefaultRowHeight(18);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 5; ++r)
+            grid->SetCells(c, r, r == 0 ? QStringLiteral("Col %1").arg(c) : c == 0 ? QString::number(r) : QStringLiteral("%1.%2").arg(c).arg(r));
+    auto *box = Make<TScrollBox>(10, 420, 150, 80);
+    auto *inBox = new TPanel(Form);
+    inBox->SetParent(box);
+    inBox->SetBounds(5, 5, 200, 60);
+    inBox->SetCaption(QStringLiteral("Scrolled panel"));
+    inBox->SetColor(clInfoBk);
+    inBox->SetAlignment(taLeftJustify);
+    auto *manager = new TActionManager(Form);
+    auto *open = new TAction(Form);
+    open->SetCaption(QStringLiteral("&Open"));
+    open->SetActionList(manager);
+    auto *closeAct = new TAction(Form);
+    closeAct->SetCaption(QStringLiteral("&Close"));
+    closeAct->SetEnabled(false);
+    closeAct->SetActionList(manager);
+    auto *bar = Make<TActionMainMenuBar>(170, 420, 380, 24);
+    auto *barItem = static_cast<TActionBarItem *>(manager->ActionBars()->Add());
+    barItem->SetActionBar(bar);
+    barItem->Items()->AddItem()->SetCaption(QStringLiteral("&File"));
+    barItem->Items()->AddItem()->SetAction(open);
+    barItem->Items()->AddItem()->SetAction(closeAct);
+    bar->ColorMap()->SetColor(TColor(0x6B4A2E));
+    bar->ColorMap()->SetFontColor(clWhite);
+    bar->ColorMap()->SetDisabledFontColor(clSilver);
+    bar->ColorMap()->SetDisabledFontShadow(clBlack);
+    auto *popupHost = Make<TPanel>(170, 455, 380, 45);
+    popupHost->SetCaption(QStringLiteral("Panel with a pop-up menu and a bevelled border"));
+    popupHost->SetBevelInner(bvLowered);
+    popupHost->SetBorderWidth(2);
+    auto *popup = new TPopupMenu(Form);
+    popupHost->SetPopupMenu(popup);
+
     Form->Show();
     TTestHarness::ProcessEvents(50);
-    const QString file = vltest::outputDir(QStringLiteral("vcl2")) + QStringLiteral("/standard-controls.png");
+    const QString file = vltest::outputDir(QStringLiteral("vcl3")) + QStringLiteral("/standard-controls.png");
     ASSERT_TRUE(TTestHarness::SaveToPng(Form, file));
     const QImage shot(file);
-    EXPECT_EQ(shot.size(), QSize(560, 400));
+    EXPECT_EQ(shot.size(), QSize(560, 560));
 }
 
 TEST_F(StdControls, LabelAltLetterFocusesItsControl)
