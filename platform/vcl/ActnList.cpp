@@ -139,6 +139,22 @@ void TCustomActionList::UpdateActions()
         a->Update();
 }
 
+void SetActionLink(TComponent *Client, TActionClient *Link, TBasicAction *&Slot, TBasicAction *Value)
+{
+    if (Slot == Value)
+        return;
+    if (Slot) {
+        Slot->UnregisterClient(Link);
+        Slot->RemoveFreeNotification(Client);
+    }
+    Slot = Value;
+    if (Slot) {
+        Slot->RegisterClient(Link);
+        Slot->FreeNotification(Client);
+        Link->ActionChanged();
+    }
+}
+
 // ---- short cuts -----------------------------------------------------------------------------------
 
 TShortCut ShortCut(uint16_t Key, bool Shift, bool Ctrl, bool Alt)

@@ -122,6 +122,10 @@ class TActionList : public TCustomActionList {
     using TCustomActionList::TCustomActionList;
 };
 
+// Points Slot at Value for a component that shows an action: registered with the action (which calls its
+// ActionChanged at once and after each change) and told through Notification when the action is freed.
+void SetActionLink(TComponent *Client, TActionClient *Link, TBasicAction *&Slot, TBasicAction *Value);
+
 // The short cut of Key with the modifiers of Shift (ssShift, ssCtrl, ssAlt).
 TShortCut ShortCut(uint16_t Key, bool Shift, bool Ctrl, bool Alt);
 // "Ctrl+Shift+F5", the names the menus show.

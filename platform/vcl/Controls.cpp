@@ -880,18 +880,7 @@ void TControl::SetPopupMenu(TPopupMenu *Value)
 
 void TControl::SetAction(TBasicAction *Value)
 {
-    if (FAction == Value)
-        return;
-    if (FAction) {
-        FAction->UnregisterClient(this);
-        FAction->RemoveFreeNotification(this);
-    }
-    FAction = Value;
-    if (FAction) {
-        FAction->RegisterClient(this);
-        FAction->FreeNotification(this);
-        ActionChanged();
-    }
+    SetActionLink(this, this, FAction, Value);
 }
 
 void TControl::ActionChanged()

@@ -21,18 +21,7 @@ TMenuItem::~TMenuItem()
 
 void TMenuItem::SetAction(TBasicAction *Value)
 {
-    if (FAction == Value)
-        return;
-    if (FAction) {
-        FAction->UnregisterClient(this);
-        FAction->RemoveFreeNotification(this);
-    }
-    FAction = Value;
-    if (FAction) {
-        FAction->RegisterClient(this);
-        FAction->FreeNotification(this);
-        ActionChanged();
-    }
+    SetActionLink(this, this, FAction, Value);
 }
 
 void TMenuItem::ActionChanged()
