@@ -6,6 +6,10 @@
 #include "FormResource.h"
 #include "StdCtrls.h"
 #include "Dialogs.h"
+#include "Menus.h"
+#include "ActnMan.h"
+#include "ComCtrls.h"
+#include "Grids.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -1029,7 +1033,12 @@ void InitializeForms()
                      &TGroupBox::StaticClass(), &TPanel::StaticClass(), &TImage::StaticClass(),
                      &TSplitter::StaticClass(), &TRadioGroup::StaticClass(), &TGauge::StaticClass(),
                      &TSpeedButton::StaticClass(), &TOpenDialog::StaticClass(), &TSaveDialog::StaticClass(),
-                     &TFontDialog::StaticClass(), &TColorDialog::StaticClass()});
+                     &TFontDialog::StaticClass(), &TColorDialog::StaticClass(), &TMenuItem::StaticClass(),
+                     &TPopupMenu::StaticClass(), &TMainMenu::StaticClass(), &TAction::StaticClass(),
+                     &TActionList::StaticClass(), &TTreeView::StaticClass(), &TPageControl::StaticClass(),
+                     &TTabSheet::StaticClass(), &TStringGrid::StaticClass(), &TScrollBox::StaticClass(),
+                     &TActionManager::StaticClass(), &TActionMainMenuBar::StaticClass(),
+                     &TCustomActionBarColorMap::StaticClass()});
 }
 
 void FinalizeForms()

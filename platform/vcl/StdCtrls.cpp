@@ -96,6 +96,17 @@ void TLabel::SetLayout(TTextLayout Value) { FLayout = Value; Invalidate(); }
 void TLabel::SetAutoSize(bool Value) { FAutoSize = Value; AdjustBounds(); }
 void TLabel::SetWordWrap(bool Value) { FWordWrap = Value; AdjustBounds(); Invalidate(); }
 void TLabel::SetTransparent(bool Value) { FTransparent = Value; Invalidate(); }
+void TLabel::CMDialogChar(TMessage &Message)
+{
+    const QChar accel = AccelChar();
+    if (!FFocusControl || !Enabled() || accel.isNull() || accel.toUpper() != QChar(char16_t(Message.WParam)).toUpper())
+        return;
+    if (FFocusControl->CanFocus()) {
+        FFocusControl->SetFocus();
+        Message.Result = 1;
+    }
+}
+
 void TLabel::SetShowAccelChar(bool Value) { FShowAccelChar = Value; AdjustBounds(); Invalidate(); }
 void TLabel::Loaded() { TGraphicControl::Loaded(); AdjustBounds(); }
 

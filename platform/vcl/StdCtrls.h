@@ -49,6 +49,7 @@ protected:
     void Paint() override;
     void CMTextChanged(TMessage &Message) override;
     void CMFontChanged(TMessage &Message) override;
+    void CMDialogChar(TMessage &Message) override;
     unsigned DrawTextFlags() const;
     void AdjustBounds();
 
