@@ -654,6 +654,16 @@ void TCustomForm::SetActiveControl(TWinControl *Value)
     }
 }
 
+void TCustomForm::SetFocus()
+{
+    if (!CanFocus())
+        throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+    Widget()->raise();
+    Widget()->activateWindow();
+    if (FActiveControl && FActiveControl->CanFocus())
+        FActiveControl->Widget()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void TCustomForm::SetFocusedControl(TWinControl *Control)
 {
     if (Control != this && GetParentForm(Control) == this) {

@@ -72,6 +72,8 @@ class TCustomForm : public TWinControl {
     TWinControl *ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl *Value);
     void SetFocusedControl(TWinControl *Control);
+    // A form takes the focus by becoming the active window.
+    void SetFocus() override;
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
     bool Scaled() const { return FScaled; }
