@@ -12,7 +12,9 @@ public:
 
     TFDConnection *SQLConnection() const { return FSQLConnection; }
     void SetSQLConnection(TFDConnection *Value) { FSQLConnection = Value; }
+    int UseCount() const { return FUseCount; }   // users of a shared instance
 
 private:
     TFDConnection *FSQLConnection = nullptr;   // not owned
+    int FUseCount = 0;
 };

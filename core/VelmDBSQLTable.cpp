@@ -7,7 +7,10 @@
 #include "VelmSQLConnection.h"
 #include "VelmSQLRules.h"
 
+#include "FDMemTable.h"
 #include "SysUtils.h"
+
+#include <memory>
 
 static const QString RestServerWarning = QStringLiteral("Atentie, apel din RestServer pe conexiunea principala");
 
@@ -131,8 +134,21 @@ void TVelmDBSQLTable::DoBeforeRefresh()
 
 void TVelmDBSQLTable::DoBeforeExecute() { PrepareSqlText(); }
 
+TFDMemTable *TVelmDBSQLTable::Clone()
+{
+    if (!FClone) {
+        auto clone = std::make_unique<TFDMemTable>(this);
+        clone->SetCachedUpdates(true);
+        clone->CloneCursor(this, false, true);
+        FClone = clone.release();
+    }
+    return FClone;
+}
+
 void TVelmDBSQLTable::DoAfterClose()
 {
+    delete FClone;
+    FClone = nullptr;
     TFDQuery::DoAfterClose();
     Disconnect();
 }

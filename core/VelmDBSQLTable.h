@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class TFDMemTable;
 class TParams;
 
 using TVelmDBBindParams = std::function<void(TObject *Sender, TParams *Params)>;
@@ -25,6 +26,10 @@ public:
     // Query text is never converted from Oracle syntax: the preparation sets this on PostgreSQL.
     bool KeepOracleSyntax = false;
 
+    // A second cursor over this dataset's rows, with its own position and settings; made on first
+    // use, owned here, freed when the dataset closes.
+    TFDMemTable *Clone();
+
 protected:
     void DoBeforeOpen() override;
     void DoAfterOpen() override;
@@ -37,6 +42,7 @@ private:
     void PrepareSqlText();
     void EndOpenTransaction(bool Commit);
     bool FOpenTransaction = false;   // started by this open, not yet ended
+    TFDMemTable *FClone = nullptr;
 };
 
 class TVelmDBStoredProc : public TFDStoredProc {

@@ -1,12 +1,18 @@
 #include "VelmHolder.h"
 
 #include "Classes.h"
+#include "ExtCtrls.h"
 #include "Files.h"
+#include "InputText.h"
 #include "SysUtils.h"
+#include "TexteCtrl32.h"
+#include "uCustomStrings.h"
 #include "TypInfo.h"
+#include "VelmDBDataModule.h"
+#include "VelmDBSQLTable.h"
 #include "VelmGlobals.h"
+#include "WinApi.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QtDebug>
@@ -56,28 +62,55 @@ QString MaskPasswords(const QString &Text)
 // ---- the window ----------------------------------------------------------------------------
 
 VL_BEGIN_CLASS(TMsgHolder, TForm)
+    .Field("PStart", &TMsgHolder::PStart)
+    .Field("BPlus", &TMsgHolder::BPlus)
+    .Field("BMinus", &TMsgHolder::BMinus)
+    .Field("BComponents", &TMsgHolder::BComponents)
+    .Field("Panel1", &TMsgHolder::Panel1)
+    .Field("BTrace", &TMsgHolder::BTrace)
+    .Field("Beep", &TMsgHolder::Beep)
+    .Field("NoMsg", &TMsgHolder::NoMsg)
+    .Field("AutoSalvare", &TMsgHolder::AutoSalvare)
+    .Field("SQL", &TMsgHolder::SQL)
+    .Field("PDate", &TMsgHolder::PDate)
+    .Field("BFind", &TMsgHolder::BFind)
+    .Field("BFindNext", &TMsgHolder::BFindNext)
+    .Field("BHide", &TMsgHolder::BHide)
+    .Field("oBtCancel", &TMsgHolder::oBtCancel)
+    .Field("MsgMemo", &TMsgHolder::MsgMemo)
+    .Field("SplitterPreview", &TMsgHolder::SplitterPreview)
+    .Field("Panel4", &TMsgHolder::Panel4)
+    .Field("Label2", &TMsgHolder::Label2)
+    .Field("KMemo", &TMsgHolder::KMemo)
+    .Field("Panel5", &TMsgHolder::Panel5)
+    .Field("BClear", &TMsgHolder::BClear)
+    .Field("Label1", &TMsgHolder::Label1)
+    .Field("Keep", &TMsgHolder::Keep)
+    .Field("Splitter1", &TMsgHolder::Splitter1)
+    .Field("Label3", &TMsgHolder::Label3)
+    .Field("PMemo", &TMsgHolder::PMemo)
+    .Event("OnTraceMessage", &TMsgHolder::OnTraceMessage)
+    .Event("OnDblClickKMemo", &TMsgHolder::OnDblClickKMemo)
+    .Method("VelmTitleFormCloseQuery", &TMsgHolder::VelmTitleFormCloseQuery)
+    .Method("VelmTitleFormKeyDown", &TMsgHolder::VelmTitleFormKeyDown)
+    .Method("PStartDblClick", &TMsgHolder::PStartDblClick)
+    .Method("BComponentsClick", &TMsgHolder::BComponentsClick)
+    .Method("BTraceClick", &TMsgHolder::BTraceClick)
+    .Method("NoMsgClick", &TMsgHolder::NoMsgClick)
+    .Method("SQLClick", &TMsgHolder::SQLClick)
+    .Method("BFindClick", &TMsgHolder::BFindClick)
+    .Method("BFindNextClick", &TMsgHolder::BFindNextClick)
+    .Method("BHideClick", &TMsgHolder::BHideClick)
+    .Method("oBtCancelClick", &TMsgHolder::oBtCancelClick)
+    .Method("MsgMemoDblClick", &TMsgHolder::MsgMemoDblClick)
+    .Method("KMemoDblClick", &TMsgHolder::KMemoDblClick)
+    .Method("BClearClick", &TMsgHolder::BClearClick)
+    .Method("PMemoDblClick", &TMsgHolder::PMemoDblClick)
 VL_END_CLASS
-
-TMsgHolder::TMsgHolder(TComponent *AOwner)
-    : TForm(AOwner), FMsgLines(std::make_unique<TStringList>()), FKLines(std::make_unique<TStringList>()),
-      FPLines(std::make_unique<TStringList>()), FKeepLines(std::make_unique<TStringList>())
-{
-    SetCaption(QStringLiteral("Stiva de mesaje"));
-    SetBounds(570, 273, 698, 484);
-    SetAlphaBlend(true);
-    SetAlphaBlendValue(150);
-    SetKeyPreview(true);
-    SetPosition(poDesigned);
-    SetFormStyle(fsStayOnTop);
-    SetPopupMode(pmAuto);
-    // the form ticks both; the remembered values replace them when the window is shown
-    FBeep = true;
-    FAutoSalvare = true;
-}
 
 TMsgHolder::~TMsgHolder()
 {
-    if (ScriptMemo == FMsgLines.get())
+    if (MsgMemo && ScriptMemo == MsgMemo->Lines())
         ScriptMemo = nullptr;
     if (MsgHolder == this) {
         MsgHolder = nullptr;
@@ -85,38 +118,27 @@ TMsgHolder::~TMsgHolder()
     }
 }
 
-TStrings *TMsgHolder::MsgLines() const { return FMsgLines.get(); }
-TStrings *TMsgHolder::KLines() const { return FKLines.get(); }
-TStrings *TMsgHolder::PLines() const { return FPLines.get(); }
-TStrings *TMsgHolder::KeepLines() const { return FKeepLines.get(); }
+TStrings *TMsgHolder::MsgLines() const { return MsgMemo->Lines(); }
+TStrings *TMsgHolder::KLines() const { return KMemo->Lines(); }
+TStrings *TMsgHolder::PLines() const { return PMemo->Lines(); }
+TStrings *TMsgHolder::KeepLines() const { return Keep->Lines(); }
 
-void TMsgHolder::SetDebug(bool Value)
+bool TMsgHolder::TraceMode() const { return BTrace->Checked(); }
+bool TMsgHolder::TraceModeSQL() const { return SQL->Checked(); }
+
+void TMsgHolder::ForceTraceMode()
 {
-    FDebug = Value;
-    MsgHolderTrace = Value;
+    BTrace->SetChecked(true);
+    MsgHolderTrace = true;
 }
-
-void TMsgHolder::SetSQL(bool Value)
-{
-    FSQL = Value;
-    MsgHolderSQL = Value;
-}
-
-void TMsgHolder::SetNoMsg(bool Value)
-{
-    FNoMsg = Value;
-    MsgHolderQuiet = Value;
-}
-
-void TMsgHolder::ForceTraceMode() { SetDebug(true); }
 
 void TMsgHolder::GetPermanentOptions()
 {
-    MsgHolderTrace = FDebug;
-    MsgHolderQuiet = FNoMsg;
-    MsgHolderSQL = FSQL;
-    BeepMsgHolder = FBeep;
-    AutoSaveMsgHolder = FAutoSalvare;
+    MsgHolderTrace = BTrace->Checked();
+    MsgHolderQuiet = NoMsg->Checked();
+    MsgHolderSQL = SQL->Checked();
+    BeepMsgHolder = Beep->Checked();
+    AutoSaveMsgHolder = AutoSalvare->Checked();
     MsgHolderCreated = false;
     MsgHolderAB = AlphaBlendValue();
     MsgHolderW = Width();
@@ -127,33 +149,33 @@ void TMsgHolder::GetPermanentOptions()
 
 void TMsgHolder::SetPermanentOptions()
 {
-    SetDebug(MsgHolderTrace);
-    SetNoMsg(MsgHolderQuiet);
-    SetSQL(MsgHolderSQL);
-    FBeep = BeepMsgHolder;
-    FAutoSalvare = AutoSaveMsgHolder;
+    BTrace->SetChecked(MsgHolderTrace);
+    NoMsg->SetChecked(MsgHolderQuiet);
+    SQL->SetChecked(MsgHolderSQL);
+    Beep->SetChecked(BeepMsgHolder);
+    AutoSalvare->SetChecked(AutoSaveMsgHolder);
     if (Application)
         Application->ProcessMessages();
 }
 
-void TMsgHolder::AddLine(const QString &S) { FMsgLines->Add(MaskPasswords(S)); }
+void TMsgHolder::AddLine(const QString &S) { MsgMemo->Append(MaskPasswords(S)); }
 
 void TMsgHolder::AddLineK(const QString &S)
 {
-    if (!FKLines->Text().contains(S))
-        FKLines->Add(u'<' + S + u'>');
+    if (!KMemo->Text().contains(S))
+        KMemo->Append(u'<' + S + u'>');
 }
 
 void TMsgHolder::AddLineP(const QString &S)
 {
-    FPLines->Add(MaskPasswords(S));
-    FPLines->Add(Bar(13));
+    PMemo->Append(MaskPasswords(S));
+    PMemo->Append(Bar(13));
 }
 
 void TMsgHolder::MakeNoise()
 {
-    if (FBeep && qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::beep();
+    if (Beep->Checked())
+        MessageBeep(0);
 }
 
 // The stamp of the window's creation time, made unique in the folder: a second window of the
@@ -172,37 +194,211 @@ static QString ClaimLogName(const QString &Folder, const QString &Stamp)
     }
 }
 
-bool TMsgHolder::CloseQuery()
+void TMsgHolder::VelmTitleFormCloseQuery(TObject *, bool &CanClose)
 {
+    CanClose = true;
     OnDblClickKMemo = nullptr;
     UseMsgHolder = false;
     ScriptMemo = nullptr;
     GetPermanentOptions();
-    if (FAutoSalvare && !FMsgLines->Text().isEmpty())
+    if (AutoSalvare->Checked() && !MsgMemo->Text().isEmpty())
         SaveLogs();
-    return true;
 }
 
 void TMsgHolder::SaveLogs()
 {
     const QString folder = ExeDir() + QStringLiteral("/Mesaje");
     if (!ForceDirectories(folder)) {
-        MsgHolderInfoMessage(Format(QStringLiteral("Nu pot crea directorul # %s"), {QString(folder).replace(QStringLiteral("\\"), QStringLiteral("\\\\"))}));
+        const QString text = MLCtrl32 ? MLCtrl32->mlNuPotCreaDirectorulS->Text() : QStringLiteral("Nu pot crea directorul # %s");
+        if (MsgHolderInfoMessage)
+            MsgHolderInfoMessage(Format(text, {QString(folder).replace(QStringLiteral("\\"), QStringLiteral("\\\\"))}));
         return;
     }
-    QString stamp = PDateCaption;
+    QString stamp = PDate->Caption();
     stamp.remove(u'/').remove(u'.').replace(u':', u'_').replace(u' ', u'_');
     LastMsgLogFile = ClaimLogName(folder, stamp);
     try {
-        FMsgLines->SaveToFile(LastMsgLogFile);
+        MsgLines()->SaveToFile(LastMsgLogFile);
     } catch (...) {
         QFile::remove(LastMsgLogFile);   // the empty claim
         throw;
     }
-    if (FKLines->Count() > 0)
-        FKLines->SaveToFile(LastMsgLogFile + u'K');
-    if (FPLines->Count() > 0)
-        FPLines->SaveToFile(LastMsgLogFile + u'P');
+    if (KLines()->Count() > 0)
+        KLines()->SaveToFile(LastMsgLogFile + u'K');
+    if (PLines()->Count() > 0)
+        PLines()->SaveToFile(LastMsgLogFile + u'P');
+}
+
+void TMsgHolder::VelmTitleFormKeyDown(TObject *, uint16_t &Key, TShiftState Shift)
+{
+    if (Key == VK_F4 && Shift.Contains(ssAlt))
+        Key = 0;
+    else if (Key == VK_F4)
+        BFindClick(this);
+    else if (Key == VK_F5)
+        BFindNextClick(this);
+}
+
+void TMsgHolder::PStartDblClick(TObject *Sender)
+{
+    if (Sender == BMinus)
+        SetAlphaBlendValue(std::min(AlphaBlendValue() + 50, 255));
+    else
+        SetAlphaBlendValue(std::max(AlphaBlendValue() - 50, 50));
+}
+
+// Whether the object's class, or one of its ancestors, is the named one, for classes this unit
+// cannot know.
+static bool IsClassNamed(const TObject *Obj, const char *Name)
+{
+    for (const TClassInfo *c = &Obj->ClassType(); c; c = c->Parent)
+        if (c->Name == QLatin1String(Name))
+            return true;
+    return false;
+}
+
+void TMsgHolder::BComponentsClick(TObject *)
+{
+    if (!Application)
+        return;
+    for (int i = 0; i < Application->ComponentCount(); ++i) {
+        TComponent *c = Application->Components(i);
+        QString line;
+        if (auto *t = dynamic_cast<TVelmDBSQLTable *>(c)) {
+            if (t->Tag == 999)
+                continue;
+            line = QStringLiteral("Active component[Table ") + c->ClassName() + u'=' + t->SQL() + u']';
+        } else if (auto *p = dynamic_cast<TVelmDBStoredProc *>(c)) {
+            line = QStringLiteral("Active component[StoredProc ") + c->ClassName() + u'=' + p->ProcName() + u']';
+        } else if (auto *f = dynamic_cast<TCustomForm *>(c)) {
+            if (f == this || IsClassNamed(f, "TVelmMainWnd"))
+                continue;
+            line = QStringLiteral("Active component[Form ") + c->ClassName() + u'=' + f->Caption() + u']';
+        } else if (auto *m = dynamic_cast<TVelmDBModule *>(c)) {
+            line = QStringLiteral("Active component[Module ") + c->ClassName() + u'=' + c->Name() + QStringLiteral("] + UseCount=") +
+                   QString::number(m->UseCount());
+        } else if (IsClassNamed(c, "TBasicAction") || (dynamic_cast<TDataModule *>(c) && c->ClassName().startsWith(QLatin1String("TMl"))) ||
+                   c->ClassName() == QLatin1String("TVelmHintWindow")) {
+            continue;
+        } else {
+            line = QStringLiteral("Active component[") + c->ClassName() + u'=' + c->Name() + u']';
+        }
+        MsgLines()->Insert(0, line);
+    }
+}
+
+void TMsgHolder::BTraceClick(TObject *) { MsgHolderTrace = BTrace->Checked(); }
+void TMsgHolder::NoMsgClick(TObject *) { MsgHolderQuiet = NoMsg->Checked(); }
+void TMsgHolder::SQLClick(TObject *) { MsgHolderSQL = SQL->Checked(); }
+
+void TMsgHolder::BFindClick(TObject *)
+{
+    SelIndex = 0;
+    MsgHolderBusy = true;
+    int answer = mrCancel;
+    try {
+        answer = ExecuteInputText(QStringLiteral("Cauta:"), PStart, SearchText, false, false, false);
+    } catch (...) {
+        MsgHolderBusy = false;
+        throw;
+    }
+    MsgHolderBusy = false;
+    if (answer != mrOk)
+        return;
+    SelIndex = int(MsgMemo->Text().toUpper().indexOf(SearchText.toUpper())) + 1;
+    if (SelIndex > 0 && !SearchText.isEmpty()) {
+        if (MsgMemo->CanFocus())
+            MsgMemo->SetFocus();
+        MsgMemo->SetSelStart(SelIndex - 1);
+        MsgMemo->SetSelLength(int(SearchText.size()));
+        SelIndex += int(SearchText.size());
+    } else {
+        SelIndex = 0;
+    }
+}
+
+void TMsgHolder::BFindNextClick(TObject *Sender)
+{
+    if (SearchText.isEmpty()) {
+        BFindClick(Sender);
+        return;
+    }
+    const QString piece = MsgMemo->Text().mid(SelIndex, 255);
+    const int p = int(piece.toUpper().indexOf(SearchText.toUpper())) + 1;
+    if (p <= 0)
+        return;
+    if (MsgMemo->CanFocus())
+        MsgMemo->SetFocus();
+    MsgMemo->SetSelStart(SelIndex + p - 1);
+    MsgMemo->SetSelLength(int(SearchText.size()));
+    SelIndex += p;
+}
+
+void TMsgHolder::BHideClick(TObject *) { MsgMemo->SetVisible(!MsgMemo->Visible()); }
+
+void TMsgHolder::oBtCancelClick(TObject *) { Close(); }
+
+static void CopyAll(TMemo *Memo)
+{
+    Memo->SelectAll();
+    Clipboard()->SetAsText(Memo->SelText());
+}
+
+void TMsgHolder::MsgMemoDblClick(TObject *) { CopyAll(MsgMemo); }
+void TMsgHolder::PMemoDblClick(TObject *) { CopyAll(PMemo); }
+
+void TMsgHolder::KMemoDblClick(TObject *)
+{
+    const QString text = KMemo->Text();
+    if (!OnDblClickKMemo || text.isEmpty())
+        return;
+    // n counts from 1, as the caret's character before it does
+    int n = std::max(KMemo->SelStart(), 1);
+    auto at = [&](int i) { return text[i - 1]; };
+    if (n <= text.size() && at(n) == u'\n')
+        ++n;
+    if (n <= text.size() && at(n) != u'<') {
+        while (n > 0 && at(n) != u'<')
+            --n;
+        if (n == 0)
+            return;
+    }
+    const QString piece = text.mid(n, 255);
+    const qsizetype close = piece.indexOf(u'>');
+    if (close < 0)
+        return;
+    MsgHolderBusy = true;
+    try {
+        OnDblClickKMemo(piece.left(close));
+    } catch (...) {
+        MsgHolderBusy = false;
+        throw;
+    }
+    MsgHolderBusy = false;
+}
+
+void TMsgHolder::BClearClick(TObject *)
+{
+    if (KeepLines()->Count() == 0) {
+        MsgMemo->Clear();
+        return;
+    }
+    QStringList keep;
+    for (int i = 0; i < KeepLines()->Count(); ++i)
+        if (!KeepLines()->Strings(i).isEmpty())
+            keep << KeepLines()->Strings(i).toUpper();
+    MsgMemo->SetVisible(false);
+    QStringList kept;
+    for (int i = 0; i < MsgLines()->Count(); ++i) {
+        const QString line = MsgLines()->Strings(i);
+        const QString upper = line.toUpper();
+        if (std::any_of(keep.begin(), keep.end(), [&](const QString &k) { return upper.contains(k); }))
+            kept << line;
+    }
+    MsgMemo->SetText(kept.join(QStringLiteral("\r\n")));
+    MsgMemo->SetVisible(true);
+    KMemo->Clear();
+    PMemo->Clear();
 }
 
 // ---- trace routines ------------------------------------------------------------------------
@@ -334,7 +530,7 @@ void ShowMsgHolder(const TOnDblClickKMemo &Handler)
     if (MsgHolderCreated)
         return;
     TCustomForm *active = Screen ? Screen->ActiveForm() : nullptr;
-    auto *holder = CreateNew<TMsgHolder>(Application);
+    auto *holder = New<TMsgHolder>(Application);
     MsgHolder = holder;
     if (RecorderActive)
         ScriptMemo = holder->MsgLines();
@@ -343,7 +539,7 @@ void ShowMsgHolder(const TOnDblClickKMemo &Handler)
     holder->SkipHolder = RecorderActive;
     holder->SetPermanentOptions();
     UseMsgHolder = true;
-    holder->PDateCaption = DateTimeToStr(Now());
+    holder->PDate->SetCaption(DateTimeToStr(Now()));
     if (MsgHolderAB < 0 || MsgHolderAB > 255)
         throw ERangeError(QStringLiteral("Range check error"));
     holder->SetAlphaBlendValue(MsgHolderAB);
@@ -388,9 +584,18 @@ void ReopenMsgHolder()
     ShowMsgHolder(handler);
     if (LastMsgLogFile.isEmpty())
         return;
-    MsgHolder->MsgLines()->LoadFromFile(LastMsgLogFile);
-    if (QFile::exists(LastMsgLogFile + u'K'))
-        MsgHolder->KLines()->LoadFromFile(LastMsgLogFile + u'K');
+    auto load = [](TMemo *Memo, const QString &FileName) {
+        Memo->SetVisible(false);
+        Memo->Lines()->LoadFromFile(FileName);
+        Memo->SetSelStart(int(Memo->Text().size()));
+    };
+    load(MsgHolder->MsgMemo, LastMsgLogFile);
+    if (QFile::exists(LastMsgLogFile + u'K')) {
+        load(MsgHolder->KMemo, LastMsgLogFile + u'K');
+        MsgHolder->KMemo->SetVisible(true);
+    }
     if (QFile::exists(LastMsgLogFile + u'P'))
-        MsgHolder->PLines()->LoadFromFile(LastMsgLogFile + u'P');
+        MsgHolder->PMemo->Lines()->LoadFromFile(LastMsgLogFile + u'P');
+    MsgHolder->MsgMemo->SetVisible(true);
+    MsgHolder->BringToFront();
 }

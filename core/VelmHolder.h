@@ -6,47 +6,71 @@
 
 #include <QString>
 #include <functional>
-#include <memory>
 
 class TStrings;
-class TStringList;
 
 using TOnTraceMessage = std::function<void(const QString &Mesaj)>;
 using TOnDblClickKMemo = std::function<void(const QString &Mesaj)>;
 
-// The window's lines and boxes are kept here; its memos and check boxes show and set them.
+class TButton;
+class TCheckBox;
+class TLabel;
+class TMemo;
+class TPanel;
+class TSpeedButton;
+class TSplitter;
+
+// The window. Its title bar is the platform window's own; speed buttons with a sign stand in for the
+// framework's glyph buttons, plain check boxes and memos for its active ones.
 class TMsgHolder : public TForm {
     VL_CLASS(TMsgHolder)
-    explicit TMsgHolder(TComponent *AOwner);
+    using TForm::TForm;
     ~TMsgHolder() override;
 
-    // What the memos show: MsgMemo (trace lines), KMemo (constants), PMemo (access denied) and
-    // Keep (the filter lines of "Sterge textul").
+    TPanel *PStart = nullptr;
+    TSpeedButton *BPlus = nullptr;
+    TSpeedButton *BMinus = nullptr;
+    TButton *BComponents = nullptr;
+    TPanel *Panel1 = nullptr;
+    TCheckBox *BTrace = nullptr;
+    TCheckBox *Beep = nullptr;
+    TCheckBox *NoMsg = nullptr;
+    TCheckBox *AutoSalvare = nullptr;
+    TCheckBox *SQL = nullptr;
+    TPanel *PDate = nullptr;
+    TSpeedButton *BFind = nullptr;
+    TSpeedButton *BFindNext = nullptr;
+    TSpeedButton *BHide = nullptr;
+    TButton *oBtCancel = nullptr;
+    TMemo *MsgMemo = nullptr;
+    TSplitter *SplitterPreview = nullptr;
+    TPanel *Panel4 = nullptr;
+    TLabel *Label2 = nullptr;
+    TMemo *KMemo = nullptr;
+    TPanel *Panel5 = nullptr;
+    TSpeedButton *BClear = nullptr;
+    TLabel *Label1 = nullptr;
+    TMemo *Keep = nullptr;
+    TSplitter *Splitter1 = nullptr;
+    TLabel *Label3 = nullptr;
+    TMemo *PMemo = nullptr;
+
+    QString SearchText;
+    int SelIndex = 0;   // 1-based position reached by the last search
+    TOnTraceMessage OnTraceMessage;
+    TOnDblClickKMemo OnDblClickKMemo;
+    bool FirmaLunaDone = false;   // the company header is the last thing written
+    bool SkipHolder = false;      // record nothing; fixed at creation
+
+    // The lines of the memos.
     TStrings *MsgLines() const;
     TStrings *KLines() const;
     TStrings *PLines() const;
     TStrings *KeepLines() const;
 
-    // The five boxes. Setting "Debug", "SQL" or "NoMsg" stores the state in its remembered value,
-    // as their click handlers do; " Beep" and " AutoSalvare" are remembered only on close.
-    void SetDebug(bool Value);   // read with TraceMode
-    void SetSQL(bool Value);     // read with TraceModeSQL
-    bool NoMsg() const { return FNoMsg; }
-    void SetNoMsg(bool Value);
-    bool Beep() const { return FBeep; }
-    void SetBeep(bool Value) { FBeep = Value; }
-    bool AutoSalvare() const { return FAutoSalvare; }
-    void SetAutoSalvare(bool Value) { FAutoSalvare = Value; }
-
-    QString PDateCaption;   // the window's creation date and time; names its log files
-
-    // The closing steps, never refused: options written back, recording stops, logs saved with
-    // " AutoSalvare". The window stays, hidden.
-    bool CloseQuery() override;
-
     void ForceTraceMode();
-    bool TraceMode() const { return FDebug; }
-    bool TraceModeSQL() const { return FSQL; }
+    bool TraceMode() const;
+    bool TraceModeSQL() const;
     void GetPermanentOptions();
     void SetPermanentOptions();
     void AddLine(const QString &S);
@@ -55,18 +79,27 @@ class TMsgHolder : public TForm {
     void MakeNoise();
     void HideMsgHolder() { Close(); }
 
-    TOnTraceMessage OnTraceMessage;
-    TOnDblClickKMemo OnDblClickKMemo;
-
-    QString SearchText;
-    int SelIndex = 0;
-    bool FirmaLunaDone = false;   // the company header is the last thing written
-    bool SkipHolder = false;      // record nothing; fixed at creation
+    // Closing, never refused: options written back, recording stops, logs saved with
+    // " AutoSalvare". The window stays, hidden.
+    void VelmTitleFormCloseQuery(TObject *Sender, bool &CanClose);
+    void VelmTitleFormKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
+    void VelmTitleFormShow(TObject *Sender);
+    void PStartDblClick(TObject *Sender);
+    void BComponentsClick(TObject *Sender);
+    void BTraceClick(TObject *Sender);
+    void NoMsgClick(TObject *Sender);
+    void SQLClick(TObject *Sender);
+    void BFindClick(TObject *Sender);
+    void BFindNextClick(TObject *Sender);
+    void BHideClick(TObject *Sender);
+    void oBtCancelClick(TObject *Sender);
+    void MsgMemoDblClick(TObject *Sender);
+    void KMemoDblClick(TObject *Sender);
+    void BClearClick(TObject *Sender);
+    void PMemoDblClick(TObject *Sender);
 
 private:
     void SaveLogs();
-    std::unique_ptr<TStringList> FMsgLines, FKLines, FPLines, FKeepLines;
-    bool FDebug = false, FSQL = false, FNoMsg = false, FBeep = false, FAutoSalvare = false;
 };
 
 extern TMsgHolder *MsgHolder;          // the current window; not owned here
@@ -89,8 +122,8 @@ extern QString LastMsgLogFile;         // the last main log written by a closing
 extern bool MsgHolderBusy;
 extern TStrings *ScriptMemo;           // the lines that receive test-script lines
 
-// How the closing window reports a "Mesaje" folder it cannot create; the message dialog, which
-// lives above this unit, puts itself here. Until then the text goes to the debug output.
+// How the closing window reports a "Mesaje" folder it cannot create; the message dialog puts
+// itself here. Without it the text goes to the debug output.
 extern std::function<void(const QString &Text)> MsgHolderInfoMessage;
 
 void TraceMessage(const QString &Text, const QString &Extra = {});

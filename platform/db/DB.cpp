@@ -71,6 +71,14 @@ void TField::SetDataSet(TDataSet *ADataSet)
         FDataSet->FFields.Add(this);
 }
 
+void TField::SetParentComponent(TComponent *Value)
+{
+    if (auto *ds = dynamic_cast<TDataSet *>(Value))
+        SetDataSet(ds);
+}
+
+TComponent *TField::GetParentComponent() const { return FDataSet; }
+
 int TField::Index() const { return FDataSet ? FDataSet->FFields.IndexOf(this) : -1; }
 
 bool TField::Required() const

@@ -96,12 +96,15 @@ private:
 };
 
 class TField : public TComponent {
-public:
+    VL_CLASS(TField)
     explicit TField(TComponent *AOwner = nullptr);
     ~TField() override;
 
     TDataSet *DataSet() const { return FDataSet; }
     void SetDataSet(TDataSet *ADataSet);
+    // In a form resource a field nested in a dataset belongs to it.
+    void SetParentComponent(TComponent *Value) override;
+    TComponent *GetParentComponent() const override;
     QString FieldName() const { return FFieldName; }
     void SetFieldName(const QString &Value) { FFieldName = Value; }
     TFieldType DataType() const { return FDataType; }
@@ -192,15 +195,15 @@ protected:
 };
 
 class TStringField : public TField {
-public:
+    VL_CLASS(TStringField)
     explicit TStringField(TComponent *AOwner = nullptr) : TField(AOwner) { FDataType = ftString; Size = 20; }
 };
 class TWideStringField : public TStringField {
-public:
+    VL_CLASS(TWideStringField)
     explicit TWideStringField(TComponent *AOwner = nullptr) : TStringField(AOwner) { FDataType = ftWideString; }
 };
 class TNumericField : public TField {
-public:
+    VL_CLASS(TNumericField)
     explicit TNumericField(TComponent *AOwner = nullptr) : TField(AOwner) { Alignment = taRightJustify; }
     bool IsValidChar(QChar C) const override;
 
@@ -208,7 +211,7 @@ protected:
     QString FormatDisplay(bool DisplayText) const override;
 };
 class TIntegerField : public TNumericField {
-public:
+    VL_CLASS(TIntegerField)
     explicit TIntegerField(TComponent *AOwner = nullptr) : TNumericField(AOwner) { FDataType = ftInteger; }
     QString AsString() const override;
     QVariant AsVariant() const override;
@@ -218,16 +221,16 @@ protected:
     QVariant ConvertText(const QString &Value) const override;
 };
 class TSmallintField : public TIntegerField {
-public:
+    VL_CLASS(TSmallintField)
     explicit TSmallintField(TComponent *AOwner = nullptr) : TIntegerField(AOwner) { FDataType = ftSmallint; }
 };
 class TLargeintField : public TIntegerField {
-public:
+    VL_CLASS(TLargeintField)
     explicit TLargeintField(TComponent *AOwner = nullptr) : TIntegerField(AOwner) { FDataType = ftLargeint; }
     QVariant AsVariant() const override;
 };
 class TFloatField : public TNumericField {
-public:
+    VL_CLASS(TFloatField)
     explicit TFloatField(TComponent *AOwner = nullptr) : TNumericField(AOwner) { FDataType = ftFloat; }
     QString AsString() const override;
     QVariant AsVariant() const override;
@@ -236,11 +239,11 @@ protected:
     QVariant ConvertText(const QString &Value) const override;
 };
 class TCurrencyField : public TFloatField {
-public:
+    VL_CLASS(TCurrencyField)
     explicit TCurrencyField(TComponent *AOwner = nullptr) : TFloatField(AOwner) { FDataType = ftCurrency; }
 };
 class TBCDField : public TNumericField {
-public:
+    VL_CLASS(TBCDField)
     explicit TBCDField(TComponent *AOwner = nullptr) : TNumericField(AOwner) { FDataType = ftBCD; }
     QString AsString() const override;     // with the process's decimal separator
     QVariant AsVariant() const override;   // the exact decimal text
@@ -249,11 +252,11 @@ protected:
     QVariant ConvertText(const QString &Value) const override;
 };
 class TFMTBCDField : public TBCDField {
-public:
+    VL_CLASS(TFMTBCDField)
     explicit TFMTBCDField(TComponent *AOwner = nullptr) : TBCDField(AOwner) { FDataType = ftFMTBcd; }
 };
 class TBooleanField : public TField {
-public:
+    VL_CLASS(TBooleanField)
     explicit TBooleanField(TComponent *AOwner = nullptr) : TField(AOwner) { FDataType = ftBoolean; }
     QString AsString() const override;
     QVariant AsVariant() const override;
@@ -262,7 +265,7 @@ protected:
     QVariant ConvertText(const QString &Value) const override;
 };
 class TDateTimeField : public TField {
-public:
+    VL_CLASS(TDateTimeField)
     explicit TDateTimeField(TComponent *AOwner = nullptr) : TField(AOwner) { FDataType = ftDateTime; }
     QString AsString() const override;
     QVariant AsVariant() const override;   // QDateTime
@@ -272,35 +275,35 @@ protected:
     QVariant ConvertText(const QString &Value) const override;
 };
 class TSQLTimeStampField : public TDateTimeField {
-public:
+    VL_CLASS(TSQLTimeStampField)
     explicit TSQLTimeStampField(TComponent *AOwner = nullptr) : TDateTimeField(AOwner) { FDataType = ftTimeStamp; }
 };
 class TDateField : public TDateTimeField {
-public:
+    VL_CLASS(TDateField)
     explicit TDateField(TComponent *AOwner = nullptr) : TDateTimeField(AOwner) { FDataType = ftDate; }
     QString AsString() const override;
     QVariant AsVariant() const override;   // QDate
 };
 class TTimeField : public TDateTimeField {
-public:
+    VL_CLASS(TTimeField)
     explicit TTimeField(TComponent *AOwner = nullptr) : TDateTimeField(AOwner) { FDataType = ftTime; }
     QString AsString() const override;
     QVariant AsVariant() const override;   // QTime
 };
 class TBlobField : public TField {
-public:
+    VL_CLASS(TBlobField)
     explicit TBlobField(TComponent *AOwner = nullptr) : TField(AOwner) { FDataType = ftBlob; Size = 0; }
     QVariant AsVariant() const override;   // QByteArray
     void SetAsString(const QString &Value) override { SetAsBytes(Value.toUtf8()); }
 };
 class TMemoField : public TBlobField {
-public:
+    VL_CLASS(TMemoField)
     explicit TMemoField(TComponent *AOwner = nullptr) : TBlobField(AOwner) { FDataType = ftMemo; }
     QVariant AsVariant() const override;   // QString
     void SetAsString(const QString &Value) override { SetCell(Value); }
 };
 class TWideMemoField : public TMemoField {
-public:
+    VL_CLASS(TWideMemoField)
     explicit TWideMemoField(TComponent *AOwner = nullptr) : TMemoField(AOwner) { FDataType = ftWideMemo; }
 };
 
@@ -328,7 +331,7 @@ private:
 };
 
 class TDataSet : public TComponent {
-public:
+    VL_CLASS(TDataSet)
     explicit TDataSet(TComponent *AOwner = nullptr);
     ~TDataSet() override;
 

@@ -9,7 +9,7 @@ class TDataLink;
 using TDataChangeEvent = std::function<void(TObject *Sender, TField *Field)>;
 
 class TDataSource : public TComponent {
-public:
+    VL_CLASS(TDataSource)
     explicit TDataSource(TComponent *AOwner = nullptr);
     ~TDataSource() override;
 

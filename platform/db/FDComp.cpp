@@ -31,6 +31,21 @@ TFDConnection::~TFDConnection()
         FPhys->Close();
 }
 
+QStringList TFDConnection::ParamsList() const
+{
+    QStringList lines;
+    for (int i = 0; i < FParams.Count(); ++i)
+        lines << FParams[i];
+    return lines;
+}
+
+void TFDConnection::SetParamsList(const QStringList &Value)
+{
+    FParams.Clear();
+    for (const QString &line : Value)
+        FParams.Add(line);
+}
+
 bool TFDConnection::Connected() const { return FPhys && FPhys->Connected(); }
 
 void TFDConnection::SetConnected(bool Value)

@@ -21,12 +21,14 @@ struct TFDResourceOptions {
 };
 
 class TFDConnection : public TComponent {
-public:
+    VL_CLASS(TFDConnection)
     explicit TFDConnection(TComponent *AOwner = nullptr);
     ~TFDConnection() override;
 
     // "Name=Value" lines; names are compared without regard to case.
     TStringList *Params() { return &FParams; }
+    QStringList ParamsList() const;   // the lines of Params, for streaming
+    void SetParamsList(const QStringList &Value);
     QString DriverName() const { return FParams.Values(QStringLiteral("DriverID")); }
     void SetDriverName(const QString &Value) { FParams.SetValues(QStringLiteral("DriverID"), Value); }
     QString ConnectionName;
@@ -73,7 +75,7 @@ private:
 // What the query and the stored procedure share: a connection, parameters, preparation,
 // execution without rows and the open of a result.
 class TFDRdbmsDataSet : public TFDDataSet {
-public:
+    VL_CLASS(TFDRdbmsDataSet)
     explicit TFDRdbmsDataSet(TComponent *AOwner = nullptr);
     ~TFDRdbmsDataSet() override;
 
@@ -140,7 +142,7 @@ private:
 };
 
 class TFDQuery : public TFDRdbmsDataSet {
-public:
+    VL_CLASS(TFDQuery)
     using TFDRdbmsDataSet::TFDRdbmsDataSet;
 
     QString SQL() const { return FSQL; }
@@ -159,7 +161,7 @@ private:
 };
 
 class TFDStoredProc : public TFDRdbmsDataSet {
-public:
+    VL_CLASS(TFDStoredProc)
     explicit TFDStoredProc(TComponent *AOwner = nullptr);
     ~TFDStoredProc() override;
 

@@ -97,7 +97,7 @@ using TFDReconcileErrorEvent = std::function<void(TDataSet *DataSet, EDatabaseEr
                                                   TFDDAptReconcileAction &Action)>;
 
 class TFDDataSet : public TDataSet {
-public:
+    VL_CLASS(TFDDataSet)
     explicit TFDDataSet(TComponent *AOwner = nullptr);
     ~TFDDataSet() override;
 

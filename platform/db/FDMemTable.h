@@ -11,7 +11,7 @@
 enum TFDStorageFormat { sfAuto, sfXML, sfBinary };
 
 class TFDMemTable : public TFDDataSet {
-public:
+    VL_CLASS(TFDMemTable)
     explicit TFDMemTable(TComponent *AOwner = nullptr);
 
     // An empty table of FieldDefs, opened. Closing drops the rows.
@@ -36,7 +36,7 @@ protected:
 
 // The client dataset: the same table, its change log kept unless LogChanges is off.
 class TClientDataSet : public TFDMemTable {
-public:
+    VL_CLASS(TClientDataSet)
     using TFDMemTable::TFDMemTable;
     void MergeChangeLog() { CommitUpdates(); }
 

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "Controls_p.h"
+#include "Menus.h"
 #include "TypInfo.h"
 #include "Forms.h"
 #include "Classes.h"
@@ -461,8 +462,10 @@ bool TWidgetHandle::eventFilter(QObject *Watched, QEvent *Event)
     case QEvent::ContextMenu: {
         const auto *ce = static_cast<QContextMenuEvent *>(Event);
         m.Msg = WM_CONTEXTMENU;
-        m.LParam = MAKELPARAM(ce->globalPos().x(), ce->globalPos().y());
+        m.LParam = ce->reason() == QContextMenuEvent::Keyboard ? -1 : MAKELPARAM(ce->globalPos().x(), ce->globalPos().y());
         DeliverEvent(m, Event, true);
+        if (m.Result)
+            Event->accept();
         return true;
     }
     default:
@@ -551,6 +554,7 @@ TControl::TControl(TComponent *AOwner) : TComponent(AOwner), FFont(new TFont)
 
 TControl::~TControl()
 {
+    SetAction(nullptr);
     if (FParent)
         FParent->RemoveControl(this);
     delete FFont;
@@ -612,6 +616,7 @@ void TControl::BoundsChanged()
             FParent->Invalidate();
         if (FAlign != alNone)
             FParent->AlignControls(this);
+        FParent->ControlsChanged();
     }
     Resize();
 }
@@ -678,6 +683,7 @@ void TControl::SetVisible(bool Value)
         FParent->Invalidate();
         if (FAlign != alNone)
             FParent->Realign();
+        FParent->ControlsChanged();
     }
 }
 
@@ -836,6 +842,7 @@ void TControl::Dispatch(TMessage &Message)
     case WM_MOVE: WMMove(Message); break;
     case WM_TIMER: WMTimer(Message); break;
     case WM_CONTEXTMENU: WMContextMenu(Message); break;
+    case CM_DIALOGCHAR: CMDialogChar(Message); break;
     case CM_MOUSEENTER: CMMouseEnter(Message); break;
     case CM_MOUSELEAVE: CMMouseLeave(Message); break;
     case CM_ENABLEDCHANGED: CMEnabledChanged(Message); break;
@@ -858,6 +865,44 @@ void TControl::Click()
 {
     if (OnClick)
         OnClick(this);
+    else if (FAction)
+        FAction->Execute();
+}
+
+void TControl::SetPopupMenu(TPopupMenu *Value)
+{
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = Value;
+    if (FPopupMenu)
+        FPopupMenu->FreeNotification(this);
+}
+
+void TControl::SetAction(TBasicAction *Value)
+{
+    SetActionLink(this, this, FAction, Value);
+}
+
+void TControl::ActionChanged()
+{
+    auto *a = dynamic_cast<TCustomAction *>(FAction);
+    if (!a)
+        return;
+    SetCaption(a->Caption());
+    SetHint(a->Hint());
+    SetEnabled(a->Enabled());
+    SetVisible(a->Visible());
+}
+
+void TControl::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove)
+        return;
+    if (AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
+    if (AComponent == FAction)
+        FAction = nullptr;
 }
 
 void TControl::DblClick()
@@ -1005,7 +1050,23 @@ void TControl::WMPaint(TMessage &Message)
 void TControl::WMSize(TMessage &Message) { DefaultHandler(Message); }
 void TControl::WMMove(TMessage &Message) { DefaultHandler(Message); }
 void TControl::WMTimer(TMessage &Message) { DefaultHandler(Message); }
-void TControl::WMContextMenu(TMessage &Message) { DefaultHandler(Message); }
+void TControl::WMContextMenu(TMessage &Message)
+{
+    if (Message.Result)
+        return;
+    if (FPopupMenu && FPopupMenu->AutoPopup()) {
+        QPoint p(Message.XPos(), Message.YPos());
+        if (Message.LParam == -1)   // from the keyboard: under the control's middle
+            p = ClientToScreen(QPoint(FWidth / 2, FHeight / 2));
+        FPopupMenu->SetPopupComponent(this);
+        FPopupMenu->Popup(p.x(), p.y());
+        Message.Result = 1;
+        return;
+    }
+    DefaultHandler(Message);
+}
+
+void TControl::CMDialogChar(TMessage &) {}
 
 void TControl::CMMouseEnter(TMessage &Message)
 {
@@ -1123,6 +1184,7 @@ void TWinControl::InsertControl(TControl *AControl)
     } else {
         Invalidate();
     }
+    ControlsChanged();
 }
 
 void TWinControl::RemoveControl(TControl *AControl)
@@ -1142,6 +1204,7 @@ void TWinControl::RemoveControl(TControl *AControl)
     }
     if (AControl->Align() != alNone)
         Realign();
+    ControlsChanged();
 }
 
 void TWinControl::ParentChanged()
@@ -1279,7 +1342,8 @@ void TWinControl::Broadcast(TMessage &Message)
 
 void TWinControl::AlignControls(TControl *)
 {
-    if (FAlignLevel > 0 || FAligning)
+    // while loading, siblings and visibility are not all read yet: Loaded aligns once they are
+    if (FAlignLevel > 0 || FAligning || HasState(csLoading))
         return;
     FAligning = true;
     const QRect client = ClientRect();
@@ -1287,9 +1351,11 @@ void TWinControl::AlignControls(TControl *)
         ApplyAnchors(FLastClientWidth, FLastClientHeight);
     FLastClientWidth = client.width();
     FLastClientHeight = client.height();
+    QRect area = client;
+    AdjustClientRect(area);
 
-    int left = client.left(), top = client.top(), right = client.left() + client.width(),
-        bottom = client.top() + client.height();
+    int left = area.left(), top = area.top(), right = area.left() + area.width(),
+        bottom = area.top() + area.height();
     // Side by side for one side: the control nearer that side comes first; equal positions keep the
     // order of the Controls list.
     auto before = [](TAlign a, const TControl *c1, const TControl *c2) {
@@ -1333,6 +1399,12 @@ void TWinControl::AlignControls(TControl *)
         }
     }
     FAligning = false;
+}
+
+void TWinControl::Loaded()
+{
+    TControl::Loaded();
+    Realign();
 }
 
 void TWinControl::ApplyAnchors(int OldWidth, int OldHeight)
@@ -1522,6 +1594,15 @@ void TWinControl::WMKeyDown(TMessage &Message)
     if (DoKeyDown(Message) || !alive)
         return;
     const WPARAM key = Message.WParam;
+    const TShiftState shift = KeyDataToShiftState();
+    if (shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
+        if (TCustomForm *form = GetParentForm(this); form && form->Perform(CM_DIALOGCHAR, key) != 0) {
+            Message.Result = 1;   // an accelerator: no character follows
+            return;
+        }
+        if (!alive)
+            return;
+    }
     if ((key == VK_RETURN || key == VK_ESCAPE) && !(Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS)) {
         if (TCustomForm *form = GetParentForm(this)) {
             if (form->Perform(CM_DIALOGKEY, key, Message.LParam) != 0) {
@@ -1568,6 +1649,26 @@ void TWinControl::CMExit(TMessage &) { DoExit(); }
 void TWinControl::CMDialogKey(TMessage &Message)
 {
     Broadcast(Message);
+}
+
+void TWinControl::CMDialogChar(TMessage &Message)
+{
+    Broadcast(Message);
+}
+
+void TWinControl::WMContextMenu(TMessage &Message)
+{
+    // a graphic child with a menu of its own shows it
+    if (Message.LParam != -1) {
+        const QPoint p = ScreenToClient(QPoint(Message.XPos(), Message.YPos()));
+        TControl *c = ControlAtPos(p, false, false);
+        if (c && !dynamic_cast<TWinControl *>(c) && c->PopupMenu()) {
+            c->WndProc(Message);
+            if (Message.Result)
+                return;
+        }
+    }
+    TControl::WMContextMenu(Message);
 }
 
 void TWinControl::CMEnabledChanged(TMessage &Message)
@@ -1691,6 +1792,7 @@ TWinControl *FindFocusedControl()
 // ---- published ------------------------------------------------------------------------------------
 
 VL_BEGIN_CLASS(TControl, TComponent)
+    .Prop("Action", &TControl::Action, &TControl::SetAction)
     .Prop("Left", &TControl::Left, &TControl::SetLeft)
     .Prop("Top", &TControl::Top, &TControl::SetTop)
     .Prop("Width", &TControl::Width, &TControl::SetWidth)
@@ -1708,6 +1810,7 @@ VL_BEGIN_CLASS(TControl, TComponent)
     .Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
     .Prop("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(qint64(true))
     .Prop("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).Default(qint64(true))
+    .Prop("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu)
     .Prop("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).StoredIf([](const TControl *c) { return !c->ParentShowHint(); })
     .Prop("Visible", &TControl::Visible, &TControl::SetVisible).Default(qint64(true))
     .Event("OnClick", &TControl::OnClick)

@@ -1,6 +1,7 @@
 #pragma once
 // Controls: the visual component tree. A windowed control owns a handle object that wraps its QWidget and
 // points back; a graphic control has no widget, its parent paints it and routes its mouse input.
+#include "ActnList.h"
 #include "Graphics.h"
 #include "Messages.h"
 
@@ -11,6 +12,7 @@ class QWidget;
 class QPainter;
 class TWinControl;
 class TCustomForm;
+class TPopupMenu;
 
 VL_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom)
 VL_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
@@ -35,7 +37,7 @@ constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry 
 TShiftState KeysToShiftState(WPARAM Keys);
 TShiftState KeyDataToShiftState();   // the modifier keys held now
 
-class TControl : public TComponent {
+class TControl : public TComponent, public TActionClient {
     VL_CLASS(TControl)
     explicit TControl(TComponent *AOwner);
     ~TControl() override;
@@ -116,7 +118,16 @@ class TControl : public TComponent {
     virtual void Dispatch(TMessage &Message);
     virtual void DefaultHandler(TMessage &Message);
 
+    // OnClick, or the action's when there is no OnClick.
     virtual void Click();
+    // Shown on a right click (WM_CONTEXTMENU) when its AutoPopup is on.
+    TPopupMenu *PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu *Value);
+    // Its caption, hint, enabled and visible state follow the action; a click executes it.
+    TBasicAction *Action() const { return FAction; }
+    void SetAction(TBasicAction *Value);
+    void ActionChanged() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
     // Draws during the control's paint; used at another time it asks for a paint and draws nothing.
     TCanvas *Canvas();
     bool MouseCapture() const;
@@ -167,6 +178,8 @@ protected:
     virtual void CMParentShowHintChanged(TMessage &Message);
     virtual void CMHintShowChanged(TMessage &Message);
     virtual void CMHitTest(TMessage &Message);
+    // Alt+letter: WParam the character; a control whose accelerator it is sets Result.
+    virtual void CMDialogChar(TMessage &Message);
 
     bool EffectiveShowHint() const;
 
@@ -197,6 +210,8 @@ private:
     void FontChanged();
     std::unique_ptr<TCanvas> FCanvas;
     bool FSettingFromParent = false;
+    TPopupMenu *FPopupMenu = nullptr;
+    TBasicAction *FAction = nullptr;
 };
 
 // A control with a window of its own.
@@ -247,6 +262,11 @@ protected:
     void WndProc(TMessage &Message) override;
     void Dispatch(TMessage &Message) override;
     virtual void AlignControls(TControl *AControl);
+    // The part of the client area aligned controls share (a panel keeps its bevels and border out).
+    virtual void AdjustClientRect(QRect &) const {}
+    // A child came, went, moved, resized, showed or hid.
+    virtual void ControlsChanged() {}
+    void Loaded() override;
     void BoundsChanged() override;
     void ParentChanged() override;
 
@@ -272,6 +292,8 @@ protected:
     virtual void CMEnter(TMessage &Message);
     virtual void CMExit(TMessage &Message);
     virtual void CMDialogKey(TMessage &Message);
+    void CMDialogChar(TMessage &Message) override;
+    void WMContextMenu(TMessage &Message) override;
     void CMEnabledChanged(TMessage &Message) override;
     void CMColorChanged(TMessage &Message) override;
     void CMFontChanged(TMessage &Message) override;

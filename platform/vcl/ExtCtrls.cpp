@@ -114,11 +114,21 @@ void TPanel::Paint()
     DrawText(c, FText, r, DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS | align[FAlignment]);
 }
 
-void TPanel::SetBevelInner(TBevelCut Value) { FBevelInner = Value; Invalidate(); }
-void TPanel::SetBevelOuter(TBevelCut Value) { FBevelOuter = Value; Invalidate(); }
-void TPanel::SetBevelWidth(int Value) { FBevelWidth = std::max(Value, 1); Invalidate(); }
-void TPanel::SetBorderWidth(int Value) { FBorderWidth = std::max(Value, 0); Invalidate(); }
-void TPanel::SetBorderStyle(TBorderStyle Value) { FBorderStyle = Value; Invalidate(); }
+void TPanel::AdjustClientRect(QRect &Rect) const
+{
+    int inset = FBorderWidth + (FBorderStyle == bsSingle ? 1 : 0);
+    if (FBevelOuter != bvNone)
+        inset += FBevelWidth;
+    if (FBevelInner != bvNone)
+        inset += FBevelWidth;
+    Rect.adjust(inset, inset, -inset, -inset);
+}
+
+void TPanel::SetBevelInner(TBevelCut Value) { FBevelInner = Value; Realign(); Invalidate(); }
+void TPanel::SetBevelOuter(TBevelCut Value) { FBevelOuter = Value; Realign(); Invalidate(); }
+void TPanel::SetBevelWidth(int Value) { FBevelWidth = std::max(Value, 1); Realign(); Invalidate(); }
+void TPanel::SetBorderWidth(int Value) { FBorderWidth = std::max(Value, 0); Realign(); Invalidate(); }
+void TPanel::SetBorderStyle(TBorderStyle Value) { FBorderStyle = Value; Realign(); Invalidate(); }
 void TPanel::SetAlignment(TAlignment Value) { FAlignment = Value; Invalidate(); }
 
 // ---- TImage ---------------------------------------------------------------------------------------

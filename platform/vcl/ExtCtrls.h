@@ -50,6 +50,7 @@ class TPanel : public TCustomControl {
 
 protected:
     void Paint() override;
+    void AdjustClientRect(QRect &Rect) const override;
 
 private:
     TBevelCut FBevelInner = bvNone;

@@ -6,6 +6,10 @@
 #include "FormResource.h"
 #include "StdCtrls.h"
 #include "Dialogs.h"
+#include "Menus.h"
+#include "ActnMan.h"
+#include "ComCtrls.h"
+#include "Grids.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -650,6 +654,16 @@ void TCustomForm::SetActiveControl(TWinControl *Value)
     }
 }
 
+void TCustomForm::SetFocus()
+{
+    if (!CanFocus())
+        throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+    Widget()->raise();
+    Widget()->activateWindow();
+    if (FActiveControl && FActiveControl->CanFocus())
+        FActiveControl->Widget()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void TCustomForm::SetFocusedControl(TWinControl *Control)
 {
     if (Control != this && GetParentForm(Control) == this) {
@@ -1029,7 +1043,12 @@ void InitializeForms()
                      &TGroupBox::StaticClass(), &TPanel::StaticClass(), &TImage::StaticClass(),
                      &TSplitter::StaticClass(), &TRadioGroup::StaticClass(), &TGauge::StaticClass(),
                      &TSpeedButton::StaticClass(), &TOpenDialog::StaticClass(), &TSaveDialog::StaticClass(),
-                     &TFontDialog::StaticClass(), &TColorDialog::StaticClass()});
+                     &TFontDialog::StaticClass(), &TColorDialog::StaticClass(), &TMenuItem::StaticClass(),
+                     &TPopupMenu::StaticClass(), &TMainMenu::StaticClass(), &TAction::StaticClass(),
+                     &TActionList::StaticClass(), &TTreeView::StaticClass(), &TPageControl::StaticClass(),
+                     &TTabSheet::StaticClass(), &TStringGrid::StaticClass(), &TScrollBox::StaticClass(),
+                     &TActionManager::StaticClass(), &TActionMainMenuBar::StaticClass(),
+                     &TCustomActionBarColorMap::StaticClass()});
 }
 
 void FinalizeForms()

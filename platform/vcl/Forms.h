@@ -4,6 +4,7 @@
 
 class QEventLoop;
 class QDialog;
+class QMenu;
 class TApplicationFilter;
 
 VL_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)
@@ -71,6 +72,8 @@ class TCustomForm : public TWinControl {
     TWinControl *ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl *Value);
     void SetFocusedControl(TWinControl *Control);
+    // A form takes the focus by becoming the active window.
+    void SetFocus() override;
     int PixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
     bool Scaled() const { return FScaled; }
@@ -246,6 +249,8 @@ class TApplication : public TComponent {
     TModalHook ModalHook;
     // Acts on each common dialog run (the test harness answers file dialogs through it).
     std::function<void(QDialog *Dialog)> DialogHook;
+    // Acts on each menu popped up, once it shows (the test harness chooses items through it).
+    std::function<void(QMenu *Menu)> MenuHook;
     TMessageBoxHook MessageBoxHook;
 
     void Notification(TComponent *AComponent, TOperation Operation) override;

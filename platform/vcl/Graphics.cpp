@@ -1121,6 +1121,34 @@ void TPicture::SaveToFile(const QString &FileName) const
         FGraphic->SaveToFile(FileName);
 }
 
+QByteArray TGraphic::Data() const
+{
+    if (Empty())
+        return {};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
+    return buffer.data();
+}
+
+void TGraphic::SetData(const QByteArray &Value)
+{
+    if (Value.isEmpty()) {
+        SetSize(0, 0);
+        return;
+    }
+    QByteArray data = Value;
+    if (data.size() > 4) {
+        const quint32 n = quint32(uchar(data[0])) | quint32(uchar(data[1])) << 8 | quint32(uchar(data[2])) << 16 |
+                          quint32(uchar(data[3])) << 24;
+        if (n == quint32(data.size() - 4))
+            data = data.mid(4);
+    }
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(buffer);
+}
+
 QByteArray TPicture::Data() const
 {
     if (!FGraphic || FGraphic->Empty())
@@ -1172,6 +1200,7 @@ VL_END_CLASS
 VL_BEGIN_CLASS(TCanvas, TPersistent)
 VL_END_CLASS
 VL_BEGIN_CLASS(TGraphic, TPersistent)
+    .Prop("Data", &TGraphic::Data, &TGraphic::SetData)
 VL_END_CLASS
 VL_BEGIN_CLASS(TBitmap, TGraphic)
 VL_END_CLASS

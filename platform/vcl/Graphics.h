@@ -254,6 +254,9 @@ class TGraphic : public TPersistent {
     virtual void SaveToStream(QIODevice &Stream) const;
     // The format name the writer uses ("BMP", "PNG", "JPEG", "GIF", "ICO").
     virtual const char *FormatName() const = 0;
+    // Resource form: the bytes of the picture, optionally after their length (a glyph's "Glyph.Data").
+    QByteArray Data() const;
+    void SetData(const QByteArray &Value);
 
     // The picture's pixels (alpha kept).
     virtual const QImage &ToImage() const;

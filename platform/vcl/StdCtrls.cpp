@@ -96,6 +96,17 @@ void TLabel::SetLayout(TTextLayout Value) { FLayout = Value; Invalidate(); }
 void TLabel::SetAutoSize(bool Value) { FAutoSize = Value; AdjustBounds(); }
 void TLabel::SetWordWrap(bool Value) { FWordWrap = Value; AdjustBounds(); Invalidate(); }
 void TLabel::SetTransparent(bool Value) { FTransparent = Value; Invalidate(); }
+void TLabel::CMDialogChar(TMessage &Message)
+{
+    const QChar accel = AccelChar();
+    if (!FFocusControl || !Enabled() || accel.isNull() || accel.toUpper() != QChar(char16_t(Message.WParam)).toUpper())
+        return;
+    if (FFocusControl->CanFocus()) {
+        FFocusControl->SetFocus();
+        Message.Result = 1;
+    }
+}
+
 void TLabel::SetShowAccelChar(bool Value) { FShowAccelChar = Value; AdjustBounds(); Invalidate(); }
 void TLabel::Loaded() { TGraphicControl::Loaded(); AdjustBounds(); }
 
@@ -485,6 +496,20 @@ QPoint TMemo::CaretPos() const
 {
     const QTextCursor c = plainEdit(this)->textCursor();
     return QPoint(c.positionInBlock(), c.blockNumber());
+}
+
+void TMemo::Append(const QString &Line)
+{
+    if (Line.contains(QLatin1Char('\r')) || Line.contains(QLatin1Char('\n')) || (FLines->Count() == 0 && Line.isEmpty())) {
+        FLines->Add(Line);
+        return;
+    }
+    FSyncing = true;
+    FText = FLines->Count() == 0 ? Line : FText + QLatin1String("\r\n") + Line;
+    FLines->Add(Line);
+    plainEdit(this)->appendPlainText(Line);
+    FSyncing = false;
+    Change();
 }
 
 void TMemo::WMGetDlgCode(TMessage &Message)

@@ -49,6 +49,7 @@ protected:
     void Paint() override;
     void CMTextChanged(TMessage &Message) override;
     void CMFontChanged(TMessage &Message) override;
+    void CMDialogChar(TMessage &Message) override;
     unsigned DrawTextFlags() const;
     void AdjustBounds();
 
@@ -169,6 +170,8 @@ class TMemo : public TCustomEdit {
     void SetSelText(const QString &Value) override;
     // The caret as (column, line).
     QPoint CaretPos() const;
+    // Adds a line at the end without setting the whole text again, so a long log grows cheaply.
+    void Append(const QString &Line);
 
 protected:
     void CMTextChanged(TMessage &Message) override;

@@ -2,6 +2,8 @@
 #include "Controls_p.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
@@ -88,6 +90,15 @@ TTestHarness::TTestHarness()
         FDialogHandlers.pop_front();
         handler(Dialog);
     };
+    Application->MenuHook = [this](QMenu *Menu) {
+        if (FMenuHandlers.empty()) {
+            UnexpectedModal << QStringLiteral("QMenu");
+            return;
+        }
+        auto handler = std::move(FMenuHandlers.front());
+        FMenuHandlers.pop_front();
+        handler(Menu);
+    };
     Application->MessageBoxHook = [this](const QString &Text, const QString &, int) {
         MessageBoxes << Text;
         return MessageBoxAnswer;
@@ -102,6 +113,7 @@ TTestHarness::~TTestHarness()
         return;
     Application->ModalHook = nullptr;
     Application->DialogHook = nullptr;
+    Application->MenuHook = nullptr;
     Application->MessageBoxHook = nullptr;
     Application->OnException = nullptr;
     Application->FTerminated = false;
@@ -115,6 +127,58 @@ void TTestHarness::OnModal(std::function<void(TCustomForm *)> Handler)
 void TTestHarness::OnDialog(std::function<void(QDialog *)> Handler)
 {
     FDialogHandlers.push_back(std::move(Handler));
+}
+
+void TTestHarness::OnMenu(std::function<void(QMenu *)> Handler)
+{
+    FMenuHandlers.push_back(std::move(Handler));
+}
+
+namespace {
+QString withoutMarks(QString Text)
+{
+    Text.replace(QLatin1String("&&"), QString(QChar(1)));
+    Text.remove(QLatin1Char('&'));
+    return Text.replace(QChar(1), QLatin1Char('&'));
+}
+}  // namespace
+
+void TTestHarness::ChooseMenuItem(QMenu *Menu, const QString &Path)
+{
+    const QStringList parts = Path.split(QLatin1Char('|'));
+    QMenu *menu = Menu;
+    for (int i = 0; i < parts.size(); ++i) {
+        QAction *found = nullptr;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && withoutMarks(a->text()) == withoutMarks(parts[i]))
+                found = a;
+        if (!found || !found->isEnabled())
+            throw EInvalidOperation(QStringLiteral("No enabled menu entry '%1'").arg(Path));
+        if (i + 1 < parts.size()) {
+            if (!found->menu())
+                throw EInvalidOperation(QStringLiteral("Menu entry '%1' has no sub-menu").arg(parts[i]));
+            menu = found->menu();
+            continue;
+        }
+        found->trigger();
+    }
+    Menu->close();
+}
+
+QStringList TTestHarness::MenuCaptions(QMenu *Menu)
+{
+    QStringList out;
+    for (QAction *a : Menu->actions()) {
+        if (a->isSeparator()) {
+            out << QStringLiteral("-");
+            continue;
+        }
+        out << a->text();
+        if (a->menu())
+            for (const QString &sub : MenuCaptions(a->menu()))
+                out << a->text() + QLatin1Char('|') + sub;
+    }
+    return out;
 }
 
 void TTestHarness::AcceptFileDialog(QDialog *Dialog, const QString &FileName)
@@ -177,6 +241,16 @@ void TTestHarness::Click(TControl *Control)
     const QPoint mid(Control->Width() / 2, Control->Height() / 2);
     MouseDown(Control, mbLeft, mid);
     MouseUp(Control, mbLeft, mid);
+}
+
+void TTestHarness::RightClick(TControl *Control, const QPoint &Pos)
+{
+    MouseDown(Control, mbRight, Pos);
+    MouseUp(Control, mbRight, Pos);
+    QPoint p = Pos;
+    QWidget *w = targetOf(Control, p);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, p, w->mapToGlobal(p));
+    QApplication::sendEvent(w, &e);
 }
 
 void TTestHarness::KeyDown(TWinControl *Control, WPARAM Key, TShiftState Shift)

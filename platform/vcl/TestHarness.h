@@ -9,6 +9,7 @@
 
 class QImage;
 class QDialog;
+class QMenu;
 
 class TTestHarness {
 public:
@@ -28,6 +29,14 @@ public:
     void OnDialog(std::function<void(QDialog *Dialog)> Handler);
     // Chooses FileName in a file dialog (relative names in its current folder) and accepts it.
     static void AcceptFileDialog(QDialog *Dialog, const QString &FileName);
+    // The same for pop-up menus: the handler gets the menu once it shows. One with no handler left is
+    // closed and listed in UnexpectedModal as "QMenu".
+    void OnMenu(std::function<void(QMenu *Menu)> Handler);
+    // Triggers the entry with this caption (accelerator marks ignored; "Parent|Child" for a sub-menu's
+    // entry) as a user's click would; EInvalidOperation when there is none or it is disabled.
+    static void ChooseMenuItem(QMenu *Menu, const QString &Path);
+    // The captions of a menu's entries, accelerator marks kept, separators as "-", sub-menus after "|".
+    static QStringList MenuCaptions(QMenu *Menu);
     // Texts of the application's message boxes, each answered with MessageBoxAnswer.
     QStringList MessageBoxes;
     int MessageBoxAnswer = IDOK;
@@ -45,6 +54,8 @@ public:
     static void MouseDown(TControl *Control, TMouseButton Button, const QPoint &Pos, TShiftState Shift = {});
     static void MouseUp(TControl *Control, TMouseButton Button, const QPoint &Pos, TShiftState Shift = {});
     static void Click(TControl *Control);   // left press and release in the middle
+    // Right press and release at Pos, then the context-menu request the window system sends.
+    static void RightClick(TControl *Control, const QPoint &Pos);
     static void KeyDown(TWinControl *Control, WPARAM Key, TShiftState Shift = {});
     static void KeyUp(TWinControl *Control, WPARAM Key, TShiftState Shift = {});
     static void PressKey(TWinControl *Control, WPARAM Key, TShiftState Shift = {});   // down and up
@@ -56,4 +67,5 @@ public:
 private:
     std::deque<std::function<void(TCustomForm *)>> FModalHandlers;
     std::deque<std::function<void(QDialog *)>> FDialogHandlers;
+    std::deque<std::function<void(QMenu *)>> FMenuHandlers;
 };

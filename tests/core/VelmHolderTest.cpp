@@ -72,15 +72,15 @@ TEST_F(MessageStack, FreshWindowRecordsNothingUntilDebugIsTicked)
     EXPECT_TRUE(MsgHolderCreated);
     EXPECT_TRUE(UseMsgHolder);
     EXPECT_TRUE(MsgHolder->Visible());
-    EXPECT_FALSE(MsgHolder->Beep()) << "the remembered values win over the form's ticks";
-    EXPECT_FALSE(MsgHolder->AutoSalvare());
+    EXPECT_FALSE(MsgHolder->Beep->Checked()) << "the remembered values win over the form's ticks";
+    EXPECT_FALSE(MsgHolder->AutoSalvare->Checked());
     EXPECT_EQ(ScriptMemo, MsgHolder->MsgLines());
 
     TraceMessage("silent");
     TraceSqlBeforeOpen("SELECT 1");
     TraceAccessDenied("denied");
     TraceDialogMessage("Eroare", "shown anyway");
-    MsgHolder->SetDebug(true);
+    MsgHolder->BTrace->SetChecked(true);
     EXPECT_TRUE(MsgHolderTrace) << "the box's click stores it";
     TraceMessage("Text", "%Extra");
     EXPECT_THAT(Trace(), ElementsAre(Bar23, Rx(".+"), "Eroare", "shown anyway", "TextExtra"));
@@ -90,9 +90,9 @@ TEST_F(MessageStack, FreshWindowRecordsNothingUntilDebugIsTicked)
 TEST_F(MessageStack, ClosedWindowIsSilentAndHandsItsOptionsToTheNext)
 {
     TMsgHolder *first = Window(true, true);
-    first->SetNoMsg(true);
-    first->SetBeep(true);
-    first->SetAutoSalvare(false);
+    first->NoMsg->SetChecked(true);
+    first->Beep->SetChecked(true);
+    first->AutoSalvare->SetChecked(false);
     first->SetAlphaBlendValue(200);
     first->SetLeft(40);
     first->SetTop(60);
@@ -117,8 +117,8 @@ TEST_F(MessageStack, ClosedWindowIsSilentAndHandsItsOptionsToTheNext)
 
     ShowMsgHolder();
     ASSERT_NE(MsgHolder, first);
-    EXPECT_TRUE(MsgHolder->TraceMode() && MsgHolder->TraceModeSQL() && MsgHolder->NoMsg() && MsgHolder->Beep());
-    EXPECT_FALSE(MsgHolder->AutoSalvare());
+    EXPECT_TRUE(MsgHolder->TraceMode() && MsgHolder->TraceModeSQL() && MsgHolder->NoMsg->Checked() && MsgHolder->Beep->Checked());
+    EXPECT_FALSE(MsgHolder->AutoSalvare->Checked());
     EXPECT_EQ(MsgHolder->AlphaBlendValue(), 200);
     EXPECT_EQ(QList<int>({MsgHolder->Left(), MsgHolder->Top(), MsgHolder->Width(), MsgHolder->Height()}),
               QList<int>({40, 60, 700, 250}));
@@ -179,7 +179,7 @@ TEST_F(MessageStack, SqlTraceTimesFromTheLastBefore)
     EXPECT_THAT(Trace(), ElementsAre("SELECT * FROM FIRMA", Rx("TIME=00:00:[0-9]{3} "), Bar30,
                                      Rx("TIME=00:00:[0-9]{3} RESULT = 5"), Bar30));
 
-    MsgHolder->SetSQL(false);
+    MsgHolder->SQL->SetChecked(false);
     TraceSqlBeforeOpen("not traced");
     EXPECT_EQ(Trace().size(), 5);
 }
@@ -261,8 +261,8 @@ protected:
     static TMsgHolder *SavingWindow()
     {
         TMsgHolder *w = Window();
-        w->SetAutoSalvare(true);
-        w->PDateCaption = "09.12.2026 13:05:07";
+        w->AutoSalvare->SetChecked(true);
+        w->PDate->SetCaption("09.12.2026 13:05:07");
         return w;
     }
     QStringList Saved() const { return QDir(Exe.filePath("Mesaje")).entryList(QDir::Files, QDir::Name); }

@@ -440,7 +440,7 @@ TEST_F(PgSession, AutonomousBlockCommitsOrLeavesNoTransaction)
     EXPECT_THROW(Velm.ExecuteDirect(block.arg(1)), EFDDBEngineException);
     EXPECT_FALSE(Velm.InTransaction());
     EXPECT_EQ(Ask(*Conn, "SELECT state FROM pg_stat_activity WHERE pid = " + pid), "idle");
-    EXPECT_THAT(Trace(), ElementsAre(Rx(".*duplicate key value violates unique constraint.*ExecuteDirect ")));
+    EXPECT_THAT(Trace().join('\n'), Rx(".*duplicate key value violates unique constraint.*ExecuteDirect ")) << "the memo breaks a message's lines";
     Velm.ExecuteDirect(block.arg(2));
     EXPECT_EQ(Column(), "A,A") << "the session goes on";
 }

@@ -5,6 +5,8 @@
 #include "VelmHolder.h"
 #include "VelmSQLConnection.h"
 
+#include "ExtCtrls.h"
+
 #include "../db/pgfixture.h"
 #include "../rtl/linesof.h"
 
@@ -46,8 +48,8 @@ inline void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
 inline TMsgHolder *Window(bool debug = true, bool sql = true)
 {
     ShowMsgHolder();
-    MsgHolder->SetDebug(debug);
-    MsgHolder->SetSQL(sql);
+    MsgHolder->BTrace->SetChecked(debug);
+    MsgHolder->SQL->SetChecked(sql);
     return MsgHolder;
 }
 inline QStringList Trace() { return MsgHolder ? Lines(*MsgHolder->MsgLines()) : QStringList(); }

@@ -51,8 +51,20 @@ struct TWatcher : TComponent {
     }
 };
 
+// Panels aligned right, one of them hidden, as a form resource holds them.
+class TAlignDlg : public TForm {
+    VL_CLASS(TAlignDlg)
+    using TForm::TForm;
+    TPanel *PRight = nullptr, *PHidden = nullptr, *PClient = nullptr;
+};
+
 }  // namespace
 
+VL_BEGIN_CLASS(TAlignDlg, TForm)
+    .Field("PRight", &TAlignDlg::PRight)
+    .Field("PHidden", &TAlignDlg::PHidden)
+    .Field("PClient", &TAlignDlg::PClient)
+VL_END_CLASS
 VL_BEGIN_CLASS(TSwatch, TGraphicControl)
 VL_END_CLASS
 VL_BEGIN_CLASS(TMsgForm, TForm)
@@ -93,27 +105,31 @@ TEST_F(Controls, OwnerFreesControlsAndReferencesAreCleared)
 namespace {
 struct AlignCase {
     const char *name;
-    std::vector<std::tuple<TAlign, QRect>> controls;   // align and bounds before, in creation order
+    std::vector<std::tuple<TAlign, QRect, bool>> controls;   // align, bounds before and visibility, in creation order
     std::vector<QRect> expected;                       // bounds after, same order
 };
 void PrintTo(const AlignCase &c, std::ostream *os) { *os << c.name; }
 
 const AlignCase kAlignCases[] = {
     {"TopStackedByTopThenCreation",
-     {{alTop, {0, 50, 10, 10}}, {alTop, {0, 0, 10, 20}}, {alTop, {0, 50, 10, 5}}},
+     {{alTop, {0, 50, 10, 10}, true}, {alTop, {0, 0, 10, 20}, true}, {alTop, {0, 50, 10, 5}, true}},
      {{0, 20, 200, 10}, {0, 0, 200, 20}, {0, 30, 200, 5}}},
     {"BottomNearestEdgeFirst",
-     {{alBottom, {0, 10, 10, 10}}, {alBottom, {0, 80, 10, 30}}},
+     {{alBottom, {0, 10, 10, 10}, true}, {alBottom, {0, 80, 10, 30}, true}},
      {{0, 60, 200, 10}, {0, 70, 200, 30}}},
     {"TopAndBottomBeforeLeftAndRight",
-     {{alLeft, {0, 0, 30, 10}}, {alTop, {0, 0, 10, 10}}, {alRight, {0, 0, 40, 10}}, {alBottom, {0, 0, 10, 15}}},
+     {{alLeft, {0, 0, 30, 10}, true}, {alTop, {0, 0, 10, 10}, true}, {alRight, {0, 0, 40, 10}, true}, {alBottom, {0, 0, 10, 15}, true}},
      {{0, 10, 30, 75}, {0, 0, 200, 10}, {160, 10, 40, 75}, {0, 85, 200, 15}}},
     {"LeftByLeftRightByRightEdge",
-     {{alLeft, {50, 0, 20, 1}}, {alLeft, {5, 0, 10, 1}}, {alRight, {0, 0, 30, 1}}, {alRight, {150, 0, 25, 1}}},
+     {{alLeft, {50, 0, 20, 1}, true}, {alLeft, {5, 0, 10, 1}, true}, {alRight, {0, 0, 30, 1}, true}, {alRight, {150, 0, 25, 1}, true}},
      {{10, 0, 20, 100}, {0, 0, 10, 100}, {145, 0, 30, 100}, {175, 0, 25, 100}}},
     {"ClientTakesWhatIsLeft",
-     {{alClient, {0, 0, 1, 1}}, {alTop, {0, 0, 1, 25}}, {alLeft, {0, 0, 60, 1}}},
+     {{alClient, {0, 0, 1, 1}, true}, {alTop, {0, 0, 1, 25}, true}, {alLeft, {0, 0, 60, 1}, true}},
      {{60, 25, 140, 75}, {0, 0, 200, 25}, {0, 25, 60, 75}}},
+    {"HiddenControlsKeepTheirPlaceAndLeaveNoGap",
+     {{alRight, {10, 10, 40, 20}, false}, {alRight, {0, 0, 30, 1}, true}, {alTop, {5, 5, 50, 15}, false},
+      {alClient, {0, 0, 1, 1}, true}, {alLeft, {100, 3, 25, 7}, false}},
+     {{10, 10, 40, 20}, {170, 0, 30, 100}, {5, 5, 50, 15}, {0, 0, 170, 100}, {100, 3, 25, 7}}},
 };
 
 class Alignment : public ::testing::TestWithParam<AlignCase> {
@@ -127,14 +143,18 @@ TEST_P(Alignment, OrderOfTheOriginal)
     form->SetBounds(0, 0, 200, 100);
     form->DisableAlign();
     std::vector<TControl *> made;
-    for (const auto &[align, bounds] : GetParam().controls) {
+    for (const auto &[align, bounds, visible] : GetParam().controls) {
         auto *c = new TSwatch(form.get());
+        c->SetVisible(visible);
         c->SetBoundsRect(bounds);
         c->SetParent(form.get());
         c->SetAlign(align);
         made.push_back(c);
     }
     form->EnableAlign();
+    form->SetBounds(0, 0, 200, 100);   // and again after the parent's size changed
+    form->SetBounds(0, 0, 240, 130);
+    form->SetBounds(0, 0, 200, 100);
     for (size_t i = 0; i < made.size(); ++i)
         EXPECT_EQ(made[i]->BoundsRect(), GetParam().expected[i]) << "control " << i;
 }
@@ -142,6 +162,17 @@ TEST_P(Alignment, OrderOfTheOriginal)
 INSTANTIATE_TEST_SUITE_P(Controls, Alignment, ::testing::ValuesIn(kAlignCases),
                          [](const auto &info) { return std::string(info.param.name); });
 }  // namespace
+
+TEST_F(Controls, HiddenAlignedControlOfAResourceStaysWhereItWasDesigned)
+{
+    std::unique_ptr<TAlignDlg> form(New<TAlignDlg>(nullptr));
+    EXPECT_EQ(form->PHidden->BoundsRect(), QRect(100, 20, 50, 60));
+    EXPECT_EQ(form->PRight->BoundsRect(), QRect(260, 0, 40, 200));
+    EXPECT_EQ(form->PClient->BoundsRect(), QRect(0, 0, 260, 200));
+    form->PHidden->Show();   // shown, it takes its place at the right edge
+    EXPECT_EQ(form->PHidden->BoundsRect(), QRect(210, 0, 50, 200));
+    EXPECT_EQ(form->PClient->BoundsRect(), QRect(0, 0, 210, 200));
+}
 
 TEST_F(Controls, AnchorsFollowTheParentsSize)
 {

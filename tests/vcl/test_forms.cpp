@@ -253,3 +253,15 @@ TEST_F(Forms, SmallProgramRunsUntilItsMainFormCloses)
     EXPECT_EQ(answers, 2);
     EXPECT_TRUE(H.Exceptions.isEmpty()) << qPrintable(H.Exceptions.join('\n'));
 }
+
+TEST_F(Forms, SetFocusOnAFormActivatesItAndFocusesItsActiveControl)
+{
+    TDlg d;
+    d.Form->Show();
+    d.Form->SetActiveControl(d.Plain);
+    EXPECT_NO_THROW(d.Form->SetFocus());
+    EXPECT_EQ(d.Form->ActiveControl(), d.Plain);
+    d.Form->Hide();
+    EXPECT_THROW(d.Form->SetFocus(), EInvalidOperation);
+    delete d.Form;
+}

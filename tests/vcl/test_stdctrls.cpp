@@ -1,5 +1,10 @@
+#include "ActnMan.h"
+#include "ComCtrls.h"
 #include "Dialogs.h"
+#include "Grids.h"
+#include "Menus.h"
 #include "ExtCtrls.h"
+#include "FormResource.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "Classes.h"
@@ -312,7 +317,7 @@ TEST_F(StdControls, ClipboardTextAndCapture)
 TEST_F(StdControls, ScreenshotOfEveryStandardControl)
 {
     Form->SetCaption(QStringLiteral("Standard controls"));
-    Form->SetBounds(100, 100, 560, 400);
+    Form->SetBounds(100, 100, 560, 560);
     auto *l = Make<TLabel>(10, 12);
     l->SetCaption(QStringLiteral("&Label"));
     auto *e = Make<TEdit>(80, 8);
@@ -364,10 +369,168 @@ TEST_F(StdControls, ScreenshotOfEveryStandardControl)
     wrap->SetBounds(10, 240, 200, 40);
     wrap->SetWordWrap(true);
     wrap->SetCaption(QStringLiteral("A label that wraps its words over more than one line"));
+
+    auto *tree = Make<TTreeView>(10, 290, 150, 120);
+    TTreeNode *root = tree->Items()->Add(nullptr, QStringLiteral("Tree root"));
+    tree->Items()->AddChild(root, QStringLiteral("Child one"));
+    TTreeNode *two = tree->Items()->AddChild(root, QStringLiteral("Child two"));
+    tree->Items()->AddChild(two, QStringLiteral("Grandchild"));
+    tree->Items()->Add(root, QStringLiteral("Second root"));
+    tree->FullExpand();
+    two->SetSelected(true);
+    auto *pages = Make<TPageControl>(170, 290, 200, 120);
+    for (const char *caption : {"&First", "Second", "Third"}) {
+        auto *sheet = new TTabSheet(Form);
+        sheet->SetCaption(QString::fromLatin1(caption));
+        sheet->SetPageControl(pages);
+    }
+    pages->SetActivePageIndex(1);
+    auto *onPage = new TLabel(Form);
+    onPage->SetParent(pages->ActivePage());
+    onPage->SetBounds(8, 8, 100, 13);
+    onPage->SetCaption(QStringLiteral("On the second page"));
+    auto *grid = Make<TStringGrid>(380, 290, 170, 120);
+    grid->SetColCount(3);
+    grid->SetRowCount(5);
+    grid->SetDefaultColWidth(50);
+    grid->SetDefaultRowHeight(18);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 5; ++r)
+            grid->SetCells(c, r, r == 0 ? QStringLiteral("Col %1").arg(c) : c == 0 ? QString::number(r) : QStringLiteral("%1.%2").arg(c).arg(r));
+    auto *box = Make<TScrollBox>(10, 420, 150, 80);
+    auto *inBox = new TPanel(Form);
+    inBox->SetParent(box);
+    inBox->SetBounds(5, 5, 200, 60);
+    inBox->SetCaption(QStringLiteral("Scrolled panel"));
+    inBox->SetColor(clInfoBk);
+    inBox->SetAlignment(taLeftJustify);
+    auto *manager = new TActionManager(Form);
+    auto *open = new TAction(Form);
+    open->SetCaption(QStringLiteral("&Open"));
+    open->SetActionList(manager);
+    auto *closeAct = new TAction(Form);
+    closeAct->SetCaption(QStringLiteral("&Close"));
+    closeAct->SetEnabled(false);
+    closeAct->SetActionList(manager);
+    auto *bar = Make<TActionMainMenuBar>(170, 420, 380, 24);
+    auto *barItem = static_cast<TActionBarItem *>(manager->ActionBars()->Add());
+    barItem->SetActionBar(bar);
+    barItem->Items()->AddItem()->SetCaption(QStringLiteral("&File"));
+    barItem->Items()->AddItem()->SetAction(open);
+    barItem->Items()->AddItem()->SetAction(closeAct);
+    bar->ColorMap()->SetColor(TColor(0x6B4A2E));
+    bar->ColorMap()->SetFontColor(clWhite);
+    bar->ColorMap()->SetDisabledFontColor(clSilver);
+    bar->ColorMap()->SetDisabledFontShadow(clBlack);
+    auto *popupHost = Make<TPanel>(170, 455, 380, 45);
+    popupHost->SetCaption(QStringLiteral("Panel with a pop-up menu and a bevelled border"));
+    popupHost->SetBevelInner(bvLowered);
+    popupHost->SetBorderWidth(2);
+    auto *popup = new TPopupMenu(Form);
+    popupHost->SetPopupMenu(popup);
+
     Form->Show();
     TTestHarness::ProcessEvents(50);
-    const QString file = vltest::outputDir(QStringLiteral("vcl2")) + QStringLiteral("/standard-controls.png");
+    const QString file = vltest::outputDir(QStringLiteral("vcl3")) + QStringLiteral("/standard-controls.png");
     ASSERT_TRUE(TTestHarness::SaveToPng(Form, file));
     const QImage shot(file);
-    EXPECT_EQ(shot.size(), QSize(560, 400));
+    EXPECT_EQ(shot.size(), QSize(560, 560));
+}
+
+TEST_F(StdControls, LabelAltLetterFocusesItsControl)
+{
+    auto *name = Make<TLabel>(10, 10);
+    name->SetCaption(QStringLiteral("&Nume"));
+    auto *nameEdit = Make<TEdit>(60, 8);
+    name->SetFocusControl(nameEdit);
+    auto *city = Make<TLabel>(10, 40);
+    city->SetCaption(QStringLiteral("O&ras"));
+    auto *cityEdit = Make<TEdit>(60, 38);
+    city->SetFocusControl(cityEdit);
+    auto *plain = Make<TLabel>(10, 70);
+    plain->SetCaption(QStringLiteral("&Fara"));
+    plain->SetShowAccelChar(false);
+    plain->SetFocusControl(nameEdit);
+    Form->Show();
+    cityEdit->SetFocus();
+    ASSERT_TRUE(TTestHarness::WaitFor([&] { return cityEdit->Focused(); }));
+
+    TTestHarness::PressKey(cityEdit, 'N', {ssAlt});
+    EXPECT_TRUE(TTestHarness::WaitFor([&] { return nameEdit->Focused(); }));
+    EXPECT_EQ(cityEdit->Text(), QString());   // the accelerator types nothing
+    TTestHarness::PressKey(nameEdit, 'R', {ssAlt});
+    EXPECT_TRUE(TTestHarness::WaitFor([&] { return cityEdit->Focused(); }));
+    TTestHarness::PressKey(cityEdit, 'F', {ssAlt});   // no accelerator shown: no focus change
+    TTestHarness::ProcessEvents(20);
+    EXPECT_TRUE(cityEdit->Focused());
+    city->SetEnabled(false);
+    TTestHarness::PressKey(nameEdit, 'N', {ssAlt});
+    TTestHarness::WaitFor([&] { return nameEdit->Focused(); });
+    TTestHarness::PressKey(nameEdit, 'R', {ssAlt});   // a disabled label leaves the focus alone
+    TTestHarness::ProcessEvents(20);
+    EXPECT_TRUE(nameEdit->Focused());
+}
+
+TEST_F(StdControls, PanelAlignsChildrenInsideItsBevelsAndBorder)
+{
+    struct Case {
+        TBevelCut outer, inner;
+        int bevelWidth, borderWidth;
+        TBorderStyle border;
+        int inset;
+    } cases[] = {
+        {bvNone, bvNone, 1, 0, bsNone, 0},   {bvRaised, bvNone, 1, 0, bsNone, 1},
+        {bvRaised, bvLowered, 2, 0, bsNone, 4}, {bvLowered, bvNone, 1, 3, bsNone, 4},
+        {bvNone, bvNone, 1, 0, bsSingle, 1},  {bvRaised, bvRaised, 1, 2, bsSingle, 5},
+    };
+    auto *panel = Make<TPanel>(10, 10, 200, 100);
+    auto *client = new TPanel(Form);
+    client->SetParent(panel);
+    client->SetAlign(alClient);
+    for (const Case &c : cases) {
+        panel->SetBevelOuter(c.outer);
+        panel->SetBevelInner(c.inner);
+        panel->SetBevelWidth(c.bevelWidth);
+        panel->SetBorderWidth(c.borderWidth);
+        panel->SetBorderStyle(c.border);
+        EXPECT_EQ(client->BoundsRect(), QRect(c.inset, c.inset, 200 - 2 * c.inset, 100 - 2 * c.inset)) << c.inset;
+    }
+}
+
+namespace {
+class TGlyphHost : public TForm {
+    VL_CLASS(TGlyphHost)
+    using TForm::TForm;
+};
+}  // namespace
+VL_BEGIN_CLASS(TGlyphHost, TForm)
+VL_END_CLASS
+
+TEST_F(StdControls, GlyphDataOfAResourceLoadsTheBitmap)
+{
+    TBitmap source(3, 2);
+    source.Canvas()->Brush()->SetColor(clRed);
+    source.Canvas()->FillRect(QRect(0, 0, 3, 2));
+    source.Canvas()->SetPixel(2, 1, clBlue);
+    QByteArray bmp = source.Data();
+    ASSERT_TRUE(bmp.startsWith("BM"));
+    QByteArray withLength(4, '\0');   // the stored form: the length, then the bitmap
+    const quint32 n = quint32(bmp.size());
+    for (int i = 0; i < 4; ++i)
+        withLength[i] = char((n >> (8 * i)) & 0xFF);
+    for (const QByteArray &data : {bmp, withLength + bmp}) {
+        std::unique_ptr<TGlyphHost> host(CreateNew<TGlyphHost>(nullptr));
+        ReadComponentResText(host.get(),
+                             QStringLiteral("object GlyphHost: TGlyphHost\n  object Btn: TSpeedButton\n"
+                                            "    Glyph.Data = {%1}\n  end\nend\n").arg(QString::fromLatin1(data.toHex())),
+                             QStringLiteral("test"));
+        auto *btn = dynamic_cast<TSpeedButton *>(host->FindComponent(QStringLiteral("Btn")));
+        ASSERT_NE(btn, nullptr);
+        EXPECT_EQ(btn->Glyph()->Width(), 3);
+        EXPECT_EQ(btn->Glyph()->Height(), 2);
+        EXPECT_EQ(btn->Glyph()->Canvas()->Pixel(2, 1), clBlue);
+        EXPECT_EQ(btn->Glyph()->Canvas()->Pixel(0, 0), clRed);
+    }
+    TBitmap broken;
+    EXPECT_THROW(broken.SetData(QByteArray("\x04\0\0\0JUNK", 8)), EInvalidGraphic);
 }

@@ -1,0 +1,309 @@
+#pragma once
+// Tree views, page controls with their tab sheets, and the scroll box.
+#include "Controls.h"
+
+class QTreeWidgetItem;
+class QScrollBar;
+class TTreeView;
+class TTreeNodes;
+class TPageControl;
+
+VL_ENUM(TCustomDrawStateItem, cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cdsFocused, cdsDefault, cdsHot)
+using TCustomDrawState = TSet<TCustomDrawStateItem>;
+
+// One node of a tree view; made and freed through the view's Items.
+class TTreeNode {
+public:
+    ~TTreeNode();
+    TTreeNode(const TTreeNode &) = delete;
+    TTreeNode &operator=(const TTreeNode &) = delete;
+
+    QString Text() const { return FText; }
+    void SetText(const QString &Value);
+    // The caller's pointer, never freed by the tree.
+    void *Data() const { return FData; }
+    void SetData(void *Value) { FData = Value; }
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value) { FImageIndex = Value; }
+    int SelectedIndex() const { return FSelectedIndex; }
+    void SetSelectedIndex(int Value) { FSelectedIndex = Value; }
+    bool Expanded() const;
+    void SetExpanded(bool Value);
+    void Expand(bool Recurse);
+    void Collapse(bool Recurse);
+    bool Selected() const;
+    void SetSelected(bool Value);
+
+    TTreeNode *Parent() const { return FParent; }
+    int Count() const { return int(FChildren.size()); }
+    TTreeNode *Item(int Index) const { return FChildren.at(Index); }
+    bool HasChildren() const { return !FChildren.isEmpty(); }
+    int Index() const;   // among its siblings
+    int Level() const;   // 0 for a root node
+    int AbsoluteIndex() const;   // position in the whole tree, top down
+    TTreeNode *GetFirstChild() const { return FChildren.value(0); }
+    TTreeNode *GetLastChild() const { return FChildren.isEmpty() ? nullptr : FChildren.last(); }
+    TTreeNode *getNextSibling() const;
+    TTreeNode *getPrevSibling() const;
+    // Top down through the whole tree, expanded or not.
+    TTreeNode *GetNext() const;
+    // The next node shown when every collapsed node hides its children.
+    TTreeNode *GetNextVisible() const;
+    bool IsVisible() const;   // every parent expanded
+    void MakeVisible();
+    // The node's row (or only its text) in the view's client coordinates; empty when scrolled away or hidden.
+    QRect DisplayRect(bool TextOnly) const;
+    void Delete();
+    void DeleteChildren();
+    TTreeView *TreeView() const;
+    TTreeNodes *Owner() const { return FOwner; }
+
+private:
+    friend class TTreeNodes;
+    friend class TTreeView;
+    TTreeNode(TTreeNodes *AOwner, TTreeNode *AParent, QTreeWidgetItem *AItem);
+    TTreeNodes *FOwner;
+    TTreeNode *FParent;
+    QTreeWidgetItem *FItem;
+    QList<TTreeNode *> FChildren;
+    QString FText;
+    void *FData = nullptr;
+    int FImageIndex = -1, FSelectedIndex = -1;
+};
+
+class TTreeNodes {
+public:
+    explicit TTreeNodes(TTreeView *AOwner) : FOwner(AOwner) {}
+    ~TTreeNodes();
+    int Count() const;   // every node
+    TTreeNode *Item(int AbsoluteIndex) const;
+    TTreeNode *GetFirstNode() const { return FRoots.value(0); }
+    int RootCount() const { return int(FRoots.size()); }
+    TTreeNode *Root(int Index) const { return FRoots.at(Index); }
+    // Adds after the last sibling of Sibling (a root node when Sibling is nil).
+    TTreeNode *Add(TTreeNode *Sibling, const QString &S) { return AddObject(Sibling, S, nullptr); }
+    TTreeNode *AddObject(TTreeNode *Sibling, const QString &S, void *Ptr);
+    TTreeNode *AddChild(TTreeNode *Parent, const QString &S) { return AddChildObject(Parent, S, nullptr); }
+    TTreeNode *AddChildObject(TTreeNode *Parent, const QString &S, void *Ptr);
+    // Inserts before Sibling.
+    TTreeNode *Insert(TTreeNode *Sibling, const QString &S);
+    void Delete(TTreeNode *Node) { Node->Delete(); }
+    void Clear();
+    void BeginUpdate();
+    void EndUpdate();
+    TTreeView *Owner() const { return FOwner; }
+
+private:
+    friend class TTreeNode;
+    TTreeNode *Make(TTreeNode *Parent, int Index, const QString &S, void *Ptr);
+    QList<TTreeNode *> &SiblingsOf(TTreeNode *Parent) { return Parent ? Parent->FChildren : FRoots; }
+    TTreeView *FOwner;
+    QList<TTreeNode *> FRoots;
+    int FUpdateCount = 0;
+};
+
+using TTVChangedEvent = std::function<void(TObject *Sender, TTreeNode *Node)>;
+using TTVChangingEvent = std::function<void(TObject *Sender, TTreeNode *Node, bool &AllowChange)>;
+using TTVExpandingEvent = std::function<void(TObject *Sender, TTreeNode *Node, bool &AllowExpansion)>;
+using TTVCustomDrawItemEvent =
+    std::function<void(TTreeView *Sender, TTreeNode *Node, TCustomDrawState State, bool &DefaultDraw)>;
+
+class TTreeView : public TWinControl {
+    VL_CLASS(TTreeView)
+    explicit TTreeView(TComponent *AOwner);
+    ~TTreeView() override;
+
+    TTreeNodes *Items() const { return FItems; }
+    TTreeNode *Selected() const;
+    void SetSelected(TTreeNode *Value);
+    TTreeNode *TopItem() const;
+    void SetTopItem(TTreeNode *Value);
+    TTreeNode *GetNodeAt(int X, int Y) const;
+    void FullExpand();
+    void FullCollapse();
+    bool ShowButtons() const { return FShowButtons; }
+    void SetShowButtons(bool Value);
+    bool ShowLines() const { return FShowLines; }
+    void SetShowLines(bool Value) { FShowLines = Value; }
+    bool ShowRoot() const { return FShowRoot; }
+    void SetShowRoot(bool Value);
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    bool RowSelect() const { return FRowSelect; }
+    void SetRowSelect(bool Value) { FRowSelect = Value; Invalidate(); }
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool Value) { FHideSelection = Value; Invalidate(); }
+    int Indent() const;
+    void SetIndent(int Value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+
+    TTVChangedEvent OnChange;
+    TTVChangingEvent OnChanging;
+    TTVExpandingEvent OnExpanding;
+    TTVChangedEvent OnExpanded;
+    TTVExpandingEvent OnCollapsing;
+    TTVChangedEvent OnCollapsed;
+    TTVChangedEvent OnDeletion;
+    // Before each node is drawn; the canvas holds the colours and font; DefaultDraw false leaves it to the handler.
+    TTVCustomDrawItemEvent OnCustomDrawItem;
+
+protected:
+    friend class TTreeNode;
+    friend class TTreeNodes;
+    friend class TTreeDrawDelegate;
+    virtual bool CanChange(TTreeNode *Node);
+    virtual void Change(TTreeNode *Node);
+    virtual bool CanExpand(TTreeNode *Node);
+    virtual bool CanCollapse(TTreeNode *Node);
+    // Owner drawing through OnCustomDrawItem: false when the handler drew the node itself.
+    virtual bool CustomDrawItem(TTreeNode *Node, TCustomDrawState State);
+    void WMGetDlgCode(TMessage &Message) override;
+
+private:
+    TTreeNode *NodeOf(QTreeWidgetItem *Item) const;
+    TTreeNodes *FItems;
+    bool FShowButtons = true, FShowLines = true, FShowRoot = true, FReadOnly = false, FRowSelect = false,
+         FHideSelection = true;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FChanging = false;   // a refused selection is being put back
+};
+
+class TTabSheet : public TCustomControl {
+    VL_CLASS(TTabSheet)
+    explicit TTabSheet(TComponent *AOwner);
+    ~TTabSheet() override;
+
+    TPageControl *PageControl() const { return FPageControl; }
+    void SetPageControl(TPageControl *Value);
+    // Position among the control's pages; setting it moves the page.
+    int PageIndex() const;
+    void SetPageIndex(int Value);
+    // Position among the visible tabs, -1 without a tab.
+    int TabIndex() const;
+    bool TabVisible() const { return FTabVisible; }
+    void SetTabVisible(bool Value);
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value) { FImageIndex = Value; }
+    void SetParentComponent(TComponent *AParent) override;
+
+protected:
+    void Paint() override;
+    void CMTextChanged(TMessage &Message) override;
+
+private:
+    friend class TPageControl;
+    TPageControl *FPageControl = nullptr;
+    bool FTabVisible = true;
+    int FImageIndex = -1;
+};
+
+using TTabChangingEvent = std::function<void(TObject *Sender, bool &AllowChange)>;
+using TDrawTabEvent = std::function<void(TPageControl *Control, int TabIndex, const QRect &Rect, bool Active)>;
+
+// Pages under a row of tabs, painted by the library; one page shows at a time.
+class TPageControl : public TCustomControl {
+    VL_CLASS(TPageControl)
+    explicit TPageControl(TComponent *AOwner);
+    ~TPageControl() override;
+
+    int PageCount() const { return int(FPages.size()); }
+    TTabSheet *Pages(int Index) const { return FPages.at(Index); }
+    TTabSheet *ActivePage() const { return FActivePage; }
+    // From code: no OnChanging, no OnChange (as the original).
+    void SetActivePage(TTabSheet *Value);
+    int ActivePageIndex() const { return FActivePage ? FActivePage->PageIndex() : -1; }
+    void SetActivePageIndex(int Value);
+    // The active page's position among the visible tabs.
+    int TabIndex() const { return FActivePage ? FActivePage->TabIndex() : -1; }
+    // Selects the visible tab's page as a user's click does: OnChanging may refuse, OnChange follows.
+    bool SelectTab(int TabIndex);
+    void SelectNextPage(bool GoForward);
+    int TabHeight() const { return FTabHeight; }
+    void SetTabHeight(int Value);
+    int TabWidth() const { return FTabWidth; }
+    void SetTabWidth(int Value);
+    bool OwnerDraw() const { return FOwnerDraw; }
+    void SetOwnerDraw(bool Value) { FOwnerDraw = Value; Invalidate(); }
+    QRect TabRect(int TabIndex) const;
+    int IndexOfTabAt(int X, int Y) const;
+    // Where the pages lie.
+    QRect DisplayRect() const;
+    TTabSheet *FindNextPage(TTabSheet *CurPage, bool GoForward, bool CheckTabVisible) const;
+
+    TNotifyEvent OnChange;
+    TTabChangingEvent OnChanging;
+    TDrawTabEvent OnDrawTab;
+
+protected:
+    friend class TTabSheet;
+    virtual bool CanChange();
+    virtual void Change();
+    virtual void DrawTab(int TabIndex, const QRect &Rect, bool Active);
+    void Paint() override;
+    void AlignControls(TControl *AControl) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    QList<TTabSheet *> VisibleTabs() const;
+    void InsertPage(TTabSheet *Page);
+    void RemovePage(TTabSheet *Page);
+    void ShowActive();
+    QList<TTabSheet *> FPages;
+    TTabSheet *FActivePage = nullptr;
+    int FTabHeight = 0, FTabWidth = 0;
+    bool FOwnerDraw = false;
+};
+
+class TControlScrollBar : public TPersistent {
+    VL_CLASS(TControlScrollBar)
+    int Position() const { return FPosition; }
+    void SetPosition(int Value);
+    // The extent of the content; 0 until the children ask for more than the client area.
+    int Range() const { return FRange; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    int Increment() const { return FIncrement; }
+    void SetIncrement(int Value) { FIncrement = Value; }
+    bool IsScrollBarVisible() const;
+
+private:
+    friend class TScrollBox;
+    TControlScrollBar() = default;
+    class TScrollBox *FControl = nullptr;
+    Qt::Orientation FKind = Qt::Vertical;
+    int FPosition = 0, FRange = 0, FIncrement = 8;
+    bool FVisible = true;
+};
+
+// Children larger than the box are scrolled: the scroll bars move them.
+class TScrollBox : public TWinControl {
+    VL_CLASS(TScrollBox)
+    explicit TScrollBox(TComponent *AOwner);
+    ~TScrollBox() override;
+
+    TControlScrollBar *HorzScrollBar() const { return FHorz; }
+    TControlScrollBar *VertScrollBar() const { return FVert; }
+    void ScrollBy(int DeltaX, int DeltaY);
+    // Scrolls just enough for the child to be seen whole (its top-left corner when it is larger).
+    void ScrollInView(TControl *AControl);
+    QRect ClientRect() const override;
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+
+protected:
+    friend class TControlScrollBar;
+    QPoint ClientOffset() const override;
+    void AlignControls(TControl *AControl) override;
+    void ControlsChanged() override;
+    void WndProc(TMessage &Message) override;
+    void WMGetDlgCode(TMessage &Message) override;
+    void UpdateScrollBars();
+
+private:
+    void Scrolled(TControlScrollBar *Bar, int NewPosition);
+    TControlScrollBar *FHorz, *FVert;
+    QScrollBar *FHorzBar, *FVertBar;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FUpdating = false;   // the bars are being laid out, or the children moved by a scroll
+};

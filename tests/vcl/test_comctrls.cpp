@@ -1,0 +1,310 @@
+#include "ComCtrls.h"
+#include "ExtCtrls.h"
+#include "Grids.h"
+#include "StdCtrls.h"
+#include "TestHarness.h"
+#include "TypInfo.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TPagesDlg : public TForm {
+    VL_CLASS(TPagesDlg)
+    using TForm::TForm;
+    TPageControl *Pages = nullptr;
+    TTabSheet *TabA = nullptr, *TabB = nullptr, *TabHidden = nullptr, *TabC = nullptr;
+    TStringGrid *Grid = nullptr;
+};
+
+struct Fixture : ::testing::Test {
+    TTestHarness H;
+    std::unique_ptr<TForm> Form{CreateNew<TForm>(nullptr)};
+    void SetUp() override { Form->SetBounds(0, 0, 400, 300); }
+};
+using Trees = Fixture;
+using StringGrids = Fixture;
+using ScrollBoxes = Fixture;
+
+}  // namespace
+
+VL_BEGIN_CLASS(TPagesDlg, TForm)
+    .Field("Pages", &TPagesDlg::Pages)
+    .Field("TabA", &TPagesDlg::TabA)
+    .Field("TabB", &TPagesDlg::TabB)
+    .Field("TabHidden", &TPagesDlg::TabHidden)
+    .Field("TabC", &TPagesDlg::TabC)
+    .Field("Grid", &TPagesDlg::Grid)
+VL_END_CLASS
+
+// ---- tree view ------------------------------------------------------------------------------------
+
+TEST_F(Trees, BuiltAndWalkedInOrder)
+{
+    auto *tree = new TTreeView(Form.get());
+    tree->SetParent(Form.get());
+    TTreeNodes *items = tree->Items();
+    int a = 1, b = 2;
+    TTreeNode *date = items->Add(nullptr, QStringLiteral("DATE"));
+    TTreeNode *docs = items->AddChildObject(date, QStringLiteral("Documente"), &a);
+    TTreeNode *facturi = items->AddChild(docs, QStringLiteral("Facturi"));
+    TTreeNode *rapoarte = items->AddObject(docs, QStringLiteral("Rapoarte"), &b);
+    TTreeNode *liste = items->Add(date, QStringLiteral("LISTE"));
+    TTreeNode *first = items->Insert(date, QStringLiteral("ANTET"));
+
+    ASSERT_EQ(items->Count(), 6);
+    QStringList order;
+    for (TTreeNode *n = items->GetFirstNode(); n; n = n->GetNext())
+        order << QStringLiteral("%1:%2:%3").arg(n->Text()).arg(n->Level()).arg(n->AbsoluteIndex());
+    EXPECT_EQ(order, (QStringList{"ANTET:0:0", "DATE:0:1", "Documente:1:2", "Facturi:2:3", "Rapoarte:1:4", "LISTE:0:5"}));
+    EXPECT_EQ(items->Item(4), rapoarte);
+    EXPECT_THROW(items->Item(6), EListError);
+    EXPECT_EQ(docs->Data(), &a);
+    EXPECT_EQ(rapoarte->Data(), &b);
+    EXPECT_EQ(facturi->Parent(), docs);
+    EXPECT_EQ(docs->getNextSibling(), rapoarte);
+    EXPECT_EQ(rapoarte->getPrevSibling(), docs);
+    EXPECT_EQ(date->GetFirstChild(), docs);
+    EXPECT_EQ(first->getNextSibling(), date);
+    EXPECT_TRUE(docs->HasChildren());
+    EXPECT_FALSE(rapoarte->HasChildren());
+
+    // collapsed nodes hide their children from the visible walk
+    EXPECT_FALSE(facturi->IsVisible());
+    EXPECT_EQ(date->GetNextVisible(), liste);
+    date->Expand(false);
+    EXPECT_EQ(date->GetNextVisible(), docs);
+    EXPECT_EQ(docs->GetNextVisible(), rapoarte);
+    facturi->MakeVisible();
+    EXPECT_TRUE(docs->Expanded());
+    EXPECT_TRUE(facturi->IsVisible());
+    tree->FullCollapse();
+    EXPECT_FALSE(date->Expanded());
+    EXPECT_FALSE(docs->Expanded());
+    tree->FullExpand();
+    EXPECT_TRUE(docs->Expanded());
+
+    docs->Delete();   // and its child with it
+    EXPECT_EQ(items->Count(), 4);
+    EXPECT_EQ(date->GetFirstChild(), rapoarte);
+    items->Clear();
+    EXPECT_EQ(items->Count(), 0);
+    EXPECT_EQ(items->GetFirstNode(), nullptr);
+}
+
+TEST_F(Trees, SelectionAndExpansionEventsMayRefuse)
+{
+    auto *tree = new TTreeView(Form.get());
+    tree->SetParent(Form.get());
+    Form->Show();
+    TTreeNode *a = tree->Items()->Add(nullptr, QStringLiteral("A"));
+    TTreeNode *b = tree->Items()->Add(nullptr, QStringLiteral("B"));
+    tree->Items()->AddChild(b, QStringLiteral("B1"));
+    QStringList log;
+    bool allowChange = true, allowExpand = true;
+    tree->OnChanging = [&](TObject *, TTreeNode *n, bool &allow) { log << "changing " + n->Text(); allow = allowChange; };
+    tree->OnChange = [&](TObject *, TTreeNode *n) { log << "change " + (n ? n->Text() : QStringLiteral("nil")); };
+    tree->OnExpanding = [&](TObject *, TTreeNode *n, bool &allow) { log << "expanding " + n->Text(); allow = allowExpand; };
+    tree->OnExpanded = [&](TObject *, TTreeNode *n) { log << "expanded " + n->Text(); };
+
+    a->SetSelected(true);
+    EXPECT_EQ(tree->Selected(), a);
+    EXPECT_TRUE(a->Selected());
+    allowChange = false;
+    tree->SetSelected(b);
+    EXPECT_EQ(tree->Selected(), a);   // refused: the selection stays
+    allowExpand = false;
+    b->Expand(false);
+    EXPECT_FALSE(b->Expanded());
+    allowExpand = true;
+    b->SetExpanded(true);
+    EXPECT_TRUE(b->Expanded());
+    EXPECT_EQ(log, (QStringList{"changing A", "change A", "changing B", "expanding B", "expanding B", "expanded B"}));
+}
+
+TEST_F(Trees, OwnerDrawHookPaintsEachNode)
+{
+    auto *tree = new TTreeView(Form.get());
+    tree->SetParent(Form.get());
+    tree->SetBounds(0, 0, 150, 100);
+    TTreeNode *red = tree->Items()->Add(nullptr, QStringLiteral("rosu"));
+    tree->Items()->Add(nullptr, QStringLiteral("implicit"));
+    QStringList drawn;
+    tree->OnCustomDrawItem = [&](TTreeView *Sender, TTreeNode *Node, TCustomDrawState, bool &DefaultDraw) {
+        drawn << Node->Text();
+        if (Node == red) {
+            Sender->Canvas()->Brush()->SetColor(clRed);
+            Sender->Canvas()->FillRect(Node->DisplayRect(false).translated(-Node->DisplayRect(false).topLeft() + QPoint(0, 0)));
+            DefaultDraw = false;
+        }
+    };
+    Form->Show();
+    const QImage shot = TTestHarness::Grab(tree);
+    EXPECT_TRUE(drawn.contains("rosu"));
+    EXPECT_TRUE(drawn.contains("implicit"));
+    const QRect r = red->DisplayRect(false);
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(shot.pixelColor(r.center()), QColor(Qt::red));
+}
+
+// ---- page control ---------------------------------------------------------------------------------
+
+TEST(PageControls, SwitchingPagesAndRefusingInOnChanging)
+{
+    TTestHarness H;
+    std::unique_ptr<TPagesDlg> dlg(New<TPagesDlg>(nullptr));
+    TPageControl *pc = dlg->Pages;
+    ASSERT_EQ(pc->PageCount(), 4);
+    EXPECT_EQ(pc->ActivePage(), dlg->TabB);
+    EXPECT_EQ(dlg->TabB->PageIndex(), 1);
+    EXPECT_EQ(dlg->TabC->PageIndex(), 3);
+    EXPECT_EQ(dlg->TabC->TabIndex(), 2);   // the hidden tab takes no place
+    EXPECT_EQ(dlg->TabHidden->TabIndex(), -1);
+    EXPECT_TRUE(dlg->TabB->Visible());
+    EXPECT_FALSE(dlg->TabA->Visible());
+    EXPECT_EQ(dlg->TabB->BoundsRect(), pc->DisplayRect());
+    EXPECT_EQ(dlg->Grid->Parent(), dlg->TabB);
+    dlg->Show();
+
+    QStringList log;
+    bool allow = true;
+    pc->OnChanging = [&](TObject *, bool &a) { log << "changing " + pc->ActivePage()->Name(); a = allow; };
+    pc->OnChange = [&](TObject *) { log << "change " + pc->ActivePage()->Name(); };
+
+    const QRect tabC = pc->TabRect(2);
+    EXPECT_EQ(pc->IndexOfTabAt(tabC.center().x(), tabC.center().y()), 2);
+    TTestHarness::MouseDown(pc, mbLeft, tabC.center());
+    TTestHarness::MouseUp(pc, mbLeft, tabC.center());
+    EXPECT_EQ(pc->ActivePage(), dlg->TabC);
+    EXPECT_TRUE(dlg->TabC->Visible());
+    EXPECT_FALSE(dlg->TabB->Visible());
+
+    allow = false;
+    TTestHarness::MouseDown(pc, mbLeft, pc->TabRect(0).center());
+    EXPECT_EQ(pc->ActivePage(), dlg->TabC);   // refused
+    allow = true;
+    pc->SelectNextPage(true);   // wraps round, past the hidden tab
+    EXPECT_EQ(pc->ActivePage(), dlg->TabA);
+    pc->SetActivePageIndex(1);   // from code: no events
+    EXPECT_EQ(pc->ActivePage(), dlg->TabB);
+    EXPECT_EQ(log, (QStringList{"changing TabB", "change TabC", "changing TabC", "changing TabC", "change TabA"}));
+
+    dlg->TabC->SetPageIndex(0);
+    EXPECT_EQ(pc->Pages(0), dlg->TabC);
+    delete dlg->TabB;   // the active page goes: the next one shows
+    EXPECT_EQ(pc->PageCount(), 3);
+    EXPECT_EQ(pc->ActivePage(), dlg->TabHidden);
+}
+
+// ---- string grid ----------------------------------------------------------------------------------
+
+TEST_F(StringGrids, CellsGeometryAndSelection)
+{
+    auto *g = new TStringGrid(Form.get());
+    g->SetParent(Form.get());
+    g->SetBounds(0, 0, 300, 100);
+    g->SetColCount(4);
+    g->SetRowCount(10);
+    g->SetColWidths(1, 100);
+    g->SetDefaultRowHeight(20);
+    g->SetCells(2, 3, QStringLiteral("x"));
+    EXPECT_EQ(g->Cells(2, 3), "x");
+    EXPECT_EQ(g->Cells(3, 3), "");
+    // line width 1 between cells
+    EXPECT_EQ(g->CellRect(0, 0), QRect(0, 0, 64, 20));
+    EXPECT_EQ(g->CellRect(1, 1), QRect(65, 21, 100, 20));
+    EXPECT_EQ(g->CellRect(2, 2), QRect(166, 42, 64, 20));
+    int c, r;
+    ASSERT_TRUE(g->MouseToCell(170, 45, c, r));
+    EXPECT_EQ(std::pair(c, r), std::pair(2, 2));
+    EXPECT_FALSE(g->MouseToCell(299, 99, c, r) && c > 3);
+    EXPECT_THROW(g->SetFixedRows(10), EInvalidOperation);
+
+    QList<std::pair<int, int>> asked;
+    g->OnSelectCell = [&](TObject *, int ACol, int ARow, bool &can) {
+        asked.append({ACol, ARow});
+        can = ACol != 3;
+    };
+    Form->Show();
+    TTestHarness::MouseDown(g, mbLeft, QPoint(170, 45));
+    EXPECT_EQ(std::pair(g->Col(), g->Row()), std::pair(2, 2));
+    TTestHarness::PressKey(g, VK_RIGHT);   // column 3 is refused
+    EXPECT_EQ(g->Col(), 2);
+    TTestHarness::PressKey(g, VK_DOWN);
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(asked, (QList<std::pair<int, int>>{{2, 2}, {3, 2}, {2, 3}}));
+    TTestHarness::PressKey(g, VK_END, {ssCtrl});   // the last row scrolls into view
+    EXPECT_EQ(g->Row(), 9);
+    EXPECT_GT(g->TopRow(), 1);
+    EXPECT_FALSE(g->CellRect(2, 9).isEmpty());
+    EXPECT_TRUE(g->CellRect(2, 1).isEmpty());
+    EXPECT_FALSE(g->CellRect(2, 0).isEmpty());   // the fixed row stays
+    EXPECT_EQ(g->Selection(), (TGridRect{2, 9, 2, 9}));
+    TGridOptions o = g->Options();
+    o.Include(goRowSelect);
+    g->SetOptions(o);
+    EXPECT_EQ(g->Selection(), (TGridRect{1, 9, 3, 9}));
+}
+
+TEST_F(StringGrids, OwnerDrawnCellsWithAndWithoutDefaultDrawing)
+{
+    auto *g = new TStringGrid(Form.get());
+    g->SetParent(Form.get());
+    g->SetBounds(0, 0, 200, 80);
+    g->SetColCount(3);
+    g->SetRowCount(3);
+    g->SetCells(1, 1, QStringLiteral("text"));
+    QList<std::tuple<int, int, TGridDrawState>> calls;
+    g->OnDrawCell = [&](TObject *, int ACol, int ARow, const QRect &Rect, TGridDrawState State) {
+        calls.append({ACol, ARow, State});
+        if (ACol == 2 && ARow == 2) {
+            g->Canvas()->Brush()->SetColor(clLime);
+            g->Canvas()->FillRect(Rect);
+        }
+    };
+    Form->Show();
+    QImage shot = TTestHarness::Grab(g);
+    EXPECT_EQ(calls.size(), 9);
+    for (const auto &[col, row, state] : calls)
+        EXPECT_EQ(state.Contains(gdFixed), col == 0 || row == 0) << col << "," << row;
+    EXPECT_EQ(shot.pixelColor(g->CellRect(2, 2).center()), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(g->CellRect(0, 0).center()), QColor(ToQColor(clBtnFace)));
+
+    // without default drawing the handler alone paints: an untouched cell keeps the grid's colour
+    g->SetDefaultDrawing(false);
+    g->SetColor(clYellow);
+    shot = TTestHarness::Grab(g);
+    EXPECT_EQ(shot.pixelColor(g->CellRect(0, 1).center()), QColor(Qt::yellow));
+    EXPECT_EQ(shot.pixelColor(g->CellRect(2, 2).center()), QColor(Qt::green));
+}
+
+// ---- scroll box -----------------------------------------------------------------------------------
+
+TEST_F(ScrollBoxes, ScrollBarsFollowTheChildrenAndMoveThem)
+{
+    auto *box = new TScrollBox(Form.get());
+    box->SetParent(Form.get());
+    box->SetBorderStyle(bsNone);
+    box->SetBounds(0, 0, 200, 100);
+    auto *far = new TPanel(Form.get());
+    far->SetParent(box);
+    far->SetBounds(50, 250, 40, 30);
+    Form->Show();
+    EXPECT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+    EXPECT_FALSE(box->HorzScrollBar()->IsScrollBarVisible());
+    EXPECT_EQ(box->VertScrollBar()->Range(), 280);
+    EXPECT_LT(box->ClientWidth(), 200);
+
+    box->ScrollInView(far);
+    EXPECT_EQ(box->VertScrollBar()->Position(), 180);
+    EXPECT_EQ(far->Top(), 70);   // its bottom at the client's bottom
+    box->VertScrollBar()->SetPosition(1000);   // clamped to the end
+    EXPECT_EQ(box->VertScrollBar()->Position(), 180);
+    box->VertScrollBar()->SetPosition(0);
+    EXPECT_EQ(far->Top(), 250);
+
+    far->SetBounds(50, 10, 40, 30);   // the content fits: no bar
+    EXPECT_FALSE(box->VertScrollBar()->IsScrollBarVisible());
+    EXPECT_EQ(box->ClientWidth(), 200);
+}
