@@ -4,7 +4,7 @@
 #include "MainInstallFrm.h"
 #include "StdCtrls.h"
 #include "TypInfo.h"
-#include "OsServices.h"
+#include "VelmCtrl32Tools.h"
 #include "VelmGlobals.h"
 #include "VelmMultiLangDlg.h"
 #include "VelmSQLConnection.h"
@@ -77,7 +77,7 @@ void TFrmLoginInstall::VelmTitleFormKeyDown(TObject *, uint16_t &Key, TShiftStat
 
 void TFrmLoginInstall::oCancelClick(TObject *) { SetModalResult(mrCancel); }
 
-void TFrmLoginInstall::vle_link1Click(TObject *) { OpenWithDesktop(ProductSite); }
+void TFrmLoginInstall::vle_link1Click(TObject *) { OpenInBrowser(ProductSite); }
 
 void TFrmLoginInstall::oOkClick(TObject *)
 {

@@ -185,7 +185,8 @@ TEST_F(E2EPgTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
                   vltest::pgEnv().tcpHost + u':' + vltest::pgEnv().tcpPort);
         EXPECT_THAT(FrmMainInstall->LSVersion->Caption().toStdString(), ::testing::StartsWith("POSTGRESQL 15"));
         ASSERT_TRUE(MsgHolderCreated) << "the main window opens the message stack";
-        MsgHolder->SetDebug(true);
+        TTestHarness::Click(MsgHolder->BTrace);   // "Debug": the install steps are traced
+        ASSERT_TRUE(MsgHolder->TraceMode());
 
         QElapsedTimer T;
         T.start();
