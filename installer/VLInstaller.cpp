@@ -1,5 +1,6 @@
 #include "VLInstaller.h"
 
+#include "DBClasses.h"
 #include "Exceptions.h"
 #include "FileUtils.h"
 #include "Files.h"
@@ -18,6 +19,7 @@
 #include "TexteCtrl32.h"
 #include "TexteService.h"
 #include "VelmCtrl32Global.h"
+#include "VelmDBTables.h"
 #include "VelmErrors.h"
 #include "VelmFileDialogs.h"
 #include "VelmGlobals.h"
@@ -42,7 +44,7 @@ void FinalizeInstallConstants()
 }
 
 struct TUnit {
-    void (*Initialize)();
+    void (*Initialize)();   // either may be missing
     void (*Finalize)();
 };
 
@@ -52,8 +54,10 @@ const TUnit Units[] = {
     {InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg},
     {nullptr, FinalizeVelmFileDialogs},
     {InitializeTexteCtrl32, FinalizeTexteCtrl32},
+    {RegisterDataClasses, nullptr},
     {InitializeTexte1, FinalizeTexte1},
     {InitializeVelmErrors, FinalizeVelmErrors},
+    {InitializeVelmDBTables, FinalizeVelmDBTables},
     {VelmVora32GlobalInitialization, VelmVora32GlobalFinalization},
     {InitializeVelmCtrl32Global, FinalizeVelmCtrl32Global},
     {InitializeTexte2, FinalizeTexte2},
@@ -106,7 +110,8 @@ void InitializeUnits()
 void FinalizeUnits()
 {
     while (UnitsStarted > 0)
-        Units[--UnitsStarted].Finalize();
+        if (const TUnit &U = Units[--UnitsStarted]; U.Finalize)
+            U.Finalize();
 }
 
 int MainBlock()
@@ -148,12 +153,14 @@ int MainBlock()
     return ExitOk;
 }
 
-int RunVLInstaller()
+int RunVLInstaller(const std::function<void()> &BeforeFinalization)
 {
     int Code = ExitFailure;
     try {
         InitializeUnits();
         Code = MainBlock();
+        if (BeforeFinalization)
+            BeforeFinalization();
     } catch (const Exception &E) {
         qCritical().noquote() << E.ClassName() + QStringLiteral(": ") + E.Message;
     } catch (const std::exception &E) {

@@ -1,5 +1,6 @@
 #pragma once
 // The program: its units' initialisations in start-up order, the main block, the finalisations.
+#include <functional>
 
 // Exit codes of the program.
 enum : int { ExitOk = 0, ExitNoServerAddress = 1, ExitFailure = 2 };
@@ -15,5 +16,6 @@ bool ReadDBParams();
 // The main block, between the two: returns the process's exit code.
 int MainBlock();
 
-// The whole program: units, main block, units again (a QApplication must exist).
-int RunVLInstaller();
+// The whole program: units, main block, units again (a QApplication must exist). BeforeFinalization
+// runs after the main block while every unit is still up.
+int RunVLInstaller(const std::function<void()> &BeforeFinalization = {});
