@@ -771,6 +771,11 @@ public:
         switch (Event->type()) {
         case QEvent::ToolTip:
             return Application && !Application->ShowHint();
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+            if (auto *w = qobject_cast<QWidget *>(Watched); w && w->isWindow())
+                NoteWindowOnTop(w);
+            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
