@@ -97,9 +97,10 @@ void OpenDocumentWithProgram(TCustomForm *Form, const QString &Path, TField *Blo
         program = ReadIniString(section, EXT, ini);
     bool picked = false;
     if (program.isEmpty() || !FileExists(program)) {
+        // programs here have no extension: the description stays, every file is offered
         TOpenDialog dialog(nullptr);
-        dialog.SetFilter(QStringLiteral("(*.exe)|*.exe"));
-        dialog.SetFileName(QStringLiteral("C:\\Program Files"));
+        dialog.SetFilter(QStringLiteral("(*.exe)|*"));
+        dialog.SetFileName(QStringLiteral("/usr/bin/"));
         program = dialog.Execute() ? dialog.FileName() : QString();
         picked = true;
     }

@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QMenu>
 #include <QProcess>
@@ -170,6 +172,35 @@ TEST_F(ShellTools, DocumentWithoutAProgramAsksOnceAndRemembersThePick)
     OpenLinkOrFile(nullptr, "", doc, nullptr, "");
     EXPECT_THAT(ArgsOf(viewer), ElementsAre(doc));
     EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << "the remembered program opens it without asking";
+}
+
+TEST_F(ShellTools, ProgramPickOffersProgramsWithoutAnExtension)
+{
+    const QString viewer = Script(Bin.filePath("viewer"));
+    const QString doc = Exe.filePath("plan.abc");
+    WriteTextFile(doc, "x");
+    QString filter, folder;
+    bool listed = false;
+    H.OnDialog([&](QDialog *d) {
+        auto *fd = qobject_cast<QFileDialog *>(d);
+        filter = fd->selectedNameFilter();
+        folder = fd->directory().absolutePath();
+        fd->setDirectory(Bin.path());   // where the user finds the program
+        auto *model = fd->findChild<QFileSystemModel *>();
+        listed = model && TTestHarness::WaitFor([&] {
+            const QModelIndex dir = model->index(Bin.path());
+            for (int r = 0; r < model->rowCount(dir); ++r)
+                if (model->index(r, 0, dir).data().toString() == "viewer")
+                    return true;
+            return false;
+        }, 3000);
+        TTestHarness::AcceptFileDialog(d, "viewer");
+    });
+    OpenDocumentWithProgram(nullptr, doc, nullptr, "ABC");
+    EXPECT_TRUE(filter.startsWith("(*.exe)")) << filter.toStdString();
+    EXPECT_EQ(folder, "/usr/bin");
+    EXPECT_TRUE(listed) << "a program without an extension is shown";
+    EXPECT_THAT(ArgsOf(viewer), ElementsAre(doc));
 }
 
 TEST_F(ShellTools, MissingProgramOrDocumentIsReported)
