@@ -3,7 +3,9 @@
 #include "DB.h"
 #include "Dialogs.h"
 #include "Files.h"
+#include "Controls.h"
 #include "Graphics.h"
+#include "Menus.h"
 #include "OsServices.h"
 #include "SysUtils.h"
 #include "TexteCtrl32.h"
@@ -95,9 +97,10 @@ void OpenDocumentWithProgram(TCustomForm *Form, const QString &Path, TField *Blo
         program = ReadIniString(section, EXT, ini);
     bool picked = false;
     if (program.isEmpty() || !FileExists(program)) {
+        // programs here have no extension: the description stays, every file is offered
         TOpenDialog dialog(nullptr);
-        dialog.SetFilter(QStringLiteral("(*.exe)|*.exe"));
-        dialog.SetFileName(QStringLiteral("C:\\Program Files"));
+        dialog.SetFilter(QStringLiteral("(*.exe)|*"));
+        dialog.SetFileName(QStringLiteral("/usr/bin/"));
         program = dialog.Execute() ? dialog.FileName() : QString();
         picked = true;
     }
@@ -171,6 +174,20 @@ bool FileExistsInExeDir(const QString &Name, bool Delete)
 }
 
 // ---- small helpers ---------------------------------------------------------------------------
+
+std::function<void(int X, int Y, TPopupMenu *Menu)> ExecuteTouchMenu;
+
+void PopupMenuUnderControl(TControl *Control, TPopupMenu *Menu)
+{
+    if (!Control || !Menu)
+        return;
+    const QPoint corner(Control->Left(), Control->Top() + Control->Height());
+    const QPoint p = Control->Parent() ? Control->Parent()->ClientToScreen(corner) : Control->ClientToScreen(corner);
+    if ((TouchScreenMode || TestareMode) && ExecuteTouchMenu)
+        ExecuteTouchMenu(p.x(), p.y(), Menu);
+    else
+        Menu->Popup(p.x(), p.y());
+}
 
 bool IsLeapYear(int Year) { return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0; }
 

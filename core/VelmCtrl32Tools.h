@@ -6,10 +6,13 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
+class TControl;
 class TCustomForm;
+class TPopupMenu;
 class TField;
 class TGraphic;
 struct TClassInfo;
@@ -57,6 +60,11 @@ void OpenInBrowser(const QString &Url);
 bool FileExistsInExeDir(const QString &Name, bool Delete);
 
 // ---- small helpers
+// Shows Menu at the control's bottom-left corner; in touch-screen or test mode through ExecuteTouchMenu.
+void PopupMenuUnderControl(TControl *Control, TPopupMenu *Menu);
+// The touch menu form's ExecuteMenu (a screen point, the menu), installed by its unit; while none is,
+// the plain pop-up menu stands in.
+extern std::function<void(int X, int Y, TPopupMenu *Menu)> ExecuteTouchMenu;
 int DaysInMonth(int Month, int Year);   // 0 for a month outside 1..12
 bool IsLeapYear(int Year);
 QString RemoveChar(QChar Ch, const QString &Text);

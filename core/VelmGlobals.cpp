@@ -26,6 +26,7 @@ bool IsRestServer = false;
 bool RecorderActive = false;
 TVelmProfiler *Profiler = nullptr;
 bool TestareMode = false;
+bool TouchScreenMode = false;
 bool GenerareMode = false;
 bool AutoClosing = false;
 bool MultiLanguage = false;

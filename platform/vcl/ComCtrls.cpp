@@ -793,7 +793,7 @@ TScrollBox::~TScrollBox()
 
 QPoint TScrollBox::ClientOffset() const
 {
-    const int border = FBorderStyle == bsSingle ? 2 : 0;
+    const int border = (FBorderStyle == bsSingle ? 2 : 0) + BorderWidth();
     return QPoint(border, border);
 }
 
@@ -812,11 +812,13 @@ void TScrollBox::SetBorderStyle(TBorderStyle Value)
 {
     FBorderStyle = Value;
     static_cast<QFrame *>(Widget())->setFrameStyle(Value == bsSingle ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
-    for (int i = 0; i < ControlCount(); ++i)   // the children keep their place in the client area
-        if (auto *w = dynamic_cast<TWinControl *>(Controls(i)))
-            w->Widget()->move(w->BoundsRect().topLeft() + ClientOffset());
+    ClientAreaChanged();
+}
+
+void TScrollBox::ClientAreaChanged()
+{
+    TWinControl::ClientAreaChanged();   // the children keep their place in the client area
     UpdateScrollBars();
-    Invalidate();
 }
 
 void TScrollBox::Scrolled(TControlScrollBar *Bar, int NewPosition)

@@ -296,6 +296,7 @@ protected:
     QPoint ClientOffset() const override;
     void AlignControls(TControl *AControl) override;
     void ControlsChanged() override;
+    void ClientAreaChanged() override;
     void WndProc(TMessage &Message) override;
     void WMGetDlgCode(TMessage &Message) override;
     void UpdateScrollBars();

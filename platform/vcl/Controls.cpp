@@ -545,11 +545,75 @@ bool KillTimer(HWND Wnd, uintptr_t IDEvent)
     return true;
 }
 
+// ---- TSizeConstraints -----------------------------------------------------------------------------
+
+void TSizeConstraints::Assign(TPersistent *Source)
+{
+    if (auto *c = dynamic_cast<TSizeConstraints *>(Source)) {
+        FMaxHeight = c->FMaxHeight;
+        FMaxWidth = c->FMaxWidth;
+        FMinHeight = c->FMinHeight;
+        FMinWidth = c->FMinWidth;
+        Change();
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+void TSizeConstraints::SetMaxHeight(int Value)
+{
+    FMaxHeight = std::max(Value, 0);
+    if (FMaxHeight > 0 && FMaxHeight < FMinHeight)
+        FMinHeight = FMaxHeight;
+    Change();
+}
+
+void TSizeConstraints::SetMaxWidth(int Value)
+{
+    FMaxWidth = std::max(Value, 0);
+    if (FMaxWidth > 0 && FMaxWidth < FMinWidth)
+        FMinWidth = FMaxWidth;
+    Change();
+}
+
+void TSizeConstraints::SetMinHeight(int Value)
+{
+    FMinHeight = std::max(Value, 0);
+    if (FMaxHeight > 0 && FMinHeight > FMaxHeight)
+        FMaxHeight = FMinHeight;
+    Change();
+}
+
+void TSizeConstraints::SetMinWidth(int Value)
+{
+    FMinWidth = std::max(Value, 0);
+    if (FMaxWidth > 0 && FMinWidth > FMaxWidth)
+        FMaxWidth = FMinWidth;
+    Change();
+}
+
+void TSizeConstraints::Apply(int &Width, int &Height) const
+{
+    if (FMaxWidth > 0)
+        Width = std::min(Width, FMaxWidth);
+    Width = std::max(Width, FMinWidth);
+    if (FMaxHeight > 0)
+        Height = std::min(Height, FMaxHeight);
+    Height = std::max(Height, FMinHeight);
+}
+
+void TSizeConstraints::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
 // ---- TControl -------------------------------------------------------------------------------------
 
-TControl::TControl(TComponent *AOwner) : TComponent(AOwner), FFont(new TFont)
+TControl::TControl(TComponent *AOwner) : TComponent(AOwner), FFont(new TFont), FConstraints(new TSizeConstraints)
 {
     FFont->OnChange = [this](TObject *) { FontChanged(); };
+    FConstraints->OnChange = [this](TObject *) { ConstraintsChanged(); };
 }
 
 TControl::~TControl()
@@ -598,6 +662,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
+    FConstraints->Apply(AWidth, AHeight);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;
     if (FParent && FVisible)
@@ -619,6 +684,11 @@ void TControl::BoundsChanged()
         FParent->ControlsChanged();
     }
     Resize();
+}
+
+void TControl::ConstraintsChanged()
+{
+    SetBounds(FLeft, FTop, FWidth, FHeight);
 }
 
 QRect TControl::ClientRect() const
@@ -1217,6 +1287,7 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
+    Constraints()->Apply(AWidth, AHeight);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
         return;
     FLeft = ALeft;
@@ -1230,6 +1301,34 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         Widget()->setGeometry(QRect(ALeft, ATop, AWidth, AHeight).translated(FParent ? FParent->ClientOffset() : QPoint()));
     }
     BoundsChanged();
+}
+
+QRect TWinControl::ClientRect() const
+{
+    return QRect(0, 0, std::max(FWidth - 2 * FBorderWidth, 0), std::max(FHeight - 2 * FBorderWidth, 0));
+}
+
+void TWinControl::SetBorderWidth(int Value)
+{
+    Value = std::max(Value, 0);
+    if (Value == FBorderWidth)
+        return;
+    FBorderWidth = Value;
+    ClientAreaChanged();
+}
+
+void TWinControl::ClientAreaChanged()
+{
+    PlaceChildWidgets();
+    Realign();
+    Invalidate();
+}
+
+void TWinControl::PlaceChildWidgets()
+{
+    for (TControl *c : std::as_const(FControls))
+        if (auto *w = dynamic_cast<TWinControl *>(c))
+            w->Widget()->setGeometry(w->BoundsRect().translated(ClientOffset()));
 }
 
 void TWinControl::BoundsChanged()
@@ -1791,6 +1890,13 @@ TWinControl *FindFocusedControl()
 
 // ---- published ------------------------------------------------------------------------------------
 
+VL_BEGIN_CLASS(TSizeConstraints, TPersistent)
+    .Prop("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(qint64(0))
+    .Prop("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(qint64(0))
+    .Prop("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(qint64(0))
+    .Prop("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(qint64(0))
+VL_END_CLASS
+
 VL_BEGIN_CLASS(TControl, TComponent)
     .Prop("Action", &TControl::Action, &TControl::SetAction)
     .Prop("Left", &TControl::Left, &TControl::SetLeft)
@@ -1803,6 +1909,7 @@ VL_BEGIN_CLASS(TControl, TComponent)
     .Prop("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(quint64(TAnchors{akLeft, akTop}.Bits()))
     .Prop("Caption", &TControl::Caption, &TControl::SetCaption)
     .Prop("Color", &TControl::Color, &TControl::SetColor).TypeName("TColor").StoredIf([](const TControl *c) { return !c->ParentColor(); })
+    .Prop("Constraints", &TControl::Constraints, &TControl::SetConstraints)
     .Prop("Cursor", &TControl::Cursor, &TControl::SetCursor).TypeName("TCursor").Default(qint64(crDefault))
     .Prop("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(qint64(true))
     .Prop("Font", &TControl::Font, &TControl::SetFont).StoredIf([](const TControl *c) { return !c->ParentFont(); })

@@ -37,6 +37,29 @@ constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry 
 TShiftState KeysToShiftState(WPARAM Keys);
 TShiftState KeyDataToShiftState();   // the modifier keys held now
 
+// Limits of a control's width and height; 0 is no limit. A minimum set above the maximum takes the maximum
+// along, and a maximum set below the minimum the minimum.
+class TSizeConstraints : public TPersistent {
+    VL_CLASS(TSizeConstraints)
+    void Assign(TPersistent *Source) override;
+    int MaxHeight() const { return FMaxHeight; }
+    void SetMaxHeight(int Value);
+    int MaxWidth() const { return FMaxWidth; }
+    void SetMaxWidth(int Value);
+    int MinHeight() const { return FMinHeight; }
+    void SetMinHeight(int Value);
+    int MinWidth() const { return FMinWidth; }
+    void SetMinWidth(int Value);
+    // The size within the limits.
+    void Apply(int &Width, int &Height) const;
+
+    TNotifyEvent OnChange;
+
+private:
+    void Change();
+    int FMaxHeight = 0, FMaxWidth = 0, FMinHeight = 0, FMinWidth = 0;
+};
+
 class TControl : public TComponent, public TActionClient {
     VL_CLASS(TControl)
     explicit TControl(TComponent *AOwner);
@@ -57,6 +80,9 @@ class TControl : public TComponent, public TActionClient {
     void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     QRect BoundsRect() const { return QRect(FLeft, FTop, FWidth, FHeight); }
+    // Kept by SetBounds; a form's window keeps them when the user sizes it.
+    TSizeConstraints *Constraints() const { return FConstraints.get(); }
+    void SetConstraints(TSizeConstraints *Value) { FConstraints->Assign(Value); }
     void SetBoundsRect(const QRect &R) { SetBounds(R.left(), R.top(), R.width(), R.height()); }
     virtual QRect ClientRect() const;
     int ClientWidth() const { return ClientRect().width(); }
@@ -152,6 +178,8 @@ protected:
     // Called after the bounds changed, by code or by the window system.
     virtual void BoundsChanged();
     virtual void ParentChanged() {}
+    // The present size is brought within the new limits.
+    virtual void ConstraintsChanged();
 
     virtual void WMLButtonDown(TMessage &Message);
     virtual void WMLButtonUp(TMessage &Message);
@@ -209,6 +237,7 @@ private:
     friend class TControlCanvas;
     void FontChanged();
     std::unique_ptr<TCanvas> FCanvas;
+    std::unique_ptr<TSizeConstraints> FConstraints;
     bool FSettingFromParent = false;
     TPopupMenu *FPopupMenu = nullptr;
     TBasicAction *FAction = nullptr;
@@ -233,6 +262,10 @@ class TWinControl : public TControl {
     bool Showing() const override;
     void Invalidate() override;
     void Update() override;
+    // A frame of this many pixels inside the bounds, in the control's colour, kept out of the client area.
+    int BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(int Value);
+    QRect ClientRect() const override;
 
     int TabOrder() const;
     void SetTabOrder(int Value);
@@ -255,7 +288,11 @@ class TWinControl : public TControl {
 
 protected:
     // Where the client area starts in the widget: a window that draws its own frame keeps it outside.
-    virtual QPoint ClientOffset() const { return {}; }
+    virtual QPoint ClientOffset() const { return QPoint(FBorderWidth, FBorderWidth); }
+    // The client area moved or changed its size without the bounds changing.
+    virtual void ClientAreaChanged();
+    // The child windows at their bounds in the client area, after it moved.
+    void PlaceChildWidgets();
     // A derived class that wraps another kind of widget hands it over here; the control owns it.
     TWinControl(TComponent *AOwner, QWidget *AWidget);
     void DefaultHandler(TMessage &Message) override;
@@ -318,6 +355,7 @@ private:
     int FAlignLevel = 0;
     bool FAligning = false;
     int FLastClientWidth = -1, FLastClientHeight = -1;
+    int FBorderWidth = 0;
     TControl *FMouseControl = nullptr;   // the graphic child that holds the mouse between press and release
     TControl *FHoverControl = nullptr;
 };

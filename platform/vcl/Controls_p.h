@@ -46,6 +46,8 @@ class TStrings;
 QStringList LinesOf(const TStrings &Strings);
 void SetLinesOf(TStrings &Strings, const QStringList &Lines);
 
+// A top-level window was shown or activated: it is now the top of its layer (for CaptureScreenRect).
+void NoteWindowOnTop(QWidget *Window);
 // Called inside a catch block: the exception goes to Application->HandleException.
 void HandleDispatchException(TObject *Sender);
 UINT MouseMessageOf(const QEvent *Event);

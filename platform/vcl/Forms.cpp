@@ -384,17 +384,15 @@ void TCustomForm::ApplyWindowFlags()
         if (shown)
             Widget()->show();
     }
-    if (OwnFrame()) {
+    if (!OwnFrame() && (FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow)) {
+        Widget()->setFixedSize(FWidth, FHeight);
+    } else {
         const TMinMaxInfo mm = MinMaxInfo();
         Widget()->setMinimumSize(mm.ptMinTrackSize.x(), mm.ptMinTrackSize.y());
         Widget()->setMaximumSize(mm.ptMaxTrackSize.x(), mm.ptMaxTrackSize.y());
-        UpdateNonClient();
-    } else if (FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow) {
-        Widget()->setFixedSize(FWidth, FHeight);
-    } else {
-        Widget()->setMinimumSize(0, 0);
-        Widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+    if (OwnFrame())
+        UpdateNonClient();
 }
 
 // ---- own frame ------------------------------------------------------------------------------------
@@ -409,7 +407,7 @@ void TCustomForm::SetOwnFrame(bool Value)
 
 QPoint TCustomForm::ClientOffset() const
 {
-    return FClient.isNull() ? QPoint() : FClient.topLeft();
+    return FClient.isNull() ? TWinControl::ClientOffset() : FClient.topLeft();
 }
 
 QRect TCustomForm::ClientRect() const
@@ -438,10 +436,21 @@ void TCustomForm::UpdateNonClient()
     if (client == FClient)
         return;
     FClient = client;
-    for (TControl *c : FControls)
-        if (auto *w = dynamic_cast<TWinControl *>(c))
-            w->Widget()->setGeometry(w->BoundsRect().translated(ClientOffset()));
+    PlaceChildWidgets();
     Widget()->update();
+}
+
+void TCustomForm::ClientAreaChanged()
+{
+    UpdateNonClient();
+    TWinControl::ClientAreaChanged();
+}
+
+void TCustomForm::ConstraintsChanged()
+{
+    TWinControl::ConstraintsChanged();
+    if (Widget()->isVisible())
+        ApplyWindowFlags();
 }
 
 TMinMaxInfo TCustomForm::MinMaxInfo()
@@ -457,8 +466,31 @@ TMinMaxInfo TCustomForm::MinMaxInfo()
     return info;
 }
 
-void TCustomForm::WMNCCalcSize(TMessage &Message) { Message.Result = 0; }
-void TCustomForm::WMGetMinMaxInfo(TMessage &Message) { Message.Result = 0; }
+void TCustomForm::WMNCCalcSize(TMessage &Message)
+{
+    Message.Result = 0;
+    if (auto *params = reinterpret_cast<TNCCalcSizeParams *>(Message.LParam)) {
+        const int b = BorderWidth();
+        params->rgrc[0].adjust(b, b, -b, -b);
+    }
+}
+
+void TCustomForm::WMGetMinMaxInfo(TMessage &Message)
+{
+    Message.Result = 0;
+    auto *info = reinterpret_cast<TMinMaxInfo *>(Message.LParam);
+    if (!info)
+        return;
+    const TSizeConstraints *c = Constraints();
+    if (c->MinWidth() > 0)
+        info->ptMinTrackSize.setX(c->MinWidth());
+    if (c->MinHeight() > 0)
+        info->ptMinTrackSize.setY(c->MinHeight());
+    if (c->MaxWidth() > 0)
+        info->ptMaxTrackSize.setX(c->MaxWidth());
+    if (c->MaxHeight() > 0)
+        info->ptMaxTrackSize.setY(c->MaxHeight());
+}
 
 void TCustomForm::WMNCHitTest(TMessage &Message)
 {
@@ -544,14 +576,15 @@ bool TCustomForm::FrameMouse(TMessage &Message)
         } else {
             const TMinMaxInfo mm = MinMaxInfo();
             const int minW = mm.ptMinTrackSize.x(), minH = mm.ptMinTrackSize.y();
+            const int maxW = std::max(mm.ptMaxTrackSize.x(), minW), maxH = std::max(mm.ptMaxTrackSize.y(), minH);
             if (FDragHit == HTLEFT || FDragHit == HTTOPLEFT || FDragHit == HTBOTTOMLEFT)
-                g.setLeft(std::min(g.left() + d.x(), g.right() + 1 - minW));
+                g.setLeft(std::clamp(g.left() + d.x(), g.right() + 1 - maxW, g.right() + 1 - minW));
             if (FDragHit == HTRIGHT || FDragHit == HTTOPRIGHT || FDragHit == HTBOTTOMRIGHT)
-                g.setWidth(std::max(g.width() + d.x(), minW));
+                g.setWidth(std::clamp(g.width() + d.x(), minW, maxW));
             if (FDragHit == HTTOP || FDragHit == HTTOPLEFT || FDragHit == HTTOPRIGHT)
-                g.setTop(std::min(g.top() + d.y(), g.bottom() + 1 - minH));
+                g.setTop(std::clamp(g.top() + d.y(), g.bottom() + 1 - maxH, g.bottom() + 1 - minH));
             if (FDragHit == HTBOTTOM || FDragHit == HTBOTTOMLEFT || FDragHit == HTBOTTOMRIGHT)
-                g.setHeight(std::max(g.height() + d.y(), minH));
+                g.setHeight(std::clamp(g.height() + d.y(), minH, maxH));
         }
         SetBounds(g.left(), g.top(), g.width(), g.height());
         if (msg == WM_LBUTTONUP)
@@ -771,6 +804,11 @@ public:
         switch (Event->type()) {
         case QEvent::ToolTip:
             return Application && !Application->ShowHint();
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+            if (auto *w = qobject_cast<QWidget *>(Watched); w && w->isWindow())
+                NoteWindowOnTop(w);
+            return false;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyPress:
@@ -1067,6 +1105,7 @@ VL_BEGIN_CLASS(TCustomForm, TWinControl)
     .Prop("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
         .Default(quint64(TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Bits()))
     .Prop("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(qint64(bsSizeable))
+    .Prop("BorderWidth", &TCustomForm::BorderWidth, &TCustomForm::SetBorderWidth).Default(qint64(0))
     .Prop("DoubleBuffered", &TCustomForm::DoubleBuffered, &TCustomForm::SetDoubleBuffered).Default(qint64(false))
     .Prop("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(qint64(fsNormal))
     .Prop("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(qint64(false))

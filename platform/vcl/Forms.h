@@ -104,7 +104,9 @@ protected:
     virtual void Deactivate();
     void Paint() override;
     QPoint ClientOffset() const override;
+    void ClientAreaChanged() override;
     void BoundsChanged() override;
+    void ConstraintsChanged() override;
     void WndProc(TMessage &Message) override;
     void Dispatch(TMessage &Message) override;
     virtual void WMNCHitTest(TMessage &Message);

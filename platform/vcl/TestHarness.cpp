@@ -186,8 +186,13 @@ void TTestHarness::AcceptFileDialog(QDialog *Dialog, const QString &FileName)
     auto *fd = qobject_cast<QFileDialog *>(Dialog);
     if (!fd)
         throw EInvalidOperation(QStringLiteral("Not a file dialog: %1").arg(QLatin1String(Dialog->metaObject()->className())));
+    // the dialog leaves the name box as it is while the box has the focus
+    if (QWidget *focus = fd->focusWidget())
+        focus->clearFocus();
     fd->selectFile(FileName);
     QMetaObject::invokeMethod(fd, "accept");
+    if (fd->isVisible())
+        throw EInvalidOperation(QStringLiteral("The file dialog did not accept '%1'").arg(FileName));
 }
 
 bool TTestHarness::WaitFor(const std::function<bool()> &Condition, int TimeoutMs)

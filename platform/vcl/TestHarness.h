@@ -27,7 +27,8 @@ public:
     // The same for the common dialogs (file, font, colour): the handler gets the toolkit's dialog. One with
     // no handler left is rejected and its class name listed in UnexpectedModal.
     void OnDialog(std::function<void(QDialog *Dialog)> Handler);
-    // Chooses FileName in a file dialog (relative names in its current folder) and accepts it.
+    // Chooses FileName in a file dialog (relative names in its current folder) and accepts it; EInvalidOperation
+    // (the dialog then cancelled) when the dialog refuses it.
     static void AcceptFileDialog(QDialog *Dialog, const QString &FileName);
     // The same for pop-up menus: the handler gets the menu once it shows. One with no handler left is
     // closed and listed in UnexpectedModal as "QMenu".

@@ -4,9 +4,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
+
+#include <algorithm>
 
 QString TClipboard::AsText() const { return QGuiApplication::clipboard()->text(); }
 void TClipboard::SetAsText(const QString &Value) { QGuiApplication::clipboard()->setText(Value); }
@@ -54,4 +59,83 @@ void SetWindowRgn(HWND Wnd, const QRegion &Rgn, bool Redraw)
         Wnd->Widget->setMask(Rgn);
     if (Redraw)
         Wnd->Widget->update();
+}
+
+// ---- the picture on the screen ---------------------------------------------------------------------
+
+namespace {
+// Top-level windows from the bottom up, as they were last shown or activated; the toolkit keeps no such order.
+QList<QPointer<QWidget>> &Stacking()
+{
+    static QList<QPointer<QWidget>> stacking;
+    return stacking;
+}
+
+int LayerOf(const QWidget *Window)
+{
+    const Qt::WindowType type = Window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip)
+        return 2;
+    return Window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? 1 : 0;
+}
+
+void RenderWithout(QPainter &Painter, QWidget *Widget, const QPoint &At, const QWidget *Except)
+{
+    if (Widget == Except)
+        return;
+    if (!Except || !Widget->isAncestorOf(Except)) {
+        Widget->render(&Painter, At, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        return;
+    }
+    Widget->render(&Painter, At, QRegion(), QWidget::DrawWindowBackground);
+    for (QObject *o : Widget->children())   // bottom to top
+        if (auto *child = qobject_cast<QWidget *>(o); child && !child->isWindow() && child->isVisible())
+            RenderWithout(Painter, child, At + child->pos(), Except);
+}
+}  // namespace
+
+void NoteWindowOnTop(QWidget *Window)
+{
+    QList<QPointer<QWidget>> &stacking = Stacking();
+    stacking.removeIf([Window](const QPointer<QWidget> &w) { return w.isNull() || w == Window; });
+    stacking.append(Window);
+}
+
+QImage CaptureScreenRect(const QRect &ScreenRect, HWND Except)
+{
+    QImage out(ScreenRect.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    out.fill(ToQColor(clBackground));
+    const QWidget *except = Except ? Except->Widget : nullptr;
+    QList<QWidget *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized() && w != except)
+            windows.append(w);
+    const QList<QPointer<QWidget>> &stacking = Stacking();
+    std::stable_sort(windows.begin(), windows.end(), [&](QWidget *a, QWidget *b) {
+        const int la = LayerOf(a), lb = LayerOf(b);
+        if (la != lb)
+            return la < lb;
+        return stacking.indexOf(a) < stacking.indexOf(b);   // never shown through us: lowest
+    });
+    QPainter p(&out);
+    for (QWidget *w : std::as_const(windows)) {
+        const QPoint at = w->mapToGlobal(QPoint(0, 0)) - ScreenRect.topLeft();
+        if (!QRect(at, w->size()).intersects(out.rect()))
+            continue;
+        QImage layer(w->size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter lp(&layer);
+            RenderWithout(lp, w, QPoint(0, 0), except);
+        }
+        p.save();
+        p.setOpacity(w->windowOpacity());
+        if (!w->mask().isEmpty())
+            p.setClipRegion(w->mask().translated(at));
+        p.drawImage(at, layer);
+        p.restore();
+    }
+    return out;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The few services of the window system the programs call directly: clipboard text, beep, the cursor's
-// position, mouse capture, a window's shape.
+// position, mouse capture, a window's shape, the picture on the screen.
 #include "Messages.h"
 
+class QImage;
+class QRect;
 class QRegion;
 
 class TClipboard {
@@ -24,3 +26,9 @@ HWND GetCapture();
 bool ReleaseCapture();
 // Shows only the part of the window inside Rgn (window coordinates); an empty region shows all of it again.
 void SetWindowRgn(HWND Wnd, const QRegion &Rgn, bool Redraw = true);
+
+// What the screen shows in ScreenRect (screen coordinates), composed of this program's visible windows at
+// their places, bottom to top, over the desktop's colour: the window system cannot be asked for its own
+// picture everywhere. Except, when given, is left out with what it holds (a window, or a control, so that
+// what lies behind it shows).
+QImage CaptureScreenRect(const QRect &ScreenRect, HWND Except = nullptr);

@@ -11,6 +11,7 @@
 #include "../common/testenv.h"
 
 #include <QDir>
+#include <QWidget>
 
 namespace {
 
@@ -390,6 +391,25 @@ TEST_F(InputBox, PlacedUnderTheAnchorAboveItNearTheBottomCentredWithout)
     EXPECT_EQ(got.top(), (Screen->Height() - got.height()) / 2);
     EXPECT_EQ(got.left(), (Screen->Width() - got.width()) / 2);
     delete host;
+}
+
+TEST_F(InputBox, FramedAndKeptWithinItsSizeLimits)
+{
+    QString text;
+    H.OnModal([](TCustomForm *F) {
+        EXPECT_EQ(F->BorderWidth(), 5);
+        EXPECT_EQ(QSize(F->ClientWidth(), F->ClientHeight()), QSize(587, 206));
+        EXPECT_EQ(QSize(F->Width(), F->Height()), QSize(597, 216));
+        auto *box = static_cast<TEInputText *>(F);
+        EXPECT_EQ(box->PAll->Widget()->pos(), QPoint(5, 5)) << "the panels lie inside the border";
+        F->SetBounds(F->Left(), F->Top(), 100, 400);
+        EXPECT_EQ(QSize(F->Width(), F->Height()), QSize(528, 244));
+        F->SetHeight(10);
+        EXPECT_EQ(F->Height(), 163);
+        F->SetModalResult(mrCancel);
+    });
+    ExecuteInputText("x", nullptr, text, false, false, false);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
 }
 
 struct KeyCase {

@@ -4,6 +4,9 @@
 #include "Files.h"
 #include "Graphics.h"
 #include "IniFiles.h"
+#include "Menus.h"
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
 #include "OsServices.h"
 #include "TestHarness.h"
 #include "VelmImageSource.h"
@@ -15,7 +18,10 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -168,6 +174,35 @@ TEST_F(ShellTools, DocumentWithoutAProgramAsksOnceAndRemembersThePick)
     EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << "the remembered program opens it without asking";
 }
 
+TEST_F(ShellTools, ProgramPickOffersProgramsWithoutAnExtension)
+{
+    const QString viewer = Script(Bin.filePath("viewer"));
+    const QString doc = Exe.filePath("plan.abc");
+    WriteTextFile(doc, "x");
+    QString filter, folder;
+    bool listed = false;
+    H.OnDialog([&](QDialog *d) {
+        auto *fd = qobject_cast<QFileDialog *>(d);
+        filter = fd->selectedNameFilter();
+        folder = fd->directory().absolutePath();
+        fd->setDirectory(Bin.path());   // where the user finds the program
+        auto *model = fd->findChild<QFileSystemModel *>();
+        listed = model && TTestHarness::WaitFor([&] {
+            const QModelIndex dir = model->index(Bin.path());
+            for (int r = 0; r < model->rowCount(dir); ++r)
+                if (model->index(r, 0, dir).data().toString() == "viewer")
+                    return true;
+            return false;
+        }, 3000);
+        TTestHarness::AcceptFileDialog(d, "viewer");
+    });
+    OpenDocumentWithProgram(nullptr, doc, nullptr, "ABC");
+    EXPECT_TRUE(filter.startsWith("(*.exe)")) << filter.toStdString();
+    EXPECT_EQ(folder, "/usr/bin");
+    EXPECT_TRUE(listed) << "a program without an extension is shown";
+    EXPECT_THAT(ArgsOf(viewer), ElementsAre(doc));
+}
+
 TEST_F(ShellTools, MissingProgramOrDocumentIsReported)
 {
     WriteTextFile(Exe.filePath("Defaults.Ini"), "[OPEN_WIDTH]\nPDF=" + Bin.filePath("viewer") + "\n");
@@ -214,6 +249,81 @@ TEST_F(ShellTools, FileAccessAndFilesBesideTheExecutable)
     EXPECT_TRUE(FileExistsInExeDir("x.txt", true)) << "deleted, and still reported as there";
     EXPECT_FALSE(QFile::exists(Exe.filePath("x.txt")));
     EXPECT_FALSE(FileExistsInExeDir("x.txt", true));
+}
+
+// ---- a menu under a control
+
+class MenuUnderControl : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        Form = CreateNew<TForm>(Application);
+        Form->SetBounds(100, 80, 300, 200);
+        auto *panel = new TPanel(Form);
+        panel->SetParent(Form);
+        panel->SetBounds(10, 20, 200, 100);
+        Button = new TButton(Form);
+        Button->SetParent(panel);
+        Button->SetBounds(5, 7, 80, 25);
+        Form->Show();
+        Menu = new TPopupMenu(Form);
+        for (const char *caption : {"Unu", "Doi"}) {
+            auto *item = new TMenuItem(Menu);
+            item->SetCaption(caption);
+            item->OnClick = [this, caption](TObject *) { Clicked << caption; };
+            Menu->Items()->Add(item);
+        }
+    }
+    void TearDown() override
+    {
+        delete Form;
+        ExecuteTouchMenu = nullptr;
+        CoreTest::TearDown();
+    }
+    TTestHarness H;
+    TForm *Form = nullptr;
+    TButton *Button = nullptr;
+    TPopupMenu *Menu = nullptr;
+    QStringList Clicked;
+};
+
+TEST_F(MenuUnderControl, PopsUpAtTheControlsBottomLeftCorner)
+{
+    const QPoint corner = Button->Parent()->ClientToScreen(QPoint(5, 7 + 25));
+    H.OnMenu([](QMenu *m) { TTestHarness::ChooseMenuItem(m, "Doi"); });
+    PopupMenuUnderControl(Button, Menu);
+    EXPECT_EQ(Menu->PopupPoint(), corner);
+    EXPECT_EQ(Clicked, QStringList{"Doi"});
+
+    // without a parent its own client origin is the reference
+    H.OnMenu([](QMenu *m) { TTestHarness::ChooseMenuItem(m, "Unu"); });
+    PopupMenuUnderControl(Form, Menu);
+    EXPECT_EQ(Menu->PopupPoint(), Form->ClientOrigin() + QPoint(100, 80 + 200));
+    EXPECT_EQ(Clicked, (QStringList{"Doi", "Unu"}));
+
+    PopupMenuUnderControl(nullptr, Menu);
+    PopupMenuUnderControl(Button, nullptr);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+TEST_F(MenuUnderControl, TouchAndTestModesUseTheTouchMenu)
+{
+    const QPoint corner = Button->Parent()->ClientToScreen(QPoint(5, 7 + 25));
+    QList<std::pair<QPoint, TPopupMenu *>> touched;
+    ExecuteTouchMenu = [&](int X, int Y, TPopupMenu *M) { touched.append({QPoint(X, Y), M}); };
+    for (bool *mode : {&TouchScreenMode, &TestareMode}) {
+        *mode = true;
+        PopupMenuUnderControl(Button, Menu);
+        *mode = false;
+    }
+    EXPECT_EQ(touched, (QList<std::pair<QPoint, TPopupMenu *>>{{corner, Menu}, {corner, Menu}}));
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << "no plain menu besides";
+
+    H.OnMenu([](QMenu *m) { TTestHarness::ChooseMenuItem(m, "Unu"); });
+    PopupMenuUnderControl(Button, Menu);
+    EXPECT_EQ(touched.size(), 2) << "outside those modes the plain menu";
+    EXPECT_EQ(Clicked, QStringList{"Unu"});
 }
 
 // ---- small helpers

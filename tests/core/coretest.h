@@ -33,7 +33,7 @@ inline void ResetCoreState()
     LastMsgLogFile.clear();
     MsgHolderBusy = false;
     ScriptMemo = nullptr;
-    IsPostgres = InteractiveMode = IsRestServer = RecorderActive = TestareMode = false;
+    IsPostgres = InteractiveMode = IsRestServer = RecorderActive = TestareMode = TouchScreenMode = false;
     MainConnection = nullptr;
 }
 

@@ -378,3 +378,58 @@ TEST_F(Controls, TimersFireUntilStopped)
     EXPECT_GT(callbacks, callbacksBefore);
     EXPECT_EQ(SetTimer(nullptr, 1, 10), 0u);
 }
+
+TEST_F(Controls, ConstraintsKeepTheSizeWithinTheirLimits)
+{
+    struct Case {
+        const char *name;
+        int minW, maxW, minH, maxH;
+        QSize asked, got;
+    };
+    const Case cases[] = {
+        {"no limits", 0, 0, 0, 0, {5, 900}, {5, 900}},
+        {"below the minimum", 50, 0, 40, 0, {10, 10}, {50, 40}},
+        {"above the maximum", 0, 120, 0, 80, {500, 500}, {120, 80}},
+        {"within", 50, 120, 40, 80, {60, 70}, {60, 70}},
+        {"one side only", 0, 120, 0, 0, {500, 500}, {120, 500}},
+    };
+    std::unique_ptr<TForm> form(CreateNew<TForm>(nullptr));
+    for (const Case &c : cases) {
+        for (TControl *control : std::initializer_list<TControl *>{new TPanel(form.get()), new TSwatch(form.get())}) {
+            control->SetParent(form.get());
+            TSizeConstraints *k = control->Constraints();
+            k->SetMinWidth(c.minW);
+            k->SetMaxWidth(c.maxW);
+            k->SetMinHeight(c.minH);
+            k->SetMaxHeight(c.maxH);
+            control->SetBounds(3, 4, c.asked.width(), c.asked.height());
+            EXPECT_EQ(control->BoundsRect(), QRect(QPoint(3, 4), c.got)) << c.name << " " << control->ClassName().toStdString();
+        }
+    }
+}
+
+TEST_F(Controls, NewConstraintsApplyAtOnceAndKeepTheMinimumBelowTheMaximum)
+{
+    std::unique_ptr<TForm> form(CreateNew<TForm>(nullptr));
+    form->SetBounds(0, 0, 300, 200);
+    auto *panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(0, 0, 100, 100);
+    panel->Constraints()->SetMaxHeight(60);
+    EXPECT_EQ(panel->Height(), 60);
+    panel->Constraints()->SetMinHeight(90);
+    EXPECT_EQ(panel->Constraints()->MaxHeight(), 90) << "the maximum follows a larger minimum";
+    EXPECT_EQ(panel->Height(), 90);
+    panel->Constraints()->SetMaxHeight(30);
+    EXPECT_EQ(panel->Constraints()->MinHeight(), 30) << "the minimum follows a smaller maximum";
+    EXPECT_EQ(panel->Height(), 30);
+
+    panel->Constraints()->SetMaxWidth(120);
+    panel->SetAlign(alClient);
+    EXPECT_EQ(panel->BoundsRect(), QRect(0, 0, 120, 30)) << "aligned, still within its limits";
+
+    TPanel copy(nullptr);
+    copy.SetBounds(0, 0, 500, 500);
+    copy.SetConstraints(panel->Constraints());
+    EXPECT_EQ(copy.BoundsRect(), QRect(0, 0, 120, 30));
+}

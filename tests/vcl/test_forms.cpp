@@ -1,8 +1,10 @@
+#include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "TestHarness.h"
 #include "TypInfo.h"
 #include "testenv.h"
 
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -264,4 +266,53 @@ TEST_F(Forms, SetFocusOnAFormActivatesItAndFocusesItsActiveControl)
     d.Form->Hide();
     EXPECT_THROW(d.Form->SetFocus(), EInvalidOperation);
     delete d.Form;
+}
+
+TEST_F(Forms, BorderWidthFramesTheClientAreaInTheFormsColour)
+{
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    f->SetBorderStyle(bsNone);
+    f->SetColor(TColor(0x0000FF));
+    f->SetBounds(100, 100, 300, 200);
+    auto *p = new TPanel(f.get());
+    p->SetParent(f.get());
+    p->SetBevelOuter(bvNone);
+    p->SetColor(TColor(0x00FF00));
+    p->SetAlign(alClient);
+    f->SetBorderWidth(5);
+    EXPECT_EQ(f->ClientRect(), QRect(0, 0, 290, 190));
+    EXPECT_EQ(p->BoundsRect(), QRect(0, 0, 290, 190));
+    EXPECT_EQ(p->Widget()->geometry(), QRect(5, 5, 290, 190));
+    f->SetClientWidth(587);
+    f->SetClientHeight(206);
+    EXPECT_EQ(QSize(f->Width(), f->Height()), QSize(597, 216));
+    f->Show();
+    TTestHarness::ProcessEvents();
+    EXPECT_EQ(f->ClientToScreen(QPoint(0, 0)), f->Widget()->mapToGlobal(QPoint(5, 5)));
+    const QImage shot = TTestHarness::Grab(f.get());
+    EXPECT_EQ(shot.pixelColor(2, 2), QColor(Qt::red)) << "the frame in the form's colour";
+    EXPECT_EQ(shot.pixelColor(594, 213), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::green));
+
+    f->SetOwnFrame(true);
+    EXPECT_EQ(f->ClientRect(), QRect(0, 0, 587, 206)) << "a form drawing its own frame keeps the border too";
+    EXPECT_EQ(p->Widget()->geometry(), QRect(5, 5, 587, 206));
+}
+
+TEST_F(Forms, ConstraintsLimitTheWindowTheUserSizes)
+{
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    f->SetBounds(100, 100, 300, 200);
+    f->Constraints()->SetMinWidth(250);
+    f->Constraints()->SetMaxHeight(180);
+    EXPECT_EQ(QSize(f->Width(), f->Height()), QSize(300, 180));
+    f->Show();
+    EXPECT_EQ(f->Widget()->minimumWidth(), 250);
+    EXPECT_EQ(f->Widget()->maximumHeight(), 180);
+    f->Constraints()->SetMaxWidth(400);
+    EXPECT_EQ(f->Widget()->maximumWidth(), 400) << "changed while shown";
+    TMinMaxInfo info;
+    f->Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize, QPoint(250, 0));
+    EXPECT_EQ(info.ptMaxTrackSize, QPoint(400, 180));
 }

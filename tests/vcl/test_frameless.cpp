@@ -188,3 +188,21 @@ TEST(FileDialog, DrivenThroughTheHarness)
     EXPECT_FALSE(open.Execute()) << "no handler left: cancelled";
     EXPECT_EQ(H.UnexpectedModal, QStringList{"QFileDialog"});
 }
+
+TEST(FramelessConstraints, SizingByTheFrameStopsAtTheLimits)
+{
+    TTestHarness H;
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    f->SetOwnFrame(true);
+    f->SetBounds(200, 150, 200, 200);
+    f->Constraints()->SetMinWidth(150);
+    f->Constraints()->SetMaxWidth(250);
+    f->Constraints()->SetMaxHeight(220);
+    f->Show();
+    drag(f.get(), QPoint(0, 100), QPoint(-100, 100));
+    EXPECT_EQ(f->BoundsRect(), QRect(150, 150, 250, 200)) << "the left edge out: the right edge stays";
+    drag(f.get(), QPoint(0, 100), QPoint(200, 100));
+    EXPECT_EQ(f->BoundsRect(), QRect(250, 150, 150, 200)) << "the left edge in";
+    drag(f.get(), QPoint(75, 199), QPoint(75, 299));
+    EXPECT_EQ(f->BoundsRect(), QRect(250, 150, 150, 220)) << "the bottom edge down";
+}
