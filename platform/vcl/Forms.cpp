@@ -330,7 +330,8 @@ void TCustomForm::PlaceOnFirstShow()
         return;
     FShownOnce = true;
     const QScreen *scr = QGuiApplication::primaryScreen();
-    QRect area = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect desk = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect area = desk;
     TCustomForm *center = nullptr;
     switch (FPosition) {
     case poScreenCenter:
@@ -347,7 +348,10 @@ void TCustomForm::PlaceOnFirstShow()
     }
     if (center && center != this && center->Widget()->isVisible())
         area = center->Widget()->geometry();
-    SetBounds(area.left() + (area.width() - FWidth) / 2, area.top() + (area.height() - FHeight) / 2, FWidth, FHeight);
+    // Centred on a form near the screen's edge, a larger window would start off the screen.
+    const int X = std::max(desk.left(), std::min(area.left() + (area.width() - FWidth) / 2, desk.right() + 1 - FWidth));
+    const int Y = std::max(desk.top(), std::min(area.top() + (area.height() - FHeight) / 2, desk.bottom() + 1 - FHeight));
+    SetBounds(X, Y, FWidth, FHeight);
 }
 
 void TCustomForm::ApplyWindowFlags()

@@ -323,6 +323,53 @@ TEST_F(MessageDlg, FormSizeStaysWithinItsLimits)
     EXPECT_GE(Three.PMessWidth, 320);
 }
 
+// Every text of the form is whole (measured with its label's font) and the pictures of the dialog's
+// type stand beside the message, not under it.
+TEST_F(MessageDlg, TextsAreWholeAndPicturesBesideTheMessage)
+{
+    struct Case { TMsgDlgType Type; TMsgDlgButtons Buttons; };
+    const Case Cases[] = {{mtWarning, {mbOK}}, {mtError, {mbOK}}, {mtInformation, {mbOK}},
+                          {mtConfirmation, {mbYes, mbNo, mbCancel}}, {mtCustom, {mbYes, mbNo}}};
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(int(C.Type));
+        Seen S;
+        Answer(mrOk, S, [](TMessageForm *F) {
+            auto Whole = [](TLabel *L, TControl *Within) {
+                TCanvas Measure;
+                Measure.SetFont(L->Font());
+                EXPECT_GE(L->Width(), Measure.TextWidth(L->Caption())) << L->Name().toStdString();
+                EXPECT_GE(L->Height(), Measure.TextHeight(L->Caption())) << L->Name().toStdString();
+                EXPECT_GE(L->Left(), 0) << L->Name().toStdString();
+                EXPECT_LE(L->Left() + L->Width(), Within->Width()) << L->Name().toStdString();
+                EXPECT_LE(L->Top() + L->Height(), Within->Height()) << L->Name().toStdString();
+            };
+            Whole(F->Titlu, F->Ptitlu);
+            Whole(F->MsgLAbel, F->PMess);
+            Whole(F->LCheckNuMaiAfisa, F->PBaza);
+            EXPECT_LE(F->LCheckNuMaiAfisa->Left() + F->LCheckNuMaiAfisa->Width(), F->PMess->Left());
+            int Large = 0, Corner = 0;
+            for (TImage *I : {F->iAtentie, F->iErr, F->iInfo, F->iConf})
+                if (I->Visible()) {
+                    ++Large;
+                    EXPECT_EQ(I->Picture()->Width(), 180);
+                    EXPECT_LE(I->Left() + I->Width(), F->PMess->Left());
+                    EXPECT_EQ(I->Top() + I->Height(), F->PBaza->Height());
+                }
+            for (TImage *I : {F->cAtentie, F->cErr, F->cInfo, F->cConf})
+                if (I->Visible()) {
+                    ++Corner;
+                    EXPECT_EQ(QSize(I->Picture()->Width(), I->Picture()->Height()), QSize(90, 44));
+                    EXPECT_EQ(F->ColtDS->Left() + F->ColtDS->Width(), F->PBaza->Width());
+                }
+            EXPECT_EQ(Large, 1);
+            EXPECT_EQ(Corner, 1);
+        });
+        VelmMessageDlg(QStringLiteral("Versiune arhiva service : 5,12 !. Continuati incarcarea?"), {}, C.Type, C.Buttons,
+                       mbOK, 0);
+        EXPECT_TRUE(S.Shown);
+    }
+}
+
 TEST_F(MessageDlg, HeaderShowsTheUserName)
 {
     Seen Named, Anonymous;

@@ -86,6 +86,33 @@ TEST_F(MainBlockTest, EscOnTheLoginEndsWithoutMainWindowAndKeepsTheLanguageFile)
     EXPECT_TRUE(FrmMainInstall->PchkConfigDB->Visible());
 }
 
+// The login's words and its close mark are drawn on its picture: each stands where its control is.
+TEST_F(MainBlockTest, LoginPictureShowsItsWordsWhereTheControlsAre)
+{
+    H->OnModal([](TCustomForm *F) {
+        auto *L = static_cast<TFrmLoginInstall *>(F);
+        EXPECT_EQ(QSize(L->ClientWidth(), L->ClientHeight()), QSize(600, 370));
+        EXPECT_EQ(QSize(L->iOra->Picture()->Width(), L->iOra->Picture()->Height()), QSize(L->iOra->Width(), 32));
+        const QImage Shot = TTestHarness::Grab(L);
+        auto Drawn = [&Shot](const QRect &R, auto Ink) {
+            for (int Y = R.top(); Y <= R.bottom(); ++Y)
+                for (int X = R.left(); X <= R.right(); ++X)
+                    if (Ink(QColor(Shot.pixel(X, Y))))
+                        return true;
+            return false;
+        };
+        auto Light = [](const QColor &C) { return C.lightness() > 190; };
+        auto Link = [](const QColor &C) { return C.blue() > 180 && C.red() < 160; };
+        auto Bounds = [](TControl *C) { return QRect(C->Left(), C->Top(), C->Width(), C->Height()); };
+        EXPECT_TRUE(Drawn(Bounds(L->oCancel), Light)) << "the close mark";
+        EXPECT_TRUE(Drawn(Bounds(L->vle_link1), Link)) << "the site link";
+        for (TControl *Edit : {static_cast<TControl *>(L->oUsers), static_cast<TControl *>(L->oPassw)})
+            EXPECT_TRUE(Drawn(QRect(0, Edit->Top(), Edit->Left() - 4, Edit->Height()), Light)) << "the edit's name";
+        L->SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(MainBlock(), ExitOk);
+}
+
 struct EmptyFieldCase {
     const char *name;
     QString user, password, message;

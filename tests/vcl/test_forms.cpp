@@ -199,6 +199,28 @@ TEST_F(Forms, WindowPropertiesReachTheWindow)
     EXPECT_TRUE(w->isVisible());
 }
 
+TEST_F(Forms, CentredOnAFormAtTheScreensEdgeTheWindowStaysOnTheScreen)
+{
+    const QRect Desk(Screen->WorkAreaLeft(), Screen->WorkAreaTop(), Screen->WorkAreaWidth(), Screen->WorkAreaHeight());
+    struct Case { QPoint OwnerAt; QPoint Expected; };
+    const Case Cases[] = {
+        {Desk.topLeft(), Desk.topLeft()},
+        {Desk.bottomRight() - QPoint(99, 79), Desk.bottomRight() - QPoint(399, 299)},
+    };
+    for (const Case &C : Cases) {
+        std::unique_ptr<TForm> owner(CreateNew<TForm>(nullptr));
+        owner->SetBorderStyle(bsNone);
+        owner->SetBounds(C.OwnerAt.x(), C.OwnerAt.y(), 100, 80);
+        owner->Show();
+        TForm *dlg = CreateNew<TForm>(owner.get());
+        dlg->SetBorderStyle(bsNone);
+        dlg->SetBounds(0, 0, 400, 300);
+        dlg->SetPosition(poOwnerFormCenter);
+        dlg->Show();
+        EXPECT_EQ(QPoint(dlg->Left(), dlg->Top()), C.Expected);
+    }
+}
+
 namespace {
 
 // A small program: a main form whose button asks a dialog and shows the answer in its caption.
