@@ -1503,6 +1503,11 @@ void TWinControl::AlignControls(TControl *)
 void TWinControl::Loaded()
 {
     TControl::Loaded();
+    // Anchored children were designed against the designed client size, which the control has only
+    // now: later size changes are measured from here, not from the size it was created with.
+    const QRect client = ClientRect();
+    FLastClientWidth = client.width();
+    FLastClientHeight = client.height();
     Realign();
 }
 

@@ -56,6 +56,7 @@ class TAlignDlg : public TForm {
     VL_CLASS(TAlignDlg)
     using TForm::TForm;
     TPanel *PRight = nullptr, *PHidden = nullptr, *PClient = nullptr;
+    TLabel *LStretch = nullptr;
 };
 
 }  // namespace
@@ -64,6 +65,7 @@ VL_BEGIN_CLASS(TAlignDlg, TForm)
     .Field("PRight", &TAlignDlg::PRight)
     .Field("PHidden", &TAlignDlg::PHidden)
     .Field("PClient", &TAlignDlg::PClient)
+    .Field("LStretch", &TAlignDlg::LStretch)
 VL_END_CLASS
 VL_BEGIN_CLASS(TSwatch, TGraphicControl)
 VL_END_CLASS
@@ -172,6 +174,16 @@ TEST_F(Controls, HiddenAlignedControlOfAResourceStaysWhereItWasDesigned)
     form->PHidden->Show();   // shown, it takes its place at the right edge
     EXPECT_EQ(form->PHidden->BoundsRect(), QRect(210, 0, 50, 200));
     EXPECT_EQ(form->PClient->BoundsRect(), QRect(0, 0, 210, 200));
+}
+
+TEST_F(Controls, AnchoredChildOfAResourceKeepsItsDesignedSizeAndFollowsLaterResizes)
+{
+    // the panel is created at its default size and gets its designed one while loading: the child's
+    // designed bounds belong to the designed size, not to the default
+    std::unique_ptr<TAlignDlg> form(New<TAlignDlg>(nullptr));
+    EXPECT_EQ(form->LStretch->BoundsRect(), QRect(100, 10, 150, 14));
+    form->SetClientWidth(400);
+    EXPECT_EQ(form->LStretch->BoundsRect(), QRect(100, 10, 250, 14));   // the client panel grew by 100
 }
 
 TEST_F(Controls, AnchorsFollowTheParentsSize)
