@@ -246,9 +246,14 @@ TMartorLoad::TMartorLoad(qint64 pCodStruct, TLoadType pLoadType)
         m_SkemaMartor = EngineAdminSchemaName();
         break;
     }
-    m_FileUtils = std::make_unique<TFileUtils>();
-    if (m_DBType == dbOra)
-        Exec(QStringLiteral("SET ROLE DBA"));
+    try {
+        m_FileUtils = std::make_unique<TFileUtils>();
+        if (m_DBType == dbOra)
+            Exec(QStringLiteral("SET ROLE DBA"));
+    } catch (...) {
+        ReleaseRowAfterFailure(ruReset);
+        throw;
+    }
 }
 
 TMartorLoad::~TMartorLoad()
@@ -292,6 +297,18 @@ void TMartorLoad::UpdateStructRow(TRowUpdate Update)
         break;
     }
     m_RowMarked = false;
+}
+
+// The row must not stay "loading" after a failure: a later load would be refused.
+void TMartorLoad::ReleaseRowAfterFailure(TRowUpdate Update)
+{
+    if (!m_RowMarked)
+        return;
+    try {
+        UpdateStructRow(Update);
+    } catch (const Exception &) {
+        // the first failure is the one to report
+    }
 }
 
 void TMartorLoad::IncarcaMartor()
@@ -338,14 +355,7 @@ void TMartorLoad::IncarcaMartor()
             m_OK = m_LoadType == ltVerLight ? LoadLight() : LoadStructure();
         }
     } catch (...) {
-        // the row must not stay "loading": a later load would be refused
-        if (m_RowMarked) {
-            try {
-                UpdateStructRow(EngineRan ? ruFailed : ruReset);
-            } catch (const Exception &) {
-                // the first failure is the one to report
-            }
-        }
+        ReleaseRowAfterFailure(EngineRan ? ruFailed : ruReset);
         throw;
     }
     if (m_RowMarked)
