@@ -20,6 +20,9 @@
 #include "Zip.h"
 #include "uCustomStrings.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 const QString InfoFile = QStringLiteral("___Info___.dat");
@@ -62,6 +65,26 @@ QStringList SplitAtSlashLines(const QString &Script)
     if (!Trim(Rest).isEmpty())
         Statements << Rest;
     return Statements;
+}
+
+// Removes everything under Dir but the file Keep, which the operator may have chosen there.
+void EmptyFolderKeeping(const QString &Dir, const QString &Keep)
+{
+    const QString D = ExcludeTrailingPathDelimiter(Dir);
+    const QString Kept = QFileInfo(Keep).canonicalFilePath();
+    for (const TSearchRec &R : FindFiles(D)) {
+        const QString Path = D + u'/' + R.Name;
+        const QString Canonical = QFileInfo(Path).canonicalFilePath();
+        const bool Folder = (R.Attr & faDirectory) && !(R.Attr & faSymLink);
+        if (!Kept.isEmpty() && Canonical == Kept)
+            continue;
+        if (Folder && !Kept.isEmpty() && Kept.startsWith(Canonical + u'/'))
+            EmptyFolderKeeping(Path, Keep);
+        else if (Folder)
+            TFileUtils::StergeDirector(Path);
+        else if (!QFile::remove(Path))
+            RaiseLastOSError();
+    }
 }
 
 // The routine's Index-th argument (from 0), after a function's result.
@@ -223,9 +246,14 @@ TMartorLoad::TMartorLoad(qint64 pCodStruct, TLoadType pLoadType)
         m_SkemaMartor = EngineAdminSchemaName();
         break;
     }
-    m_FileUtils = std::make_unique<TFileUtils>();
-    if (m_DBType == dbOra)
-        Exec(QStringLiteral("SET ROLE DBA"));
+    try {
+        m_FileUtils = std::make_unique<TFileUtils>();
+        if (m_DBType == dbOra)
+            Exec(QStringLiteral("SET ROLE DBA"));
+    } catch (...) {
+        ReleaseRowAfterFailure(ruReset);
+        throw;
+    }
 }
 
 TMartorLoad::~TMartorLoad()
@@ -269,6 +297,18 @@ void TMartorLoad::UpdateStructRow(TRowUpdate Update)
         break;
     }
     m_RowMarked = false;
+}
+
+// The row must not stay "loading" after a failure: a later load would be refused.
+void TMartorLoad::ReleaseRowAfterFailure(TRowUpdate Update)
+{
+    if (!m_RowMarked)
+        return;
+    try {
+        UpdateStructRow(Update);
+    } catch (const Exception &) {
+        // the first failure is the one to report
+    }
 }
 
 void TMartorLoad::IncarcaMartor()
@@ -315,14 +355,7 @@ void TMartorLoad::IncarcaMartor()
             m_OK = m_LoadType == ltVerLight ? LoadLight() : LoadStructure();
         }
     } catch (...) {
-        // the row must not stay "loading": a later load would be refused
-        if (m_RowMarked) {
-            try {
-                UpdateStructRow(EngineRan ? ruFailed : ruReset);
-            } catch (const Exception &) {
-                // the first failure is the one to report
-            }
-        }
+        ReleaseRowAfterFailure(EngineRan ? ruFailed : ruReset);
         throw;
     }
     if (m_RowMarked)
@@ -360,12 +393,12 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
         TraceMessage(QStringLiteral(" "), QStringLiteral("path err "));
         return false;
     }
+    const QString Path = ToSlashes(FileName);
     // nothing of an earlier archive may be loaded by this one
     m_FileUtils->DelFiles(m_StructDir);
-    TFileUtils::StergeDirector(m_StructDir);
+    EmptyFolderKeeping(m_StructDir, Path);
     ForceDirectories(m_StructDir);
 
-    const QString Path = ToSlashes(FileName);
     const auto Refuse = [&](const QString &Reason) {
         TraceMessage(QStringLiteral(" "), QStringLiteral("decompress err: ") + FileName);
         ShowError(QStringLiteral("Nu pot dezarhiva ") + ExtractFileName(FileName) + QStringLiteral(" !")

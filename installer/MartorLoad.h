@@ -65,6 +65,7 @@ private:
     bool DateIncarcateOk();
     enum TRowUpdate { ruReset, ruLoaded, ruFailed };
     void UpdateStructRow(TRowUpdate Update);
+    void ReleaseRowAfterFailure(TRowUpdate Update);   // raises nothing
     void ExecBlock(const QString &Block);
 
     bool m_RowMarked = false;   // this loader set the structure row to loading

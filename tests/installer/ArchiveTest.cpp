@@ -108,6 +108,26 @@ TEST_F(ArchiveTest, UnpackFolderIsEmptiedBeforeUnpacking)
     EXPECT_TRUE(QFileInfo::exists(Unpacked() + "/Date/tara.xml"));   // the XML files stay after the load
 }
 
+TEST_F(ArchiveTest, ArchiveChosenInsideTheUnpackFolderIsKept)
+{
+    const QString Inside = Unpacked() + "/old/PGService.zip";
+    QDir().mkpath(Unpacked() + "/old");
+    ASSERT_TRUE(QFile::copy(Archive("PGService.zip"), Inside));
+    Put(Unpacked(), "Date/stale.xml");
+    Put(Unpacked(), "old/stale.sql");
+    ChooseFile(Inside);
+    AnswerMessages(1, mrNo);
+    {
+        TMartorLoad L(0, ltInstall);
+        L.IncarcaMartor();
+        EXPECT_FALSE(L.m_OK);
+    }
+    EXPECT_THAT(Messages, ElementsAre(Confirm));
+    EXPECT_TRUE(QFileInfo::exists(Inside));
+    EXPECT_FALSE(QFileInfo::exists(Unpacked() + "/Date/stale.xml"));
+    EXPECT_FALSE(QFileInfo::exists(Unpacked() + "/old/stale.sql"));
+}
+
 }  // namespace
 
 namespace {

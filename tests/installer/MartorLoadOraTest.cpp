@@ -118,6 +118,14 @@ TEST_F(OraRowLoadTest, LoadStoppedBeforeTheEngineResetsTheRow)
     EXPECT_THAT(Sent(), ElementsAre(RowQuery, RowBlock("STARE = 1"), "SET ROLE DBA", RowBlock("STARE = 0")));
 }
 
+TEST_F(OraRowLoadTest, FailedRoleCommandResetsTheRowItMarked)
+{
+    Row(0, "SRC$VLADM");
+    Script.On("SET ROLE DBA").Fails("role not granted", 1924);
+    EXPECT_THROW(TMartorLoad(7, ltLoad), EDatabaseError);
+    EXPECT_THAT(Sent(), ElementsAre(RowQuery, RowBlock("STARE = 1"), "SET ROLE DBA", RowBlock("STARE = 0")));
+}
+
 TEST_F(OraRowLoadTest, NewSchemaIsCreatedForTheRowAndAFailedLoadMarksItFailed)
 {
     Row(0);
