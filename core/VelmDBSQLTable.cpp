@@ -29,6 +29,7 @@ static bool IsMainConnection(const TFDConnection *Connection)
 
 TVelmDBSQLTable::TVelmDBSQLTable(TComponent *AOwner) : TFDQuery(AOwner)
 {
+    SetCachedUpdates(true);
     if (IsPostgres)
         KeepOracleSyntax = true;
 }
