@@ -150,6 +150,8 @@ void TVelmDBSQLTable::DoAfterClose()
 {
     delete FClone;
     FClone = nullptr;
+    Indexes()->Clear();
+    IndexDefs()->Clear();
     TFDQuery::DoAfterClose();
     Disconnect();
 }
