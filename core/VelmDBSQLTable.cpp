@@ -29,6 +29,7 @@ static bool IsMainConnection(const TFDConnection *Connection)
 
 TVelmDBSQLTable::TVelmDBSQLTable(TComponent *AOwner) : TFDQuery(AOwner)
 {
+    SetCachedUpdates(true);
     if (IsPostgres)
         KeepOracleSyntax = true;
 }
@@ -149,6 +150,8 @@ void TVelmDBSQLTable::DoAfterClose()
 {
     delete FClone;
     FClone = nullptr;
+    Indexes()->Clear();
+    IndexDefs()->Clear();
     TFDQuery::DoAfterClose();
     Disconnect();
 }

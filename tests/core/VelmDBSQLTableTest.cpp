@@ -55,6 +55,44 @@ TEST_F(ScriptedDataSets, OracleQueryGetsTheAdminForOwner)
     EXPECT_EQ(Script.Log().mid(1), QStringList({"SELECT * FROM owner.FIRMA WHERE X IN (SELECT Y FROM owner.T)", "UPDATE owner.T SET A = 1"}));
 }
 
+TEST_F(ScriptedDataSets, EditsStayInMemoryUntilApplied)
+{
+    Script.On("SELECT A FROM owner.T").Returns({"A"}, {{1}, {2}});
+    TVelmDBSQLTable q(nullptr);
+    q.SetConnection(&Conn);
+    q.SetSQL("SELECT A FROM <owner>.T");
+    q.Open();
+    q.Edit();
+    q.FieldByName("A")->SetAsInteger(5);
+    q.Post();
+    q.Next();
+    q.Delete();
+    EXPECT_EQ(q.ChangeCount(), 2) << "both rows' changes are logged for ApplyUpdates";
+    q.CancelUpdates();
+    q.First();
+    EXPECT_EQ(q.FieldByName("A")->AsInteger(), 1);
+    EXPECT_EQ(q.RecordCount(), 2);
+}
+
+TEST_F(ScriptedDataSets, CloseForgetsTheIndexes)
+{
+    Script.On("SELECT A FROM T").Returns({"A"}, {{2}, {1}});
+    TVelmDBSQLTable q(nullptr);
+    q.SetConnection(&Conn);
+    q.SetSQL("SELECT A FROM T");
+    q.Open();
+    q.AddIndex("ByA", "A");
+    q.IndexDefs()->Add("Old", "A");
+    q.SetIndexName("ByA");
+    q.First();
+    EXPECT_EQ(q.FieldByName("A")->AsInteger(), 1);
+    q.Close();
+    EXPECT_EQ(q.Indexes()->Count(), 0);
+    EXPECT_EQ(q.IndexDefs()->Count(), 0);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("A")->AsInteger(), 2) << "the next open shows the rows in the server's order";
+}
+
 TEST_F(ScriptedDataSets, OracleProcNames)
 {
     EXPECT_EQ(ProcNameOf("pkg_decode.dodecode"), "OWNER.PKG_DECODE.DODECODE");
