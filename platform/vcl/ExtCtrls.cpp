@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTimer>
@@ -109,9 +110,10 @@ void TPanel::Paint()
     if (FText.isEmpty())
         return;
     static const unsigned align[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+    static const unsigned valign[] = {DT_TOP, DT_BOTTOM, DT_VCENTER};
     c->SetFont(Font());
     c->Brush()->SetStyle(bsClear);
-    DrawText(c, FText, r, DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS | align[FAlignment]);
+    DrawText(c, FText, r, DT_SINGLELINE | DT_EXPANDTABS | align[FAlignment] | valign[FVerticalAlignment]);
 }
 
 void TPanel::AdjustClientRect(QRect &Rect) const
@@ -130,6 +132,7 @@ void TPanel::SetBevelWidth(int Value) { FBevelWidth = std::max(Value, 1); Realig
 void TPanel::SetBorderWidth(int Value) { FBorderWidth = std::max(Value, 0); Realign(); Invalidate(); }
 void TPanel::SetBorderStyle(TBorderStyle Value) { FBorderStyle = Value; Realign(); Invalidate(); }
 void TPanel::SetAlignment(TAlignment Value) { FAlignment = Value; Invalidate(); }
+void TPanel::SetVerticalAlignment(TVerticalAlignment Value) { FVerticalAlignment = Value; Invalidate(); }
 
 // ---- TImage ---------------------------------------------------------------------------------------
 
@@ -520,6 +523,69 @@ void TSpeedButton::CMMouseLeave(TMessage &Message)
     TGraphicControl::CMMouseLeave(Message);
 }
 
+namespace {
+
+// The glyph (cell Index of its strip) and the caption as one block, placed by Layout, Margin (-1:
+// centred) and Spacing; Offset moves both while the button is down.
+void DrawGlyphAndCaption(TCanvas *c, const QRect &r, TBitmap *Glyph, int NumGlyphs, int Index, const QString &Caption,
+                         TButtonLayout Layout, int Margin, int Spacing, int Offset, bool WordWrap)
+{
+    int gw = 0, gh = 0;
+    TBitmap part;
+    if (!Glyph->Empty()) {
+        gw = Glyph->Width() / NumGlyphs;
+        gh = Glyph->Height();
+        part.Image() = Glyph->Image().copy(Index * gw, 0, gw, gh);
+        part.SetTransparent(!part.Image().hasAlphaChannel());
+    }
+    const bool horizontal = Layout == blGlyphLeft || Layout == blGlyphRight;
+    const int spacing = gw && !Caption.isEmpty() ? Spacing : 0;
+    const unsigned flags = WordWrap ? DT_WORDBREAK | DT_CENTER : DT_SINGLELINE;
+    QRect tr;
+    if (!Caption.isEmpty()) {
+        tr.setWidth(std::max(1, r.width() - (horizontal ? gw + spacing + 4 : 4)));
+        DrawText(c, Caption, tr, DT_CALCRECT | flags);
+    }
+    const int total = horizontal ? gw + spacing + tr.width() : gh + spacing + tr.height();
+    const int avail = horizontal ? r.width() : r.height();
+    const int start = Margin < 0 ? (avail - total) / 2 : Margin;
+    QPoint gp, tp;
+    if (horizontal) {
+        const int gy = (r.height() - gh) / 2, ty = (r.height() - tr.height()) / 2;
+        if (Layout == blGlyphLeft) {
+            gp = QPoint(r.left() + start, r.top() + gy);
+            tp = QPoint(gp.x() + gw + spacing, r.top() + ty);
+        } else {
+            tp = QPoint(r.left() + start, r.top() + ty);
+            gp = QPoint(tp.x() + tr.width() + spacing, r.top() + gy);
+        }
+    } else {
+        const int gx = (r.width() - gw) / 2, tx = (r.width() - tr.width()) / 2;
+        if (Layout == blGlyphTop) {
+            gp = QPoint(r.left() + gx, r.top() + start);
+            tp = QPoint(r.left() + tx, gp.y() + gh + spacing);
+        } else {
+            tp = QPoint(r.left() + tx, r.top() + start);
+            gp = QPoint(r.left() + gx, tp.y() + tr.height() + spacing);
+        }
+    }
+    if (gw)
+        c->Draw(gp.x() + Offset, gp.y() + Offset, &part);
+    if (!Caption.isEmpty()) {
+        c->Brush()->SetStyle(bsClear);
+        QRect t(tp.x() + Offset, tp.y() + Offset, tr.width(), tr.height());
+        DrawText(c, Caption, t, flags);
+    }
+}
+
+// the strip's cell: 0 up, 1 disabled, 2 down
+int GlyphIndex(int NumGlyphs, bool Enabled, bool Sunken)
+{
+    return !Enabled && NumGlyphs > 1 ? 1 : Sunken && NumGlyphs > 2 ? 2 : 0;
+}
+
+}  // namespace
+
 void TSpeedButton::Paint()
 {
     TCanvas *c = Canvas();
@@ -529,56 +595,52 @@ void TSpeedButton::Paint()
     c->FillRect(r);
     if (!FFlat || FMouseInControl || sunken)
         Frame3D(c, r, sunken ? clBtnShadow : clBtnHighlight, sunken ? clBtnHighlight : clBtnShadow, 1);
-    // glyph and caption as one block, placed by Layout, Margin (-1: centred) and Spacing
-    int gw = 0, gh = 0;
-    TBitmap part;
-    if (!FGlyph->Empty()) {
-        gw = FGlyph->Width() / FNumGlyphs;
-        gh = FGlyph->Height();
-        const int index = !FEnabled && FNumGlyphs > 1 ? 1 : sunken && FNumGlyphs > 2 ? 2 : 0;
-        part.SetSize(gw, gh);
-        part.Canvas()->CopyRect(QRect(0, 0, gw, gh), FGlyph->Canvas(), QRect(index * gw, 0, gw, gh));
-        part.SetTransparent(true);
-    }
     c->SetFont(Font());
     if (!FEnabled)
         c->Font()->SetColor(clGrayText);
-    QRect tr(0, 0, r.width(), 0);
-    if (!FText.isEmpty())
-        DrawText(c, FText, tr, DT_CALCRECT | DT_SINGLELINE);
-    const bool horizontal = FLayout == blGlyphLeft || FLayout == blGlyphRight;
-    const int spacing = gw && !FText.isEmpty() ? FSpacing : 0;
-    const int total = horizontal ? gw + spacing + tr.width() : gh + spacing + tr.height();
-    const int avail = horizontal ? r.width() : r.height();
-    const int start = FMargin < 0 ? (avail - total) / 2 : FMargin;
-    QPoint gp, tp;
-    const int off = sunken ? 1 : 0;
-    if (horizontal) {
-        const int gy = (r.height() - gh) / 2, ty = (r.height() - tr.height()) / 2;
-        if (FLayout == blGlyphLeft) {
-            gp = QPoint(r.left() + start, r.top() + gy);
-            tp = QPoint(gp.x() + gw + spacing, r.top() + ty);
-        } else {
-            tp = QPoint(r.left() + start, r.top() + ty);
-            gp = QPoint(tp.x() + tr.width() + spacing, r.top() + gy);
-        }
-    } else {
-        const int gx = (r.width() - gw) / 2, tx = (r.width() - tr.width()) / 2;
-        if (FLayout == blGlyphTop) {
-            gp = QPoint(r.left() + gx, r.top() + start);
-            tp = QPoint(r.left() + tx, gp.y() + gh + spacing);
-        } else {
-            tp = QPoint(r.left() + tx, r.top() + start);
-            gp = QPoint(r.left() + gx, tp.y() + tr.height() + spacing);
-        }
-    }
-    if (gw)
-        c->Draw(gp.x() + off, gp.y() + off, &part);
-    if (!FText.isEmpty()) {
-        c->Brush()->SetStyle(bsClear);
-        QRect t(tp.x() + off, tp.y() + off, tr.width(), tr.height());
-        DrawText(c, FText, t, DT_SINGLELINE);
-    }
+    DrawGlyphAndCaption(c, r, FGlyph, FNumGlyphs, GlyphIndex(FNumGlyphs, FEnabled, sunken), FText, FLayout, FMargin,
+                        FSpacing, sunken ? 1 : 0, false);
+}
+
+// ---- TBitBtn --------------------------------------------------------------------------------------
+
+TBitBtn::TBitBtn(TComponent *AOwner) : TButton(AOwner), FGlyph(new TBitmap)
+{
+    FGlyph->OnChange = [this](TObject *) { Invalidate(); };
+}
+
+TBitBtn::~TBitBtn()
+{
+    delete FGlyph;
+}
+
+void TBitBtn::SetGlyph(TBitmap *Value) { FGlyph->Assign(Value); }
+void TBitBtn::SetNumGlyphs(int Value) { FNumGlyphs = std::clamp(Value, 1, 4); Invalidate(); }
+void TBitBtn::SetLayout(TButtonLayout Value) { FLayout = Value; Invalidate(); }
+void TBitBtn::SetMargin(int Value) { FMargin = Value; Invalidate(); }
+void TBitBtn::SetSpacing(int Value) { FSpacing = Value; Invalidate(); }
+void TBitBtn::SetWordWrap(bool Value) { FWordWrap = Value; Invalidate(); }
+void TBitBtn::SetShowCaption(bool Value) { FShowCaption = Value; Invalidate(); }
+
+// drawn here instead of by the push button's style, so glyph and caption sit as the properties say
+void TBitBtn::WMPaint(TMessage &)
+{
+    QPainter p(Widget());
+    PaintDC = &p;
+    TCanvas *c = Canvas();
+    QRect r = ClientRect();
+    const bool sunken = static_cast<QPushButton *>(Widget())->isDown();
+    c->Brush()->SetColor(FColor);
+    c->FillRect(r);
+    if (Default() || Focused())
+        Frame3D(c, r, clWindowFrame, clWindowFrame, 1);
+    Frame3D(c, r, sunken ? clBtnShadow : clBtnHighlight, sunken ? clBtnHighlight : clBtnShadow, 1);
+    c->SetFont(Font());
+    if (!FEnabled)
+        c->Font()->SetColor(clGrayText);
+    DrawGlyphAndCaption(c, r, FGlyph, FNumGlyphs, GlyphIndex(FNumGlyphs, FEnabled, sunken),
+                        FShowCaption ? FText : QString(), FLayout, FMargin, FSpacing, sunken ? 1 : 0, FWordWrap);
+    PaintDC = nullptr;
 }
 
 // ---- THintWindow ----------------------------------------------------------------------------------
@@ -638,6 +700,7 @@ VL_BEGIN_CLASS(TPanel, TCustomControl)
     .Prop("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(qint64(1))
     .Prop("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(qint64(bsNone))
     .Prop("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(qint64(0))
+    .Prop("VerticalAlignment", &TPanel::VerticalAlignment, &TPanel::SetVerticalAlignment).Default(qint64(taVerticalCenter))
 VL_END_CLASS
 
 VL_BEGIN_CLASS(TImage, TGraphicControl)
@@ -680,6 +743,16 @@ VL_BEGIN_CLASS(TSpeedButton, TGraphicControl)
     .Prop("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin).Default(qint64(-1))
     .Prop("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(qint64(1))
     .Prop("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(qint64(4))
+VL_END_CLASS
+
+VL_BEGIN_CLASS(TBitBtn, TButton)
+    .Prop("Glyph", &TBitBtn::Glyph, &TBitBtn::SetGlyph)
+    .Prop("Layout", &TBitBtn::Layout, &TBitBtn::SetLayout).Default(qint64(blGlyphLeft))
+    .Prop("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin).Default(qint64(-1))
+    .Prop("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs).Default(qint64(1))
+    .Prop("ShowCaption", &TBitBtn::ShowCaption, &TBitBtn::SetShowCaption).Default(qint64(true))
+    .Prop("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing).Default(qint64(4))
+    .Prop("WordWrap", &TBitBtn::WordWrap, &TBitBtn::SetWordWrap).Default(qint64(false))
 VL_END_CLASS
 
 VL_BEGIN_CLASS(THintWindow, TCustomControl)

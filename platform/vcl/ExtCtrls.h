@@ -27,6 +27,7 @@ private:
 };
 
 VL_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
+VL_ENUM(TVerticalAlignment, taAlignTop, taAlignBottom, taVerticalCenter)
 
 // Frames drawn by the library: the outer edge in the first colour at left and top, the second at right and bottom.
 void Frame3D(TCanvas *Canvas, QRect &Rect, TColor TopColor, TColor BottomColor, int Width);
@@ -47,6 +48,8 @@ class TPanel : public TCustomControl {
     void SetBorderStyle(TBorderStyle Value);
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
+    TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
+    void SetVerticalAlignment(TVerticalAlignment Value);
 
 protected:
     void Paint() override;
@@ -59,6 +62,7 @@ private:
     int FBorderWidth = 0;
     TBorderStyle FBorderStyle = bsNone;
     TAlignment FAlignment = taCenter;
+    TVerticalAlignment FVerticalAlignment = taVerticalCenter;
 };
 
 class TImage : public TGraphicControl {
@@ -228,6 +232,43 @@ private:
     int FMargin = -1;
     int FSpacing = 4;
     bool FMouseInControl = false;
+};
+
+// A push button (modal result, default, cancel) showing a glyph beside its caption. A glyph with an
+// alpha channel is drawn through it; else its bottom-left pixel's colour is left out.
+class TBitBtn : public TButton {
+    VL_CLASS(TBitBtn)
+    explicit TBitBtn(TComponent *AOwner);
+    ~TBitBtn() override;
+
+    TBitmap *Glyph() const { return FGlyph; }
+    void SetGlyph(TBitmap *Value);
+    int NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(int Value);
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout Value);
+    int Margin() const { return FMargin; }
+    void SetMargin(int Value);
+    int Spacing() const { return FSpacing; }
+    void SetSpacing(int Value);
+    // A caption wider than the button breaks between words.
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    // Off: only the glyph shows; the caption stays the button's text.
+    bool ShowCaption() const { return FShowCaption; }
+    void SetShowCaption(bool Value);
+
+protected:
+    void WMPaint(TMessage &Message) override;
+
+private:
+    TBitmap *FGlyph;
+    int FNumGlyphs = 1;
+    TButtonLayout FLayout = blGlyphLeft;
+    int FMargin = -1;
+    int FSpacing = 4;
+    bool FWordWrap = false;
+    bool FShowCaption = true;
 };
 
 // The hint's window: a borderless, top-level window with the hint text.

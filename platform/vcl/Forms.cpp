@@ -12,11 +12,14 @@
 #include "Grids.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCursor>
+#include <QHelpEvent>
 #include <QEventLoop>
 #include <QInputEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
@@ -309,6 +312,8 @@ void TCustomForm::CMShowingChanged(TMessage &)
         case wsMaximized: Widget()->showMaximized(); break;
         default: Widget()->show(); break;
         }
+        if (FTransparentColor)
+            UpdateTransparency();
         Widget()->raise();
         Widget()->activateWindow();
         TWinControl *focus = FActiveControl;
@@ -423,6 +428,37 @@ void TCustomForm::BoundsChanged()
 {
     UpdateNonClient();
     TWinControl::BoundsChanged();
+    if (FTransparentColor && Widget()->isVisible() && Widget()->size() != FMaskSize)
+        UpdateTransparency();
+}
+
+void TCustomForm::SetTransparentColor(bool Value)
+{
+    FTransparentColor = Value;
+    if (Widget()->isVisible())
+        UpdateTransparency();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor Value)
+{
+    FTransparentColorValue = Value;
+    if (FTransparentColor && Widget()->isVisible())
+        UpdateTransparency();
+}
+
+// The window keeps only its pixels that are not of the transparent colour, as the form draws itself
+// now; taken again each time its size changes.
+void TCustomForm::UpdateTransparency()
+{
+    QWidget *w = Widget();
+    w->clearMask();
+    FMaskSize = QSize();
+    if (!FTransparentColor)
+        return;
+    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // a bitmap of this mask covers the pixels of the other colours: the region the window keeps
+    w->setMask(QBitmap::fromImage(drawn.createMaskFromColor(ToQColor(FTransparentColorValue).rgb(), Qt::MaskInColor)));
+    FMaskSize = w->size();
 }
 
 void TCustomForm::UpdateNonClient()
@@ -800,6 +836,39 @@ void TDataModule::AfterConstruction()
 
 // ---- TApplication ---------------------------------------------------------------------------------
 
+namespace {
+
+// A graphic control has no widget of its own: its parent's tool tip shows its hint.
+bool ShowGraphicChildHint(QWidget *W, QHelpEvent *Event)
+{
+    TWidgetHandle *h = TWidgetHandle::FromWidget(W);
+    if (!h)
+        return false;
+    const QPoint p = h->Control->ScreenToClient(Event->globalPos());
+    const QPoint offset = Event->pos() - p;   // the widget's origin to the client area's
+    TControl *c = h->Control->ControlAtPos(p);
+    if (!c || dynamic_cast<TWinControl *>(c) || !c->ShowHint() || c->Hint().isEmpty())
+        return false;
+    QToolTip::showText(Event->globalPos(), c->Hint().section(QLatin1Char('|'), 0, 0), W,
+                       c->BoundsRect().translated(offset));
+    return true;
+}
+
+// Tool tips wake up after the application's HintPause.
+class THintPauseStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint Hint, const QStyleOption *Option, const QWidget *Widget,
+                  QStyleHintReturn *Return) const override
+    {
+        if (Hint == SH_ToolTip_WakeUpDelay && Application)
+            return Application->HintPause();
+        return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+    }
+};
+
+}  // namespace
+
 // Sees the input of every widget before its target: the application's message filter and hooks.
 class TApplicationFilter : public QObject {
 public:
@@ -807,7 +876,8 @@ public:
     {
         switch (Event->type()) {
         case QEvent::ToolTip:
-            return Application && !Application->ShowHint();
+            return !Application || !Application->ShowHint() ||
+                   ShowGraphicChildHint(qobject_cast<QWidget *>(Watched), static_cast<QHelpEvent *>(Event));
         case QEvent::Show:
         case QEvent::WindowActivate:
             if (auto *w = qobject_cast<QWidget *>(Watched); w && w->isWindow())
@@ -859,6 +929,8 @@ TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner)
     Application = this;
     FFilter = new TApplicationFilter;
     qApp->installEventFilter(FFilter);
+    if (!dynamic_cast<THintPauseStyle *>(QApplication::style()))
+        QApplication::setStyle(new THintPauseStyle(QApplication::style()->name()));
 }
 
 TApplication::~TApplication()
@@ -1084,8 +1156,9 @@ void InitializeForms()
                      &TRadioButton::StaticClass(), &TComboBox::StaticClass(), &TListBox::StaticClass(),
                      &TGroupBox::StaticClass(), &TPanel::StaticClass(), &TImage::StaticClass(),
                      &TSplitter::StaticClass(), &TRadioGroup::StaticClass(), &TGauge::StaticClass(),
-                     &TSpeedButton::StaticClass(), &TOpenDialog::StaticClass(), &TSaveDialog::StaticClass(),
-                     &TFontDialog::StaticClass(), &TColorDialog::StaticClass(), &TMenuItem::StaticClass(),
+                     &TSpeedButton::StaticClass(), &TBitBtn::StaticClass(), &TOpenDialog::StaticClass(),
+                     &TSaveDialog::StaticClass(), &TFontDialog::StaticClass(), &TColorDialog::StaticClass(),
+                     &TMenuItem::StaticClass(),
                      &TPopupMenu::StaticClass(), &TMainMenu::StaticClass(), &TAction::StaticClass(),
                      &TActionList::StaticClass(), &TTreeView::StaticClass(), &TPageControl::StaticClass(),
                      &TTabSheet::StaticClass(), &TStringGrid::StaticClass(), &TScrollBox::StaticClass(),

@@ -58,10 +58,11 @@ class TCustomForm : public TWinControl {
     void SetAlphaBlend(bool Value);
     int AlphaBlendValue() const { return FAlphaBlendValue; }
     void SetAlphaBlendValue(int Value);
+    // On: the window's pixels of TransparentColorValue are left out of it (see through and click through).
     bool TransparentColor() const { return FTransparentColor; }
-    void SetTransparentColor(bool Value) { FTransparentColor = Value; }
+    void SetTransparentColor(bool Value);
     TColor TransparentColorValue() const { return FTransparentColorValue; }
-    void SetTransparentColorValue(TColor Value) { FTransparentColorValue = Value; }
+    void SetTransparentColorValue(TColor Value);
     // The form draws its own frame and title bar (also with bsNone): the window system's frame is left off and
     // the form's answers to WM_NCHITTEST, WM_NCCALCSIZE and WM_GETMINMAXINFO decide moving, sizing and the client area.
     bool OwnFrame() const { return FOwnFrame || FBorderStyle == bsNone; }
@@ -129,6 +130,7 @@ private:
     friend T *CreateNew(TComponent *AOwner);
     void ApplyWindowFlags();
     void UpdateNonClient();
+    void UpdateTransparency();
     TMinMaxInfo MinMaxInfo();
     bool FrameMouse(TMessage &Message);
     bool FOwnFrame = false;
@@ -154,6 +156,7 @@ private:
     int FAlphaBlendValue = 255;
     bool FTransparentColor = false;
     TColor FTransparentColorValue = 0;
+    QSize FMaskSize;          // the window's size when its transparency mask was taken
     bool FDoubleBuffered = false;
     TWinControl *FActiveControl = nullptr;
     int FPixelsPerInch = 96;

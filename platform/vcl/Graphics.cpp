@@ -886,12 +886,14 @@ void TGraphic::LoadFromFile(const QString &FileName)
     LoadFromStream(f);
 }
 
-void TGraphic::LoadFromStream(QIODevice &Stream)
+void TGraphic::LoadFromStream(QIODevice &Stream) { ReadImage(Stream, FormatName()); }
+
+void TGraphic::ReadImage(QIODevice &Stream, const char *Format)
 {
-    QImageReader reader(&Stream, FormatName());
+    QImageReader reader(&Stream, Format);
     QImage img = reader.read();
     if (img.isNull())
-        throw EInvalidGraphic(QStringLiteral("Invalid %1 picture: %2").arg(QLatin1String(FormatName()), reader.errorString()));
+        throw EInvalidGraphic(QStringLiteral("Invalid %1 picture: %2").arg(QLatin1String(Format), reader.errorString()));
     MutableImage() = img;
     Changed();
 }
@@ -958,10 +960,13 @@ TBitmap::~TBitmap() = default;
 
 void TBitmap::LoadFromStream(QIODevice &Stream)
 {
-    const QByteArray head = Stream.peek(2);
-    if (head != "BM")
+    // a glyph drawn with an alpha channel comes as PNG; the content tells which
+    if (Stream.peek(8) == "\x89PNG\r\n\x1a\n")
+        ReadImage(Stream, "PNG");
+    else if (Stream.peek(2) == "BM")
+        ReadImage(Stream, "BMP");
+    else
         throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
-    TGraphic::LoadFromStream(Stream);
     if (MutableImage().format() != QImage::Format_RGB32 && MutableImage().format() != QImage::Format_ARGB32)
         MutableImage() = MutableImage().convertToFormat(MutableImage().hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }

@@ -265,6 +265,7 @@ class TGraphic : public TPersistent {
 
 protected:
     void Changed();
+    void ReadImage(QIODevice &Stream, const char *Format);
     virtual QImage &MutableImage();
     std::unique_ptr<QImage> FImage;
     bool FTransparent = false;
@@ -276,7 +277,7 @@ class TBitmap : public TGraphic {
     TBitmap(int AWidth, int AHeight);
     ~TBitmap() override;
     const char *FormatName() const override { return "BMP"; }
-    void LoadFromStream(QIODevice &Stream) override;   // BMP only
+    void LoadFromStream(QIODevice &Stream) override;   // BMP, or PNG (a glyph with an alpha channel)
 
     TCanvas *Canvas();
     TPixelFormat PixelFormat() const { return FPixelFormat; }

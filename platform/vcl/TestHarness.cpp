@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -246,6 +247,26 @@ void TTestHarness::Click(TControl *Control)
     const QPoint mid(Control->Width() / 2, Control->Height() / 2);
     MouseDown(Control, mbLeft, mid);
     MouseUp(Control, mbLeft, mid);
+}
+
+// Qt's own test library delivers window-system input through this entry of the GUI library.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+
+void TTestHarness::Hover(TControl *Control, const QPoint &Pos)
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    QPoint p = Pos;
+    QWidget *w = targetOf(Control, p);
+    QWidget *top = w->window();
+    if (!top->windowHandle() || !top->isVisible())
+        throw EInvalidOperation(QStringLiteral("Control '%1' is not on a shown window").arg(Control->Name()));
+    const QPoint local = w->mapTo(top, p);
+    qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                        QEvent::MouseMove, Qt::NoModifier, int(clock.elapsed()) + 1);
 }
 
 void TTestHarness::RightClick(TControl *Control, const QPoint &Pos)

@@ -55,6 +55,9 @@ public:
     static void MouseDown(TControl *Control, TMouseButton Button, const QPoint &Pos, TShiftState Shift = {});
     static void MouseUp(TControl *Control, TMouseButton Button, const QPoint &Pos, TShiftState Shift = {});
     static void Click(TControl *Control);   // left press and release in the middle
+    // The mouse moved to Pos with no button down, through the window system as a real mouse moves,
+    // so that the toolkit's tool tips wake up; the control's window must be shown.
+    static void Hover(TControl *Control, const QPoint &Pos);
     // Right press and release at Pos, then the context-menu request the window system sends.
     static void RightClick(TControl *Control, const QPoint &Pos);
     static void KeyDown(TWinControl *Control, WPARAM Key, TShiftState Shift = {});

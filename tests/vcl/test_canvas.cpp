@@ -303,11 +303,13 @@ TEST(Pictures, UnknownOrDamagedDataRaisesInvalidGraphic)
         TPicture p;
         EXPECT_THROW(p.LoadFromStream(buf), EInvalidGraphic) << data.left(8).toHex().toStdString();
     }
-    TBitmap b;
-    QBuffer notBmp;
-    notBmp.setData(encoded(img, "PNG"));
-    notBmp.open(QIODevice::ReadOnly);
-    EXPECT_THROW(b.LoadFromStream(notBmp), EInvalidGraphic) << "a bitmap reads only BMP";
+    for (const QByteArray &data : {encoded(img, "JPEG"), png}) {
+        TBitmap b;
+        QBuffer buf;
+        buf.setData(data);
+        buf.open(QIODevice::ReadOnly);
+        EXPECT_THROW(b.LoadFromStream(buf), EInvalidGraphic) << "a bitmap reads whole BMP or PNG only";
+    }
 }
 
 TEST(Pictures, BitmapOfAnotherPictureIsEmptyAndResourceDataLoads)

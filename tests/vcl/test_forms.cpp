@@ -4,7 +4,10 @@
 #include "TypInfo.h"
 #include "testenv.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -197,6 +200,74 @@ TEST_F(Forms, WindowPropertiesReachTheWindow)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Titlu"));
     EXPECT_EQ(f->Left(), (Screen->WorkAreaWidth() - 200) / 2 + Screen->WorkAreaLeft());
     EXPECT_TRUE(w->isVisible());
+}
+
+// The window keeps only the pixels that are not of the transparent colour, taken again when its size
+// changes: a strip aligned right stays, the form's own colour around it is left out.
+TEST_F(Forms, TransparentColorLeavesThosePixelsOutOfTheWindow)
+{
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    f->SetBorderStyle(bsNone);
+    f->SetColor(clFuchsia);
+    f->SetBounds(0, 0, 40, 30);
+    auto *strip = new TPanel(f.get());
+    strip->SetParent(f.get());
+    strip->SetBevelOuter(bvNone);
+    strip->SetColor(clLime);
+    strip->SetWidth(10);
+    strip->SetAlign(alRight);
+    f->SetTransparentColorValue(clFuchsia);
+    f->SetTransparentColor(true);
+    f->Show();
+    QWidget *w = f->Widget();
+    EXPECT_TRUE(w->mask().contains(QPoint(35, 15)));
+    EXPECT_FALSE(w->mask().contains(QPoint(5, 15)));
+    f->SetWidth(60);
+    EXPECT_TRUE(w->mask().contains(QPoint(55, 15)));
+    EXPECT_FALSE(w->mask().contains(QPoint(35, 15))) << "the strip moved right with the larger window";
+    f->SetTransparentColor(false);
+    EXPECT_TRUE(w->mask().isEmpty());
+}
+
+// A hint shows after the application's HintPause, on the hint colour; a graphic control's hint shows
+// through its parent's window.
+TEST_F(Forms, HintWakesUpAfterHintPauseOnTheHintColour)
+{
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    f->SetBounds(0, 0, 200, 100);
+    auto *button = new TButton(f.get());
+    button->SetParent(f.get());
+    button->SetBounds(10, 10, 80, 25);
+    button->SetHint(QStringLiteral("Salut|the long text"));
+    button->SetShowHint(true);
+    auto *sign = new TSpeedButton(f.get());
+    sign->SetParent(f.get());
+    sign->SetBounds(120, 10, 24, 24);
+    sign->SetHint(QStringLiteral("Semn"));
+    sign->SetShowHint(true);
+    f->Show();
+    // the activation's focus change would put a waking tip back to sleep
+    ASSERT_TRUE(TTestHarness::WaitFor([&] { return f->Widget()->isActiveWindow(); }));
+    Application->SetHintPause(100);   // the style's own pause is 700 ms
+    Application->SetHintColor(clAqua);
+    QElapsedTimer clock;
+    clock.start();
+    TTestHarness::Hover(button, QPoint(40, 12));
+    TTestHarness::ProcessEvents(50);
+    EXPECT_FALSE(QToolTip::isVisible()) << "not before the pause";
+    ASSERT_TRUE(TTestHarness::WaitFor([] { return QToolTip::isVisible(); }, 3000));
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Salut"));
+    QWidget *tip = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->inherits("QTipLabel"))
+            tip = t;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->grab().toImage().pixel(4, tip->height() / 2), QColor(Qt::cyan).rgb());
+
+    QToolTip::hideText();
+    TTestHarness::Hover(sign, QPoint(10, 10));
+    EXPECT_TRUE(TTestHarness::WaitFor([] { return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Semn"); }, 3000));
 }
 
 TEST_F(Forms, CentredOnAFormAtTheScreensEdgeTheWindowStaysOnTheScreen)

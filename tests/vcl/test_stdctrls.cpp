@@ -14,6 +14,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QFileDialog>
 #include <QImage>
@@ -533,4 +534,52 @@ TEST_F(StdControls, GlyphDataOfAResourceLoadsTheBitmap)
     }
     TBitmap broken;
     EXPECT_THROW(broken.SetData(QByteArray("\x04\0\0\0JUNK", 8)), EInvalidGraphic);
+}
+
+// A glyph drawn with an alpha channel (PNG glyph data) keeps it: its black mark shows and its clear
+// background lets the face through, on a speed button and on a push button with a glyph; a push
+// button whose caption is hidden keeps the caption as its text and draws only the glyph.
+TEST_F(StdControls, GlyphWithAlphaIsDrawnThroughIt)
+{
+    QImage mark(4, 4, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    mark.setPixel(1, 1, qRgba(0, 0, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(mark.save(&buffer, "PNG"));
+    TBitmap glyph;
+    glyph.SetData(png);
+    ASSERT_EQ(glyph.Width(), 4);
+    EXPECT_TRUE(glyph.Image().hasAlphaChannel());
+
+    auto *speed = Make<TSpeedButton>(10, 10, 10, 10);
+    auto *bit = Make<TBitBtn>(40, 10, 40, 20);
+    for (TControl *c : std::initializer_list<TControl *>{speed, bit})
+        c->SetColor(clLime);
+    speed->SetFlat(true);
+    speed->SetGlyph(&glyph);
+    bit->SetGlyph(&glyph);
+    bit->SetCaption("WWW");
+    bit->SetShowCaption(false);
+    Form->Show();
+
+    const auto blackPixels = [](const QImage &img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += qGray(img.pixel(x, y)) < 64;
+        return n;
+    };
+    const QImage s = TTestHarness::Grab(speed);
+    EXPECT_EQ(s.pixel(4, 4) & 0xFFFFFF, 0u) << "the glyph's mark, at its place in the centred glyph";
+    EXPECT_EQ(s.pixel(3, 3), QColor(Qt::green).rgb()) << "the glyph's clear pixels show the face";
+    EXPECT_EQ(blackPixels(s), 1);
+    const QImage b = TTestHarness::Grab(bit);
+    EXPECT_EQ(b.pixel(19, 9) & 0xFFFFFF, 0u);
+    EXPECT_EQ(b.pixel(18, 8), QColor(Qt::green).rgb());
+    EXPECT_EQ(blackPixels(b), 1) << "no caption drawn";
+    EXPECT_EQ(bit->Caption(), "WWW");
+    bit->SetShowCaption(true);
+    EXPECT_GT(blackPixels(TTestHarness::Grab(bit)), 10);
 }
