@@ -582,6 +582,9 @@ void TDataSet::CreateFields()
         f->ReadOnly = f->ReadOnly || d->ReadOnly;
         f->FRequired = d->Required;
     }
+    for (TField *f : FFields.List())
+        if (f->FieldKind == fkData && FFieldDefs.IndexOf(f->FieldName()) < 0)
+            DatabaseError(QStringLiteral("Field '%1' not found").arg(f->FieldName()), this);
     QList<TFieldType> calcTypes;
     for (TField *f : FFields.List())
         if (f->Calculated()) {

@@ -426,7 +426,7 @@ void TFDRdbmsDataSet::ResolveRequired()
     if (!FResult || !FResult->ResolveRequired || !FConnection || !FConnection->Connected())
         return;
     auto resolve = std::move(FResult->ResolveRequired);
-    resolve(FResult->Columns);
+    resolve(*FConnection->Phys(), FResult->Columns);
     QList<bool> required;
     for (const TFDColumnInfo &c : FResult->Columns)
         required << c.Required;

@@ -231,6 +231,28 @@ void TFDDataSet::CancelUpdates()
     DataEvent(deDataSetChange);
 }
 
+void TFDDataSet::SettleApplied(int RowId)
+{
+    const auto it = std::find(FApplied.begin(), FApplied.end(), RowId);
+    if (it == FApplied.end())
+        return;
+    FApplied.erase(it);
+    FStore->CommitRow(RowId);
+}
+
+void TFDDataSet::InternalPost()
+{
+    if (State() == dsEdit)
+        SettleApplied(CurrentRowId());
+    TDataSet::InternalPost();
+}
+
+void TFDDataSet::InternalDelete()
+{
+    SettleApplied(CurrentRowId());
+    TDataSet::InternalDelete();
+}
+
 // ---- indexes -------------------------------------------------------------------------------
 
 void TFDDataSet::AddIndex(const QString &Name, const QString &Fields, TFDSortOptions Options,

@@ -161,6 +161,10 @@ protected:
     void InternalOpen() override;   // a clone cursor opens over its source's store
     void InternalClose() override;
     void InternalInsert() override;
+    // A row already applied but still logged is changed again: its applied values become its old
+    // ones first, so the next apply writes only what changed since.
+    void InternalPost() override;
+    void InternalDelete() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void BuildOrder(std::vector<int> &Rows) override;
     bool HasRange() const override;
@@ -191,6 +195,7 @@ protected:
 private:
     int CompareRowKey(int RowId, const std::vector<TIndexField> &Index, const QVariantList &Key);
     int SearchKey(const QVariantList &KeyValues, bool &Exact);
+    void SettleApplied(int RowId);
 
     bool FCachedUpdates = false;
     std::vector<int> FApplied;   // rows written by ApplyUpdates and not yet committed

@@ -43,13 +43,16 @@ struct TFDColumnInfo {
     bool Required = false;    // NOT NULL; only when the driver knows it without asking
 };
 
+class IFDPhysConnection;
+
 // A command's result: the columns, the rows as received (read lazily) and the rows affected.
 struct TFDPhysResult {
     QList<TFDColumnInfo> Columns;
     std::shared_ptr<TRowSource> Rows;
     int64_t RowsAffected = 0;
     // Fills Required of Columns from the server's catalogue (a server call), when the driver can.
-    std::function<void(QList<TFDColumnInfo> &Columns)> ResolveRequired;
+    // It asks through the connection given, as the one that ran the command may be gone.
+    std::function<void(IFDPhysConnection &Connection, QList<TFDColumnInfo> &Columns)> ResolveRequired;
 };
 
 // One parameter of a server routine as the catalogue describes it.

@@ -588,7 +588,10 @@ private:
         }
         r->Rows = std::make_shared<PGResultSource>(res, dateOrderOf(PQparameterStatus(FConn, "DateStyle")));
         if (!origins.isEmpty())
-            r->ResolveRequired = [this, origins](QList<TFDColumnInfo> &cols) { resolveRequired(origins, cols); };
+            r->ResolveRequired = [origins](IFDPhysConnection &c, QList<TFDColumnInfo> &cols) {
+                if (auto *pg = dynamic_cast<PGConnection *>(&c))
+                    pg->resolveRequired(origins, cols);
+            };
         return r;
     }
 

@@ -404,4 +404,25 @@ TEST(DataSetControls, DisabledControlsHearOneChangeAtTheEnd)
     EXPECT_EQ(log.take(), QStringLiteral("BeforeEdit AfterEdit State=2 DataChange"));
 }
 
+// A field made before opening keeps its column only while the rows have one of its name.
+TEST(DataSetFields, APersistentFieldWithoutAColumnIsAnErrorOnOpen)
+{
+    auto t = makeTable({{1, "a", 1.5}});
+    auto *day = new TDateField(t.get());
+    day->SetFieldName(QStringLiteral("Day"));
+    day->SetDataSet(t.get());
+    t->Close();
+    t->Open();
+    EXPECT_EQ(day->FieldNo(), 4);
+    t->Close();
+    t->FieldDefs()->Clear();
+    t->FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+    EXPECT_THROW(t->CreateDataSet(), EDatabaseError);
+    EXPECT_FALSE(t->Active());
+    day->SetDataSet(nullptr);
+    t->CreateDataSet();
+    EXPECT_TRUE(t->Active());
+    delete day;
+}
+
 }  // namespace

@@ -164,4 +164,23 @@ TEST_F(PgTest, ClosingOrDestroyingTheConnectionClosesItsDatasets)
     EXPECT_EQ(Conn->DataSetCount(), 1);
 }
 
+
+TEST_F(PgTest, ADatasetOpenedBeforeTheSessionWasLostOutlivesTheOldSession)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE r (id int NOT NULL, note text)"));
+    Conn->ExecSQL(QStringLiteral("INSERT INTO r VALUES (1, 'a')"));
+    auto q = Query(QStringLiteral("SELECT id, note FROM r"));
+    const QString pid = Query(QStringLiteral("SELECT pg_backend_pid() AS p"))->FieldByName("p")->AsString();
+    TFDConnection killer;
+    SetPgParams(killer);
+    killer.ExecSQL(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    EXPECT_THROW(Conn->ExecSQL(QStringLiteral("SELECT 1")), EFDDBEngineException);
+    Conn->ExecSQL(QStringLiteral("SET search_path TO %1, public").arg(Schema));   // a new session
+    ASSERT_TRUE(Conn->Connected());
+    EXPECT_EQ(q->FieldByName("note")->AsString(), QStringLiteral("a"));
+    EXPECT_FALSE(q->FieldByName("note")->Required());
+    EXPECT_TRUE(q->FieldByName("id")->Required());
+}
+
 }  // namespace

@@ -205,4 +205,34 @@ TEST_F(PgUpdates, WithoutCacheEachPostIsWrittenAtOnce)
     }
 }
 
+// Rows applied but not yet committed from the log, changed again in the cache: the next apply
+// writes what changed since, against the values the server now has.
+TEST_F(PgUpdates, RowsChangedAgainAfterAnApplyAreWrittenByTheNext)
+{
+    VL_REQUIRE_PG();
+    auto q = Items();
+    const auto set = [&](int id, const char *field, const QVariant &value) {
+        ASSERT_TRUE(q->Locate("id", id));
+        q->Edit();
+        q->FieldByName(field)->SetValue(value);
+        q->Post();
+    };
+    set(1, "id", 10);
+    q->Append();
+    q->FieldByName("id")->SetAsInteger(4);
+    q->FieldByName("name")->SetAsString("four");
+    q->Post();
+    set(2, "name", "deux");
+    EXPECT_EQ(q->ApplyUpdates(0), 0);
+    EXPECT_EQ(Table(), QStringLiteral("2 deux - b,3 three 3.25 c,4 four - -,10 one 1.50 a"));
+    set(10, "name", "uno");
+    set(4, "name", "patru");
+    ASSERT_TRUE(q->Locate("id", 2));
+    q->Delete();
+    EXPECT_EQ(q->ApplyUpdates(0), 0);
+    EXPECT_EQ(Table(), QStringLiteral("3 three 3.25 c,4 patru - -,10 uno 1.50 a"));
+    q->CommitUpdates();
+    EXPECT_EQ(q->ChangeCount(), 0);
+}
+
 }  // namespace
