@@ -1207,7 +1207,7 @@ TWinControl::~TWinControl()
     // The controls on a window go with it, as in the original; those still owned elsewhere leave
     // their owner as they go.
     while (!FControls.isEmpty())
-        delete FControls.takeLast();
+        FControls.takeLast()->Free();
     FTabList.clear();
     delete FHandle;
     FHandle = nullptr;
