@@ -44,9 +44,6 @@ private:
     QWidget *FViewport = nullptr;
 };
 
-// Called inside a catch block: the exception goes to Application->HandleException.
-void HandleDispatchException(TObject *Sender);
-
 class TStrings;
 // A string list property's value as resources and the property registry pass it.
 QStringList LinesOf(const TStrings &Strings);
@@ -54,6 +51,8 @@ void SetLinesOf(TStrings &Strings, const QStringList &Lines);
 
 // A top-level window was shown or activated: it is now the top of its layer (for CaptureScreenRect).
 void NoteWindowOnTop(QWidget *Window);
+// Called inside a catch block: the exception goes to Application->HandleException.
+void HandleDispatchException(TObject *Sender);
 // Runs a handler from a toolkit signal of the user's input: what it raises goes to the application, never
 // through the toolkit.
 template <class F>
