@@ -14,6 +14,12 @@ QString TObject::ClassName() const
     return result;
 }
 
+void TObject::Free()
+{
+    BeforeDestruction();
+    delete this;
+}
+
 void TPersistent::Assign(TPersistent *Source)
 {
     if (Source) {
@@ -118,7 +124,7 @@ void TComponent::DestroyComponents()
     while (!FComponents.isEmpty()) {
         TComponent *c = FComponents.last();
         RemoveComponent(c);
-        delete c;
+        c->Free();
     }
 }
 
@@ -165,4 +171,10 @@ void TComponent::Notification(TComponent *AComponent, TOperation Operation)
 void TComponent::Destroying()
 {
     FComponentState |= csDestroying;
+}
+
+void TComponent::BeforeDestruction()
+{
+    if (!HasState(csDestroying))
+        Destroying();
 }

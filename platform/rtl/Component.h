@@ -25,6 +25,11 @@ public:
     static const TClassInfo &StaticClass();
     virtual const TClassInfo &ClassType() const { return StaticClass(); }
     bool InheritsFrom(const TClassInfo &AClass) const;
+    // Runs while the whole object still exists, before any destructor: what a class must do with all
+    // of itself alive (a form's OnDestroy) goes here. Free and an owner freeing its components call it.
+    virtual void BeforeDestruction() {}
+    // Destroys an object made with new: BeforeDestruction, then delete.
+    void Free();
 };
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;
@@ -85,6 +90,7 @@ class TComponent : public TPersistent {
     virtual void Loaded();
     virtual void Notification(TComponent *AComponent, TOperation Operation);
     virtual void Destroying();
+    void BeforeDestruction() override;
     // Runs once the whole constructor chain is done (New<T>, Application->CreateForm, FindClass(..)->Create):
     // forms and data modules read their resources here.
     virtual void AfterConstruction() {}

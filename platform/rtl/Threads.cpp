@@ -83,8 +83,11 @@ TThread::TThread() = default;
 
 TThread::~TThread()
 {
-    if (FThread && !FFinished) {
-        Terminate();
+    // Finished is set just before the thread's function returns: wait for the thread itself to end,
+    // or QThread is destroyed while still running
+    if (FThread) {
+        if (!FFinished)
+            Terminate();
         WaitFor();
     }
 }

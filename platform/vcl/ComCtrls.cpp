@@ -334,8 +334,8 @@ TTreeView::TTreeView(TComponent *AOwner) : TWinControl(AOwner, new QTreeWidget),
         if (TTreeNode *node = NodeOf(item); node && OnCollapsed)
             OnCollapsed(this, node);
     });
-    QObject::connect(w, &QTreeWidget::itemClicked, FHandle, [this] { Click(); });
-    QObject::connect(w, &QTreeWidget::itemDoubleClicked, FHandle, [this] { DblClick(); });
+    QObject::connect(w, &QTreeWidget::itemClicked, FHandle, [this] { GuardedHandler(this, [this] { Click(); }); });
+    QObject::connect(w, &QTreeWidget::itemDoubleClicked, FHandle, [this] { GuardedHandler(this, [this] { DblClick(); }); });
     FClickEvents = false;
 }
 

@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "Classes.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -223,6 +224,10 @@ TWidgetHandle::TWidgetHandle(TWinControl *AControl, QWidget *AWidget) : Control(
         gPostedMessageType = QEvent::registerEventType();
     handleMap().insert(Widget, this);
     Widget->installEventFilter(this);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(Widget)) {
+        FViewport = area->viewport();
+        FViewport->installEventFilter(this);
+    }
 }
 
 TWidgetHandle::~TWidgetHandle()
@@ -260,12 +265,14 @@ bool TWidgetHandle::Deliver(TMessage &Message)
     return DeliverEvent(Message, nullptr, false);
 }
 
-bool TWidgetHandle::DeliverEvent(TMessage &Message, QEvent *Event, bool QtDefault)
+bool TWidgetHandle::DeliverEvent(TMessage &Message, QEvent *Event, bool QtDefault, QObject *Target)
 {
     QPointer<TWidgetHandle> alive(this);
     QEvent *const savedEvent = FEvent;
+    QObject *const savedTarget = FTarget;
     const bool savedDefault = FQtDefault;
     FEvent = Event;
+    FTarget = Target ? Target : Widget;
     FQtDefault = QtDefault;
     dispatchStack().append(this);
     try {
@@ -277,15 +284,17 @@ bool TWidgetHandle::DeliverEvent(TMessage &Message, QEvent *Event, bool QtDefaul
         return false;
     dispatchStack().removeOne(this);
     FEvent = savedEvent;
+    FTarget = savedTarget;
     FQtDefault = savedDefault;
     return true;
 }
 
 void TWidgetHandle::DefaultProc(TMessage &Message)
 {
-    QObject *const w = Widget;   // QObject::event is public; it dispatches to the widget's own handling
+    QObject *w = Widget;   // QObject::event is public; it dispatches to the widget's own handling
     if (FEvent && FQtDefault) {
         FQtDefault = false;   // once per event
+        w = FTarget;
         if (Message.Msg == WM_CHAR && FEvent->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(FEvent);
             const QChar ch(char16_t(Message.WParam));
@@ -297,6 +306,15 @@ void TWidgetHandle::DefaultProc(TMessage &Message)
                 w->event(&changed);
                 return;
             }
+        }
+        if (w == FViewport) {
+            // as the toolkit's own filter on the viewport does: the scrolling widget handles it first
+            struct TAccess : QAbstractScrollArea {
+                using QAbstractScrollArea::viewportEvent;
+            };
+            bool (QAbstractScrollArea::*viewportEvent)(QEvent *) = &TAccess::viewportEvent;
+            if ((static_cast<QAbstractScrollArea *>(Widget)->*viewportEvent)(FEvent))
+                return;
         }
         w->event(FEvent);
         return;
@@ -356,8 +374,14 @@ bool TWidgetHandle::event(QEvent *Event)
 
 bool TWidgetHandle::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched != Widget)
-        return false;
+    if (Watched != Widget) {
+        // the viewport's mouse input is the control's; its painting and sizing are the widget's own business
+        const QEvent::Type t = Event->type();
+        if (Watched != FViewport || !FViewport ||
+            (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick &&
+             t != QEvent::MouseMove && t != QEvent::Wheel && t != QEvent::ContextMenu))
+            return false;
+    }
     TMessage m;
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
@@ -367,9 +391,9 @@ bool TWidgetHandle::eventFilter(QObject *Watched, QEvent *Event)
         const auto *me = static_cast<QMouseEvent *>(Event);
         m.Msg = MouseMessageOf(Event);
         m.WParam = MouseKeysOf(Event);
-        const QPoint client = me->position().toPoint() - Control->ClientOffset();
+        const QPoint client = static_cast<QWidget *>(Watched)->mapTo(Widget, me->position().toPoint()) - Control->ClientOffset();
         m.LParam = MAKELPARAM(client.x(), client.y());
-        DeliverEvent(m, Event, true);
+        DeliverEvent(m, Event, true, Watched);
         Event->accept();   // as in the original, a mouse message does not go on to the parent
         return true;
     }
@@ -379,7 +403,7 @@ bool TWidgetHandle::eventFilter(QObject *Watched, QEvent *Event)
         m.WParam = WPARAM(uint16_t(0)) | (WPARAM(uint16_t(int16_t(we->angleDelta().y()))) << 16);
         const QPoint g = we->globalPosition().toPoint();
         m.LParam = MAKELPARAM(g.x(), g.y());
-        DeliverEvent(m, Event, true);
+        DeliverEvent(m, Event, true, Watched);
         return true;
     }
     case QEvent::KeyPress: {
@@ -463,7 +487,7 @@ bool TWidgetHandle::eventFilter(QObject *Watched, QEvent *Event)
         const auto *ce = static_cast<QContextMenuEvent *>(Event);
         m.Msg = WM_CONTEXTMENU;
         m.LParam = ce->reason() == QContextMenuEvent::Keyboard ? -1 : MAKELPARAM(ce->globalPos().x(), ce->globalPos().y());
-        DeliverEvent(m, Event, true);
+        DeliverEvent(m, Event, true, Watched);
         if (m.Result)
             Event->accept();
         return true;
@@ -1207,7 +1231,7 @@ TWinControl::~TWinControl()
     // The controls on a window go with it, as in the original; those still owned elsewhere leave
     // their owner as they go.
     while (!FControls.isEmpty())
-        delete FControls.takeLast();
+        FControls.takeLast()->Free();
     FTabList.clear();
     delete FHandle;
     FHandle = nullptr;

@@ -36,9 +36,12 @@ protected:
     bool event(QEvent *Event) override;
 
 private:
-    bool DeliverEvent(TMessage &Message, QEvent *Event, bool QtDefault);
+    bool DeliverEvent(TMessage &Message, QEvent *Event, bool QtDefault, QObject *Target = nullptr);
     QEvent *FEvent = nullptr;       // the event behind the message being handled
+    QObject *FTarget = nullptr;     // what that event was sent to: the widget, or its viewport
     bool FQtDefault = false;        // whether that event's own handling belongs to this message
+    // A scrolling widget (list, tree, memo) gets its mouse input on this inner widget.
+    QWidget *FViewport = nullptr;
 };
 
 class TStrings;
@@ -50,6 +53,17 @@ void SetLinesOf(TStrings &Strings, const QStringList &Lines);
 void NoteWindowOnTop(QWidget *Window);
 // Called inside a catch block: the exception goes to Application->HandleException.
 void HandleDispatchException(TObject *Sender);
+// Runs a handler from a toolkit signal of the user's input: what it raises goes to the application, never
+// through the toolkit.
+template <class F>
+void GuardedHandler(TObject *Sender, F &&Body)
+{
+    try {
+        Body();
+    } catch (...) {
+        HandleDispatchException(Sender);
+    }
+}
 UINT MouseMessageOf(const QEvent *Event);
 WPARAM MouseKeysOf(const QEvent *Event);
 WPARAM QtKeyToVK(int Key, bool Keypad);

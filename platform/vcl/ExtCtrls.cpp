@@ -291,7 +291,7 @@ TRadioGroup::TRadioGroup(TComponent *AOwner)
     QObject::connect(FGroup, &QButtonGroup::idClicked, FHandle, [this](int id) {
         if (id != FItemIndex) {
             FItemIndex = id;
-            Click();
+            GuardedHandler(this, [this] { Click(); });
         }
     });
 }

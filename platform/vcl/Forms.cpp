@@ -49,17 +49,26 @@ TCustomForm::~TCustomForm()
     *FAlive = false;
     if (FModalLoop)
         FModalLoop->exit(0);
-    try {
-        DoDestroy();
-    } catch (...) {
-        HandleDispatchException(this);
-    }
+    TCustomForm::BeforeDestruction();   // deleted without Free: OnDestroy comes late, but it comes
     // our components first: a control must not outlive the form it sits on
     DestroyComponents();
     if (Screen)
         Screen->FForms.removeOne(this);
     if (Application && Application->FMainForm == this)
         Application->FMainForm = nullptr;
+}
+
+void TCustomForm::BeforeDestruction()
+{
+    TWinControl::BeforeDestruction();
+    if (FDestroyDone)
+        return;
+    FDestroyDone = true;
+    try {
+        DoDestroy();
+    } catch (...) {
+        HandleDispatchException(this);
+    }
 }
 
 void TCustomForm::AfterConstruction()
@@ -274,7 +283,7 @@ void freeWhenIdle(TCustomForm *Form, std::shared_ptr<bool> Alive, int Delay)
         if (TWidgetHandle::IsDispatching(Form))
             freeWhenIdle(Form, Alive, 10);
         else
-            delete Form;
+            Form->Free();
     });
 }
 }  // namespace
@@ -813,13 +822,22 @@ TDataModule::TDataModule(TComponent *AOwner) : TComponent(AOwner) {}
 
 TDataModule::~TDataModule()
 {
+    TDataModule::BeforeDestruction();   // deleted without Free
+    DestroyComponents();
+}
+
+void TDataModule::BeforeDestruction()
+{
+    TComponent::BeforeDestruction();
+    if (FDestroyDone)
+        return;
+    FDestroyDone = true;
     try {
         if (OnDestroy)
             OnDestroy(this);
     } catch (...) {
         HandleDispatchException(this);
     }
-    DestroyComponents();
 }
 
 void TDataModule::AfterConstruction()

@@ -28,6 +28,8 @@ class TCustomForm : public TWinControl {
     explicit TCustomForm(TComponent *AOwner);
     ~TCustomForm() override;
     void AfterConstruction() override;
+    // OnDestroy, while the whole form is still there.
+    void BeforeDestruction() override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
     // Modal: shown in a local event loop until ModalResult is set to a value other than mrNone.
@@ -145,6 +147,7 @@ private:
     QEventLoop *FModalLoop = nullptr;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     bool FActive = false;
+    bool FDestroyDone = false;
     bool FShownOnce = false;
     bool FKeyPreview = false;
     TFormStyle FFormStyle = fsNormal;
@@ -191,9 +194,13 @@ class TDataModule : public TComponent {
     explicit TDataModule(TComponent *AOwner);
     ~TDataModule() override;
     void AfterConstruction() override;
+    void BeforeDestruction() override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
+
+private:
+    bool FDestroyDone = false;
 };
 
 using TExceptionEvent = std::function<void(TObject *Sender, Exception *E)>;

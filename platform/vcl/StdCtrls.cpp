@@ -806,12 +806,14 @@ TComboBox::TComboBox(TComponent *AOwner) : TCustomListControl(AOwner, new TCombo
     combo(this)->setInsertPolicy(QComboBox::NoInsert);
     InstallDelegate(combo(this)->view());
     QObject::connect(combo(this), &QComboBox::activated, FHandle, [this](int) {
-        FText = combo(this)->currentText();
-        if (OnChange)
-            OnChange(this);
-        if (OnSelect)
-            OnSelect(this);
-        Click();
+        GuardedHandler(this, [this] {
+            FText = combo(this)->currentText();
+            if (OnChange)
+                OnChange(this);
+            if (OnSelect)
+                OnSelect(this);
+            Click();
+        });
     });
     QObject::connect(combo(this), &QComboBox::editTextChanged, FHandle, [this](const QString &t) {
         if (FSyncing || t == FText)
@@ -924,8 +926,9 @@ TListBox::TListBox(TComponent *AOwner) : TCustomListControl(AOwner, new QListWid
     SetBounds(0, 0, 121, 97);
     listWidget(this)->setUniformItemSizes(false);
     InstallDelegate(listWidget(this));
-    QObject::connect(listWidget(this), &QListWidget::itemClicked, FHandle, [this] { Click(); });
-    QObject::connect(listWidget(this), &QListWidget::itemDoubleClicked, FHandle, [this] { DblClick(); });
+    QObject::connect(listWidget(this), &QListWidget::itemClicked, FHandle, [this] { GuardedHandler(this, [this] { Click(); }); });
+    QObject::connect(listWidget(this), &QListWidget::itemDoubleClicked, FHandle,
+                     [this] { GuardedHandler(this, [this] { DblClick(); }); });
     FClickEvents = false;
 }
 

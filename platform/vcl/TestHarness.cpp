@@ -1,6 +1,7 @@
 #include "TestHarness.h"
 #include "Controls_p.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -25,8 +26,18 @@ Qt::MouseButton qtButton(TMouseButton b)
 // The widget that receives a control's input and the point in its coordinates.
 QWidget *targetOf(TControl *Control, QPoint &Pos)
 {
-    if (auto *w = dynamic_cast<TWinControl *>(Control))
+    if (auto *w = dynamic_cast<TWinControl *>(Control)) {
+        // the window system hands a scrolling widget's mouse input to its viewport
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w->Widget())) {
+            QWidget *vp = area->viewport();
+            const QPoint inner = vp->mapFrom(area, Pos);
+            if (vp->rect().contains(inner)) {
+                Pos = inner;
+                return vp;
+            }
+        }
         return w->Widget();
+    }
     if (!Control->Parent())
         throw EInvalidOperation(QStringLiteral("Control '%1' has no parent window").arg(Control->Name()));
     Pos += QPoint(Control->Left(), Control->Top());

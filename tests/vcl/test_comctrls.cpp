@@ -1,11 +1,14 @@
+#include "Classes.h"
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Grids.h"
+#include "Menus.h"
 #include "StdCtrls.h"
 #include "TestHarness.h"
 #include "TypInfo.h"
 
 #include <QImage>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
@@ -307,4 +310,43 @@ TEST_F(ScrollBoxes, ScrollBarsFollowTheChildrenAndMoveThem)
     far->SetBounds(50, 10, 40, 30);   // the content fits: no bar
     EXPECT_FALSE(box->VertScrollBar()->IsScrollBarVisible());
     EXPECT_EQ(box->ClientWidth(), 200);
+}
+
+// Lists, trees and memos get the user's mouse input on their viewport: it must still reach the control
+// as messages (mouse events, the control's popup menu), and a handler's exception must reach the application.
+TEST(ScrollingControls, MouseInputOnTheViewportReachesTheControl)
+{
+    TTestHarness H;
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    auto *list = new TListBox(f.get());
+    list->Items()->Add(QStringLiteral("one"));
+    auto *tree = new TTreeView(f.get());
+    tree->Items()->Add(nullptr, QStringLiteral("root"));
+    auto *memo = new TMemo(f.get());
+    auto *menu = new TPopupMenu(f.get());
+    auto *item = new TMenuItem(menu);
+    item->SetCaption(QStringLiteral("Copiaza"));
+    menu->Items()->Add(item);
+    for (TWinControl *c : std::initializer_list<TWinControl *>{list, tree, memo}) {
+        SCOPED_TRACE(c->ClassName().toStdString());
+        c->SetParent(f.get());
+        c->SetBounds(0, 0, 120, 80);
+        c->SetPopupMenu(menu);
+        c->BringToFront();
+        f->Show();
+        QStringList log;
+        c->OnMouseDown = [&](TObject *, TMouseButton b, TShiftState, int X, int Y) {
+            log << QStringLiteral("down %1 at %2,%3").arg(b).arg(X).arg(Y);
+        };
+        c->OnClick = [&](TObject *) { throw EConvertError(QStringLiteral("click raised")); };
+        H.Exceptions.clear();
+        TTestHarness::MouseDown(c, mbLeft, QPoint(10, 5));   // on the first line
+        TTestHarness::MouseUp(c, mbLeft, QPoint(10, 5));
+        H.OnMenu([&](QMenu *m) { log << TTestHarness::MenuCaptions(m); m->close(); });
+        TTestHarness::RightClick(c, QPoint(10, 10));
+        EXPECT_EQ(log, (QStringList{"down 0 at 10,5", "down 1 at 10,10", "Copiaza"}));
+        if (c != memo) {   // a memo has no click of its own
+            EXPECT_EQ(H.Exceptions, QStringList{"click raised"});
+        }
+    }
 }

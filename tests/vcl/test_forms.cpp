@@ -409,3 +409,46 @@ TEST_F(Forms, ConstraintsLimitTheWindowTheUserSizes)
     EXPECT_EQ(info.ptMinTrackSize, QPoint(250, 0));
     EXPECT_EQ(info.ptMaxTrackSize, QPoint(400, 180));
 }
+
+namespace {
+// A form whose OnDestroy handler uses the form's own members, as the framework's forms do (saving
+// their tables, moving borrowed controls back).
+class TKeepsState : public TForm {
+public:
+    using TForm::TForm;
+    ~TKeepsState() override { Alive = false; }
+    bool Alive = true;
+    QStringList *Seen = nullptr;
+    void FormDestroy(TObject *)
+    {
+        *Seen << QStringLiteral("members %1, destroying %2")
+                     .arg(Alive ? "alive" : "gone").arg(HasState(csDestroying) ? "set" : "unset");
+    }
+};
+}  // namespace
+
+TEST_F(Forms, OnDestroyRunsBeforeTheFormsOwnDestructor)
+{
+    const QString expected = QStringLiteral("members alive, destroying set");
+    QStringList seen;
+    auto make = [&](TComponent *Owner) {
+        auto *f = CreateNew<TKeepsState>(Owner);
+        f->Seen = &seen;
+        f->OnDestroy = [f](TObject *Sender) { f->FormDestroy(Sender); };
+        return f;
+    };
+    // freed by its owner
+    auto *owner = new TComponent(nullptr);
+    make(owner);
+    delete owner;
+    // released
+    make(nullptr)->Release();
+    EXPECT_TRUE(TTestHarness::WaitFor([&] { return seen.size() == 2; }));
+    // freed by the window it is docked in
+    auto *host = CreateNew<TForm>(nullptr);
+    make(nullptr)->SetParent(host);
+    delete host;
+    // freed directly
+    make(nullptr)->Free();
+    EXPECT_EQ(seen, QStringList(4, expected));
+}
