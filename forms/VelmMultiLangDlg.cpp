@@ -81,7 +81,7 @@ public:
             // Also after its first tick: a timer left running would outlive the form.
             if (TimerArmed)
                 KillTimer(Form->Handle(), AutoCloseTimerId);
-            delete Form;
+            Form->Free();
         }
         CurrentMessageForm = nullptr;
         Screen->SetCursor(FCursor);

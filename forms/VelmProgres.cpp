@@ -171,7 +171,7 @@ void CloseProgress()
             C->RemoveFreeNotification(F);
     F->Hide();
     ProgressForm = nullptr;
-    delete F;
+    F->Free();
     for (int i = 0; i < 3; ++i)
         if (Ctrls[i] && Ctrls[i]->Enabled() != Saved[i])
             Ctrls[i]->SetEnabled(Saved[i]);

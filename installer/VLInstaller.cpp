@@ -140,7 +140,8 @@ int MainBlock()
     struct FreeLogin {
         ~FreeLogin()
         {
-            delete FrmLoginInstall;
+            if (FrmLoginInstall)
+                FrmLoginInstall->Free();
             FrmLoginInstall = nullptr;
         }
     } Finally;
