@@ -1,10 +1,10 @@
-#include "InputText.h"
+#include "controls/InputText.h"
 
-#include "ExtCtrls.h"
-#include "SysUtils.h"
-#include "TypInfo.h"
-#include "VelmButtons.h"
-#include "VelmCtrl32Global.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
+#include "controls/VelmButtons.h"
+#include "core/VelmCtrl32Global.h"
 
 #include <algorithm>
 #include <memory>

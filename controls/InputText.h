@@ -1,7 +1,7 @@
 #pragma once
 // The one-line input box: a modal prompt placed under a panel that returns a text, a number or a
 // password. The title bar is the platform window's own; a mask edit stands in for the active edit.
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
 class TButton;
 class TLabel;

@@ -1,6 +1,6 @@
-#include "VelmButtons.h"
+#include "controls/VelmButtons.h"
 
-#include "Controls.h"
+#include "platform/vcl/Controls.h"
 
 TVelmBtnInfo BtnInfoTable[BtnInfoCount] = {
     {QStringLiteral("f"), mrNone, 42, QStringLiteral("BFirst")},   // mkFirst

@@ -1,4 +1,4 @@
-#include "VelmImageSource.h"
+#include "controls/VelmImageSource.h"
 
 #include <cmath>
 #include <functional>

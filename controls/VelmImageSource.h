@@ -1,6 +1,6 @@
 #pragma once
 // Colour shades derived from one base colour, and a readable text colour for a background.
-#include "Graphics.h"
+#include "platform/vcl/Graphics.h"
 
 // Each channel c becomes c + (c + 255) / Factor, at most 255; white comes back as it is.
 TColor LightenColor(TColor Color, int Factor);

@@ -1,13 +1,13 @@
-#include "OptiuniVizualizare.h"
+#include "core/OptiuniVizualizare.h"
 
-#include "Files.h"
-#include "Forms.h"
-#include "IniFiles.h"
-#include "TexteCtrl32.h"
-#include "VelmGlobals.h"
-#include "VelmHolder.h"
-#include "VelmMultiLangDlg.h"
-#include "uCustomStrings.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/Forms.h"
+#include "platform/rtl/IniFiles.h"
+#include "core/TexteCtrl32.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "core/uCustomStrings.h"
 
 bool UseTimeFrm = false;
 int TimeFrmAB = 150;

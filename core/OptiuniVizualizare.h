@@ -1,7 +1,7 @@
 #pragma once
 // The interface language and the per-user display and behaviour options; one instance, OptObj
 // (VelmGlobals.h), made by the main block. GUI thread only.
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "Texte.h"
+#include "core/Texte.h"
 
-#include "TypInfo.h"
-#include "uCustomStrings.h"
+#include "platform/rtl/TypInfo.h"
+#include "core/uCustomStrings.h"
 
 VL_BEGIN_CLASS(TMl, TDataModule)
     .Field("mlEroare", &TMl::mlEroare)

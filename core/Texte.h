@@ -1,7 +1,7 @@
 #pragma once
 // The main text module, created by the main block and owned by the application (global Ml,
 // VelmGlobals.h). It holds the texts of the suite's business modules.
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
 class TmlText;
 

@@ -1,7 +1,7 @@
-#include "Texte1.h"
+#include "core/Texte1.h"
 
-#include "TypInfo.h"
-#include "uCustomStrings.h"
+#include "platform/rtl/TypInfo.h"
+#include "core/uCustomStrings.h"
 
 TMl1 *Ml1 = nullptr;
 

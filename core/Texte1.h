@@ -1,6 +1,6 @@
 #pragma once
 // Text module 1 of the suite's business modules: its items are reached through translation only.
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
 class TMl1 : public TDataModule {
     VL_CLASS(TMl1)

@@ -1,7 +1,7 @@
-#include "Texte2.h"
+#include "core/Texte2.h"
 
-#include "TypInfo.h"
-#include "uCustomStrings.h"
+#include "platform/rtl/TypInfo.h"
+#include "core/uCustomStrings.h"
 
 TMl2 *Ml2 = nullptr;
 

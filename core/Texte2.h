@@ -1,6 +1,6 @@
 #pragma once
 // Text module 2 of the suite's business modules: its items are reached through translation only.
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
 class TMl2 : public TDataModule {
     VL_CLASS(TMl2)

@@ -1,7 +1,7 @@
-#include "Texte3.h"
+#include "core/Texte3.h"
 
-#include "TypInfo.h"
-#include "uCustomStrings.h"
+#include "platform/rtl/TypInfo.h"
+#include "core/uCustomStrings.h"
 
 TMl3 *Ml3 = nullptr;
 

@@ -1,7 +1,7 @@
-#include "Texte4.h"
+#include "core/Texte4.h"
 
-#include "TypInfo.h"
-#include "uCustomStrings.h"
+#include "platform/rtl/TypInfo.h"
+#include "core/uCustomStrings.h"
 
 TMl4 *Ml4 = nullptr;
 

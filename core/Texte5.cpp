@@ -1,7 +1,7 @@
-#include "Texte5.h"
+#include "core/Texte5.h"
 
-#include "TypInfo.h"
-#include "uCustomStrings.h"
+#include "platform/rtl/TypInfo.h"
+#include "core/uCustomStrings.h"
 
 TMl5 *Ml5 = nullptr;
 

@@ -1,10 +1,10 @@
-#include "TexteCtrl32.h"
+#include "core/TexteCtrl32.h"
 
-#include "TypInfo.h"
-#include "VelmButtons.h"
-#include "VelmCtrl32Global.h"
-#include "VelmMultiLangDlg.h"
-#include "uCustomStrings.h"
+#include "platform/rtl/TypInfo.h"
+#include "controls/VelmButtons.h"
+#include "core/VelmCtrl32Global.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "core/uCustomStrings.h"
 
 TMLCtrl32 *MLCtrl32 = nullptr;
 

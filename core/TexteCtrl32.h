@@ -1,7 +1,7 @@
 #pragma once
 // The framework's text module: dialog captions and titles, grid and filter words, record and file
 // messages. Read as MLCtrl32->mlOk->Text().
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
 class TmlText;
 

@@ -1,10 +1,10 @@
-#include "VelmCtrl32Global.h"
+#include "core/VelmCtrl32Global.h"
 
-#include "Exceptions.h"
-#include "Forms.h"
-#include "SysUtils.h"
-#include "TypInfo.h"
-#include "VelmMultiLangDlg.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
+#include "forms/VelmMultiLangDlg.h"
 
 #include <algorithm>
 

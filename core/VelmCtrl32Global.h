@@ -2,8 +2,8 @@
 // Shared helpers of the framework: button kinds, a form's button list, the token list that fills
 // "<<name>>" marks in texts, one-line message wrappers, the hourglass, and a published object
 // property set by name.
-#include "Classes.h"
-#include "Set.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Set.h"
 
 #include <QString>
 #include <cstdint>

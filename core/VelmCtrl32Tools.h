@@ -1,8 +1,8 @@
 #pragma once
 // The SQL timing profiler, handing links, pictures, programs and documents over to the system,
 // and small calendar, text, number, colour and picture helpers.
-#include "Component.h"
-#include "DateUtils.h"
+#include "platform/rtl/Component.h"
+#include "platform/rtl/DateUtils.h"
 
 #include <QHash>
 #include <QString>

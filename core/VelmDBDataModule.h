@@ -1,7 +1,7 @@
 #pragma once
 // The base of the data modules: the connection that the module's datasets take when they have
 // none of their own.
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
 class TFDConnection;
 

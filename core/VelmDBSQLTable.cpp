@@ -1,14 +1,14 @@
-#include "VelmDBSQLTable.h"
+#include "core/VelmDBSQLTable.h"
 
-#include "VelmCtrl32Tools.h"
-#include "VelmDBDataModule.h"
-#include "VelmGlobals.h"
-#include "VelmHolder.h"
-#include "VelmSQLConnection.h"
-#include "VelmSQLRules.h"
+#include "core/VelmCtrl32Tools.h"
+#include "core/VelmDBDataModule.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
+#include "core/VelmSQLConnection.h"
+#include "core/VelmSQLRules.h"
 
-#include "FDMemTable.h"
-#include "SysUtils.h"
+#include "platform/db/FDMemTable.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The query and stored-procedure datasets through which the system reads the database and calls
 // server routines; a routine can run on a worker thread while the caller waits.
-#include "FDComp.h"
-#include "Threads.h"
+#include "platform/db/FDComp.h"
+#include "platform/rtl/Threads.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "VelmDBTables.h"
+#include "core/VelmDBTables.h"
 
-#include "FDDataSet.h"
-#include "TypInfo.h"
+#include "platform/db/FDDataSet.h"
+#include "platform/rtl/TypInfo.h"
 
 VL_BEGIN_CLASS(TVLDateTimeField, TDateTimeField)
 VL_END_CLASS

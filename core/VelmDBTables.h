@@ -1,6 +1,6 @@
 #pragma once
 // The date-time field of every dataset: the zero date is kept as NULL.
-#include "DB.h"
+#include "platform/db/DB.h"
 
 class TVLDateTimeField : public TDateTimeField {
     VL_CLASS(TVLDateTimeField)

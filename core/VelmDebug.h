@@ -1,7 +1,7 @@
 #pragma once
 // The tracing interface of the framework. Every operation returns at once without effect; no
 // instance is ever made.
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 #include <QString>
 #include <QStringList>

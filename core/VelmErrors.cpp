@@ -1,12 +1,12 @@
-#include "VelmErrors.h"
+#include "core/VelmErrors.h"
 
-#include "Exceptions.h"
-#include "Forms.h"
-#include "SysUtils.h"
-#include "TexteCtrl32.h"
-#include "VelmGlobals.h"
-#include "VelmMultiLangDlg.h"
-#include "uCustomStrings.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
+#include "platform/rtl/SysUtils.h"
+#include "core/TexteCtrl32.h"
+#include "core/VelmGlobals.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "core/uCustomStrings.h"
 
 bool InPostRecord = false;
 TVelmGlobalException *VelmGlobalException = nullptr;

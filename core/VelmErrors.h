@@ -1,7 +1,7 @@
 #pragma once
 // The application-wide exception handler: database errors rewritten for an operator and shown as
 // an error under "Eroare". It never re-raises.
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 class Exception;
 

@@ -1,7 +1,7 @@
-#include "VelmGlobals.h"
+#include "core/VelmGlobals.h"
 
-#include "Files.h"
-#include "IniFiles.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/IniFiles.h"
 
 bool IsPostgres = false;
 bool InteractiveMode = false;

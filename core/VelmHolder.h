@@ -1,8 +1,8 @@
 #pragma once
 // The message stack: the single trace window and the routines that write to it. Every routine
 // does nothing while no window records. GUI thread only.
-#include "DateUtils.h"
-#include "Forms.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/vcl/Forms.h"
 
 #include <QString>
 #include <functional>

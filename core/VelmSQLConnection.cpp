@@ -1,14 +1,14 @@
-#include "VelmSQLConnection.h"
+#include "core/VelmSQLConnection.h"
 
-#include "VelmCtrl32Tools.h"
-#include "VelmDBSQLTable.h"
-#include "VelmGlobals.h"
-#include "VelmHolder.h"
-#include "VelmSQLRules.h"
+#include "core/VelmCtrl32Tools.h"
+#include "core/VelmDBSQLTable.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
+#include "core/VelmSQLRules.h"
 
-#include "DateUtils.h"
-#include "FDPhys.h"
-#include "SysUtils.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/db/FDPhys.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // The system's database connection: a connection that knows the admin schema of the
 // application's objects, brings a new session into the state the application expects on either
 // engine, and sends literal commands with the placeholder and dialect rules.
-#include "FDComp.h"
+#include "platform/db/FDComp.h"
 
 #include <QString>
 

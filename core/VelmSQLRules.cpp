@@ -1,8 +1,8 @@
-#include "VelmSQLRules.h"
+#include "core/VelmSQLRules.h"
 
-#include "VelmGlobals.h"
+#include "core/VelmGlobals.h"
 
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 const QString AdminSchemaName = QStringLiteral("ZURIZORIV");
 

@@ -1,6 +1,6 @@
-#include "VelmVora32Global.h"
+#include "core/VelmVora32Global.h"
 
-#include "VelmGlobals.h"
+#include "core/VelmGlobals.h"
 
 #include <memory>
 

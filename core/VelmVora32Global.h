@@ -1,6 +1,6 @@
 #pragma once
 // The pool of further database sessions, cloned from the main connection on demand.
-#include "VelmSQLConnection.h"
+#include "core/VelmSQLConnection.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
-#include "uCustomStrings.h"
+#include "core/uCustomStrings.h"
 
-#include "Classes.h"
-#include "SysUtils.h"
-#include "TypInfo.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Text items: the named texts of the text modules. An item's name is its translation key; its
 // text is a table of lines, each line a row of cells written between single quotes.
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 #include <QString>
 

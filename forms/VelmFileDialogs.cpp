@@ -1,12 +1,12 @@
-#include "VelmFileDialogs.h"
+#include "forms/VelmFileDialogs.h"
 
-#include "Dialogs.h"
-#include "Files.h"
-#include "Forms.h"
-#include "SysUtils.h"
-#include "TexteCtrl32.h"
-#include "VelmMultiLangDlg.h"
-#include "uCustomStrings.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/Forms.h"
+#include "platform/rtl/SysUtils.h"
+#include "core/TexteCtrl32.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "core/uCustomStrings.h"
 
 TOpenDialog *VelmOpenDialog = nullptr;
 TSaveDialog *VelmSaveDialog = nullptr;

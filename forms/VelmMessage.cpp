@@ -1,12 +1,12 @@
-#include "VelmMessage.h"
+#include "forms/VelmMessage.h"
 
-#include "ExtCtrls.h"
-#include "StdCtrls.h"
-#include "SysUtils.h"
-#include "TexteCtrl32.h"
-#include "TypInfo.h"
-#include "WinApi.h"
-#include "uCustomStrings.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
+#include "core/TexteCtrl32.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/vcl/WinApi.h"
+#include "core/uCustomStrings.h"
 
 #include <algorithm>
 

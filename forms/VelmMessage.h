@@ -1,8 +1,8 @@
 #pragma once
 // The window of the message dialog: title strip, pictures by dialog type, the text, up to four
 // buttons and "Nu mai afisa acest mesaj". One per message; it sizes itself when shown.
-#include "Forms.h"
-#include "VelmMultiLangDlg.h"
+#include "platform/vcl/Forms.h"
+#include "forms/VelmMultiLangDlg.h"
 
 #include <QPoint>
 

@@ -1,13 +1,13 @@
-#include "VelmMultiLangDlg.h"
+#include "forms/VelmMultiLangDlg.h"
 
-#include "Classes.h"
-#include "Forms.h"
-#include "StdCtrls.h"
-#include "SysUtils.h"
-#include "VelmGlobals.h"
-#include "VelmHolder.h"
-#include "VelmMessage.h"
-#include "ExtCtrls.h"
+#include "platform/rtl/Classes.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
+#include "forms/VelmMessage.h"
+#include "platform/vcl/ExtCtrls.h"
 
 #include <QFontMetrics>
 

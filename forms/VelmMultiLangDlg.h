@@ -1,6 +1,6 @@
 #pragma once
 // The framework's message box and its process-wide state. GUI thread only.
-#include "Set.h"
+#include "platform/rtl/Set.h"
 
 #include <QString>
 

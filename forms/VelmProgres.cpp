@@ -1,11 +1,11 @@
-#include "VelmProgres.h"
+#include "forms/VelmProgres.h"
 
-#include "ExtCtrls.h"
-#include "StdCtrls.h"
-#include "SysUtils.h"
-#include "TypInfo.h"
-#include "VelmGlobals.h"
-#include "VelmHolder.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
 
 TVelmProgres *ProgressForm = nullptr;
 

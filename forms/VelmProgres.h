@@ -1,7 +1,7 @@
 #pragma once
 // The one progress window of long operations. Every routine processes pending messages, so the
 // window repaints and its buttons answer while the caller's loop runs. GUI thread only.
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
 class TButton;
 class TControl;

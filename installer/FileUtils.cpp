@@ -1,11 +1,11 @@
-#include "FileUtils.h"
+#include "installer/FileUtils.h"
 
-#include "Classes.h"
-#include "Dialogs.h"
-#include "Exceptions.h"
-#include "Files.h"
-#include "SysUtils.h"
-#include "VelmSQLConnection.h"
+#include "platform/rtl/Classes.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+#include "core/VelmSQLConnection.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // The installer's file helper: a working folder, the cleaning of the archive's unpack folder, and
 // the folder and file routines of the suite's service tools.
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
-#include "LoginInstallFrm.h"
+#include "installer/LoginInstallFrm.h"
 
-#include "ExtCtrls.h"
-#include "MainInstallFrm.h"
-#include "StdCtrls.h"
-#include "TypInfo.h"
-#include "VelmCtrl32Tools.h"
-#include "VelmGlobals.h"
-#include "VelmMultiLangDlg.h"
-#include "VelmSQLConnection.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "installer/MainInstallFrm.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/rtl/TypInfo.h"
+#include "core/VelmCtrl32Tools.h"
+#include "core/VelmGlobals.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "core/VelmSQLConnection.h"
 
 static const QString ProductSite = QStringLiteral("https://www.velmora.ro");
 

@@ -1,7 +1,7 @@
 #pragma once
 // The administrator's login before the main window: opens the install connection with the typed
 // account and fills the main window's server information. GUI thread only.
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
 class TButton;
 class TEdit;

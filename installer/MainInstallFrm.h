@@ -1,7 +1,7 @@
 #pragma once
 // The installer's main window: the connection for the configured engine, the server information
 // and the "Start" command that prepares the server for the suite. GUI thread only.
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
 #include <QString>
 

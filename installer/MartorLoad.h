@@ -2,7 +2,7 @@
 // The structure loader: asks for a reference-structure archive, checks and unpacks it, and drives
 // the engine's load routines that the archive carries into a schema of the connected server.
 // Every command runs on InstallConnection. GUI thread only.
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 #include <QString>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "TexteService.h"
+#include "installer/TexteService.h"
 
-#include "TypInfo.h"
-#include "uCustomStrings.h"
+#include "platform/rtl/TypInfo.h"
+#include "core/uCustomStrings.h"
 
 TMLSERV *MLSERV = nullptr;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The text module of the suite's service and installer tools. Read as MLSERV->mlConfirmare->Text().
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
 class TmlText;
 

@@ -1,9 +1,9 @@
-#include "VLInstaller.h"
+#include "installer/VLInstaller.h"
 
-#include "Classes.h"
-#include "Files.h"
-#include "Forms.h"
-#include "VelmHolder.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/Forms.h"
+#include "core/VelmHolder.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

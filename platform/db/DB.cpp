@@ -1,7 +1,7 @@
-#include "DB.h"
-#include "DBConvert.h"
-#include "DataSource.h"
-#include "SysUtils.h"
+#include "platform/db/DB.h"
+#include "platform/db/DBConvert.h"
+#include "platform/db/DataSource.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QHash>
 #include <cmath>

@@ -17,9 +17,9 @@
 // - Every change a data-aware control must hear of goes through DataEvent to the data sources
 //   (DataSource.h), which pass it on to their links.
 // - Field classes per type come from a replaceable table (SetDefaultFieldClass).
-#include "Component.h"
-#include "RowStore.h"
-#include "Set.h"
+#include "platform/rtl/Component.h"
+#include "platform/db/RowStore.h"
+#include "platform/rtl/Set.h"
 
 #include <QStringList>
 #include <functional>

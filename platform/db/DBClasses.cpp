@@ -1,9 +1,9 @@
-#include "DBClasses.h"
+#include "platform/db/DBClasses.h"
 
-#include "DataSource.h"
-#include "FDComp.h"
-#include "FDMemTable.h"
-#include "TypInfo.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/FDComp.h"
+#include "platform/db/FDMemTable.h"
+#include "platform/rtl/TypInfo.h"
 
 VL_BEGIN_CLASS(TField, TComponent)
     .Prop("Alignment", &TField::Alignment, &TField::Alignment).Default(qint64(taLeftJustify))

@@ -1,5 +1,5 @@
-#include "DBConvert.h"
-#include "Exceptions.h"
+#include "platform/db/DBConvert.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <charconv>
 #include <cmath>

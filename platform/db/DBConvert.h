@@ -1,6 +1,6 @@
 #pragma once
 // Value conversions shared by the row sources, fields and parameters (internal to the layer).
-#include "RowStore.h"
+#include "platform/db/RowStore.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 // Filtering and searching of a dataset: the Filter expression, OnFilterRecord, Locate, Lookup.
-#include "DB.h"
-#include "DBConvert.h"
-#include "SysUtils.h"
+#include "platform/db/DB.h"
+#include "platform/db/DBConvert.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

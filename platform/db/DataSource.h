@@ -2,7 +2,7 @@
 // Data sources and data links: how data-aware controls (and detail datasets) hear of a dataset.
 // A dataset sends every event to its data sources; a source passes it to its links, which
 // turn it into the calls below (ActiveChanged, DataSetChanged, RecordChanged...).
-#include "DB.h"
+#include "platform/db/DB.h"
 
 class TDataLink;
 

@@ -1,5 +1,5 @@
-#include "FDComp.h"
-#include "FDPhys.h"
+#include "platform/db/FDComp.h"
+#include "platform/db/FDPhys.h"
 
 #include <QRegularExpression>
 

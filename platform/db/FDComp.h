@@ -1,8 +1,8 @@
 #pragma once
 // The connection, query and stored-procedure components over the drivers of FDPhys.h.
-#include "Classes.h"
-#include "FDDataSet.h"
-#include "Params.h"
+#include "platform/rtl/Classes.h"
+#include "platform/db/FDDataSet.h"
+#include "platform/db/Params.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "FDDataSet.h"
-#include "DBConvert.h"
-#include "DataSource.h"
+#include "platform/db/FDDataSet.h"
+#include "platform/db/DBConvert.h"
+#include "platform/db/DataSource.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // What every dataset of the access layer shares: client indexes and key searches, cached updates
 // with their application, master-detail ranges and clone cursors.
-#include "DB.h"
+#include "platform/db/DB.h"
 
 #include <QVariantList>
 

@@ -1,6 +1,6 @@
-#include "FDMemTable.h"
-#include "DBConvert.h"
-#include "FDPhys.h"
+#include "platform/db/FDMemTable.h"
+#include "platform/db/DBConvert.h"
+#include "platform/db/FDPhys.h"
 
 #include <QFile>
 #include <QFileInfo>

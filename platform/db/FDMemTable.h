@@ -6,7 +6,7 @@
 // a format version and a CRC-32 of the content; a file that is short, damaged or of another
 // kind is refused with EFDException before anything of the table changes. Files are written
 // whole or not at all.
-#include "FDDataSet.h"
+#include "platform/db/FDDataSet.h"
 
 enum TFDStorageFormat { sfAuto, sfXML, sfBinary };
 

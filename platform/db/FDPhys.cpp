@@ -1,4 +1,4 @@
-#include "FDPhys.h"
+#include "platform/db/FDPhys.h"
 
 #include <QHash>
 #include <QMutex>

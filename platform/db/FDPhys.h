@@ -1,7 +1,7 @@
 #pragma once
 // The driver interface under the connection: one class per server kind, chosen by "DriverID".
-#include "Exceptions.h"
-#include "Params.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/db/Params.h"
 
 #include <QStringList>
 #include <functional>

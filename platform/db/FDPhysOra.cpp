@@ -1,6 +1,6 @@
 // The Oracle driver: the client library is loaded when a connection opens. Only the loading is
 // built; a machine without the library gets a clear error naming what was looked for.
-#include "FDPhys.h"
+#include "platform/db/FDPhys.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 // The PostgreSQL driver over libpq: blocking, UTF-8, results kept as libpq returned them.
-#include "DBConvert.h"
-#include "FDPhys.h"
+#include "platform/db/DBConvert.h"
+#include "platform/db/FDPhys.h"
 
 #include <QHash>
 #include <libpq-fe.h>

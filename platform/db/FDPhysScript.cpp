@@ -1,5 +1,5 @@
-#include "FDPhysScript.h"
-#include "DBConvert.h"
+#include "platform/db/FDPhysScript.h"
+#include "platform/db/DBConvert.h"
 
 TFDScriptRule &TFDScriptRule::Returns(const QStringList &columns, const QList<QList<QVariant>> &rows,
                                       const QList<TFieldType> &types)

@@ -3,7 +3,7 @@
 // (exact text or a pattern -> rows, parameter values, or an error). Installed in place of a
 // driver ("Ora", "PG") it also speaks that driver's error texts, so a whole road written for
 // that server can run against it.
-#include "FDPhys.h"
+#include "platform/db/FDPhys.h"
 
 #include <QMutex>
 #include <QRegularExpression>

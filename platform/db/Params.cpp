@@ -1,6 +1,6 @@
-#include "Params.h"
-#include "DBConvert.h"
-#include "Exceptions.h"
+#include "platform/db/Params.h"
+#include "platform/db/DBConvert.h"
+#include "platform/rtl/Exceptions.h"
 
 // A one-cell row source answers the conversions the same way a field does.
 static TVariantRows cell(const QVariant &v, TFieldType t)

@@ -1,6 +1,6 @@
 #pragma once
 // Command and procedure parameters.
-#include "RowStore.h"
+#include "platform/db/RowStore.h"
 
 #include <QVariant>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "RowStore.h"
-#include "DBConvert.h"
+#include "platform/db/RowStore.h"
+#include "platform/db/DBConvert.h"
 
 #include <cmath>
 

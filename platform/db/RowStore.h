@@ -3,7 +3,7 @@
 // converts a cell only when it is read; the overlay of a row store holds the rows changed,
 // inserted or deleted since; an order is a permutation of row ids, so a cursor, an index and a
 // clone cursor are only different orders over one shared store.
-#include "DateUtils.h"
+#include "platform/rtl/DateUtils.h"
 
 #include <QByteArray>
 #include <QList>

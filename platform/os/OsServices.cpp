@@ -1,4 +1,4 @@
-#include "OsServices.h"
+#include "platform/os/OsServices.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
-#include "Classes.h"
+#include "platform/rtl/Classes.h"
 
-#include "Exceptions.h"
-#include "Files.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,7 +1,7 @@
 #pragma once
 // TStrings (the list operations over a few primitives a descendant supplies) and TStringList
 // (the stored, optionally sorted list). Indexes count from 0.
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 #include <QChar>
 #include <QList>

@@ -1,5 +1,5 @@
-#include "Collection.h"
-#include "TypInfo.h"
+#include "platform/rtl/Collection.h"
+#include "platform/rtl/TypInfo.h"
 
 TCollectionItem::TCollectionItem(TCollection *ACollection) : FCollection(ACollection)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Collections: owned lists of items of one class, published as one property (a grid's Columns).
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 class TCollection;
 

@@ -1,4 +1,4 @@
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 #include <cxxabi.h>
 #include <cstdlib>

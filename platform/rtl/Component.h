@@ -1,6 +1,6 @@
 #pragma once
 // The object model everything else stands on: persistent objects and components owned by components.
-#include "Exceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QList>
 #include <QString>

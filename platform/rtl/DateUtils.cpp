@@ -1,7 +1,7 @@
-#include "DateUtils.h"
+#include "platform/rtl/DateUtils.h"
 
-#include "Exceptions.h"
-#include "SysUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "Files.h"
+#include "platform/rtl/Files.h"
 
-#include "Exceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // Files, folders and paths. The system builds paths with "\"; the helpers here treat "\" as a
 // delimiter too, and ToSlashes turns such a path into one the file system understands.
-#include "DateUtils.h"
+#include "platform/rtl/DateUtils.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "IniFiles.h"
+#include "platform/rtl/IniFiles.h"
 
-#include "Classes.h"
-#include "Files.h"
-#include "SysUtils.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
 
 TMemIniFile::TMemIniFile(const QString &FileName) : FFileName(FileName)
 {

@@ -1,6 +1,6 @@
-#include "SysUtils.h"
+#include "platform/rtl/SysUtils.h"
 
-#include "Exceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QByteArray>
 #include <QStringList>

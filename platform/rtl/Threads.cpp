@@ -1,6 +1,6 @@
-#include "Threads.h"
+#include "platform/rtl/Threads.h"
 
-#include "Exceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -2,7 +2,7 @@
 // Worker threads over QThread. A thread is always created suspended; Start runs Execute on a new
 // thread. Synchronize runs a function on the main (GUI) thread and waits for it; a main thread
 // that sits in WaitFor keeps serving such calls, so the two cannot deadlock.
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 #include <atomic>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "TypInfo.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,8 +1,8 @@
 #pragma once
 // Published properties, events and method tables, reached by name: form resources, translation, the
 // settings store and the recorder read and write every framework object through this registry.
-#include "Component.h"
-#include "Set.h"
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Set.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "Zip.h"
+#include "platform/rtl/Zip.h"
 
-#include "Exceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ActnList.h"
-#include "Messages.h"
-#include "TypInfo.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Messages.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Actions: one command's caption, state and handler, shown by the controls and menu items linked to it.
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "ActnMan.h"
-#include "Menus.h"
-#include "TypInfo.h"
+#include "platform/vcl/ActnMan.h"
+#include "platform/vcl/Menus.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <QMenu>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #pragma once
 // The action manager: bars of action items (a main menu bar painted by the library in the colours of
 // its colour map), each item shown by an action or a caption of its own, with sub-items dropped down.
-#include "ActnList.h"
-#include "Collection.h"
-#include "Controls.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/rtl/Collection.h"
+#include "platform/vcl/Controls.h"
 
 class TActionClients;
 class TCustomActionBar;

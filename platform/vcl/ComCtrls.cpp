@@ -1,8 +1,8 @@
-#include "ComCtrls.h"
-#include "Controls_p.h"
-#include "ExtCtrls.h"
-#include "Menus.h"
-#include "TypInfo.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Controls_p.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <QFrame>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 // Tree views, page controls with their tab sheets, and the scroll box.
-#include "Controls.h"
+#include "platform/vcl/Controls.h"
 
 class QTreeWidgetItem;
 class QScrollBar;

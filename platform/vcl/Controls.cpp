@@ -1,9 +1,9 @@
-#include "Controls.h"
-#include "Controls_p.h"
-#include "Menus.h"
-#include "TypInfo.h"
-#include "Forms.h"
-#include "Classes.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Controls_p.h"
+#include "platform/vcl/Menus.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/vcl/Forms.h"
+#include "platform/rtl/Classes.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 // Controls: the visual component tree. A windowed control owns a handle object that wraps its QWidget and
 // points back; a graphic control has no widget, its parent paints it and routes its mouse input.
-#include "ActnList.h"
-#include "Graphics.h"
-#include "Messages.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Messages.h"
 
 #include <QRect>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #pragma once
 // Not part of the controls' API: the handle object between a windowed control and its QWidget.
-#include "Controls.h"
+#include "platform/vcl/Controls.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "Dialogs.h"
-#include "Controls_p.h"
-#include "Classes.h"
-#include "Forms.h"
-#include "TypInfo.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Controls_p.h"
+#include "platform/rtl/Classes.h"
+#include "platform/vcl/Forms.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 // Common dialogs: open and save file, font, colour. Each Execute runs the toolkit's dialog modally (the
 // application's DialogHook, set by the test harness, gets it first) and is true when the user accepted.
-#include "Controls.h"
+#include "platform/vcl/Controls.h"
 
 class QDialog;
 class QFileDialog;

@@ -1,7 +1,7 @@
-#include "ExtCtrls.h"
-#include "Controls_p.h"
-#include "TypInfo.h"
-#include "Classes.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Controls_p.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/rtl/Classes.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

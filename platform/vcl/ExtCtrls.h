@@ -1,6 +1,6 @@
 #pragma once
 // Timers, panels, images, splitters, radio groups, gauges, speed buttons and the hint window.
-#include "StdCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 
 class QTimer;
 class QButtonGroup;

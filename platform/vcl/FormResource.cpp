@@ -1,8 +1,8 @@
-#include "FormResource.h"
+#include "platform/vcl/FormResource.h"
 
-#include "Classes.h"
-#include "Collection.h"
-#include "TypInfo.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Collection.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <QFile>
 

@@ -16,7 +16,7 @@
 //     end
 //     inherited Panel1: TPanel          // in a derived class's file: a component of an ancestor's file
 //   end
-#include "Component.h"
+#include "platform/rtl/Component.h"
 
 #include <functional>
 

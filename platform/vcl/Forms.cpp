@@ -1,15 +1,15 @@
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
-#include "Controls_p.h"
-#include "TypInfo.h"
-#include "ExtCtrls.h"
-#include "FormResource.h"
-#include "StdCtrls.h"
-#include "Dialogs.h"
-#include "Menus.h"
-#include "ActnMan.h"
-#include "ComCtrls.h"
-#include "Grids.h"
+#include "platform/vcl/Controls_p.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FormResource.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/ActnMan.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Grids.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,6 +1,6 @@
 #pragma once
 // Forms, data modules, the application and the screen.
-#include "Controls.h"
+#include "platform/vcl/Controls.h"
 
 class QEventLoop;
 class QDialog;

@@ -1,5 +1,5 @@
-#include "Graphics.h"
-#include "TypInfo.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -1,7 +1,7 @@
 #pragma once
 // Colours, cursors, fonts, the canvas and pictures.
-#include "Component.h"
-#include "Set.h"
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Set.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,6 +1,6 @@
-#include "Grids.h"
-#include "ExtCtrls.h"
-#include "TypInfo.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/rtl/TypInfo.h"
 
 TStringGrid::TStringGrid(TComponent *AOwner) : TCustomControl(AOwner)
 {

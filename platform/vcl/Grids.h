@@ -1,6 +1,6 @@
 #pragma once
 // The string grid: cells of text in rows and columns, painted by the library, with fixed rows and columns.
-#include "Controls.h"
+#include "platform/vcl/Controls.h"
 
 #include <QHash>
 

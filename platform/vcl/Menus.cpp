@@ -1,7 +1,7 @@
-#include "Menus.h"
-#include "Controls_p.h"
-#include "Forms.h"
-#include "TypInfo.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Controls_p.h"
+#include "platform/vcl/Forms.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <QKeySequence>
 #include <QMenu>

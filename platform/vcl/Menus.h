@@ -1,7 +1,7 @@
 #pragma once
 // Menus: items in a tree, the pop-up menu a control shows on a right click, the form's main menu.
-#include "ActnList.h"
-#include "Set.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/rtl/Set.h"
 
 #include <QPoint>
 

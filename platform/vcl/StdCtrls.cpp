@@ -1,8 +1,8 @@
-#include "StdCtrls.h"
-#include "Controls_p.h"
-#include "TypInfo.h"
-#include "Forms.h"
-#include "Classes.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Controls_p.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/vcl/Forms.h"
+#include "platform/rtl/Classes.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #pragma once
 // Standard controls: labels, edits, memos, buttons, check and radio buttons, combo and list boxes, group boxes.
-#include "Controls.h"
+#include "platform/vcl/Controls.h"
 
 class TStringList;
 class TStrings;

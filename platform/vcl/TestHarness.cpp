@@ -1,5 +1,5 @@
-#include "TestHarness.h"
-#include "Controls_p.h"
+#include "platform/vcl/TestHarness.h"
+#include "platform/vcl/Controls_p.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

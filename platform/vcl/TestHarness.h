@@ -2,7 +2,7 @@
 // Driving forms from tests (run them under QT_QPA_PLATFORM=offscreen): modal forms answered by
 // handlers, message boxes answered, input simulated on controls, controls rendered to PNG, and the
 // event loop run until a condition holds.
-#include "Forms.h"
+#include "platform/vcl/Forms.h"
 
 #include <QStringList>
 #include <deque>

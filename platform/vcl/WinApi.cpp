@@ -1,5 +1,5 @@
-#include "WinApi.h"
-#include "Controls_p.h"
+#include "platform/vcl/WinApi.h"
+#include "platform/vcl/Controls_p.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 // The few services of the window system the programs call directly: clipboard text, beep, the cursor's
 // position, mouse capture, a window's shape, the picture on the screen.
-#include "Messages.h"
+#include "platform/vcl/Messages.h"
 
 class QImage;
 class QRect;

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by every test program: where the tree is, where tests write, and the test server.
-#include "qtprinters.h"
+#include "tests/common/qtprinters.h"
 
 #include <QString>
 

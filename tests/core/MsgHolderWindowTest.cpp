@@ -1,14 +1,14 @@
 // The message-stack window driven as a user would: its resource, buttons, keys and memos.
-#include "InputText.h"
-#include "VelmDBDataModule.h"
-#include "VelmHolder.h"
+#include "controls/InputText.h"
+#include "core/VelmDBDataModule.h"
+#include "core/VelmHolder.h"
 
-#include "ExtCtrls.h"
-#include "TestHarness.h"
-#include "WinApi.h"
-#include "coretest.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "platform/vcl/WinApi.h"
+#include "tests/core/coretest.h"
 
-#include "../common/testenv.h"
+#include "tests/common/testenv.h"
 
 #include <QDir>
 #include <QWidget>

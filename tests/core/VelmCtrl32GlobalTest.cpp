@@ -1,10 +1,10 @@
-#include "Exceptions.h"
-#include "Forms.h"
-#include "StdCtrls.h"
-#include "TestHarness.h"
-#include "TypInfo.h"
-#include "VelmCtrl32Global.h"
-#include "qtprinters.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "platform/rtl/TypInfo.h"
+#include "core/VelmCtrl32Global.h"
+#include "tests/common/qtprinters.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

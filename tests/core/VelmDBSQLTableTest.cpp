@@ -1,13 +1,13 @@
 // The query and stored-procedure datasets: the texts they send (scripted driver) and what the
 // PostgreSQL server did with them.
-#include "VelmDBSQLTable.h"
+#include "core/VelmDBSQLTable.h"
 
-#include "FDPhys.h"
-#include "FDPhysScript.h"
-#include "VelmDBDataModule.h"
-#include "VelmSQLConnection.h"
-#include "SysUtils.h"
-#include "coretest.h"
+#include "platform/db/FDPhys.h"
+#include "platform/db/FDPhysScript.h"
+#include "core/VelmDBDataModule.h"
+#include "core/VelmSQLConnection.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/core/coretest.h"
 
 
 namespace {

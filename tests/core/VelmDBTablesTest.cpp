@@ -1,12 +1,12 @@
-#include "VelmDBTables.h"
+#include "core/VelmDBTables.h"
 
-#include "DBClasses.h"
-#include "DataSource.h"
-#include "FDMemTable.h"
-#include "FormResource.h"
-#include "Forms.h"
-#include "TypInfo.h"
-#include "coretest.h"
+#include "platform/db/DBClasses.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/FDMemTable.h"
+#include "platform/vcl/FormResource.h"
+#include "platform/vcl/Forms.h"
+#include "platform/rtl/TypInfo.h"
+#include "tests/core/coretest.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "Exceptions.h"
-#include "VelmErrors.h"
-#include "VelmGlobals.h"
-#include "qtprinters.h"
+#include "platform/rtl/Exceptions.h"
+#include "core/VelmErrors.h"
+#include "core/VelmGlobals.h"
+#include "tests/common/qtprinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Exceptions.h"
-#include "Files.h"
-#include "IniFiles.h"
-#include "VelmGlobals.h"
-#include "qtprinters.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/IniFiles.h"
+#include "core/VelmGlobals.h"
+#include "tests/common/qtprinters.h"
 
 #include <QDir>
 #include <QFile>

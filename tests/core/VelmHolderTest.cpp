@@ -1,8 +1,8 @@
-#include "VelmHolder.h"
+#include "core/VelmHolder.h"
 
-#include "Classes.h"
-#include "Files.h"
-#include "coretest.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Files.h"
+#include "tests/core/coretest.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The session steps and direct commands: the texts through the scripted driver (exactly), and what
 // the PostgreSQL server received and did.
-#include "VelmSQLConnection.h"
+#include "core/VelmSQLConnection.h"
 
-#include "FDPhys.h"
-#include "FDPhysScript.h"
-#include "Files.h"
-#include "VelmCtrl32Tools.h"
-#include "VelmDBSQLTable.h"
-#include "coretest.h"
+#include "platform/db/FDPhys.h"
+#include "platform/db/FDPhysScript.h"
+#include "platform/rtl/Files.h"
+#include "core/VelmCtrl32Tools.h"
+#include "core/VelmDBSQLTable.h"
+#include "tests/core/coretest.h"
 
 
 #include <QFile>

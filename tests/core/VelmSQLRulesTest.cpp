@@ -1,6 +1,6 @@
-#include "VelmGlobals.h"
-#include "VelmSQLRules.h"
-#include "qtprinters.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmSQLRules.h"
+#include "tests/common/qtprinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The connection pool: lending, reuse, flags and release; the sessions it opens on the server.
-#include "VelmVora32Global.h"
+#include "core/VelmVora32Global.h"
 
-#include "FDPhys.h"
-#include "FDPhysScript.h"
-#include "VelmDBSQLTable.h"
-#include "coretest.h"
+#include "platform/db/FDPhys.h"
+#include "platform/db/FDPhysScript.h"
+#include "core/VelmDBSQLTable.h"
+#include "tests/core/coretest.h"
 
 #include <QThread>
 

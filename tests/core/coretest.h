@@ -1,14 +1,14 @@
 #pragma once
 // The process-wide state of the core, put back to its start values around every test.
-#include "VelmGlobals.h"
-#include "VelmDBSQLTable.h"
-#include "VelmHolder.h"
-#include "VelmSQLConnection.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmDBSQLTable.h"
+#include "core/VelmHolder.h"
+#include "core/VelmSQLConnection.h"
 
-#include "ExtCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 
-#include "../db/pgfixture.h"
-#include "../rtl/linesof.h"
+#include "tests/db/pgfixture.h"
+#include "tests/rtl/linesof.h"
 
 #include <QRegularExpression>
 #include <gmock/gmock.h>

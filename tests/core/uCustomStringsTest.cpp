@@ -1,6 +1,6 @@
-#include "Exceptions.h"
-#include "uCustomStrings.h"
-#include "qtprinters.h"
+#include "platform/rtl/Exceptions.h"
+#include "core/uCustomStrings.h"
+#include "tests/common/qtprinters.h"
 
 #include <gtest/gtest.h>
 

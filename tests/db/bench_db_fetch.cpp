@@ -2,7 +2,7 @@
 // same query through raw libpq reading every cell. Each run is a child process, so their peak
 // memory (VmHWM) does not mix; each side runs five times and its best time counts.
 // Server: the PG* environment variables (scripts/pg-test-server start).
-#include "FDComp.h"
+#include "platform/db/FDComp.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

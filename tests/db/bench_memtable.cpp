@@ -1,7 +1,7 @@
 // A memory table of 1,000,000 rows with a text and an integer key: building the index, FindKey,
 // saving and loading the file. The last line compares the index build with a plain stable sort
 // of the same keys.
-#include "FDMemTable.h"
+#include "platform/db/FDMemTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

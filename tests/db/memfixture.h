@@ -1,6 +1,6 @@
 #pragma once
 // A memory table with an integer, a text, a number and a date column, filled from a list.
-#include "FDMemTable.h"
+#include "platform/db/FDMemTable.h"
 
 #include <QStringList>
 #include <memory>

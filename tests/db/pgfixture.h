@@ -1,8 +1,8 @@
 #pragma once
 // A connection to the test server and a schema of the test's own, dropped at the end, so that
 // test programs can share the server.
-#include "FDComp.h"
-#include "testenv.h"
+#include "platform/db/FDComp.h"
+#include "tests/common/testenv.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

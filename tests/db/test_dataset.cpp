@@ -1,8 +1,8 @@
 // The dataset model over a memory table: states, the order of events, editing, errors and
 // their actions, filters, searches, bookmarks and field classes.
-#include "DataSource.h"
-#include "memfixture.h"
-#include "testenv.h"
+#include "platform/db/DataSource.h"
+#include "tests/db/memfixture.h"
+#include "tests/common/testenv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Memory tables: index orders and key searches, clone cursors, master and detail, copies and
 // files, and the notifications data links hear.
-#include "DataSource.h"
-#include "memfixture.h"
-#include "testenv.h"
+#include "platform/db/DataSource.h"
+#include "tests/db/memfixture.h"
+#include "tests/common/testenv.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The connection on the real server: errors, login, transactions, autocommit, lifetime, notices.
-#include "FDPhys.h"
-#include "pgfixture.h"
+#include "platform/db/FDPhys.h"
+#include "tests/db/pgfixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Queries on the real server: types as read, NULLs, parameters, navigation, field flags.
-#include "DBConvert.h"
-#include "FDPhys.h"
-#include "pgfixture.h"
+#include "platform/db/DBConvert.h"
+#include "platform/db/FDPhys.h"
+#include "tests/db/pgfixture.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Server routines: discovery, functions and procedures with IN, OUT and INOUT, cursors, and a
 // call on a worker thread.
-#include "FDPhys.h"
-#include "pgfixture.h"
+#include "platform/db/FDPhys.h"
+#include "tests/db/pgfixture.h"
 
 #include <QThread>
 #include <exception>

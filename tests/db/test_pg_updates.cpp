@@ -1,7 +1,7 @@
 // Cached updates written back to real tables: the commands made from the change log, key fields,
 // a failing row under each error action, and posts without a cache.
-#include "FDPhys.h"
-#include "pgfixture.h"
+#include "platform/db/FDPhys.h"
+#include "tests/db/pgfixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The scripted driver, the Oracle driver's missing library, the parameter parser and the row
 // store's overlay: everything that needs no server.
-#include "DBConvert.h"
-#include "FDComp.h"
-#include "FDPhysScript.h"
-#include "testenv.h"
+#include "platform/db/DBConvert.h"
+#include "platform/db/FDComp.h"
+#include "platform/db/FDPhysScript.h"
+#include "tests/common/testenv.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // The shared file dialogs driven through the harness: where they open, what they propose, and
 // their re-prompt loops.
-#include "VelmFileDialogs.h"
+#include "forms/VelmFileDialogs.h"
 
-#include "Files.h"
-#include "StdCtrls.h"
-#include "TestHarness.h"
-#include "TexteCtrl32.h"
-#include "VelmGlobals.h"
-#include "VelmMessage.h"
-#include "VelmMultiLangDlg.h"
-#include "qtprinters.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "core/TexteCtrl32.h"
+#include "core/VelmGlobals.h"
+#include "forms/VelmMessage.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "tests/common/qtprinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The progress window: stage and step texts, the gauge's redraw threshold, cancel, and the
 // caller's controls disabled while it is open and restored after.
-#include "VelmProgres.h"
+#include "forms/VelmProgres.h"
 
-#include "ExtCtrls.h"
-#include "StdCtrls.h"
-#include "TestHarness.h"
-#include "VelmGlobals.h"
-#include "qtprinters.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "core/VelmGlobals.h"
+#include "tests/common/qtprinters.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

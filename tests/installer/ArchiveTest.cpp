@@ -1,15 +1,15 @@
 // The archive a load is given: its checks, each refusal shown to the operator, the unpack folder
 // emptied first and nothing of a refused entry written. No server command is sent before the
 // archive has passed.
-#include "MartorLoad.h"
+#include "installer/MartorLoad.h"
 
-#include "Dialogs.h"
-#include "FDPhysScript.h"
-#include "FileUtils.h"
-#include "uCustomStrings.h"
-#include "VelmSQLConnection.h"
-#include "archives.h"
-#include "installertest.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/db/FDPhysScript.h"
+#include "installer/FileUtils.h"
+#include "core/uCustomStrings.h"
+#include "core/VelmSQLConnection.h"
+#include "tests/installer/archives.h"
+#include "tests/installer/installertest.h"
 
 #include <gmock/gmock.h>
 

@@ -1,10 +1,10 @@
 // The file helper on temporary folders: the unpack folder's cleaning, the folder tree removal and
 // the error-log cleaning.
-#include "FileUtils.h"
+#include "installer/FileUtils.h"
 
-#include "Exceptions.h"
-#include "Files.h"
-#include "installertest.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "tests/installer/installertest.h"
 
 #include <QTemporaryDir>
 #include <gmock/gmock.h>

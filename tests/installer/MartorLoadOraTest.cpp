@@ -1,12 +1,12 @@
 // The Oracle load road against the scripted driver, with its exact transcript of commands; the
 // structure-row load kind; the shared helpers (qualification, slash scripts, objects of a kind).
-#include "MartorLoad.h"
+#include "installer/MartorLoad.h"
 
-#include "Exceptions.h"
-#include "FDPhysScript.h"
-#include "VelmSQLConnection.h"
-#include "archives.h"
-#include "installertest.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/db/FDPhysScript.h"
+#include "core/VelmSQLConnection.h"
+#include "tests/installer/archives.h"
+#include "tests/installer/installertest.h"
 
 #include <gmock/gmock.h>
 

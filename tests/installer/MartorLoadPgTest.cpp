@@ -1,11 +1,11 @@
 // The install load on the PostgreSQL test server with the sample archive: a fresh database of the
 // test's own, the roles the install expects, and the structure the server holds afterwards.
-#include "MartorLoad.h"
+#include "installer/MartorLoad.h"
 
-#include "../db/pgfixture.h"
-#include "Classes.h"
-#include "VelmSQLConnection.h"
-#include "installertest.h"
+#include "tests/db/pgfixture.h"
+#include "platform/rtl/Classes.h"
+#include "core/VelmSQLConnection.h"
+#include "tests/installer/installertest.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "archives.h"
+#include "tests/installer/archives.h"
 
-#include "FDPhysScript.h"
-#include "Files.h"
+#include "platform/db/FDPhysScript.h"
+#include "platform/rtl/Files.h"
 
 void ScriptOraPackage(TFDScript &Script, const QString &Schema, int Ok)
 {

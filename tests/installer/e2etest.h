@@ -1,22 +1,22 @@
 #pragma once
 // The installer as the program runs it: its units started, its folder a temporary one, the
 // operator played by the test (login typed, buttons clicked, dialogs answered).
-#include "Classes.h"
-#include "ExtCtrls.h"
-#include "Files.h"
-#include "Forms.h"
-#include "LoginInstallFrm.h"
-#include "MainInstallFrm.h"
-#include "OptiuniVizualizare.h"
-#include "StdCtrls.h"
-#include "TestHarness.h"
-#include "VLInstaller.h"
-#include "VelmGlobals.h"
-#include "VelmHolder.h"
-#include "VelmMessage.h"
-#include "VelmMultiLangDlg.h"
-#include "VelmProgres.h"
-#include "testenv.h"
+#include "platform/rtl/Classes.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/Forms.h"
+#include "installer/LoginInstallFrm.h"
+#include "installer/MainInstallFrm.h"
+#include "core/OptiuniVizualizare.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "installer/VLInstaller.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
+#include "forms/VelmMessage.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "forms/VelmProgres.h"
+#include "tests/common/testenv.h"
 
 #include <QFile>
 #include <QFileDialog>

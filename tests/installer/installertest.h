@@ -33,19 +33,19 @@ inline QStringList Tree(const QString &Dir)
     return R;
 }
 
-#include "Files.h"
-#include "Forms.h"
-#include "StdCtrls.h"
-#include "TestHarness.h"
-#include "TexteCtrl32.h"
-#include "TexteService.h"
-#include "VelmGlobals.h"
-#include "VelmHolder.h"
-#include "VelmMessage.h"
-#include "VelmMultiLangDlg.h"
-#include "VelmProgres.h"
-#include "MainInstallFrm.h"
-#include "testenv.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "core/TexteCtrl32.h"
+#include "installer/TexteService.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
+#include "forms/VelmMessage.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "forms/VelmProgres.h"
+#include "installer/MainInstallFrm.h"
+#include "tests/common/testenv.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
 // The installer's road on Oracle, against the scripted driver: the exact commands the server gets.
-#include "archives.h"
-#include "e2etest.h"
+#include "tests/installer/archives.h"
+#include "tests/installer/e2etest.h"
 
-#include "FDPhysScript.h"
-#include "VelmSQLConnection.h"
+#include "platform/db/FDPhysScript.h"
+#include "core/VelmSQLConnection.h"
 
 #include <QDir>
 

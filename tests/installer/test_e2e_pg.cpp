@@ -1,14 +1,14 @@
 // The installer's whole road against the test server: the program's main block, the login, "Start"
 // and the sample archive, then what the server holds. Roles are cluster-wide: these tests run
 // alone (ctest RESOURCE_LOCK vl_pg_roles), in a database of their own, and drop what they create.
-#include "archives.h"
-#include "e2etest.h"
+#include "tests/installer/archives.h"
+#include "tests/installer/e2etest.h"
 
-#include "DB.h"
-#include "FDComp.h"
-#include "VelmSQLConnection.h"
-#include "../db/pgfixture.h"
-#include "../rtl/linesof.h"
+#include "platform/db/DB.h"
+#include "platform/db/FDComp.h"
+#include "core/VelmSQLConnection.h"
+#include "tests/db/pgfixture.h"
+#include "tests/rtl/linesof.h"
 
 #include <QElapsedTimer>
 #include <ctime>

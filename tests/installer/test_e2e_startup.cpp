@@ -1,8 +1,8 @@
 // The program's start: "DBParams.ini", the exits before the main window, the login's own checks
 // and the user options. No database server is needed.
-#include "e2etest.h"
+#include "tests/installer/e2etest.h"
 
-#include "IniFiles.h"
+#include "platform/rtl/IniFiles.h"
 
 namespace {
 

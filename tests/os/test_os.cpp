@@ -1,5 +1,5 @@
-#include "OsServices.h"
-#include "testenv.h"
+#include "platform/os/OsServices.h"
+#include "tests/common/testenv.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "Classes.h"
-#include "Exceptions.h"
-#include "linesof.h"
-#include "Files.h"
-#include "qtprinters.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/rtl/linesof.h"
+#include "platform/rtl/Files.h"
+#include "tests/common/qtprinters.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "DateUtils.h"
-#include "Exceptions.h"
-#include "qtprinters.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/common/qtprinters.h"
 
 #include <QDateTime>
 

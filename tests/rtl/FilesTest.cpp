@@ -1,6 +1,6 @@
-#include "Exceptions.h"
-#include "Files.h"
-#include "qtprinters.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "tests/common/qtprinters.h"
 
 #include <QDir>
 #include <QFile>

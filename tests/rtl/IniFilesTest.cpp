@@ -1,8 +1,8 @@
-#include "Classes.h"
-#include "Exceptions.h"
-#include "linesof.h"
-#include "IniFiles.h"
-#include "qtprinters.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/rtl/linesof.h"
+#include "platform/rtl/IniFiles.h"
+#include "tests/common/qtprinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Exceptions.h"
-#include "SysUtils.h"
-#include "qtprinters.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/common/qtprinters.h"
 
 #include <QStringList>
 

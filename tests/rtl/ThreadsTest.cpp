@@ -1,5 +1,5 @@
-#include "Exceptions.h"
-#include "Threads.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Threads.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

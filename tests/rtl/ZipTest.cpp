@@ -1,6 +1,6 @@
-#include "Exceptions.h"
-#include "Zip.h"
-#include "qtprinters.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Zip.h"
+#include "tests/common/qtprinters.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Classes.h"
+#include "platform/rtl/Classes.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
-#include "Component.h"
-#include "testenv.h"
+#include "platform/rtl/Component.h"
+#include "tests/common/testenv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Exceptions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Graphics.h"
-#include "TestHarness.h"
-#include "testenv.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/TestHarness.h"
+#include "tests/common/testenv.h"
 
 #include <QBuffer>
 #include <QFile>

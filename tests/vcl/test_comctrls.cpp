@@ -1,11 +1,11 @@
-#include "Classes.h"
-#include "ComCtrls.h"
-#include "ExtCtrls.h"
-#include "Grids.h"
-#include "Menus.h"
-#include "StdCtrls.h"
-#include "TestHarness.h"
-#include "TypInfo.h"
+#include "platform/rtl/Classes.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <QImage>
 #include <QMenu>

@@ -1,8 +1,8 @@
-#include "ExtCtrls.h"
-#include "StdCtrls.h"
-#include "TestHarness.h"
-#include "TypInfo.h"
-#include "testenv.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "platform/rtl/TypInfo.h"
+#include "tests/common/testenv.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "Dialogs.h"
-#include "Forms.h"
-#include "StdCtrls.h"
-#include "TestHarness.h"
-#include "TypInfo.h"
-#include "testenv.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "platform/rtl/TypInfo.h"
+#include "tests/common/testenv.h"
 
 #include <QApplication>
 #include <QDir>

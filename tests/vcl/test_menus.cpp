@@ -1,9 +1,9 @@
-#include "ExtCtrls.h"
-#include "ActnMan.h"
-#include "Menus.h"
-#include "StdCtrls.h"
-#include "TestHarness.h"
-#include "TypInfo.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ActnMan.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,11 +1,11 @@
-#include "Classes.h"
-#include "Collection.h"
-#include "ExtCtrls.h"
-#include "FormResource.h"
-#include "StdCtrls.h"
-#include "TestHarness.h"
-#include "TypInfo.h"
-#include "testenv.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Collection.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FormResource.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "platform/rtl/TypInfo.h"
+#include "tests/common/testenv.h"
 
 #include <gtest/gtest.h>
 

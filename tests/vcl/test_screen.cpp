@@ -1,8 +1,8 @@
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "TestHarness.h"
-#include "WinApi.h"
-#include "testenv.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/TestHarness.h"
+#include "platform/vcl/WinApi.h"
+#include "tests/common/testenv.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,7 +1,7 @@
-#include "Forms.h"
-#include "TestHarness.h"
-#include "TypInfo.h"
-#include "testenv.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/TestHarness.h"
+#include "platform/rtl/TypInfo.h"
+#include "tests/common/testenv.h"
 
 #include <gtest/gtest.h>
 
