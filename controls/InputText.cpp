@@ -30,9 +30,10 @@ VL_END_CLASS
 void TEInputText::Loaded()
 {
     TForm::Loaded();
-    // the buttons take their captions from their kinds, which follow the translation
+    // the buttons take their captions from the kind table, which follows the translation; the cancel
+    // button's own kind only names a picture and has no row there, so it says what the cancel row says
     BOk->SetCaption(BtnInfoTable[mkOK].Caption);
-    VelmGlassButton1->SetCaption(BtnInfoTable[mkCancel1].Caption);
+    VelmGlassButton1->SetCaption(BtnInfoTable[mkCancel].Caption);
 }
 
 void TEInputText::VelmTitleFormShow(TObject *)

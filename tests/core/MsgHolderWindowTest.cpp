@@ -344,6 +344,7 @@ TEST_F(InputBox, OkReturnsTheTextCancelKeepsIt)
         auto *box = static_cast<TEInputText *>(F);
         EXPECT_EQ(box->AE->Text(), "start");
         EXPECT_EQ(box->BOk->Caption(), "O&K");
+        EXPECT_EQ(box->VelmGlassButton1->Caption(), "&Renunt");
         box->AE->SetText("typed");
         TTestHarness::PressKey(box->AE, VK_RETURN);
     });
