@@ -113,7 +113,8 @@ void TFDConnection::Notification(TComponent *AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
     if (Operation == TOperation::opRemove)
-        FDataSets.removeOne(static_cast<TFDRdbmsDataSet *>(AComponent));
+        // compared as components: what is going may be no dataset, or one already half destroyed
+        FDataSets.removeIf([AComponent](TFDRdbmsDataSet *ds) { return static_cast<TComponent *>(ds) == AComponent; });
 }
 
 // ---- datasets on a connection --------------------------------------------------------------
