@@ -224,14 +224,14 @@ TEST_F(ShellTools, BlobDocumentIsSavedUnderDocumenteFirst)
     t.FieldDefs()->Add("DOC", ftBlob);
     t.CreateDataSet();
     t.Append();
-    t.FieldByName("DOC")->SetAsBytes(QByteArray("PK\x03\x04 content", 14));
+    t.FieldByName("DOC")->SetAsBytes(QByteArrayLiteral("PK\x03\x04 content"));
     t.Post();
     OpenLinkOrFile(nullptr, "", "C:\\arhiva\\contract.odt", t.FieldByName("DOC"), "");
     const QString saved = Exe.filePath("Documente/contract.odt");
     EXPECT_THAT(ArgsOf(viewer), ElementsAre(saved));
     QFile f(saved);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("PK\x03\x04 content", 14));
+    EXPECT_EQ(f.readAll(), QByteArrayLiteral("PK\x03\x04 content"));
 }
 
 TEST_F(ShellTools, FileAccessAndFilesBesideTheExecutable)
