@@ -1,6 +1,15 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// The sanitizers' settings live in the test programs themselves, so a test run by hand checks as
+// much as one run by ctest: leaks are reported, and the first report of either sanitizer ends the
+// program with a failure. Without the sanitizers these hooks are never called.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1";
+}
+extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
 // One QApplication per test program, on the offscreen platform unless the caller chose another.
 int main(int argc, char **argv)
 {
