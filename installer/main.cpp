@@ -12,6 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// The Debug build is sanitized; the desktop's message-bus library keeps a buffer to the end that
+// the leak checker would report at every exit on a real display.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 int TermPipe[2] = {-1, -1};
