@@ -71,6 +71,15 @@ std::unique_ptr<TFDMemTable> NewTranslationTable(int KeyLen, int ValLen)
     return T;
 }
 
+void AppendTranslation(TFDMemTable &T, const QString &Obj, int Prop, const QString &Trad)
+{
+    T.Append();
+    T.FieldByName(ObjField)->SetAsString(Obj);
+    T.FieldByName(PropField)->SetAsInteger(Prop);
+    T.FieldByName(TradField)->SetAsString(Trad);
+    T.Post();
+}
+
 void IndexTranslations(TFDMemTable &T)
 {
     T.AddIndex(IndexName, ObjField + u';' + PropField, 0, {}, ObjField);
@@ -178,11 +187,7 @@ void TVelmXMLControlWriterT::SetFileName(const QString &FileName)
             return;
         TField *O = Old->FieldByName(ObjField), *P = Old->FieldByName(PropField), *T = Old->FieldByName(TradField);
         for (Old->First(); !Old->Eof(); Old->Next()) {
-            FOutput->Append();
-            FOutput->FieldByName(ObjField)->SetAsString(O->AsString());
-            FOutput->FieldByName(PropField)->SetAsInteger(P->AsInteger());
-            FOutput->FieldByName(TradField)->SetAsString(T->AsString());
-            FOutput->Post();
+            AppendTranslation(*FOutput, O->AsString(), P->AsInteger(), T->AsString());
             tdKeyLen = std::max(tdKeyLen, int(O->AsString().size()));
             tdValLen = std::max(tdValLen, int(T->AsString().size()));
         }
@@ -203,13 +208,11 @@ void TVelmXMLControlWriterT::WriteProperty(const QString &Key, int Prop, const Q
     tdKeyLen = std::max(tdKeyLen, int(Key.size()));
     tdValLen = std::max(tdValLen, int(Value.size()));
     TFDMemTable &T = *FOutput;
-    if (T.FindKey({Key, Prop})) {
-        T.Edit();
-    } else {
-        T.Append();
-        T.FieldByName(ObjField)->SetAsString(Key);
-        T.FieldByName(PropField)->SetAsInteger(Prop);
+    if (!T.FindKey({Key, Prop})) {
+        AppendTranslation(T, Key, Prop, Value);
+        return;
     }
+    T.Edit();
     T.FieldByName(TradField)->SetAsString(Value);
     T.Post();
 }
@@ -224,13 +227,8 @@ void TVelmXMLControlWriterT::Flush()
     auto New = NewTranslationTable(LongestText(Old, ObjField), LongestText(Old, TradField));
     IndexTranslations(*New);
     TField *O = Old.FieldByName(ObjField), *P = Old.FieldByName(PropField), *T = Old.FieldByName(TradField);
-    for (Old.First(); !Old.Eof(); Old.Next()) {
-        New->Append();
-        New->FieldByName(ObjField)->SetAsString(O->AsString());
-        New->FieldByName(PropField)->SetAsInteger(P->AsInteger());
-        New->FieldByName(TradField)->SetAsString(T->AsString());
-        New->Post();
-    }
+    for (Old.First(); !Old.Eof(); Old.Next())
+        AppendTranslation(*New, O->AsString(), P->AsInteger(), T->AsString());
     const QString Existing = ExistingFile(FFileName);
     New->SaveToFile(FileExists(Existing) ? Existing : ToSlashes(FFileName), sfBinary);
     FOutput = std::move(New);
@@ -537,8 +535,8 @@ bool EnsureMultilangFolders()
     const auto Fails = [](const QString &Dir) {
         if (DirectoryExists(Dir) || ForceDirectories(Dir))
             return false;
-        VelmMessageDlg(Format(MLCtrl32->mlNuPotCreaDirectorulS->Text(), {QString(Dir).replace(u'\\', QLatin1String("\\\\"))}),
-                       {}, mtInformation, {mbOK}, mbOK, 0);
+        const QString Shown = QString(Dir).replace(u'\\', QLatin1String("\\\\"));
+        VelmMessageDlg(Format(MLCtrl32->mlNuPotCreaDirectorulS->Text(), {Shown}), {}, mtInformation, {mbOK}, mbOK, 0);
         return true;
     };
     const QString M = MultilangDir();
@@ -606,13 +604,8 @@ void UpdateTranslationFile(TVelmLexicon &Lexicon, const QString &Name)
             ValLen = std::max(ValLen, int(Row.Trad.size()));
         }
         auto Out = NewTranslationTable(KeyLen, ValLen);
-        for (const TRow &Row : Rows) {
-            Out->Append();
-            Out->FieldByName(ObjField)->SetAsString(Row.Obj);
-            Out->FieldByName(PropField)->SetAsInteger(Row.Prop);
-            Out->FieldByName(TradField)->SetAsString(Row.Trad);
-            Out->Post();
-        }
+        for (const TRow &Row : Rows)
+            AppendTranslation(*Out, Row.Obj, Row.Prop, Row.Trad);
         const QString Existing = ExistingFile(LangDir + Name);
         Out->SaveToFile(FileExists(Existing) ? Existing : ToSlashes(LangDir + Name), sfBinary);
     } catch (const Exception &) {

@@ -145,8 +145,13 @@ int MainBlock()
     LoadToolkitTranslations(CurrentLanguage);
     if (MultiLanguage)
         for (TComponent *Module : std::initializer_list<TComponent *>{MLCtrl32, Ml, Ml1, Ml2, Ml3, Ml4, Ml5, MLSERV})
-            if (Module)
-                TranslateTextHolder(Module);
+            try {
+                if (Module)
+                    TranslateTextHolder(Module);
+            } catch (const Exception &E) {
+                // A language file that cannot be read leaves its module Romanian; the program goes on.
+                VelmMessageDlg(E.Message, {}, mtError, {mbOK}, mbOK, 0);
+            }
     CurrentModule = 0;
     Application->CreateForm(FrmMainInstall);
     FrmLoginInstall = New<TFrmLoginInstall>(Application);
