@@ -7,7 +7,10 @@
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
 #include "forms/VelmMultiLangDlg.h"
+#include "forms/VelmTranslate.h"
 #include "core/uCustomStrings.h"
+
+TVelmLexicon *LocalLexicon = nullptr;
 
 bool UseTimeFrm = false;
 int TimeFrmAB = 150;
@@ -25,6 +28,8 @@ TOptObj::TOptObj()
                           .toUpper();
     MultiLanguage = CurrentLanguage != QLatin1String("RO");
     TranslationEditMode = MultiLanguage && FileExists(ExeFilePath(QStringLiteral("Traducere.dat")));
+    if (TranslationEditMode)
+        LocalLexicon = new TVelmLexicon({}, QStringLiteral("LexiconLocal_") + CurrentLanguage, true, false);
 }
 
 TOptObj::~TOptObj()
@@ -32,6 +37,14 @@ TOptObj::~TOptObj()
     if (!MultiLanguage)
         CurrentLanguage = QStringLiteral("RO");
     WriteIniString(QStringLiteral("VLE"), QStringLiteral("LANG"), CurrentLanguage, DefaultsIni);
+    if (TranslationEditMode && LocalLexicon) {
+        std::unique_ptr<TVelmLexicon> Lexicon(std::exchange(LocalLexicon, nullptr));
+        try {
+            Lexicon->Flush(true);
+        } catch (const Exception &E) {
+            VelmMessageDlg(E.Message, {}, mtError, {mbOK}, mbOK, 0);
+        }
+    }
 }
 
 void TOptObj::Exchange(TMemIniFile &Ini, const QString &S, bool Writing)

@@ -6,12 +6,14 @@
 #include <QString>
 
 class TMemIniFile;
+class TVelmLexicon;
 
 class TOptObj : public TObject {
 public:
-    // Reads the language from "Defaults.Ini" and switches translation on for one other than "RO".
+    // Reads the language from "Defaults.Ini" and switches translation on for one other than "RO";
+    // in translation-edit mode it opens the local lexicon.
     TOptObj();
-    // Writes the language back.
+    // Writes the language back and saves the local lexicon.
     ~TOptObj() override;
     TOptObj(const TOptObj &) = delete;
     TOptObj &operator=(const TOptObj &) = delete;
@@ -63,6 +65,10 @@ private:
     // Every key in the order Salvare writes it, read or written.
     void Exchange(TMemIniFile &Ini, const QString &Section, bool Writing);
 };
+
+// The lexicon of the translations typed in this run (Multilang/LexiconLocal_<lang>.FDS), open in
+// translation-edit mode only; owned by OptObj.
+extern TVelmLexicon *LocalLexicon;
 
 // The timer window's remembered values; only the options file reads and writes them.
 extern bool UseTimeFrm;

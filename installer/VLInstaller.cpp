@@ -21,9 +21,12 @@
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmDBTables.h"
 #include "core/VelmErrors.h"
+#include "core/VelmPersistent.h"
 #include "forms/VelmFileDialogs.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmMultiLangDlg.h"
+#include "forms/VelmTranslate.h"
+#include "platform/vcl/Translations.h"
 #include "core/VelmVora32Global.h"
 #include "core/uCustomStrings.h"
 
@@ -64,6 +67,8 @@ const TUnit Units[] = {
     {InitializeTexte3, FinalizeTexte3},
     {InitializeTexte4, FinalizeTexte4},
     {InitializeTexte5, FinalizeTexte5},
+    {InitializeVelmPersistent, FinalizeVelmPersistent},
+    {InitializeVelmTranslate, FinalizeVelmTranslate},
     {InitializeInstallConstants, FinalizeInstallConstants},
     {nullptr, FinalizeFileUtils},
     {InitializeTexteService, FinalizeTexteService},
@@ -118,6 +123,7 @@ int MainBlock()
 {
     InteractiveMode = true;
     Application->CreateForm(Ml);
+    TranslateTextHolder(Ml);
     Application->SetTitle(QStringLiteral("VLInstaller"));
     if (!ReadDBParams()) {
         VelmMessageDlg(QStringLiteral("Nu ai setat in sectiunea [POSTGRESQL] valoare pentru SERVER_ADDR !"),
@@ -134,6 +140,18 @@ int MainBlock()
     Application->SetHintColor(0x85DDFA);
     Application->SetShowHint(true);
     OptObj = new TOptObj;
+    // The language is known from here on: the standard dialogs and the text modules speak it (the
+    // translation of Ml above ran before it was read).
+    LoadToolkitTranslations(CurrentLanguage);
+    if (MultiLanguage)
+        for (TComponent *Module : std::initializer_list<TComponent *>{MLCtrl32, Ml, Ml1, Ml2, Ml3, Ml4, Ml5, MLSERV})
+            try {
+                if (Module)
+                    TranslateTextHolder(Module);
+            } catch (const Exception &E) {
+                // A language file that cannot be read leaves its module Romanian; the program goes on.
+                VelmMessageDlg(E.Message, {}, mtError, {mbOK}, mbOK, 0);
+            }
     CurrentModule = 0;
     Application->CreateForm(FrmMainInstall);
     FrmLoginInstall = New<TFrmLoginInstall>(Application);
@@ -168,5 +186,6 @@ int RunVLInstaller(const std::function<void()> &BeforeFinalization)
         qCritical() << E.what();
     }
     FinalizeUnits();
+    UnloadToolkitTranslations();
     return Code;
 }

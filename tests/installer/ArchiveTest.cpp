@@ -4,12 +4,18 @@
 #include "installer/MartorLoad.h"
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Translations.h"
 #include "platform/db/FDPhysScript.h"
 #include "installer/FileUtils.h"
 #include "core/uCustomStrings.h"
+#include "platform/rtl/TypInfo.h"
 #include "core/VelmSQLConnection.h"
 #include "tests/installer/archives.h"
 #include "tests/installer/installertest.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
 
 #include <gmock/gmock.h>
 
@@ -85,6 +91,41 @@ TEST_F(ArchiveTest, CancelledFileDialogStopsSilently)
     EXPECT_TRUE(DialogFilters[0].contains("PGService*.zip")) << DialogFilters[0].toStdString();
 }
 
+// The archive dialog speaks the interface's language: Romanian in a Romanian program, the toolkit's
+// catalogue of another language, English for English.
+TEST_F(ArchiveTest, ArchiveDialogSpeaksTheInterfacesLanguage)
+{
+    struct Case {
+        const char *Lang, *LookIn, *Cancel, *Open;
+    };
+    const Case Cases[] = {{"RO", "Cauta in:", "Renunt", "&Deschide"},
+                          {"DE", "Suchen in:", "Abbrechen", "&Öffnen"},
+                          {"EN", "Look in:", "Cancel", "&Open"}};
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Lang);
+        LoadToolkitTranslations(C.Lang);
+        QStringList Labels, Buttons;
+        H.OnDialog([&](QDialog *D) {
+            D->resize(640, 420);
+            for (QLabel *L : D->findChildren<QLabel *>())
+                Labels << L->text();
+            for (QPushButton *B : D->findChildren<QPushButton *>())
+                Buttons << B->text();
+            if (QString(C.Lang) == "RO") {
+                EXPECT_TRUE(D->grab().save(vltest::outputDir("translation") + "/archive_dialog_ro.png"));
+            }
+            D->reject();
+        });
+        TMartorLoad L(0, ltInstall);
+        L.IncarcaMartor();
+        EXPECT_FALSE(L.m_OK);
+        EXPECT_TRUE(Labels.contains(C.LookIn)) << Labels.join(" | ").toStdString();
+        EXPECT_TRUE(Buttons.contains(C.Cancel)) << Buttons.join(" | ").toStdString();
+        EXPECT_TRUE(Buttons.contains(QString::fromUtf8(C.Open))) << Buttons.join(" | ").toStdString();
+    }
+    UnloadToolkitTranslations();
+}
+
 TEST_F(ArchiveTest, VersionAnsweredNoStopsWithoutUnpacking)
 {
     EXPECT_FALSE(Load("PGService.zip", 1, mrNo));
@@ -140,6 +181,23 @@ TEST_F(ArchiveTest, InstallerTextsComeFromTheModulesResource)
     EXPECT_EQ(MLSERV->mlAtentieBazaDeDateAreMaiMulteVersiuniInregistrate->Text(),
               "Atentie!!! Baza de date are mai multe versiuni inregistrate !!!");
     EXPECT_EQ(MLSERV->mlConfirmare->Text(), "Confirmare");
+    EXPECT_EQ(MLSERV->mlArhivaNuEsteValidaAlegeServicetgz->Text(), "Arhiva nu este valida !!! Alege Service.zip");
+
+    // All 248 items, bound to their fields in the resource's order, each with a text of its own.
+    const auto &Fields = MLSERV->ClassType().Fields;
+    ASSERT_EQ(Fields.size(), 248u);
+    ASSERT_EQ(MLSERV->ComponentCount(), 248);
+    QSet<QString> Texts;
+    for (int I = 0; I < 248; ++I) {
+        auto *Item = dynamic_cast<TmlText *>(MLSERV->Components(I));
+        ASSERT_NE(Item, nullptr);
+        EXPECT_EQ(Item->Name(), Fields[size_t(I)].Name);
+        EXPECT_FALSE(Item->Text().isEmpty()) << Item->Name().toStdString();
+        Texts << Item->Text();
+    }
+    EXPECT_EQ(Texts.size(), 248);
+    EXPECT_EQ(MLSERV->mlVersiuneaStructuriiPentruVerificareSEsteMaiMicaDecatVersiuneaExecutabiluluiSContinuatiVerificareaDeStructuri,
+              MLSERV->Components(247));
 }
 
 TEST_F(ArchiveTest, DialogFilePathRemembersAChosenArchive)

@@ -17,6 +17,7 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmProgres.h"
 #include "tests/common/testenv.h"
+#include "platform/vcl/Translations.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -54,6 +55,9 @@ protected:
         }
         H.reset();
         FinalizeUnits();   // frees the application and every form it owns
+        UnloadToolkitTranslations();
+        CurrentLanguage = QStringLiteral("RO");
+        MultiLanguage = TranslationEditMode = false;
         MsgHolder = nullptr;
         MsgHolderCreated = false;
         MainConnection = InstallConnection = nullptr;

@@ -3,6 +3,12 @@
 #include "tests/installer/e2etest.h"
 
 #include "platform/rtl/IniFiles.h"
+#include "controls/VelmButtons.h"
+#include "core/TexteCtrl32.h"
+#include "core/VelmCtrl32Global.h"
+#include "core/uCustomStrings.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "tests/common/multilang.h"
 
 namespace {
 
@@ -84,6 +90,38 @@ TEST_F(MainBlockTest, EscOnTheLoginEndsWithoutMainWindowAndKeepsTheLanguageFile)
     EXPECT_TRUE(DirectoryExists(Exe.filePath(QStringLiteral("Mesaje"))));
     EXPECT_FALSE(ExeFileExists(QStringLiteral("Defaults.Ini")));
     EXPECT_TRUE(FrmMainInstall->PchkConfigDB->Visible());
+}
+
+// The language read at start-up reaches the text modules and the dialogs before the first window;
+// a language file that cannot be read is reported and leaves its module Romanian.
+TEST_F(MainBlockTest, TextModulesFollowTheLanguageReadAtStartUp)
+{
+    WriteExeFile(QStringLiteral("Defaults.Ini"), "[VLE]\nLANG=EN\n");
+    vltest::MakeMultilang(Exe.path());
+    QStringList Seen;
+    H->OnModal([&](TCustomForm *F) {
+        Seen << MLCtrl32->mlOk->Text() << BtnInfoTable[mkOK].Caption << DialogTitles[mtWarning];
+        F->SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(MainBlock(), ExitOk);
+    EXPECT_EQ(Seen, QStringList({"&OK", "&OK", "Warning !"}));
+}
+
+TEST_F(MainBlockTest, UnreadableLanguageFileLeavesItsModuleRomanian)
+{
+    WriteExeFile(QStringLiteral("Defaults.Ini"), "[VLE]\nLANG=EN\n");
+    vltest::MakeMultilang(Exe.path());
+    WriteExeFile(QStringLiteral("Multilang/EN/MLCtrl32.FDS"), "damaged");
+    AnswerMessages(1);
+    QString Ok;
+    H->OnModal([&](TCustomForm *F) {
+        Ok = MLCtrl32->mlOk->Text();
+        F->SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(MainBlock(), ExitOk);
+    EXPECT_EQ(Ok, "O&K");
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].Text.contains("MLCtrl32.FDS")) << Shown[0].Text.toStdString();
 }
 
 // The login's words and its close mark are drawn on its picture: each stands where its control is.

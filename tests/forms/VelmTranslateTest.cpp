@@ -1,0 +1,630 @@
+#include "forms/VelmTranslate.h"
+
+#include "platform/db/FDMemTable.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "controls/VelmButtons.h"
+#include "core/VelmCtrl32Global.h"
+#include "core/OptiuniVizualizare.h"
+#include "core/TexteCtrl32.h"
+#include "core/VelmGlobals.h"
+#include "core/uCustomStrings.h"
+#include "forms/VelmMessage.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "forms/VelmProgres.h"
+#include "forms/VelmTrad.h"
+#include "tests/common/multilang.h"
+#include "tests/common/testenv.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program's folder is a temporary copy of the test translations; the language is English.
+class Translation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        OverrideExeDir(Dir.path());
+        vltest::MakeMultilang(Dir.path());
+        InitializeVelmMultiLangDlg();
+        InitializeTexteCtrl32();
+        InitializeVelmTranslate();
+        SetLanguage("EN");
+        InteractiveMode = true;
+    }
+    void TearDown() override
+    {
+        FinalizeVelmTranslate();
+        FinalizeTexteCtrl32();
+        FinalizeVelmMultiLangDlg();
+        SetLanguage("RO");
+        InteractiveMode = false;
+        OverrideExeDir({});
+    }
+    static void SetLanguage(const QString &Lang)
+    {
+        CurrentLanguage = Lang;
+        MultiLanguage = Lang != "RO";
+    }
+    QString File(const QString &Lang, const QString &Name) const
+    {
+        return Dir.path() + "/Multilang/" + Lang + "/" + Name + ".FDS";
+    }
+    // Kind of object (its letter case aside) in a language's file ("" when it has no such row).
+    QString Row(const QString &Lang, const QString &Name, const QString &Obj, int Kind)
+    {
+        TFDMemTable T;
+        T.LoadFromFile(File(Lang, Name));
+        for (T.First(); !T.Eof(); T.Next())
+            if (T.FieldByName("Obj")->AsString().compare(Obj, Qt::CaseInsensitive) == 0 && T.FieldByName("Prop")->AsInteger() == Kind)
+                return T.FieldByName("Trad")->AsString();
+        return {};
+    }
+    static QByteArray Bytes(const QString &FileName)
+    {
+        QFile F(FileName);
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    }
+    static void Damage(const QString &FileName)
+    {
+        QFile F(FileName);
+        ASSERT_TRUE(F.open(QIODevice::ReadWrite));
+        F.resize(F.size() - 3);
+    }
+    // Answers the next message with Result and keeps its text.
+    void AnswerMessage(int Result, QString *Text = nullptr)
+    {
+        H.OnModal([Result, Text](TCustomForm *F) {
+            auto *M = dynamic_cast<TMessageForm *>(F);
+            ASSERT_NE(M, nullptr) << F->ClassName().toStdString();
+            if (Text)
+                *Text = M->MsgLAbel->Caption();
+            F->SetModalResult(Result);
+        });
+    }
+
+    QTemporaryDir Dir;
+    TTestHarness H;
+};
+
+TEST_F(Translation, PersistencePathInTheLanguageFolder)
+{
+    const QString Folder = Dir.path() + "/Multilang/EN/";
+    TVelmPersistenceTrad::SetPersistencePath("FrmClient");
+    EXPECT_EQ(TVelmPersistenceTrad::GetPersistencePath(), Folder + "FrmClient.FDS");
+    TVelmPersistenceTrad::SetPersistencePath("FrmClient.FDS");
+    EXPECT_EQ(TVelmPersistenceTrad::GetPersistencePath(), Folder + "FrmClient.FDS");
+    TVelmPersistenceTrad::SetPersistencePath("FrmClient.fds");
+    EXPECT_EQ(TVelmPersistenceTrad::GetPersistencePath(), Folder + "FrmClient.fds.FDS");
+}
+
+TEST_F(Translation, WriterKeepsOneRowPerObjectAndKindAndRefusesTrivialTexts)
+{
+    TVelmPersistenceTrad::SetPersistencePath("FrmNou");
+    auto *W = static_cast<TVelmXMLControlWriterT *>(TVelmPersistenceTrad::GetWriter());
+    for (const char *Refused : {"", "12", "-7", "-", "...", "=", "%"})
+        W->WriteProperty("Lbl", 1, Refused);
+    EXPECT_EQ(W->Output()->RecordCount(), 0);
+    W->WriteProperty("Lbl", 1, "12a");
+    W->WriteProperty("LBL", 1, "Name");   // the key without letter case: the same row
+    W->WriteProperty("Lbl", 2, "A hint of forty characters, give or take");
+    W->WriteProperty("BtnSave", 1, "Save");
+    EXPECT_EQ(W->Output()->RecordCount(), 3);
+    W->Flush();
+    W->Flush();   // a second flush keeps every row whole
+    TVelmPersistenceTrad::ReleaseWriter();
+
+    TFDMemTable T;
+    T.LoadFromFile(File("EN", "FrmNou"));
+    EXPECT_EQ(T.FieldByName("Obj")->Size, 7);
+    EXPECT_EQ(T.FieldByName("Trad")->Size, 40);
+    EXPECT_EQ(Row("EN", "FrmNou", "Lbl", 1), "Name");
+    EXPECT_EQ(Row("EN", "FrmNou", "Lbl", 2), "A hint of forty characters, give or take");
+
+    IVelmReader *R = TVelmPersistenceTrad::GetReader();
+    EXPECT_EQ(R->ReadValue("lbl", 1, "x"), "Name");
+    EXPECT_EQ(R->ReadValue("BtnSave", 2, "hint"), "hint") << "the caption's row is no hint";
+    EXPECT_EQ(R->ReadValue("Absent", 1, "x"), "x");
+    TVelmPersistenceTrad::SetPersistencePath("MLCtrl32");
+    EXPECT_EQ(TVelmPersistenceTrad::GetReader(), R) << "a reader not released keeps its file";
+    EXPECT_EQ(R->ReadValue("lbl", 1, "x"), "Name");
+}
+
+TEST_F(Translation, ReaderWithoutAFileOrWithAnEmptyRowAnswersTheDefault)
+{
+    TVelmPersistenceTrad::SetPersistencePath("NoSuchForm");
+    EXPECT_EQ(TVelmPersistenceTrad::GetReader()->ReadValue("Lbl", 1, "Romanian"), "Romanian");
+    TVelmPersistenceTrad::ReleaseReader();
+    TVelmPersistenceTrad::SetPersistencePath("MLCtrl32");
+    EXPECT_EQ(TVelmPersistenceTrad::GetReader()->ReadValue("mlAlege", 3, "Alege"), "Alege");
+    TVelmPersistenceTrad::ReleaseReader();
+}
+
+TEST_F(Translation, DamagedFilesAreRefusedAndNothingOfThemIsKept)
+{
+    struct Case {
+        const char *name;
+        std::function<void(QFile &)> Damage;
+    };
+    const Case Cases[] = {
+        {"Truncated", [](QFile &F) { F.resize(F.size() - 3); }},
+        {"Empty", [](QFile &F) { F.resize(0); }},
+        {"ByteChanged", [](QFile &F) { F.seek(F.size() - 4); F.write("\x7f"); }},
+        {"Text", [](QFile &F) { F.resize(0); F.write("Obj\tProp\tTrad\n"); }},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.name);
+        vltest::MakeMultilang(Dir.path());
+        QFile F(File("EN", "FrmTest"));
+        ASSERT_TRUE(F.open(QIODevice::ReadWrite));
+        C.Damage(F);
+        F.close();
+        const QByteArray Damaged = Bytes(File("EN", "FrmTest"));
+        TVelmPersistenceTrad::SetPersistencePath("FrmTest");
+        EXPECT_THROW(TVelmPersistenceTrad::GetReader(), Exception);
+        EXPECT_THROW(TVelmPersistenceTrad::GetWriter(), Exception);
+        EXPECT_EQ(Bytes(File("EN", "FrmTest")), Damaged);
+        // Nothing stayed cached: the mended file is read at the next call.
+        vltest::MakeMultilang(Dir.path());
+        EXPECT_EQ(TVelmPersistenceTrad::GetReader()->ReadValue("BtnSave", 1, "x"), "Save");
+        TVelmPersistenceTrad::ReleaseReader();
+    }
+}
+
+TEST_F(Translation, ClassesOfAnotherKindAreRefused)
+{
+    struct TPlainReader : IVelmReader {
+        QString ReadValue(const QString &, int, const QString &V) override { return V; }
+        void ReadProperty(const QString &, TObject *, const QString &) override {}
+        void ReadProperty(const QString &, const QString &, QString &) override {}
+    };
+    TVelmPersistenceTrad::SetReaderClass(VelmReaderClass<TPlainReader>);
+    try {
+        TVelmPersistenceTrad::GetReader();
+        FAIL() << "no error";
+    } catch (const Exception &E) {
+        EXPECT_EQ(E.Message, "Unknown persistence class!");
+    }
+    TVelmPersistenceTrad::SetReaderClass(VelmReaderClass<TVelmXMLControlReaderT>);
+    EXPECT_NE(TVelmPersistenceTrad::GetReader(), nullptr);
+    TVelmPersistenceTrad::ReleaseReader();
+}
+
+TEST(LexiconKey, NormalisesTextToLetterAndSignCore)
+{
+    const std::pair<QString, QString> Cases[] = {
+        {"Nu pot crea directorul # %s", "NUPOTCREADIRECTORUL%S"},
+        {"Salve&z", "SALVEZ"},
+        {"SALVEZ", "SALVEZ"},
+        {"a.b-c_d", "ABCD"},
+        {"(x) [y] 'z' \"w\" a/b\\c|d^e@f!g?h*i;j,k\r\nl", "XYZWABCDEFGHIJKL"},
+        {"Dată = 10:5 <ok>", "DATă=10:5<OK>"},
+        {"ShowRecordCodeField=COD", ""},
+        {"  ", ""},
+    };
+    for (const auto &[Text, Key] : Cases)
+        EXPECT_EQ(NormaliseLexiconKey(Text), Key) << Text.toStdString();
+}
+
+TEST(PickList, CodesMustSurviveTranslation)
+{
+    struct Case {
+        const char *name;
+        QString Ro, Tr;
+        bool Match;
+    };
+    const Case Cases[] = {
+        {"SameCodes", "1==Da\r\n2==Nu", "1==Yes\n2==No", true},
+        {"PlainItems", "Da\nNu", "Yes\nNo", true},
+        {"OtherCode", "1==Da\n2==Nu", "1==Yes\n3==No", false},
+        {"SeparatorMoved", "1==Da", "1 ==Yes", false},
+        {"FewerLines", "1==Da\n2==Nu", "1==Yes", false},
+        {"ItemWithoutCodeTranslated", "1==Da\nAltceva", "1==Yes\nOther", true},
+    };
+    for (const Case &C : Cases)
+        EXPECT_EQ(PickListCodesMatch(C.Ro, C.Tr), C.Match) << C.name;
+}
+
+TEST_F(Translation, LexiconWritesFindsAndShrinksItsFields)
+{
+    FormatSettings.DecimalSeparator = u',';
+    TVelmLexicon L("RO", "Lexicon_XX", true, true);
+    L.Write("Salve&z", "Save");
+    L.Write("SALVEZ", "Save it");         // the same key: the later translation stays
+    L.Write("Pret", "3,5");                // a number is no translation
+    L.Write("ShowRecordCodeField=X", "x"); // no key
+    L.Write("Nume", "");
+    EXPECT_EQ(L.LexTbl->RecordCount(), 1);
+    EXPECT_EQ(L.Find("salvez!", "?"), "Save it");
+    EXPECT_EQ(L.Find("Absent", "Absent"), "Absent");
+    EXPECT_EQ(L.Find("12", "12"), "12");
+    L.Write("3,5x", "three and a half");
+    EXPECT_EQ(L.Find("3,5", "3,5x"), "3,5x") << "a decimal is looked up by its key, 35";
+    L.Write("35", "thirty-five");
+    EXPECT_EQ(L.Find("3,5", "3,5"), "thirty-five");
+    L.Flush(true);
+
+    TVelmLexicon Again("RO", "Lexicon_XX", false, false);
+    EXPECT_EQ(Again.LexTbl->FieldByName("Key")->Size, 6);
+    EXPECT_EQ(Again.LexTbl->FieldByName("Text")->Size, 16);
+    EXPECT_EQ(Again.Find("Salvez", "?"), "Save it");
+    Again.Flush(true);   // loaded unchanged, it has seen no row's length: the rows keep theirs
+    TVelmLexicon Third("RO", "Lexicon_XX", true, false);
+    EXPECT_EQ(Third.Find("Salvez", "?"), "Save it");
+    Third.Write("A longer key than any before", "and a longer text than any before");
+    Third.Flush(true);
+    TVelmLexicon Fourth("RO", "Lexicon_XX", false, false);
+    EXPECT_EQ(Fourth.Find("A longer key than any before", "?"), "and a longer text than any before");
+    EXPECT_EQ(Fourth.Find("Salvez", "?"), "Save it");
+}
+
+TEST_F(Translation, CallWithLexiconGivesTheIndexedTable)
+{
+    QString Found;
+    CallWithLexicon([&Found](TFDMemTable *T) {
+        if (T->FindKey({"salvez"}))
+            Found = T->FieldByName("Text")->AsString();
+    });
+    EXPECT_EQ(Found, "Save");
+    CallWithLexicon({});
+    SetLanguage("DE");
+    EXPECT_THROW(CallWithLexicon([](TFDMemTable *) { FAIL() << "called without a lexicon"; }), Exception);
+}
+
+// MLCtrl32 in English, item by item from the fixture: an item takes its row (Name, 3), found
+// without regard to letter case; an item without one, with only a caption row or with an empty
+// text keeps its Romanian text.
+TEST_F(Translation, TextModuleTakesItsLanguageItemByItem)
+{
+    QMap<QString, QString> English;
+    for (const QStringList &R : vltest::FixtureRows("EN", "MLCtrl32"))
+        if (R.value(1) == "3" && !R.value(2).isEmpty())
+            English[R[0].toUpper()] = R[2];
+    QMap<QString, QString> Romanian;
+    for (int I = 0; I < MLCtrl32->ComponentCount(); ++I)
+        if (auto *T = dynamic_cast<TmlText *>(MLCtrl32->Components(I)))
+            Romanian[T->Name()] = T->Text();
+    ASSERT_EQ(Romanian.size(), 83);
+
+    EXPECT_TRUE(TranslateTextHolder(MLCtrl32));
+    int Translated = 0;
+    for (int I = 0; I < MLCtrl32->ComponentCount(); ++I) {
+        auto *T = dynamic_cast<TmlText *>(MLCtrl32->Components(I));
+        if (!T)
+            continue;
+        const QString Want = English.value(T->Name().toUpper(), Romanian[T->Name()]);
+        EXPECT_EQ(T->Text(), Want) << T->Name().toStdString();
+        Translated += Want != Romanian[T->Name()];
+    }
+    EXPECT_EQ(Translated, 79);   // "&Retry" is the same in both
+    EXPECT_EQ(MLCtrl32->mlListe->Text(), "Lists");
+    EXPECT_EQ(MLCtrl32->mlSpreListe->Text(), "Spre LISTE");
+    EXPECT_EQ(MLCtrl32->mlSpreDate->Text(), "Spre DATE");
+    EXPECT_EQ(MLCtrl32->mlAlege->Text(), "Alege");
+    // The dialogs follow.
+    EXPECT_EQ(BtnInfoTable[mkOK].Caption, "&OK");
+    EXPECT_EQ(BtnInfoTable[mkCancel].Caption, "&Cancel");
+    EXPECT_EQ(DialogTitles[mtWarning], "Warning !");
+    EXPECT_EQ(DialogTitles[mtCustom], "");
+}
+
+TEST_F(Translation, TextModulesStayRomanianWithoutTranslationOrFile)
+{
+    SetLanguage("RO");
+    EXPECT_FALSE(TranslateTextHolder(MLCtrl32));
+    EXPECT_EQ(MLCtrl32->mlOk->Text(), "O&K");
+    EXPECT_EQ(BtnInfoTable[mkOK].Caption, "O&K");
+
+    // A language whose folder has no file for the module: every item keeps its text.
+    SetLanguage("EN");
+    ASSERT_TRUE(QFile::remove(File("EN", "MLCtrl32")));
+    ASSERT_TRUE(QFile::remove(File("RO", "MLCtrl32")));   // nothing to regenerate it from
+    InteractiveMode = false;
+    EXPECT_TRUE(TranslateTextHolder(MLCtrl32));
+    EXPECT_EQ(MLCtrl32->mlOk->Text(), "O&K");
+    EXPECT_TRUE(DirectoryExists(Dir.path() + "/Multilang/EN"));
+}
+
+TEST_F(Translation, FoldersThatCannotBeMadeAreReported)
+{
+    QFile Blocker(Dir.path() + "/Multilang/XX");
+    ASSERT_TRUE(Blocker.open(QIODevice::WriteOnly));   // a file where the folder should be
+    Blocker.close();
+    SetLanguage("XX");
+    QString Text;
+    AnswerMessage(mrOk, &Text);
+    EXPECT_FALSE(EnsureMultilangFolders());
+    EXPECT_EQ(Text, "Nu pot crea directorul \r " + Dir.path() + "/Multilang/XX");
+    SetLanguage("EN");
+    EXPECT_TRUE(EnsureMultilangFolders());
+}
+
+// A missing language file of MLCtrl32 regenerates the whole language: from the lexicon (merged
+// with the local one), else the language file's own row of the same object and kind.
+TEST_F(Translation, MissingDialogFileRegeneratesTheLanguage)
+{
+    ASSERT_TRUE(QFile::remove(File("EN", "MLCtrl32")));
+    EXPECT_TRUE(TranslateTextHolder(MLCtrl32));
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+    EXPECT_EQ(MLCtrl32->mlDa->Text(), "&Yes");
+    EXPECT_EQ(MLCtrl32->mlNu->Text(), "N&o") << "the local lexicon wins";
+    EXPECT_EQ(MLCtrl32->mlOk->Text(), "&OK");
+    EXPECT_EQ(MLCtrl32->mlEroare->Text(), "Error !");
+    EXPECT_EQ(MLCtrl32->mlFirma->Text(), "Firma: ") << "not in the lexicon: the Romanian text";
+    EXPECT_EQ(Row("EN", "MLCtrl32", "mlFirma", 3), "Firma: ");
+
+    EXPECT_EQ(Row("EN", "FrmTest", "LblNume", 1), "Customer name") << "its own row, by object and kind";
+    EXPECT_EQ(Row("EN", "FrmTest", "BtnSave", 1), "Save");
+    EXPECT_EQ(Row("EN", "FrmTest", "BtnSave", 2), "Salveaza documentul") << "a hint never takes the caption";
+    EXPECT_EQ(Row("EN", "FrmTest", "CbTip.PickList", 3), "1==Yes\r\n2==No");
+    EXPECT_EQ(Row("EN", "FrmTest", "CbBad.PickList", 3), "1==Da\r\n2==Nu") << "codes changed: the reference";
+    EXPECT_EQ(Row("EN", "FrmTest", "OnlyHere", 1), "") << "rows only the language file had are gone";
+    EXPECT_FALSE(FileExists(File("EN", "Lexicon_EN")));
+}
+
+TEST_F(Translation, AFailedFileUpdateLeavesTheOldFile)
+{
+    Damage(File("EN", "FrmTest"));
+    const QByteArray Before = Bytes(File("EN", "FrmTest"));
+    QString Text;
+    AnswerMessage(mrOk, &Text);
+    TVelmLexicon Lexicon("RO", "Lexicon_EN", true, false);
+    UpdateTranslationFile(Lexicon, "FrmTest.FDS");
+    EXPECT_EQ(Text, "Err: FrmTest.FDS");
+    EXPECT_EQ(Bytes(File("EN", "FrmTest")), Before);
+
+    // A translation longer than the reference's longest text is kept whole.
+    vltest::MakeMultilang(Dir.path());
+    Lexicon.Write("Da", "Yes, certainly, with all my heart");
+    UpdateTranslationFile(Lexicon, "MLCtrl32.FDS");
+    EXPECT_EQ(Row("EN", "MLCtrl32", "mlDa", 3), "Yes, certainly, with all my heart");
+}
+
+TEST_F(Translation, RegenerationIsForOtherLanguagesAndStopsWhenCancelled)
+{
+    SetLanguage("RO");
+    EXPECT_FALSE(UpdateTranslations());
+    SetLanguage("EN");
+    InteractiveMode = false;   // no progress window: stops before the first file
+    const QByteArray Before = Bytes(File("EN", "FrmTest"));
+    EXPECT_TRUE(UpdateTranslations());
+    EXPECT_EQ(Bytes(File("EN", "FrmTest")), Before);
+}
+
+TEST_F(Translation, GeneratedLexiconLearnsMatchingRowsOnly)
+{
+    AnswerMessage(mrYes);
+    GenerateLexicon();
+    TVelmLexicon L("RO", "Lexicon_EN", false, false);
+    EXPECT_EQ(L.Find("Nume client", "?"), "Customer name");
+    EXPECT_EQ(L.Find("Salvez", "?"), "&Save") << "two texts of one key: the later file's (MLCtrl32)";
+    EXPECT_EQ(L.Find("Salveaza documentul", "?"), "?") << "no hint row in the language file";
+    EXPECT_EQ(L.Find("1==Da\r\n2==Nu", "?"), "1==Da\r\n2==Nu") << "the later of two lists, with changed codes";
+    EXPECT_EQ(L.Find("&Da", "?"), "&Yes");
+    EXPECT_EQ(L.Find("Toate=DA", "?"), "All=YES");
+    EXPECT_EQ(L.LexTbl->FieldByName("Key")->Size, int(NormaliseLexiconKey(MLCtrl32->mlNeconcordantaIntreFirmaDeLucruSiAdminulConexiuniioptiuneBlocataAutomatDinMotiveDeSecuritq->Text()).size()));
+
+    // Answering No, or the language "RO", changes nothing.
+    const QByteArray Before = Bytes(File("RO", "Lexicon_EN"));
+    AnswerMessage(mrNo);
+    GenerateLexicon();
+    SetLanguage("RO");
+    GenerateLexicon();
+    EXPECT_EQ(Bytes(File("RO", "Lexicon_EN")), Before);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+TEST_F(Translation, CancelledGenerationKeepsTheOldLexicon)
+{
+    const QByteArray Fixture = Bytes(File("RO", "Lexicon_EN"));
+    // The operator presses the progress window's cancel button as soon as it shows.
+    std::function<void()> Cancel = [&Cancel] {
+        if (ProgressForm)
+            ProgressForm->oBtCancelClick(nullptr);
+        else
+            TTestHarness::Post(Cancel);
+    };
+    H.OnModal([&Cancel](TCustomForm *F) {
+        TTestHarness::Post(Cancel);
+        F->SetModalResult(mrYes);
+    });
+    GenerateLexicon();
+    EXPECT_EQ(ProgressForm, nullptr);
+    EXPECT_EQ(Bytes(File("RO", "Lexicon_EN")), Fixture);
+
+    AnswerMessage(mrYes);
+    InteractiveMode = false;   // no progress window, as in a test run: stops at the first file
+    GenerateLexicon();
+    EXPECT_EQ(Bytes(File("RO", "Lexicon_EN")), Fixture);
+}
+
+// A form of each known kind of component, named as in the fixture's FrmTest.
+class FormTranslation : public Translation {
+protected:
+    void SetUp() override
+    {
+        Translation::SetUp();
+        Form = New<TForm>(Application);
+        Form->SetName("FrmTest");
+        Form->SetCaption("Forma de test");
+        Lbl = new TLabel(Form);
+        Lbl->SetName("LblNume");
+        Lbl->SetCaption("Nume client");
+        Btn = new TButton(Form);
+        Btn->SetName("BtnSave");
+        Btn->SetCaption("Salvez");
+        Btn->SetHint("Salveaza documentul");
+        Pnl = new TPanel(Form);
+        Pnl->SetName("PnlInfo");
+        Pnl->SetCaption("Informatii");
+        Tip = new TComboBox(Form);
+        Tip->SetName("CbTip");
+        Tip->Items()->SetText("1==Da\r\n2==Nu");
+        Tip->SetText("Da");
+        Bad = new TComboBox(Form);
+        Bad->SetName("CbBad");
+        Bad->Items()->SetText("1==Da\r\n2==Nu");
+        Menu = new TMenuItem(Form);
+        Menu->SetName("ItemFile");
+        Menu->SetCaption("Fisier");
+        Act = new TAction(Form);
+        Act->SetName("ActSterge");
+        Act->SetCaption("Sterge");
+    }
+    void TearDown() override
+    {
+        Form->Free();
+        Translation::TearDown();
+    }
+    TForm *Form = nullptr;
+    TLabel *Lbl = nullptr;
+    TButton *Btn = nullptr;
+    TPanel *Pnl = nullptr;
+    TComboBox *Tip = nullptr, *Bad = nullptr;
+    TMenuItem *Menu = nullptr;
+    TAction *Act = nullptr;
+};
+
+TEST_F(FormTranslation, EveryKnownComponentTakesItsRows)
+{
+    TranslateFormComponents(Form);
+    EXPECT_EQ(Form->Caption(), "Test form");
+    EXPECT_EQ(Lbl->Caption(), "Customer name");
+    EXPECT_EQ(Btn->Caption(), "Save");
+    EXPECT_EQ(Btn->Hint(), "Salveaza documentul") << "no hint row: the caption's text is not taken";
+    EXPECT_EQ(Pnl->Caption(), "Information");
+    EXPECT_EQ(Tip->Items()->Text(), "1==Yes\r\n2==No\r\n");
+    EXPECT_EQ(Tip->Text(), "Yes");
+    EXPECT_EQ(Bad->Items()->Text(), "1==Da\r\n2==Nu\r\n") << "a list whose codes changed is not applied";
+    EXPECT_EQ(Menu->Caption(), "File");
+    EXPECT_EQ(Act->Caption(), "Delete");
+
+    // Items filled from records keep their list; nothing happens without translation.
+    Tip->Items()->SetText("[SHOWRECORD]");
+    Lbl->SetCaption("Nume client");
+    SetLanguage("RO");
+    TranslateFormComponents(Form);
+    EXPECT_EQ(Lbl->Caption(), "Nume client");
+    SetLanguage("EN");
+    TranslateFormComponents(Form);
+    EXPECT_EQ(Tip->Items()->Text(), "[SHOWRECORD]\r\n");
+}
+
+TEST_F(FormTranslation, LaterClassesComeBeforeTheirAncestors)
+{
+    static int Calls = 0;
+    RegisterTranslationClass(TBitBtn::StaticClass(),
+                             [](TCustomForm *, TComponent *, IVelmReader *) { ++Calls; }, nullptr);
+    auto *Bit = new TBitBtn(Form);
+    Bit->SetName("BtnBit");
+    Bit->SetCaption("Salvez");
+    TVelmPersistenceTrad::SetPersistencePath("FrmTest");
+    IVelmReader *R = TVelmPersistenceTrad::GetReader();
+    TranslateComponent(Form, Bit, R);
+    TranslateComponent(Form, Btn, R);
+    TVelmPersistenceTrad::ReleaseReader();
+    EXPECT_EQ(Calls, 1);
+    EXPECT_EQ(Bit->Caption(), "Salvez");
+    EXPECT_EQ(Btn->Caption(), "Save");
+}
+
+TEST_F(FormTranslation, EditedTextsAreSavedAndLearned)
+{
+    LocalLexicon = new TVelmLexicon({}, "LexiconLocal_EN", true, false);
+    // Kind 4 is no text: nothing shown, nothing written.
+    EXPECT_EQ(EditPropertyTranslation(Lbl, 4, "Nume client", true, {}), "Nume client");
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+
+    QString Heading, Left, Right;
+    H.OnModal([&](TCustomForm *F) {
+        auto *D = dynamic_cast<TFrmVelmTrad *>(F);
+        ASSERT_NE(D, nullptr);
+        Heading = D->PName->Caption();
+        Left = D->Memo->Text();
+        Right = D->MemoT->Text();
+        D->MemoT->SetText("Client name");
+        F->SetModalResult(mrOk);
+    });
+    EditObjectTranslation(Lbl);
+    EXPECT_EQ(Heading, "LblNume.Caption");
+    EXPECT_EQ(Left, "Nume client");
+    EXPECT_EQ(Right, "Nume client");
+    EXPECT_EQ(Lbl->Caption(), "Client name");
+    EXPECT_EQ(Row("EN", "FrmTest", "LblNume", 1), "Client name");
+    EXPECT_EQ(LocalLexicon->Find("Nume client", "?"), "Client name");
+
+    // Confirmed unchanged: saved, but nothing learned; cancelled: the text as it was.
+    H.OnModal([](TCustomForm *F) { F->SetModalResult(mrOk); });
+    EXPECT_EQ(EditPropertyTranslation(Pnl, 1, "Panou", true, {}), "Panou");
+    EXPECT_EQ(Row("EN", "FrmTest", "PnlInfo", 1), "Panou");
+    EXPECT_EQ(LocalLexicon->Find("Panou", "?"), "?");
+    H.OnModal([](TCustomForm *F) {
+        static_cast<TFrmVelmTrad *>(F)->MemoT->SetText("changed");
+        F->SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(EditPropertyTranslation(Btn, 2, "Salveaza documentul", true, {}), "Salveaza documentul");
+    EXPECT_EQ(Row("EN", "FrmTest", "BtnSave", 2), "");
+
+    // A combo box's items: the Romanian list on the left, the current translation on the right.
+    H.OnModal([&](TCustomForm *F) {
+        Left = static_cast<TFrmVelmTrad *>(F)->Memo->Text();
+        Right = static_cast<TFrmVelmTrad *>(F)->MemoT->Text();
+        F->SetModalResult(mrCancel);
+    });
+    EditObjectTranslation(Tip);
+    EXPECT_EQ(Left, "1==Da\r\n2==Nu");
+    EXPECT_EQ(Right, "1==Yes\r\n2==No");
+    delete std::exchange(LocalLexicon, nullptr);
+}
+
+TEST_F(FormTranslation, ObjectsWithoutAnOwnerCannotBeEdited)
+{
+    TLabel Orphan(nullptr);
+    QString Text;
+    AnswerMessage(mrOk, &Text);
+    EditObjectTranslation(&Orphan);
+    EXPECT_EQ(Text, "VL_EditForm = nil!");
+}
+
+// The options read the language; translation-edit mode opens the local lexicon and saves it at
+// the end, as wide as its longest texts.
+TEST_F(Translation, OptionsOpenAndSaveTheLocalLexicon)
+{
+    WriteIniString("VLE", "LANG", "en", "Defaults.Ini");
+    {
+        TOptObj Options;
+        EXPECT_EQ(CurrentLanguage, "EN");
+        EXPECT_TRUE(MultiLanguage);
+        EXPECT_FALSE(TranslationEditMode);
+        EXPECT_EQ(LocalLexicon, nullptr);
+    }
+    QFile Marker(Dir.path() + "/Traducere.dat");
+    ASSERT_TRUE(Marker.open(QIODevice::WriteOnly));
+    Marker.close();
+    {
+        TOptObj Options;
+        EXPECT_TRUE(TranslationEditMode);
+        ASSERT_NE(LocalLexicon, nullptr);
+        LocalLexicon->Write("Nume client", "Client name");
+    }
+    EXPECT_EQ(LocalLexicon, nullptr);
+    TVelmLexicon Saved({}, "LexiconLocal_EN", false, false);
+    EXPECT_EQ(Saved.Find("Nume client", "?"), "Client name");
+    EXPECT_EQ(Saved.LexTbl->FieldByName("Key")->Size, 10);
+    EXPECT_EQ(ReadIniStringDef("VLE", "LANG", "", "Defaults.Ini"), "EN");
+    TranslationEditMode = false;
+}
+
+}  // namespace
