@@ -6,7 +6,9 @@ class TmlText;
 
 #define VL_MLSERV_ITEMS(X) \
     X(mlSigurDoritiSaSFirmaS) X(mlConfirmare) X(mlArhivaNuEsteValidaAlegeServicetgz) X(mlNuPotDezarhivaServicetgz) \
-    X(mlAtentieBazaDeDateNuAreVersiune) X(mlAtentieBazaDeDateAreMaiMulteVersiuniInregistrate)
+    X(mlAtentieBazaDeDateNuAreVersiune) X(mlAtentieBazaDeDateAreMaiMulteVersiuniInregistrate) \
+    X(mlInstalareaNuSaTerminatAEsuatPasulS) X(mlInstalareaAnterioaraNuSaTerminatStergCeARamasInSchemaSSiReiauInstalarea) \
+    X(mlNuPotStergeSchemaSDeEaDependObiecteDinAlteScheme)
 
 class TMLSERV : public TDataModule {
     VL_CLASS(TMLSERV)
