@@ -40,8 +40,7 @@ void TraceLine(const QString &Line) { TraceMessage(QStringLiteral(" "), Line); }
 
 void ErrorMessage(const QString &Text) { VelmMessageDlg(Text, QString(), mtError, {mbOK}, mbOK, 0); }
 
-// A failure as the operator reads it: the database layer's prefixes taken off as the
-// application's error handler takes them off.
+// A failure's text as the application's error handler shows it to the operator.
 QString ErrorText(Exception &E) { return VelmGlobalException ? VelmGlobalException->ShownText(&E) : E.Message; }
 
 // A step's own failure message, followed on the next line by the text of the exception being
@@ -416,7 +415,8 @@ bool TFrmMainInstall::RemoveInterruptedInstall()
             "IS DISTINCT FROM '%1' ORDER BY 1").arg(Admin);
         Drop = QStringLiteral("DROP SCHEMA ") + Admin + QStringLiteral(" CASCADE");
     } else {
-        // the user stays: it may have been there before the install
+        // the user stays: it may have been there before the install; an object that went with one
+        // dropped before it (ORA-00942, ORA-04043) is no failure
         Dependents = QStringLiteral(
             "SELECT OWNER || '.' || NAME || ' (' || TYPE || ')' FROM ALL_DEPENDENCIES WHERE REFERENCED_OWNER = '%1' "
             "AND OWNER <> '%1' UNION SELECT OWNER || '.' || CONSTRAINT_NAME || ' (CONSTRAINT)' FROM ALL_CONSTRAINTS "
@@ -433,7 +433,7 @@ bool TFrmMainInstall::RemoveInterruptedInstall()
             "        || CASE O.OBJECT_TYPE WHEN 'TABLE' THEN ' CASCADE CONSTRAINTS PURGE' WHEN 'TYPE' THEN ' FORCE' END;\n"
             "    EXCEPTION\n"
             "      WHEN OTHERS THEN\n"
-            "        IF SQLCODE NOT IN (-942, -4043) THEN\n"   // gone with an object dropped before it
+            "        IF SQLCODE NOT IN (-942, -4043) THEN\n"
             "          RAISE;\n"
             "        END IF;\n"
             "    END;\n"
