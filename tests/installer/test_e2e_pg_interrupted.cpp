@@ -18,8 +18,6 @@
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
-using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 const QString StepFailed = QStringLiteral("Instalarea nu s-a terminat! A esuat pasul: ");
@@ -121,11 +119,17 @@ protected:
         ClickStart();
         ExpectFormReady();
     }
-    // After the cut Start: the form is ready for the next, the lost session closed, and the
-    // server left as States say.
+    // Counts the closes of the installer's connection from now on.
+    void WatchCloses()
+    {
+        InstallConnection->AfterDisconnect = [this](TObject *) { ++Closes; };
+    }
+    // After the cut Start: the form is ready for the next, the lost session closed by the
+    // installer, and the server left as States say.
     void ExpectCutHandled(const QList<StateCheck> &States)
     {
         ExpectFormReady();
+        EXPECT_EQ(Closes, 1);
         EXPECT_FALSE(InstallConnection->Connected());
         EXPECT_EQ(InstallerPid(), "<no row>");
         for (const StateCheck &C : States)
@@ -146,6 +150,7 @@ protected:
     std::unique_ptr<TFDConnection> Holder;
     std::thread Watcher;
     std::atomic<bool> Blocked{false};
+    int Closes = 0;
 };
 
 // ---- cut at each step of the road, finished by the next Start ---------------------------------
@@ -196,6 +201,7 @@ TEST_P(E2EPgRoadCutTest, NextStartFinishesTheInstall)
     // a schema of someone else's: the install and its removal leave it alone
     Checks()->ExecSQL("CREATE SCHEMA alta; CREATE TABLE alta.t (n int); INSERT INTO alta.t VALUES (1), (2)");
     RunInstaller([&] {
+        WatchCloses();
         switch (c.kind) {
         case ckAfterLogin:
             EndInstallerSession();
@@ -305,6 +311,7 @@ TEST_F(E2EPgRestartTest, ServerRestartedWhileTheTablesLoad)
 {
     const QString Step = QStringLiteral("zurizoriv.fnc_load_tab_from_xml: curs_valutar");
     RunInstaller([&] {
+        WatchCloses();
         AtStep(Step, [this] {
             BlockThen(QStringLiteral("zurizoriv.curs_valutar"), [this](TFDConnection &, const QString &) { Cluster->Restart(); });
         });
