@@ -12,10 +12,15 @@
 #include "forms/VelmProgres.h"
 #include "core/VelmSQLConnection.h"
 #include "core/VelmSQLRules.h"
+#include "core/TexteCtrl32.h"
+#include "core/VelmErrors.h"
+#include "installer/TexteService.h"
+#include "core/uCustomStrings.h"
 
 #include <memory>
 
 TVelmSQLConnection *InstallConnection = nullptr;
+QString InstallStep;
 const QString InitialPassword = QStringLiteral("1");
 const QString AppUserPassword = QStringLiteral("ZUNKOFTAGE");
 
@@ -34,6 +39,22 @@ const QChar DQ = u'"';
 void TraceLine(const QString &Line) { TraceMessage(QStringLiteral(" "), Line); }
 
 void ErrorMessage(const QString &Text) { VelmMessageDlg(Text, QString(), mtError, {mbOK}, mbOK, 0); }
+
+// A failure's text as the application's error handler shows it to the operator.
+QString ErrorText(Exception &E) { return VelmGlobalException ? VelmGlobalException->ShownText(&E) : E.Message; }
+
+// A step's own failure message, followed on the next line by the text of the exception being
+// handled. The server's text may hold line breaks of its own, which keep a "#" from being one.
+QString WithCurrentError(const QString &Text)
+{
+    try {
+        throw;
+    } catch (Exception &E) {
+        return Text + u'\r' + ErrorText(E);
+    } catch (...) {
+        return Text;
+    }
+}
 
 TVelmSQLConnection *MakeConnection(TComponent *Owner, const QString &Name, const QString &DriverID,
                                    const QString &CharacterSet)
@@ -78,6 +99,22 @@ bool HasRow(const QString &Text)
     return Found;
 }
 
+// The first column of every row of a traced query.
+QStringList Column(const QString &Text)
+{
+    auto Q = OpenTraced(Text);
+    QStringList R;
+    for (Q->First(); !Q->Eof(); Q->Next())
+        R << Q->Fields()->Fields(0)->AsString();
+    return R;
+}
+
+qint64 Count(const QString &Text)
+{
+    auto Q = OpenTraced(Text);
+    return Q->Fields()->Fields(0)->AsLargeInt();
+}
+
 void ExecLogged(const QString &Text)
 {
     TraceLine(Text);
@@ -85,6 +122,12 @@ void ExecLogged(const QString &Text)
 }
 
 }  // namespace
+
+void BeginInstallStep(const QString &Line)
+{
+    InstallStep = Line;
+    TraceLine(Line);
+}
 
 VL_BEGIN_CLASS(TFrmMainInstall, TForm)
     .Field("VelmFmtLabel2", &TFrmMainInstall::VelmFmtLabel2)
@@ -153,27 +196,57 @@ void TFrmMainInstall::oBtnInstallClick(TObject *)
     if (!MsgHolderCreated)
         ShowMsgHolder();
     SetEnabled(false);
-    struct Restore {
-        TFrmMainInstall *Form;
-        ~Restore()
-        {
-            CloseProgress();
-            Form->SetEnabled(true);
-            Screen->SetCursor(crDefault);
+    QString Failure;
+    {
+        struct Restore {
+            TFrmMainInstall *Form;
+            ~Restore()
+            {
+                // a session the server ended is closed here, so that the next Start opens a new one
+                if (InstallConnection && !InstallConnection->Connected()) {
+                    try {
+                        InstallConnection->Close();
+                    } catch (const Exception &) {
+                    }
+                }
+                CloseProgress();
+                Form->SetEnabled(true);
+                Screen->SetCursor(crDefault);
+            }
+        } Finally{this};
+        try {
+            InstallRoad();
+        } catch (const EAbort &) {
+            throw;
+        } catch (Exception &E) {
+            // the operator learns where the road stopped, then why; the next Start finishes it
+            Failure = Format(MLSERV->mlInstalareaNuSaTerminatAEsuatPasulS->Text(), {InstallStep}) + u'\r' + ErrorText(E);
         }
-    } Finally{this};
+    }
+    if (!Failure.isEmpty())
+        VelmMessageDlg(Failure, MLCtrl32->mlEroare->Text(), mtError, {mbOK}, mbOK, 0);
+}
 
+void TFrmMainInstall::InstallRoad()
+{
+    InstallStep.clear();
+    FFinishInterrupted = false;
     if (!CreateTablespaces(chkBigFile->Checked())) {
-        ErrorMessage(QStringLiteral(" Eroare la creare tablespace-uri  !!"));
+        ErrorMessage(FStepError);
         return;
     }
     if (!VerifAdminSkema())
         return;
+    if (FFinishInterrupted && !RemoveInterruptedInstall())
+        return;
     if (!IsPostgres) {
-        if (chkUnlimitedLifePass->Checked())
-            InstallConnection->ExecuteDirect(QStringLiteral("ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED"));
-        if (chkUnlimitedLogon->Checked())
-            InstallConnection->ExecuteDirect(QStringLiteral("ALTER PROFILE DEFAULT LIMIT FAILED_LOGIN_ATTEMPTS UNLIMITED"));
+        for (const auto &[Box, Command] :
+             {std::pair{chkUnlimitedLifePass, QStringLiteral("ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED")},
+              std::pair{chkUnlimitedLogon, QStringLiteral("ALTER PROFILE DEFAULT LIMIT FAILED_LOGIN_ATTEMPTS UNLIMITED")}})
+            if (Box->Checked()) {
+                InstallStep = Command;
+                InstallConnection->ExecuteDirect(Command);
+            }
     }
     InitProgress(nullptr, nullptr, nullptr, QStringLiteral("Creare ZURIZORIV"), false);
     auto Loader = std::make_unique<TMartorLoad>(0, ltInstall);
@@ -184,6 +257,7 @@ void TFrmMainInstall::oBtnInstallClick(TObject *)
     VelmMessageDlg(QStringLiteral("ZURIZORIV a fost creat!"), QString(), mtInformation, {mbOK}, mbOK, 0);
     if (!IsPostgres) {
         const QString Compile = QStringLiteral("BEGIN DBMS_UTILITY.COMPILE_SCHEMA('ZURIZORIV', FALSE); END;");
+        InstallStep = Compile;
         InstallConnection->ExecuteDirect(Compile);
         TraceLine(Compile);
     }
@@ -192,10 +266,11 @@ void TFrmMainInstall::oBtnInstallClick(TObject *)
 
 bool TFrmMainInstall::CreateTablespaces(bool BigFile)
 {
+    FStepError.clear();
     if (IsPostgres)
         return true;
     try {
-        TraceLine(QStringLiteral("*  Tablespace-uri..."));
+        BeginInstallStep(QStringLiteral("*  Tablespace-uri..."));
         ReadDataFilePath();
         CreateTablespace(QStringLiteral("VELMDB_TEMP"), true, BigFile);
         CreateTablespace(QStringLiteral("VLDATA"), false, BigFile);
@@ -203,6 +278,7 @@ bool TFrmMainInstall::CreateTablespaces(bool BigFile)
         Application->ProcessMessages();
         return true;
     } catch (...) {
+        FStepError = WithCurrentError(QStringLiteral(" Eroare la creare tablespace-uri  !!"));
         return false;
     }
 }
@@ -245,14 +321,23 @@ bool TFrmMainInstall::VerifAdminSkema()
 {
     const QString Admin = EngineAdminSchemaName(), Role = EngineSystemRoleName();
     try {
-        TraceLine(QStringLiteral("*  Schema service si roluri initiale..."));
+        BeginInstallStep(QStringLiteral("*  Schema service si roluri initiale..."));
         Application->ProcessMessages();
         if (HasRow(IsPostgres ? QStringLiteral("SELECT * FROM pg_tables WHERE SCHEMANAME = '") + Admin +
                                     QStringLiteral("' LIMIT 1")
                               : QStringLiteral("SELECT * FROM ALL_TABLES WHERE OWNER = '") + Admin +
                                     QStringLiteral("' AND ROWNUM = 1 "))) {
-            ErrorMessage(QStringLiteral(" Aceasta BD a fost configurata! Folositi VelmService pentru alte optiuni! "));
-            return false;
+            if (InstallFinished()) {
+                ErrorMessage(QStringLiteral(" Aceasta BD a fost configurata! Folositi VelmService pentru alte optiuni! "));
+                return false;
+            }
+            // tables without the marks of a finished load: a Start that stopped half-way; what it
+            // left goes only when the operator says so
+            if (VelmMessageDlg(Format(MLSERV->mlInstalareaAnterioaraNuSaTerminatStergCeARamasInSchemaSSiReiauInstalarea->Text(),
+                                      {Admin}),
+                               MLSERV->mlConfirmare->Text(), mtConfirmation, {mbYes, mbNo}, mbNo, 0) != mrYes)
+                return false;
+            FFinishInterrupted = true;
         }
         if (IsPostgres) {
             if (!HasRow(QStringLiteral("SELECT usename FROM pg_user WHERE usename = '") + Admin + u'\''))
@@ -288,10 +373,81 @@ bool TFrmMainInstall::VerifAdminSkema()
         Application->ProcessMessages();
         return true;
     } catch (...) {
-        ErrorMessage(QStringLiteral(" Eroare la creare utilizator ZURIZORIV si roluri initiale...  !!"));
+        ErrorMessage(WithCurrentError(QStringLiteral(" Eroare la creare utilizator ZURIZORIV si roluri initiale...  !!")));
         TraceLine(QStringLiteral("Error: VerifAdminSkema"));
         return false;
     }
+}
+
+bool TFrmMainInstall::InstallFinished()
+{
+    const QString Admin = EngineAdminSchemaName();
+    if (Count(IsPostgres ? QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE schemaname = '") + Admin +
+                               QStringLiteral("' AND tablename IN ('version', 'struct')")
+                         : QStringLiteral("SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = '") + Admin +
+                               QStringLiteral("' AND TABLE_NAME IN ('VERSION', 'STRUCT')")) < 2)
+        return false;
+    // VERSIUNE is -1 while a load runs and 0 after a failed one; STARE 0 is a load that ended
+    return Count(QStringLiteral("SELECT COUNT(*) FROM ") + Admin + QStringLiteral(".VERSION")) > 0 &&
+           Count(QStringLiteral("SELECT COUNT(*) FROM ") + Admin + QStringLiteral(".STRUCT WHERE STARE = 0 AND VERSIUNE > 0 AND ") +
+                 (IsPostgres ? QStringLiteral("LOWER") : QStringLiteral("UPPER")) + QStringLiteral("(SKEMA) = '") + Admin +
+                 u'\'') > 0;
+}
+
+bool TFrmMainInstall::RemoveInterruptedInstall()
+{
+    const QString Admin = EngineAdminSchemaName();
+    QString Dependents, Drop;
+    if (IsPostgres) {
+        // every object outside the schema that depends on one inside it, or on the schema; a
+        // trigger, a rule (a view), a column default or a policy lives where its table lives
+        Dependents = QStringLiteral(
+            "SELECT DISTINCT pg_describe_object(d.classid, d.objid, d.objsubid) FROM pg_depend d "
+            "LEFT JOIN pg_rewrite r ON d.classid = 'pg_rewrite'::regclass AND r.oid = d.objid "
+            "LEFT JOIN pg_trigger t ON d.classid = 'pg_trigger'::regclass AND t.oid = d.objid "
+            "LEFT JOIN pg_attrdef a ON d.classid = 'pg_attrdef'::regclass AND a.oid = d.objid "
+            "LEFT JOIN pg_policy p ON d.classid = 'pg_policy'::regclass AND p.oid = d.objid "
+            "WHERE d.deptype IN ('n', 'a') "
+            "AND (d.refclassid = 'pg_namespace'::regclass AND d.refobjid = (SELECT oid FROM pg_namespace WHERE nspname = '%1') "
+            "OR (pg_identify_object(d.refclassid, d.refobjid, 0)).schema = '%1') "
+            "AND COALESCE((pg_identify_object(d.classid, d.objid, 0)).schema, "
+            "(pg_identify_object('pg_class'::regclass, COALESCE(r.ev_class, t.tgrelid, a.adrelid, p.polrelid), 0)).schema) "
+            "IS DISTINCT FROM '%1' ORDER BY 1").arg(Admin);
+        Drop = QStringLiteral("DROP SCHEMA ") + Admin + QStringLiteral(" CASCADE");
+    } else {
+        // the user stays: it may have been there before the install; an object that went with one
+        // dropped before it (ORA-00942, ORA-04043) is no failure
+        Dependents = QStringLiteral(
+            "SELECT OWNER || '.' || NAME || ' (' || TYPE || ')' FROM ALL_DEPENDENCIES WHERE REFERENCED_OWNER = '%1' "
+            "AND OWNER <> '%1' UNION SELECT OWNER || '.' || CONSTRAINT_NAME || ' (CONSTRAINT)' FROM ALL_CONSTRAINTS "
+            "WHERE R_OWNER = '%1' AND OWNER <> '%1' ORDER BY 1").arg(Admin);
+        Drop = QStringLiteral(
+            "BEGIN\n"
+            "  FOR O IN (SELECT OBJECT_TYPE, OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = '%1'\n"
+            "             AND OBJECT_TYPE IN ('MATERIALIZED VIEW', 'TABLE', 'VIEW', 'SEQUENCE', 'SYNONYM', 'PACKAGE',\n"
+            "                                 'PROCEDURE', 'FUNCTION', 'TYPE')\n"
+            "             AND OBJECT_NAME NOT LIKE 'BIN$%'\n"
+            "           ORDER BY DECODE(OBJECT_TYPE, 'MATERIALIZED VIEW', 1, 'TABLE', 2, 3)) LOOP\n"
+            "    BEGIN\n"
+            "      EXECUTE IMMEDIATE 'DROP ' || O.OBJECT_TYPE || ' \"%1\".\"' || O.OBJECT_NAME || '\"'\n"
+            "        || CASE O.OBJECT_TYPE WHEN 'TABLE' THEN ' CASCADE CONSTRAINTS PURGE' WHEN 'TYPE' THEN ' FORCE' END;\n"
+            "    EXCEPTION\n"
+            "      WHEN OTHERS THEN\n"
+            "        IF SQLCODE NOT IN (-942, -4043) THEN\n"
+            "          RAISE;\n"
+            "        END IF;\n"
+            "    END;\n"
+            "  END LOOP;\n"
+            "END;").arg(Admin);
+    }
+    BeginInstallStep(Drop);
+    if (const QStringList Found = Column(Dependents); !Found.isEmpty()) {
+        ErrorMessage(Format(MLSERV->mlNuPotStergeSchemaSDeEaDependObiecteDinAlteScheme->Text(), {Admin}) + u'\r' +
+                     Found.join(u'\r'));
+        return false;
+    }
+    InstallConnection->ExecuteDirect(Drop, true);
+    return true;
 }
 
 void TFrmMainInstall::CreateUsersAndRoles(const QString &Name, bool IsRole)

@@ -45,15 +45,32 @@ class TFrmMainInstall : public TForm {
     void AfterConnect();
 
 private:
+    // The steps of "Start" up to the end of the load; a failure of a step raises.
+    void InstallRoad();
     bool CreateTablespaces(bool BigFile);
     void CreateTablespace(const QString &Name, bool Temporary, bool BigFile);
     bool TablespaceExists(const QString &Name);
     void ReadDataFilePath();
     bool VerifAdminSkema();
+    // Whether the admin schema holds a finished install: its version row and the structure row
+    // of its load in the final state.
+    bool InstallFinished();
+    // Empties the admin schema of what an install that stopped half-way left there; false, after
+    // telling the operator, when objects of other schemas depend on it.
+    bool RemoveInterruptedInstall();
     void CreateUsersAndRoles(const QString &Name, bool IsRole);
+
+    QString FStepError;                // the tablespace step's failure, as the operator reads it
+    bool FFinishInterrupted = false;   // the operator chose to remove an unfinished install
 };
 
 extern TVelmSQLConnection *InstallConnection;   // the main window's, the same as MainConnection
+
+// The step of the install road that runs now, named as its trace line names it; a failure of the
+// road is reported with it.
+extern QString InstallStep;
+// Traces Line as the road's steps are traced and makes it the step that runs now.
+void BeginInstallStep(const QString &Line);
 
 // The admin schema and the system role as the engine spells them (IsPostgres at the call).
 QString EngineAdminSchemaName();   // "zurizoriv" / "ZURIZORIV"

@@ -36,6 +36,13 @@ void Exec(const QString &Command, bool SkipTranslation = true)
     InstallConnection->ExecuteDirect(Command, SkipTranslation);
 }
 
+// A command that is a step of its own: the step is named by the command.
+void ExecStep(const QString &Command)
+{
+    BeginInstallStep(Command);
+    Exec(Command);
+}
+
 void ShowError(const QString &Text)
 {
     VelmMessageDlg(Text, QString(), mtError, TMsgDlgButtons{mbOK}, mbOK, 0);
@@ -249,7 +256,7 @@ TMartorLoad::TMartorLoad(qint64 pCodStruct, TLoadType pLoadType)
     try {
         m_FileUtils = std::make_unique<TFileUtils>();
         if (m_DBType == dbOra)
-            Exec(QStringLiteral("SET ROLE DBA"));
+            ExecStep(QStringLiteral("SET ROLE DBA"));
     } catch (...) {
         ReleaseRowAfterFailure(ruReset);
         throw;
@@ -340,6 +347,7 @@ void TMartorLoad::IncarcaMartor()
             if (!ExecuteOpenFileDialog(Title + QStringLiteral("  |") + Pattern, FileName)) {
                 m_OK = false;
             } else {
+                BeginInstallStep(FileName);
                 m_ZipDir = ExtractFilePath(FileName);
                 m_OK = UnpackArchive(FileName);
             }
@@ -476,7 +484,7 @@ void TMartorLoad::PrepareSchema()
     if (m_DBType == dbPG) {
         if (m_LoadType == ltInstall) {
             // an earlier Start that stopped after this step left the schema empty
-            Exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + S + QStringLiteral(" AUTHORIZATION ") + Admin);
+            ExecStep(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + S + QStringLiteral(" AUTHORIZATION ") + Admin);
         } else if (m_NewMartor) {
             Exec(QStringLiteral("CREATE SCHEMA ") + S + QStringLiteral(" AUTHORIZATION ") + Admin);
             Exec(QStringLiteral("DO $$ BEGIN UPDATE ZURIZORIV.STRUCT SET VERSIUNE = -1, SKEMA = '") + S
@@ -522,6 +530,7 @@ void TMartorLoad::ExecScriptFile(const QString &Name, int Kind)
 {
     if (!FileExists(m_StructDir + Name))
         return;
+    BeginInstallStep(Name);
     QString Text = ReadTextFile(m_StructDir + Name);
     QualifyDdl(Text, m_SkemaMartor, Kind);
     Exec(Text);
@@ -531,9 +540,11 @@ void TMartorLoad::CallLoadTabFromXml(const QString &File, const QString &Name)
 {
     if (!FileExists(File))
         return;
+    const QString Routine = m_SkemaMartor + QStringLiteral(".fnc_load_tab_from_xml");
+    BeginInstallStep(Routine + QStringLiteral(": ") + Name);
     TFDStoredProc P;
     P.SetConnection(InstallConnection);
-    P.SetStoredProcName(m_SkemaMartor + QStringLiteral(".fnc_load_tab_from_xml"));
+    P.SetStoredProcName(Routine);
     P.Prepare();
     Argument(P, 0)->SetAsString(m_SkemaMartor);
     Argument(P, 1)->SetAsString(Name);
@@ -546,9 +557,11 @@ void TMartorLoad::CallIncarcaXml(const QString &File, const QString &Name)
 {
     if (!FileExists(File))
         return;
+    const QString Routine = m_SkemaMartor + QStringLiteral(".INCARCARE_STRUCT.INCARCA_XML");
+    BeginInstallStep(Routine + QStringLiteral(": ") + Name);
     TFDStoredProc P;
     P.SetConnection(InstallConnection);
-    P.SetStoredProcName(m_SkemaMartor + QStringLiteral(".INCARCARE_STRUCT.INCARCA_XML"));
+    P.SetStoredProcName(Routine);
     P.Prepare();
     Argument(P, 0)->SetAsString(Name);
     Argument(P, 1)->SetAsMemo(ReadTextFile(File));
@@ -557,9 +570,11 @@ void TMartorLoad::CallIncarcaXml(const QString &File, const QString &Name)
 
 bool TMartorLoad::DateIncarcateOk()
 {
+    const QString Routine = m_SkemaMartor + QStringLiteral(".INCARCARE_STRUCT.DATE_INCARCATE_OK");
+    BeginInstallStep(Routine);
     TFDStoredProc P;
     P.SetConnection(InstallConnection);
-    P.SetStoredProcName(m_SkemaMartor + QStringLiteral(".INCARCARE_STRUCT.DATE_INCARCATE_OK"));
+    P.SetStoredProcName(Routine);
     P.Prepare();
     P.ExecProc();
     return P.Params()->Count() > 0 && P.Params()->Items(0)->AsInteger() == 1;
@@ -570,7 +585,7 @@ bool TMartorLoad::LoadStructureOracle()
     const QString S = m_SkemaMartor;
     const QString Keep = QStringLiteral(" ");
     const auto Block = [&S](const char *Routine) {
-        Exec(QStringLiteral("BEGIN ") + S + QStringLiteral(".INCARCARE_STRUCT.") + QLatin1String(Routine) + QStringLiteral("; END;"));
+        ExecStep(QStringLiteral("BEGIN ") + S + QStringLiteral(".INCARCARE_STRUCT.") + QLatin1String(Routine) + QStringLiteral("; END;"));
     };
     m_ErrDir = IncludeTrailingPathDelimiter(ExeDir()) + S;
     StartProgress(QStringLiteral("SQL"), 0, 10, Keep);
@@ -592,8 +607,10 @@ bool TMartorLoad::LoadStructureOracle()
     Block("GOLESTE_TABELE");
     {
         // the data to load: new names, and names whose hash changed since the last load
-        auto Q = OpenQuery(QStringLiteral("SELECT DN.NAME FROM ") + S + QStringLiteral(".DATE_HASH DN LEFT JOIN ") + S
-                           + QStringLiteral(".DATE_OLDH D ON DN.NAME = D.NAME AND DN.HASHVAL = D.HASHVAL WHERE D.NAME IS NULL"));
+        const QString Names = QStringLiteral("SELECT DN.NAME FROM ") + S + QStringLiteral(".DATE_HASH DN LEFT JOIN ") + S
+                              + QStringLiteral(".DATE_OLDH D ON DN.NAME = D.NAME AND DN.HASHVAL = D.HASHVAL WHERE D.NAME IS NULL");
+        BeginInstallStep(Names);
+        auto Q = OpenQuery(Names);
         for (Q->First(); !Q->Eof(); Q->Next()) {
             const QString Name = Q->Fields()->Fields(0)->AsString();
             CallIncarcaXml(m_StructDir + QStringLiteral("Date/") + Name + QStringLiteral(".xml"), Name);
@@ -616,20 +633,22 @@ bool TMartorLoad::LoadStructurePG()
     ExecScriptFile(QStringLiteral("fnc_load_tab_from_xml.fnc"), 10);
     ExecScriptFile(QStringLiteral("prc_load_struct_pas1.prc"), 9);
     ExecScriptFile(QStringLiteral("prc_load_struct_pas2.prc"), 9);
-    Exec(QStringLiteral("CALL ") + S + QStringLiteral(".prc_load_struct_pas1 ('") + S + QStringLiteral("');"));
+    ExecStep(QStringLiteral("CALL ") + S + QStringLiteral(".prc_load_struct_pas1 ('") + S + QStringLiteral("');"));
     CallLoadTabFromXml(m_StructDir + QStringLiteral("objects.xml"), QStringLiteral("objects_ddl"));
     CallLoadTabFromXml(m_StructDir + QStringLiteral("public.xml"), QStringLiteral("public_ddl"));
-    Exec(QStringLiteral("CALL ") + S + QStringLiteral(".prc_load_struct_pas2 ('") + S + QStringLiteral("');"));
+    ExecStep(QStringLiteral("CALL ") + S + QStringLiteral(".prc_load_struct_pas2 ('") + S + QStringLiteral("');"));
     CallLoadTabFromXml(m_StructDir + QStringLiteral("hash_date.xml"), QStringLiteral("date_hash"));
     {
-        auto Q = OpenQuery(QStringLiteral("SELECT obj_name FROM ") + S + QStringLiteral(".DATE_HASH WHERE obj_linecount > 0"));
+        const QString Names = QStringLiteral("SELECT obj_name FROM ") + S + QStringLiteral(".DATE_HASH WHERE obj_linecount > 0");
+        BeginInstallStep(Names);
+        auto Q = OpenQuery(Names);
         for (Q->First(); !Q->Eof(); Q->Next()) {
             const QString Name = Q->Fields()->Fields(0)->AsString();
             CallLoadTabFromXml(m_StructDir + QStringLiteral("Date/") + Name + QStringLiteral(".xml"), Name);
         }
     }
     if (m_ModArhiva == QStringLiteral("XML") && m_LoadType == ltInstall)
-        Exec(QStringLiteral("CALL ") + EngineAdminSchemaName() + QStringLiteral(".prc_instal();"));
+        ExecStep(QStringLiteral("CALL ") + EngineAdminSchemaName() + QStringLiteral(".prc_instal();"));
     return true;
 }
 

@@ -4,7 +4,8 @@
 
 class TmlText;
 
-// The 248 items of the resource, in its order, one published field each.
+// The suite's 248 items, then the installer's own three (an interrupted install), in the resource's
+// order, one published field each.
 #define VL_MLSERV_ITEMS(X) \
     X(mlSigurDoritiSaSFirmaS) X(mlConfirmare) X(mlStergetiObiectulSSigurContinuati) \
     X(mlObiectulSNuPoateFiStersIncercatiStergereaDinMachetaDeFirme) \
@@ -104,7 +105,9 @@ class TmlText;
     X(mlUsernameNuPoateContineCaractereSpeciale) X(mlEstiPeCaleSaOmoriSesiuneaPentrus) X(mlNuAmPututDezarhiva) \
     X(mlIntroduSubunitateImplicita) X(mlParolaTrebuieSaAibaMinim6Caractere) X(mlParolaTrebuieSaAibaLitereSiCifre) \
     X(mlVersiuneaExecutabiluluiSEsteMaiMareDecatVersiuneaBazeiDeDateSDoritiVerificareDeStructuri) \
-    X(mlVersiuneaStructuriiPentruVerificareSEsteMaiMicaDecatVersiuneaExecutabiluluiSContinuatiVerificareaDeStructuri)
+    X(mlVersiuneaStructuriiPentruVerificareSEsteMaiMicaDecatVersiuneaExecutabiluluiSContinuatiVerificareaDeStructuri) \
+    X(mlInstalareaNuSaTerminatAEsuatPasulS) X(mlInstalareaAnterioaraNuSaTerminatStergCeARamasInSchemaSSiReiauInstalarea) \
+    X(mlNuPotStergeSchemaSDeEaDependObiecteDinAlteScheme)
 
 class TMLSERV : public TDataModule {
     VL_CLASS(TMLSERV)

@@ -50,7 +50,8 @@ bool TFDConnection::Connected() const { return FPhys && FPhys->Connected(); }
 
 void TFDConnection::SetConnected(bool Value)
 {
-    if (Value == Connected())
+    // a session the server ended is still ours to close: its datasets and events see the close
+    if (Value == Connected() && (Value || !FPhys))
         return;
     if (Value) {
         if (BeforeConnect)
@@ -79,9 +80,7 @@ IFDPhysConnection *TFDConnection::Phys()
     if (!Connected()) {
         if (!ResourceOptions.AutoConnect)
             throw EFDException(QStringLiteral("[FireDAC][Comp][Clnt] Connection [%1] is not active").arg(Name()));
-        if (FPhys)   // the server ended the session: start a new one
-            SetConnected(false);
-        SetConnected(true);
+        SetConnected(true);   // a session the server ended is replaced by a new one
     }
     return FPhys.get();
 }

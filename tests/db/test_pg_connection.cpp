@@ -183,4 +183,24 @@ TEST_F(PgTest, ADatasetOpenedBeforeTheSessionWasLostOutlivesTheOldSession)
     EXPECT_TRUE(q->FieldByName("id")->Required());
 }
 
+TEST_F(PgTest, ClosingASessionTheServerEndedReleasesIt)
+{
+    VL_REQUIRE_PG();
+    auto q = Query(QStringLiteral("SELECT pg_backend_pid() AS p"));
+    const QString pid = q->FieldByName("p")->AsString();
+    TFDConnection killer;
+    SetPgParams(killer);
+    killer.ExecSQL(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid));
+    EXPECT_THROW(Conn->ExecSQL(QStringLiteral("SELECT 1")), EFDDBEngineException);
+    ASSERT_FALSE(Conn->Connected());
+
+    QStringList log;
+    Conn->AfterDisconnect = [&](TObject *) { log << "disconnected"; };
+    Conn->Close();
+    EXPECT_EQ(log, QStringList({"disconnected"}));
+    EXPECT_FALSE(q->Active());
+    Conn->Close();   // once is enough
+    EXPECT_EQ(log.size(), 1);
+}
+
 }  // namespace

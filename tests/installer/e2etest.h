@@ -74,16 +74,22 @@ protected:
     }
     bool ExeFileExists(const QString &Name) const { return QFile::exists(Exe.filePath(Name)); }
 
-    // Every message dialog from now on is recorded and answered: Yes where it offers Yes, else OK.
-    void AnswerMessages(int Count)
+    // The next Count message dialogs are recorded and answered: Answer (mrYes or mrNo) where they
+    // offer its button, else OK. Shot names a PNG of each under build/test-output/installer.
+    void AnswerMessages(int Count, int Answer = mrYes, const QString &Shot = {})
     {
         for (int i = 0; i < Count; ++i)
-            H->OnModal([this](TCustomForm *F) {
+            H->OnModal([this, Answer, Shot](TCustomForm *F) {
                 auto *M = dynamic_cast<TMessageForm *>(F);
                 ASSERT_NE(M, nullptr) << "expected a message, got " << F->ClassName().toStdString();
                 Shown.push_back({M->Tip, QString(M->CurrentMess).replace(u'\r', u'#')});
-                TButton *Yes = M->ButtonOf(mbYes);
-                F->SetModalResult(Yes && Yes->Visible() ? mrYes : mrOk);
+                if (!Shot.isEmpty()) {
+                    const QString File = vltest::outputDir(QStringLiteral("installer")) + u'/' + Shot +
+                                         QString::number(Shown.size()) + QStringLiteral(".png");
+                    EXPECT_TRUE(TTestHarness::SaveToPng(F, File));
+                }
+                TButton *B = M->ButtonOf(Answer == mrNo ? mbNo : mbYes);
+                F->SetModalResult(B && B->Visible() ? Answer : mrOk);
             });
     }
     // The login: types User and Password and clicks OK.

@@ -160,11 +160,13 @@ struct FailingStep {
 };
 void PrintTo(const FailingStep &c, std::ostream *os) { *os << c.name; }
 
+// the step's message, then on the next line the server's reason as the error handler shows it
 const FailingStep kFailingSteps[] = {
     {"Tablespace", "SELECT TABLESPACE_NAME FROM DBA_TABLESPACES WHERE UPPER(TABLESPACE_NAME)='VLINDX'",
-     {mtError, "Eroare la creare tablespace-uri  !!"}, 0},
+     {mtError, "Eroare la creare tablespace-uri  !!#Oracle Error: 1031 -  insufficient privileges"}, 0},
     {"AdminUser", "GRANT CONNECT, RESOURCE, DBA, ALL PRIVILEGES TO ZURIZORIV",
-     {mtError, "Eroare la creare utilizator ZURIZORIV si roluri initiale...  !!"}, 1},   // GRANT ALL PRIVILEGES
+     {mtError, "Eroare la creare utilizator ZURIZORIV si roluri initiale...  !!#Oracle Error: 1031 -  insufficient privileges"},
+     1},   // GRANT ALL PRIVILEGES
 };
 
 class E2EOracleFailingStepTest : public E2EOracleTest, public ::testing::WithParamInterface<FailingStep> {};
@@ -172,7 +174,7 @@ class E2EOracleFailingStepTest : public E2EOracleTest, public ::testing::WithPar
 TEST_P(E2EOracleFailingStepTest, StopsWithItsMessageAndLeavesTheFormReady)
 {
     const FailingStep &c = GetParam();
-    Script.On(c.command).Fails("ORA-01031: insufficient privileges", 1031);
+    Script.On(c.command).Fails("insufficient privileges", 1031);
     RunInstaller([&] {
         Script.ClearLog();
         AnswerMessages(1);
@@ -187,5 +189,110 @@ TEST_P(E2EOracleFailingStepTest, StopsWithItsMessageAndLeavesTheFormReady)
 
 INSTANTIATE_TEST_SUITE_P(VLInstaller, E2EOracleFailingStepTest, ::testing::ValuesIn(kFailingSteps),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---- an admin schema that holds tables, and a load step the server refuses -------------------
+
+const QString kTablesQuery = QStringLiteral("SELECT * FROM ALL_TABLES WHERE OWNER = 'ZURIZORIV' AND ROWNUM = 1 ");
+const QString kRegistryQuery =
+    QStringLiteral("SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = 'ZURIZORIV' AND TABLE_NAME IN ('VERSION', 'STRUCT')");
+const QString kVersionQuery = QStringLiteral("SELECT COUNT(*) FROM ZURIZORIV.VERSION");
+const QString kLoadedQuery =
+    QStringLiteral("SELECT COUNT(*) FROM ZURIZORIV.STRUCT WHERE STARE = 0 AND VERSIUNE > 0 AND UPPER(SKEMA) = 'ZURIZORIV'");
+const QString kDependentsQuery = QStringLiteral(
+    "SELECT OWNER || '.' || NAME || ' (' || TYPE || ')' FROM ALL_DEPENDENCIES WHERE REFERENCED_OWNER = 'ZURIZORIV' "
+    "AND OWNER <> 'ZURIZORIV' UNION SELECT OWNER || '.' || CONSTRAINT_NAME || ' (CONSTRAINT)' FROM ALL_CONSTRAINTS "
+    "WHERE R_OWNER = 'ZURIZORIV' AND OWNER <> 'ZURIZORIV' ORDER BY 1");
+const TShownMessage kUnfinished{
+    mtConfirmation, "Instalarea anterioara nu s-a terminat! Sterg ce a ramas in schema ZURIZORIV si reiau instalarea?"};
+
+struct OraAdminSchema {
+    const char *name;
+    int loadedRows;             // finished structure rows
+    int answer;                 // to the question
+    QList<QList<QVariant>> dependents;
+    std::vector<TShownMessage> messages;
+    bool removed;
+};
+void PrintTo(const OraAdminSchema &c, std::ostream *os) { *os << c.name; }
+
+const OraAdminSchema kOraAdminSchemas[] = {
+    {"Finished", 1, mrNo, {}, {{mtError, "Aceasta BD a fost configurata! Folositi VelmService pentru alte optiuni!"}}, false},
+    {"UnfinishedKeptOnNo", 0, mrNo, {}, {kUnfinished}, false},
+    {"UnfinishedRemovedOnYes", 0, mrYes, {}, {kUnfinished}, true},
+    {"UnfinishedThatAnotherSchemaDependsOn", 0, mrYes, {{"FIRMA1.V_TARI (VIEW)"}, {"FIRMA1.FK_CLIENT_TARA (CONSTRAINT)"}},
+     {kUnfinished, {mtError, "Nu pot sterge schema ZURIZORIV: de ea depind obiecte din alte scheme:#"
+                             "FIRMA1.V_TARI (VIEW)#FIRMA1.FK_CLIENT_TARA (CONSTRAINT)"}},
+     false},
+};
+
+class E2EOracleAdminSchemaTest : public E2EOracleTest, public ::testing::WithParamInterface<OraAdminSchema> {};
+
+TEST_P(E2EOracleAdminSchemaTest, FinishedIsRefusedUnfinishedGoesOnlyOnYes)
+{
+    const OraAdminSchema &c = GetParam();
+    Script.On(kTablesQuery).Returns({"OWNER", "TABLE_NAME"}, {{"ZURIZORIV", "TARA"}});
+    Script.On(kRegistryQuery).Returns({"COUNT(*)"}, {{2}});
+    Script.On(kVersionQuery).Returns({"COUNT(*)"}, {{1}});
+    Script.On(kLoadedQuery).Returns({"COUNT(*)"}, {{c.loadedRows}});
+    Script.On(kDependentsQuery).Returns({"OBJ"}, c.dependents);
+    RunInstaller([&] {
+        Script.ClearLog();
+        AnswerMessages(int(c.messages.size()), c.answer);
+        if (c.removed)
+            ChooseFile(QString());
+        ClickStart();
+        EXPECT_TRUE(FrmMainInstall->Enabled());
+    });
+    EXPECT_THAT(Shown, ElementsAreArray(c.messages));
+
+    QStringList Expected = StartCommands(QStringLiteral("BIGFILE "));
+    const qsizetype Checked = Expected.indexOf(kTablesQuery) + 1;
+    ASSERT_GT(Checked, 0);
+    Expected.insert(Checked, kRegistryQuery);
+    Expected.insert(Checked + 1, kVersionQuery);
+    Expected.insert(Checked + 2, kLoadedQuery);
+    if (c.answer == mrNo)   // nothing after the check: no user, no role, nothing removed
+        Expected = Expected.mid(0, Checked + 3);
+    else
+        Expected << kDependentsQuery;
+    QStringList Log = Script.Log();
+    if (c.removed) {
+        // the admin user's objects go one by one; the user itself stays
+        const qsizetype Drop = Expected.size();
+        ASSERT_GT(Log.size(), Drop);
+        EXPECT_THAT(Log[Drop].toStdString(),
+                    ::testing::StartsWith("BEGIN\n  FOR O IN (SELECT OBJECT_TYPE, OBJECT_NAME FROM ALL_OBJECTS WHERE "
+                                          "OWNER = 'ZURIZORIV'\n"));
+        EXPECT_THAT(Log[Drop].toStdString(),
+                    ::testing::HasSubstr("EXECUTE IMMEDIATE 'DROP ' || O.OBJECT_TYPE || ' \"ZURIZORIV\".\"' || O.OBJECT_NAME"));
+        Log.removeAt(Drop);
+        Expected << "ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED"
+                 << "SET ROLE DBA";
+    }
+    EXPECT_THAT(Log, ElementsAreArray(Expected));
+    EXPECT_FALSE(Script.Log().join(u'\n').contains(QStringLiteral("DROP USER")));
+}
+
+INSTANTIATE_TEST_SUITE_P(VLInstaller, E2EOracleAdminSchemaTest, ::testing::ValuesIn(kOraAdminSchemas),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(E2EOracleTest, LoadStepTheServerRefusesIsNamedBeforeTheServersText)
+{
+    ScriptOraPackage(Script, QStringLiteral("ZURIZORIV"));
+    const QString Step = QStringLiteral("BEGIN ZURIZORIV.INCARCARE_STRUCT.CREARE_TABELE; END;");
+    Script.On(Step).Fails("unable to extend temp segment by 128 in tablespace VELMDB_TEMP", 1652);
+    RunInstaller([&] {
+        ChooseFile(FixtureArchive(QStringLiteral("OraService.zip")));
+        AnswerMessages(2);
+        ClickStart();
+        EXPECT_TRUE(FrmMainInstall->Enabled());
+        EXPECT_EQ(ProgressForm, nullptr);
+    });
+    EXPECT_THAT(Shown, ElementsAre(TShownMessage{mtConfirmation, ServiceConfirm},
+                                   TShownMessage{mtError, "Instalarea nu s-a terminat! A esuat pasul: " + Step +
+                                                              "#Oracle Error: 1652 -  unable to extend temp segment by "
+                                                              "128 in tablespace VELMDB_TEMP"}));
+    EXPECT_EQ(Script.Log().last(), Step);
+}
 
 }  // namespace
