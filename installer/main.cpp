@@ -15,6 +15,9 @@
 // The Debug build is sanitized; the desktop's message-bus library keeps a buffer to the end that
 // the leak checker would report at every exit on a real display.
 extern "C" const char *__lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// ... and its tracking of dynamic thread-local blocks misreads this C library's layout and may crash
+// at exit (static TLS is still scanned).
+extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 namespace {
 

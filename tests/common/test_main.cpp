@@ -4,9 +4,12 @@
 // The sanitizers' settings live in the test programs themselves, so a test run by hand checks as
 // much as one run by ctest: leaks are reported, and the first report of either sanitizer ends the
 // program with a failure. Without the sanitizers these hooks are never called.
+// The leak checker's tracking of dynamic thread-local blocks misreads this C library's layout and
+// crashes at exit now and then (a bogus block at a low address); static TLS is still scanned.
 extern "C" const char *__asan_default_options()
 {
-    return "detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1";
+    return "detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:"
+           "intercept_tls_get_addr=0";
 }
 extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
