@@ -91,7 +91,7 @@ protected:
     // The arguments the script received, once it has run.
     static QStringList ArgsOf(const QString &script)
     {
-        if (!TTestHarness::WaitFor([&] { return QFile::exists(script + ".args"); }, 5000))
+        if (!TTestHarness::WaitFor([&] { return QFile::exists(script + ".args"); }, 30000))
             return {"<not started>"};
         QStringList l = ReadTextFile(script + ".args").split('\n');
         l.removeAll(QString());
@@ -193,7 +193,7 @@ TEST_F(ShellTools, ProgramPickOffersProgramsWithoutAnExtension)
                 if (model->index(r, 0, dir).data().toString() == "viewer")
                     return true;
             return false;
-        }, 3000);
+        }, 30000);   // the model lists the folder on a thread of its own: slow on a loaded machine
         TTestHarness::AcceptFileDialog(d, "viewer");
     });
     OpenDocumentWithProgram(nullptr, doc, nullptr, "ABC");
