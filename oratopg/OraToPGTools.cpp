@@ -17,6 +17,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 const TStringResult EmptyStringResult;
 unsigned GetInputMessage = 0;
 
@@ -67,6 +70,24 @@ TRemoteWindow *findParserWindow(const QString &Folder)
 
 // Exchanges of one process share their files; one that starts while another waits is refused.
 bool ExchangeRunning = false;
+
+// The exchange's files are looked at often, each with one call of the system.
+void removeFile(const QString &FileName) { ::unlink(QFile::encodeName(FileName).constData()); }
+
+bool fileExists(const QString &FileName)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(FileName).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A byte-order mark decides the encoding, else UTF-8, the system's code page.
+QString readExchangeOutput(const QString &FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+    return DecodeText(f.readAll());
+}
 
 // The lines, each ended by CR LF, in UTF-8 (the system's code page), without a byte-order mark.
 void writeExchangeInput(const QString &FileName, const TStringList &Lines)
@@ -350,30 +371,31 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSynt
     // the handle of the application's window, which is the process on Linux: one id per process
     const qint64 id = QCoreApplication::applicationPid();
     QString input = folder + QString::number(id) + QStringLiteral(".SQL");
-    DeleteFile(input);
-    DeleteFile(input + QStringLiteral("PG"));
+    removeFile(input);
+    removeFile(input + QStringLiteral("PG"));
     if (isPGSyntax)
         input += QStringLiteral("PG");
+    // the input under its final name is gone already
     const QString output = folder + QString::number(id) + QStringLiteral(".XML");
-    DeleteFile(input);
-    DeleteFile(output);
+    removeFile(output);
     writeExchangeInput(input, *OraSql);
 
-    parser->DiscardPosted();   // a late answer to an earlier exchange says nothing of this one
-    if (!parser->Send(WindowMessageName(GetInputMessage), 0, qintptr(id), nullptr, int(WaitSeconds * 1000)))
+    // The send waits, letting the application's messages through, until the program has handled the
+    // message; ours answers once the answer file is written.
+    parser->DiscardPosted();   // what came late for an earlier exchange says nothing of this one
+    if (!parser->Send(WindowMessageName(GetInputMessage), 0, qintptr(id), nullptr, int(WaitSeconds * 1000), processMessages))
         return false;   // its program ended or hangs: no answer will come
 
-    // WaitForXmlOutput: the program posts back when the answer is written, which ends the wait at
-    // once; without that, the folder is looked at every millisecond
+    // WaitForXmlOutput: at once when the answer is there; else a program that posts "setOutput"
+    // ends the wait when it has written, and the folder is looked at every millisecond
     qint64 start = ExchangeSeconds();
     for (;;) {
         processMessages();
-        const qint64 elapsed = ExchangeSeconds() - start;
-        parser->WaitPosted(1);
-        if (FileExists(output))
+        if (fileExists(output))
             break;
-        if (elapsed > WaitSeconds)
+        if (ExchangeSeconds() - start > WaitSeconds)
             return false;
+        parser->WaitPosted(1);
     }
     // WaitXmlFileReady: a file its writer still holds is not ready
     start = ExchangeSeconds();
@@ -382,7 +404,7 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSynt
             return false;
 
     TStringList lines;
-    lines.SetText(ReadTextFile(output));
+    lines.SetText(readExchangeOutput(output));
     // the program's failure is a first line that begins with ERROR; a tree that merely holds the
     // word, as in v_error or RAISE_APPLICATION_ERROR, is a tree
     if (lines.Count() > 0 && lines[0].trimmed().startsWith(QLatin1String("ERROR"), Qt::CaseInsensitive))

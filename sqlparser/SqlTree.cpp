@@ -65,9 +65,8 @@ void escape(const QString &S, bool InAttribute, QByteArray &Out)
     }
 }
 
-void write(const TXNode *N, int Depth, QByteArray &Out)
+void write(const TXNode *N, QByteArray &Out)
 {
-    Out.append(Depth, ' ');
     Out += '<';
     Out += N->Name;
     for (const auto &a : N->Attrs) {
@@ -79,20 +78,19 @@ void write(const TXNode *N, int Depth, QByteArray &Out)
     }
     if (N->Kids.empty()) {
         if (N->Text.isEmpty()) {
-            Out += "/>\n";
+            Out += "/>";
             return;
         }
         Out += '>';
         escape(N->Text, false, Out);
     } else {
-        Out += ">\n";
+        Out += '>';
         for (const TXNode *k : N->Kids)
-            write(k, Depth + 1, Out);
-        Out.append(Depth, ' ');
+            write(k, Out);
     }
     Out += "</";
     Out += N->Name;
-    Out += ">\n";
+    Out += '>';
 }
 
 void compact(const TXNode *N, QString &Out)
@@ -128,7 +126,8 @@ QByteArray WriteXml(const TXNode *Root)
     out.reserve(8192);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     if (Root)
-        write(Root, 0, out);
+        write(Root, out);
+    out += '\n';
     return out;
 }
 

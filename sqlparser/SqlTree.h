@@ -46,7 +46,8 @@ private:
     std::deque<TXNode> FNodes;
 };
 
-// The document: an XML declaration and the tree, one element a line, in UTF-8.
+// The document: an XML declaration and the tree on the line after it, in UTF-8. No white space
+// stands between elements: the reader has less to read, and nothing to drop.
 QByteArray WriteXml(const TXNode *Root);
 // A compact one-line form for reading and comparing trees: name[attr=value,...](children) or
 // name="text".

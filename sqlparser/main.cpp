@@ -1,6 +1,7 @@
 // The parser program: reads Oracle SQL and PL/SQL that the converter hands over and writes the parse
 // tree back. It waits as the window "ZidoziRader" of its user; each "getInput" message names the id
-// of an exchange, answered at once, and "setOutput" goes back when the tree is written.
+// of an exchange and is answered once the answer file is written, so that the converter, which
+// waits for the answer, finds the file at once.
 //
 // Usage: SqlParser [--folder DIR]   (the exchange folder; by default the user's own)
 #include "sqlparser/SqlExchange.h"
@@ -51,11 +52,11 @@ int main(int argc, char **argv)
     listener.Serve(-1, [&folder](TWindowListener::TRequest &r) {
         if (!r.Sent || r.Message.Name.compare(QLatin1String("getInput"), Qt::CaseInsensitive) != 0)
             return;
-        r.Answer(1);
         QString why;
-        if (!ServeExchange(folder, QString::number(r.Message.LParam), &why))
+        const bool written = ServeExchange(folder, QString::number(r.Message.LParam), &why);
+        if (!written)
             std::fprintf(stderr, "SqlParser: %s\n", qPrintable(why));
-        r.PostBack(QStringLiteral("setOutput"), 0, r.Message.LParam);
+        r.Answer(written ? 1 : 0);
     });
     Listener = nullptr;
     listener.Close();

@@ -221,7 +221,8 @@ bool TRemoteWindow::Pump(int TimeoutMs)
 
 bool TRemoteWindow::Alive() { return Pump(0); }
 
-bool TRemoteWindow::Send(const QString &Msg, quintptr WParam, qintptr LParam, qintptr *Result, int TimeoutMs)
+bool TRemoteWindow::Send(const QString &Msg, quintptr WParam, qintptr LParam, qintptr *Result, int TimeoutMs,
+                         const std::function<void()> &Idle)
 {
     if (FSocket < 0 || !isWord(Msg))
         return false;
@@ -231,9 +232,11 @@ bool TRemoteWindow::Send(const QString &Msg, quintptr WParam, qintptr LParam, qi
         return false;
     }
     QDeadlineTimer deadline(TimeoutMs);
-    while (FAnswers.isEmpty()) {
+    for (bool first = true; FAnswers.isEmpty(); first = false) {
+        if (Idle && !first)
+            Idle();
         const int left = int(deadline.remainingTime());
-        if (left <= 0 || !Pump(left)) {
+        if (left <= 0 || !Pump(Idle ? qMin(left, 1) : left)) {
             Close();   // an answer that comes later would be taken for the next one's
             return false;
         }

@@ -37,8 +37,10 @@ public:
     // Whether its program still listens; messages it posted meanwhile are kept for WaitPosted.
     bool Alive();
     // Sends Msg and waits up to TimeoutMs for the answer, which goes to Result; false when the
-    // program is gone or does not answer in time (the window is then dead).
-    bool Send(const QString &Msg, quintptr WParam, qintptr LParam, qintptr *Result, int TimeoutMs);
+    // program is gone or does not answer in time (the window is then dead). Idle, when given, runs
+    // at least every millisecond of the wait, as a window's send lets its own messages through.
+    bool Send(const QString &Msg, quintptr WParam, qintptr LParam, qintptr *Result, int TimeoutMs,
+              const std::function<void()> &Idle = {});
     // Waits up to TimeoutMs (0: only what is there) for a message the program posts back; true with
     // the oldest one taken out into Message.
     bool WaitPosted(int TimeoutMs, TWindowMessage *Message = nullptr);

@@ -122,6 +122,22 @@ TEST_F(Listening, SendIsAnsweredAndWhatIsPostedBackArrives)
     EXPECT_FALSE(w->Send(QStringLiteral("two words"), 0, 0, &result, 100));   // a name is one word
 }
 
+TEST_F(Listening, ASendLetsTheSendersOwnWorkThroughWhileItWaits)
+{
+    Start([&](TWindowListener::TRequest &r) {
+        usleep(30000);
+        r.Answer(5);
+    });
+    auto w = TRemoteWindow::Find(Folder, QStringLiteral("ZidoziRader"));
+    ASSERT_TRUE(w);
+    int idle = 0;
+    qintptr result = 0;
+    ASSERT_TRUE(w->Send(QStringLiteral("getInput"), 0, 1, &result, 5000, [&] { ++idle; }));
+    EXPECT_EQ(result, 5);
+    EXPECT_GE(idle, 5);    // about once a millisecond
+    EXPECT_LE(idle, 40);
+}
+
 TEST_F(Listening, ASilentOrEndedProgramIsSeen)
 {
     const QString get = QStringLiteral("getInput");
