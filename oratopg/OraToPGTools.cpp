@@ -554,14 +554,17 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
 
 void TOracleToPostGre::RecordGenerated(const QString &F, const QString &V, const QString &TipData, int Params)
 {
+    // Calls are completed from these counts: a getter has no Oracle parameter of its own (its two are
+    // the result and FakeParam), and a setter has no result, so it is called as a procedure is.
+    const bool setter = Params == 1;
     FFunctii->Append();
     FFunctii->FieldByName(QStringLiteral("NumeSkema"))->SetAsString(SkemaOraMartor.toUpper());
     FFunctii->FieldByName(QStringLiteral("NumePacket"))->SetAsString(FPackageName.toUpper());
     FFunctii->FieldByName(QStringLiteral("NumeFunctie"))->SetAsString(F.toUpper());
     FFunctii->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(F);
-    FFunctii->FieldByName(QStringLiteral("OraParams"))->SetAsInteger(Params);
+    FFunctii->FieldByName(QStringLiteral("OraParams"))->SetAsInteger(setter ? 1 : 0);
     FFunctii->FieldByName(QStringLiteral("PGParams"))->SetAsInteger(Params);
-    FFunctii->FieldByName(QStringLiteral("TipObiect"))->SetAsString(QStringLiteral("FUNCTION"));
+    FFunctii->FieldByName(QStringLiteral("TipObiect"))->SetAsString(setter ? QStringLiteral("PROCEDURE") : QStringLiteral("FUNCTION"));
     FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->SetAsInteger(0);
     FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->SetAsString(V.toUpper());
     FFunctii->FieldByName(QStringLiteral("TipData"))->SetAsString(TipData);

@@ -126,6 +126,24 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
     EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->AsString(), QStringLiteral("COTA_TVA"));
     EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->AsInteger(), 0);
     EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("PGParams"))->AsInteger(), 2);
+    // calls of the generated functions are completed to what they take
+    struct Call {
+        QString name, call;
+        int args;
+        QString padded;
+    } calls[] = {
+        {"PKG_GLOBALS.GETCota_TVA", "PKG_GLOBALS_GETCota_TVA", 0, "PKG_GLOBALS_GETCota_TVA(NULL,NULL)"},
+        {"PKG_GLOBALS.AnLucru", "PKG_GLOBALS_AnLucru", 0, "PKG_GLOBALS_AnLucru(NULL,NULL)"},
+        {"PKG_GLOBALS.SETCota_TVA", "PKG_GLOBALS_SETCota_TVA(5)", 1, "PKG_GLOBALS_SETCota_TVA(5)"},
+    };
+    for (const Call &k : calls) {
+        SCOPED_TRACE(k.name.toStdString());
+        TStringResult n{k.name, {}};
+        int pg = 0, ora = 0;
+        QString kind;
+        ASSERT_TRUE(c.ResolveFunctionName(n, pg, kind, &ora));
+        EXPECT_EQ(PadCallWithNulls(k.call, k.args, ora, pg, kind), k.padded);
+    }
 
     EXPECT_EQ(block(*c.FPGOutput, QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_SETDataStart"), 14),
               QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_SETDataStart\n(\naDataStart timestamp(0)\n) RETURNS void AS\n"
