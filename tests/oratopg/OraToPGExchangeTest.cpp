@@ -13,7 +13,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 using namespace oratopgtest;
 
@@ -130,18 +132,18 @@ TEST_F(Exchange, WaitsForTheAnswerTenSecondsAndNoMore)
 
 TEST_F(Exchange, AnAnswerItsWriterStillHoldsIsNotReady)
 {
-    int held = -1;
+    std::atomic<int> held{-1};
     FakeParser parser(Folder.Path(), [&](TWindowListener::TRequest &) {
-        QFile f(Out());
-        f.open(QIODevice::WriteOnly);
-        f.write(Tree);
-        f.close();
-        held = ::open(QFile::encodeName(Out()).constData(), O_RDONLY);
+        // written under another name and locked before it gets its own: never seen unlocked
+        const QString part = Out() + QStringLiteral(".part");
+        held = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::flock(held, LOCK_EX);
+        [[maybe_unused]] const ssize_t n = ::write(held, Tree.constData(), size_t(Tree.size()));
+        ::rename(QFile::encodeName(part).constData(), QFile::encodeName(Out()).constData());
     });
-    qint64 start = 0;
+    qint64 start = -1;
     Clock.OnTick = [&](qint64 now) {
-        if (held >= 0 && start == 0)
+        if (held >= 0 && start < 0)
             start = now;
         if (held >= 0 && now - start == 5) {   // released after five seconds: ready
             ::close(held);
@@ -149,6 +151,7 @@ TEST_F(Exchange, AnAnswerItsWriterStillHoldsIsNotReady)
         }
     };
     EXPECT_TRUE(Converter.OracleToXmlByClipBoard(lines(Sql, {QStringLiteral("SELECT 1 FROM dual")}), false));
+    EXPECT_EQ(held, -1);
     Clock.OnTick = nullptr;   // held for good: not ready after ten seconds
     EXPECT_FALSE(Converter.OracleToXmlByClipBoard(lines(Sql, {QStringLiteral("SELECT 1 FROM dual")}), false));
     ::close(held);

@@ -62,8 +62,8 @@ FakeParser::FakeParser(const QString &Folder, std::function<void(TWindowListener
             if (r.Message.Name != QLatin1String("getInput"))
                 return;
             ++FRequests;
-            r.Answer(1);
             OnRequest(r);
+            r.Answer(1);
         });
     });
 }

@@ -59,8 +59,8 @@ private:
     bool FRunning = false;
 };
 
-// A window under the parser's title served on a thread of the test: each "getInput" is answered
-// and handed to OnRequest (with the id), which writes whatever answer the case wants.
+// A window under the parser's title served on a thread of the test: each "getInput" goes to
+// OnRequest (with the id), which writes whatever answer file the case wants, and is then answered.
 class FakeParser {
 public:
     explicit FakeParser(const QString &Folder, std::function<void(TWindowListener::TRequest &)> OnRequest);
