@@ -582,22 +582,19 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
         ~TFlag() { Flag = false; }
     } flag{inGetInfoVarGlobale};
 
-    const bool specRead = PackageBlock && OracleToXmlByClipBoard(PackageBlock.get(), false);
-    if (specRead)
-        XmlToPostgres();
-    PackageBlock.reset();
-    if (!specRead) {
-        showPlainMessage(QStringLiteral("Eroare Oracle_To_XML la conversie pachet ") + PackageName);
+    // one part of the package: exchanged, walked and released, or reported
+    auto walk = [&](std::unique_ptr<TStringList> &Text, const QString &Failure) {
+        const bool read = Text && OracleToXmlByClipBoard(Text.get(), false);
+        if (read)
+            XmlToPostgres();
+        Text.reset();
+        if (!read)
+            showPlainMessage(Failure + PackageName);
+        return read;
+    };
+    if (!walk(PackageBlock, QStringLiteral("Eroare Oracle_To_XML la conversie pachet ")) ||
+        !walk(PackageBody, QStringLiteral("Eroare Oracle_To_XML la conversie body pachet ")))
         return false;
-    }
-    const bool bodyRead = PackageBody && OracleToXmlByClipBoard(PackageBody.get(), false);
-    if (bodyRead)
-        XmlToPostgres();
-    PackageBody.reset();
-    if (!bodyRead) {
-        showPlainMessage(QStringLiteral("Eroare Oracle_To_XML la conversie body pachet ") + PackageName);
-        return false;
-    }
     inGetInfoVarGlobale = false;
 
     ListaFunctii->Clear();

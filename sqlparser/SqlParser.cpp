@@ -34,6 +34,26 @@ void TSqlParser::ExpectOp(const char *Op)
         Fail(QStringLiteral("\"%1\"").arg(QLatin1String(Op)));
 }
 
+void TSqlParser::SkipParenthesised()
+{
+    ExpectOp("(");
+    for (int depth = 1; depth > 0; Next()) {
+        if (AtEnd())
+            Fail(QStringLiteral("\")\""));
+        depth += IsOp("(") ? 1 : IsOp(")") ? -1 : 0;
+    }
+}
+
+void TSqlParser::ExpectEnd(const char *Kind)
+{
+    Expect("END");
+    if (Kind)
+        Expect(Kind);
+    if (AtName())
+        Name();
+    ExpectOp(";");
+}
+
 void TSqlParser::Fail(const QString &Expected) const
 {
     const TToken &t = Cur();
@@ -318,19 +338,8 @@ QString TSqlParser::Datatype()
         if (!Accept("SECOND"))
             Expect("MONTH");
     }
-    if (AcceptOp("(")) {
-        // a length, precision and scale, "*" or CHAR/BYTE: kept as written
-        int depth = 1;
-        while (depth > 0) {
-            if (AtEnd() || IsOp(";"))
-                Fail(QStringLiteral("\")\""));
-            if (IsOp("("))
-                ++depth;
-            else if (IsOp(")"))
-                --depth;
-            Next();
-        }
-    }
+    if (IsOp("("))
+        SkipParenthesised();   // a length, precision and scale, "*" or CHAR/BYTE: kept as written
     if (first == QLatin1String("TIMESTAMP") && Is("WITH")) {
         Next();
         Accept("LOCAL");
@@ -389,14 +398,8 @@ TXNode *TSqlParser::Subprogram(bool IsFunction, bool InPackageSpec, bool Created
         if (Accept("DETERMINISTIC") || Accept("PIPELINED"))
             continue;
         if (Accept("PARALLEL_ENABLE") || Accept("RESULT_CACHE")) {
-            if (Accept("RELIES_ON") || IsOp("(")) {
-                ExpectOp("(");
-                int depth = 1;
-                while (depth > 0 && !AtEnd()) {
-                    depth += IsOp("(") ? 1 : IsOp(")") ? -1 : 0;
-                    Next();
-                }
-            }
+            if (Accept("RELIES_ON") || IsOp("("))
+                SkipParenthesised();
             continue;
         }
         if (Accept("AUTHID")) {
@@ -439,10 +442,7 @@ TXNode *TSqlParser::Subprogram(bool IsFunction, bool InPackageSpec, bool Created
             body = N("body_statement_list")->Add(Statement("sst_block_with_label", block));
         }
         spec->Add(body);
-        Expect("END");
-        if (AtName())
-            Name();
-        ExpectOp(";");
+        ExpectEnd();
     }
     PopScope();
     if (Created) {
@@ -685,10 +685,7 @@ TXNode *TSqlParser::BlockBody(TXNode *Declarations)
     b->Add(StatementList("body_statement_list", {"END", "EXCEPTION"}));
     if (Is("EXCEPTION"))
         b->Add(ExceptionClause());
-    Expect("END");
-    if (AtName())
-        Name();
-    ExpectOp(";");
+    ExpectEnd();
     return Statement("sst_block_with_label", b);
 }
 
@@ -731,9 +728,7 @@ TXNode *TSqlParser::IfStatement()
     }
     if (Accept("ELSE"))
         i->Add(StatementList("else_statement_list", {"END"}));
-    Expect("END");
-    Expect("IF");
-    ExpectOp(";");
+    ExpectEnd("IF");
     return Statement("sst_ifstmt", i);
 }
 
@@ -755,11 +750,7 @@ TXNode *TSqlParser::CaseStatement()
         Fail(QStringLiteral("WHEN"));
     if (Accept("ELSE"))
         c->Add(StatementList("statement_list", {"END"}));
-    Expect("END");
-    Expect("CASE");
-    if (AtName())
-        Name();
-    ExpectOp(";");
+    ExpectEnd("CASE");
     return Statement("sst_casestmt", c);
 }
 
@@ -769,14 +760,7 @@ TXNode *TSqlParser::LoopBody()
     return StatementList("loop", {"END"});
 }
 
-void TSqlParser::EndLoop()
-{
-    Expect("END");
-    Expect("LOOP");
-    if (AtName())
-        Name();
-    ExpectOp(";");
-}
+void TSqlParser::EndLoop() { ExpectEnd("LOOP"); }
 
 TXNode *TSqlParser::LoopStatement()
 {

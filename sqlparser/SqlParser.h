@@ -44,6 +44,10 @@ private:
     void Expect(const char *Word);
     void ExpectOp(const char *Op);
     void Next() { if (!AtEnd()) ++FPos; }
+    // From a "(" to its ")", both taken.
+    void SkipParenthesised();
+    // END [Kind] [label] ;
+    void ExpectEnd(const char *Kind = nullptr);
     [[noreturn]] void Fail(const QString &Expected) const;
     [[noreturn]] void Unsupported(const QString &What) const;
     // Tokens From..To-1 as written, one blank where the text had space between two of them.
@@ -130,6 +134,7 @@ private:
     TXNode *Returning(TXNode *Statement);
     TXNode *ColumnList(const char *Name);
     TXNode *TargetTable(bool AllowQuery);
+    TXNode *DmlWhere();   // WHERE condition or WHERE CURRENT OF c, when there
 
     // ---- expressions (SqlParserExpr.cpp)
     TXNode *Expr(const char *Name = "expression");

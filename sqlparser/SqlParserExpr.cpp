@@ -430,12 +430,7 @@ TXNode *TSqlParser::NameOrCall()
     if (Is("OVER") && PeekIsOp(1, "(")) {
         // an analytic function: no element says it, the whole call is kept as written
         Next();
-        Next();
-        for (int depth = 1; depth > 0; Next()) {
-            if (AtEnd())
-                Fail(QStringLiteral("\")\""));
-            depth += IsOp("(") ? 1 : IsOp(")") ? -1 : 0;
-        }
+        SkipParenthesised();
         return UnknownExpr(from);
     }
     if (IsOp(".") || IsOp("("))

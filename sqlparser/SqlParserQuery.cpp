@@ -257,12 +257,7 @@ TXNode *TSqlParser::TableSource(const char *Name)
         // a collection read as a table: the tree has no element for it
         const int from = FPos;
         Next();
-        Next();
-        for (int depth = 1; depth > 0; Next()) {
-            if (AtEnd())
-                Fail(QStringLiteral("\")\""));
-            depth += IsOp("(") ? 1 : IsOp(")") ? -1 : 0;
-        }
+        SkipParenthesised();
         if (Cur().Kind == TTokKind::Ident && !EndsAlias(Cur().Upper))
             Next();
         r->SetAttr("type", QStringLiteral("unknown"));
@@ -337,14 +332,7 @@ TXNode *TSqlParser::GroupBy()
             const int from = FPos;
             while (!IsOp("("))
                 Next();
-            for (int depth = 0;; ) {
-                depth += IsOp("(") ? 1 : IsOp(")") ? -1 : 0;
-                Next();
-                if (depth == 0)
-                    break;
-                if (AtEnd())
-                    Fail(QStringLiteral("\")\""));
-            }
+            SkipParenthesised();
             e->Add(Rename(UnknownExpr(from), "grouping_expression"));
         } else {
             e->Add(Expr("grouping_expression"));
@@ -421,6 +409,21 @@ TXNode *TSqlParser::TargetTable(bool AllowQuery)
     return t->Add(NamedTable());
 }
 
+TXNode *TSqlParser::DmlWhere()
+{
+    if (!Accept("WHERE"))
+        return nullptr;
+    if (Is("CURRENT") && PeekIs(1, "OF")) {
+        // the row a cursor stands on, which both dialects write alike
+        const int from = FPos;
+        Next();
+        Next();
+        Name();
+        return N("where_clause")->Add(Rename(Token(TextOf(from, FPos)), "condition"));
+    }
+    return N("where_clause")->Add(Expr("condition"));
+}
+
 TXNode *TSqlParser::Returning(TXNode *Statement)
 {
     if (!Is("RETURNING") && !Is("RETURN"))
@@ -494,17 +497,7 @@ TXNode *TSqlParser::Update()
         a->Add(Is("DEFAULT") ? (Next(), Rename(Token(QStringLiteral("DEFAULT")), "second_expr")) : Expr("second_expr"));
         u->Add(s->Add(a));
     } while (AcceptOp(","));
-    if (Accept("WHERE")) {
-        if (Is("CURRENT") && PeekIs(1, "OF")) {
-            const int from = FPos;
-            Next();
-            Next();
-            Name();
-            u->Add(N("where_clause")->Add(Rename(Token(TextOf(from, FPos)), "condition")));
-        } else {
-            u->Add(N("where_clause")->Add(Expr("condition")));
-        }
-    }
+    u->Add(DmlWhere());
     return Returning(u);
 }
 
@@ -514,17 +507,7 @@ TXNode *TSqlParser::Delete()
     Accept("FROM");
     TXNode *d = N("delete_statement");
     d->Add(TargetTable(true));
-    if (Accept("WHERE")) {
-        if (Is("CURRENT") && PeekIs(1, "OF")) {
-            const int from = FPos;
-            Next();
-            Next();
-            Name();
-            d->Add(N("where_clause")->Add(Rename(Token(TextOf(from, FPos)), "condition")));
-        } else {
-            d->Add(N("where_clause")->Add(Expr("condition")));
-        }
-    }
+    d->Add(DmlWhere());
     return Returning(d);
 }
 
