@@ -34,6 +34,14 @@ void TSqlParser::ExpectOp(const char *Op)
         Fail(QStringLiteral("\"%1\"").arg(QLatin1String(Op)));
 }
 
+TSqlParser::TDepth::TDepth(TSqlParser *P) : FP(P)
+{
+    if (++FP->FDepth > 200) {
+        --FP->FDepth;
+        FP->Unsupported(QStringLiteral("text nested more than 200 levels deep"));
+    }
+}
+
 void TSqlParser::SkipParenthesised()
 {
     ExpectOp("(");
@@ -585,6 +593,7 @@ TXNode *TSqlParser::StatementList(const char *Name, std::initializer_list<const 
 
 TXNode *TSqlParser::PlsqlStatement()
 {
+    TDepth depth(this);
     bool labelled = false;
     while (IsOp("<<")) {
         Next();

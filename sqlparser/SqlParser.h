@@ -159,8 +159,20 @@ private:
     TXNode *ObjectName(const QString &FullName, const char *ObjectType);
     TXNode *Subquery(const char *Holder);
 
+    // Every construct that holds constructs of its kind counts itself here: text nested deeper than a
+    // person writes is refused, before the program's stack would give out.
+    class TDepth {
+    public:
+        explicit TDepth(TSqlParser *P);
+        ~TDepth() { --FP->FDepth; }
+
+    private:
+        TSqlParser *FP;
+    };
+
     TXTree &FT;
     QList<TToken> FTok;
     int FPos = 0;
+    int FDepth = 0;
     QList<QList<std::pair<QString, const char *>>> FScopes;
 };

@@ -81,7 +81,11 @@ TXNode *TSqlParser::Binary(const char *ExprType, const char *Element, const QStr
 
 // ---- operators by precedence ---------------------------------------------------------------------
 
-TXNode *TSqlParser::Expr(const char *Name) { return Rename(Or(), Name); }
+TXNode *TSqlParser::Expr(const char *Name)
+{
+    TDepth depth(this);
+    return Rename(Or(), Name);
+}
 
 TXNode *TSqlParser::Or()
 {
@@ -101,6 +105,7 @@ TXNode *TSqlParser::And()
 
 TXNode *TSqlParser::Not()
 {
+    TDepth depth(this);
     if (!Accept("NOT"))
         return Predicate();
     TXNode *e = N("expression");
@@ -243,6 +248,7 @@ TXNode *TSqlParser::Unary()
     const char *type = IsOp("-") ? "unary_minus_t" : IsOp("+") ? "unary_plus_t" : Is("PRIOR") ? "unary_prior_t" : nullptr;
     if (!type)
         return Primary();
+    TDepth depth(this);
     Next();
     TXNode *e = N("expression");
     e->SetAttr("expr_type", QLatin1String(type));

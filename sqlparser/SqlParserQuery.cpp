@@ -45,6 +45,7 @@ TXNode *TSqlParser::Subquery(const char *Holder)
 
 TXNode *TSqlParser::QueryExpression(const char *Name)
 {
+    TDepth depth(this);
     TXNode *cte = Is("WITH") ? CteList() : nullptr;
     TXNode *left = QueryTerm();
     while (Is("UNION") || Is("INTERSECT") || Is("MINUS") || Is("EXCEPT")) {
@@ -192,6 +193,7 @@ TXNode *TSqlParser::FromClause()
 
 TXNode *TSqlParser::TableReference()
 {
+    TDepth depth(this);
     TXNode *left = TableSource("table_reference");
     for (;;) {
         QString kind;

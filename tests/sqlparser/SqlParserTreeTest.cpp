@@ -451,6 +451,10 @@ const ErrorCase kErrors[] = {
     {"EmptyStatementList", "BEGIN END;", "ERROR 1:7 expected a statement, found \"END\""},
     {"UnsupportedStatement", "CREATE TABLE t (a NUMBER)", "ERROR 1:8 CREATE TABLE is not supported"},
     {"AnyAllComparison", "SELECT 1 FROM t WHERE a > ALL (1, 2)", "ERROR 1:27 a comparison with ANY, SOME or ALL is not supported"},
+    {"NestedTooDeeply", "SELECT " + QString(300, u'(') + "1" + QString(300, u')') + " FROM dual",
+     "ERROR 1:107 text nested more than 200 levels deep is not supported"},
+    {"NegatedTooOften", "SELECT 1 FROM dual WHERE " + QString("NOT ").repeated(250) + "1 = 1",
+     "ERROR 1:818 text nested more than 200 levels deep is not supported"},
     {"BadSubqueryReportsItsOwnFault", "SELECT ((SELECT 1 FROM) + 1) FROM dual", "ERROR 1:23 expected a name, found \")\""},
 };
 
