@@ -17,6 +17,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,12 +98,23 @@ void writeExchangeInput(const QString &FileName, const TStringList &Lines)
     QByteArray bytes;
     for (int i = 0; i < Lines.Count(); ++i)
         bytes += Lines[i].toUtf8() + "\r\n";
-    QFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        const QString why = f.errorString();
-        f.close();
-        QFile::remove(FileName);
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, why));
+    const QByteArray name = QFile::encodeName(FileName);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    qsizetype done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    const int error = fd < 0 || done < bytes.size() ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (error || done < bytes.size()) {
+        ::unlink(name.constData());
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(strerror(error))));
     }
 }
 
@@ -403,13 +417,13 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSynt
         if (ExchangeSeconds() - start > WaitSeconds)
             return false;
 
-    TStringList lines;
-    lines.SetText(readExchangeOutput(output));
+    const QString answer = readExchangeOutput(output);
     // the program's failure is a first line that begins with ERROR; a tree that merely holds the
     // word, as in v_error or RAISE_APPLICATION_ERROR, is a tree
-    if (lines.Count() > 0 && lines[0].trimmed().startsWith(QLatin1String("ERROR"), Qt::CaseInsensitive))
+    const QStringView firstLine = QStringView(answer).left(answer.indexOf(u'\n')).trimmed();
+    if (firstLine.startsWith(QLatin1String("ERROR"), Qt::CaseInsensitive))
         return false;
-    FXmlDoc->XML()->Assign(lines);
+    FXmlDoc->SetXMLText(answer);
     return true;
 }
 
