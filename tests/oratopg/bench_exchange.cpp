@@ -1,6 +1,7 @@
 // 1,000 exchanges of one 40-line unit with a running parser program. The last line compares the round
 // trip the converter sees with the parser program's own work for the same text (reading the input,
-// parsing it and writing the tree), measured here in the same way the program does it.
+// parsing it and writing the tree), as the program itself counts it; the same work done here, in
+// one process and back to back, is shown for comparison.
 #include "oratopg/OraToPGTools.h"
 #include "sqlparser/SqlExchange.h"
 
@@ -34,8 +35,9 @@ int main(int argc, char **argv)
     std::printf("unit: %d lines\n", unit.Count());
 
     QProcess parser;
-    parser.setProcessChannelMode(QProcess::ForwardedChannels);
-    parser.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bin/SqlParser"), {QStringLiteral("--folder"), folder});
+    parser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    parser.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bin/SqlParser"),
+                 {QStringLiteral("--folder"), folder, QStringLiteral("--stats")});
     bool up = false;
     for (int i = 0; i < 500 && !up; ++i) {
         up = TRemoteWindow::Find(folder, QStringLiteral("ZidoziRader")) != nullptr;
@@ -49,11 +51,6 @@ int main(int argc, char **argv)
 
     InitializeOraToPGTools();
     TOracleToPostGre converter;
-    for (int i = 0; i < 50; ++i)   // warm up both sides
-        if (!converter.OracleToXmlByClipBoard(&unit, false)) {
-            std::printf("exchange failed\n");
-            return 1;
-        }
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < rounds; ++i)
@@ -83,11 +80,18 @@ int main(int argc, char **argv)
         ServeExchange(folder, QStringLiteral("bench"));
         ns += timer.nsecsElapsed();
     }
-    const double own = double(ns) / 1e3 / rounds;
-    std::printf("parser program's parse and write: %.1f us per exchange\n", own);
+    std::printf("the same work in this process, back to back: %.1f us per exchange\n", double(ns) / 1e3 / rounds);
 
     parser.terminate();
     parser.waitForFinished(5000);
+    const QString stats = QString::fromUtf8(parser.readAllStandardOutput()).trimmed();
+    std::printf("parser program: %s\n", qPrintable(stats));
+    bool ok = false;
+    const double own = stats.section(u',', 1).trimmed().section(u' ', 0, 0).toDouble(&ok);
+    if (!ok || own <= 0) {
+        std::printf("the parser program gave no figures\n");
+        return 1;
+    }
     std::printf("exchange ratio %.2f\n", roundTrip / own);
     return 0;
 }
