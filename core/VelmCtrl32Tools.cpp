@@ -12,6 +12,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmMultiLangDlg.h"
+#include "oratopg/OraToPGTools.h"
 #include "core/uCustomStrings.h"
 
 #include <QElapsedTimer>
@@ -38,6 +39,20 @@ void ProfilerEnd(const QString &Key)
         return;
     ++it->Apeluri;
     it->Timp += Now() - it->Start;
+}
+
+QString OracleSqlToPostgres(const QString &Sql)
+{
+    QString result = Sql;
+    TStringList lines;
+    lines.SetText(Sql);
+    TOracleToPostGre converter(nullptr);
+    converter.SkemaOraMartor = QStringLiteral("MARTOR");
+    if (converter.OracleToXmlByClipBoard(&lines, false)) {
+        converter.XmlToPostgres();
+        result = converter.FPGOutput->Text();
+    }
+    return result;
 }
 
 // ---- shell and documents ---------------------------------------------------------------------

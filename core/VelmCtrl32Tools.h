@@ -35,6 +35,10 @@ public:
 void ProfilerBegin(const QString &Key);
 void ProfilerEnd(const QString &Key);
 
+// Oracle SQL text converted to PostgreSQL by the converter and the parser program; the text itself
+// when the conversion fails (no parser program, no answer, a fault in the text).
+QString OracleSqlToPostgres(const QString &Sql);
+
 // ---- shell and documents
 // Programs are started with an argument list, never through a shell: Params is split into
 // arguments as a command line's quoting does.

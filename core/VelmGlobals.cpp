@@ -1,5 +1,6 @@
 #include "core/VelmGlobals.h"
 
+#include "platform/os/RemoteWindow.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -31,6 +32,7 @@ bool GenerareMode = false;
 bool AutoClosing = false;
 bool MultiLanguage = false;
 bool TranslationEditMode = false;
+QString ParserExchangeFolder = UserRuntimeFolder(QStringLiteral("OraToPGServer"));
 
 static QString IniPath(const QString &FileName)
 {

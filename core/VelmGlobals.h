@@ -42,6 +42,9 @@ extern bool GenerareMode;
 extern bool AutoClosing;
 extern bool MultiLanguage;
 extern bool TranslationEditMode;
+// The folder through which the converter and the parser program exchange their files: on Linux the
+// user's own folder that both programs compute alike (UserRuntimeFolder "OraToPGServer").
+extern QString ParserExchangeFolder;
 
 // The executable's folder + FileName, whatever FileName holds; "" when anything fails.
 QString ReadIniString(const QString &Section, const QString &Key, const QString &FileName);

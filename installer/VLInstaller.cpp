@@ -27,6 +27,7 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmTranslate.h"
 #include "platform/vcl/Translations.h"
+#include "oratopg/OraToPGTools.h"
 #include "core/VelmVora32Global.h"
 #include "core/uCustomStrings.h"
 
@@ -72,6 +73,7 @@ const TUnit Units[] = {
     {InitializeInstallConstants, FinalizeInstallConstants},
     {nullptr, FinalizeFileUtils},
     {InitializeTexteService, FinalizeTexteService},
+    {InitializeOraToPGTools, nullptr},
 };
 int UnitsStarted = 0;
 

@@ -12,6 +12,11 @@
 #include <QWidget>
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 QList<TProcessEntry> ProcessSnapshot()
 {
     QList<TProcessEntry> result;
@@ -143,4 +148,15 @@ bool BringToFront(QWidget *Window)
     Window->raise();
     Window->activateWindow();
     return Window->isActiveWindow() || QApplication::activeWindow() == Window;
+}
+
+bool CanOpenForReading(const QString &FileName)
+{
+    const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);   // closing drops the shared lock
+    return free;
 }

@@ -28,6 +28,10 @@ bool OpenWithDesktop(const QString &DocumentOrUrl);
 // The program the desktop opens files of this extension with ("pdf", ".pdf"); empty when none is known.
 QString AssociatedProgram(const QString &Extension);
 
+// Whether the file can be opened for reading now. A writer that holds the file with an exclusive
+// lock (flock), as a Windows program that opened it without read sharing, keeps readers out.
+bool CanOpenForReading(const QString &FileName);
+
 // Top-level windows of this program.
 QWidget *FindOwnWindowByTitle(const QString &Title);
 QWidget *MainWindowOfProcess(qint64 Pid);   // only this process's windows can be reached

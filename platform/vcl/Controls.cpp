@@ -499,16 +499,38 @@ bool TWidgetHandle::eventFilter(QObject *Watched, QEvent *Event)
 
 // ---- messages by handle ---------------------------------------------------------------------------
 
+namespace {
+
+struct TRegisteredMessages {
+    QHash<QString, UINT> Numbers;   // by upper-cased name
+    QStringList Names;              // by number - $C000
+};
+
+TRegisteredMessages &registeredMessages()
+{
+    static TRegisteredMessages r;
+    return r;
+}
+
+}  // namespace
+
 UINT RegisterWindowMessage(const QString &Name)
 {
-    static QHash<QString, UINT> registered;
+    TRegisteredMessages &r = registeredMessages();
     const QString key = Name.toUpper();
-    auto it = registered.constFind(key);
-    if (it != registered.constEnd())
+    auto it = r.Numbers.constFind(key);
+    if (it != r.Numbers.constEnd())
         return *it;
-    const UINT id = 0xC000 + UINT(registered.size());
-    registered.insert(key, id);
+    const UINT id = 0xC000 + UINT(r.Names.size());
+    r.Numbers.insert(key, id);
+    r.Names.append(Name);
     return id;
+}
+
+QString WindowMessageName(UINT Msg)
+{
+    const TRegisteredMessages &r = registeredMessages();
+    return Msg >= 0xC000 ? r.Names.value(qsizetype(Msg - 0xC000)) : QString();
 }
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)

@@ -109,6 +109,8 @@ struct TNCCalcSizeParams {
 
 // The same name gives the same number for the life of the process (from $C000 up).
 UINT RegisterWindowMessage(const QString &Name);
+// The name a registered number was first given; "" for any other number.
+QString WindowMessageName(UINT Msg);
 
 // Delivered now, through the target's WndProc; the result is the message's Result.
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);

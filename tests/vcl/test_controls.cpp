@@ -249,6 +249,8 @@ TEST_F(Controls, MessagesReachHandlersByPerformSendAndPost)
     EXPECT_GE(a, 0xC000u);
     EXPECT_EQ(RegisterWindowMessage(QStringLiteral("GETINPUT")), a);
     EXPECT_NE(RegisterWindowMessage(QStringLiteral("setOutput")), a);
+    EXPECT_EQ(WindowMessageName(a), QStringLiteral("getInput"));   // as first given, for another program
+    EXPECT_EQ(WindowMessageName(WM_USER), QString());
 }
 
 TEST_F(Controls, SentKeysReachTheFormsKeyHandlingAndDialogKeys)

@@ -1,0 +1,752 @@
+#include "oratopg/OraToPGTools.h"
+
+#include "core/VelmGlobals.h"
+
+#include "platform/db/FDComp.h"
+#include "platform/db/FDMemTable.h"
+#include "platform/os/OsServices.h"
+#include "platform/os/RemoteWindow.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Messages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const TStringResult EmptyStringResult;
+unsigned GetInputMessage = 0;
+
+std::function<qint64()> ExchangeSeconds = [] {
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed() / 1000;
+};
+
+void InitializeOraToPGTools()
+{
+    GetInputMessage = RegisterWindowMessage(QStringLiteral("getInput"));
+    RegisterWindowMessage(QStringLiteral("setOutput"));
+}
+
+namespace {
+
+const QString ParserWindowTitle = QStringLiteral("ZidoziRader");
+const QString FunctionFile = QStringLiteral("VLE_Functions.fds");
+const qint64 WaitSeconds = 10;
+
+void showPlainMessage(const QString &Text)
+{
+    if (Application)
+        Application->MessageBox(Text, Application->Title(), MB_OK);
+}
+
+void processMessages()
+{
+    if (Application)
+        Application->ProcessMessages();
+    else
+        QCoreApplication::processEvents();
+}
+
+// The parser program's window, kept from one exchange to the next while its program runs.
+TRemoteWindow *findParserWindow(const QString &Folder)
+{
+    static std::unique_ptr<TRemoteWindow> window;
+    static QString windowFolder;
+    if (window && windowFolder == Folder && window->Alive())
+        return window.get();
+    window = TRemoteWindow::Find(Folder, ParserWindowTitle);
+    windowFolder = Folder;
+    return window.get();
+}
+
+// Exchanges of one process share their files; one that starts while another waits is refused.
+bool ExchangeRunning = false;
+
+// The exchange's files are looked at often, each with one call of the system.
+void removeFile(const QString &FileName) { ::unlink(QFile::encodeName(FileName).constData()); }
+
+bool fileExists(const QString &FileName)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(FileName).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A byte-order mark decides the encoding, else UTF-8, the system's code page.
+QString readExchangeOutput(const QString &FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+    return DecodeText(f.readAll());
+}
+
+// The lines, each ended by CR LF, in UTF-8 (the system's code page), without a byte-order mark.
+void writeExchangeInput(const QString &FileName, const TStringList &Lines)
+{
+    QByteArray bytes;
+    for (int i = 0; i < Lines.Count(); ++i)
+        bytes += Lines[i].toUtf8() + "\r\n";
+    const QByteArray name = QFile::encodeName(FileName);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    qsizetype done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    const int error = fd < 0 || done < bytes.size() ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (error || done < bytes.size()) {
+        ::unlink(name.constData());
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, QString::fromLocal8Bit(strerror(error))));
+    }
+}
+
+bool isNumericUpper(const QString &T)
+{
+    return T.startsWith(QLatin1String("INTEGER")) || T.startsWith(QLatin1String("NUMBER")) ||
+           T.startsWith(QLatin1String("PLS_INTEGER")) || T.startsWith(QLatin1String("BINARY_INTEGER")) ||
+           T.startsWith(QLatin1String("NUMERIC"));
+}
+
+QString blankFreeUpper(const QString &S)
+{
+    QString t = S.toUpper();
+    t.remove(u' ');
+    return t;
+}
+
+void defineFunctionFields(TFDMemTable &T)
+{
+    T.FieldDefs()->Add(QStringLiteral("NumeSkema"), ftString, 100);
+    T.FieldDefs()->Add(QStringLiteral("NumePacket"), ftString, 100);
+    T.FieldDefs()->Add(QStringLiteral("NumeFunctie"), ftString, 100);
+    T.FieldDefs()->Add(QStringLiteral("NumeOriginal"), ftString, 100);
+    T.FieldDefs()->Add(QStringLiteral("OraParams"), ftInteger);
+    T.FieldDefs()->Add(QStringLiteral("PGParams"), ftInteger);
+    T.FieldDefs()->Add(QStringLiteral("TipObiect"), ftString, 10);
+    T.FieldDefs()->Add(QStringLiteral("ExistaInOracle"), ftInteger);
+    T.FieldDefs()->Add(QStringLiteral("NumeVarGlobala"), ftString, 100);
+    T.FieldDefs()->Add(QStringLiteral("TipData"), ftString, 50);
+}
+
+// A function table with its fields and its index, read from the file when there is one.
+std::unique_ptr<TFDMemTable> makeFunctionTable(const QString &IndexFields)
+{
+    auto t = std::make_unique<TFDMemTable>();
+    t->SetCachedUpdates(false);
+    defineFunctionFields(*t);
+    const QString file = ExeFilePath(FunctionFile);
+    if (FileExists(file)) {
+        t->LoadFromFile(file, sfBinary);
+        static const char *const fields[] = {"NumeSkema", "NumePacket", "NumeFunctie", "NumeOriginal", "OraParams",
+                                             "PGParams", "TipObiect", "ExistaInOracle", "NumeVarGlobala", "TipData"};
+        for (const char *f : fields)
+            if (!t->FindField(QLatin1String(f)))
+                throw EDatabaseError(QStringLiteral("The function table \"%1\" has no field %2").arg(file, QLatin1String(f)));
+    } else {
+        t->CreateDataSet();
+    }
+    t->AddIndex(QStringLiteral("Unic"), IndexFields);
+    t->SetIndexName(QStringLiteral("Unic"));
+    return t;
+}
+
+QString str(TFDMemTable &T, const char *Field) { return T.FieldByName(QLatin1String(Field))->AsString(); }
+int num(TFDMemTable &T, const char *Field) { return T.FieldByName(QLatin1String(Field))->AsInteger(); }
+
+}  // namespace
+
+// ---- unit routines -------------------------------------------------------------------------------
+
+QString RemoveTrailingChar(const QString &S, QChar Ch)
+{
+    return !S.isEmpty() && S.back() == Ch ? S.left(S.size() - 1) : S;
+}
+
+void SplitByChar(const QString &S, QChar Ch, TStringList &List)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < S.size(); ++i)
+        if (S[i] == Ch) {
+            List.Add(S.mid(start, i - start));
+            start = i + 1;
+        }
+    if (start < S.size())
+        List.Add(S.mid(start));
+}
+
+int CountChildNodesNamed(const IXMLNode &Node, const QString &Name)
+{
+    int n = 0;
+    const IXMLNodeList kids = Node.ChildNodes();
+    for (IXMLNode k = kids.Count() ? kids[0] : IXMLNode(); !k.IsNull(); k = k.NextSibling())
+        if (k.NodeName() == Name)
+            ++n;
+    return n;
+}
+
+// ---- types and calls -----------------------------------------------------------------------------
+
+bool IsNumericType(const QString &TypeText, bool &HasScale)
+{
+    const QString t = blankFreeUpper(TypeText);
+    HasScale = false;
+    if (t.startsWith(QLatin1String("NUMBER"))) {
+        const qsizetype open = t.indexOf(u'('), close = t.indexOf(u')');
+        HasScale = open >= 0 && close > open && t.mid(open + 1, close - open - 1).contains(u',');
+    }
+    return isNumericUpper(t);
+}
+
+QString NumberToNumeric(const QString &) { return QStringLiteral("numeric"); }
+
+QString OraTypeToPGType(const QString &TypeText)
+{
+    const QString t = blankFreeUpper(TypeText);
+    auto starts = [&t](const char *p) { return t.startsWith(QLatin1String(p)); };
+    if (starts("VARCHAR") || starts("CLOB") || starts("NVARCHAR") || starts("NCLOB"))
+        return QStringLiteral("varchar");
+    if (starts("INTEGER"))
+        return QStringLiteral("NUMERIC");
+    // Oracle's names must not reach PostgreSQL, and a DATE keeps its time of day there
+    if (starts("PLS_INTEGER") || starts("BINARY_INTEGER"))
+        return QStringLiteral("integer");
+    if (starts("DATE"))
+        return QStringLiteral("timestamp(0)");
+    if (starts("NUMBER") || starts("NUMERIC"))
+        return NumberToNumeric(t);
+    if (starts("BLOB") || starts("RAW") || starts("LONGRAW"))
+        return QStringLiteral("bytea");
+    if (starts("LONG"))
+        return QStringLiteral("text");
+    if (starts("BINARY_FLOAT"))
+        return QStringLiteral("real");
+    if (starts("BINARY_DOUBLE"))
+        return QStringLiteral("double precision");
+    if (t.contains(QLatin1String("%ROWTYPE")))
+        return QStringLiteral("RECORD");
+    if (t.contains(QLatin1String("CURSOR")))
+        return QStringLiteral("REFCURSOR");
+    if (t.contains(QLatin1String("ROWID")))
+        return QStringLiteral("NUMERIC");
+    return TypeText;
+}
+
+QString PadCallWithNulls(const QString &CallText, int ArgCount, int OraParams, int PGParams, const QString &ObjType)
+{
+    QString name = CallText, args;
+    const qsizetype open = CallText.indexOf(u'(');
+    if (open >= 0 && open < CallText.size() - 1) {
+        name = CallText.left(open);
+        args = CallText.mid(open + 1, CallText.size() - open - 2);
+    }
+    const bool function = ObjType == QLatin1String("FUNCTION");
+    if (function)
+        args = args.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("NULL,") + args;
+    // FakeParam, the one parameter a converted unit has beyond the Oracle ones and the result;
+    // arguments left out on purpose keep their declared defaults, so nothing fills them
+    const int fillers = PGParams - OraParams - (function ? 1 : 0);
+    if (ArgCount >= OraParams)
+        for (int i = 0; i < fillers; ++i)
+            args = args.isEmpty() ? QStringLiteral("NULL") : args + QStringLiteral(",NULL");
+    return name + u'(' + args + u')';
+}
+
+QString AddAsKeyword(const QString &Expr, const QString &Alias)
+{
+    const QString alias = Alias.toUpper();
+    if (alias.contains(QLatin1String("AS ")))
+        return Expr;
+    TStringList pieces;
+    SplitByChar(Expr.toUpper(), u' ', pieces);
+    if (pieces.Count() >= 2 && pieces[1] == alias)
+        return pieces[0] + QStringLiteral(" AS ") + pieces[1];
+    return Expr;
+}
+
+QString StripSetAlias(const QString &SetItem, const QString &Alias)
+{
+    if (Alias.isEmpty())
+        return SetItem;
+    TStringList pieces;
+    SplitByChar(SetItem.toUpper(), u'=', pieces);
+    if (pieces.Count() != 2)
+        return SetItem;
+    QString column = pieces[0];
+    const qsizetype at = column.indexOf(Alias + u'.', 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        column.remove(at, Alias.size() + 1);
+    return column + u'=' + pieces[1];
+}
+
+QString PackageVariableRead(const QString &Package, const QString &Variable, const QString &TipData, const QString &ValIni)
+{
+    // current_setting gives NULL for a setting never made and '' for one a transaction made and
+    // ended: both mean the variable still holds its initial value
+    QString read = QStringLiteral("NULLIF(current_setting('%1.%2', true), '')").arg(Package, Variable);
+    bool scale;
+    const QString pgType = OraTypeToPGType(TipData);
+    if (IsNumericType(TipData, scale))
+        read += QStringLiteral("::numeric");
+    else if (pgType == QLatin1String("timestamp(0)") || pgType == QLatin1String("integer") || pgType == QLatin1String("bytea") ||
+             pgType == QLatin1String("real") || pgType == QLatin1String("double precision"))
+        read += QStringLiteral("::") + pgType;
+    return QStringLiteral("COALESCE(%1, %2)").arg(read, ValIni.isEmpty() ? QStringLiteral("NULL") : ValIni);
+}
+
+// ---- the converter -------------------------------------------------------------------------------
+
+TOracleToPostGre::TOracleToPostGre(TComponent *)
+    : FXmlDoc(std::make_unique<TXMLDocument>())
+{
+    FOraOutput = std::make_unique<TStringList>();
+    FPGOutput = std::make_unique<TStringList>();
+    FPGOutput_Analiza = std::make_unique<TStringList>();
+    FCursoareLoop = std::make_unique<TStringList>();
+    FIntoVarGlobale = std::make_unique<TStringList>();
+    ListaFunctii = std::make_unique<TStringList>();
+    CreazaTabelaFunctii();
+    CreazaTabelaVarGlobale();
+}
+
+TOracleToPostGre::~TOracleToPostGre()
+{
+    FOraOutput.reset();
+    FPGOutput.reset();
+    FPGOutput_Analiza.reset();
+    FCursoareLoop.reset();
+    FIntoVarGlobale.reset();
+    ListaFunctii.reset();
+    FreeTabeleAnaliza();
+}
+
+void TOracleToPostGre::CreazaTabelaFunctii()
+{
+    FFunctii = makeFunctionTable(QStringLiteral("NumeSkema;NumePacket;NumeFunctie"));
+    FFunctiiSet = makeFunctionTable(QStringLiteral("NumeSkema;NumePacket;NumeVarGlobala"));
+}
+
+void TOracleToPostGre::CreazaTabelaVarGlobale()
+{
+    FVarGlobale = std::make_unique<TFDMemTable>();
+    FVarGlobale->SetCachedUpdates(false);
+    FVarGlobale->FieldDefs()->Add(QStringLiteral("Nume"), ftString, 100);
+    FVarGlobale->FieldDefs()->Add(QStringLiteral("NumeOriginal"), ftString, 100);
+    FVarGlobale->FieldDefs()->Add(QStringLiteral("TipData"), ftString, 50);
+    FVarGlobale->FieldDefs()->Add(QStringLiteral("ValIni"), ftString, 3000);
+    FVarGlobale->CreateDataSet();
+    FVarGlobale->AddIndex(QStringLiteral("Nume"), QStringLiteral("Nume"));
+    FVarGlobale->SetIndexName(QStringLiteral("Nume"));
+}
+
+void TOracleToPostGre::FreeTabeleAnaliza()
+{
+    FFunctii.reset();
+    FFunctiiSet.reset();
+    FVarGlobale.reset();
+}
+
+// ---- the exchange --------------------------------------------------------------------------------
+
+bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSyntax)
+{
+    if (ExchangeRunning)
+        throw Exception(QStringLiteral("O conversie prin serverul TO_XML este deja in curs; cea noua nu poate incepe pana nu se termina."));
+    ExchangeRunning = true;
+    struct TEnd {
+        ~TEnd() { ExchangeRunning = false; }
+    } end;
+
+    if (!GetInputMessage)
+        InitializeOraToPGTools();
+    const QString folder = IncludeTrailingPathDelimiter(ToSlashes(ParserExchangeFolder));
+    TRemoteWindow *parser = findParserWindow(folder);
+    if (!parser) {
+        showPlainMessage(QStringLiteral("Server TO_XML inactiv"));
+        return false;
+    }
+    // the handle of the application's window, which is the process on Linux: one id per process
+    const qint64 id = QCoreApplication::applicationPid();
+    QString input = folder + QString::number(id) + QStringLiteral(".SQL");
+    removeFile(input);
+    removeFile(input + QStringLiteral("PG"));
+    if (isPGSyntax)
+        input += QStringLiteral("PG");
+    // the input under its final name is gone already
+    const QString output = folder + QString::number(id) + QStringLiteral(".XML");
+    removeFile(output);
+    writeExchangeInput(input, *OraSql);
+
+    // The send waits, letting the application's messages through, until the program has handled the
+    // message; ours answers once the answer file is written.
+    parser->DiscardPosted();   // what came late for an earlier exchange says nothing of this one
+    if (!parser->Send(WindowMessageName(GetInputMessage), 0, qintptr(id), nullptr, int(WaitSeconds * 1000), processMessages))
+        return false;   // its program ended or hangs: no answer will come
+
+    // WaitForXmlOutput: at once when the answer is there; else a program that posts "setOutput"
+    // ends the wait when it has written, and the folder is looked at every millisecond
+    qint64 start = ExchangeSeconds();
+    for (;;) {
+        processMessages();
+        if (fileExists(output))
+            break;
+        if (ExchangeSeconds() - start > WaitSeconds)
+            return false;
+        parser->WaitPosted(1);
+    }
+    // WaitXmlFileReady: a file its writer still holds is not ready
+    start = ExchangeSeconds();
+    while (!CanOpenForReading(output))
+        if (ExchangeSeconds() - start > WaitSeconds)
+            return false;
+
+    const QString answer = readExchangeOutput(output);
+    // the program's failure is a first line that begins with ERROR; a tree that merely holds the
+    // word, as in v_error or RAISE_APPLICATION_ERROR, is a tree
+    const QStringView firstLine = QStringView(answer).left(answer.indexOf(u'\n')).trimmed();
+    if (firstLine.startsWith(QLatin1String("ERROR"), Qt::CaseInsensitive))
+        return false;
+    FXmlDoc->SetXMLText(answer);
+    return true;
+}
+
+bool TOracleToPostGre::XmlToPostgres()
+{
+    FXmlDoc->SetActive(true);
+    const IXMLNode root = FXmlDoc->DocumentElement();
+    if (!root.IsNull())
+        ParcurgeStatements(root);
+    return true;
+}
+
+void TOracleToPostGre::ParcurgeStatements(const IXMLNode &aNode)
+{
+    for (IXMLNode n = aNode.ChildNodes().FindNode(QStringLiteral("statement")); !n.IsNull(); n = n.NextSibling())
+        PerformStmt(n);
+}
+
+void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
+{
+    // Stand-in until the conversion of the statement kinds is built: the line the walk writes for a
+    // kind it does not convert.
+    const QString line = QStringLiteral("--<") + aNode.Attribute(QStringLiteral("type")) + u'>';
+    FOraOutput->Add(line);
+    FPGOutput->Add(line);
+}
+
+// ---- name resolution -----------------------------------------------------------------------------
+
+bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams)
+{
+    Name.PG = Name.Ora;
+    PGParams = 0;
+    const QString upper = Name.Ora.toUpper();
+    if (upper == QLatin1String("STRING_AGG") || upper == QLatin1String("STRAGG3200") || upper == QLatin1String("NR1") ||
+        upper == QLatin1String("NR2"))
+        return false;
+    if (!FFunctii)
+        return false;
+    TStringList parts;
+    SplitByChar(Name.Ora, u'.', parts);
+    bool found = false;
+    if (parts.Count() == 1) {
+        found = FFunctii->FindKey({SkemaOraMartor.toUpper(), FPackageName.toUpper(), upper});
+        if (found)
+            Name.PG = FPackageName.isEmpty() ? Name.Ora : FPackageName.toUpper() + u'_' + Name.Ora;
+        else
+            found = FFunctii->FindKey({SkemaOraMartor.toUpper(), QString(), upper});
+    } else if (parts.Count() == 3 && parts[0].toUpper() == QLatin1String("ZURIZORIV")) {
+        // the table holds its package names upper-cased, whatever the call wrote
+        found = FFunctii->FindKey({QStringLiteral("ZURIZORIV"), parts[1].toUpper(), parts[2].toUpper()});
+        if (found)
+            Name.PG = parts[1] + u'_' + parts[2];
+    } else if (parts.Count() == 2) {
+        found = FFunctii->FindKey({SkemaOraMartor.toUpper(), parts[0].trimmed().toUpper(), parts[1].trimmed().toUpper()});
+        if (found)
+            Name.PG = parts[0] + u'_' + parts[1].trimmed();
+    }
+    if (found) {
+        PGParams = num(*FFunctii, "PGParams");
+        TipObiect = str(*FFunctii, "TipObiect");
+        if (OraParams)
+            *OraParams = num(*FFunctii, "OraParams");
+    }
+    return found;
+}
+
+bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName)
+{
+    TipData.clear();
+    PackageName.clear();
+    if (!FVarGlobale)
+        return false;
+    TStringList parts;
+    SplitByChar(Name.toUpper(), u'.', parts);
+    auto inPackage = [&](const QString &Var) {
+        if (!FVarGlobale->FindKey({Var}))
+            return false;
+        TipData = str(*FVarGlobale, "TipData");
+        PackageName = FPackageName;
+        return true;
+    };
+    if (parts.Count() == 1)
+        return inPackage(parts[0]);
+    if (parts.Count() > 1 && parts[0] == FPackageName && inPackage(parts[1]))
+        return true;
+    if (parts.Count() > 1 && FFunctiiSet && FFunctiiSet->FindKey({SkemaOraMartor.toUpper(), parts[0], parts[1]})) {
+        PackageName = parts[0];
+        TipData = str(*FFunctiiSet, "TipData");
+        return true;
+    }
+    return false;
+}
+
+// ---- package variables ---------------------------------------------------------------------------
+
+void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QString &TipData)
+{
+    const QString &P = FPackageName;
+    ListaFunctii->Add(P + u'_' + F);
+    TStringList &o = *FPGOutput_Analiza;
+    o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + u'_' + F);
+    o.Add(QStringLiteral("("));
+    o.Add(QStringLiteral("a") + V + u' ' + OraTypeToPGType(TipData));
+    o.Add(QStringLiteral(") RETURNS void AS"));
+    o.Add(QStringLiteral("$BODY$"));
+    o.Add(QStringLiteral("begin"));
+    // set_config takes text: every value goes as text, whatever its type
+    o.Add(QStringLiteral("perform set_config('%1.%2',a%2::varchar,false);").arg(P, V));
+    o.Add(QStringLiteral("end;"));
+    o.Add(QStringLiteral("$BODY$"));
+    o.Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
+    o.Add(QStringLiteral("COST 100;"));
+    for (int i = 0; i < 3; ++i)
+        o.Add(QString());
+}
+
+void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QString &TipData, const QString &ValIni)
+{
+    ListaFunctii->Add(FPackageName + u'_' + F);
+    TStringList &o = *FPGOutput_Analiza;
+    o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + FPackageName + u'_' + F);
+    o.Add(QStringLiteral("("));
+    o.Add(QStringLiteral("VLE_RESULT INOUT ") + OraTypeToPGType(TipData) + QStringLiteral(", FakeParam INOUT numeric "));
+    o.Add(QStringLiteral(") AS"));
+    o.Add(QStringLiteral("$BODY$"));
+    o.Add(QStringLiteral("begin"));
+    o.Add(QStringLiteral("BEGIN "));
+    o.Add(QStringLiteral("  VLE_Result := ") + PackageVariableRead(FPackageName, V, TipData, ValIni) + u';');
+    o.Add(QStringLiteral("  RETURN ;"));
+    o.Add(QStringLiteral("  EXCEPTION WHEN undefined_object THEN"));
+    o.Add(QStringLiteral("VLE_Result := ") + (ValIni.isEmpty() ? QStringLiteral("NULL") : ValIni) + u';');
+    o.Add(QStringLiteral("RETURN ;"));
+    o.Add(QStringLiteral("END;"));
+    o.Add(QStringLiteral("end;"));
+    o.Add(QStringLiteral("$BODY$"));
+    o.Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
+    o.Add(QStringLiteral("COST 100;"));
+    for (int i = 0; i < 3; ++i)
+        o.Add(QString());
+}
+
+void TOracleToPostGre::RecordGenerated(const QString &F, const QString &V, const QString &TipData, int Params)
+{
+    // Calls are completed from these counts: a getter has no Oracle parameter of its own (its two are
+    // the result and FakeParam), and a setter has no result, so it is called as a procedure is.
+    const bool setter = Params == 1;
+    FFunctii->Append();
+    FFunctii->FieldByName(QStringLiteral("NumeSkema"))->SetAsString(SkemaOraMartor.toUpper());
+    FFunctii->FieldByName(QStringLiteral("NumePacket"))->SetAsString(FPackageName.toUpper());
+    FFunctii->FieldByName(QStringLiteral("NumeFunctie"))->SetAsString(F.toUpper());
+    FFunctii->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(F);
+    FFunctii->FieldByName(QStringLiteral("OraParams"))->SetAsInteger(setter ? 1 : 0);
+    FFunctii->FieldByName(QStringLiteral("PGParams"))->SetAsInteger(Params);
+    FFunctii->FieldByName(QStringLiteral("TipObiect"))->SetAsString(setter ? QStringLiteral("PROCEDURE") : QStringLiteral("FUNCTION"));
+    FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->SetAsInteger(0);
+    FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->SetAsString(V.toUpper());
+    FFunctii->FieldByName(QStringLiteral("TipData"))->SetAsString(TipData);
+    FFunctii->Post();
+}
+
+bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,
+                                               std::unique_ptr<TStringList> &PackageBlock, std::unique_ptr<TStringList> &PackageBody)
+{
+    FPackageName = PackageName;
+    SkemaOraMartor = SkemaMartorOracle;
+    inGetInfoVarGlobale = true;
+    struct TFlag {
+        bool &Flag;
+        ~TFlag() { Flag = false; }
+    } flag{inGetInfoVarGlobale};
+
+    // one part of the package: exchanged, walked and released, or reported
+    auto walk = [&](std::unique_ptr<TStringList> &Text, const QString &Failure) {
+        const bool read = Text && OracleToXmlByClipBoard(Text.get(), false);
+        if (read)
+            XmlToPostgres();
+        Text.reset();
+        if (!read)
+            showPlainMessage(Failure + PackageName);
+        return read;
+    };
+    if (!walk(PackageBlock, QStringLiteral("Eroare Oracle_To_XML la conversie pachet ")) ||
+        !walk(PackageBody, QStringLiteral("Eroare Oracle_To_XML la conversie body pachet ")))
+        return false;
+    inGetInfoVarGlobale = false;
+
+    ListaFunctii->Clear();
+    const QString skema = SkemaOraMartor.toUpper(), package = FPackageName.toUpper();
+    auto existing = [&](const QString &F) {
+        return FFunctii->FindKey({skema, package, F}) ? (num(*FFunctii, "ExistaInOracle") != 0 ? 1 : 0) : -1;
+    };
+    struct TVar {
+        QString Nume, NumeOriginal, TipData, ValIni;
+    };
+    QList<TVar> vars;
+    for (FVarGlobale->First(); !FVarGlobale->Eof(); FVarGlobale->Next())
+        vars.append({str(*FVarGlobale, "Nume"), str(*FVarGlobale, "NumeOriginal"), str(*FVarGlobale, "TipData"),
+                     str(*FVarGlobale, "ValIni")});
+    for (const TVar &v : vars) {
+        const int known = existing(QStringLiteral("SET") + v.Nume);
+        if (known == 1)
+            continue;   // the package has that routine of its own
+        WriteSetter(QStringLiteral("SET") + v.NumeOriginal, v.NumeOriginal, v.TipData);
+        if (known < 0)
+            RecordGenerated(QStringLiteral("SET") + v.NumeOriginal, v.NumeOriginal, v.TipData, 1);
+    }
+    for (const TVar &v : vars)
+        for (const QString &prefix : {QString(), QStringLiteral("GET")}) {
+            const int known = existing(prefix + v.Nume);
+            if (known == 1)
+                continue;
+            const QString F = prefix + v.NumeOriginal;
+            WriteGetter(F, v.NumeOriginal, v.TipData, v.ValIni);
+            if (known < 0)
+                RecordGenerated(F, v.NumeOriginal, v.TipData, 2);
+        }
+
+    FOraOutput->Clear();
+    FPGOutput->Clear();
+    FPGOutput->Assign(*FPGOutput_Analiza);
+    return XmlToPostgres();
+}
+
+// ---- the harvest ---------------------------------------------------------------------------------
+
+bool TOracleToPostGre::GetInfoFunctiiVLE(const QString &SkemaMartor, const QString &ParolaMartor)
+{
+    inGetInfoFunctiiVLE = true;
+    SkemaOra = SkemaMartor;
+    SkemaOraMartor = SkemaMartor;
+    auto conn = std::make_unique<TFDConnection>();
+    struct TEnd {
+        bool &Flag;
+        std::unique_ptr<TFDConnection> &Conn;
+        ~TEnd()
+        {
+            Flag = false;
+            Conn.reset();
+        }
+    } end{inGetInfoFunctiiVLE, conn};
+
+    // object names come from the dictionary, but a quoted name may hold a quote: it is doubled
+    auto quoted = [](QString S) { return S.replace(u'\'', QStringLiteral("''")); };
+    auto readLines = [](TFDQuery &Q, TStringList &Lines) {
+        Lines.Clear();
+        Q.Open();
+        Q.FetchAll();
+        for (Q.First(); !Q.Eof(); Q.Next())
+            Lines.Add(Q.FieldByName(QStringLiteral("TEXT"))->AsString());
+    };
+    auto startGauge = [this](int Rows) {
+        if (aGauge) {
+            aGauge->SetMinValue(1);
+            aGauge->SetMaxValue(Rows);
+            aGauge->SetProgress(0);
+        }
+    };
+    auto failed = [](const QString &Name) { showPlainMessage(QStringLiteral("Eroare conversie in XML la packetul\r\r") + Name); };
+    try {
+        conn->SetDriverName(QStringLiteral("ORA"));
+        conn->Params()->SetValues(QStringLiteral("DataBase"), DataBaseOra);
+        conn->Params()->SetValues(QStringLiteral("User_Name"), SkemaMartor);
+        conn->Params()->SetValues(QStringLiteral("Password"), ParolaMartor);
+        conn->Open();
+
+        TFDQuery objects;
+        objects.SetConnection(conn.get());
+        objects.SetSQL(QStringLiteral("select * from user_objects where upper(object_type) ='PACKAGE BODY' AND object_name not like "
+                                      "'%xxLIST%' ORDER BY OBJECT_NAME"));
+        objects.Open();
+        objects.FetchAll();
+        startGauge(objects.RecordCount());
+        for (objects.First(); !objects.Eof(); objects.Next()) {
+            if (aGauge)
+                aGauge->AddProgress(1);
+            processMessages();
+            FPackageName = objects.FieldByName(QStringLiteral("Object_name"))->AsString();
+            const QString name = FPackageName;
+            FVarGlobale->EmptyDataSet();
+            auto spec = std::make_unique<TStringList>(), body = std::make_unique<TStringList>();
+            TFDQuery source;
+            source.SetConnection(conn.get());
+            source.SetSQL(QStringLiteral("select TEXT from user_source where TYPE = 'PACKAGE' AND upper(name) = '") + quoted(name) +
+                          QStringLiteral("' ORDER BY LINE"));
+            readLines(source, *spec);
+            source.Close();
+            source.SetSQL(QStringLiteral("select TEXT from user_source where TYPE = 'PACKAGE BODY' AND upper(name) = '") +
+                          quoted(name) + QStringLiteral("' ORDER BY LINE"));
+            readLines(source, *body);
+            if (!OraPackageToPGFunctions(name, SkemaMartor, spec, body))
+                failed(name);
+            Sleep(100);
+        }
+
+        objects.Close();
+        objects.SetSQL(QStringLiteral("select * from user_objects where upper(object_type) ='FUNCTION' OR upper(object_type) "
+                                      "='PROCEDURE' ORDER BY OBJECT_NAME"));
+        objects.Open();
+        objects.FetchAll();
+        startGauge(objects.RecordCount());
+        TFDQuery source;
+        source.SetConnection(conn.get());
+        TStringList unit;
+        for (objects.First(); !objects.Eof(); objects.Next()) {
+            if (aGauge)
+                aGauge->AddProgress(1);
+            processMessages();
+            FPackageName.clear();
+            const QString name = objects.FieldByName(QStringLiteral("Object_name"))->AsString();
+            source.Close();
+            source.SetSQL(QStringLiteral("select TEXT from user_source where (TYPE = 'FUNCTION' OR TYPE = 'PROCEDURE') AND "
+                                         "upper(name) = '") + quoted(name) + QStringLiteral("' ORDER BY LINE"));
+            readLines(source, unit);
+            if (OracleToXmlByClipBoard(&unit, false))
+                XmlToPostgres();
+            else
+                failed(name);
+        }
+    } catch (const Exception &e) {
+        QString text = e.Message;
+        text.replace(u'\n', QStringLiteral("\r\r"));
+        showPlainMessage(FPackageName + QStringLiteral("\r\r") + text);
+    }
+    return false;
+}

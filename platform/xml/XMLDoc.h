@@ -1,0 +1,93 @@
+#pragma once
+// An XML document read from text, and handles to its nodes, over pugixml.
+//
+// Parsing keeps elements, text and CDATA; comments, processing instructions and text made only of
+// white space are dropped, so the children of an element written one per line are its elements
+// alone. A node handle stays valid until its document is parsed again or destroyed.
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <memory>
+
+namespace pugi {
+struct xml_node_struct;
+class xml_document;
+}  // namespace pugi
+
+// Malformed text; the message names the offset of the fault in the text.
+VL_DECLARE_EXCEPTION(EXMLDocError, Exception)
+
+class IXMLNodeList;
+
+class IXMLNode {
+public:
+    IXMLNode() = default;
+    bool IsNull() const { return FNode == nullptr; }
+    explicit operator bool() const { return FNode != nullptr; }
+    bool operator==(const IXMLNode &Other) const { return FNode == Other.FNode; }
+
+    // An element's name; "#text" for text and CDATA; "" for a null handle.
+    QString NodeName() const;
+    // The text content: the node's text, or the text of all its descendants in document order.
+    QString Text() const;
+    // The value of the attribute; "" when it is absent or the handle is null.
+    QString Attribute(const QString &Name) const;
+    bool HasAttribute(const QString &Name) const;
+    IXMLNode NextSibling() const;
+    IXMLNode ParentNode() const;   // null for the document element
+    IXMLNodeList ChildNodes() const;
+
+private:
+    friend class IXMLNodeList;
+    friend class TXMLDocument;
+    explicit IXMLNode(pugi::xml_node_struct *Node) : FNode(Node) {}
+    pugi::xml_node_struct *FNode = nullptr;
+};
+
+class IXMLNodeList {
+public:
+    int Count() const;
+    IXMLNode Nodes(int Index) const;   // a null handle outside 0..Count-1
+    IXMLNode operator[](int Index) const { return Nodes(Index); }
+    // The first child of that name (letter case counts); a null handle when there is none.
+    IXMLNode FindNode(const QString &Name) const;
+
+private:
+    friend class IXMLNode;
+    explicit IXMLNodeList(pugi::xml_node_struct *Parent) : FParent(Parent) {}
+    pugi::xml_node_struct *FParent = nullptr;
+};
+
+class TXMLDocument {
+public:
+    TXMLDocument();
+    ~TXMLDocument();
+    TXMLDocument(const TXMLDocument &) = delete;
+    TXMLDocument &operator=(const TXMLDocument &) = delete;
+
+    // The document's text. Changing it makes the document inactive; the next activation parses it.
+    TStringList *XML() { return &FXML; }
+    void SetXMLText(const QString &Text);
+    // Parses the text (EXMLDocError when it is not well formed, the document then stays inactive);
+    // a text without any element (white space, a declaration) is a document without a root.
+    // false drops the parsed tree and with it every node handle.
+    bool Active() const { return FActive; }
+    void SetActive(bool Value);
+    // The root element; a null handle when the document is inactive or holds no element.
+    IXMLNode DocumentElement() const;
+
+private:
+    class TXMLText : public TStringList {
+    public:
+        explicit TXMLText(TXMLDocument *Doc) : FDoc(Doc) {}
+
+    protected:
+        void Changed() override;
+
+    private:
+        TXMLDocument *FDoc;
+    };
+    TXMLText FXML{this};
+    std::unique_ptr<pugi::xml_document> FDoc;
+    bool FActive = false;
+};

@@ -1,0 +1,986 @@
+#include "sqlparser/SqlParser.h"
+
+#include <QSet>
+
+// ---- tokens --------------------------------------------------------------------------------------
+
+TSqlParser::TSqlParser(const QString &Source, TXTree &Tree) : FT(Tree), FTok(TokenizeSql(Source)) {}
+
+bool TSqlParser::Accept(const char *Word)
+{
+    if (!Is(Word))
+        return false;
+    Next();
+    return true;
+}
+
+bool TSqlParser::AcceptOp(const char *Op)
+{
+    if (!IsOp(Op))
+        return false;
+    Next();
+    return true;
+}
+
+void TSqlParser::Expect(const char *Word)
+{
+    if (!Accept(Word))
+        Fail(QLatin1String(Word));
+}
+
+void TSqlParser::ExpectOp(const char *Op)
+{
+    if (!AcceptOp(Op))
+        Fail(QStringLiteral("\"%1\"").arg(QLatin1String(Op)));
+}
+
+TSqlParser::TDepth::TDepth(TSqlParser *P) : FP(P)
+{
+    if (++FP->FDepth > 200) {
+        --FP->FDepth;
+        FP->Unsupported(QStringLiteral("text nested more than 200 levels deep"));
+    }
+}
+
+void TSqlParser::SkipParenthesised()
+{
+    ExpectOp("(");
+    for (int depth = 1; depth > 0; Next()) {
+        if (AtEnd())
+            Fail(QStringLiteral("\")\""));
+        depth += IsOp("(") ? 1 : IsOp(")") ? -1 : 0;
+    }
+}
+
+void TSqlParser::ExpectEnd(const char *Kind)
+{
+    Expect("END");
+    if (Kind)
+        Expect(Kind);
+    if (AtName())
+        Name();
+    ExpectOp(";");
+}
+
+void TSqlParser::Fail(const QString &Expected) const
+{
+    const TToken &t = Cur();
+    const QString found = t.Kind == TTokKind::End     ? QStringLiteral("the end of the text")
+                          : t.Kind == TTokKind::Slash ? QStringLiteral("\"/\"")
+                                                      : QStringLiteral("\"%1\"").arg(t.Text.left(40));
+    throw ESqlSyntax{t.Line, t.Col, QStringLiteral("expected %1, found %2").arg(Expected, found)};
+}
+
+void TSqlParser::Unsupported(const QString &What) const
+{
+    throw ESqlSyntax{Cur().Line, Cur().Col, QStringLiteral("%1 is not supported").arg(What)};
+}
+
+QString TSqlParser::TextOf(int From, int To) const
+{
+    QString s;
+    for (int i = From; i < To && i < FTok.size(); ++i) {
+        if (i > From && FTok[i].SpaceBefore)
+            s += u' ';
+        s += FTok[i].Text;
+    }
+    return s;
+}
+
+bool TSqlParser::IsReserved(const QString &Upper)
+{
+    // Oracle's reserved words, and the PL/SQL ones that begin or end a construct
+    static const QSet<QString> words = {
+        QStringLiteral("ALL"),       QStringLiteral("ALTER"),     QStringLiteral("AND"),       QStringLiteral("ANY"),
+        QStringLiteral("AS"),        QStringLiteral("ASC"),       QStringLiteral("BEGIN"),     QStringLiteral("BETWEEN"),
+        QStringLiteral("BY"),        QStringLiteral("CASE"),      QStringLiteral("CHECK"),     QStringLiteral("CONNECT"),
+        QStringLiteral("CREATE"),    QStringLiteral("DECLARE"),   QStringLiteral("DEFAULT"),   QStringLiteral("DELETE"),
+        QStringLiteral("DESC"),      QStringLiteral("DISTINCT"),  QStringLiteral("DROP"),      QStringLiteral("ELSE"),
+        QStringLiteral("ELSIF"),     QStringLiteral("END"),       QStringLiteral("EXCEPTION"), QStringLiteral("EXISTS"),
+        QStringLiteral("FOR"),       QStringLiteral("FROM"),      QStringLiteral("GROUP"),     QStringLiteral("HAVING"),
+        QStringLiteral("IN"),        QStringLiteral("INSERT"),    QStringLiteral("INTERSECT"), QStringLiteral("INTO"),
+        QStringLiteral("IS"),        QStringLiteral("LIKE"),      QStringLiteral("LOOP"),      QStringLiteral("MINUS"),
+        QStringLiteral("NOT"),       QStringLiteral("NULL"),      QStringLiteral("OF"),        QStringLiteral("ON"),
+        QStringLiteral("OR"),        QStringLiteral("ORDER"),     QStringLiteral("SELECT"),    QStringLiteral("SET"),
+        QStringLiteral("START"),     QStringLiteral("THEN"),      QStringLiteral("UNION"),     QStringLiteral("UNIQUE"),
+        QStringLiteral("UPDATE"),    QStringLiteral("VALUES"),    QStringLiteral("WHEN"),      QStringLiteral("WHERE"),
+        QStringLiteral("WITH"),      QStringLiteral("WHILE"),     QStringLiteral("ELSIF"),
+    };
+    return words.contains(Upper);
+}
+
+bool TSqlParser::EndsAlias(const QString &Upper)
+{
+    // words that may follow a table or column without being its alias
+    static const QSet<QString> words = {
+        QStringLiteral("BULK"),   QStringLiteral("CROSS"),     QStringLiteral("EXCEPT"), QStringLiteral("FETCH"),
+        QStringLiteral("FULL"),   QStringLiteral("INNER"),     QStringLiteral("JOIN"),   QStringLiteral("LEFT"),
+        QStringLiteral("LIMIT"),  QStringLiteral("LOG"),       QStringLiteral("MODEL"),  QStringLiteral("NATURAL"),
+        QStringLiteral("OFFSET"), QStringLiteral("OUTER"),     QStringLiteral("PARTITION"), QStringLiteral("PIVOT"),
+        QStringLiteral("RETURN"), QStringLiteral("RETURNING"), QStringLiteral("RIGHT"),  QStringLiteral("SAMPLE"),
+        QStringLiteral("UNPIVOT"), QStringLiteral("USING"),    QStringLiteral("WINDOW"), QStringLiteral("KEEP"),
+    };
+    return IsReserved(Upper) || words.contains(Upper);
+}
+
+bool TSqlParser::AtName() const
+{
+    return Cur().Kind == TTokKind::QuotedIdent || (Cur().Kind == TTokKind::Ident && !IsReserved(Cur().Upper));
+}
+
+QString TSqlParser::Name()
+{
+    if (!AtName())
+        Fail(QStringLiteral("a name"));
+    const QString n = Cur().Text;
+    Next();
+    return n;
+}
+
+QString TSqlParser::DottedName()
+{
+    QString n = Name();
+    while (IsOp(".") && (Peek(1).Kind == TTokKind::Ident || Peek(1).Kind == TTokKind::QuotedIdent)) {
+        Next();
+        n += u'.' + Cur().Text;
+        Next();
+    }
+    if (IsOp("@")) {
+        Next();
+        n += u'@' + Name();
+        while (AcceptOp("."))
+            n += u'.' + Name();
+    }
+    return n;
+}
+
+// ---- scopes --------------------------------------------------------------------------------------
+
+void TSqlParser::Declare(const QString &Name, const char *Kind)
+{
+    if (FScopes.isEmpty())
+        PushScope();
+    FScopes.last().append({Name.toUpper(), Kind});
+}
+
+const char *TSqlParser::KindOf(const QString &FullName) const
+{
+    // the first part decides: r.amount is a field of the record r
+    qsizetype end = 0;
+    while (end < FullName.size() && FullName[end] != u'.' && FullName[end] != u'%' && FullName[end] != u'(')
+        ++end;
+    QString first = FullName.left(end);
+    if (first.startsWith(u'"'))
+        first = first.mid(1, first.size() - 2);
+    first = first.toUpper();
+    for (qsizetype s = FScopes.size() - 1; s >= 0; --s)
+        for (qsizetype i = FScopes[s].size() - 1; i >= 0; --i)
+            if (FScopes[s][i].first == first)
+                return FScopes[s][i].second;
+    return "column";
+}
+
+// ---- statements ----------------------------------------------------------------------------------
+
+TXNode *TSqlParser::Statement(const char *Type, TXNode *Child)
+{
+    TXNode *s = N("statement");
+    s->SetAttr("type", QLatin1String(Type));
+    return s->Add(Child);
+}
+
+TXNode *TSqlParser::OtherStatement(const char *Type, int From)
+{
+    // the text up to the statement's ";", which the caller expects
+    int depth = 0;
+    while (!AtEnd() && Cur().Kind != TTokKind::Slash && !(depth == 0 && IsOp(";"))) {
+        if (IsOp("("))
+            ++depth;
+        else if (IsOp(")"))
+            --depth;
+        Next();
+    }
+    return Statement(Type, Leaf("unknown_expr", TextOf(From, FPos)));
+}
+
+TXNode *TSqlParser::ParseScript()
+{
+    TXNode *root = N("sqlscript");
+    PushScope();
+    for (;;) {
+        while (Cur().Kind == TTokKind::Slash || IsOp(";"))
+            Next();
+        if (AtEnd())
+            break;
+        root->Add(TopStatement());
+    }
+    return root;
+}
+
+void TSqlParser::EndTopStatement(bool NeedsTerminator)
+{
+    if (AcceptOp(";") || Cur().Kind == TTokKind::Slash || AtEnd())
+        return;
+    if (NeedsTerminator)
+        Fail(QStringLiteral("\";\""));
+    Fail(QStringLiteral("\";\" or the end of the statement"));
+}
+
+TXNode *TSqlParser::TopStatement()
+{
+    if (Is("CREATE")) {
+        const int from = FPos;
+        Next();
+        if (Accept("OR"))
+            Expect("REPLACE");
+        Accept("EDITIONABLE") || Accept("NONEDITIONABLE");
+        if (Is("PACKAGE"))
+            return Package();
+        if (Is("FUNCTION"))
+            return Subprogram(true, false, true);
+        if (Is("PROCEDURE"))
+            return Subprogram(false, false, true);
+        Accept("FORCE") || Accept("NOFORCE");
+        {
+            if (Accept("VIEW")) {
+                TXNode *v = N("create_view_statement");
+                v->Add(Named("view_name", DottedName()));
+                if (IsOp("("))
+                    v->Add(ColumnList("column_list"));
+                Expect("AS");
+                v->Add(SelectHolder("select_statement"));
+                if (Accept("WITH")) {
+                    // WITH READ ONLY / WITH CHECK OPTION [CONSTRAINT c]: constraints of the view
+                    // that a PostgreSQL view has no place for
+                    if (!(Accept("READ") && Accept("ONLY")) && !(Accept("CHECK") && Accept("OPTION")))
+                        Fail(QStringLiteral("READ ONLY or CHECK OPTION"));
+                    if (Accept("CONSTRAINT"))
+                        Name();
+                }
+                EndTopStatement(false);
+                return Statement("sstcreateview", v);
+            }
+        }
+        FPos = from + 1;
+        Unsupported(QStringLiteral("CREATE ") + Peek(0).Text.toUpper());
+    }
+    if (Is("PACKAGE"))
+        return Package();
+    if (Is("FUNCTION"))
+        return Subprogram(true, false, false);
+    if (Is("PROCEDURE"))
+        return Subprogram(false, false, false);
+    if (AtQuery() || Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("MERGE")) {
+        TXNode *s = DmlStatement();
+        EndTopStatement(false);
+        return s;
+    }
+    // a block or a lone PL/SQL statement
+    TXNode *s = PlsqlStatement();
+    while (Cur().Kind == TTokKind::Slash)
+        Next();
+    return s;
+}
+
+// ---- packages and subprograms --------------------------------------------------------------------
+
+TXNode *TSqlParser::Package()
+{
+    Expect("PACKAGE");
+    const bool body = Accept("BODY");
+    TXNode *p = N(body ? "create_package_body_statement" : "create_package_statement");
+    const QString name = DottedName();
+    p->Add(Named("package_name", name));
+    while (Accept("AUTHID") || Accept("ACCESSIBLE"))
+        Next();   // AUTHID CURRENT_USER | DEFINER
+    if (!Accept("IS"))
+        Expect("AS");
+    PushScope();
+    TXNode *section = N("declare_section");
+    Declarations(section, !body);
+    p->Add(section);
+    if (body && Accept("BEGIN"))
+        p->Add(StatementList("body_statement_list", {"END", "EXCEPTION"}));
+    if (body && Is("EXCEPTION"))
+        Unsupported(QStringLiteral("an exception section in a package's initialisation"));
+    Expect("END");
+    if (AtName())
+        Name();
+    PopScope();
+    EndTopStatement(true);
+    return Statement("sstplsql_createpackage", p);
+}
+
+QString TSqlParser::Datatype()
+{
+    const int from = FPos;
+    if (!AtName() && !Is("DATE"))
+        Fail(QStringLiteral("a data type"));
+    const QString first = Cur().Upper;
+    Next();
+    while (IsOp(".") && (Peek(1).Kind == TTokKind::Ident || Peek(1).Kind == TTokKind::QuotedIdent)) {
+        Next();
+        Next();
+    }
+    if (IsOp("%") && (PeekIs(1, "TYPE") || PeekIs(1, "ROWTYPE"))) {
+        Next();
+        Next();
+        return TextOf(from, FPos);
+    }
+    if (first == QLatin1String("LONG"))
+        Accept("RAW");
+    else if (first == QLatin1String("DOUBLE"))
+        Expect("PRECISION");
+    else if (first == QLatin1String("REF")) {
+        Expect("CURSOR");
+        return TextOf(from, FPos);
+    }
+    if (first == QLatin1String("INTERVAL")) {
+        if (!Accept("DAY"))
+            Expect("YEAR");
+        if (AcceptOp("(")) {
+            Next();
+            ExpectOp(")");
+        }
+        Expect("TO");
+        if (!Accept("SECOND"))
+            Expect("MONTH");
+    }
+    if (IsOp("("))
+        SkipParenthesised();   // a length, precision and scale, "*" or CHAR/BYTE: kept as written
+    if (first == QLatin1String("TIMESTAMP") && Is("WITH")) {
+        Next();
+        Accept("LOCAL");
+        Expect("TIME");
+        Expect("ZONE");
+    }
+    if (first == QLatin1String("INTERVAL") && AcceptOp("(")) {
+        Next();
+        ExpectOp(")");
+    }
+    return TextOf(from, FPos);
+}
+
+TXNode *TSqlParser::Parameters()
+{
+    TXNode *list = N("parameter_declaration_list");
+    ExpectOp("(");
+    do {
+        TXNode *p = N("parameter_declaration");
+        const QString name = Name();
+        p->Add(Named("name", name));
+        QStringList mode;
+        if (Accept("IN"))
+            mode << QStringLiteral("IN");
+        if (Accept("OUT"))
+            mode << QStringLiteral("OUT");
+        if (Accept("NOCOPY"))
+            mode << QStringLiteral("NOCOPY");
+        if (!mode.isEmpty())
+            p->Add(Leaf("mode", mode.join(u' ')));
+        TXNode *type = N("datatype");
+        type->Add(Leaf("value", Datatype()));
+        p->Add(type);
+        if (AcceptOp(":=") || Accept("DEFAULT"))
+            p->Add(Expr("default_value"));
+        list->Add(p);
+        Declare(name, "parameter");
+    } while (AcceptOp(","));
+    ExpectOp(")");
+    return list;
+}
+
+TXNode *TSqlParser::Subprogram(bool IsFunction, bool InPackageSpec, bool Created)
+{
+    Next();   // FUNCTION / PROCEDURE
+    const QString name = DottedName();
+    PushScope();
+    TXNode *params = IsOp("(") ? Parameters() : nullptr;
+    QString returns;
+    if (IsFunction) {
+        Expect("RETURN");
+        returns = Datatype();
+    }
+    // the options of a function's header say nothing a PostgreSQL function keeps
+    for (;;) {
+        if (Accept("DETERMINISTIC") || Accept("PIPELINED"))
+            continue;
+        if (Accept("PARALLEL_ENABLE") || Accept("RESULT_CACHE")) {
+            if (Accept("RELIES_ON") || IsOp("("))
+                SkipParenthesised();
+            continue;
+        }
+        if (Accept("AUTHID")) {
+            Next();
+            continue;
+        }
+        break;
+    }
+    const bool forward = IsOp(";");
+    if (forward && !InPackageSpec && Created)
+        Fail(QStringLiteral("IS or AS"));
+    TXNode *spec = N(IsFunction ? (forward ? "function_declare_statement" : "function_specification_statement")
+                                : (forward ? "procedure_declare_statement" : "procedure_specification_statement"));
+    spec->Add(Named(IsFunction ? "function_name" : "procedure_name", name));
+    spec->Add(params);
+    if (IsFunction) {
+        TXNode *r = N("return_datatype");
+        r->Add(Leaf("value", returns));
+        spec->Add(r);
+    }
+    if (forward) {
+        Next();
+    } else {
+        if (!Accept("IS"))
+            Expect("AS");
+        if (Is("LANGUAGE") || Is("EXTERNAL"))
+            Unsupported(QStringLiteral("a subprogram written in another language"));
+        TXNode *decls = N("declaration_section");
+        Declarations(decls, false);
+        if (!decls->Kids.empty())
+            spec->Add(decls);
+        Expect("BEGIN");
+        TXNode *body = StatementList("body_statement_list", {"END", "EXCEPTION"});
+        if (Is("EXCEPTION")) {
+            // The unit walkers read no exception section of their own: the body goes into a block
+            // that keeps its handlers, which is what the unit means.
+            TXNode *block = N("plsql_block_statement");
+            block->Add(body);
+            block->Add(ExceptionClause());
+            body = N("body_statement_list")->Add(Statement("sst_block_with_label", block));
+        }
+        spec->Add(body);
+        ExpectEnd();
+    }
+    PopScope();
+    if (Created) {
+        TXNode *wrap = N(IsFunction ? "create_function_statement" : "create_procedure_statement");
+        wrap->Add(spec);
+        while (Cur().Kind == TTokKind::Slash)
+            Next();
+        return Statement(IsFunction ? "sstplsql_createfunction" : "sstplsql_createprocedure", wrap);
+    }
+    if (FScopes.size() == 1)
+        while (Cur().Kind == TTokKind::Slash)
+            Next();
+    return Statement(IsFunction ? "sstplsql_createfunction" : "sstplsql_createprocedure", spec);
+}
+
+// ---- declarations --------------------------------------------------------------------------------
+
+void TSqlParser::Declarations(TXNode *Section, bool InPackageSpec)
+{
+    while (!AtEnd() && !Is("BEGIN") && !Is("END"))
+        Section->Add(Declaration(InPackageSpec));
+}
+
+TXNode *TSqlParser::Declaration(bool InPackageSpec)
+{
+    if (Is("FUNCTION"))
+        return Subprogram(true, InPackageSpec, false);
+    if (Is("PROCEDURE"))
+        return Subprogram(false, InPackageSpec, false);
+    if (Is("CURSOR"))
+        return CursorDeclaration();
+    if (Is("TYPE"))
+        return TypeDeclaration();
+    const int from = FPos;
+    if (Is("SUBTYPE") || Is("PRAGMA")) {
+        const char *type = Is("PRAGMA") ? "sstplsql_pragma" : "sstplsql_subtypedecl";
+        TXNode *s = OtherStatement(type, from);
+        ExpectOp(";");
+        return s;
+    }
+    const QString name = Name();
+    if (Is("EXCEPTION")) {
+        Next();
+        TXNode *s = Statement("sstplsql_exceptiondecl");
+        s->Add(Leaf("full_name", name));
+        s->Add(Leaf("unknown_expr", TextOf(from, FPos)));
+        ExpectOp(";");
+        return s;
+    }
+    const bool constant = Accept("CONSTANT");
+    TXNode *d = N(constant ? "constant_declaration_statement" : "variable_declaration_statement");
+    d->Add(Named(constant ? "constant_name" : "variable_name", name));
+    TXNode *type = N("datatype");
+    type->Add(Leaf("value", Datatype()));
+    d->Add(type);
+    if (Accept("NOT"))
+        Expect("NULL");   // a constraint, not part of the type
+    if (AcceptOp(":=") || Accept("DEFAULT"))
+        d->Add(Expr("default_value"));
+    else if (constant)
+        Fail(QStringLiteral("\":=\""));
+    ExpectOp(";");
+    Declare(name, constant ? "constant" : "variable");
+    return Statement("sstplsql_vardecl", d);
+}
+
+TXNode *TSqlParser::TypeDeclaration()
+{
+    const int from = FPos;
+    Expect("TYPE");
+    const QString name = Name();
+    if (!Accept("IS"))
+        Expect("AS");
+    if (Accept("TABLE")) {
+        Expect("OF");
+        TXNode *t = N("declare_nested_table_type");
+        t->Add(Leaf("full_name", name));
+        TXNode *e = N("element_type");
+        e->Add(Leaf("value", Datatype()));
+        t->Add(e);
+        if (Accept("NOT"))
+            Expect("NULL");
+        if (Accept("INDEX")) {
+            Expect("BY");
+            Datatype();
+        }
+        ExpectOp(";");
+        return Statement("sstplsql_tabletypedef", t);
+    }
+    const char *type = Is("RECORD") ? "sstplsql_recordtypedef"
+                       : Is("REF")  ? "sstplsql_refcursortypedef"
+                       : (Is("VARRAY") || Is("VARYING")) ? "sstplsql_varraytypedef"
+                                                         : nullptr;
+    if (!type)
+        Fail(QStringLiteral("TABLE, RECORD, REF CURSOR or VARRAY"));
+    TXNode *s = OtherStatement(type, from);
+    s->Kids.insert(s->Kids.begin(), Leaf("full_name", name));
+    ExpectOp(";");
+    return s;
+}
+
+TXNode *TSqlParser::CursorDeclaration()
+{
+    Expect("CURSOR");
+    TXNode *c = N("cursor_declaration_statement");
+    const QString name = Name();
+    c->Add(Named("cursor_name", name));
+    PushScope();
+    if (IsOp("("))
+        c->Add(Parameters());
+    if (Accept("RETURN"))
+        Datatype();
+    if (Accept("IS"))
+        c->Add(SelectHolder("select_statement"));
+    PopScope();
+    ExpectOp(";");
+    Declare(name, "cursor");
+    return Statement("sst_cursordecl", c);
+}
+
+// ---- PL/SQL statements ---------------------------------------------------------------------------
+
+TXNode *TSqlParser::StatementList(const char *Name, std::initializer_list<const char *> Ends)
+{
+    TXNode *list = N(Name);
+    for (;;) {
+        if (AtEnd())
+            Fail(QStringLiteral("END"));
+        bool end = false;
+        for (const char *e : Ends)
+            end = end || Is(e);
+        if (end)
+            break;
+        list->Add(PlsqlStatement());
+    }
+    if (list->Kids.empty())
+        Fail(QStringLiteral("a statement"));
+    return list;
+}
+
+TXNode *TSqlParser::PlsqlStatement()
+{
+    TDepth depth(this);
+    bool labelled = false;
+    while (IsOp("<<")) {
+        Next();
+        Name();
+        ExpectOp(">>");
+        labelled = true;
+    }
+    if (Is("DECLARE") || Is("BEGIN"))
+        return Block();
+    if (labelled && !(Is("LOOP") || Is("WHILE") || Is("FOR")))
+        Fail(QStringLiteral("a block or a loop after the label"));
+    const int from = FPos;
+    TXNode *s = nullptr;
+    if (Is("IF"))
+        return IfStatement();
+    if (Is("CASE"))
+        return CaseStatement();
+    if (Is("LOOP") || Is("WHILE"))
+        return LoopStatement();
+    if (Is("FOR"))
+        return ForStatement();
+    if (Is("FORALL"))
+        return ForallStatement();
+    if (AtQuery() || Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("MERGE")) {
+        s = DmlStatement();
+    } else if (Is("EXIT") || Is("CONTINUE")) {
+        const bool exit = Is("EXIT");
+        Next();
+        if (AtName() && !Is("WHEN"))
+            Name();   // the label of the loop it leaves
+        if (exit) {
+            TXNode *e = N("exit_statement");
+            if (Accept("WHEN"))
+                e->Add(Expr("condition"));
+            s = Statement("sst_exitstmt", e);
+        } else {
+            TXNode *text = Leaf("unknown_expr", TextOf(from, FPos));
+            s = Statement("sst_continuestmt", text);
+            if (Accept("WHEN")) {
+                text->Text = TextOf(from, FPos - 1);
+                s->Add(Expr("condition"));
+            }
+        }
+    } else if (Accept("RETURN")) {
+        TXNode *r = N("return_statement");
+        if (!IsOp(";"))
+            r->Add(Expr());
+        s = Statement("sst_returnstmt", r);
+    } else if (Accept("RAISE")) {
+        s = Statement("sstl_raisestmt");
+        if (!IsOp(";"))
+            s->Add(N("exception_name_list")->Add(Named("objectName", DottedName())));
+    } else if (Is("NULL")) {
+        Next();
+        s = Statement("sstplsql_procbasicstmt", N("plsql_basic_statement")->Add(Constant(QStringLiteral("NULL"))));
+    } else if (Is("GOTO")) {
+        Next();
+        Name();
+        s = Statement("sst_gotostmt", Leaf("unknown_expr", TextOf(from, FPos)));
+    } else if (Is("OPEN")) {
+        s = OpenStatement();
+    } else if (Is("FETCH")) {
+        s = FetchStatement();
+    } else if (Accept("CLOSE")) {
+        s = Statement("sst_closestmt", N("close_statement")->Add(Named("cursor_name", DottedName())));
+    } else if (Is("EXECUTE") && PeekIs(1, "IMMEDIATE")) {
+        s = ExecuteImmediate();
+    } else if (Is("COMMIT") || Is("ROLLBACK") || Is("SAVEPOINT")) {
+        s = OtherStatement(Is("COMMIT") ? "sstcommit" : Is("ROLLBACK") ? "sstrollback" : "sstsavepoint", from);
+    } else if (Is("PIPE") || Is("LOCK") || (Is("SET") && PeekIs(1, "TRANSACTION"))) {
+        Unsupported(QStringLiteral("the statement ") + Cur().Upper);
+    } else {
+        s = AssignmentOrCall();
+    }
+    ExpectOp(";");
+    return s;
+}
+
+TXNode *TSqlParser::Block()
+{
+    PushScope();
+    TXNode *decls = nullptr;
+    if (Accept("DECLARE")) {
+        decls = N("declaration_section");
+        Declarations(decls, false);
+    }
+    TXNode *s = BlockBody(decls);
+    PopScope();
+    return s;
+}
+
+TXNode *TSqlParser::BlockBody(TXNode *Declarations)
+{
+    Expect("BEGIN");
+    TXNode *b = N("plsql_block_statement");
+    if (Declarations && !Declarations->Kids.empty())
+        b->Add(Declarations);
+    b->Add(StatementList("body_statement_list", {"END", "EXCEPTION"}));
+    if (Is("EXCEPTION"))
+        b->Add(ExceptionClause());
+    ExpectEnd();
+    return Statement("sst_block_with_label", b);
+}
+
+TXNode *TSqlParser::ExceptionClause()
+{
+    Expect("EXCEPTION");
+    TXNode *c = N("exception_clause");
+    do {
+        Expect("WHEN");
+        TXNode *h = N("exception_handler");
+        TXNode *names = N("exception_name_list");
+        do
+            names->Add(Named("objectName", Is("OTHERS") ? (Next(), QStringLiteral("OTHERS")) : DottedName()));
+        while (Accept("OR"));
+        h->Add(names);
+        Expect("THEN");
+        h->Add(StatementList("statement_list", {"END", "WHEN"}));
+        c->Add(h);
+    } while (Is("WHEN"));
+    return c;
+}
+
+TXNode *TSqlParser::IfStatement()
+{
+    Expect("IF");
+    TXNode *i = N("if_statement");
+    i->Add(Expr("condition"));
+    Expect("THEN");
+    i->Add(StatementList("then_statement_list", {"ELSIF", "ELSE", "END"}));
+    if (Is("ELSIF")) {
+        TXNode *list = N("elsif_clause_list");
+        while (Accept("ELSIF")) {
+            TXNode *c = N("elsif_clause");
+            c->Add(Expr("condition"));
+            Expect("THEN");
+            c->Add(StatementList("statement_list", {"ELSIF", "ELSE", "END"}));
+            list->Add(c);
+        }
+        i->Add(list);
+    }
+    if (Accept("ELSE"))
+        i->Add(StatementList("else_statement_list", {"END"}));
+    ExpectEnd("IF");
+    return Statement("sst_ifstmt", i);
+}
+
+TXNode *TSqlParser::CaseStatement()
+{
+    Expect("CASE");
+    TXNode *c = N("case_expr");
+    if (!Is("WHEN"))
+        c->Add(Expr("input_expression"));
+    while (Accept("WHEN")) {
+        TXNode *w = N("when_then_clause");
+        w->Add(Expr("search_expression"));
+        Expect("THEN");
+        // the statements of a WHEN branch sit under else_statement_list, as the walker reads them
+        w->Add(StatementList("else_statement_list", {"WHEN", "ELSE", "END"}));
+        c->Add(w);
+    }
+    if (c->Kids.empty() || !c->Child("when_then_clause"))
+        Fail(QStringLiteral("WHEN"));
+    if (Accept("ELSE"))
+        c->Add(StatementList("statement_list", {"END"}));
+    ExpectEnd("CASE");
+    return Statement("sst_casestmt", c);
+}
+
+TXNode *TSqlParser::LoopBody()
+{
+    Expect("LOOP");
+    return StatementList("loop", {"END"});
+}
+
+void TSqlParser::EndLoop() { ExpectEnd("LOOP"); }
+
+TXNode *TSqlParser::LoopStatement()
+{
+    TXNode *l;
+    if (Accept("WHILE")) {
+        l = N("while_statement");
+        l->Add(Expr("condition"));
+    } else {
+        l = N("loop_statement");
+    }
+    l->Add(LoopBody());
+    EndLoop();
+    return Statement("sst_loopstmt", l);
+}
+
+TXNode *TSqlParser::Bounds()
+{
+    TXNode *b = N("bounds_clause");
+    b->Add(Expr("lower_bound"));
+    ExpectOp("..");
+    b->Add(Expr("upper_bound"));
+    return b;
+}
+
+TXNode *TSqlParser::ForStatement()
+{
+    Expect("FOR");
+    const QString var = Name();
+    Expect("IN");
+    PushScope();
+    Declare(var, "variable");
+    TXNode *s;
+    if (IsOp("(") && AtQuery(1)) {
+        // the loop's parentheses are its own: the query inside is not written in parentheses
+        Next();
+        TXNode *l = N("cursor_for_loop_statement");
+        l->Add(Named("record", var));
+        l->Add(QueryExpression("select_statement"));
+        ExpectOp(")");
+        l->Add(LoopBody());
+        s = Statement("sst_loopstmt", l);
+    } else {
+        const bool reverse = Accept("REVERSE");
+        const int from = FPos;
+        TXNode *first = Expr("lower_bound");
+        if (IsOp("..")) {
+            Next();
+            TXNode *b = N("bounds_clause");
+            if (reverse)
+                b->SetAttr("type", QStringLiteral("REVERSE"));
+            b->Add(first);
+            b->Add(Expr("upper_bound"));
+            s = Statement("sst_forloopstmt");
+            s->Add(Named("index_name", var));
+            s->Add(b);
+            s->Add(LoopBody());
+        } else {
+            if (reverse)
+                Fail(QStringLiteral("\"..\""));
+            // FOR r IN c [(arguments)] LOOP: the cursor declared before
+            FPos = from;
+            TXNode *l = N("cursor_for_loop_statement");
+            l->Add(Named("record", var));
+            l->Add(Named("cursor_name", DottedName()));
+            if (AcceptOp("(")) {
+                if (!IsOp(")"))
+                    l->Add(ExpressionList("expression_list"));
+                ExpectOp(")");
+            }
+            l->Add(LoopBody());
+            s = Statement("sst_loopstmt", l);
+        }
+    }
+    PopScope();
+    EndLoop();
+    return s;
+}
+
+TXNode *TSqlParser::ForallStatement()
+{
+    Expect("FORALL");
+    TXNode *f = N("forall_statement");
+    const QString var = Name();
+    f->Add(Named("index_name", var));
+    Expect("IN");
+    if (Is("INDICES") || Is("VALUES"))
+        Unsupported(QStringLiteral("FORALL over INDICES OF or VALUES OF"));
+    PushScope();
+    Declare(var, "variable");
+    f->Add(Bounds());
+    if (Accept("SAVE"))
+        Expect("EXCEPTIONS");
+    if (!(Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("MERGE")))
+        Fail(QStringLiteral("INSERT, UPDATE, DELETE or MERGE"));
+    f->Add(DmlStatement());
+    PopScope();
+    ExpectOp(";");
+    return Statement("sstplsql_forallstmt", f);
+}
+
+TXNode *TSqlParser::ExpressionList(const char *Name)
+{
+    TXNode *l = N(Name);
+    do
+        l->Add(Expr());
+    while (AcceptOp(","));
+    return l;
+}
+
+TXNode *TSqlParser::OpenStatement()
+{
+    Expect("OPEN");
+    const QString name = DottedName();
+    if (!Accept("FOR")) {
+        TXNode *o = N("open_statement");
+        o->Add(Named("cursor_name", name));
+        if (AcceptOp("(")) {
+            o->Add(ExpressionList("expression_list"));
+            ExpectOp(")");
+        }
+        return Statement("sst_openstmt", o);
+    }
+    TXNode *o = N("open_for_statement");
+    o->Add(Named("variable_name", name));
+    if (AtQuery()) {
+        o->Add(SelectHolder("select_statement"));
+    } else {
+        // dynamic SQL: its text as written, which the walker writes unchanged
+        const int from = FPos;
+        Expr();
+        o->Add(Leaf("dynamic_string", TextOf(from, FPos)));
+        if (Accept("USING")) {
+            TXNode *binds = N("expression_list");
+            do {
+                Accept("IN");
+                Accept("OUT");
+                binds->Add(Expr());
+            } while (AcceptOp(","));
+            o->Add(binds);
+        }
+    }
+    return Statement("sst_openforstmt", o);
+}
+
+TXNode *TSqlParser::FetchStatement()
+{
+    Expect("FETCH");
+    TXNode *f = N("fetch_statement");
+    f->Add(Named("cursor_name", DottedName()));
+    const bool bulk = Accept("BULK");
+    if (bulk)
+        Expect("COLLECT");
+    Expect("INTO");
+    f->Add(IntoTargets(bulk));
+    if (bulk && Is("LIMIT")) {
+        const int from = FPos;
+        Next();
+        Expr();
+        f->Add(Leaf("unknown_expr", TextOf(from, FPos)));
+    }
+    return Statement("sst_fetchstmt", f);
+}
+
+TXNode *TSqlParser::ExecuteImmediate()
+{
+    Expect("EXECUTE");
+    Expect("IMMEDIATE");
+    TXNode *e = N("execute_immediate_statement");
+    e->Add(N("dynamic_string")->Add(Expr()));
+    if (Is("BULK") || Is("INTO")) {
+        const bool bulk = Accept("BULK");
+        if (bulk)
+            Expect("COLLECT");
+        Expect("INTO");
+        TXNode *into = N(bulk ? "into_clause" : "into_list");
+        into->Add(ExpressionList("expression_list"));
+        e->Add(into);
+    }
+    if (Accept("USING")) {
+        TXNode *binds = N("expression_list");
+        do {
+            Accept("IN");
+            Accept("OUT");
+            binds->Add(Expr());
+        } while (AcceptOp(","));
+        e->Add(binds);
+    }
+    if (Is("RETURNING") || Is("RETURN"))
+        Unsupported(QStringLiteral("RETURNING INTO in dynamic SQL"));
+    return Statement("sstplsql_execimmestmt", e);
+}
+
+TXNode *TSqlParser::AssignmentOrCall()
+{
+    const int from = FPos;
+    if (!AtName())
+        Fail(QStringLiteral("a statement"));
+    TXNode *target = NameOrCall();
+    if (AcceptOp(":=")) {
+        TXNode *a = N("assignment_statement");
+        a->Add(Rename(target, "left"));
+        a->Add(Expr("right"));
+        return Statement("sst_assignstmt", a);
+    }
+    if (!IsOp(";"))
+        Fail(QStringLiteral("\":=\" or \";\""));
+    // a call; a bare name is a procedure called without arguments, neither column nor variable
+    if (TXNode *o = target->Child("column_referenced_expr"))
+        if ((o = o->Child("objectName")))
+            o->SetAttr("object_type", QStringLiteral("unknown"));
+    if (target->Attr("expr_type") == QLatin1String("unknown_t"))
+        FPos = from, Fail(QStringLiteral("a statement"));
+    return Statement("sstplsql_procbasicstmt", N("plsql_basic_statement")->Add(target));
+}

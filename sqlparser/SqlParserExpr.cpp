@@ -1,0 +1,548 @@
+// Expressions and conditions. The tree keeps the source's parentheses as parenthesis_t nodes and
+// builds the operators by precedence, so that the walkers, which write the operands in order
+// without parentheses of their own, give the expression its meaning back.
+#include "sqlparser/SqlParser.h"
+
+#include <QSet>
+
+namespace {
+
+bool isBuiltin(const QString &Upper)
+{
+    static const QSet<QString> names = {
+        QStringLiteral("ABS"), QStringLiteral("ADD_MONTHS"), QStringLiteral("ASCII"), QStringLiteral("AVG"),
+        QStringLiteral("BITAND"), QStringLiteral("CEIL"), QStringLiteral("CHR"), QStringLiteral("COALESCE"),
+        QStringLiteral("CONCAT"), QStringLiteral("COUNT"), QStringLiteral("DECODE"), QStringLiteral("DENSE_RANK"),
+        QStringLiteral("EXP"), QStringLiteral("FLOOR"), QStringLiteral("GREATEST"), QStringLiteral("INITCAP"),
+        QStringLiteral("INSTR"), QStringLiteral("LAST_DAY"), QStringLiteral("LEAST"), QStringLiteral("LENGTH"),
+        QStringLiteral("LISTAGG"), QStringLiteral("LN"), QStringLiteral("LOG"), QStringLiteral("LOWER"),
+        QStringLiteral("LPAD"), QStringLiteral("LTRIM"), QStringLiteral("MAX"), QStringLiteral("MIN"),
+        QStringLiteral("MOD"), QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("NEXT_DAY"), QStringLiteral("NULLIF"),
+        QStringLiteral("NVL"), QStringLiteral("NVL2"), QStringLiteral("POWER"), QStringLiteral("RANK"),
+        QStringLiteral("RAISE_APPLICATION_ERROR"), QStringLiteral("REGEXP_INSTR"), QStringLiteral("REGEXP_LIKE"),
+        QStringLiteral("REGEXP_REPLACE"), QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("REPLACE"),
+        QStringLiteral("ROUND"), QStringLiteral("ROW_NUMBER"), QStringLiteral("RPAD"), QStringLiteral("RTRIM"),
+        QStringLiteral("SIGN"), QStringLiteral("SQLERRM"), QStringLiteral("SQRT"), QStringLiteral("STDDEV"),
+        QStringLiteral("SUBSTR"), QStringLiteral("SUM"), QStringLiteral("SYS_CONTEXT"), QStringLiteral("SYS_GUID"),
+        QStringLiteral("TO_CHAR"), QStringLiteral("TO_DATE"), QStringLiteral("TO_NUMBER"), QStringLiteral("TO_TIMESTAMP"),
+        QStringLiteral("TRANSLATE"), QStringLiteral("TRUNC"), QStringLiteral("UPPER"), QStringLiteral("USERENV"),
+        QStringLiteral("VARIANCE"), QStringLiteral("CAST"), QStringLiteral("EXTRACT"), QStringLiteral("TRIM"),
+    };
+    return names.contains(Upper);
+}
+
+}  // namespace
+
+// ---- leaves --------------------------------------------------------------------------------------
+
+TXNode *TSqlParser::Constant(const QString &Text)
+{
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QStringLiteral("simple_constant_t"));
+    return e->Add(N("constant_expr")->Add(N("literal")->Add(Leaf("value", Text))));
+}
+
+TXNode *TSqlParser::Token(const QString &Text)
+{
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QStringLiteral("simple_source_token_t"));
+    return e->Add(Leaf("unknown_expr", Text));
+}
+
+TXNode *TSqlParser::UnknownExpr(int From)
+{
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QStringLiteral("unknown_t"));
+    return e->Add(Leaf("unknown_expr", TextOf(From, FPos)));
+}
+
+TXNode *TSqlParser::ObjectName(const QString &FullName, const char *ObjectType)
+{
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QStringLiteral("simple_object_name_t"));
+    TXNode *o = N("objectName");
+    o->SetAttr("object_type", QLatin1String(ObjectType));
+    o->Add(Leaf("full_name", FullName));
+    o->Add(Leaf("part_name", FullName.mid(FullName.lastIndexOf(u'.') + 1)));
+    return e->Add(N("column_referenced_expr")->Add(o));
+}
+
+TXNode *TSqlParser::Binary(const char *ExprType, const char *Element, const QString &Op, TXNode *Left, TXNode *Right)
+{
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QLatin1String(ExprType));
+    TXNode *b = N(Element);
+    if (!Op.isEmpty())
+        b->SetAttr("operator", Op);
+    b->Add(Rename(Left, "first_expr"));
+    b->Add(Rename(Right, "second_expr"));
+    return e->Add(b);
+}
+
+// ---- operators by precedence ---------------------------------------------------------------------
+
+TXNode *TSqlParser::Expr(const char *Name)
+{
+    TDepth depth(this);
+    return Rename(Or(), Name);
+}
+
+TXNode *TSqlParser::Or()
+{
+    TXNode *l = And();
+    while (Accept("OR"))
+        l = Binary("logical_or_t", "binary_expr", QStringLiteral("OR"), l, And());
+    return l;
+}
+
+TXNode *TSqlParser::And()
+{
+    TXNode *l = Not();
+    while (Accept("AND"))
+        l = Binary("logical_and_t", "binary_expr", QStringLiteral("AND"), l, Not());
+    return l;
+}
+
+TXNode *TSqlParser::Not()
+{
+    TDepth depth(this);
+    if (!Accept("NOT"))
+        return Predicate();
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QStringLiteral("logical_not_t"));
+    return e->Add(N("not_expr")->Add(Rename(Not(), "first_expr")));
+}
+
+TXNode *TSqlParser::Predicate()
+{
+    if (Is("EXISTS") && PeekIsOp(1, "(")) {
+        Next();
+        TXNode *e = N("expression");
+        e->SetAttr("expr_type", QStringLiteral("exists_t"));
+        return e->Add(Subquery("exists_expr"));
+    }
+    TXNode *l = Additive();
+    static const char *const comparisons[] = {"=", "<>", "!=", "^=", "~=", "<", ">", "<=", ">="};
+    for (const char *op : comparisons) {
+        if (!IsOp(op))
+            continue;
+        // ^= and ~= are Oracle's spellings of <>, which both dialects read
+        const QString type = (Cur().Text == QLatin1String("^=") || Cur().Text == QLatin1String("~=")) ? QStringLiteral("<>") : Cur().Text;
+        Next();
+        if (Is("ANY") || Is("SOME") || Is("ALL"))
+            Unsupported(QStringLiteral("a comparison with ANY, SOME or ALL"));
+        TXNode *r = Additive();
+        TXNode *e = N("expression");
+        e->SetAttr("expr_type", QStringLiteral("simple_comparison_t"));
+        TXNode *c = N("comparison_expr");
+        c->SetAttr("type", type);
+        c->Add(Rename(l, "first_expr"));
+        c->Add(Rename(r, "second_expr"));
+        return e->Add(c);
+    }
+    if (Accept("IS")) {
+        TXNode *n = N("null_expr");
+        if (Accept("NOT"))
+            n->SetAttr("not", QStringLiteral("TRUE"));
+        if (!Accept("NULL"))
+            Unsupported(QStringLiteral("IS ") + Cur().Upper);
+        TXNode *e = N("expression");
+        e->SetAttr("expr_type", QStringLiteral("null_t"));
+        return e->Add(n->Add(Rename(l, "first_expr")));
+    }
+    const bool negated = Is("NOT") && (PeekIs(1, "LIKE") || PeekIs(1, "IN") || PeekIs(1, "BETWEEN") || PeekIs(1, "LIKEC") ||
+                                       PeekIs(1, "LIKE2") || PeekIs(1, "LIKE4"));
+    if (negated)
+        Next();
+    TXNode *e = nullptr;
+    if (Is("LIKE") || Is("LIKEC") || Is("LIKE2") || Is("LIKE4")) {
+        Next();
+        TXNode *like = N("like_expr");
+        like->Add(Rename(l, "first_expr"));
+        like->Add(Rename(Additive(), "second_expr"));
+        if (Accept("ESCAPE"))
+            like->Add(Rename(Additive(), "third_expr"));
+        e = N("expression");
+        e->SetAttr("expr_type", QStringLiteral("pattern_matching_t"));
+        e->Add(like);
+    } else if (Accept("BETWEEN")) {
+        TXNode *b = N("between_expr");
+        b->Add(Rename(l, "first_expr"));
+        b->Add(Rename(Additive(), "second_expr"));
+        Expect("AND");
+        b->Add(Rename(Additive(), "third_expr"));
+        e = N("expression");
+        e->SetAttr("expr_type", QStringLiteral("between_t"));
+        e->Add(b);
+    } else if (Accept("IN")) {
+        TXNode *in = N("in_expr");
+        in->SetAttr("operator", QStringLiteral("IN"));
+        if (negated)
+            in->SetAttr("not", QStringLiteral("TRUE"));
+        in->Add(Rename(l, "first_expr"));
+        if (IsOp("(") && AtQuery(1)) {
+            TXNode *s = N("second_expr");
+            s->SetAttr("expr_type", QStringLiteral("subquery_t"));
+            in->Add(s->Add(Subquery("subquery_expr")));
+        } else {
+            ExpectOp("(");
+            TXNode *s = N("second_expr");
+            s->SetAttr("expr_type", QStringLiteral("list_t"));
+            s->Add(N("list_expr")->Add(ExpressionList("expression_list")));
+            ExpectOp(")");
+            in->Add(s);
+        }
+        e = N("expression");
+        e->SetAttr("expr_type", QStringLiteral("in_t"));
+        return e->Add(in);   // NOT IN is the in_expr's own
+    } else {
+        return l;
+    }
+    if (!negated)
+        return e;
+    // NOT LIKE and NOT BETWEEN: the negation of the whole predicate
+    TXNode *n = N("expression");
+    n->SetAttr("expr_type", QStringLiteral("logical_not_t"));
+    return n->Add(N("not_expr")->Add(Rename(e, "first_expr")));
+}
+
+TXNode *TSqlParser::Additive()
+{
+    TXNode *l = Multiplicative();
+    for (;;) {
+        if (IsOp("+")) {
+            Next();
+            l = Binary("arithmetic_plus_t", "binary_expr", QStringLiteral("+"), l, Multiplicative());
+        } else if (IsOp("-")) {
+            Next();
+            l = Binary("arithmetic_minus_t", "binary_expr", QStringLiteral("-"), l, Multiplicative());
+        } else if (IsOp("||")) {
+            Next();
+            l = Binary("concatenate_t", "binary_expr", QStringLiteral("||"), l, Multiplicative());
+        } else {
+            return l;
+        }
+    }
+}
+
+TXNode *TSqlParser::Multiplicative()
+{
+    TXNode *l = Unary();
+    for (;;) {
+        if (IsOp("*")) {
+            Next();
+            l = Binary("arithmetic_times_t", "binary_expr", QStringLiteral("*"), l, Unary());
+        } else if (IsOp("/")) {
+            Next();
+            l = Binary("arithmetic_divide_t", "binary_expr", QStringLiteral("/"), l, Unary());
+        } else if (IsOp("**")) {
+            Unsupported(QStringLiteral("the operator **"));
+        } else {
+            return l;
+        }
+    }
+}
+
+TXNode *TSqlParser::Unary()
+{
+    const char *type = IsOp("-") ? "unary_minus_t" : IsOp("+") ? "unary_plus_t" : Is("PRIOR") ? "unary_prior_t" : nullptr;
+    if (!type)
+        return Primary();
+    TDepth depth(this);
+    Next();
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QLatin1String(type));
+    return e->Add(N("unary_expr")->Add(Rename(Unary(), "first_expr")));
+}
+
+// ---- primaries -----------------------------------------------------------------------------------
+
+TXNode *TSqlParser::Primary()
+{
+    const TToken &t = Cur();
+    switch (t.Kind) {
+    case TTokKind::Number:
+    case TTokKind::String: {
+        const QString text = t.Text;
+        Next();
+        return Constant(text);
+    }
+    case TTokKind::Bind: {
+        const QString text = t.Text;
+        Next();
+        return Token(text);
+    }
+    case TTokKind::QuotedIdent:
+        return NameOrCall();
+    case TTokKind::Op:
+        if (IsOp("("))
+            return ParenthesisOrList();
+        Fail(QStringLiteral("an expression"));
+    case TTokKind::Ident:
+        break;
+    default:
+        Fail(QStringLiteral("an expression"));
+    }
+    const int from = FPos;
+    if (Is("NULL") || Is("TRUE") || Is("FALSE")) {
+        Next();
+        return Constant(TextOf(from, FPos));
+    }
+    if ((Is("DATE") || Is("TIMESTAMP")) && Peek(1).Kind == TTokKind::String) {
+        Next();
+        Next();
+        return Constant(TextOf(from, FPos));
+    }
+    if (Is("INTERVAL") && Peek(1).Kind == TTokKind::String) {
+        Next();
+        Next();
+        Name();   // DAY, YEAR, ...
+        if (AcceptOp("(")) {
+            Next();
+            ExpectOp(")");
+        }
+        if (Accept("TO")) {
+            Name();
+            if (AcceptOp("(")) {
+                Next();
+                ExpectOp(")");
+            }
+        }
+        return Constant(TextOf(from, FPos));
+    }
+    if (Is("CASE"))
+        return CaseExpression();
+    if ((Is("CAST") || Is("EXTRACT") || Is("TRIM")) && PeekIsOp(1, "("))
+        return SpecialFunction();
+    if (Is("DEFAULT")) {
+        Next();
+        return Token(QStringLiteral("DEFAULT"));
+    }
+    if (Is("CURSOR") || Is("MULTISET"))
+        Unsupported(Cur().Upper + QStringLiteral(" expressions"));
+    if (!AtName())
+        Fail(QStringLiteral("an expression"));
+    return NameOrCall();
+}
+
+TXNode *TSqlParser::ParenthesisOrList()
+{
+    if (!AtQuery(1))
+        return ParenthesisedExpression();
+    // a query, unless what follows shows an expression in parentheses that begins with one:
+    // ((SELECT ...) + 1); of two faults, the one found further on is the one to report
+    const int from = FPos;
+    try {
+        TXNode *e = N("expression");
+        e->SetAttr("expr_type", QStringLiteral("subquery_t"));
+        return e->Add(Subquery("subquery_expr"));
+    } catch (const ESqlSyntax &asQuery) {
+        FPos = from;
+        try {
+            return ParenthesisedExpression();
+        } catch (const ESqlSyntax &asExpression) {
+            if (asExpression.Line > asQuery.Line || (asExpression.Line == asQuery.Line && asExpression.Col > asQuery.Col))
+                throw;
+            throw asQuery;
+        }
+    }
+}
+
+TXNode *TSqlParser::ParenthesisedExpression()
+{
+    ExpectOp("(");
+    TXNode *first = Expr();
+    if (AcceptOp(",")) {
+        TXNode *items = N("expression_list")->Add(first);
+        do
+            items->Add(Expr());
+        while (AcceptOp(","));
+        ExpectOp(")");
+        TXNode *e = N("expression");
+        e->SetAttr("expr_type", QStringLiteral("list_t"));
+        return e->Add(N("list_expr")->Add(items));
+    }
+    ExpectOp(")");
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QStringLiteral("parenthesis_t"));
+    return e->Add(N("parenthesis_expr")->Add(Rename(first, "first_expr")));
+}
+
+TXNode *TSqlParser::NameOrCall()
+{
+    const int from = FPos;
+    QString name = Name();
+    while (IsOp(".")) {
+        if (PeekIsOp(1, "*")) {
+            Next();
+            Next();
+            return Token(TextOf(from, FPos));   // t.*
+        }
+        if (Peek(1).Kind != TTokKind::Ident && Peek(1).Kind != TTokKind::QuotedIdent)
+            break;
+        Next();
+        name += u'.' + Cur().Text;
+        Next();
+    }
+    if (IsOp("@")) {
+        Next();
+        name += u'@' + DottedName();
+    }
+    if (IsOp("%") && Peek(1).Kind == TTokKind::Ident) {
+        // cursor attributes: c%NOTFOUND, SQL%ROWCOUNT
+        Next();
+        name += u'%' + Cur().Text;
+        Next();
+    }
+    if (!IsOp("("))
+        return ObjectName(name, KindOf(name));
+    if (PeekIsOp(1, "+") && PeekIsOp(2, ")")) {
+        // Oracle's outer-join sign: no element says it
+        Next();
+        Next();
+        Next();
+        return UnknownExpr(from);
+    }
+    TXNode *call = N("functionCall");
+    const QString last = name.mid(name.lastIndexOf(u'.') + 1).toUpper();
+    call->SetAttr("type", last == QLatin1String("CHR") ? QStringLiteral("chr_t") : QStringLiteral("unknown_t"));
+    if (isBuiltin(last) && !name.contains(u'.'))
+        call->SetAttr("builtIn", QStringLiteral("TRUE"));
+    call->Add(Named("functionName", name));
+    CallArguments(call);
+    if (Is("KEEP") && PeekIsOp(1, "(")) {
+        Next();
+        Next();
+        Expect("DENSE_RANK");
+        TXNode *k = N("keep_dense_rank");
+        if (Accept("FIRST"))
+            k->SetAttr("first", QStringLiteral("TRUE"));
+        else if (Accept("LAST"))
+            k->SetAttr("last", QStringLiteral("TRUE"));
+        else
+            Fail(QStringLiteral("FIRST or LAST"));
+        k->Add(OrderBy());
+        ExpectOp(")");
+        call->Add(k);
+    }
+    if (Is("WITHIN") && PeekIs(1, "GROUP")) {
+        // LISTAGG(...) WITHIN GROUP (ORDER BY ...): the order of the aggregate
+        Next();
+        Next();
+        ExpectOp("(");
+        call->Add(OrderBy());
+        ExpectOp(")");
+    }
+    if (Is("OVER") && PeekIsOp(1, "(")) {
+        // an analytic function: no element says it, the whole call is kept as written
+        Next();
+        SkipParenthesised();
+        return UnknownExpr(from);
+    }
+    if (IsOp(".") || IsOp("("))
+        Unsupported(QStringLiteral("a field or element of a call's result"));
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QStringLiteral("function_t"));
+    return e->Add(N("functionCall_expr")->Add(call));
+}
+
+TXNode *TSqlParser::CallArguments(TXNode *Call)
+{
+    ExpectOp("(");
+    TXNode *args = N("functionArgs");
+    if (Accept("DISTINCT") || Accept("UNIQUE"))
+        Call->SetAttr("aggregateType", QStringLiteral("DISTINCT"));
+    else if (Is("ALL") && !PeekIsOp(1, ",") && !PeekIsOp(1, ")"))
+        Next(), Call->SetAttr("aggregateType", QStringLiteral("ALL"));
+    if (IsOp("*") && PeekIsOp(1, ")")) {
+        Next();
+        args->Add(Token(QStringLiteral("*")));
+    } else if (!IsOp(")")) {
+        do {
+            if ((Cur().Kind == TTokKind::Ident || Cur().Kind == TTokKind::QuotedIdent) && PeekIsOp(1, "=>")) {
+                // a named argument: the name as written, the arrow, the value
+                TXNode *name = Token(Cur().Text);
+                Next();
+                Next();
+                args->Add(Rename(Binary("ref_arrow_t", "binary_expr", QStringLiteral("=>"), name, Expr()), "expression"));
+            } else {
+                args->Add(Expr());
+            }
+        } while (AcceptOp(","));
+    }
+    ExpectOp(")");
+    return Call->Add(N("generic_function")->Add(args));
+}
+
+TXNode *TSqlParser::CaseExpression()
+{
+    Expect("CASE");
+    TXNode *c = N("case_expr");
+    if (!Is("WHEN"))
+        c->Add(Expr("input_expression"));
+    while (Accept("WHEN")) {
+        TXNode *w = N("when_then_clause");
+        w->Add(Expr("search_expression"));
+        Expect("THEN");
+        w->Add(Expr("result_expression"));
+        c->Add(w);
+    }
+    if (!c->Child("when_then_clause"))
+        Fail(QStringLiteral("WHEN"));
+    if (Accept("ELSE"))
+        c->Add(Expr("else_expression"));
+    Expect("END");
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QStringLiteral("case_t"));
+    return e->Add(c);
+}
+
+TXNode *TSqlParser::SpecialFunction()
+{
+    TXNode *call = N("functionCall");
+    const QString name = Cur().Text;
+    const QString upper = Cur().Upper;
+    Next();
+    ExpectOp("(");
+    call->SetAttr("type", upper == QLatin1String("CAST")      ? QStringLiteral("cast_t")
+                          : upper == QLatin1String("EXTRACT") ? QStringLiteral("extract_t")
+                                                              : QStringLiteral("trim_t"));
+    call->SetAttr("builtIn", QStringLiteral("TRUE"));
+    call->Add(Named("functionName", name));
+    if (upper == QLatin1String("CAST")) {
+        TXNode *c = N("cast_function");
+        c->Add(Expr("expression"));
+        Expect("AS");
+        c->Add(N("datatype")->Add(Leaf("value", Datatype())));
+        call->Add(c);
+    } else if (upper == QLatin1String("EXTRACT")) {
+        TXNode *x = N("extract_function");
+        x->Add(Leaf("time", Name()));
+        Expect("FROM");
+        x->Add(Expr("expression"));
+        call->Add(x);
+    } else {
+        TXNode *t = N("trim_function");
+        if (Is("LEADING") || Is("TRAILING") || Is("BOTH")) {
+            t->SetAttr("type", Cur().Upper);
+            Next();
+            if (!Is("FROM"))
+                t->Add(Expr("expression"));   // the character trimmed
+            Expect("FROM");
+            t->Add(Expr("source_expr"));
+        } else {
+            TXNode *first = Expr();
+            if (Accept("FROM")) {
+                t->Add(first);
+                t->Add(Expr("source_expr"));
+            } else {
+                t->Add(Rename(first, "source_expr"));
+            }
+        }
+        call->Add(t);
+    }
+    ExpectOp(")");
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QStringLiteral("function_t"));
+    return e->Add(N("functionCall_expr")->Add(call));
+}

@@ -1,0 +1,345 @@
+// The converter with the parser program running: trees of the corpus, the functions that stand for
+// package variables (generated, then created and called on the test server) and the harvest of an
+// Oracle schema on the scripted driver.
+#include "tests/db/pgfixture.h"
+#include "tests/oratopg/oratopgtest.h"
+
+#include "core/VelmCtrl32Tools.h"
+#include "core/VelmGlobals.h"
+
+#include "platform/db/FDPhysScript.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/TestHarness.h"
+
+#include <QFile>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace oratopgtest;
+
+namespace {
+
+QStringList fixtureLines(const QString &Name)
+{
+    TStringList l;
+    l.SetText(ReadTextFile(vltest::fixturesDir() + QStringLiteral("/oracle/") + Name));
+    QStringList out;
+    for (int i = 0; i < l.Count(); ++i)
+        out << l[i];
+    return out;
+}
+
+QByteArray read(const QString &FileName)
+{
+    QFile f(FileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::unique_ptr<TStringList> listOf(const QStringList &Lines)
+{
+    auto l = std::make_unique<TStringList>();
+    for (const QString &s : Lines)
+        l->Add(s);
+    return l;
+}
+
+QStringList statementTypes(TXMLDocument &Doc)
+{
+    Doc.SetActive(true);
+    QStringList t;
+    for (IXMLNode s = Doc.DocumentElement().ChildNodes().FindNode(QStringLiteral("statement")); !s.IsNull(); s = s.NextSibling())
+        t << s.Attribute(QStringLiteral("type"));
+    return t;
+}
+
+class WithParser : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Parser.Running()) << "the parser program did not start"; }
+    TTestHarness Harness;
+    ExchangeFolder Folder;
+    ExeFolder Exe{true};
+    ParserProgram Parser{Folder.Path()};
+};
+
+TEST_F(WithParser, TheProgramAnswersWithTheTreeOrItsFault)
+{
+    TestConverter c;
+    auto unit = listOf(fixtureLines(QStringLiteral("interogari.sql")));
+    ASSERT_TRUE(c.OracleToXmlByClipBoard(unit.get(), false));
+    EXPECT_EQ(statementTypes(*c.FXmlDoc), QStringList(7, QStringLiteral("sstselect")));
+    auto bad = listOf(fixtureLines(QStringLiteral("bad_unit.sql")));
+    EXPECT_FALSE(c.OracleToXmlByClipBoard(bad.get(), false));
+    EXPECT_TRUE(read(Folder.File(Folder.Id() + QStringLiteral(".XML"))).startsWith("ERROR at line 4, column 5"));
+    EXPECT_TRUE(Harness.MessageBoxes.isEmpty());
+
+    // the query road: the converter's PostgreSQL text, or the text itself when the parser finds a fault
+    TestConverter same;
+    TStringList one;
+    one.Add(QStringLiteral("SELECT v_error FROM dual"));
+    ASSERT_TRUE(same.OracleToXmlByClipBoard(&one, false));
+    same.XmlToPostgres();
+    EXPECT_EQ(OracleSqlToPostgres(QStringLiteral("SELECT v_error FROM dual")), same.FPGOutput->Text());
+    EXPECT_EQ(OracleSqlToPostgres(QStringLiteral("SELECT FROM")), QStringLiteral("SELECT FROM"));
+}
+
+// PKG_GLOBALS with the variables its specification declares, as the declaration walk records them.
+void addGlobals(TestConverter &C)
+{
+    C.AddVariable(QStringLiteral("AnLucru"), QStringLiteral("NUMBER(4)"), QStringLiteral("2024"));
+    C.AddVariable(QStringLiteral("FirmaName"), QStringLiteral("VARCHAR2(30)"), QStringLiteral("'VELMORA'"));
+    C.AddVariable(QStringLiteral("DataStart"), QStringLiteral("DATE"));
+    C.AddVariable(QStringLiteral("Cota_TVA"), QStringLiteral("NUMBER(5,2)"), QStringLiteral("19.00"));
+}
+
+QString block(const TStringList &L, const QString &FirstLine, int Count)
+{
+    for (int i = 0; i < L.Count(); ++i)
+        if (L[i] == FirstLine) {
+            QStringList out;
+            for (int k = i; k < i + Count && k < L.Count(); ++k)
+                out << L[k];
+            return out.join(u'\n');
+        }
+    return QStringLiteral("<not found>");
+}
+
+TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
+{
+    TestConverter c;
+    addGlobals(c);
+    auto spec = listOf(fixtureLines(QStringLiteral("pkg_globals_spec.sql")));
+    auto body = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
+    const int rowsBefore = c.FFunctii->RecordCount();
+    ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("martor"), spec, body));
+    EXPECT_FALSE(spec);
+    EXPECT_FALSE(body);
+    EXPECT_FALSE(c.inGetInfoVarGlobale);
+    // in the order of the variables' index; GetAnLucru is the package's own and SET/GET of the
+    // others are generated, FirmaName's again although the table knows them as generated
+    EXPECT_EQ(c.ListaFunctii->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+              QStringList({"PKG_GLOBALS_SETAnLucru", "PKG_GLOBALS_SETCota_TVA", "PKG_GLOBALS_SETDataStart", "PKG_GLOBALS_SETFirmaName",
+                           "PKG_GLOBALS_AnLucru", "PKG_GLOBALS_Cota_TVA", "PKG_GLOBALS_GETCota_TVA", "PKG_GLOBALS_DataStart",
+                           "PKG_GLOBALS_GETDataStart", "PKG_GLOBALS_FirmaName", "PKG_GLOBALS_GETFirmaName"}));
+    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 9);
+    ASSERT_TRUE(c.FFunctii->FindKey({QStringLiteral("MARTOR"), QStringLiteral("PKG_GLOBALS"), QStringLiteral("GETCOTA_TVA")}));
+    EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->AsString(), QStringLiteral("COTA_TVA"));
+    EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->AsInteger(), 0);
+    EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("PGParams"))->AsInteger(), 2);
+    // calls of the generated functions are completed to what they take
+    struct Call {
+        QString name, call;
+        int args;
+        QString padded;
+    } calls[] = {
+        {"PKG_GLOBALS.GETCota_TVA", "PKG_GLOBALS_GETCota_TVA", 0, "PKG_GLOBALS_GETCota_TVA(NULL,NULL)"},
+        {"PKG_GLOBALS.AnLucru", "PKG_GLOBALS_AnLucru", 0, "PKG_GLOBALS_AnLucru(NULL,NULL)"},
+        {"PKG_GLOBALS.SETCota_TVA", "PKG_GLOBALS_SETCota_TVA(5)", 1, "PKG_GLOBALS_SETCota_TVA(5)"},
+    };
+    for (const Call &k : calls) {
+        SCOPED_TRACE(k.name.toStdString());
+        TStringResult n{k.name, {}};
+        int pg = 0, ora = 0;
+        QString kind;
+        ASSERT_TRUE(c.ResolveFunctionName(n, pg, kind, &ora));
+        EXPECT_EQ(PadCallWithNulls(k.call, k.args, ora, pg, kind), k.padded);
+    }
+
+    EXPECT_EQ(block(*c.FPGOutput, QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_SETDataStart"), 14),
+              QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_SETDataStart\n(\naDataStart timestamp(0)\n) RETURNS void AS\n"
+                             "$BODY$\nbegin\nperform set_config('PKG_GLOBALS.DataStart',aDataStart::varchar,false);\nend;\n$BODY$\n"
+                             "LANGUAGE plpgsql VOLATILE\nCOST 100;\n\n\n"));
+    EXPECT_EQ(block(*c.FPGOutput, QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA"), 20),
+              QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA\n(\nVLE_RESULT INOUT numeric, FakeParam INOUT numeric \n"
+                             ") AS\n$BODY$\nbegin\nBEGIN \n"
+                             "  VLE_Result := COALESCE(NULLIF(current_setting('PKG_GLOBALS.Cota_TVA', true), '')::numeric, 19.00);\n"
+                             "  RETURN ;\n  EXCEPTION WHEN undefined_object THEN\nVLE_Result := 19.00;\nRETURN ;\nEND;\nend;\n$BODY$\n"
+                             "LANGUAGE plpgsql VOLATILE\nCOST 100;\n\n\n"));
+    // the generated text comes first, then what the walk writes of the body
+    EXPECT_EQ(c.FPGOutput->Count(), c.FPGOutput_Analiza->Count() + 1);
+    EXPECT_EQ(c.FOraOutput->Count(), 1);
+
+    // the next package appends to what the first generated (here the same variables again)
+    auto spec2 = listOf(fixtureLines(QStringLiteral("pkg_globals_spec.sql")));
+    auto body2 = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
+    const int generated = c.FPGOutput_Analiza->Count();
+    ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("MARTOR"), spec2, body2));
+    EXPECT_EQ(c.FPGOutput_Analiza->Count(), 2 * generated);
+    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 9);   // no row twice
+}
+
+TEST_F(WithParser, APackageThatCannotBeReadIsReportedAndReleased)
+{
+    TestConverter c;
+    auto spec = listOf({QStringLiteral("PACKAGE PKG_X AS v NUMBER END;")});
+    auto body = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
+    EXPECT_FALSE(c.OraPackageToPGFunctions(QStringLiteral("PKG_X"), QStringLiteral("MARTOR"), spec, body));
+    EXPECT_FALSE(spec);
+    EXPECT_TRUE(body);   // stays with the caller
+    EXPECT_FALSE(c.inGetInfoVarGlobale);
+    spec = listOf(fixtureLines(QStringLiteral("pkg_globals_spec.sql")));
+    body = listOf({QStringLiteral("PACKAGE BODY PKG_X AS BEGIN END;")});
+    EXPECT_FALSE(c.OraPackageToPGFunctions(QStringLiteral("PKG_X"), QStringLiteral("MARTOR"), spec, body));
+    EXPECT_FALSE(spec);
+    EXPECT_FALSE(body);
+    EXPECT_EQ(Harness.MessageBoxes, QStringList({QStringLiteral("Eroare Oracle_To_XML la conversie pachet PKG_X"),
+                                                 QStringLiteral("Eroare Oracle_To_XML la conversie body pachet PKG_X")}));
+}
+
+class PackageVariablesOnServer : public PgTest {
+protected:
+    TTestHarness Harness;
+    ExchangeFolder Folder;
+    ExeFolder Exe{true};
+    ParserProgram Parser{Folder.Path()};
+    QVariant Value(const QString &Sql)
+    {
+        auto q = Query(Sql);
+        return q->Fields()->Fields(0)->IsNull() ? QVariant() : q->Fields()->Fields(0)->AsVariant();
+    }
+};
+
+TEST_F(PackageVariablesOnServer, GettersGiveTheInitialValueUntilSetAndSettersTakeAnyType)
+{
+    VL_REQUIRE_PG();
+    ASSERT_TRUE(Parser.Running());
+    TestConverter c;
+    addGlobals(c);
+    auto spec = listOf(fixtureLines(QStringLiteral("pkg_globals_spec.sql")));
+    auto body = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
+    ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("MARTOR"), spec, body));
+    Conn->ExecSQL(c.FPGOutput->Text());
+
+    // never set: the declared initial value, in the variable's type
+    EXPECT_EQ(Value("SELECT vle_result FROM PKG_GLOBALS_AnLucru(NULL, NULL)").toString(), QStringLiteral("2024"));
+    EXPECT_EQ(Value("SELECT vle_result FROM PKG_GLOBALS_GETFirmaName(NULL, NULL)").toString(), QStringLiteral("VELMORA"));
+    EXPECT_EQ(Value("SELECT vle_result::text FROM PKG_GLOBALS_GETCota_TVA(NULL, NULL)").toString(), QStringLiteral("19.00"));
+    EXPECT_TRUE(Value("SELECT vle_result FROM PKG_GLOBALS_DataStart(NULL, NULL)").isNull());
+
+    // set, whatever the type, and read back
+    Conn->ExecSQL(QStringLiteral("SELECT PKG_GLOBALS_SETAnLucru(2030); SELECT PKG_GLOBALS_SETFirmaName('ALTA'); "
+                                 "SELECT PKG_GLOBALS_SETDataStart(timestamp '2024-05-06 13:45:10')"));
+    EXPECT_EQ(Value("SELECT vle_result + 1 FROM PKG_GLOBALS_AnLucru(NULL, NULL)").toString(), QStringLiteral("2031"));
+    EXPECT_EQ(Value("SELECT vle_result FROM PKG_GLOBALS_FirmaName(NULL, NULL)").toString(), QStringLiteral("ALTA"));
+    // a DATE keeps its time of day
+    EXPECT_EQ(Value("SELECT to_char(vle_result, 'YYYY-MM-DD HH24:MI:SS') FROM PKG_GLOBALS_GETDataStart(NULL, NULL)").toString(),
+              QStringLiteral("2024-05-06 13:45:10"));
+
+    // a setting a transaction made and ended reads as empty text: the initial value again
+    Conn->StartTransaction();
+    Conn->ExecSQL(QStringLiteral("SELECT set_config('PKG_GLOBALS.Cota_TVA', '24', true)"));
+    EXPECT_EQ(Value("SELECT vle_result::text FROM PKG_GLOBALS_Cota_TVA(NULL, NULL)").toString(), QStringLiteral("24"));
+    Conn->Commit();
+    EXPECT_EQ(Value("SELECT current_setting('PKG_GLOBALS.Cota_TVA', true)").toString(), QString());
+    EXPECT_EQ(Value("SELECT vle_result::text FROM PKG_GLOBALS_Cota_TVA(NULL, NULL)").toString(), QStringLiteral("19.00"));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the harvest of an Oracle schema ---------------------------------------------------------------
+
+const QString PackagesQuery = QStringLiteral(
+    "select * from user_objects where upper(object_type) ='PACKAGE BODY' AND object_name not like '%xxLIST%' ORDER BY OBJECT_NAME");
+const QString UnitsQuery =
+    QStringLiteral("select * from user_objects where upper(object_type) ='FUNCTION' OR upper(object_type) ='PROCEDURE' ORDER BY OBJECT_NAME");
+QString sourceQuery(const QString &Type, const QString &Name)
+{
+    return QStringLiteral("select TEXT from user_source where TYPE = '%1' AND upper(name) = '%2' ORDER BY LINE").arg(Type, Name);
+}
+QString unitQuery(const QString &Name)
+{
+    return QStringLiteral("select TEXT from user_source where (TYPE = 'FUNCTION' OR TYPE = 'PROCEDURE') AND upper(name) = '%1' ORDER BY LINE")
+        .arg(Name);
+}
+QList<QList<QVariant>> rowsOf(const QStringList &Lines)
+{
+    QList<QList<QVariant>> rows;
+    for (const QString &l : Lines)
+        rows.append({l});
+    return rows;
+}
+
+class Harvest : public WithParser {
+protected:
+    void SetUp() override
+    {
+        WithParser::SetUp();
+        Script.Install(QStringLiteral("ORA"));
+    }
+    void Source(const QString &Type, const QString &Name, const QStringList &Lines)
+    {
+        Script.On(Type.isEmpty() ? unitQuery(Name) : sourceQuery(Type, Name)).Returns({"TEXT"}, rowsOf(Lines));
+    }
+    TFDScript Script;
+};
+
+TEST_F(Harvest, EveryPackageFunctionAndProcedureGoesThroughTheParser)
+{
+    Script.On(PackagesQuery).Returns({"OBJECT_NAME", "OBJECT_TYPE"}, {{"PKG_DOCUMENTE", "PACKAGE BODY"}, {"PKG_O'NEIL", "PACKAGE BODY"}});
+    Source("PACKAGE", "PKG_DOCUMENTE", {"PACKAGE PKG_DOCUMENTE IS", "  gNrDocumente NUMBER;", "END;"});
+    Source("PACKAGE BODY", "PKG_DOCUMENTE", fixtureLines(QStringLiteral("pkg_documente_body.sql")));
+    // a quote in a name reaches the query doubled; its specification has a fault
+    Source("PACKAGE", "PKG_O''NEIL", {"PACKAGE PKG_O'NEIL IS v NUMBER END;"});
+    Source("PACKAGE BODY", "PKG_O''NEIL", {"PACKAGE BODY PKG_O'NEIL IS BEGIN NULL; END;"});
+    Script.On(UnitsQuery).Returns({"OBJECT_NAME", "OBJECT_TYPE"}, {{"FNC_GRESITA", "FUNCTION"}, {"FNC_ZILE_LUCRATOARE", "FUNCTION"}, {"PRC_RECALC_STOCURI", "PROCEDURE"}});
+    Source({}, "FNC_GRESITA", fixtureLines(QStringLiteral("bad_unit.sql")));
+    Source({}, "FNC_ZILE_LUCRATOARE", fixtureLines(QStringLiteral("fnc_zile_lucratoare.sql")));
+    Source({}, "PRC_RECALC_STOCURI", fixtureLines(QStringLiteral("prc_recalc_stocuri.sql")));
+
+    TestConverter c;
+    c.DataBaseOra = QStringLiteral("VelmDB2");
+    std::unique_ptr<TGauge> gauge(new TGauge(nullptr));
+    c.aGauge = gauge.get();
+    c.AddVariable(QStringLiteral("Stale"), QStringLiteral("NUMBER"));   // of no package harvested: gone before the first
+    EXPECT_FALSE(c.GetInfoFunctiiVLE(QStringLiteral("MARTOR"), QStringLiteral("secret")));
+
+    EXPECT_EQ(Harness.MessageBoxes, QStringList({QStringLiteral("Eroare Oracle_To_XML la conversie pachet PKG_O'NEIL"),
+                                                 QStringLiteral("Eroare conversie in XML la packetul\r\rPKG_O'NEIL"),
+                                                 QStringLiteral("Eroare conversie in XML la packetul\r\rFNC_GRESITA")}));
+    EXPECT_EQ(Script.Log(), QStringList({"CONNECT", PackagesQuery, sourceQuery("PACKAGE", "PKG_DOCUMENTE"),
+                                         sourceQuery("PACKAGE BODY", "PKG_DOCUMENTE"), sourceQuery("PACKAGE", "PKG_O''NEIL"),
+                                         sourceQuery("PACKAGE BODY", "PKG_O''NEIL"), UnitsQuery, unitQuery("FNC_GRESITA"),
+                                         unitQuery("FNC_ZILE_LUCRATOARE"), unitQuery("PRC_RECALC_STOCURI")}));
+    const auto params = Script.LastConnectParams();
+    EXPECT_EQ(params.value(QStringLiteral("Database")), QStringLiteral("VelmDB2"));
+    EXPECT_EQ(params.value(QStringLiteral("User_Name")), QStringLiteral("MARTOR"));
+    EXPECT_EQ(c.SkemaOra, QStringLiteral("MARTOR"));
+    EXPECT_EQ(c.SkemaOraMartor, QStringLiteral("MARTOR"));
+    EXPECT_FALSE(c.inGetInfoFunctiiVLE);
+    EXPECT_EQ(c.FPackageName, QString());
+    EXPECT_EQ(c.FVarGlobale->RecordCount(), 0);
+    EXPECT_EQ(c.FPGOutput_Analiza->Count(), 0);   // nothing generated for the variable of no package
+    EXPECT_EQ(gauge->MaxValue(), 3);
+    EXPECT_EQ(gauge->Progress(), 3);
+    // the units were walked: the functions' statements after the last package's
+    EXPECT_EQ(c.FPGOutput->Text(),
+              QStringLiteral("--<sstplsql_createpackage>\r\n--<sstplsql_createfunction>\r\n--<sstplsql_createprocedure>\r\n"));
+}
+
+TEST_F(Harvest, AnErrorEndsItWithItsTextAndThePackageItStoppedAt)
+{
+    Script.On(QStringLiteral("CONNECT")).Fails(QStringLiteral("ORA-01017: invalid username/password\nlogon denied"), 1017);
+    TestConverter c;
+    EXPECT_FALSE(c.GetInfoFunctiiVLE(QStringLiteral("MARTOR"), QStringLiteral("wrong")));
+    ASSERT_EQ(Harness.MessageBoxes.size(), 1);
+    EXPECT_THAT(Harness.MessageBoxes[0].toStdString(), testing::StartsWith("\r\r"));
+    EXPECT_THAT(Harness.MessageBoxes[0].toStdString(), testing::HasSubstr("invalid username/password\r\rlogon denied"));
+    EXPECT_FALSE(c.inGetInfoFunctiiVLE);
+
+    // a schema without package bodies converts only its units
+    Harness.MessageBoxes.clear();
+    Script.Uninstall();
+    TFDScript fresh;
+    fresh.Install(QStringLiteral("ORA"));
+    fresh.On(PackagesQuery).Returns({"OBJECT_NAME"}, {});
+    fresh.On(UnitsQuery).Returns({"OBJECT_NAME"}, {{"FNC_ZILE_LUCRATOARE"}});
+    fresh.On(unitQuery("FNC_ZILE_LUCRATOARE")).Returns({"TEXT"}, rowsOf(fixtureLines(QStringLiteral("fnc_zile_lucratoare.sql"))));
+    EXPECT_FALSE(c.GetInfoFunctiiVLE(QStringLiteral("MARTOR"), QStringLiteral("x")));
+    EXPECT_TRUE(Harness.MessageBoxes.isEmpty());
+    EXPECT_EQ(fresh.Log().size(), 4);
+    EXPECT_EQ(c.FPGOutput->Text(), QStringLiteral("--<sstplsql_createfunction>\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The converter's small routines: types, padding of calls, aliases, lists and the read of a
+// package variable.
+#include "oratopg/OraToPGTools.h"
+#include "tests/common/testenv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TypeCase {
+    const char *name;
+    QString oracle, pg;
+};
+void PrintTo(const TypeCase &c, std::ostream *os) { *os << c.name; }
+
+const TypeCase kTypes[] = {
+    {"Varchar2LengthDropped", "VARCHAR2(100)", "varchar"},
+    {"Varchar2WithBlanksAndChar", "VARCHAR2 (10 CHAR)", "varchar"},
+    {"Clob", "CLOB", "varchar"},
+    {"NVarchar2", "NVARCHAR2(5)", "varchar"},
+    {"NClob", "NCLOB", "varchar"},
+    {"Integer", "INTEGER", "NUMERIC"},
+    {"PlsInteger", "PLS_INTEGER", "integer"},
+    {"BinaryInteger", "binary_integer", "integer"},
+    {"DateKeepsTheTimeOfDay", "DATE", "timestamp(0)"},
+    {"NumberWithPrecisionAndScale", "NUMBER(10, 2)", "numeric"},
+    {"LowerCaseNumber", "number", "numeric"},
+    {"Numeric", "NUMERIC(5)", "numeric"},
+    {"Blob", "BLOB", "bytea"},
+    {"Raw", "RAW(16)", "bytea"},
+    {"LongRaw", "LONG RAW", "bytea"},
+    {"Long", "LONG", "text"},
+    {"BinaryDouble", "BINARY_DOUBLE", "double precision"},
+    {"RowType", "Documente%ROWTYPE", "RECORD"},
+    {"RefCursor", "SYS_REFCURSOR", "REFCURSOR"},
+    {"RowId", "ROWID", "NUMERIC"},
+    {"TimestampAsWritten", "timestamp(3)", "timestamp(3)"},
+    {"AnchoredTypeAsWritten", "Firme.Nume%TYPE", "Firme.Nume%TYPE"},
+    {"BooleanAsWritten", "BOOLEAN", "BOOLEAN"},
+};
+
+class OraTypes : public ::testing::TestWithParam<TypeCase> {};
+TEST_P(OraTypes, MapToPostgreSQL) { EXPECT_EQ(OraTypeToPGType(GetParam().oracle), GetParam().pg); }
+INSTANTIATE_TEST_SUITE_P(OraToPG, OraTypes, ::testing::ValuesIn(kTypes), [](const auto &info) { return std::string(info.param.name); });
+
+TEST(OraToPG, NumericTypesAndTheirScale)
+{
+    struct Case {
+        QString type;
+        bool numeric, scale;
+    } cases[] = {
+        {"NUMBER(10,2)", true, true},  {"NUMBER (10, 2)", true, true}, {"number(10)", true, false}, {"NUMBER", true, false},
+        {"INTEGER", true, false},      {"pls_integer", true, false},   {"BINARY_INTEGER", true, false},
+        {"NUMERIC(5,2)", true, false},  // only NUMBER carries a scale here
+        {"VARCHAR2(10)", false, false}, {"DATE", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        bool scale = !c.scale;
+        EXPECT_EQ(IsNumericType(c.type, scale), c.numeric);
+        EXPECT_EQ(scale, c.scale);
+    }
+}
+
+TEST(OraToPG, CallsGetOnlyTheFillersTheirFunctionNeeds)
+{
+    struct Case {
+        QString call;
+        int args, oraParams, pgParams;
+        QString kind, result;
+    } cases[] = {
+        {"F(a,b)", 2, 2, 3, "FUNCTION", "F(NULL,a,b)"},
+        {"F(a,b)", 2, 3, 4, "FUNCTION", "F(NULL,a,b)"},           // the third keeps its declared default
+        {"F(g(a,b),c)", 2, 2, 3, "FUNCTION", "F(NULL,g(a,b),c)"},  // commas of a nested call are no arguments
+        {"F", 0, 0, 2, "FUNCTION", "F(NULL,NULL)"},               // result and FakeParam
+        {"F()", 0, 0, 2, "FUNCTION", "F(NULL,NULL)"},
+        {"P(a,b)", 2, 2, 2, "PROCEDURE", "P(a,b)"},
+        {"P(x)", 1, 1, 2, "PROCEDURE", "P(x,NULL)"},              // one OUT parameter and its FakeParam
+        {"P", 0, 0, 0, "PROCEDURE", "P()"},
+        {"PKG_X_GETV", 0, 0, 2, "FUNCTION", "PKG_X_GETV(NULL,NULL)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.call.toStdString());
+        EXPECT_EQ(PadCallWithNulls(c.call, c.args, c.oraParams, c.pgParams, c.kind), c.result);
+    }
+}
+
+TEST(OraToPG, MergeHelpersForAliases)
+{
+    EXPECT_EQ(AddAsKeyword(QStringLiteral("T t"), QStringLiteral("t")), QStringLiteral("T AS T"));
+    EXPECT_EQ(AddAsKeyword(QStringLiteral("Tab x y"), QStringLiteral("x")), QStringLiteral("TAB AS X"));
+    EXPECT_EQ(AddAsKeyword(QStringLiteral("T"), QString()), QStringLiteral("T"));
+    EXPECT_EQ(AddAsKeyword(QStringLiteral("T AS t"), QStringLiteral("AS t")), QStringLiteral("T AS t"));
+    EXPECT_EQ(StripSetAlias(QStringLiteral("t.a = s.a"), QStringLiteral("t")), QStringLiteral("A = S.A"));
+    EXPECT_EQ(StripSetAlias(QStringLiteral("t.a = s.a"), QString()), QStringLiteral("t.a = s.a"));
+    EXPECT_EQ(StripSetAlias(QStringLiteral("x = 'a=b'"), QStringLiteral("t")), QStringLiteral("x = 'a=b'"));
+}
+
+TEST(OraToPG, ListsAndTrailingCharacters)
+{
+    EXPECT_EQ(RemoveTrailingChar(QStringLiteral("ab\n"), u'\n'), QStringLiteral("ab"));
+    EXPECT_EQ(RemoveTrailingChar(QStringLiteral("ab"), u'\n'), QStringLiteral("ab"));
+    EXPECT_EQ(RemoveTrailingChar(QString(), u'\n'), QString());
+    struct Case {
+        QString text;
+        QStringList pieces;
+    } cases[] = {
+        {"a,,b,", {"a", "", "b"}}, {"", {}}, {"abc", {"abc"}}, {",a", {"", "a"}}, {",", {""}},
+    };
+    for (const Case &c : cases) {
+        TStringList l;
+        l.Add(QStringLiteral("kept"));   // appended to, never cleared
+        SplitByChar(c.text, u',', l);
+        EXPECT_EQ(l.Text(), (QStringList{"kept"} + c.pieces).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    }
+    TXMLDocument doc;
+    doc.SetXMLText(QStringLiteral("<r><a/><b/><a>x</a><c><a/></c></r>"));
+    doc.SetActive(true);
+    EXPECT_EQ(CountChildNodesNamed(doc.DocumentElement(), QStringLiteral("a")), 2);
+    EXPECT_EQ(CountChildNodesNamed(doc.DocumentElement(), QStringLiteral("d")), 0);
+    EXPECT_EQ(CountChildNodesNamed(IXMLNode(), QStringLiteral("a")), 0);
+}
+
+TEST(OraToPG, PackageVariableReadFallsBackToItsInitialValueInItsType)
+{
+    EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Cota"), QStringLiteral("NUMBER(5,2)"), QStringLiteral("19")),
+              QStringLiteral("COALESCE(NULLIF(current_setting('PKG.Cota', true), '')::numeric, 19)"));
+    EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Nume"), QStringLiteral("VARCHAR2(30)"), QString()),
+              QStringLiteral("COALESCE(NULLIF(current_setting('PKG.Nume', true), ''), NULL)"));
+    EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Zi"), QStringLiteral("DATE"), QStringLiteral("NULL")),
+              QStringLiteral("COALESCE(NULLIF(current_setting('PKG.Zi', true), '')::timestamp(0), NULL)"));
+}
+
+}  // namespace

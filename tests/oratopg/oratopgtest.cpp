@@ -1,0 +1,116 @@
+#include "tests/oratopg/oratopgtest.h"
+
+#include "core/VelmGlobals.h"
+
+#include "platform/rtl/Files.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+void TestConverter::AddVariable(const QString &Name, const QString &Type, const QString &Initial)
+{
+    FVarGlobale->Append();
+    FVarGlobale->FieldByName(QStringLiteral("Nume"))->SetAsString(Name.toUpper());
+    FVarGlobale->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(Name);
+    FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(Type);
+    FVarGlobale->FieldByName(QStringLiteral("ValIni"))->SetAsString(Initial);
+    FVarGlobale->Post();
+}
+
+namespace oratopgtest {
+
+ExchangeFolder::ExchangeFolder() : FOld(ParserExchangeFolder)
+{
+    FPath = FDir.path() + QStringLiteral("/OraToPGServer/");
+    EnsurePrivateFolder(FPath);
+    ParserExchangeFolder = FPath;
+}
+
+ExchangeFolder::~ExchangeFolder() { ParserExchangeFolder = FOld; }
+
+QString ExchangeFolder::Id() const { return QString::number(QCoreApplication::applicationPid()); }
+
+ParserProgram::ParserProgram(const QString &Folder)
+{
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.start(vltest::binaryDir() + QStringLiteral("/bin/SqlParser"), {QStringLiteral("--folder"), Folder});
+    if (!FProcess.waitForStarted(5000))
+        return;
+    // ready once its window can be found
+    for (int i = 0; i < 500 && !FRunning; ++i) {
+        FRunning = TRemoteWindow::Find(Folder, QStringLiteral("ZidoziRader")) != nullptr;
+        if (!FRunning)
+            QThread::msleep(10);
+    }
+}
+
+ParserProgram::~ParserProgram()
+{
+    if (FProcess.state() != QProcess::NotRunning) {
+        FProcess.terminate();
+        if (!FProcess.waitForFinished(5000))
+            FProcess.kill();
+        FProcess.waitForFinished(5000);
+    }
+}
+
+FakeParser::FakeParser(const QString &Folder, std::function<void(TWindowListener::TRequest &)> OnRequest)
+{
+    FListener.Listen(Folder, QStringLiteral("ZidoziRader"));
+    FThread = std::thread([this, OnRequest] {
+        FListener.Serve(-1, [this, OnRequest](TWindowListener::TRequest &r) {
+            if (r.Message.Name != QLatin1String("getInput"))
+                return;
+            ++FRequests;
+            OnRequest(r);
+            r.Answer(1);
+        });
+    });
+}
+
+FakeParser::~FakeParser()
+{
+    FListener.Wake();
+    FThread.join();
+}
+
+FastClock::FastClock() : FOld(ExchangeSeconds)
+{
+    ExchangeSeconds = [this] {
+        if (OnTick)
+            OnTick(FNow);
+        return FNow++;
+    };
+}
+
+FastClock::~FastClock() { ExchangeSeconds = FOld; }
+
+ExeFolder::ExeFolder(bool WithFunctionTable)
+{
+    OverrideExeDir(FDir.path());
+    if (WithFunctionTable)
+        WriteFunctionTable(FDir.path() + QStringLiteral("/VLE_Functions.fds"));
+}
+
+ExeFolder::~ExeFolder() { OverrideExeDir({}); }
+
+void WriteFunctionTable(const QString &FileName)
+{
+    const QStringList lines = ReadTextFile(vltest::fixturesDir() + QStringLiteral("/oratopg/VLE_Functions.csv")).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList names = lines.front().trimmed().split(u';');
+    TFDMemTable t;
+    for (const QString &n : names)
+        t.FieldDefs()->Add(n, n.endsWith(QLatin1String("Params")) || n == QLatin1String("ExistaInOracle") ? ftInteger : ftString,
+                           n.endsWith(QLatin1String("Params")) || n == QLatin1String("ExistaInOracle") ? 0 : 100);
+    t.CreateDataSet();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList v = lines[i].trimmed().split(u';');
+        t.Append();
+        for (qsizetype c = 0; c < names.size(); ++c)
+            t.FieldByName(names[c])->SetAsString(v.value(c));
+        t.Post();
+    }
+    t.SaveToFile(FileName, sfBinary);
+}
+
+}  // namespace oratopgtest

@@ -1,0 +1,105 @@
+#pragma once
+// What the converter's tests share: a converter that shows its own state, the exchange folder of a
+// test, the parser program started as the desktop would start it, a parser window of the test's own,
+// a clock that runs fast, and the function table file made from its readable fixture.
+#include "oratopg/OraToPGTools.h"
+#include "tests/common/testenv.h"
+
+#include "platform/db/FDMemTable.h"
+#include "platform/os/RemoteWindow.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+class TestConverter : public TOracleToPostGre {
+public:
+    using TOracleToPostGre::FCursoareLoop;
+    using TOracleToPostGre::FFunctiiSet;
+    using TOracleToPostGre::FIntoVarGlobale;
+    using TOracleToPostGre::FLastAlias;
+    using TOracleToPostGre::FPackageName;
+    using TOracleToPostGre::FPGOutput_Analiza;
+    using TOracleToPostGre::FVarGlobale;
+    using TOracleToPostGre::inGetInfoFunctiiVLE;
+    using TOracleToPostGre::inGetInfoVarGlobale;
+    using TOracleToPostGre::TOracleToPostGre;
+
+    void AddVariable(const QString &Name, const QString &Type, const QString &Initial = {});
+};
+
+namespace oratopgtest {
+
+// ParserExchangeFolder points at a private folder of the test for its lifetime.
+class ExchangeFolder {
+public:
+    ExchangeFolder();
+    ~ExchangeFolder();
+    QString Path() const { return FPath; }   // with a trailing "/"
+    QString File(const QString &Name) const { return FPath + Name; }
+    QString Id() const;                      // this process's id in the exchange
+
+private:
+    QTemporaryDir FDir;
+    QString FPath, FOld;
+};
+
+// The parser program of the build, started on Folder; stopped with the object.
+class ParserProgram {
+public:
+    explicit ParserProgram(const QString &Folder);
+    ~ParserProgram();
+    bool Running() const { return FRunning; }
+
+private:
+    QProcess FProcess;
+    bool FRunning = false;
+};
+
+// A window under the parser's title served on a thread of the test: each "getInput" goes to
+// OnRequest (with the id), which writes whatever answer file the case wants, and is then answered.
+class FakeParser {
+public:
+    explicit FakeParser(const QString &Folder, std::function<void(TWindowListener::TRequest &)> OnRequest);
+    ~FakeParser();
+    int Requests() const { return FRequests; }
+
+private:
+    TWindowListener FListener;
+    std::thread FThread;
+    std::atomic<int> FRequests{0};
+};
+
+// Every reading of the exchange's clock advances it by one second, so that waits of ten seconds
+// end after a few turns.
+class FastClock {
+public:
+    FastClock();
+    ~FastClock();
+    qint64 Readings() const { return FNow; }
+    // Runs with each reading, before the time it gives: what happens at that second.
+    std::function<void(qint64 Now)> OnTick;
+
+private:
+    std::function<qint64()> FOld;
+    qint64 FNow = 0;
+};
+
+// The executable's folder for the test's lifetime, holding "VLE_Functions.fds" when asked.
+class ExeFolder {
+public:
+    explicit ExeFolder(bool WithFunctionTable);
+    ~ExeFolder();
+    QString Path() const { return FDir.path(); }
+
+private:
+    QTemporaryDir FDir;
+};
+
+// The function table fixture (tests/fixtures/oratopg/VLE_Functions.csv) as a memory table file.
+void WriteFunctionTable(const QString &FileName);
+
+}  // namespace oratopgtest

@@ -1,0 +1,212 @@
+// Windows of another program on Linux: private folders, registered messages, finding a listener by
+// its title, sending and posting back, and the file a writer holds exclusively.
+#include "platform/os/OsServices.h"
+#include "platform/os/RemoteWindow.h"
+#include "tests/common/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int modeOf(const QString &Path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+TEST(RemoteWindow, RuntimeFolderIsPerUser)
+{
+    const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", "/run/user/77/");
+    EXPECT_EQ(UserRuntimeFolder(QStringLiteral("OraToPGServer")), QStringLiteral("/run/user/77/OraToPGServer/"));
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(UserRuntimeFolder(QStringLiteral("X")),
+              QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/X-%1/").arg(::geteuid()));
+    if (!old.isNull())
+        qputenv("XDG_RUNTIME_DIR", old);
+}
+
+TEST(RemoteWindow, PrivateFolderIsCreatedForItsUserAloneAndAnOpenOneRefused)
+{
+    QTemporaryDir tmp;
+    const QString made = tmp.path() + QStringLiteral("/a/b/OraToPGServer/");
+    QString error;
+    ASSERT_TRUE(EnsurePrivateFolder(made, &error)) << error.toStdString();
+    EXPECT_EQ(modeOf(made), 0700);
+    EXPECT_TRUE(EnsurePrivateFolder(made));   // again: it is there and private
+
+    const QString open = tmp.path() + QStringLiteral("/open");
+    ASSERT_TRUE(QDir().mkdir(open));
+    ::chmod(QFile::encodeName(open).constData(), 0755);
+    EXPECT_FALSE(EnsurePrivateFolder(open, &error));
+    EXPECT_NE(error.indexOf(QStringLiteral("other users")), -1) << error.toStdString();
+
+    const QString link = tmp.path() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(made, link));
+    EXPECT_FALSE(EnsurePrivateFolder(link, &error));
+    EXPECT_NE(error.indexOf(QStringLiteral("not a folder")), -1) << error.toStdString();
+}
+
+// A listener served on its own thread, as another program would be.
+class Listening : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Folder = Tmp.path() + QStringLiteral("/ex");
+        QString error;
+        ASSERT_TRUE(Listener.Listen(Folder, QStringLiteral("ZidoziRader"), &error)) << error.toStdString();
+    }
+    void Start(TWindowListener::THandler Handler)
+    {
+        Server = std::thread([this, Handler] { Listener.Serve(-1, Handler); });
+    }
+    void TearDown() override
+    {
+        Listener.Wake();
+        if (Server.joinable())
+            Server.join();
+    }
+    QTemporaryDir Tmp;
+    QString Folder;
+    TWindowListener Listener;
+    std::thread Server;
+};
+
+TEST_F(Listening, SendIsAnsweredAndWhatIsPostedBackArrives)
+{
+    const QString get = QStringLiteral("getInput"), set = QStringLiteral("setOutput");
+    std::atomic<qintptr> seen{0};
+    Start([&](TWindowListener::TRequest &r) {
+        if (r.Message.Name != get)
+            return;
+        seen = r.Message.LParam;
+        r.Answer(r.Message.LParam * 2);
+        r.PostBack(set, 0, r.Message.LParam);
+    });
+    auto w = TRemoteWindow::Find(Folder, QStringLiteral("ZidoziRader"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(modeOf(Listener.SocketPath()), 0600);
+    qintptr result = 0;
+    ASSERT_TRUE(w->Send(get, 0, 4242, &result, 5000));
+    EXPECT_EQ(result, 8484);
+    EXPECT_EQ(seen.load(), 4242);
+    TWindowMessage posted;
+    ASSERT_TRUE(w->WaitPosted(5000, &posted));
+    EXPECT_EQ(posted.Name, set);
+    EXPECT_EQ(posted.LParam, 4242);
+    EXPECT_FALSE(w->WaitPosted(0));
+
+    // a message the handler does not answer is answered 0; what is posted later waits until asked for
+    ASSERT_TRUE(w->Send(set, 1, 2, &result, 5000));
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(w->Send(get, 0, 1, &result, 5000));
+    ASSERT_TRUE(w->WaitPosted(5000));
+    ASSERT_TRUE(w->Send(get, 0, 1, &result, 5000));
+    for (int i = 0; i < 100 && w->Alive(); ++i)
+        usleep(1000);   // let the posted message arrive
+    w->DiscardPosted();
+    EXPECT_FALSE(w->WaitPosted(0));
+    EXPECT_TRUE(w->Alive());
+    EXPECT_FALSE(w->Send(QStringLiteral("two words"), 0, 0, &result, 100));   // a name is one word
+}
+
+TEST_F(Listening, ASendLetsTheSendersOwnWorkThroughWhileItWaits)
+{
+    Start([&](TWindowListener::TRequest &r) {
+        usleep(30000);
+        r.Answer(5);
+    });
+    auto w = TRemoteWindow::Find(Folder, QStringLiteral("ZidoziRader"));
+    ASSERT_TRUE(w);
+    int idle = 0;
+    qintptr result = 0;
+    ASSERT_TRUE(w->Send(QStringLiteral("getInput"), 0, 1, &result, 5000, [&] { ++idle; }));
+    EXPECT_EQ(result, 5);
+    EXPECT_GE(idle, 5);    // about once a millisecond
+    EXPECT_LE(idle, 40);
+}
+
+TEST_F(Listening, ASilentOrEndedProgramIsSeen)
+{
+    const QString get = QStringLiteral("getInput");
+    Start([&](TWindowListener::TRequest &r) {
+        if (r.Message.LParam == 1)
+            usleep(300000);   // answers too late
+    });
+    auto w = TRemoteWindow::Find(Folder, QStringLiteral("ZidoziRader"));
+    ASSERT_TRUE(w);
+    qintptr result = 7;
+    EXPECT_FALSE(w->Send(get, 0, 1, &result, 50));
+    EXPECT_FALSE(w->Alive());   // the late answer must not pass for the next one's
+    EXPECT_FALSE(w->Send(get, 0, 2, &result, 50));
+
+    auto again = TRemoteWindow::Find(Folder, QStringLiteral("ZidoziRader"));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->Send(get, 0, 2, &result, 5000));
+    Listener.Wake();
+    Server.join();
+    Listener.Close();
+    for (int i = 0; i < 100 && again->Alive(); ++i)
+        usleep(1000);
+    EXPECT_FALSE(again->Alive());
+    EXPECT_FALSE(again->Send(get, 0, 3, &result, 1000));
+    EXPECT_FALSE(TRemoteWindow::Find(Folder, QStringLiteral("ZidoziRader")));
+    EXPECT_FALSE(QFile::exists(Folder + QStringLiteral("/ZidoziRader")));
+}
+
+TEST_F(Listening, OneTitleOneProgramAndAStaleSocketIsNoWindow)
+{
+    TWindowListener second;
+    QString error;
+    EXPECT_FALSE(second.Listen(Folder, QStringLiteral("ZidoziRader"), &error));
+    EXPECT_NE(error.indexOf(QStringLiteral("already listens")), -1) << error.toStdString();
+    EXPECT_FALSE(TRemoteWindow::Find(Folder, QStringLiteral("Other")));
+    EXPECT_FALSE(TRemoteWindow::Find(Tmp.path() + QStringLiteral("/missing"), QStringLiteral("ZidoziRader")));
+
+    // a program that died leaves its socket file: nobody answers there, and a new program takes it over
+    const QByteArray stale = QFile::encodeName(Folder + QStringLiteral("/Stale"));
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    memcpy(a.sun_path, stale.constData(), size_t(stale.size()));
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ::close(s);   // bound, never listened on, and its file left behind
+    ASSERT_TRUE(QFile::exists(QFile::decodeName(stale)));
+    EXPECT_FALSE(TRemoteWindow::Find(Folder, QStringLiteral("Stale")));
+    TWindowListener heir;
+    EXPECT_TRUE(heir.Listen(Folder, QStringLiteral("Stale"), &error)) << error.toStdString();
+
+    // the folder must be private for the window to be believed
+    ::chmod(QFile::encodeName(Folder).constData(), 0777);
+    EXPECT_FALSE(TRemoteWindow::Find(Folder, QStringLiteral("ZidoziRader")));
+    ::chmod(QFile::encodeName(Folder).constData(), 0700);
+}
+
+TEST(OsServices, AFileItsWriterHoldsExclusivelyCannotBeOpenedForReading)
+{
+    QTemporaryDir tmp;
+    const QString f = tmp.path() + QStringLiteral("/out.XML");
+    EXPECT_FALSE(CanOpenForReading(f));
+    EXPECT_FALSE(CanOpenForReading(tmp.path()));
+    QFile w(f);
+    ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(CanOpenForReading(f));
+    ASSERT_EQ(::flock(w.handle(), LOCK_EX), 0);
+    EXPECT_FALSE(CanOpenForReading(f));
+    ::flock(w.handle(), LOCK_UN);
+    EXPECT_TRUE(CanOpenForReading(f));
+}
+
+}  // namespace

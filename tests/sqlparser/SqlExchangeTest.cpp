@@ -1,0 +1,117 @@
+// What the parser program writes: documents the converter's reader takes back exactly as the tree
+// stood, the "ERROR" line of a fault, and one exchange's files.
+#include "sqlparser/SqlExchange.h"
+#include "tests/common/testenv.h"
+#include "tests/sqlparser/sqltreetest.h"
+
+#include "platform/rtl/Files.h"
+#include "platform/xml/XMLDoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The compact form of a node as the converter's reader sees it.
+QString compactOf(const IXMLNode &N)
+{
+    QString out = N.NodeName();
+    const IXMLNodeList kids = N.ChildNodes();
+    const bool leaf = kids.Count() == 1 && kids[0].NodeName() == QLatin1String("#text");
+    if (!leaf && kids.Count()) {
+        out += u'(';
+        for (int i = 0; i < kids.Count(); ++i)
+            out += (i ? QStringLiteral(" ") : QString()) + compactOf(kids[i]);
+        out += u')';
+    } else if (leaf) {
+        out += QStringLiteral("=\"") + N.Text() + u'"';
+    }
+    return out;
+}
+
+// The same without the attributes, taken from the parser's own tree.
+QString withoutAttributes(QString Compact)
+{
+    static const QRegularExpression attrs(QStringLiteral("\\[[^\\]\"]*\\]"));
+    return Compact.remove(attrs);
+}
+
+TEST(SqlExchange, TheReaderGetsTheTreeBackExactly)
+{
+    // texts that an XML writer must escape, a literal with a CR LF inside, and Romanian letters
+    const QString sql = QStringLiteral("SELECT 'a<b & \"c\"', 'x\r\ny', t.\"Coloană\" FROM \"Tabelă\" t WHERE a <> 1 AND b > 2;\n"
+                                       "BEGIN x := 'ș' || CHR(13); END;");
+    bool ok = false;
+    const QByteArray xml = ParseSqlToXml(sql, &ok);
+    ASSERT_TRUE(ok) << xml.toStdString();
+    ASSERT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
+    TXMLDocument doc;
+    doc.SetXMLText(DecodeText(xml));
+    doc.SetActive(true);
+    const IXMLNode root = doc.DocumentElement();
+    ASSERT_EQ(root.ChildNodes().Count(), 2);
+
+    TXTree t;
+    TXNode *own = TSqlParser(sql, t).ParseScript();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(compactOf(root.ChildNodes()[i]), withoutAttributes(CompactTree(own->Kids[size_t(i)])));
+    EXPECT_NE(compactOf(root).indexOf(QStringLiteral("value=\"'x\r\ny'\"")), -1);   // the CR survives the reader
+    const IXMLNode first = root.ChildNodes()[0];
+    EXPECT_EQ(first.Attribute(QStringLiteral("type")), QStringLiteral("sstselect"));
+    EXPECT_NE(QString::fromUtf8(xml).indexOf(QStringLiteral("comparison_expr type=\"&lt;&gt;\"")), -1);
+}
+
+TEST(SqlExchange, AFaultIsOneLineBeginningWithError)
+{
+    bool ok = true;
+    const QByteArray out = ParseSqlToXml(QStringLiteral("SELECT v_error FROM\n"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(out, QByteArray("ERROR at line 2, column 1: expected a name, found the end of the text\n"));
+    // an empty text is an empty script, not a fault
+    const QByteArray empty = ParseSqlToXml(QStringLiteral(" \r\n-- nothing\r\n"), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(empty.endsWith("<sqlscript/>\n")) << empty.toStdString();
+}
+
+TEST(SqlExchange, OneExchangeReadsEitherInputAndWritesTheAnswerWhole)
+{
+    QTemporaryDir dir;
+    const QString base = dir.path() + QStringLiteral("/4711");
+    struct Case {
+        const char *name;
+        const char *inputExt;   // nullptr: no input at all
+        QByteArray input;
+        QByteArray answerStart;
+    } cases[] = {
+        {"OracleInput", ".SQL", "SELECT 1 FROM dual\r\n", "<?xml"},
+        {"DeclaredPostgreSQL", ".SQLPG", "SELECT 1 FROM dual\r\n", "<?xml"},
+        {"FaultyInput", ".SQL", "SELECT FROM\r\n", "ERROR at line 1, column 8"},
+        {"Utf8WithMark", ".SQL", "\xEF\xBB\xBFSELECT 'ă' FROM dual", "<?xml"},
+        {"NoInput", nullptr, {}, "ERROR reading the input"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *ext : {".SQL", ".SQLPG", ".XML"})
+            QFile::remove(base + QLatin1String(ext));
+        if (c.inputExt) {
+            QFile in(base + QLatin1String(c.inputExt));
+            ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+            in.write(c.input);
+        }
+        QString error;
+        ASSERT_TRUE(ServeExchange(dir.path(), QStringLiteral("4711"), &error)) << error.toStdString();
+        QFile out(base + QStringLiteral(".XML"));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(out.readAll().startsWith(c.answerStart));
+        EXPECT_FALSE(QFile::exists(base + QStringLiteral(".XML.part")));
+    }
+    // a folder it cannot write in is the program's trouble, not an answer
+    QString error;
+    EXPECT_FALSE(ServeExchange(dir.path() + QStringLiteral("/missing"), QStringLiteral("1"), &error));
+    EXPECT_NE(error.indexOf(QStringLiteral("Cannot write")), -1) << error.toStdString();
+}
+
+}  // namespace

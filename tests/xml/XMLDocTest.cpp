@@ -1,0 +1,127 @@
+// The document the converter walks: what a node gives, what parsing keeps and drops, and the
+// errors of malformed text.
+#include "platform/xml/XMLDoc.h"
+#include "tests/common/testenv.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The names of a node's children in order.
+QString childNames(const IXMLNode &N)
+{
+    QStringList names;
+    const IXMLNodeList kids = N.ChildNodes();
+    for (int i = 0; i < kids.Count(); ++i)
+        names << kids[i].NodeName();
+    return names.join(u',');
+}
+
+const char *const Tree = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- a comment is no sibling -->
+<root>
+  <statement type="sstselect">
+    <full_name>a.b</full_name>
+    <?pi dropped?>
+    <full_name>second</full_name>
+    <mixed>x<in>y</in>z</mixed>
+    <empty/>
+    <blank attr="">   </blank>
+  </statement>
+  <statement type="x &amp; y"><value>'it''s' &lt;ș&gt;</value></statement>
+</root>
+)";
+
+TEST(XMLDoc, NodesGiveNamesTextAttributesAndNeighbours)
+{
+    TXMLDocument doc;
+    doc.SetXMLText(QString::fromUtf8(Tree));
+    EXPECT_FALSE(doc.Active());
+    EXPECT_TRUE(doc.DocumentElement().IsNull());
+    doc.SetActive(true);
+    const IXMLNode root = doc.DocumentElement();
+    ASSERT_FALSE(root.IsNull());
+    EXPECT_EQ(root.NodeName(), QStringLiteral("root"));
+    EXPECT_TRUE(root.ParentNode().IsNull());
+    EXPECT_EQ(childNames(root), QStringLiteral("statement,statement"));
+
+    const IXMLNode first = root.ChildNodes().FindNode(QStringLiteral("statement"));
+    EXPECT_EQ(childNames(first), QStringLiteral("full_name,full_name,mixed,empty,blank"));
+    EXPECT_EQ(first.Attribute(QStringLiteral("type")), QStringLiteral("sstselect"));
+    EXPECT_TRUE(first.HasAttribute(QStringLiteral("type")));
+    EXPECT_EQ(first.Attribute(QStringLiteral("Type")), QString());   // names keep their case
+    EXPECT_FALSE(first.HasAttribute(QStringLiteral("none")));
+
+    const IXMLNode name = first.ChildNodes().FindNode(QStringLiteral("full_name"));
+    EXPECT_EQ(name.Text(), QStringLiteral("a.b"));   // the first of that name
+    EXPECT_EQ(name.NextSibling().Text(), QStringLiteral("second"));
+    EXPECT_EQ(name.ParentNode(), first);
+    EXPECT_EQ(name.ChildNodes().Count(), 1);
+    EXPECT_EQ(name.ChildNodes()[0].NodeName(), QStringLiteral("#text"));
+
+    const IXMLNodeList kids = first.ChildNodes();
+    EXPECT_EQ(kids[2].Text(), QStringLiteral("xyz"));   // text of every descendant, in order
+    EXPECT_EQ(kids[3].Text(), QString());
+    EXPECT_EQ(kids[4].Text(), QString());               // white space alone is dropped
+    EXPECT_TRUE(kids[4].HasAttribute(QStringLiteral("attr")));
+    EXPECT_TRUE(kids[5].IsNull());
+    EXPECT_TRUE(kids[-1].IsNull());
+    EXPECT_TRUE(kids[4].NextSibling().IsNull());
+    EXPECT_TRUE(first.ChildNodes().FindNode(QStringLiteral("absent")).IsNull());
+
+    const IXMLNode second = first.NextSibling();
+    EXPECT_EQ(second.Attribute(QStringLiteral("type")), QStringLiteral("x & y"));
+    EXPECT_EQ(second.ChildNodes().FindNode(QStringLiteral("value")).Text(), QStringLiteral("'it''s' <ș>"));
+
+    // a null handle answers everything with nothing
+    const IXMLNode none;
+    EXPECT_EQ(none.NodeName(), QString());
+    EXPECT_EQ(none.Text(), QString());
+    EXPECT_EQ(none.Attribute(QStringLiteral("type")), QString());
+    EXPECT_EQ(none.ChildNodes().Count(), 0);
+    EXPECT_TRUE(none.NextSibling().IsNull());
+    EXPECT_TRUE(none.ChildNodes().FindNode(QStringLiteral("x")).IsNull());
+}
+
+TEST(XMLDoc, ChangingTheTextDeactivatesAndTheNextActivationParsesIt)
+{
+    TXMLDocument doc;
+    doc.XML()->Add(QStringLiteral("<a><b/></a>"));
+    doc.SetActive(true);
+    EXPECT_EQ(doc.DocumentElement().NodeName(), QStringLiteral("a"));
+    doc.XML()->Clear();
+    doc.XML()->Add(QStringLiteral("<c/>"));
+    EXPECT_FALSE(doc.Active());
+    doc.SetActive(true);
+    EXPECT_EQ(doc.DocumentElement().NodeName(), QStringLiteral("c"));
+    doc.SetActive(false);
+    EXPECT_TRUE(doc.DocumentElement().IsNull());
+}
+
+TEST(XMLDoc, TextWithoutAnElementIsADocumentWithoutRoot)
+{
+    for (const char *text : {"", "  \r\n", "<?xml version=\"1.0\"?>", "<!-- only a comment -->"}) {
+        SCOPED_TRACE(text);
+        TXMLDocument doc;
+        doc.SetXMLText(QString::fromUtf8(text));
+        doc.SetActive(true);
+        EXPECT_TRUE(doc.Active());
+        EXPECT_TRUE(doc.DocumentElement().IsNull());
+    }
+}
+
+TEST(XMLDoc, MalformedTextRaisesAndLeavesTheDocumentInactive)
+{
+    for (const char *text : {"<a><b></a>", "<a>", "<a x=1/>", "text only", "<a/><b/>"}) {
+        SCOPED_TRACE(text);
+        TXMLDocument doc;
+        doc.SetXMLText(QString::fromUtf8(text));
+        EXPECT_THAT([&] { doc.SetActive(true); },
+                    testing::ThrowsMessage<EXMLDocError>(testing::HasSubstr("not well formed")));
+        EXPECT_FALSE(doc.Active());
+        EXPECT_TRUE(doc.DocumentElement().IsNull());
+    }
+}
+
+}  // namespace
