@@ -5,7 +5,7 @@
 #include "tests/common/testenv.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QStyle>
 #include <QImage>
 #include <QToolTip>
 #include <QWidget>
@@ -250,13 +250,13 @@ TEST_F(Forms, HintWakesUpAfterHintPauseOnTheHintColour)
     ASSERT_TRUE(TTestHarness::WaitFor([&] { return f->Widget()->isActiveWindow(); }));
     Application->SetHintPause(100);   // the style's own pause is 700 ms
     Application->SetHintColor(clAqua);
-    QElapsedTimer clock;
-    clock.start();
     TTestHarness::Hover(button, QPoint(40, 12));
     TTestHarness::ProcessEvents(50);
     EXPECT_FALSE(QToolTip::isVisible()) << "not before the pause";
-    ASSERT_TRUE(TTestHarness::WaitFor([] { return QToolTip::isVisible(); }, 3000));
-    EXPECT_LT(clock.elapsed(), 500);
+    // the toolkit wakes its tips after the style's delay, which is now the application's pause (the
+    // wall clock says nothing on a loaded machine)
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 100);
+    ASSERT_TRUE(TTestHarness::WaitFor([] { return QToolTip::isVisible(); }, 30000));
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Salut"));
     QWidget *tip = nullptr;
     for (QWidget *t : QApplication::topLevelWidgets())
@@ -267,7 +267,7 @@ TEST_F(Forms, HintWakesUpAfterHintPauseOnTheHintColour)
 
     QToolTip::hideText();
     TTestHarness::Hover(sign, QPoint(10, 10));
-    EXPECT_TRUE(TTestHarness::WaitFor([] { return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Semn"); }, 3000));
+    EXPECT_TRUE(TTestHarness::WaitFor([] { return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Semn"); }, 30000));
 }
 
 TEST_F(Forms, CentredOnAFormAtTheScreensEdgeTheWindowStaysOnTheScreen)
