@@ -194,8 +194,16 @@ int TFDDataSet::ApplyUpdates(int MaxErrors)
     }
     for (Failure &f : failed) {
         TFDDAptReconcileAction action = raSkip;
-        if (OnReconcileError)
-            OnReconcileError(this, f.error, f.request, action);
+        if (OnReconcileError) {
+            ActivateRow(f.row);
+            try {
+                OnReconcileError(this, f.error, f.request, action);
+            } catch (...) {
+                RestoreActive();
+                throw;
+            }
+            RestoreActive();
+        }
         if (action == raAbort)
             break;
         if (action == raCancel || action == raRefresh)
