@@ -312,4 +312,160 @@ TEST_F(RecordProtocol, ALostSessionFailsLoudlyAndLeavesNoLockBehind)
     EXPECT_EQ(Ask("SELECT obs FROM vldoc.doc WHERE coddoc = 1"), "salvat");
 }
 
+// Master and details.
+
+TEST_F(RecordProtocol, DetailsWorkByLevelAndNewRowsTakeNegativeKeysUntilThePost)
+{
+    VL_REQUIRE_PG();
+    DocTables T(&Velm);
+    TVelmDBDetailTable Notes;
+    T.Detail(Notes, "TMP_DOCNOTA");
+    T.Lines.SetLevel(0);
+    T.Remarks.SetLevel(2);
+    Notes.SetLevel(1);
+    QStringList Posted;
+    for (TVelmDBDetailTable *D : {&T.Lines, &T.Remarks, &Notes})
+        D->OnNetStateChange = [&Posted, D](TObject *, TVelmDBNetState Old, TVelmDBNetState New) {
+            if (Old != dsNetBrowse && New == dsNetBrowse && Old != dsNetInactive)
+                Posted << D->TableName();
+        };
+    T.OpenAt(2);
+    EXPECT_EQ(T.Master.GetDetail(0), &T.Remarks);
+    EXPECT_EQ(T.Master.GetDetail(1), &Notes);
+    EXPECT_EQ(T.Master.GetDetail(2), &T.Lines);
+    EXPECT_THAT(DocTables::Column(Notes, "nota"), ElementsAre("verificat"));
+
+    T.Master.NetEdit();
+    for (const char *Name : {"A", "B", "C"}) {
+        T.Lines.Append();
+        F(T.Lines, "articol")->SetAsString(Name);
+        T.Lines.Post();
+    }
+    EXPECT_THAT(DocTables::Column(T.Lines, "codlin"), UnorderedElementsAre("21", "-1", "-2", "-3"));
+    Notes.Append();
+    EXPECT_EQ(F(Notes, "codnota")->AsInteger(), -1) << "each detail counts its own keys";
+    F(Notes, "nota")->SetAsString("noua");
+    Notes.Post();
+    EXPECT_TRUE(T.Master.GlobalChanged()) << "the details' changes are the document's";
+    EXPECT_FALSE(T.Master.Changed());
+
+    T.Master.NetPost();
+    EXPECT_THAT(Posted, ElementsAre("TMP_DOCOBS", "TMP_DOCNOTA", "TMP_DOCLIN")) << "the deepest level first";
+    EXPECT_THAT(Rows("SELECT articol FROM vldoc.doclin WHERE coddoc = 2 AND codlin > 100 ORDER BY codlin"),
+                ElementsAre("A", "B", "C"));
+    EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.docnota WHERE coddoc = 2"), "2");
+
+    T.Master.NetEdit();
+    T.Lines.Append();
+    EXPECT_EQ(F(T.Lines, "codlin")->AsInteger(), -1) << "a new edit counts from -1 again";
+    T.Master.NetEdit();
+    T.Lines.Post();
+    T.Lines.Append();
+    EXPECT_EQ(F(T.Lines, "codlin")->AsInteger(), -2) << "a repeated NetEdit keeps the count going";
+    T.Master.NetCancel();
+    EXPECT_EQ(T.Lines.ChangeCount(), 0);
+    EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.doclin WHERE coddoc = 2"), "4");
+}
+
+TEST_F(RecordProtocol, DetailRowsOutsideTheMastersEditAreRefused)
+{
+    VL_REQUIRE_PG();
+    DocTables T(&Velm);
+    T.OpenAt(1);
+    EXPECT_THAT([&] { T.Lines.Edit(); }, ThrowsMessage<EDatabaseError>("Master table not in edit/insert mode!"));
+    EXPECT_THAT([&] { T.Lines.Append(); }, ThrowsMessage<EDatabaseError>("Master table not in edit/insert mode!"));
+    EXPECT_EQ(T.Lines.State(), dsBrowse);
+}
+
+TEST_F(RecordProtocol, ClonesFollowTheirDetailAndKeepTheirFilterOverAReload)
+{
+    VL_REQUIRE_PG();
+    DocTables T(&Velm);
+    T.OpenAt(1);
+    TFDMemTable *C = T.Lines.Clone();
+    EXPECT_EQ(C->RecordCount(), 2);
+    C->SetFilter("articol = 'Surub'");
+    C->SetFiltered(true);
+    EXPECT_EQ(C->RecordCount(), 1);
+    T.Master.NetRefresh();
+    C = T.Lines.Clone();
+    EXPECT_TRUE(C->Filtered());
+    EXPECT_EQ(C->Filter(), "articol = 'Surub'");
+    EXPECT_EQ(C->RecordCount(), 1);
+
+    T.Master.NetEdit();
+    C = T.Lines.Clone();
+    C->SetFiltered(false);
+    C->Append();
+    EXPECT_EQ(C->FieldByName("codlin")->AsInteger(), -1) << "a row added through the clone is a new detail row";
+    EXPECT_EQ(C->FieldByName("coddoc")->AsInteger(), 1);
+    C->FieldByName("articol")->SetAsString("Prin clona");
+    C->Post();
+    EXPECT_EQ(T.Lines.RecordCount(), 3);
+    T.Master.NetPost();
+    EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.doclin WHERE coddoc = 1 AND articol = 'Prin clona'"), "1");
+}
+
+TEST_F(RecordProtocol, MaxCachedChangesAppliesRowsAsTheyArePosted)
+{
+    VL_REQUIRE_PG();
+    DocTables T(&Velm);
+    T.Lines.SetMaxCachedChanges(2);
+    T.OpenAt(1);
+    auto WorkRows = [&] {
+        TVelmDBSQLTable Q(nullptr);
+        Q.SetConnection(&Velm);
+        Q.SetSQL("SELECT count(*) FROM tmp_doclin");
+        Q.Open();
+        return Q.Fields()->Fields(0)->AsInteger();
+    };
+    T.Master.NetEdit();
+    T.Lines.Append();
+    T.Lines.Post();
+    EXPECT_EQ(WorkRows(), 2);
+    T.Lines.Append();
+    T.Lines.Post();
+    EXPECT_EQ(WorkRows(), 4) << "the second cached row sent both";
+    EXPECT_EQ(T.Lines.ChangeCount(), 0);
+    T.Master.NetCancel();
+}
+
+TEST_F(RecordProtocol, TheDetailsWorkTablesCanBeEmptiedByAPackageProcedure)
+{
+    VL_REQUIRE_PG();
+    DocTables T(&Velm);
+    T.Master.SetClearTempsName("CLEAR_TEMPS");
+    T.OpenAt(1);
+    T.Master.NetNext();
+    EXPECT_THAT(DocTables::Column(T.Remarks, "text"), IsEmpty());
+    EXPECT_THAT(DocTables::Column(T.Lines, "articol"), ElementsAre("Cablu"));
+    EXPECT_THAT(Shown.Texts(), IsEmpty());
+
+    T.Master.SetClearTempsName("NU_EXISTA");
+    EXPECT_THAT([&] { T.Master.NetRefresh(); }, ThrowsMessage<Exception>(HasSubstr("tmp_doclin_pkey")));
+    ASSERT_EQ(Shown.List.size(), 1) << "a clean-up that fails is shown";
+    EXPECT_THAT(Shown.List[0].Text.toStdString(), HasSubstr("PKG_DOC_NU_EXISTA"));
+}
+
+TEST_F(RecordProtocol, RemotePostingReplacesThePostProcedure)
+{
+    VL_REQUIRE_PG();
+    DocTables T(&Velm);
+    T.OpenAt(1);
+    QStringList Calls;
+    T.Master.RemotePostRecord = true;
+    T.Master.OnRemotePostRecord = [&](TObject *, TVelmDBStoredProc *Proc, int &LastID) {
+        Calls << "post " + Proc->Params()->Items(0)->AsString();
+        Proc->ExecProc();
+        LastID = Proc->Params()->Items(1)->AsInteger();
+    };
+    T.Master.OnRemoteRefreshRecord = [&](TObject *, int Id) { Calls << "refresh " + QString::number(Id); };
+    T.Master.NetEdit();
+    F(T.Master, "obs")->SetAsString("la distanta");
+    T.Master.NetPost();
+    EXPECT_THAT(Calls, ElementsAre("refresh 1", "post 0", "refresh 1"));
+    EXPECT_EQ(T.Master.LastRecId(), 1);
+    EXPECT_EQ(Ask("SELECT obs FROM vldoc.doc WHERE coddoc = 1"), "la distanta");
+}
+
 }  // namespace
