@@ -1267,8 +1267,14 @@ void TVelmDBDetailTable::InitNewRow(TDataSet *DataSet)
 {
     DataSet->Fields()->Fields(0)->SetAsInteger(NextPKValue());
     TDataSource *Source = MasterSource();
-    if (Source && Source->DataSet() && !MasterFields().isEmpty() && !IndexFieldNames().isEmpty())
-        DataSet->FieldByName(IndexFieldNames())->SetAsInteger(Source->DataSet()->FieldByName(MasterFields())->AsInteger());
+    if (!Source || !Source->DataSet() || MasterFields().isEmpty() || IndexFieldNames().isEmpty())
+        return;
+    // The link fields pair up in order; an index may list more fields than the link has.
+    const QStringList Own = IndexFieldNames().split(u';', Qt::SkipEmptyParts);
+    const QStringList Masters = MasterFields().split(u';', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < Own.size() && i < Masters.size(); ++i)
+        DataSet->FieldByName(Own[i].section(u':', 0, 0).trimmed())
+            ->SetAsInteger(Source->DataSet()->FieldByName(Masters[i].trimmed())->AsInteger());
 }
 
 void TVelmDBDetailTable::DoAfterInsert()

@@ -280,7 +280,9 @@ void TFDDataSet::SetIndexName(const QString &Value)
     if (!Value.isEmpty() && !FIndexes.FindIndex(Value) && FIndexDefs.IndexOf(Value) < 0)
         DatabaseError(QStringLiteral("Index '%1' not found").arg(Value), this);
     FIndexName = Value;
-    FIndexFieldNames.clear();
+    // As IndexFieldNames does with a name: only a chosen index replaces the fields' order.
+    if (!Value.isEmpty())
+        FIndexFieldNames.clear();
     for (int i = 0; i < FIndexes.Count(); ++i)
         FIndexes[i]->Selected = FIndexes[i]->Name.compare(Value, Qt::CaseInsensitive) == 0 && !Value.isEmpty();
     IndexChanged();

@@ -4,6 +4,7 @@
 #include "core/VelmDBTables.h"
 
 #include "core/VelmDBSQLTable.h"
+#include "controls/VelmButtons.h"
 #include "platform/db/FDMemTable.h"
 #include "platform/db/FDPhys.h"
 #include "platform/db/FDPhysScript.h"
@@ -234,6 +235,199 @@ TEST_F(OraUpdateRefused, StopsThePostBeforeThePostProcedure)
     EXPECT_FALSE(Sent().join(u'|').contains("SP_POSTRECORDS"));
     ASSERT_EQ(Shown.List.size(), 1);
     EXPECT_EQ(Shown.List[0].Text, "Eroare ApplyUpdates ##CODDOC : 1...[FireDAC][Phys][Ora] ORA-02290: check constraint violated");
+}
+
+// ---- the table's own rules, on the same script
+
+// A table of the protocol itself, with no master or detail behaviour.
+class TPlainTable : public TVelmDBTable {
+public:
+    using TVelmDBTable::TVelmDBTable;
+
+protected:
+    void PrepareOpen() override {}
+    void AfterNetOpen() override {}
+};
+
+TEST_F(OraRecordProtocol, StatesAndRefusals)
+{
+    TPlainTable Plain;
+    EXPECT_THAT([&] { Plain.Open(); }, ThrowsMessage<Exception>("DBConnection not initialized!"));
+    EXPECT_EQ(Plain.MasterRecord(), -1) << "a plain table loads record -1";
+    EXPECT_EQ(Plain.ParentFormIdent(), 1u);
+    EXPECT_EQ(Plain.CurrentEditForm(), nullptr);
+    TComponent NotAView;
+    EXPECT_THAT([&] { Plain.SetCurrentView(&NotAView); }, ThrowsMessage<Exception>("Dataset is not a TVelmDBDataViewProps!"));
+
+    QStringList States;   // outlives the table, whose closing reports to it
+    DocTables T(&Conn);
+    T.Master.OnNetStateChange = [&](TObject *, TVelmDBNetState Old, TVelmDBNetState New) {
+        States << QString::number(Old) + "->" + QString::number(New);
+    };
+    int BeforeEdit = 0;
+    T.Master.BeforeNetEdit = [&](TDataSet *) { ++BeforeEdit; };
+    Open(T);
+    EXPECT_THAT([&] { T.Master.NetPost(); },
+                ThrowsMessage<EDatabaseError>(HasSubstr("Database not in edit/insert mode")));
+    T.Master.NetCancel();
+    EXPECT_EQ(T.Master.NetState(), dsNetBrowse) << "a cancel outside an edit does nothing";
+    T.Master.NetEdit();
+    Sent();
+    T.Master.NetEdit();
+    EXPECT_EQ(BeforeEdit, 2) << "the event fires in edit too";
+    EXPECT_THAT(Sent(), IsEmpty()) << "but nothing else happens";
+    T.Master.SetNetState(dsNetEdit);
+    T.Master.Close();
+    EXPECT_THAT(States, ElementsAre("3->2", "2->1", "1->3")) << "open, edit, close; setting the same state fires nothing";
+
+    T.Master.SetAutoNumberingFieldName("");
+    EXPECT_EQ(T.Master.AutoNumberingFieldName(), "AutoNumbering");
+    T.Master.Open();
+    T.Master.SetAutoNumbering(true);
+    T.Master.SetAutoNumberingFieldName("NRCRT");
+    EXPECT_FALSE(T.Master.AutoNumbering()) << "neither can be switched while the table is open";
+    EXPECT_EQ(T.Master.AutoNumberingFieldName(), "AutoNumbering");
+
+    T.Master.SetNetState(dsNetInactive);
+    EXPECT_THAT([&] { T.Master.Refresh(); }, ThrowsMessage<Exception>("NetDatasetClosed"));
+    T.Master.SetNetState(dsNetBrowse);
+
+    T.Master.SetCurrentView(nullptr);
+    EXPECT_EQ(T.Master.CurrentViewDataset(), nullptr);
+    EXPECT_EQ(T.Master.MasterRecord(), 0) << "a master without a view loads record 0";
+}
+
+TEST_F(OraRecordProtocol, LevelsAreDerivedThroughTheDataSource)
+{
+    TPlainTable Top, Middle, Bottom;
+    TDataSource TopSource, MiddleSource;
+    TopSource.SetDataSet(&Top);
+    MiddleSource.SetDataSet(&Middle);
+    Middle.SetMasterSource(&TopSource);
+    Bottom.SetMasterSource(&MiddleSource);
+    EXPECT_EQ(Top.Level(), -1) << "nothing above it";
+    EXPECT_EQ(Middle.Level(), 0);
+    EXPECT_EQ(Bottom.Level(), 1);
+    Top.SetLevel(0);
+    EXPECT_EQ(Middle.Level(), 1);
+    EXPECT_EQ(Bottom.Level(), 2);
+    Bottom.SetLevel(7);
+    EXPECT_EQ(Bottom.Level(), 7) << "a stored level wins";
+}
+
+TEST_F(OraRecordProtocol, TheDetailListKeepsSlotsAndTakesIndexesModulo65536)
+{
+    TVelmDBMasterTable Master;
+    TVelmDBDetailTable Kept;
+    auto *A = new TVelmDBDetailTable, *B = new TVelmDBDetailTable;
+    A->SetMasterTable(&Master);
+    B->SetMasterTable(&Master);
+    Master.AddDetail(A);
+    Master.AddDetail(nullptr);
+    EXPECT_EQ(Master.DetailCount(), 2) << "a detail added twice or a nil one is listed once or not at all";
+    EXPECT_EQ(Master.GetDetail(65536), A);
+    EXPECT_EQ(Master.GetDetail(65537), B);
+    EXPECT_EQ(Master.GetDetail(2), nullptr);
+    Master.ReleaseDetail(A);
+    EXPECT_EQ(Master.DetailCount(), 2) << "a released detail leaves an empty slot";
+    EXPECT_EQ(Master.GetDetail(0), nullptr);
+    Kept.SetMasterTable(&Master);
+    EXPECT_EQ(Master.GetDetail(2), &Kept);
+    Master.RemoveDetail(&Kept);
+    EXPECT_EQ(Master.DetailCount(), 2);
+    EXPECT_EQ(Kept.MasterTable(), &Master) << "removing from the list leaves the detail's own reference";
+    Kept.SetMasterTable(nullptr);
+    delete B;
+    EXPECT_EQ(Master.DetailCount(), 1) << "a detail freed by its owner leaves the list";
+    EXPECT_FALSE(Master.GlobalChanged()) << "loops skip the empty slot";
+}
+
+TEST_F(OraRecordProtocol, SaveAndDiscardQuestions)
+{
+    DocTables T(&Conn);
+    Open(T);
+    EXPECT_FALSE(AskSaveChanges(nullptr));
+    EXPECT_TRUE(AskSaveChanges(&T.Master)) << "nothing changed: nothing to ask";
+    EXPECT_THAT(Shown.List, IsEmpty());
+
+    T.Master.NetEdit();
+    T.Master.FieldByName("PARTENER")->SetAsString("Beta");
+    Shown.Answers = {mrCancel};
+    EXPECT_FALSE(AskSaveChanges(&T.Master));
+    EXPECT_EQ(T.Master.NetState(), dsNetEdit);
+    ASSERT_EQ(Shown.List.size(), 1);
+    EXPECT_EQ(Shown.List[0].Text, "Obiectul a fost modificat !#Scriem modificarile in baza de date ?");
+    Sent();
+    Shown.Answers = {mrYes};
+    EXPECT_TRUE(AskSaveChanges(&T.Master));
+    EXPECT_TRUE(Sent().contains("CALL OWNERX.PKG_DOC.SP_POSTRECORDS(0, 0)"));
+
+    T.Master.NetEdit();
+    T.Master.FieldByName("PARTENER")->SetAsString("Gama");
+    Shown.Clear();
+    Shown.Answers = {mrNo};
+    EXPECT_TRUE(AskSaveChanges(&T.Master));
+    EXPECT_EQ(T.Master.NetState(), dsNetBrowse) << "No discards";
+
+    T.Master.NetEdit();
+    T.Master.FieldByName("PARTENER")->SetAsString("Delta");
+    Shown.Clear();
+    Shown.Answers = {mrNo};
+    EXPECT_FALSE(AskDiscardChanges(&T.Master));
+    EXPECT_EQ(T.Master.NetState(), dsNetEdit);
+    ASSERT_EQ(Shown.List.size(), 1);
+    EXPECT_EQ(Shown.List[0].Text, "Obiectul a fost modificat !#Renunti la modificarile facute ?");
+    T.Master.SkipCancelMess = true;
+    EXPECT_TRUE(AskDiscardChanges(&T.Master));
+    EXPECT_EQ(Shown.List.size(), 1) << "skipped once, without a question";
+    EXPECT_FALSE(T.Master.SkipCancelMess);
+    EXPECT_EQ(T.Master.NetState(), dsNetBrowse);
+}
+
+TEST_F(OraRecordProtocol, AControlThatCannotEditPointsAtTheEditButton)
+{
+    DocTables T(&Conn);
+    Open(T);
+    auto *Form = CreateNew<TForm>(nullptr);
+    auto *Source = new TDataSource(Form);
+    Source->SetDataSet(&T.Lines);
+    auto *Edit = new TEdit(Form);
+    Edit->SetParent(Form);
+    Edit->SetBounds(10, 20, 80, 22);
+    TFieldDataLink Link;
+    Link.SetDataSource(Source);
+    Link.SetFieldName("ARTICOL");
+    Link.Control = Edit;
+
+    EXPECT_FALSE(EditFromDataLink(&Link)) << "the master browses";
+    EXPECT_EQ(BalloonForm, nullptr) << "no toolbar, no balloon";
+    auto *Toolbar = new TVelmBtnToolbar(Form);
+    auto *BEdit = new TButton(Toolbar);
+    BEdit->SetName("BEdit");
+    EXPECT_FALSE(EditFromDataLink(&Link));
+    ASSERT_NE(BalloonForm, nullptr);
+    EXPECT_EQ(BalloonForm->btn, BEdit);
+    EXPECT_EQ(BalloonForm->Face, faceStopMark);
+    EXPECT_EQ(BalloonForm->Width(), 140);
+    EXPECT_EQ(BalloonForm->Height(), 70);
+    EXPECT_EQ(QPoint(BalloonForm->Left(), BalloonForm->Top()), Edit->ClientOrigin());
+    delete BalloonForm;
+
+    new TVelmBtnToolbar(Form);
+    EXPECT_FALSE(EditFromField(T.Lines.FieldByName("ARTICOL"), Edit));
+    EXPECT_EQ(BalloonForm, nullptr) << "the last toolbar decides, and it has no edit button";
+
+    T.Master.NetEdit();
+    EXPECT_TRUE(EditFromDataLink(&Link));
+    EXPECT_EQ(T.Lines.State(), dsEdit);
+    EXPECT_EQ(T.Lines.NetState(), dsNetEdit);
+    T.Lines.Cancel();
+    EXPECT_TRUE(EditFromField(T.Lines.FieldByName("ARTICOL"), Edit));
+    T.Master.NetCancel();
+    EXPECT_FALSE(EditFromDataLink(nullptr));
+    EXPECT_FALSE(EditFromField(nullptr, Edit));
+    Link.SetDataSource(nullptr);
+    delete Form;
 }
 
 }  // namespace

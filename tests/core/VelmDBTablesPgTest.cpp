@@ -468,4 +468,24 @@ TEST_F(RecordProtocol, RemotePostingReplacesThePostProcedure)
     EXPECT_EQ(Ask("SELECT obs FROM vldoc.doc WHERE coddoc = 1"), "la distanta");
 }
 
+TEST_F(RecordProtocol, ADetailsRunningNumbersAreRenumberedWhenItPosts)
+{
+    VL_REQUIRE_PG();
+    DocTables T(&Velm);
+    T.Lines.SetAutoNumberingFieldName("NRCRT");
+    T.Lines.SetIndexFieldNames("coddoc;articol");
+    T.OpenAt(1);
+    T.Master.NetEdit();
+    T.Lines.Append();
+    F(T.Lines, "articol")->SetAsString("Ancora");
+    F(T.Lines, "nrcrt")->SetAsInteger(9);
+    T.Lines.Post();
+    T.Lines.Last();
+    T.Master.NetPost();
+    EXPECT_THAT(Rows("SELECT articol, nrcrt FROM vldoc.doclin WHERE coddoc = 1 ORDER BY nrcrt"),
+                ElementsAre("Ancora|1", "Piulita|2", "Surub|3"))
+        << "numbered in the order the detail shows, from 1";
+    EXPECT_EQ(T.Lines.IndexFieldNames(), "coddoc;articol") << "the order is given back";
+}
+
 }  // namespace
