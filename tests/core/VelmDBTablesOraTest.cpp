@@ -19,24 +19,16 @@ using ::testing::ThrowsMessage;
 
 const QChar CR = u'\r';
 
-class OraRecordProtocol : public CoreTest {
+class OraRecordProtocol : public DataLayerTest {
 protected:
     void SetUp() override
     {
-        CoreTest::SetUp();
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeVelmErrors();
-        InitializeVelmDBCtrl32Global();
-        InitializeVelmDBTables();
+        DataLayerTest::SetUp();
         Script.Install("Ora");
         Conn.Params()->SetText("DriverID=Ora\nUser_Name=SYSTEM\nPassword=x");
         Conn.Open();
         Conn.SetAdmin("OWNERX");
         MainConnection = &Conn;
-        CurrentUserId = 7;
-        CurrentUserName = "Operator";
-        Shown.Install();
 
         EarlyRules();
         Script.On("SELECT coddoc, nrdoc FROM vldoc.doc ORDER BY coddoc").Returns({"CODDOC", "NRDOC"}, {{1, "F-001"}, {2, "F-002"}});
@@ -52,19 +44,6 @@ protected:
         Script.On("OWNERX.SP_CLEARTABLE").Describes({{"P_TABLE", ptInput, ftWideString, 0}});
         Script.OnPattern("^OWNERX\\.PKG_DOC\\.SP_[A-Z]+$").Describes({{"P_COD", ptInput, ftBCD, 0}});
         Script.OnPattern("^ZURIZORIV\\.PKG_DOC\\.SP_[A-Z]+$").Describes({{"P_COD", ptInput, ftBCD, 0}});
-    }
-    void TearDown() override
-    {
-        ShownMessages::Remove();
-        PendingModifRows = nullptr;
-        CurrentUserId = 0;
-        CurrentUserName.clear();
-        FinalizeVelmDBTables();
-        FinalizeVelmDBCtrl32Global();
-        FinalizeVelmErrors();
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
-        CoreTest::TearDown();
     }
     // Rules that must win over the general ones below (the first rule that matches serves).
     virtual void EarlyRules() {}
@@ -86,7 +65,6 @@ protected:
 
     TFDScript Script;
     TVelmSQLConnection Conn;
-    ShownMessages Shown;
 };
 
 const QString LoadDoc1[] = {"CALL OWNERX.SP_CLEARTABLE('OWNERX.TMP_DOC')", "CALL OWNERX.PKG_DOC.SP_GOTORECORD(1)",

@@ -116,7 +116,8 @@ struct DocTables {
     }
 };
 
-class DocModelTest : public CoreTest {
+// The units the dataset layer stands on, started, and the messages shown meanwhile answered.
+class DataLayerTest : public CoreTest {
 protected:
     void SetUp() override
     {
@@ -126,6 +127,33 @@ protected:
         InitializeVelmErrors();
         InitializeVelmDBCtrl32Global();
         InitializeVelmDBTables();
+        CurrentUserId = 7;
+        CurrentUserName = QStringLiteral("Operator");
+        Shown.Install();
+    }
+    void TearDown() override
+    {
+        ShownMessages::Remove();
+        FreeUserRights();
+        PendingModifRows = nullptr;
+        CurrentUserId = 0;
+        CurrentUserName.clear();
+        delete BalloonForm;
+        FinalizeVelmDBTables();
+        FinalizeVelmDBCtrl32Global();
+        FinalizeVelmErrors();
+        FinalizeTexteCtrl32();
+        FinalizeVelmMultiLangDlg();
+        CoreTest::TearDown();
+    }
+    ShownMessages Shown;
+};
+
+class DocModelTest : public DataLayerTest {
+protected:
+    void SetUp() override
+    {
+        DataLayerTest::SetUp();
         if (!vltest::havePg())
             return;
         SetPgParams(Admin);
@@ -137,31 +165,17 @@ protected:
         Connect(Check);
         Check.ExecSQL(ReadTextFile(vltest::fixturesDir() + QStringLiteral("/docmodel.sql")));
         IsPostgres = true;
-        CurrentUserId = 7;
-        CurrentUserName = QStringLiteral("Operator");
         OpenSession(Velm);
         MainConnection = &Velm;
-        Shown.Install();
     }
     void TearDown() override
     {
-        ShownMessages::Remove();
-        FreeUserRights();
-        PendingModifRows = nullptr;
         Velm.Close();
         Velm2.Close();
         Check.Close();
         if (Admin.Connected())
             Admin.ExecSQL("DROP DATABASE IF EXISTS " + Database + " WITH (FORCE)");
-        CurrentUserId = 0;
-        CurrentUserName.clear();
-        delete BalloonForm;
-        FinalizeVelmDBTables();
-        FinalizeVelmDBCtrl32Global();
-        FinalizeVelmErrors();
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
-        CoreTest::TearDown();
+        DataLayerTest::TearDown();
     }
     void Connect(TFDConnection &C)
     {
@@ -206,5 +220,4 @@ protected:
     TFDConnection Admin, Check;
     TVelmSQLConnection Velm, Velm2;
     QString Database;
-    ShownMessages Shown;
 };
