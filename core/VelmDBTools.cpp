@@ -13,6 +13,7 @@
 #include "platform/vcl/Graphics.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -296,10 +297,8 @@ void DrawCellText(TCanvas *Canvas, const QRect &Rect, int DX, int DY, const QStr
         ~Unlock() { C->Unlock(); }
     } unlock{B};
     const int W = Rect.width(), H = Rect.height();
-    if (CellBitmap->Width() < W)
-        CellBitmap->SetWidth(W);
-    if (CellBitmap->Height() < H)
-        CellBitmap->SetHeight(H);
+    if (CellBitmap->Width() < W || CellBitmap->Height() < H)
+        CellBitmap->SetSize(std::max(CellBitmap->Width(), W), std::max(CellBitmap->Height(), H));
     QRect R = ::Rect(DX, DY, W - 1, H - 1);
     const QRect BR = ::Rect(0, 0, W, H);
     B->SetFont(Canvas->Font());
