@@ -374,6 +374,7 @@ public:
             PQfinish(FConn);
         FConn = nullptr;
         FDepth = 0;
+        FProcs.clear();
     }
 
     bool Connected() const override { return FConn && PQstatus(FConn) == CONNECTION_OK; }
@@ -441,6 +442,13 @@ public:
 
     TFDProcInfo DescribeProc(const QString &Name) override
     {
+        // A qualified routine is described once per session: the record-editing tables prepare
+        // theirs before every call, and the catalogue query costs more than the call. An
+        // unqualified name follows the search path, which may change, so it is asked each time.
+        const bool cacheable = Name.contains(u'.');
+        if (cacheable)
+            if (const auto it = FProcs.constFind(Name); it != FProcs.constEnd())
+                return *it;
         // "proc", "schema.proc", "pkg.proc" (as pkg_proc), "schema.pkg.proc"
         QStringList parts;
         for (const QString &p : Name.trimmed().split(u'.'))
@@ -454,8 +462,11 @@ public:
             candidates << qMakePair(parts[0], parts[1] + u'_' + parts[2]);
         for (const auto &[schema, proc] : candidates) {
             TFDProcInfo info;
-            if (describe(schema, proc, info))
+            if (describe(schema, proc, info)) {
+                if (cacheable)
+                    FProcs.insert(Name, info);
                 return info;
+            }
         }
         throw EFDException(QStringLiteral("[FireDAC][Phys][PG] Stored procedure [%1] not found").arg(Name));
     }
@@ -683,6 +694,7 @@ private:
     PGconn *FConn = nullptr;
     int FDepth = 0;
     QHash<Oid, QString> FTypeNames;
+    QHash<QString, TFDProcInfo> FProcs;   // qualified routines described in this session
 };
 
 }  // namespace
