@@ -350,7 +350,8 @@ void TVelmDBTable::DoBeforeOpen()
     try {
         if (IsPostgres) {
             UpdateOptions.UpdateTableName = FTableName;
-        } else if (FTableName.contains(u'.')) {
+        } else if (FTableName.contains(u'.') || AdminOf(Connection()).isEmpty()) {
+            // without an admin schema there is nothing to qualify with (".NAME" names nothing)
             UpdateOptions.UpdateTableName = FTableName;
         } else {
             FTableName = AdminOf(Connection()) + u'.' + FTableName;
@@ -1425,7 +1426,12 @@ bool EditFromDataLink(TFieldDataLink *Link)
                 Result = false;
             }
         } else {
-            Result = Link->Edit();
+            // an edit that raised did not happen, whatever was set before it
+            try {
+                Result = Link->Edit();
+            } catch (...) {
+                Result = false;
+            }
         }
     } catch (...) {
     }

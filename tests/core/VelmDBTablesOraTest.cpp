@@ -391,6 +391,18 @@ TEST_F(OraRecordProtocol, AControlThatCannotEditPointsAtTheEditButton)
     EXPECT_EQ(QPoint(BalloonForm->Left(), BalloonForm->Top()), Edit->ClientOrigin());
     delete BalloonForm;
 
+    TFDMemTable Locked;
+    Locked.FieldDefs()->Add("ARTICOL", ftWideString, 20);
+    Locked.CreateDataSet();
+    Locked.Append();
+    Locked.Post();
+    Locked.BeforeEdit = [](TDataSet *) { throw Exception("editare refuzata"); };
+    Source->SetDataSet(&Locked);
+    EXPECT_FALSE(EditFromDataLink(&Link)) << "an edit that raised is no edit";
+    EXPECT_NE(BalloonForm, nullptr);
+    delete BalloonForm;
+    Source->SetDataSet(&T.Lines);
+
     new TVelmBtnToolbar(Form);
     EXPECT_FALSE(EditFromField(T.Lines.FieldByName("ARTICOL"), Edit));
     EXPECT_EQ(BalloonForm, nullptr) << "the last toolbar decides, and it has no edit button";

@@ -7,6 +7,8 @@
 #include "platform/db/FDMemTable.h"
 #include "tests/core/docmodel.h"
 
+#include <QThread>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -301,7 +303,11 @@ TEST_F(RecordProtocol, ALostSessionFailsLoudlyAndLeavesNoLockBehind)
     B.OpenAt(1);
     A.Master.NetEdit();
     F(A.Master, "obs")->SetAsString("pierdut");
-    Check.ExecSQL("SELECT pg_terminate_backend(" + Pid(Velm) + ")");
+    const QString Lost = Pid(Velm);
+    Check.ExecSQL("SELECT pg_terminate_backend(" + Lost + ")");
+    // the server ends the session on its own time
+    for (int Wait = 0; Wait < 500 && Ask("SELECT count(*) FROM pg_stat_activity WHERE pid = " + Lost) != "0"; ++Wait)
+        QThread::msleep(10);
 
     B.Master.NetEdit();
     EXPECT_EQ(LockPid(1), Pid(Velm2)) << "the lock of a session that is gone is taken over";
