@@ -16,7 +16,6 @@ struct TVelmBtnInfo {
 constexpr int BtnInfoCount = 108;
 extern TVelmBtnInfo BtnInfoTable[BtnInfoCount];
 
-
 // The toolbars that hold the framework's buttons. Stand-ins until the controls II issue lands:
 // the dataset helpers only recognise a button toolbar and take its child named "BEdit". Missing:
 // the clicks by kind, the 276 slots and their enabled, visible and cancel states, ExportButtons.

@@ -13,7 +13,6 @@ TColor ShadeColor(TColor Color, int LightenFactor, int DarkenFactor);
 // Black on a light background, white on a dark one; black for a system colour.
 TColor ContrastTextColorRGB(TColor Color);
 
-
 // The faces of the image repository. Declared ahead of the repository (the controls I issue)
 // for the balloon of the dataset helpers.
 VL_ENUM(TVelmFacesKindType, faceHatch, faceButton, faceSpeed, faceLookup, faceIcon, faceMijloc, faceHartie,

@@ -184,9 +184,6 @@ protected:
 
 private:
     TFDMemTable *MakeClone(bool WithInitRecord);
-    void StartTransaction();
-    void CommitTransaction();
-    void RollbackTransaction();
     void ExecProc(TVelmDBTableSPTypes Index);
 };
 

@@ -6,8 +6,6 @@
 // definition, SQL filters, recent records.
 #include "platform/rtl/Component.h"
 
-class TComponent;
-class TDataSet;
 class TVelmDBSQLTable;
 class TVelmDBTable;
 

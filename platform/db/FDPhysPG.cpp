@@ -442,13 +442,11 @@ public:
 
     TFDProcInfo DescribeProc(const QString &Name) override
     {
-        // A qualified routine is described once per session: the record-editing tables prepare
-        // theirs before every call, and the catalogue query costs more than the call. An
-        // unqualified name follows the search path, which may change, so it is asked each time.
-        const bool cacheable = Name.contains(u'.');
-        if (cacheable)
-            if (const auto it = FProcs.constFind(Name); it != FProcs.constEnd())
-                return *it;
+        // A routine found in a named schema is described once per session: the record-editing
+        // tables prepare theirs before every call, and the catalogue query costs more than the
+        // call. One found through the search path, which may change, is asked each time.
+        if (const auto it = FProcs.constFind(Name); it != FProcs.constEnd())
+            return *it;
         // "proc", "schema.proc", "pkg.proc" (as pkg_proc), "schema.pkg.proc"
         QStringList parts;
         for (const QString &p : Name.trimmed().split(u'.'))
@@ -463,7 +461,7 @@ public:
         for (const auto &[schema, proc] : candidates) {
             TFDProcInfo info;
             if (describe(schema, proc, info)) {
-                if (cacheable)
+                if (!schema.isEmpty())
                     FProcs.insert(Name, info);
                 return info;
             }
@@ -694,7 +692,7 @@ private:
     PGconn *FConn = nullptr;
     int FDepth = 0;
     QHash<Oid, QString> FTypeNames;
-    QHash<QString, TFDProcInfo> FProcs;   // qualified routines described in this session
+    QHash<QString, TFDProcInfo> FProcs;   // routines of a named schema described in this session
 };
 
 }  // namespace
