@@ -153,14 +153,8 @@ TEST_F(LookupTexts, AnEditedDocumentIsDecodedAfreshAfterItsPost)
 
 TEST(LookupTextsOracle, CallTheDecoderWithTheJoinedFields)
 {
-    IsPostgres = false;
-    TFDScript Script;
-    Script.Install("Ora");
-    TVelmSQLConnection Conn;
-    Conn.Params()->SetText("DriverID=Ora\nUser_Name=SYSTEM\nPassword=x");
-    Conn.Open();
-    Conn.SetAdmin("owner");
-    MainConnection = &Conn;
+    OracleScript Ora("owner");
+    TFDScript &Script = Ora.Script;
     InitializeVelmDBCtrl32Global();
     Script.On("OWNER.PKG_DECODE.DODECODE")
         .Describes({{"RESULT", ptResult, ftWideString, 0}, {"P1", ptInput, ftWideString, 0}, {"P2", ptInput, ftWideString, 0},
@@ -176,7 +170,6 @@ TEST(LookupTextsOracle, CallTheDecoderWithTheJoinedFields)
     GetTextFromServer("Doc", "CodDoc", "NrDoc;Valoare", 7, "#", false);
     EXPECT_EQ(Script.Log().size(), 2) << "a table name cached as given is not reached by the upper-cased invalidation";
     FinalizeVelmDBCtrl32Global();
-    MainConnection = nullptr;
 }
 
 // ---- change audit

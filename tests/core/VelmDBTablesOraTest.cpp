@@ -24,12 +24,7 @@ protected:
     void SetUp() override
     {
         DataLayerTest::SetUp();
-        Script.Install("Ora");
-        Conn.Params()->SetText("DriverID=Ora\nUser_Name=SYSTEM\nPassword=x");
-        Conn.Open();
-        Conn.SetAdmin("OWNERX");
-        MainConnection = &Conn;
-
+        MainConnection = &Conn;   // the core's state was put back to its start
         EarlyRules();
         Script.On("SELECT coddoc, nrdoc FROM vldoc.doc ORDER BY coddoc").Returns({"CODDOC", "NRDOC"}, {{1, "F-001"}, {2, "F-002"}});
         Script.On("SELECT * FROM OWNERX.TMP_DOC").Returns({"CODDOC", "PARTENER"}, {{1, "Alfa"}});
@@ -63,8 +58,9 @@ protected:
         T.Lines.FieldByName("CODLIN")->ProviderFlags |= pfInKey;
     }
 
-    TFDScript Script;
-    TVelmSQLConnection Conn;
+    OracleScript Ora{"OWNERX"};
+    TFDScript &Script = Ora.Script;
+    TVelmSQLConnection &Conn = Ora.Conn;
 };
 
 const QString LoadDoc1[] = {"CALL OWNERX.SP_CLEARTABLE('OWNERX.TMP_DOC')", "CALL OWNERX.PKG_DOC.SP_GOTORECORD(1)",

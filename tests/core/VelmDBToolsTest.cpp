@@ -292,13 +292,9 @@ TEST_F(StoredConfig, ARowTheServerRefusesIsReported)
 
 TEST(StoredConfigOracle, SendsTheSequenceTheRowAndTheBinding)
 {
-    IsPostgres = false;
-    TFDScript Script;
-    Script.Install("Ora");
-    TVelmSQLConnection Conn;
-    Conn.Params()->SetText("DriverID=Ora\nUser_Name=SYSTEM\nPassword=x");
-    Conn.Open();
-    Conn.SetAdmin("OWNERX");
+    OracleScript Ora("OWNERX");
+    TFDScript &Script = Ora.Script;
+    TVelmSQLConnection &Conn = Ora.Conn;
     Script.On("ZURIZORIV.PKG_LIST_UTILS.GET_SEQ_NEXTVAL")
         .Describes({{"RESULT", ptResult, ftBCD, 0}, {"P_OWNER", ptInput, ftWideString, 0}, {"P_SEQ", ptInput, ftWideString, 0}},
                    true)

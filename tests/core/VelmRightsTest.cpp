@@ -114,13 +114,8 @@ TEST(RightsOracle, AreLoadedThroughTheRightsProcedureAndTimed)
 {
     InitializeForms();
     ResetCoreState();
-    TFDScript Script;
-    Script.Install("Ora");
-    TVelmSQLConnection Conn;
-    Conn.Params()->SetText("DriverID=Ora\nUser_Name=SYSTEM\nPassword=x");
-    Conn.Open();
-    Conn.SetAdmin("OWNERX");
-    MainConnection = &Conn;
+    OracleScript Ora("OWNERX");
+    TFDScript &Script = Ora.Script;
     Window(true, false);
     Script.On("ZURIZORIV.PKG_USERFIRME.GET_DREPTURI_USER")
         .Describes({{"P_CURSOR", ptOutput, ftCursor, 0}, {"P_USER", ptInput, ftBCD, 0}})

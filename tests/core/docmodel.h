@@ -13,6 +13,7 @@
 #include "tests/core/coretest.h"
 
 #include "platform/db/DataSource.h"
+#include "platform/db/FDPhysScript.h"
 #include "platform/rtl/Files.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -60,6 +61,28 @@ struct ShownMessages {
         return T;
     }
     void Clear() { List.clear(); }
+};
+
+// An Oracle session on the scripted driver, with its admin schema, as the main connection.
+struct OracleScript {
+    TFDScript Script;
+    TVelmSQLConnection Conn;
+    explicit OracleScript(const QString &Admin)
+    {
+        IsPostgres = false;
+        Script.Install(QStringLiteral("Ora"));
+        Conn.Params()->SetText(QStringLiteral("DriverID=Ora\nUser_Name=SYSTEM\nPassword=x"));
+        Conn.Open();
+        Conn.SetAdmin(Admin);
+        MainConnection = &Conn;
+    }
+    ~OracleScript()
+    {
+        if (MainConnection == &Conn)
+            MainConnection = nullptr;
+    }
+    // What was sent, without the connection's own line.
+    QStringList Sent() const { return Script.Log().mid(1); }
 };
 
 // A master table of TMP_DOC with its details, and the view whose current record it follows.
