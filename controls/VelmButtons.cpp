@@ -1,6 +1,7 @@
 #include "controls/VelmButtons.h"
 
 #include "platform/vcl/Controls.h"
+#include "platform/rtl/TypInfo.h"
 
 TVelmBtnInfo BtnInfoTable[BtnInfoCount] = {
     {QStringLiteral("f"), mrNone, 42, QStringLiteral("BFirst")},   // mkFirst
@@ -112,3 +113,9 @@ TVelmBtnInfo BtnInfoTable[BtnInfoCount] = {
     {{}, mrNone, 24, QStringLiteral("Pie")},   // mkPie
     {{}, mrNone, 24, QStringLiteral("X1")},   // mkX1
 };
+
+VL_BEGIN_CLASS(TVelmToolbar, TPanel)
+VL_END_CLASS
+
+VL_BEGIN_CLASS(TVelmBtnToolbar, TVelmToolbar)
+VL_END_CLASS

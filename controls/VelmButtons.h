@@ -1,5 +1,7 @@
 #pragma once
-// The button-kind table.
+// The button-kind table and the toolbars.
+#include "platform/vcl/ExtCtrls.h"
+
 #include <QString>
 
 struct TVelmBtnInfo {
@@ -13,3 +15,16 @@ struct TVelmBtnInfo {
 // dialog texts at start-up and after a translation.
 constexpr int BtnInfoCount = 108;
 extern TVelmBtnInfo BtnInfoTable[BtnInfoCount];
+
+// The toolbars that hold the framework's buttons. Stand-ins until the controls II issue lands:
+// the dataset helpers only recognise a button toolbar and take its child named "BEdit". Missing:
+// the clicks by kind, the 276 slots and their enabled, visible and cancel states, ExportButtons.
+class TVelmToolbar : public TPanel {
+    VL_CLASS(TVelmToolbar)
+    using TPanel::TPanel;
+};
+
+class TVelmBtnToolbar : public TVelmToolbar {
+    VL_CLASS(TVelmBtnToolbar)
+    using TVelmToolbar::TVelmToolbar;
+};

@@ -1,5 +1,6 @@
 #pragma once
 // Colour shades derived from one base colour, and a readable text colour for a background.
+#include "platform/rtl/Set.h"
 #include "platform/vcl/Graphics.h"
 
 // Each channel c becomes c + (c + 255) / Factor, at most 255; white comes back as it is.
@@ -11,3 +12,11 @@ TColor DarkenColor(TColor Color, int Factor);
 TColor ShadeColor(TColor Color, int LightenFactor, int DarkenFactor);
 // Black on a light background, white on a dark one; black for a system colour.
 TColor ContrastTextColorRGB(TColor Color);
+
+// The faces of the image repository. Declared ahead of the repository (the controls I issue)
+// for the balloon of the dataset helpers.
+VL_ENUM(TVelmFacesKindType, faceHatch, faceButton, faceSpeed, faceLookup, faceIcon, faceMijloc, faceHartie,
+        faceStopMark, faceListe, faceMain, faceTabCtrl, faceMenuTabCtrl, faceMenuTabCtrlL, faceSiglaVelmora,
+        faceSiglaVelmora2, faceSiglaVelmoraL, faceSiglaVelmora2L, faceLookupLight, faceMainTitleBarSliceE,
+        faceMainTitleBarSliceEL, faceMainTitleBarSliceD, faceTitleBarSliceE, faceTitleBarSliceD, faceService,
+        faceNewTask, faceNoFilter, faceCompuse, faceSerii, faceInfo, faceNewMess, faceAdaugare)

@@ -8,9 +8,11 @@
 #include "core/VelmHolder.h"
 #include "forms/VelmMessage.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/rtl/TypInfo.h"
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cstdlib>
 
 TStringList *RememberedAnswers = nullptr;
@@ -211,6 +213,38 @@ int VelmMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgTy
     }
     Application->ProcessMessages();
     return Result;
+}
+
+// ---- balloon --------------------------------------------------------------------------------
+
+VL_BEGIN_CLASS(TVelmTimeMessageForm, TForm)
+VL_END_CLASS
+
+TVelmTimeMessageForm *BalloonForm = nullptr;
+
+TVelmTimeMessageForm::~TVelmTimeMessageForm()
+{
+    if (BalloonForm == this)
+        BalloonForm = nullptr;
+}
+
+TVelmTimeMessageForm *TVelmTimeMessageForm::MyCreate(TComponent *AOwner, TButton *EditBtn, TVelmFacesKindType Face)
+{
+    auto *Form = CreateNew<TVelmTimeMessageForm>(AOwner);
+    Form->btn = EditBtn;
+    Form->DoEditClick = false;
+    Form->contor = 3;
+    Form->Face = Face;
+    return Form;
+}
+
+void ShowBalloon(int Ticks, TButton *EditBtn, const QPoint &Pos, int Width, int Height, TVelmFacesKindType Face)
+{
+    (void)Ticks;   // the timer comes with the framework forms
+    if (BalloonForm)
+        return;
+    BalloonForm = TVelmTimeMessageForm::MyCreate(Application, EditBtn, Face);
+    BalloonForm->SetBounds(Pos.x(), Pos.y(), std::max(Width, 140), std::max(Height, Face == faceStopMark ? 70 : 30));
 }
 
 void InitializeVelmMultiLangDlg()

@@ -1,9 +1,13 @@
 #pragma once
 // The framework's message box and its process-wide state. GUI thread only.
+#include "controls/VelmImageSource.h"
 #include "platform/rtl/Set.h"
+#include "platform/vcl/Forms.h"
 
+#include <QPoint>
 #include <QString>
 
+class TButton;
 class TStringList;
 class TMessageForm;
 
@@ -29,6 +33,27 @@ extern bool UnattendedAnswers;
 extern bool MsgAutoClose;
 extern int MsgTextMargin;                // pixels around the measured text
 extern int MsgMinClientWidth;
+
+// The balloon: a face shown beside a control for a moment, pressing its button when clicked.
+// Stand-in until the framework forms issue lands: the form is made, sized and placed as asked but
+// not painted nor shown, and no timer closes it or presses the button; whoever frees it ends it.
+class TVelmTimeMessageForm : public TForm {
+    VL_CLASS(TVelmTimeMessageForm)
+    using TForm::TForm;
+    ~TVelmTimeMessageForm() override;
+    static TVelmTimeMessageForm *MyCreate(TComponent *AOwner, TButton *EditBtn, TVelmFacesKindType Face);
+
+    int contor = 3;             // timer ticks left before the balloon closes
+    bool DoEditClick = false;   // press btn when it closes
+    TButton *btn = nullptr;     // not owned; may be nil
+    TVelmFacesKindType Face = faceStopMark;
+};
+
+extern TVelmTimeMessageForm *BalloonForm;   // the one balloon now shown, or nil
+
+// Nothing while a balloon is shown; at least 140 wide, and 70 (stop mark) or 30 high; at Pos on
+// the screen.
+void ShowBalloon(int Ticks, TButton *EditBtn, const QPoint &Pos, int Width, int Height, TVelmFacesKindType Face);
 
 // Unit initialisation and finalisation.
 void InitializeVelmMultiLangDlg();

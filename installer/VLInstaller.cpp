@@ -19,11 +19,13 @@
 #include "core/TexteCtrl32.h"
 #include "installer/TexteService.h"
 #include "core/VelmCtrl32Global.h"
+#include "core/VelmDBCtrl32Global.h"
 #include "core/VelmDBTables.h"
 #include "core/VelmErrors.h"
 #include "core/VelmPersistent.h"
 #include "forms/VelmFileDialogs.h"
 #include "core/VelmGlobals.h"
+#include "core/VelmRights.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmTranslate.h"
 #include "platform/vcl/Translations.h"
@@ -64,6 +66,8 @@ const TUnit Units[] = {
     {InitializeVelmDBTables, FinalizeVelmDBTables},
     {VelmVora32GlobalInitialization, VelmVora32GlobalFinalization},
     {InitializeVelmCtrl32Global, FinalizeVelmCtrl32Global},
+    {InitializeVelmDBCtrl32Global, FinalizeVelmDBCtrl32Global},
+    {nullptr, FinalizeVelmRights},
     {InitializeTexte2, FinalizeTexte2},
     {InitializeTexte3, FinalizeTexte3},
     {InitializeTexte4, FinalizeTexte4},

@@ -366,7 +366,8 @@ class TDataSet : public TComponent {
     void Edit();
     void Insert();
     void Append();
-    void Post();
+    // Virtual: a dataset that posts through a protocol of its own takes a control's post there.
+    virtual void Post();
     void Cancel();
     void Delete();
     // Posts or cancels a pending edit (posts when something was changed).
@@ -487,7 +488,8 @@ protected:
     void SetState(TDataSetState Value);
     void SyncActive();   // points the fields at the row under the position
     void CloseCursor();
-    void CheckActive() const;
+    // Virtual: a dataset may be closed in a sense of its own while its rows are open.
+    virtual void CheckActive() const;
     void GotoRowId(int RowId, bool Events);
     void GotoPos(int Pos, bool Events = true);   // a position in the order shown
     int PosOfRowId(int RowId) const;

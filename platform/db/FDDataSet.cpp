@@ -194,8 +194,16 @@ int TFDDataSet::ApplyUpdates(int MaxErrors)
     }
     for (Failure &f : failed) {
         TFDDAptReconcileAction action = raSkip;
-        if (OnReconcileError)
-            OnReconcileError(this, f.error, f.request, action);
+        if (OnReconcileError) {
+            ActivateRow(f.row);
+            try {
+                OnReconcileError(this, f.error, f.request, action);
+            } catch (...) {
+                RestoreActive();
+                throw;
+            }
+            RestoreActive();
+        }
         if (action == raAbort)
             break;
         if (action == raCancel || action == raRefresh)
@@ -272,7 +280,9 @@ void TFDDataSet::SetIndexName(const QString &Value)
     if (!Value.isEmpty() && !FIndexes.FindIndex(Value) && FIndexDefs.IndexOf(Value) < 0)
         DatabaseError(QStringLiteral("Index '%1' not found").arg(Value), this);
     FIndexName = Value;
-    FIndexFieldNames.clear();
+    // As IndexFieldNames does with a name: only a chosen index replaces the fields' order.
+    if (!Value.isEmpty())
+        FIndexFieldNames.clear();
     for (int i = 0; i < FIndexes.Count(); ++i)
         FIndexes[i]->Selected = FIndexes[i]->Name.compare(Value, Qt::CaseInsensitive) == 0 && !Value.isEmpty();
     IndexChanged();

@@ -110,10 +110,13 @@ class TFDDataSet : public TDataSet {
     // Writes the logged changes to the update table, each row in its own savepoint. A failing row
     // goes to OnUpdateError; when more than MaxErrors (-1: any number) fail, everything applied in
     // this call is rolled back. Rows that still fail then go to OnReconcileError. Returns the
-    // number of rows that failed.
+    // number of rows that failed. While OnReconcileError runs, the fields read the failing row.
     int ApplyUpdates(int MaxErrors = -1);
     void CommitUpdates();   // forgets the log: the current values become the rows' values
     void CancelUpdates();   // puts the logged rows back as they were
+    // The transaction the last applies ran in was rolled back: the rows they wrote are pending
+    // again, so the next ApplyUpdates writes them once more.
+    void ForgetApplied() { FApplied.clear(); }
     TFDUpdateErrorEvent OnUpdateError;
     TFDReconcileErrorEvent OnReconcileError;
 

@@ -374,6 +374,7 @@ public:
             PQfinish(FConn);
         FConn = nullptr;
         FDepth = 0;
+        FProcs.clear();
     }
 
     bool Connected() const override { return FConn && PQstatus(FConn) == CONNECTION_OK; }
@@ -441,6 +442,11 @@ public:
 
     TFDProcInfo DescribeProc(const QString &Name) override
     {
+        // A routine found in a named schema is described once per session: the record-editing
+        // tables prepare theirs before every call, and the catalogue query costs more than the
+        // call. One found through the search path, which may change, is asked each time.
+        if (const auto it = FProcs.constFind(Name); it != FProcs.constEnd())
+            return *it;
         // "proc", "schema.proc", "pkg.proc" (as pkg_proc), "schema.pkg.proc"
         QStringList parts;
         for (const QString &p : Name.trimmed().split(u'.'))
@@ -454,8 +460,11 @@ public:
             candidates << qMakePair(parts[0], parts[1] + u'_' + parts[2]);
         for (const auto &[schema, proc] : candidates) {
             TFDProcInfo info;
-            if (describe(schema, proc, info))
+            if (describe(schema, proc, info)) {
+                if (!schema.isEmpty())
+                    FProcs.insert(Name, info);
                 return info;
+            }
         }
         throw EFDException(QStringLiteral("[FireDAC][Phys][PG] Stored procedure [%1] not found").arg(Name));
     }
@@ -683,6 +692,7 @@ private:
     PGconn *FConn = nullptr;
     int FDepth = 0;
     QHash<Oid, QString> FTypeNames;
+    QHash<QString, TFDProcInfo> FProcs;   // routines of a named schema described in this session
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/db/DBClasses.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FDMemTable.h"
+#include "platform/db/FDPhysScript.h"
 #include "platform/vcl/FormResource.h"
 #include "platform/vcl/Forms.h"
 #include "platform/rtl/TypInfo.h"
@@ -198,6 +199,58 @@ TEST(DataClasses, MadeByName)
         EXPECT_EQ(c->ClassName(), name);
     }
     EXPECT_THROW(FindClass("TDataSet").Create(nullptr), EClassNotFound) << "abstract";
+}
+
+TEST_F(DateTimeField, HelpersReopenOnTheSameRecordAndEnsureAnEdit)
+{
+    auto t = Table();
+    for (int Day : {10, 11}) {
+        t->Append();
+        t->FieldByName("D")->SetAsDateTime(EncodeDate(2026, 12, Day));
+        t->Post();
+    }
+    t->SetRecNo(2);
+    EnsureEditState(t.get());
+    EXPECT_EQ(t->State(), dsEdit);
+    EnsureEditState(t.get());
+    EXPECT_EQ(t->State(), dsEdit) << "already editing: nothing changes";
+    t->Cancel();
+
+    TFDScript Script;
+    Script.Install("Script");
+    TFDConnection Conn;
+    Conn.Params()->SetText("DriverID=Script");
+    Script.On("SELECT X FROM T").Returns({"X"}, {{1}, {2}, {3}});
+    TFDQuery Q;
+    Q.SetConnection(&Conn);
+    Q.SetSQL("SELECT X FROM T");
+    Q.Open();
+    Q.SetRecNo(3);
+    ReopenKeepRecNo(&Q);
+    EXPECT_EQ(Q.RecNo(), 3);
+    EXPECT_EQ(Script.Log().count("SELECT X FROM T"), 2) << "closed and opened again";
+}
+
+TEST(DatasetClasses, RecordEditingTablesAreMadeByNameWithTheirProperties)
+{
+    InitializeVelmDBTables();
+    std::unique_ptr<TComponent> M(FindClass("TVelmDBMasterTable").Create(nullptr));
+    SetPropValue(M.get(), "TableName", QString("TMP_DOC"));
+    SetPropValue(M.get(), "Level", 2);
+    SetPropValue(M.get(), "ClearTempsName", QString("CLEAR_TEMPS"));
+    auto *Master = dynamic_cast<TVelmDBMasterTable *>(M.get());
+    ASSERT_TRUE(Master);
+    EXPECT_EQ(Master->TableName(), "TMP_DOC");
+    EXPECT_EQ(Master->Level(), 2);
+    EXPECT_EQ(Master->ClearTempsName(), "CLEAR_TEMPS");
+    EXPECT_EQ(GetPropText(Master, "AutoNumberingFieldName"), "AutoNumbering");
+    EXPECT_FALSE(GetPropInfo(Master, "AutoNumberingFieldName").IsStored(Master)) << "the default is not stored";
+    EXPECT_FALSE(GetPropInfo(Master, "NetState").IsStored(Master));
+    std::unique_ptr<TComponent> D(FindClass("TVelmDBDetailTable").Create(nullptr));
+    SetObjectProp(D.get(), "MasterTable", Master);
+    EXPECT_EQ(Master->GetDetail(0), D.get());
+    EXPECT_THROW(FindClass("TVelmDBTable").Create(nullptr), EClassNotFound) << "abstract";
+    FinalizeVelmDBTables();
 }
 
 }  // namespace

@@ -197,4 +197,18 @@ TEST_F(PgProc, ExecProcOnAWorkerThread)
     EXPECT_EQ(Query(QStringLiteral("SELECT 1 AS n"))->FieldByName("n")->AsInteger(), 1);
 }
 
+TEST_F(PgProc, ARoutineOfANamedSchemaIsDescribedOncePerSession)
+{
+    VL_REQUIRE_PG();
+    EXPECT_EQ(Describe(*Proc(Schema + ".f_void")), "a:in:3");
+    EXPECT_EQ(Describe(*Proc("f_void")), "a:in:3");
+    Conn->ExecSQL("DROP FUNCTION f_void(int); CREATE FUNCTION f_void(b text) RETURNS void LANGUAGE sql AS $$ SELECT $$");
+    EXPECT_EQ(Describe(*Proc(Schema + ".f_void")), "a:in:3") << "kept for the session";
+    EXPECT_EQ(Describe(*Proc("f_void")), "b:in:39") << "a name found through the search path is asked again";
+    Conn->Close();
+    Conn->Open();
+    Conn->ExecSQL("SET search_path TO " + Schema + ", public");
+    EXPECT_EQ(Describe(*Proc(Schema + ".f_void")), "b:in:39") << "a new session asks again";
+}
+
 }  // namespace

@@ -1,0 +1,246 @@
+#pragma once
+// The document model of tests/fixtures/docmodel.sql in a database of the test's own on the test
+// server (so that test programs and ctest -j share the server), sessions of the system on it, the
+// record-editing tables of one document and the messages the system shows meanwhile.
+#include "core/TexteCtrl32.h"
+#include "core/VelmDBCtrl32Global.h"
+#include "core/VelmDBTables.h"
+#include "core/VelmErrors.h"
+#include "core/VelmRights.h"
+#include "dataviews/VelmDBDataView.h"
+#include "forms/VelmMessage.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "tests/core/coretest.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/FDPhysScript.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <deque>
+#include <memory>
+
+// Every message the system shows while a test runs: its text (line breaks as "#") and caption,
+// answered from Answers, else with OK (or Yes).
+struct ShownMessages {
+    struct Message {
+        QString Text, Caption;
+    };
+    QList<Message> List;
+    std::deque<int> Answers;
+
+    void Install()
+    {
+        InteractiveMode = true;
+        Application->ModalHook = [this](TCustomForm *F) {
+            auto *M = dynamic_cast<TMessageForm *>(F);
+            if (!M) {
+                F->SetModalResult(mrCancel);
+                return;
+            }
+            List.append({M->MsgLAbel->Caption().replace(u'\r', u'#'), M->Titlu->Caption()});
+            int Answer = M->BtnOk->Visible() ? mrOk : mrYes;
+            if (!Answers.empty()) {
+                Answer = Answers.front();
+                Answers.pop_front();
+            }
+            F->SetModalResult(Answer);
+        };
+    }
+    static void Remove()
+    {
+        if (Application)
+            Application->ModalHook = nullptr;
+        InteractiveMode = false;
+    }
+    QStringList Texts() const
+    {
+        QStringList T;
+        for (const Message &M : List)
+            T << M.Text;
+        return T;
+    }
+    void Clear() { List.clear(); }
+};
+
+// An Oracle session on the scripted driver, with its admin schema, as the main connection.
+struct OracleScript {
+    TFDScript Script;
+    TVelmSQLConnection Conn;
+    explicit OracleScript(const QString &Admin)
+    {
+        IsPostgres = false;
+        Script.Install(QStringLiteral("Ora"));
+        Conn.Params()->SetText(QStringLiteral("DriverID=Ora\nUser_Name=SYSTEM\nPassword=x"));
+        Conn.Open();
+        Conn.SetAdmin(Admin);
+        MainConnection = &Conn;
+    }
+    ~OracleScript()
+    {
+        if (MainConnection == &Conn)
+            MainConnection = nullptr;
+    }
+    // What was sent, without the connection's own line.
+    QStringList Sent() const { return Script.Log().mid(1); }
+};
+
+// A master table of TMP_DOC with its details, and the view whose current record it follows.
+struct DocTables {
+    TVelmDBDataViewInfo Info;
+    TVelmDBSQLTable *View;
+    TVelmDBDataViewProps *Props = nullptr;
+    TVelmDBMasterTable Master;
+    TDataSource MasterSource;
+    TVelmDBDetailTable Lines, Remarks;
+
+    explicit DocTables(TFDConnection *C, const QString &Package = QStringLiteral("PKG_DOC"))
+    {
+        View = new TVelmDBSQLTable(&Info);
+        View->SetConnection(C);
+        View->SetSQL(QStringLiteral("SELECT coddoc, nrdoc FROM vldoc.doc ORDER BY coddoc"));
+        Info.Package = Package;
+        Info.SetTable(&Master);
+        Props = new TVelmDBDataViewProps(View);
+        Master.SetConnection(C);
+        Master.SetTableName(QStringLiteral("TMP_DOC"));
+        Master.SetCurrentView(Props);
+        MasterSource.SetDataSet(&Master);
+        Detail(Lines, QStringLiteral("TMP_DOCLIN"));
+        Detail(Remarks, QStringLiteral("TMP_DOCOBS"));
+    }
+    ~DocTables()
+    {
+        Master.Close();
+        Master.SetCurrentView(nullptr);
+    }
+    void Detail(TVelmDBDetailTable &D, const QString &Table)
+    {
+        D.SetTableName(Table);
+        D.SetMasterSource(&MasterSource);
+        D.SetMasterFields(QStringLiteral("coddoc"));
+        D.SetIndexFieldNames(QStringLiteral("coddoc"));
+        D.SetMasterTable(&Master);
+    }
+    // Opens on the document Code (the view goes there first).
+    void OpenAt(int Code)
+    {
+        View->Open();
+        ASSERT_TRUE(View->Locate(QStringLiteral("coddoc"), Code));
+        Master.Open();
+    }
+    // The values of a column of a detail's rows, in their order.
+    static QStringList Column(TDataSet &D, const QString &Field)
+    {
+        QStringList L;
+        for (D.First(); !D.Eof(); D.Next())
+            L << D.FieldByName(Field)->AsString();
+        return L;
+    }
+};
+
+// The units the dataset layer stands on, started, and the messages shown meanwhile answered.
+class DataLayerTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        InitializeVelmMultiLangDlg();
+        InitializeTexteCtrl32();
+        InitializeVelmErrors();
+        InitializeVelmDBCtrl32Global();
+        InitializeVelmDBTables();
+        CurrentUserId = 7;
+        CurrentUserName = QStringLiteral("Operator");
+        Shown.Install();
+    }
+    void TearDown() override
+    {
+        ShownMessages::Remove();
+        FreeUserRights();
+        PendingModifRows = nullptr;
+        CurrentUserId = 0;
+        CurrentUserName.clear();
+        delete BalloonForm;
+        FinalizeVelmDBTables();
+        FinalizeVelmDBCtrl32Global();
+        FinalizeVelmErrors();
+        FinalizeTexteCtrl32();
+        FinalizeVelmMultiLangDlg();
+        CoreTest::TearDown();
+    }
+    ShownMessages Shown;
+};
+
+class DocModelTest : public DataLayerTest {
+protected:
+    void SetUp() override
+    {
+        DataLayerTest::SetUp();
+        if (!vltest::havePg())
+            return;
+        SetPgParams(Admin);
+        Admin.Open();
+        static int Made = 0;
+        Database = QStringLiteral("vl_doc_%1_%2").arg(QCoreApplication::applicationPid()).arg(++Made);
+        Admin.ExecSQL("DROP DATABASE IF EXISTS " + Database + " WITH (FORCE)");
+        Admin.ExecSQL("CREATE DATABASE " + Database);
+        Connect(Check);
+        Check.ExecSQL(ReadTextFile(vltest::fixturesDir() + QStringLiteral("/docmodel.sql")));
+        IsPostgres = true;
+        OpenSession(Velm);
+        MainConnection = &Velm;
+    }
+    void TearDown() override
+    {
+        Velm.Close();
+        Velm2.Close();
+        Check.Close();
+        if (Admin.Connected())
+            Admin.ExecSQL("DROP DATABASE IF EXISTS " + Database + " WITH (FORCE)");
+        DataLayerTest::TearDown();
+    }
+    void Connect(TFDConnection &C)
+    {
+        SetPgParams(C);
+        C.Params()->SetValues(QStringLiteral("DataBase"), Database);
+        C.Open();
+    }
+    // A session of the system: its search path and work tables made as the session set-up makes them.
+    void OpenSession(TVelmSQLConnection &C)
+    {
+        SetPgParams(C);
+        C.Params()->SetValues(QStringLiteral("DataBase"), Database);
+        C.SetAdmin(QStringLiteral("VLDOC"));
+        C.SkipGetDateSkema = true;
+        C.Open();
+    }
+    // One value, read on the checking connection (committed data only).
+    QString Ask(const QString &SQL)
+    {
+        TFDQuery Q;
+        Q.SetConnection(&Check);
+        Q.SetSQL(SQL);
+        Q.Open();
+        return Q.Fields()->Fields(0)->AsString();
+    }
+    QStringList Rows(const QString &SQL)
+    {
+        TFDQuery Q;
+        Q.SetConnection(&Check);
+        Q.SetSQL(SQL);
+        Q.Open();
+        QStringList L;
+        for (; !Q.Eof(); Q.Next()) {
+            QStringList Cells;
+            for (TField *F : Q.Fields()->List())
+                Cells << (F->IsNull() ? QStringLiteral("NULL") : F->AsString());
+            L << Cells.join(u'|');
+        }
+        return L;
+    }
+
+    TFDConnection Admin, Check;
+    TVelmSQLConnection Velm, Velm2;
+    QString Database;
+};
