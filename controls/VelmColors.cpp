@@ -157,6 +157,9 @@ TColor MapThemeColor(TColor Color) { return Color; }
 
 void InitializeVelmColors()
 {
+    if (!Registered.empty())
+        return;
+    RegisterGraphicsIdents();   // the platform's names first, so that the table's are searched before them
     FillTable();
     RightClickMode = true;
     Registered.clear();

@@ -1,5 +1,6 @@
 #include "core/VelmHolder.h"
 
+#include "controls/VelmButtons.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/Files.h"

@@ -18,6 +18,8 @@ class TLabel;
 class TMemo;
 class TPanel;
 class TSpeedButton;
+class TVelmGlassButton;
+class TVelmTouchButton;
 class TSplitter;
 
 // The window. Its title bar is the platform window's own; speed buttons with a sign stand in for the
@@ -28,9 +30,9 @@ class TMsgHolder : public TForm {
     ~TMsgHolder() override;
 
     TPanel *PStart = nullptr;
-    TSpeedButton *BPlus = nullptr;
-    TSpeedButton *BMinus = nullptr;
-    TButton *BComponents = nullptr;
+    TVelmTouchButton *BPlus = nullptr;
+    TVelmTouchButton *BMinus = nullptr;
+    TVelmGlassButton *BComponents = nullptr;
     TPanel *Panel1 = nullptr;
     TCheckBox *BTrace = nullptr;
     TCheckBox *Beep = nullptr;
@@ -38,17 +40,17 @@ class TMsgHolder : public TForm {
     TCheckBox *AutoSalvare = nullptr;
     TCheckBox *SQL = nullptr;
     TPanel *PDate = nullptr;
-    TSpeedButton *BFind = nullptr;
-    TSpeedButton *BFindNext = nullptr;
-    TSpeedButton *BHide = nullptr;
-    TButton *oBtCancel = nullptr;
+    TVelmTouchButton *BFind = nullptr;
+    TVelmTouchButton *BFindNext = nullptr;
+    TVelmTouchButton *BHide = nullptr;
+    TVelmTouchButton *oBtCancel = nullptr;
     TMemo *MsgMemo = nullptr;
     TSplitter *SplitterPreview = nullptr;
     TPanel *Panel4 = nullptr;
     TLabel *Label2 = nullptr;
     TMemo *KMemo = nullptr;
     TPanel *Panel5 = nullptr;
-    TSpeedButton *BClear = nullptr;
+    TVelmTouchButton *BClear = nullptr;
     TLabel *Label1 = nullptr;
     TMemo *Keep = nullptr;
     TSplitter *Splitter1 = nullptr;

@@ -3,6 +3,7 @@
 #include "core/VelmDBDataModule.h"
 #include "core/VelmHolder.h"
 
+#include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "platform/vcl/WinApi.h"

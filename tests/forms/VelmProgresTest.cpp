@@ -2,6 +2,7 @@
 // caller's controls disabled while it is open and restored after.
 #include "forms/VelmProgres.h"
 
+#include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
