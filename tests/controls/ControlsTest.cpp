@@ -1,0 +1,491 @@
+// The colour arithmetic, the colour names, the kind table, the image repository's shared pictures,
+// the label markup, and a gallery of every button look written as screenshots.
+#include "controls/VelmActives.h"
+#include "controls/VelmButtons.h"
+#include "controls/VelmColors.h"
+#include "controls/VelmImageSource.h"
+#include "controls/VelmImageSource1.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/vcl/TestHarness.h"
+#include "tests/common/testenv.h"
+
+#include "platform/vcl/ImgList.h"
+
+#include <QDialog>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ShadeCase {
+    const char *name;
+    TColor (*fn)(TColor, int);
+    TColor In;
+    int Factor;
+    TColor Expected;
+};
+void PrintTo(const ShadeCase &c, std::ostream *os) { *os << c.name; }
+const ShadeCase kShades[] = {
+    {"Lighten4", LightenColor, 0xC89664, 4, 0xFFFBBC}, {"Darken4", DarkenColor, 0xC89664, 4, 0x96704B},
+    {"DarkenGrey", DarkenColor, 0x414141, 5, 0x343434}, {"DarkenLight", DarkenColor, 0xCCCCCC, 5, 0xA3A3A3},
+    {"WhiteStays", LightenColor, 0xFFFFFF, 4, 0xFFFFFF}, {"BlackStays", DarkenColor, 0, 4, 0},
+    {"LightenFactor1IsWhite", LightenColor, 0x123456, 1, 0xFFFFFF}, {"DarkenFactor1IsBlack", DarkenColor, 0x123456, 1, 0},
+    {"Factor0Unchanged", LightenColor, 0x123456, 0, 0x123456}, {"NegativeFactorUnchanged", DarkenColor, 0x808080, -1, 0x808080},
+    {"SystemColourResolved", LightenColor, clWindow, 4, 0xFFFFFF},
+};
+class ShadeTest : public ::testing::TestWithParam<ShadeCase> {};
+TEST_P(ShadeTest, Channels) { EXPECT_EQ(GetParam().fn(GetParam().In, GetParam().Factor), GetParam().Expected); }
+INSTANTIATE_TEST_SUITE_P(Colours, ShadeTest, ::testing::ValuesIn(kShades),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+TEST(Colours, ShadeAndContrastSplitAtHalfTheSum)
+{
+    EXPECT_EQ(ShadeColor(0x808080, 20, 2), 0x939393);
+    EXPECT_EQ(ShadeColor(0x7F7F7F, 20, 2), 0x3F3F3F);
+    EXPECT_EQ(ShadeColor(clBtnFace, 20, 2), clBtnFace);
+    EXPECT_EQ(ContrastTextColorRGB(0x808080), 0);
+    EXPECT_EQ(ContrastTextColorRGB(0x7F7F7F), 0xFFFFFF);
+    EXPECT_EQ(ContrastTextColorRGB(clBtnFace), 0);
+}
+
+TEST(Colours, ReplaceTransparentColourRepaintsTheCornerColourOnly)
+{
+    TBitmap B(4, 2);
+    B.Canvas()->Brush()->SetColor(clFuchsia);
+    B.Canvas()->FillRect(QRect(0, 0, 4, 2));
+    B.Canvas()->SetPixel(2, 1, clBlue);
+    ReplaceTransparentColor(&B, clGreen);
+    EXPECT_EQ(B.Canvas()->Pixel(0, 0), clGreen);
+    EXPECT_EQ(B.Canvas()->Pixel(3, 1), clGreen);
+    EXPECT_EQ(B.Canvas()->Pixel(2, 1), clBlue);
+}
+
+struct NameCase {
+    const char *name;
+    const char *Text;
+    TColor Expected;
+};
+void PrintTo(const NameCase &c, std::ostream *os) { *os << c.name; }
+const NameCase kNames[] = {
+    {"Own", "clEdit", 15724527}, {"AnyCase", "CLEDIT", 15724527}, {"LastRow", "clImplicitT", 10790052},
+    {"System", "clBtnFace", TColor(0xFF00000F)}, {"Unknown", "clUnknownName", 0xFFFFFF}, {"Hex", "$FF", 255},
+    {"HexSix", "$00C6FF", 50943}, {"Web", "clWebGold", 0x00D7FF},
+};
+class NameToColorTest : public ::testing::TestWithParam<NameCase> {};
+TEST_P(NameToColorTest, Reads) { EXPECT_EQ(NameToColor(GetParam().Text), GetParam().Expected); }
+INSTANTIATE_TEST_SUITE_P(ColourNames, NameToColorTest, ::testing::ValuesIn(kNames),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+TEST(ColourNames, EmptyAndBadNamesRaise)
+{
+    EXPECT_THROW(NameToColor(QString()), ERangeError);
+    EXPECT_THROW(NameToColor(QStringLiteral("$xyz")), EConvertError);
+}
+
+TEST(ColourNames, StreamingWritesTheFirstRowsNameAndReadsEveryName)
+{
+    QString Ident;
+    qint64 Value = 0;
+    ASSERT_TRUE(IntToIdent(QStringLiteral("TColor"), clPaper, Ident));
+    EXPECT_EQ(Ident, "clPaper");
+    ASSERT_TRUE(IntToIdent(QStringLiteral("TColor"), clSystemColor, Ident));
+    EXPECT_EQ(Ident, "clSystemColor");
+    ASSERT_TRUE(IntToIdent(QStringLiteral("TColor"), 8421504, Ident));
+    EXPECT_EQ(Ident, "clGray");
+    ASSERT_TRUE(IdentToInt(QStringLiteral("TColor"), QStringLiteral("clDkGray"), Value));
+    EXPECT_EQ(Value, 8421504);
+    ASSERT_TRUE(IdentToInt(QStringLiteral("TColor"), QStringLiteral("clpaper"), Value));
+    EXPECT_EQ(Value, 11974326);
+    EXPECT_EQ(VelmColorNames[9].Name, "clActiveTitleBar");
+    EXPECT_EQ(VelmColorNames[42].Value, clBlack);
+    EXPECT_EQ(VelmColorNames[194].Name, "clWebSteelBlue");
+}
+
+TEST(ColourNames, CancelledDialogGivesBackWhatItWasGiven)
+{
+    TTestHarness H;
+    for (TColor c : {clBtnFace, TColor(255)}) {
+        H.OnDialog([](QDialog *D) { D->reject(); });
+        EXPECT_EQ(ExecuteColorDialog(c), c);
+    }
+}
+
+// ---- the kind table -------------------------------------------------------------------------------------
+
+struct KindCase {
+    TVelmButtonKind Kind;
+    const char *Caption;
+    int Modal, Width;
+    const char *Name;
+};
+void PrintTo(const KindCase &c, std::ostream *os) { *os << ButtonKindName(c.Kind).toStdString(); }
+std::vector<KindCase> AllKinds()
+{
+    // Every row of the table, written out, so that a changed row shows here.
+    return {{mkFirst, "f", 0, 42, "BFirst"}, {mkPrev, "&p", 0, 42, "BPrior"}, {mkNext, "&u", 0, 42, "BNext"},
+            {mkLast, "", 0, 42, "BLast"}, {mkAdd, "&Adaug", 0, 70, "BAdd"}, {mkDelete, "&Sterg", 0, 70, "BDelete"},
+            {mkRecord, "&Jurnal", 0, 70, "BRecord"}, {mkView, "&w", 0, 70, "BView"}, {mkPrint, "&Listare", 0, 70, "BPrint"},
+            {mkOK, "O&K", 1, 70, "BOk"}, {mkCancel, "&Renunt", 2, 70, "BCancel"}, {mkHelp, "S&faturi", 0, 70, "BHelp"},
+            {mkCustom, "", 0, 90, "BCustom"}, {mkYes, "&Da", 6, 90, "BYes"}, {mkNo, "&Nu", 7, 90, "BNo"},
+            {mkClose, "I&esire", 2, 90, "BExit"}, {mkAbort, "&Abandon", 3, 90, "BAbandon"}, {mkRetry, "&Retry", 4, 90, "BRetry"},
+            {mkIgnore, "&Ignora", 5, 90, "BIgnore"}, {mkAll, "&Toate", 12, 90, "BAll"}, {mkEdit, "&Modific", 0, 90, "BEdit"},
+            {mkAnalitic, "Analiti&c", 0, 90, "BAnalitic"}, {mkDetalii, "&Detalii", 0, 90, "BDetalii"},
+            {mkVelmora, "Velm&ora", 0, 90, "BVelmora"}, {mkSave, "Salve&z", 0, 90, "BSave"}, {mkPlus, "", 0, 42, "BPlus"},
+            {mkMail, "E&Mail", 0, 45, "BMail"}, {mkPrevPag, "", 0, 45, "BNextPag"}, {mkNextPag, "", 0, 45, "BPrevPag"},
+            {mkSaveAs, "", 0, 45, "BsaveAs"}, {mkYesToAll, "Toate=DA", 14, 90, "BAllYes"},
+            {mkNoToAll, "Toate=NU", 13, 90, "BAllNo"}, {mkClasif, "", 0, 45, "Clasif"}, {mkRubic, "", 0, 45, "Rubic"},
+            {mkBluePlay, "", 0, 24, "BluePlay"}, {mkExit, "", 0, 24, "BExitMic"}, {mkX1, "", 0, 24, "X1"}};
+}
+class KindTableTest : public ::testing::TestWithParam<KindCase> {};
+TEST_P(KindTableTest, Row)
+{
+    const KindCase &c = GetParam();
+    const TVelmBtnInfo &r = BtnInfoTable[c.Kind];
+    EXPECT_EQ(r.Caption, QString::fromUtf8(c.Caption));
+    EXPECT_EQ(r.ModalResult, c.Modal);
+    EXPECT_EQ(r.Width, c.Width);
+    EXPECT_EQ(r.Name, QString::fromUtf8(c.Name));
+}
+INSTANTIATE_TEST_SUITE_P(Buttons, KindTableTest, ::testing::ValuesIn(AllKinds()),
+                         [](const auto &i) { return ButtonKindName(i.param.Kind).toStdString(); });
+
+TEST(Buttons, EveryRowOfTheTableHasAWidthAndAName)
+{
+    for (int k = 0; k < BtnInfoCount; ++k) {
+        EXPECT_GT(BtnInfoTable[k].Width, 0) << k;
+        EXPECT_FALSE(BtnInfoTable[k].Name.isEmpty()) << k;
+    }
+}
+
+class ButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ImageSource)
+            InitializeVelmImageSource();
+        Form = CreateNew<TForm>(Application);
+        Form->SetBounds(0, 0, 400, 300);
+    }
+    void TearDown() override { delete Form; }
+    TTestHarness H;
+    TForm *Form = nullptr;
+};
+
+TEST_F(ButtonTest, KindGivesCaptionAndResultUnlessAssigned)
+{
+    TVelmNiceButton B(Form);
+    EXPECT_EQ(B.Kind(), mkCustom);
+    EXPECT_EQ(B.Width(), 120);
+    EXPECT_TRUE(B.Font()->Style().Contains(fsBold));
+    B.SetKind(mkCancel);
+    EXPECT_EQ(B.Caption(), "&Renunt");
+    EXPECT_EQ(B.ModalResult(), mrCancel);
+    TVelmNiceButton C(Form);
+    C.SetCaption("Gata");
+    C.SetModalResult(mrYes);
+    C.SetKind(mkCancel);
+    EXPECT_EQ(C.Caption(), "Gata");
+    EXPECT_EQ(C.ModalResult(), mrYes);
+    TVelmNiceButton D(Form, mkOK);   // the constructor takes only the caption
+    EXPECT_EQ(D.Caption(), "O&K");
+    EXPECT_EQ(D.ModalResult(), mrNone);
+}
+
+TEST_F(ButtonTest, PictureOnlyKindNeedsCaptionAndResultAssigned)
+{
+    TVelmNiceButton B(Form);
+    EXPECT_THROW(B.SetKind(mkPrint1), ERangeError);
+    EXPECT_EQ(B.Kind(), mkCustom);
+    B.SetCaption("x");
+    EXPECT_THROW(B.SetKind(mkPrint1), ERangeError);
+    B.SetModalResult(mrNone);
+    B.SetKind(mkPrint1);
+    EXPECT_EQ(B.Kind(), mkPrint1);
+    EXPECT_THROW(TVelmNiceButton(Form, mkPrint1), ERangeError);
+}
+
+TEST_F(ButtonTest, OneButtonIsLightedAtATime)
+{
+    TVelmNiceButton A(Form), B(Form);
+    A.SetParent(Form);
+    B.SetParent(Form);
+    A.SetLighted(true);
+    B.SetLighted(true);
+    EXPECT_FALSE(A.Lighted());
+    EXPECT_TRUE(B.Lighted());
+    EXPECT_EQ(LastLightedButton, &B);
+    B.SetEnabled(false);
+    EXPECT_EQ(LastLightedButton, nullptr);
+}
+
+TEST_F(ButtonTest, KeyboardClickPulsesMouseClickDoesNot)
+{
+    auto *B = new TVelmNiceButton(Form);
+    B->SetParent(Form);
+    Form->Show();
+    B->Click();
+    EXPECT_TRUE(B->ForcedDown());
+    EXPECT_TRUE(TTestHarness::WaitFor([B] { return !B->ForcedDown(); }, 2000));
+    TTestHarness::Click(B);
+    EXPECT_FALSE(B->ForcedDown());
+}
+
+TEST_F(ButtonTest, TouchIconLookTakesTheKindsColumnAndNoneBeyondTheTable)
+{
+    EXPECT_EQ(KindIconIndex[mkRetry], 27);
+    EXPECT_EQ(KindIconIndex[mkOK], -1);
+    auto *T = new TVelmTouchButton(Form);
+    T->SetParent(Form);
+    T->SetBounds(0, 0, 60, 60);
+    T->SetCaption("x");
+    T->SetModalResult(mrNone);
+    T->SetKind(mkPrint1);
+    T->SetNumGlyphs(2);
+    T->SetTipBulina(5);
+    T->SetCaptionVisible(false);
+    T->SetColor(0xC0C0C0);
+    T->LightColor = 0xC0C0C0;
+    const QImage img = TTestHarness::Grab(T);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ASSERT_EQ(img.pixel(x, y) & 0xFFFFFF, 0xC0C0C0u) << x << "," << y;   // no icon painted
+}
+
+// ---- the repository ------------------------------------------------------------------------------------
+
+TEST_F(ButtonTest, ProvidersShareTheRepositorysPictures)
+{
+    TVelmBtnImageProvider *Btn = ImageSource->BtnImg();
+    EXPECT_EQ(Btn->BtnGetImage(mkOK), Btn->BtnGetImage(mkYes));
+    EXPECT_EQ(Btn->BtnGetImage(mkOK), Btn->BtnGetImage(mkYesToAll));
+    EXPECT_EQ(Btn->BtnGetImage(mkOK), ImageSource->PictureOf("OK")->Bitmap());
+    for (int k : {100, 107, 108, 275})
+        EXPECT_EQ(Btn->BtnGetImage(TVelmButtonKind(k)), Btn->BtnGetImage(mkVelmora)) << k;
+    EXPECT_NE(Btn->BtnGetImage(mkCustom), Btn->BtnGetImage(mkVelmora));
+    EXPECT_TRUE(Btn->BtnGetImage(mkCustom)->Empty());
+    TVelmBtnGrafProvider *Graf = ImageSource->BtnGraf();
+    EXPECT_EQ(Graf->BtnGetGraphic(mkDiskIn1), Graf->BtnGetGraphic(mkVelmora));
+    EXPECT_EQ(Graf->BtnGetGraphic(mkCustom), Graf->BtnGetGraphic(mkVelmora));
+    EXPECT_EQ(Graf->BtnGetGraphic(mkClock), ImageSource->GrafSource()->PictureOf("Ceas")->Graphic());
+    EXPECT_NE(Graf->BtnGetGraphic(mkPrint1), Graf->BtnGetGraphic(mkVelmora));
+    TVelmFacesImageProvider *Faces = ImageSource->FacesImg();
+    EXPECT_EQ(Faces->FacesGetImage(faceButton), ImageSource->GrafSource()->PictureOf("ButtonFace")->Bitmap());
+    EXPECT_EQ(Faces->FacesGetImage(faceTabCtrl), Faces->FacesGetImage(faceMenuTabCtrl));
+    EXPECT_EQ(ImageSource->IconsImg(7), ImageSource->IconsImg(1));
+    EXPECT_EQ(ImageSource->IconsImg(-2), ImageSource->IconsImg(1));
+    EXPECT_NE(ImageSource->IconsImg(-1), ImageSource->IconsImg(1));
+    EXPECT_EQ(ImageSource->IconsImg(1)->Width(), 1632);
+    EXPECT_NE(ImageSource->AnimatedImg()->AnimatedGetImage(animBuline), nullptr);
+    EXPECT_EQ(ImageSource->AnimatedImg()->AnimatedGetImage(animLeftHand)->Count(), 5);
+    EXPECT_EQ(ImageSource->DlgImg()->DlgGetImage(mtCustom)->Width(), 24);
+    EXPECT_EQ(TVelmImageSource1::KindOfImage("DiscIn1"), "mkCustom");
+    EXPECT_EQ(TVelmImageSource1::KindOfImage("SAVE"), "mkSave");
+}
+
+TEST_F(ButtonTest, FacesAreTintedAtCreation)
+{
+    TBitmap *Tab = ImageSource->PictureOf("TabCtrlFace")->Bitmap();
+    const std::pair<QPoint, TColor> ramp[] = {{{1, 15}, 0xBFDFBF}, {{2, 15}, 0x7FBF7F}, {{3, 15}, 0x3F9F3F},
+                                              {{67, 15}, 0x007300}, {{71, 15}, 0x006000}, {{68, 15}, 0x004000},
+                                              {{69, 15}, 0x000100}};
+    for (const auto &[p, c] : ramp)
+        EXPECT_EQ(Tab->Canvas()->Pixel(p.x(), p.y()), c) << p.x();
+    const TColor esc = ImageSource->PictureOf("EscapeImg")->Bitmap()->Canvas()->Pixel(2, 2);
+    TBitmap *Lookup = ImageSource->PictureOf("LookupFace")->Bitmap();
+    EXPECT_EQ(Lookup->Canvas()->Pixel(8, 30), 0xD6D6D6);
+    for (int x = 0; x < Lookup->Width(); ++x)
+        for (int y = 0; y < Lookup->Height(); ++y)
+            ASSERT_NE(Lookup->Canvas()->Pixel(x, y), esc);
+}
+
+TEST_F(ButtonTest, ChangeFaceBmpLoadsIntoTheSharedFaceAndRestores)
+{
+    TVelmFacesImageProvider *Faces = ImageSource->FacesImg();
+    TBitmap *Main = Faces->FacesGetImage(faceMain);
+    const QString File = vltest::outputDir("controls") + "/face.bmp";
+    TBitmap Red(20, 20);
+    Red.Canvas()->Brush()->SetColor(clRed);
+    Red.Canvas()->FillRect(QRect(0, 0, 20, 20));
+    Red.SaveToFile(File);
+    Faces->ChangeFaceBmp(faceMain, File);
+    EXPECT_EQ(Faces->FacesGetImage(faceMain), Main);
+    EXPECT_EQ(Main->Canvas()->Pixel(5, 5), clRed);
+    Faces->ChangeFaceBmp(faceMain, "?");
+    EXPECT_EQ(Faces->FacesGetImage(faceMain), ImageSource->PictureOf("XImageDate")->Bitmap());
+    EXPECT_NE(Faces->FacesGetImage(faceMain)->Canvas()->Pixel(5, 5), clRed);
+    Faces->ChangeFaceBmp(faceMain, "/nowhere/x.bmp");   // nothing
+}
+
+// ---- labels ------------------------------------------------------------------------------------------
+
+struct MarkupCase {
+    const char *name;
+    const char *Caption;
+    QStringList Segments;   // row by row, "|" between rows
+};
+void PrintTo(const MarkupCase &c, std::ostream *os) { *os << c.name; }
+const MarkupCase kMarkup[] = {
+    {"Styles", "$1Bold$0 normal", {"Bold", " normal"}}, {"StyleConsumesDigit", "$5x", {"x"}},
+    {"LastMarkupIsText", "100%", {"100%"}}, {"Escaped", "\\%", {"%"}}, {"TrailingBackslash", "ab\\", {"ab"}},
+    {"Rows", "abc\r&Def", {"abc", "|", " ", "Def"}}, {"SizeWithoutDigitIsText", "^x", {"x"}},
+};
+class MarkupTest : public ButtonTest, public ::testing::WithParamInterface<MarkupCase> {};
+TEST_P(MarkupTest, Segments)
+{
+    TVelmActiveLabel L(Form);
+    L.SetIsFormated(true);
+    L.SetCaption(QString::fromUtf8(GetParam().Caption));
+    L.LayoutText();
+    QStringList got;
+    for (int r = 0; r < L.Layout()->Count(); ++r) {
+        if (r > 0)
+            got << "|";
+        for (int s = 0; s < L.Layout()->GetRow(r)->Count(); ++s)
+            got << L.Layout()->GetRow(r)->GetWord(s)->Word();
+    }
+    EXPECT_EQ(got, GetParam().Segments);
+}
+INSTANTIATE_TEST_SUITE_P(Labels, MarkupTest, ::testing::ValuesIn(kMarkup),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+TEST_F(ButtonTest, MarkupColoursSizesAndAccelerator)
+{
+    TVelmActiveLabel L(Form);
+    L.SetIsFormated(true);
+    auto first = [&L](const QString &C) {
+        L.SetCaption(C);
+        L.LayoutText();
+        return L.Layout()->GetRow(0)->GetWord(0);
+    };
+    EXPECT_EQ(first("@9Red")->Font()->Color(), clActiveTitleBar);
+    EXPECT_EQ(first("@42x")->Font()->Color(), clBlack);
+    EXPECT_EQ(first("@49x")->Font()->Color(), L.Font()->Color());
+    EXPECT_EQ(first("@x")->Font()->Color(), clMenuTracking);
+    EXPECT_EQ(first("^12Big")->Font()->Size(), 12);
+    EXPECT_TRUE(first("$1Bold")->Font()->Style().Contains(fsBold));
+    first("abc\r&Def");
+    EXPECT_EQ(L.ShortcutLine(), 1);
+    EXPECT_EQ(L.ShortcutColumn(), 1);
+}
+
+TEST_F(ButtonTest, LabelGrowsToItsRowsAndNeverShrinks)
+{
+    auto *L = new TVelmActiveLabel(Form);
+    L->SetParent(Form);
+    L->SetBounds(0, 0, 5, 5);
+    L->SetIsFormated(true);
+    L->SetCaption("Primul rand\rAl doilea rand mai lung");
+    TTestHarness::Grab(Form);
+    EXPECT_EQ(L->Height(), L->Layout()->Height());
+    EXPECT_EQ(L->Width(), L->Layout()->Width());
+    L->SetBounds(0, 0, 500, 100);
+    TTestHarness::Grab(Form);
+    EXPECT_EQ(L->Width(), 500);
+}
+
+TEST_F(ButtonTest, BlinkingHidesThenShows)
+{
+    TVelmActiveLabel L(Form);
+    L.SetParent(Form);
+    L.SetIsFormated(true);
+    L.SetCaption("~Sfarsit !");
+    TTestHarness::Grab(Form);
+    L.BlinkTimer(nullptr);
+    EXPECT_TRUE(L.BlinkingHidden());
+    L.BlinkTimer(nullptr);
+    EXPECT_FALSE(L.BlinkingHidden());
+}
+
+TEST_F(ButtonTest, InformationLabelIgnoresColoursBeyondItsTable)
+{
+    auto *L = new TVelmFmtLabel(Form);
+    L->SetParent(Form);
+    L->SetBounds(0, 0, 10, 10);
+    L->SetCaption("@99Text\r@9Rosu");   // read past the 37 colours, a sanitized run would report it
+    TTestHarness::Grab(Form);
+    EXPECT_GT(L->Width(), 10);
+    EXPECT_GT(L->Height(), 10);
+    L->SetAlign(alMRight);
+    Form->SetClientWidth(300);
+    TTestHarness::Grab(Form);
+    EXPECT_EQ(L->Left(), 300 - L->Width() - 2);
+}
+
+// ---- the gallery -----------------------------------------------------------------------------------
+
+TEST_F(ButtonTest, Gallery)
+{
+    Form->SetBounds(0, 0, 760, 560);
+    Form->SetColor(0x5A4A3F);
+    int x = 8, y = 8;
+    auto place = [&](TVelmNiceButton *B, int w, int h) {
+        B->SetParent(Form);
+        B->SetBounds(x, y, w, h);
+        x += w + 8;
+        if (x > 680)
+            x = 8, y += h + 8;
+    };
+    for (TVelmButtonKind k : {mkOK, mkCancel, mkYes, mkNo, mkHelp, mkSave}) {
+        auto *B = new TVelmNiceButton(Form, k);
+        B->SetKind(mkCustom);
+        B->SetKind(k);
+        place(B, 110, 30);
+    }
+    for (int k = 0; k < 44; ++k) {
+        const int kinds[] = {mkDelete, mkView, mkPrint, mkHelp, mkNo, mkRetry, mkAll, mkEdit, mkAnalitic, mkSave,
+                             mkConfig, mkStoc, mkIntr, mkTransf, mkIes, mkBani, mkMail, mkGrafic, mkFoaie, mkCeas,
+                             mkBlueDetalii, mkBlueEkiv};
+        if (k >= int(std::size(kinds)))
+            break;
+        auto *T = new TVelmTouchButton(Form);
+        T->SetCaption(ButtonKindName(TVelmButtonKind(kinds[k])).mid(2));
+        T->SetModalResult(mrNone);
+        T->SetKind(TVelmButtonKind(kinds[k]));
+        T->SetNumGlyphs(2);
+        T->SetTipBulina(k % 7);
+        T->SetButtonLayout(blGlyphTop);
+        T->SetColor(0x6F5B4D);
+        T->Font()->SetColor(clWhite);
+        T->SetEnabled(k != 3);
+        place(T, 72, 64);
+    }
+    x = 8, y += 72;
+    for (int b = 1; b <= 8; ++b) {
+        auto *T = new TVelmTouchButton(Form);
+        T->SetKind(mkOK);
+        T->SetTipBulina(b);
+        T->SetColor(0x6F5B4D);
+        T->SetUseBorderColor(b % 2);
+        place(T, 80, 64);
+    }
+    x = 8, y += 72;
+    for (int f = 1; f <= 19; f += 2) {
+        auto *G = new TVelmGlassButton(Form);
+        G->SetCaption(QStringLiteral("Fata#%1").arg(f));
+        G->SetModalResult(mrNone);
+        G->SetKind(f % 3 ? mkSave : mkPrint1);
+        G->SetTipBulina(f);
+        place(G, 64, 40);
+    }
+    auto *Lab = new TVelmActiveLabel(Form);
+    Lab->SetParent(Form);
+    Lab->SetBounds(8, 500, 400, 40);
+    Lab->SetIsFormated(true);
+    Lab->SetTransparent(true);
+    Lab->SetCaption("$1@59Activ$0 @51rosu %umbra% ^12mare\r&Accelerator ~clipeste~");
+    auto *Fmt = new TVelmFmtLabel(Form);
+    Fmt->SetParent(Form);
+    Fmt->SetBounds(420, 500, 300, 40);
+    Fmt->SetTransparent(true);
+    Fmt->SetShadowColor(clBlack);
+    Fmt->SetCaption("@15$2Informatii @11%umbra%\r&10@10marime 10");
+    Form->Show();
+    ASSERT_TRUE(TTestHarness::SaveToPng(Form, vltest::outputDir("controls") + "/gallery.png"));
+    // lighted and pressed looks
+    auto *L1 = dynamic_cast<TVelmNiceButton *>(Form->Controls(0));
+    L1->SetLighted(true);
+    ASSERT_TRUE(TTestHarness::SaveToPng(Form, vltest::outputDir("controls") + "/gallery_lighted.png"));
+}
+
+}  // namespace
