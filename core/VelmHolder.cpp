@@ -532,6 +532,12 @@ void ShowMsgHolder(const TOnDblClickKMemo &Handler)
         return;
     TCustomForm *active = Screen ? Screen->ActiveForm() : nullptr;
     auto *holder = New<TMsgHolder>(Application);
+    // The window's own buttons write no stopwatch lines into the trace they show.
+    for (TVelmNiceButton *B : std::initializer_list<TVelmNiceButton *>{holder->BPlus, holder->BMinus, holder->BComponents,
+                                                                     holder->BFind, holder->BFindNext, holder->BHide,
+                                                                     holder->oBtCancel, holder->BClear})
+        if (B)
+            B->VoodooButton = true;
     MsgHolder = holder;
     if (RecorderActive)
         ScriptMemo = holder->MsgLines();
