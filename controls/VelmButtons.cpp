@@ -200,6 +200,8 @@ TVelmNiceButton::TVelmNiceButton(TComponent *AOwner, TVelmButtonKind AKind) : TB
 void TVelmNiceButton::ButtonInit()
 {
     SetBounds(0, 0, 120, 30);
+    // The mouse moving over the button is heard without a button held: it lights the drawn face.
+    Widget()->setMouseTracking(true);
     FCaptionV = true;
     FGlyph = std::make_unique<TBitmap>();
     FBmp = std::make_unique<TBitmap>();
@@ -237,6 +239,9 @@ TColor TVelmNiceButton::ParentBackColor() const
 void TVelmNiceButton::SetParent(TWinControl *AParent)
 {
     TButton::SetParent(AParent);
+    // Every paint covers the whole control, so what lies behind it is not painted again when only
+    // the button changes. The toolkit forgets this when the widget changes parent.
+    Widget()->setAttribute(Qt::WA_OpaquePaintEvent);
     if (Parent()) {
         BackColor = ParentBackColor();
         SetColor(BackColor);

@@ -12,7 +12,9 @@
 
 #include "platform/vcl/ImgList.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -217,6 +219,63 @@ TEST_F(ButtonTest, OneButtonIsLightedAtATime)
     EXPECT_EQ(LastLightedButton, &B);
     B.SetEnabled(false);
     EXPECT_EQ(LastLightedButton, nullptr);
+}
+
+TEST_F(ButtonTest, MouseLightsOnlyTheDrawnFace)
+{
+    // The face band is 28 high, centred in the 60-pixel button: above it the mouse passes through.
+    auto *A = new TVelmNiceButton(Form);
+    A->SetParent(Form);
+    A->SetCaption("Alfa");
+    A->SetBounds(10, 10, 120, 60);
+    auto *B = new TVelmNiceButton(Form);
+    B->SetParent(Form);
+    B->SetCaption("Beta");
+    B->SetBounds(10, 80, 120, 60);
+    Form->Show();
+    TTestHarness::Hover(A, QPoint(60, 30));
+    EXPECT_TRUE(A->Lighted());
+    TTestHarness::Hover(A, QPoint(60, 3));
+    EXPECT_FALSE(A->Lighted());
+    TTestHarness::Hover(A, QPoint(60, 40));
+    TTestHarness::Hover(B, QPoint(60, 30));
+    EXPECT_FALSE(A->Lighted());
+    EXPECT_TRUE(B->Lighted());
+    EXPECT_EQ(LastLightedButton, B);
+}
+
+TEST_F(ButtonTest, ALightChangeRepaintsTheTwoButtonsAndNothingBehindThem)
+{
+    struct TPaints : QObject {
+        QStringList Painted;
+        bool eventFilter(QObject *O, QEvent *E) override
+        {
+            if (E->type() == QEvent::Paint)
+                Painted << O->objectName();
+            return false;
+        }
+    } Paints;
+    std::vector<TVelmNiceButton *> Bs;
+    for (int i = 0; i < 4; ++i) {
+        TVelmNiceButton *B = i % 2 ? new TVelmNiceButton(Form) : new TVelmGlassButton(Form);
+        B->SetName(QStringLiteral("B%1").arg(i));
+        B->Widget()->setObjectName(B->Name());
+        B->SetParent(Form);
+        B->SetBounds(10 + 100 * i, 10, 90, 30);
+        Bs.push_back(B);
+    }
+    Form->Show();
+    TTestHarness::ProcessEvents();
+    TTestHarness::Hover(Bs[1], QPoint(45, 15));
+    TTestHarness::ProcessEvents();
+    ASSERT_TRUE(Bs[1]->Lighted());
+    ASSERT_FALSE(Bs[0]->Lighted());
+    qApp->installEventFilter(&Paints);
+    TTestHarness::Hover(Bs[2], QPoint(45, 15));
+    TTestHarness::ProcessEvents();
+    qApp->removeEventFilter(&Paints);
+    Paints.Painted.sort();
+    EXPECT_EQ(Paints.Painted, QStringList({"B1", "B2"}));
 }
 
 TEST_F(ButtonTest, KeyboardClickPulsesMouseClickDoesNot)
