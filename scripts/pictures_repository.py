@@ -15,6 +15,9 @@ import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
+import pictures_glyphs as glyphs
+from pictures_glyphs import glyph_of
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 IMG1 = ROOT / 'resources/images/VelmImageSource'
 IMG2 = ROOT / 'resources/images/VelmImageSource1'
@@ -105,58 +108,6 @@ SIZES = {
 ICON_STRIPS = {'DarkBlueIcons': '#1f3a78', 'BlueIcons': '#2f6fd0', 'TurquazIcons': '#1e9aa0', 'GreenIcons': '#2f8f3a',
                'RedIcons': '#c0392b', 'OrangeIcons': '#e07b1a', 'YellowIcons': '#c9a400', 'DisableIcons': '#8c8c8c'}
 
-# What a glyph shows, by the name without its number: a symbol of the DejaVu fonts or a few letters.
-SYMBOL = {
-    'OK': '✓', 'Nu': '✗', 'Cancel': '✗', 'Help': '?', 'Exit': '⏏', 'ExitMic': '⏏', 'BigExit': '⏏', 'MainExitImg': '⏏',
-    'Jurnal': '☰', 'Delete': '✗', 'DeleteMic': '✗', 'Edit': '✎', 'Analitic': '≡', 'nFirst': '⏮', 'nPrev': '◀',
-    'nNext': '▶', 'nLast': '⏭', 'Precedent': '◀', 'Urmator': '▶', 'Plus': '+', 'PlusAdd': '+', 'MinusDel': '−',
-    'Add': '+', 'AddMic': '+', 'Save': '▼', 'SaveAs': '▽', 'BUnelte': '⚒', 'Config': '⚙', 'Stoc': '▦', 'Sold': 'Σ',
-    'BIntr': '↘', 'BIes': '↗', 'BSediu': '⌂', 'BBani': '€', 'Avansat': '»', 'Vizual': '◉', 'PrnSetup': '⎙',
-    'FirstPag': '⇤', 'LastPag': '⇥', 'PrevPag': '⇠', 'NextPag': '⇢', 'Mail': '✉', 'Velmora': 'V', 'Print': '⎙',
-    'Retry': '↻', 'Detalii': '⋯', 'DetaliiMic': '⋯', 'Find': '⌕', 'FindNext': '⌕»', 'Grafic': '▟', 'Buget': '€',
-    'Foaie': '▭', 'Ceas': '◷', 'Clock': '◷', 'Split': '⇹', 'BlueClose': '✗', 'BlueSearch': '⌕', 'BlueAdd': '+',
-    'BlueDetalii': '☰', 'BlueInfo': 'i', 'SagLeft': '◀', 'SagRight': '▶', 'SagUp': '▲', 'SagDown': '▼',
-    'CodBare': '▥', 'Balanta': '⚖', 'Suport': '☎', 'Subunit': '⌂', 'DocIn': '⇲', 'FileIn': '⇲', 'Contract': '✍',
-    'Certif': '✪', 'DocStar': '★', 'DiskOut': '⇧', 'DiskIn': '⇩', 'DiscIn': '⇩', 'DiscOut': '⇧', 'Lupa': '⌕',
-    'Semafor': '●', 'Guys': '☺', 'FileOut': '⇱', 'Keie': '⚷', 'Blocaj': '⊘', 'Angrenaj': '⚙', 'Tools': '⚒',
-    'FilesBlue': '❐', 'Clasif': '☷', 'Steag': '⚑', 'Blitz': '⚡', 'Dosare': '❐', 'Expert': '☆', 'BluePlay': '▶',
-    'BlueRec': '●', 'BlueEkiv': '⇆', 'Rubic': '▦', 'Constante': 'π', 'Word': 'W', 'Excel': 'X', 'Cutie': '▣',
-    'Cutii': '▤', 'Calendar': '▦', 'CalendarBack': '◀', 'CalendarNext': '▶', 'Calendar2Next': '▶',
-    'CalendarBlocat': '⊘', 'CasaIn': '€', 'Checklist': '☑', 'DocHelp': '?', 'DocMin': '−', 'DocOut': '⇱',
-    'DocX': '✗', 'Folder': '❐', 'Lacat': '⚿', 'List': '☰', 'Pivot': '⟲', 'Plic': '✉', 'Puncte': '⋮',
-    'Refresh': '↻', 'Zar': '⚄', 'InfoAdanc': 'i', 'InfoStroke': 'i', 'Custodie': '⚿', 'Discount': '%',
-    'Echiv': '⇆', 'Factura': '€', 'MinusOrange': '−', 'PlusAlbastru': '+', 'PlusVerde': '+', 'Promo': '★',
-    'Stea': '★', 'Taxe': '%', 'Transfer': '⇄', 'XRosu': '✗', 'Limba': 'Aa', 'bArhiva': '▤', 'bAsoc': '⚭',
-    'bExpert': '☆', 'bJurnal': '☰', 'bList2D': '▦', 'bMail': '✉', 'bPrint': '⎙', 'bToate': '✓✓', 'bToWord': 'W',
-    'Camion': '⛟', 'ColorPicker': '◐', 'bMeniu': '☰', 'Mail3': '✉', 'Mail4': '✉', 'InfoBig': 'i', 'CodBareBig': '▥',
-    'CantarBig': '⚖', 'Help1': '?', 'DaunaAutoturism': '⚠', 'DaunaUtilaj': '⚠', 'DaunaCamion': '⚠',
-}
-COLOUR = {'✗': '#c8322d', '✓': '#2e8b3a', '?': '#2f7fd0', '⏏': '#c8322d', '€': '#2e8b3a', '+': '#2e8b3a',
-          '−': '#d9661f', '★': '#d8a100', '⚠': '#d9661f'}
-INK = '#27313f'
-
-
-_drawable = {}
-
-
-def drawable(sym):
-    """Whether the bold font draws the symbol at all (a missing glyph draws nothing)."""
-    if sym not in _drawable:
-        r = subprocess.run(['convert', '-size', '40x40', 'xc:white', '-font', BOLD, '-pointsize', '28', '-fill', 'black',
-                            '-gravity', 'center', '-annotate', '+0+0', sym, '-format', '%[fx:minima]', 'info:'],
-                           capture_output=True, text=True, check=True)
-        _drawable[sym] = float(r.stdout.strip() or 1) < 0.5
-    return _drawable[sym]
-
-
-def stem(name):
-    base = re.sub(r'\d+$', '', name)
-    for n in (name, base, base.replace('Mic', '')):
-        if n in SYMBOL and drawable(SYMBOL[n]):
-            return SYMBOL[n]
-    return re.sub(r'^[bB](?=[A-Z])', '', base)[:2]
-
-
 def run(args):
     subprocess.run(['convert'] + args, check=True)
 
@@ -167,19 +118,11 @@ def lighter(hex_colour):
 
 
 def glyph_strip(out, name, w, h, bitmap, cells=3):
-    """Normal, disabled and lighted cells of one symbol."""
-    sym = stem(name)
-    col = COLOUR.get(sym, '#1f5fa8' if name.startswith('Blue') else INK)
-    cw = w // cells
-    pt = max(6, min(h - 4, cw - 4) * (0.8 if len(sym) == 1 else 0.55))
-    bg = f'xc:{KEY}' if bitmap else 'xc:none'
-    aa = ['+antialias'] if bitmap else []
-    args = ['-size', f'{w}x{h}', bg] + aa + ['-font', BOLD, '-pointsize', f'{pt:.1f}', '-gravity', 'center']
-    for i, c in enumerate((col, '#9a9a9a', lighter(col) if col != INK else '#d03020')[:cells]):
-        dx = i * cw + cw // 2 - w // 2
-        args += ['-fill', c, '-annotate', f'{dx:+d}+0', sym]
-    args += ['-alpha', 'off'] if bitmap else []
-    run(args + PNG + [('PNG24:' if bitmap else 'PNG32:') + str(out)])
+    """Normal, disabled and lighted cells of the glyph that says what the image's buttons do."""
+    glyph = glyph_of(name)
+    if glyph is None:
+        sys.exit(f'pictures: no glyph says what {name} does')
+    glyphs.strip(out, glyph, w, h, bitmap, KEY, cells)
 
 
 def plate(out, w, h, top, bottom, text='', fg='white', bitmap=True, radius=0):
@@ -234,19 +177,6 @@ def button_face(out, w, h, bitmap=True):
     run(args + ['-alpha', 'off'] + PNG + ['PNG24:' + str(out)])
 
 
-def icon_strip(out, colour, bitmap=True):
-    """51 icons of 32 x 32: column n shows what the kinds with icon n do."""
-    cols = ['?', '☎', '▶', '◀', '✗', '⇆', '≡', '▦', 'i', '⊘', '✓✓', '◷', '✎', '◷', '▭', '☺', '↘', '↗', '⌂', '€',
-            '☰', '▟', 'π', '▥', '⏏', '⏏', '▼', '↻', '⚙', '⟲', '+', '⇩', '⇧', '◐', '◑', '⌕', '⌕', '⎙', '▤', '◔',
-            '✗', '✗', '✉', '◉', '·', '·', '·', '·', '·', '·', '·']
-    args = ['-size', '1632x32', f'xc:{KEY}', '+antialias', '-font', BOLD, '-fill', colour, '-gravity', 'NorthWest']
-    cols = [c if drawable(c) else '·' for c in cols]
-    for i, s in enumerate(cols):
-        pt = 22 if len(s) == 1 else 13
-        args += ['-pointsize', str(pt), '-annotate', f'+{i * 32 + (16 - pt // 2 if len(s) == 1 else 3)}+3', s]
-    run(args + ['-alpha', 'off'] + PNG + ['PNG24:' + str(out)])
-
-
 def badge(out, w, h, colour, cells):
     cw = w // cells
     args = []
@@ -273,6 +203,9 @@ def lookup_face(out, w, h, escape_colour):
     run(args + ['-alpha', 'off'] + PNG + ['PNG24:' + str(out)])
 
 
+# Pictures of the first form that are one glyph, not a strip of three.
+SINGLE = {'Atentie': 'warning', 'Blocat': 'lock', 'Adaugare': 'plus', 'Hand': 'hand', 'Operat': 'ok', 'Pag': 'sheet'}
+
 FACE_COLOURS = ['#6a7f95', '#4f8a3c', '#b5651d', '#3d6fa8', '#7a4f9a', '#a83d3d', '#3d9aa8', '#8a8a3d', '#566270',
                 '#2f4f6f', '#7f6a55', '#4a7a6a', '#8f5f7f', '#5f7f9f', '#9f7f3f', '#3f5f3f', '#6f3f3f', '#3f3f6f',
                 '#5a5a5a', '#708090', '#2e8b57', '#b8860b', '#4682b4']
@@ -282,7 +215,7 @@ def draw_first(name, out=None):
     out = out or IMG1 / f'{name}.png'
     w, h = SIZES.get(name, (99, 31))
     if name in ICON_STRIPS:
-        icon_strip(out, ICON_STRIPS[name])
+        glyphs.icon_strip(out, ICON_STRIPS[name], KEY)
     elif name in ('TouchGreen', 'TouchOrange', 'TouchPink', 'TouchBLUE', 'TOUCHRED'):
         badge(out, w, h, {'TouchGreen': '#3aa757', 'TouchOrange': '#f08a24', 'TouchPink': '#e86fa8',
                           'TouchBLUE': '#3a7bd5', 'TOUCHRED': '#d6403a'}[name], 2)
@@ -296,32 +229,39 @@ def draw_first(name, out=None):
         plate(out, w, h, '#3c4a5a', '#3c4a5a', 'Esc')
     elif name in ('LookupFace', 'LookupFaceLight'):
         lookup_face(out, w, h, '#3c4a5a' if name == 'LookupFace' else '#e9eef3')
-    elif name in ('Warning', 'Error', 'Information', 'Confirmation', 'Atentie'):
-        col = {'Warning': '#ffc600', 'Error': '#fe501d', 'Information': '#26d97b', 'Confirmation': '#58c9f3',
-               'Atentie': '#ffc600'}[name]
-        text = {'Warning': '!', 'Error': '×', 'Information': 'i', 'Confirmation': '?', 'Atentie': '!'}[name]
+    elif name in ('Warning', 'Error', 'Information', 'Confirmation'):
+        col = {'Warning': '#ffc600', 'Error': '#fe501d', 'Information': '#26d97b', 'Confirmation': '#58c9f3'}[name]
+        text = {'Warning': '!', 'Error': '×', 'Information': 'i', 'Confirmation': '?'}[name]
         plate(out, w, h, col, col, text, fg='#232830')
-    elif name in ('Permis', 'Interzis', 'Surub', 'Linii', 'Info', 'Compuse', 'Serii', 'Adaugare', 'Blocat'):
-        col = {'Permis': '#2e8b3a', 'Interzis': '#c8322d', 'Blocat': '#c8322d'}.get(name, '#4a5a6a')
+    elif name in SINGLE:
+        glyphs.strip(out, SINGLE[name], w, h, True, KEY, cells=1)
+    elif name == 'Check':
+        glyphs.row(out, ['boxchecked', 'boxempty', 'boxgrey'], w // 3, h, True, KEY)
+    elif name == 'Radio':
+        glyphs.row(out, ['radioempty', 'radiochecked'], w // 2, h, True, KEY)
+    elif name in ('ToolbVert', 'ToolbOriz'):
+        grip = ('polygon 1,9 6,9 3.5,5 polygon 1,17 6,17 3.5,21' if name == 'ToolbVert'
+                else 'polygon 9,1 9,7 5,4 polygon 17,1 17,7 21,4')
+        run(['-size', f'{w}x{h}', f'xc:{KEY}', '+antialias', '-fill', '#27313f', '-draw', grip.split(' polygon ')[0],
+             '-draw', 'polygon ' + grip.split(' polygon ')[1], '-alpha', 'off'] + PNG + ['PNG24:' + str(out)])
+    elif name in ('Permis', 'Interzis', 'Surub', 'Linii', 'Info', 'Compuse', 'Serii'):
+        col = {'Permis': '#2e8b3a', 'Interzis': '#c8322d'}.get(name, '#4a5a6a')
         plate(out, w, h, col, col)
     elif name in ('crescator', 'descrescator', 'GridSortDown', 'GridSortUp', 'GridSortUpDown'):
         arrow = {'crescator': 'polygon 4,12 16,12 10,3', 'descrescator': 'polygon 4,3 16,3 10,12',
                  'GridSortUp': 'polygon 1,11 9,11 5,3', 'GridSortDown': 'polygon 1,4 9,4 5,12',
                  'GridSortUpDown': 'polygon 1,6 8,6 4,1 polygon 1,9 8,9 4,14'}[name]
-        args = ['-size', f'{w}x{h}', f'xc:{KEY}', '+antialias', '-fill', INK]
+        args = ['-size', f'{w}x{h}', f'xc:{KEY}', '+antialias', '-fill', glyphs.INK]
         for p in arrow.split(' polygon '):
             args += ['-draw', p if p.startswith('polygon') else 'polygon ' + p]
         run(args + ['-alpha', 'off'] + PNG + ['PNG24:' + str(out)])
-    elif name in SIZES and name not in ('OK', 'Nu', 'Cancel', 'Help', 'Exit', 'Save', 'Print', 'Retry', 'Detalii',
-                                        'Find', 'Grafic', 'SaveAs'):
+    elif name in SIZES and glyph_of(name) is None:
         label = {'SiglaVelmoraImgX': 'Velmora', 'SiglaVelmoraImgLX': 'Velmora', 'SCLogo': 'Velmora SERVICE',
-                 'Velmora': 'Velmora', 'MainExitImg': 'Iesire', 'MainExitImgX': 'Iesire', 'NewTask': 'Sarcina',
-                 'NoFilter': 'Fara filtru', 'NewMess': 'Mesaj', 'Buget': 'Buget', 'Expert': 'Expert',
-                 'Rubic': 'Rubic', 'Anulat': 'ANULAT', 'StopModi': 'STOP', 'Hand': '☚', 'Operat': '✓',
-                 'Selector': '✓', 'Check': '✓', 'Radio': '●', 'Pag': '▭', 'GrupX': '✗', 'Grup0': '○'}.get(name, '')
+                 'NewTask': 'Sarcina', 'NoFilter': 'Fara filtru', 'NewMess': 'Mesaj', 'Anulat': 'ANULAT',
+                 'StopModi': 'STOP', 'GrupX': '✗', 'Grup0': '○'}.get(name, '')
         face3 = name.startswith(('MenuTab', 'TabCtrl', 'MainTitle', 'TitleBar'))
         top, bottom = ('#4f6f92', '#2b3f57') if face3 else ('#e9eef3', '#b9c4cf')
-        plate(out, w, h, top, bottom, label, fg='white' if face3 else INK)
+        plate(out, w, h, top, bottom, label, fg='white' if face3 else glyphs.INK)
     else:
         glyph_strip(out, name, w, h, bitmap=True)
 
@@ -369,8 +309,8 @@ def draw_second(name):
         plate(out, w, h, '#00000000' if white else '#00000000', '#00000000', part,
               fg='white' if white else '#20262c', bitmap=False)
     elif name == 'Nav':
-        run(['-size', '270x28', 'xc:none', '-font', BOLD, '-pointsize', '15', '-fill', '#2f4f6f', '-gravity', 'West']
-            + sum([['-annotate', f'+{i * 30 + 9}+0', s] for i, s in enumerate('⏮◀▶⏭+−✓✗↻')], []) + PNG + ['PNG32:' + str(out)])
+        # the record navigator's nine commands: first, prior, next, last, add, delete, post, cancel, refresh
+        glyphs.row(out, ['nfirst', 'nprev', 'nnext', 'nlast', 'plus', 'minus', 'ok', 'x', 'refresh'], 30, 28, False, KEY)
     elif name in PIECES:
         label = {'Close1': '✗', 'Close2': '✗', 'Min1': '−', 'Min2': '−', 'Max1': '□', 'Max2': '□', 'Date1': '▦',
                  'Date2': '▦', 'Date3': '▦', 'TitleLuna1': '◀', 'TitleLuna2': '▶', 'TitleLuna1A': '◀',
@@ -411,9 +351,7 @@ def main():
         for f in [pool.submit(fn, n) for fn, n in jobs]:
             f.result()
     # the animations: a hand in five positions, and three bullets
-    run(['-size', '160x16', f'xc:{KEY}', '+antialias', '-font', BOLD, '-pointsize', '13', '-fill', INK]
-        + sum([['-annotate', f'+{i * 32 + 2 + 3 * i}+13', '☛'] for i in range(5)], []) + ['-alpha', 'off'] + PNG
-        + ['PNG24:' + str(IMG1 / 'LeftHandImglist.png')])
+    glyphs.moving(IMG1 / 'LeftHandImglist.png', 'hand', 5, 32, 16, KEY)
     run(['-size', '48x16', f'xc:{KEY}', '+antialias', '-fill', '#2f6fd0', '-draw', 'circle 8,8 8,3',
          '-fill', '#8c8c8c', '-draw', 'circle 24,8 24,4', '-fill', '#2e8b3a', '-draw', 'circle 40,8 40,2',
          '-alpha', 'off'] + PNG + ['PNG24:' + str(IMG1 / 'BulineImgList.png')])

@@ -473,78 +473,114 @@ TEST_F(ButtonTest, InformationLabelIgnoresColoursBeyondItsTable)
 
 // ---- the gallery -----------------------------------------------------------------------------------
 
+// Every look of the three buttons, and the labels, in one picture; then the same with one button lighted.
 TEST_F(ButtonTest, Gallery)
 {
-    Form->SetBounds(0, 0, 760, 560);
+    Form->SetBounds(0, 0, 900, 780);
     Form->SetColor(0x5A4A3F);
     int x = 8, y = 8;
     auto place = [&](TVelmNiceButton *B, int w, int h) {
         B->SetParent(Form);
+        if (x + w > 890)
+            x = 8, y += h + 6;
         B->SetBounds(x, y, w, h);
-        x += w + 8;
-        if (x > 680)
-            x = 8, y += h + 8;
+        x += w + 6;
     };
-    for (TVelmButtonKind k : {mkOK, mkCancel, mkYes, mkNo, mkHelp, mkSave}) {
+    auto newRow = [&](int h) { x = 8, y += h + 10; };
+    for (TVelmButtonKind k : {mkOK, mkCancel, mkYes, mkNo, mkHelp, mkSave, mkAbort}) {
         auto *B = new TVelmNiceButton(Form, k);
         B->SetKind(mkCustom);
         B->SetKind(k);
-        place(B, 110, 30);
+        B->SetEnabled(k != mkAbort);
+        place(B, 118, 30);
     }
-    for (int k = 0; k < 44; ++k) {
-        const int kinds[] = {mkDelete, mkView, mkPrint, mkHelp, mkNo, mkRetry, mkAll, mkEdit, mkAnalitic, mkSave,
-                             mkConfig, mkStoc, mkIntr, mkTransf, mkIes, mkBani, mkMail, mkGrafic, mkFoaie, mkCeas,
-                             mkBlueDetalii, mkBlueEkiv};
-        if (k >= int(std::size(kinds)))
-            break;
+    newRow(30);
+    // the icon look: every kind that has an icon, in the seven strips and the disabled one
+    int n = 0;
+    for (int k = 0; k < BtnInfoCount; ++k) {
+        if (KindIconIndex[k] < 0)
+            continue;
         auto *T = new TVelmTouchButton(Form);
-        T->SetCaption(ButtonKindName(TVelmButtonKind(kinds[k])).mid(2));
+        T->SetCaption(ButtonKindName(TVelmButtonKind(k)).mid(2));
         T->SetModalResult(mrNone);
-        T->SetKind(TVelmButtonKind(kinds[k]));
+        T->SetKind(TVelmButtonKind(k));
         T->SetNumGlyphs(2);
-        T->SetTipBulina(k % 7);
+        T->SetTipBulina(n % 7);
         T->SetButtonLayout(blGlyphTop);
         T->SetColor(0x6F5B4D);
         T->Font()->SetColor(clWhite);
-        T->SetEnabled(k != 3);
-        place(T, 72, 64);
+        T->SetEnabled(n % 11 != 3);
+        place(T, 78, 58);
+        ++n;
     }
-    x = 8, y += 72;
+    newRow(58);
+    // the badge look: the eight badges, with and without a border
     for (int b = 1; b <= 8; ++b) {
         auto *T = new TVelmTouchButton(Form);
-        T->SetKind(mkOK);
+        T->SetKind(b % 2 ? mkSave : mkEdit);
+        T->SetCaption(QStringLiteral("Insigna %1").arg(b));
         T->SetTipBulina(b);
         T->SetColor(0x6F5B4D);
+        T->Font()->SetColor(clWhite);
         T->SetUseBorderColor(b % 2);
-        place(T, 80, 64);
+        T->SetButtonLayout(blGlyphTop);
+        place(T, b == 4 ? 128 : 104, b == 5 ? 128 : 66);
     }
-    x = 8, y += 72;
-    for (int f = 1; f <= 19; f += 2) {
+    newRow(128);
+    // the glass faces 1 to 19
+    for (int f = 1; f <= 19; ++f) {
         auto *G = new TVelmGlassButton(Form);
         G->SetCaption(QStringLiteral("Fata#%1").arg(f));
         G->SetModalResult(mrNone);
         G->SetKind(f % 3 ? mkSave : mkPrint1);
         G->SetTipBulina(f);
-        place(G, 64, 40);
+        place(G, 86, 40);
     }
+    newRow(40);
     auto *Lab = new TVelmActiveLabel(Form);
     Lab->SetParent(Form);
-    Lab->SetBounds(8, 500, 400, 40);
+    Lab->SetBounds(8, y, 420, 40);
     Lab->SetIsFormated(true);
     Lab->SetTransparent(true);
-    Lab->SetCaption("$1@59Activ$0 @51rosu %umbra% ^12mare\r&Accelerator ~clipeste~");
+    Lab->Font()->SetColor(clWhite);
+    Lab->SetCaption("$1Activ$0 @1galben %umbra% ^12mare\r&Accelerator ~clipeste~ final");
     auto *Fmt = new TVelmFmtLabel(Form);
     Fmt->SetParent(Form);
-    Fmt->SetBounds(420, 500, 300, 40);
+    Fmt->SetBounds(440, y, 300, 40);
     Fmt->SetTransparent(true);
     Fmt->SetShadowColor(clBlack);
     Fmt->SetCaption("@15$2Informatii @11%umbra%\r&10@10marime 10");
     Form->Show();
     ASSERT_TRUE(TTestHarness::SaveToPng(Form, vltest::outputDir("controls") + "/gallery.png"));
-    // lighted and pressed looks
     auto *L1 = dynamic_cast<TVelmNiceButton *>(Form->Controls(0));
     L1->SetLighted(true);
     ASSERT_TRUE(TTestHarness::SaveToPng(Form, vltest::outputDir("controls") + "/gallery_lighted.png"));
+}
+
+// Every kind's picture: the glyphs of the first 108 kinds on nice buttons, and the graphics of all 276
+// on glass buttons (the kinds without one show the product's logo).
+TEST_F(ButtonTest, GalleryOfKinds)
+{
+    Form->SetBounds(0, 0, 1000, 760);
+    Form->SetColor(0xE0DCD8);
+    for (int k = 0; k < BtnInfoCount; ++k) {
+        auto *B = new TVelmNiceButton(Form);
+        B->SetParent(Form);
+        B->SetCaptionVisible(false);
+        B->SetKind(TVelmButtonKind(k));
+        B->SetBounds(4 + k % 27 * 37, 4 + k / 27 * 36, 36, 34);
+    }
+    for (int k = 0; k <= mkColorPicker; ++k) {
+        auto *G = new TVelmGlassButton(Form);
+        G->SetParent(Form);
+        G->SetCaption(QString());
+        G->SetModalResult(mrNone);
+        G->SetKind(TVelmButtonKind(k));
+        G->SetTipBulina(1);
+        G->SetBounds(4 + k % 24 * 41, 160 + k / 24 * 41, 40, 40);
+    }
+    Form->Show();
+    ASSERT_TRUE(TTestHarness::SaveToPng(Form, vltest::outputDir("controls") + "/gallery_kinds.png"));
 }
 
 }  // namespace

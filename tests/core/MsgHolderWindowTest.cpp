@@ -4,6 +4,7 @@
 #include "core/VelmHolder.h"
 
 #include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "platform/vcl/WinApi.h"
@@ -11,7 +12,6 @@
 
 #include "tests/common/testenv.h"
 
-#include <QDir>
 #include <QWidget>
 
 namespace {
@@ -310,6 +310,8 @@ TEST_F(MsgHolderWindow, ActiveComponentsListTheApplicationsComponentsLastFirst)
 
 TEST_F(MsgHolderWindow, Screenshot)
 {
+    if (!ImageSource)
+        InitializeVelmImageSource();   // the buttons' pictures
     W->SetWidth(698);
     W->SetHeight(484);
     W->BTrace->SetChecked(true);
@@ -322,9 +324,7 @@ TEST_F(MsgHolderWindow, Screenshot)
     W->Keep->SetText("FIRMA");
     W->PDate->SetCaption("09.12.2026 13:05:07");
     TTestHarness::ProcessEvents(50);
-    const QString file = vltest::outputDir() + "/core/msgholder.png";
-    QDir().mkpath(vltest::outputDir() + "/core");
-    EXPECT_TRUE(TTestHarness::SaveToPng(W, file));
+    EXPECT_TRUE(TTestHarness::SaveToPng(W, vltest::outputDir(QStringLiteral("controls")) + "/msgholder.png"));
 }
 
 }  // namespace
