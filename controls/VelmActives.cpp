@@ -482,42 +482,22 @@ void TVelmFmtLabel::SetShadowColor(TColor Value)
     Invalidate();
 }
 
-void TVelmFmtLabel::Paint()
+TVelmFmtLines TVelmFmtLabel::ParseCaption(const QString &S, TFont *BaseFont)
 {
-    if (!FAcces)
-        return;
-    TCanvas *C = Canvas();
-    if (!Transparent()) {
-        FAcces = false;
-        C->Brush()->SetStyle(bsSolid);
-        C->Brush()->SetColor(Color());
-        C->FillRect(QRect(0, 0, Width(), Height()));
-        FAcces = true;
-    }
-    const QString S = Caption();
-    if (S.isEmpty())
-        return;
-    struct TSeg {
-        QString Text;
-        std::unique_ptr<TFont> Font;
-        bool Shadow = false;
-    };
-    using TLine = std::vector<TSeg>;
-    std::vector<TLine> Lines;
-    C->SetFont(Font());
-    C->Brush()->SetStyle(bsClear);
+    TVelmFmtLines Lines;
     TFont Cur;
-    Cur.Assign(Font());
+    Cur.Assign(BaseFont);
     bool Shadow = false;
     auto newSeg = [&] {
-        TSeg seg;
+        TVelmFmtSegment seg;
         seg.Font = std::make_unique<TFont>();
         seg.Font->Assign(&Cur);
         seg.Shadow = Shadow;
         Lines.back().push_back(std::move(seg));
     };
+    // A command applies to the segment that has no text yet, else starts a new one.
     auto changed = [&] {
-        TSeg &last = Lines.back().back();
+        TVelmFmtSegment &last = Lines.back().back();
         if (!last.Text.isEmpty()) {
             newSeg();
         } else {
@@ -582,13 +562,34 @@ void TVelmFmtLabel::Paint()
         Lines.back().back().Text += c;
         ++i;
     }
+    return Lines;
+}
+
+void TVelmFmtLabel::Paint()
+{
+    if (!FAcces)
+        return;
+    TCanvas *C = Canvas();
+    if (!Transparent()) {
+        FAcces = false;
+        C->Brush()->SetStyle(bsSolid);
+        C->Brush()->SetColor(Color());
+        C->FillRect(QRect(0, 0, Width(), Height()));
+        FAcces = true;
+    }
+    const QString S = Caption();
+    if (S.isEmpty())
+        return;
+    TVelmFmtLines Lines = ParseCaption(S, Font());
+    C->SetFont(Font());
+    C->Brush()->SetStyle(bsClear);
     struct TMetrics {
         int Width = 0, Ascent = 0, Height = 0;
     };
     std::vector<TMetrics> M(Lines.size());
     int NeedH = 0, NeedW = 0;
     for (size_t l = 0; l < Lines.size(); ++l) {
-        for (const TSeg &seg : Lines[l]) {
+        for (const TVelmFmtSegment &seg : Lines[l]) {
             C->SetFont(seg.Font.get());
             const TTextMetric tm = C->TextMetric();
             M[l].Width += C->TextWidth(seg.Text);
@@ -620,7 +621,7 @@ void TVelmFmtLabel::Paint()
     for (size_t l = 0; l < Lines.size(); ++l) {
         int x = Alignment() == taRightJustify ? Width() - M[l].Width
               : Alignment() == taCenter       ? (Width() - M[l].Width) / 2 : 0;
-        for (const TSeg &seg : Lines[l]) {
+        for (const TVelmFmtSegment &seg : Lines[l]) {
             C->SetFont(seg.Font.get());
             const int asc = C->TextMetric().Ascent;
             if (seg.Shadow) {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <memory>
+#include <vector>
 
 // One run of text in one font with its flags, measured on the shared measuring canvas.
 class TVelm_Word : public TObject {
@@ -135,6 +136,14 @@ VL_ENUM(TVelmAlign, alMNone, alMTop, alMBottom, alMLeft, alMRight, alMCenter)
 // The colours of the information label's "@n", 0 to 36.
 extern const TColor FmtLabelColors[37];
 
+// One run of the information label's caption, in its own font, with or without a shadow.
+struct TVelmFmtSegment {
+    QString Text;
+    std::unique_ptr<TFont> Font;
+    bool Shadow = false;
+};
+using TVelmFmtLines = std::vector<std::vector<TVelmFmtSegment>>;
+
 class TVelmFmtLabel : public TLabel {
     VL_CLASS(TVelmFmtLabel)
     explicit TVelmFmtLabel(TComponent *AOwner);
@@ -142,6 +151,8 @@ class TVelmFmtLabel : public TLabel {
 
     TVelmAlign Align() const { return FAlign; }
     void SetAlign(TVelmAlign Value);
+    // The caption's lines and their segments, parsed afresh at every paint.
+    static TVelmFmtLines ParseCaption(const QString &Caption, TFont *BaseFont);
     TColor ShadowColor() const { return FShadowColor; }
     void SetShadowColor(TColor Value);
 

@@ -12,18 +12,16 @@ class TStrings;
 using TOnTraceMessage = std::function<void(const QString &Mesaj)>;
 using TOnDblClickKMemo = std::function<void(const QString &Mesaj)>;
 
-class TButton;
 class TCheckBox;
 class TLabel;
 class TMemo;
 class TPanel;
-class TSpeedButton;
 class TVelmGlassButton;
 class TVelmTouchButton;
 class TSplitter;
 
-// The window. Its title bar is the platform window's own; speed buttons with a sign stand in for the
-// framework's glyph buttons, plain check boxes and memos for its active ones.
+// The window. Its title bar is the platform window's own; plain check boxes and memos stand in for the
+// framework's active ones.
 class TMsgHolder : public TForm {
     VL_CLASS(TMsgHolder)
     using TForm::TForm;

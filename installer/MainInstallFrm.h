@@ -5,7 +5,6 @@
 
 #include <QString>
 
-class TButton;
 class TVelmFmtLabel;
 class TVelmTouchButton;
 class TCheckBox;

@@ -7,6 +7,8 @@
 #include "controls/VelmImageSource1.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TypInfo.h"
+#include "forms/VelmForms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
 
@@ -125,19 +127,49 @@ void PrintTo(const KindCase &c, std::ostream *os) { *os << ButtonKindName(c.Kind
 std::vector<KindCase> AllKinds()
 {
     // Every row of the table, written out, so that a changed row shows here.
-    return {{mkFirst, "f", 0, 42, "BFirst"}, {mkPrev, "&p", 0, 42, "BPrior"}, {mkNext, "&u", 0, 42, "BNext"},
+    return {
+        {mkFirst, "f", 0, 42, "BFirst"}, {mkPrev, "&p", 0, 42, "BPrior"}, {mkNext, "&u", 0, 42, "BNext"},
             {mkLast, "", 0, 42, "BLast"}, {mkAdd, "&Adaug", 0, 70, "BAdd"}, {mkDelete, "&Sterg", 0, 70, "BDelete"},
-            {mkRecord, "&Jurnal", 0, 70, "BRecord"}, {mkView, "&w", 0, 70, "BView"}, {mkPrint, "&Listare", 0, 70, "BPrint"},
-            {mkOK, "O&K", 1, 70, "BOk"}, {mkCancel, "&Renunt", 2, 70, "BCancel"}, {mkHelp, "S&faturi", 0, 70, "BHelp"},
+            {mkRecord, "&Jurnal", 0, 70, "BRecord"}, {mkView, "&w", 0, 70, "BView"},
+            {mkPrint, "&Listare", 0, 70, "BPrint"}, {mkOK, "O&K", 1, 70, "BOk"},
+            {mkCancel, "&Renunt", 2, 70, "BCancel"}, {mkHelp, "S&faturi", 0, 70, "BHelp"},
             {mkCustom, "", 0, 90, "BCustom"}, {mkYes, "&Da", 6, 90, "BYes"}, {mkNo, "&Nu", 7, 90, "BNo"},
-            {mkClose, "I&esire", 2, 90, "BExit"}, {mkAbort, "&Abandon", 3, 90, "BAbandon"}, {mkRetry, "&Retry", 4, 90, "BRetry"},
-            {mkIgnore, "&Ignora", 5, 90, "BIgnore"}, {mkAll, "&Toate", 12, 90, "BAll"}, {mkEdit, "&Modific", 0, 90, "BEdit"},
+            {mkClose, "I&esire", 2, 90, "BExit"}, {mkAbort, "&Abandon", 3, 90, "BAbandon"},
+            {mkRetry, "&Retry", 4, 90, "BRetry"}, {mkIgnore, "&Ignora", 5, 90, "BIgnore"},
+            {mkAll, "&Toate", 12, 90, "BAll"}, {mkEdit, "&Modific", 0, 90, "BEdit"},
             {mkAnalitic, "Analiti&c", 0, 90, "BAnalitic"}, {mkDetalii, "&Detalii", 0, 90, "BDetalii"},
-            {mkVelmora, "Velm&ora", 0, 90, "BVelmora"}, {mkSave, "Salve&z", 0, 90, "BSave"}, {mkPlus, "", 0, 42, "BPlus"},
-            {mkMail, "E&Mail", 0, 45, "BMail"}, {mkPrevPag, "", 0, 45, "BNextPag"}, {mkNextPag, "", 0, 45, "BPrevPag"},
-            {mkSaveAs, "", 0, 45, "BsaveAs"}, {mkYesToAll, "Toate=DA", 14, 90, "BAllYes"},
-            {mkNoToAll, "Toate=NU", 13, 90, "BAllNo"}, {mkClasif, "", 0, 45, "Clasif"}, {mkRubic, "", 0, 45, "Rubic"},
-            {mkBluePlay, "", 0, 24, "BluePlay"}, {mkExit, "", 0, 24, "BExitMic"}, {mkX1, "", 0, 24, "X1"}};
+            {mkVelmora, "Velm&ora", 0, 90, "BVelmora"}, {mkSave, "Salve&z", 0, 90, "BSave"},
+            {mkPlus, "", 0, 42, "BPlus"}, {mkUnelte, "", 0, 45, "BUnelte"}, {mkConfig, "", 0, 45, "BConfig"},
+            {mkStoc, "", 0, 45, "BStoc"}, {mkSold, "", 0, 45, "BSold"}, {mkIntr, "", 0, 45, "BIntr"},
+            {mkTransf, "", 0, 45, "BTransf"}, {mkIes, "", 0, 45, "BIes"}, {mkBani, "", 0, 45, "BBani"},
+            {mkMail, "E&Mail", 0, 45, "BMail"}, {mkBigExit, "", 0, 45, "BBigExit"}, {mkPlusAdd, "", 0, 45, "BPlusAdd"},
+            {mkMinusDel, "", 0, 45, "BMinusDel"}, {mkFirstPag, "", 0, 45, "BFirstPag"},
+            {mkLastPag, "", 0, 45, "BLastPag"}, {mkPrevPag, "", 0, 45, "BNextPag"}, {mkNextPag, "", 0, 45, "BPrevPag"},
+            {mknPrev, "", 0, 45, "BnPrev"}, {mknNext, "", 0, 45, "BnNext"}, {mkFind, "", 0, 45, "BFind"},
+            {mkFindNext, "", 0, 45, "BFindNext"}, {mkGrafic, "", 0, 45, "BGrafic"}, {mkSaveAs, "", 0, 45, "BsaveAs"},
+            {mkAddMic, "", 0, 45, "BAddMic"}, {mkDetaliiMic, "", 0, 45, "BDetaliiMic"},
+            {mkDeleteMic, "", 0, 45, "BDeleteMic"}, {mkFoaie, "", 0, 45, "BFoaie"}, {mkSplit, "", 0, 45, "BSplit"},
+            {mkCeas, "", 0, 45, "BCeas"}, {mkBlueClose, "", 0, 45, "BBlueClose"},
+            {mkBlueSearch, "", 0, 45, "BBlueSearch"}, {mkBlueAdd, "", 0, 45, "BBlueAdd"},
+            {mkBlueDetalii, "", 0, 45, "BBlueDetalii"}, {mkBlueEkiv, "", 0, 45, "BBlueEkiv"},
+            {mkBlueInfo, "", 0, 45, "BBlueInfo"}, {mkYesToAll, "Toate=DA", 14, 90, "BAllYes"},
+            {mkNoToAll, "Toate=NU", 13, 90, "BAllNo"}, {mkSagLeft, "", 0, 45, "BSagLeft"},
+            {mkSagRight, "", 0, 45, "BSagRight"}, {mkSagDown, "", 0, 45, "BSagDown"}, {mkSagUp, "", 0, 45, "BSagUp"},
+            {mkCodBare, "", 0, 45, "BCodBare"}, {mkBalanta, "", 0, 45, "BBalanta"}, {mkGuys, "", 0, 45, "BGuys"},
+            {mkSemafor, "", 0, 45, "BSemafor"}, {mkLupa, "", 0, 45, "BLupa"}, {mkDiskIn, "", 0, 45, "BDiskIn"},
+            {mkDiskOut, "", 0, 45, "BDiskOut"}, {mkDocStar, "", 0, 45, "BDocStar"}, {mkCertif, "", 0, 45, "BCertif"},
+            {mkContract, "", 0, 45, "BContract"}, {mkDocIn, "", 0, 45, "BDocIn"}, {mkSuport, "", 0, 45, "BSuport"},
+            {mkSubunit, "", 0, 45, "BSubunit"}, {mkFileIn, "", 0, 45, "BFileIn"}, {mkFileOut, "", 0, 45, "BFileOut"},
+            {mkClasif, "", 0, 45, "Clasif"}, {mkFilesBlue, "", 0, 45, "FilesBlue"}, {mkTools, "", 0, 45, "Tools"},
+            {mkAngrenaj, "", 0, 45, "Angrenaj"}, {mkBlocaj, "", 0, 45, "Blocaj"}, {mkKeie, "", 0, 45, "Keie"},
+            {mkSteag, "", 0, 45, "Steag"}, {mkBlitz, "", 0, 45, "Blitz"}, {mkClock, "", 0, 45, "Clock"},
+            {mkDosare, "", 0, 45, "Dosare"}, {mkExpert, "", 0, 45, "Expert"}, {mkRubic, "", 0, 45, "Rubic"},
+            {mkBluePlay, "", 0, 24, "BluePlay"}, {mkBlueRec, "", 0, 24, "BlueRec"},
+            {mkConstante, "", 0, 24, "BConstante"}, {mkMainExit, "", 0, 24, "BMainExit"},
+            {mkExit, "", 0, 24, "BExitMic"}, {mkWord, "", 0, 24, "BWord"}, {mkExcel, "", 0, 24, "BExcel"},
+            {mkPivot, "", 0, 24, "Pivot"}, {mkSuplim, "", 0, 24, "Suplim"}, {mkColor1, "", 0, 24, "Color1"},
+            {mkColor2, "", 0, 24, "Color2"}, {mkLupa1, "", 0, 24, "Lupa1"}, {mkEtaj, "", 0, 24, "Etaj"},
+            {mkPie, "", 0, 24, "Pie"}, {mkX1, "", 0, 24, "X1"}};
 }
 class KindTableTest : public ::testing::TestWithParam<KindCase> {};
 TEST_P(KindTableTest, Row)
@@ -151,14 +183,6 @@ TEST_P(KindTableTest, Row)
 }
 INSTANTIATE_TEST_SUITE_P(Buttons, KindTableTest, ::testing::ValuesIn(AllKinds()),
                          [](const auto &i) { return ButtonKindName(i.param.Kind).toStdString(); });
-
-TEST(Buttons, EveryRowOfTheTableHasAWidthAndAName)
-{
-    for (int k = 0; k < BtnInfoCount; ++k) {
-        EXPECT_GT(BtnInfoTable[k].Width, 0) << k;
-        EXPECT_FALSE(BtnInfoTable[k].Name.isEmpty()) << k;
-    }
-}
 
 class ButtonTest : public ::testing::Test {
 protected:
@@ -469,6 +493,97 @@ TEST_F(ButtonTest, InformationLabelIgnoresColoursBeyondItsTable)
     Form->SetClientWidth(300);
     TTestHarness::Grab(Form);
     EXPECT_EQ(L->Left(), 300 - L->Width() - 2);
+}
+
+struct FmtCase {
+    const char *name;
+    const char *Caption;
+    QStringList Segments;   // the segments with text: "text" and its marks, "|" between lines
+};
+void PrintTo(const FmtCase &c, std::ostream *os) { *os << c.name; }
+// Marks: b bold, i italic, s shadow, @ and the colour, ^ and the size, where they differ from the label's font.
+const FmtCase kFmt[] = {
+    {"Colour", "@9Error", {"Error @255"}}, {"Size", "&10Big", {"Big ^10"}}, {"Bold", "$2Bold", {"Bold b"}},
+    {"Italic", "$1Italic", {"Italic i"}}, {"BoldItalic", "$3x", {"x bi"}}, {"UnknownStyle", "$7x", {"x"}},
+    {"Shadow", "%Shadow%Plain", {"Shadow s", "Plain"}}, {"EscapedPercent", "50\\%", {"50%"}},
+    {"BackslashesStay", "C:\\Temp\\", {"C:\\Temp\\"}}, {"CommandAtTheEnd", "Total@1", {"Total"}},
+    {"AmpersandIsASizeCommand", "Salvare & Iesire", {"Salvare  Iesire"}}, {"EscapedAmpersand", "\\&", {"&"}},
+    {"ColourBeyondTheTable", "@37a@99b", {"ab"}}, {"LastColour", "@36a", {"a @-16777196"}},
+    {"Lines", "unu\r$2doi", {"unu", "|", "doi b"}},
+};
+class FmtMarkupTest : public ButtonTest, public ::testing::WithParamInterface<FmtCase> {};
+TEST_P(FmtMarkupTest, Segments)
+{
+    TFont Base;
+    Base.SetSize(8);
+    Base.SetColor(clWhite);
+    const TVelmFmtLines Lines = TVelmFmtLabel::ParseCaption(QString::fromUtf8(GetParam().Caption), &Base);
+    QStringList got;
+    for (size_t l = 0; l < Lines.size(); ++l) {
+        if (l > 0)
+            got << "|";
+        for (const TVelmFmtSegment &seg : Lines[l]) {
+            if (seg.Text.isEmpty())
+                continue;
+            QString marks;
+            if (seg.Font->Style().Contains(fsBold))
+                marks += 'b';
+            if (seg.Font->Style().Contains(fsItalic))
+                marks += 'i';
+            if (seg.Shadow)
+                marks += 's';
+            if (seg.Font->Color() != clWhite)
+                marks += QStringLiteral("@%1").arg(seg.Font->Color());
+            if (seg.Font->Size() != 8)
+                marks += QStringLiteral("^%1").arg(seg.Font->Size());
+            got << (marks.isEmpty() ? seg.Text : seg.Text + ' ' + marks);
+        }
+    }
+    EXPECT_EQ(got, GetParam().Segments);
+}
+INSTANTIATE_TEST_SUITE_P(Labels, FmtMarkupTest, ::testing::ValuesIn(kFmt),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+TEST(Labels, LoadedFontSizes)
+{
+    struct Case { double Ratio; int In, Out; };
+    const Case Cases[] = {{1.0, 9, 8}, {1.0, 10, 8}, {1.0, 8, 8}, {1.0, 11, 11}, {1.0, 7, 7},
+                          {1.25, 6, 8}, {1.25, 7, 8}, {1.25, 9, 9}};
+    const double Saved = PpiRatio;
+    for (const Case &c : Cases) {
+        PpiRatio = c.Ratio;
+        TFont F;
+        F.SetSize(c.In);
+        NormalizeLabelFont(&F);
+        EXPECT_EQ(F.Size(), c.Out) << c.Ratio << " " << c.In;
+    }
+    PpiRatio = Saved;
+}
+
+TEST_F(ButtonTest, LabelAcceleratorAndClickFocusItsControl)
+{
+    auto *Edit = new TEdit(Form);
+    Edit->SetParent(Form);
+    auto *Other = new TEdit(Form);
+    Other->SetParent(Form);
+    Other->SetTop(40);
+    auto *L = new TVelmActiveLabel(Form);
+    L->SetParent(Form);
+    L->SetCaption("&Fisier");
+    L->SetFocusControl(Edit);
+    Form->Show();
+    TTestHarness::ProcessEvents();
+    Other->SetFocus();
+    EXPECT_EQ(L->Perform(CM_DIALOGCHAR, 'x'), 0);
+    EXPECT_FALSE(Edit->Focused());
+    L->SetEnabled(false);
+    EXPECT_EQ(L->Perform(CM_DIALOGCHAR, 'f'), 0) << "a disabled label answers nothing";
+    L->SetEnabled(true);
+    EXPECT_EQ(L->Perform(CM_DIALOGCHAR, 'f'), 1);
+    EXPECT_TRUE(Edit->Focused());
+    Other->SetFocus();
+    TTestHarness::Click(L);
+    EXPECT_TRUE(Edit->Focused());
 }
 
 // ---- the gallery -----------------------------------------------------------------------------------
