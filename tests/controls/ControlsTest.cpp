@@ -5,7 +5,9 @@
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
 #include "controls/VelmImageSource1.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/TypInfo.h"
 #include "forms/VelmForms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -15,7 +17,10 @@
 #include "platform/vcl/ImgList.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QEvent>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -113,6 +118,37 @@ TEST(ColourNames, CancelledDialogGivesBackWhatItWasGiven)
         H.OnDialog([](QDialog *D) { D->reject(); });
         EXPECT_EQ(ExecuteColorDialog(c), c);
     }
+}
+
+TEST(ColourNames, CustomColoursComeFromMyColorsAndGoBackThere)
+{
+    TTestHarness H;
+    QTemporaryDir Dir;
+    OverrideExeDir(Dir.path());
+    const QString File = Dir.filePath("MyColors.dat");
+    // no file: a cancelled dialog writes none
+    H.OnDialog([](QDialog *D) { D->reject(); });
+    EXPECT_EQ(ExecuteColorDialog(0x123456), 0x123456);
+    EXPECT_FALSE(QFile::exists(File));
+    {
+        QFile F(File);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("ColorA=0000FF\nColorB=00FF00\n");
+    }
+    QColor First;
+    H.OnDialog([&First](QDialog *D) {
+        First = QColorDialog::customColor(0);
+        static_cast<QColorDialog *>(D)->setCurrentColor(QColor(0x10, 0x20, 0x30));
+        D->accept();
+    });
+    EXPECT_EQ(ExecuteColorDialog(clBtnFace), 0x302010);
+    EXPECT_EQ(First, QColor(Qt::red));
+    TStringList Saved;
+    Saved.LoadFromFile(File);
+    EXPECT_EQ(Saved.Count(), 16);
+    EXPECT_EQ(Saved.Values("ColorA"), "0000FF");
+    EXPECT_EQ(Saved.Values("ColorB"), "00FF00");
+    OverrideExeDir({});
 }
 
 // ---- the kind table -------------------------------------------------------------------------------------
