@@ -94,6 +94,7 @@ VL_BEGIN_CLASS(TMsgHolder, TForm)
     .Event("OnDblClickKMemo", &TMsgHolder::OnDblClickKMemo)
     .Method("VelmTitleFormCloseQuery", &TMsgHolder::VelmTitleFormCloseQuery)
     .Method("VelmTitleFormKeyDown", &TMsgHolder::VelmTitleFormKeyDown)
+    .Method("VelmTitleFormShow", &TMsgHolder::VelmTitleFormShow)
     .Method("PStartDblClick", &TMsgHolder::PStartDblClick)
     .Method("BComponentsClick", &TMsgHolder::BComponentsClick)
     .Method("BTraceClick", &TMsgHolder::BTraceClick)
@@ -228,6 +229,15 @@ void TMsgHolder::SaveLogs()
         KLines()->SaveToFile(LastMsgLogFile + u'K');
     if (PLines()->Count() > 0)
         PLines()->SaveToFile(LastMsgLogFile + u'P');
+}
+
+void TMsgHolder::VelmTitleFormShow(TObject *)
+{
+    // The window's own tool buttons write no stopwatch lines into the trace they show. The recorder's
+    // flag on the memo comes with the framework's memo.
+    for (TVelmNiceButton *B : std::initializer_list<TVelmNiceButton *>{BPlus, BMinus, BHide, BFind, BFindNext, BClear,
+                                                                     BComponents})
+        B->VoodooButton = true;
 }
 
 void TMsgHolder::VelmTitleFormKeyDown(TObject *, uint16_t &Key, TShiftState Shift)
@@ -532,12 +542,6 @@ void ShowMsgHolder(const TOnDblClickKMemo &Handler)
         return;
     TCustomForm *active = Screen ? Screen->ActiveForm() : nullptr;
     auto *holder = New<TMsgHolder>(Application);
-    // The window's own buttons write no stopwatch lines into the trace they show.
-    for (TVelmNiceButton *B : std::initializer_list<TVelmNiceButton *>{holder->BPlus, holder->BMinus, holder->BComponents,
-                                                                     holder->BFind, holder->BFindNext, holder->BHide,
-                                                                     holder->oBtCancel, holder->BClear})
-        if (B)
-            B->VoodooButton = true;
     MsgHolder = holder;
     if (RecorderActive)
         ScriptMemo = holder->MsgLines();

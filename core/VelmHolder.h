@@ -83,6 +83,7 @@ class TMsgHolder : public TForm {
     // " AutoSalvare". The window stays, hidden.
     void VelmTitleFormCloseQuery(TObject *Sender, bool &CanClose);
     void VelmTitleFormKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
+    void VelmTitleFormShow(TObject *Sender);
     void PStartDblClick(TObject *Sender);
     void BComponentsClick(TObject *Sender);
     void BTraceClick(TObject *Sender);

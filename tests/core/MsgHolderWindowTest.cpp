@@ -67,6 +67,15 @@ TEST_F(MsgHolderWindow, ResourceGivesEveryComponentItsTextAndHandler)
         {W->BHide, "Memorare fara afisare#ascunde/arata text"}, {W->BClear, "Sterge textul"}};
     for (const auto &[control, hint] : hints)
         EXPECT_EQ(control->Hint(), hint) << control->Name().toStdString();
+    // the framework's buttons with their kinds; once shown, the tool buttons start no stopwatch
+    const QList<std::pair<TVelmNiceButton *, TVelmButtonKind>> kinds = {
+        {W->BPlus, mkSagDown}, {W->BMinus, mkSagUp}, {W->BComponents, mkHelp1}, {W->BFind, mkLupa},
+        {W->BFindNext, mkFindNext}, {W->BHide, mkView}, {W->BClear, mkDeleteMic}, {W->oBtCancel, mkExit}};
+    for (const auto &[button, kind] : kinds) {
+        EXPECT_EQ(button->Kind(), kind) << button->Name().toStdString();
+        EXPECT_EQ(button->VoodooButton, button != W->oBtCancel) << button->Name().toStdString();
+    }
+    EXPECT_EQ(W->oBtCancel->ModalResult(), mrCancel);
     EXPECT_THAT(QStringList({W->BTrace->Caption(), W->Beep->Caption(), W->NoMsg->Caption(), W->AutoSalvare->Caption(),
                              W->SQL->Caption(), W->oBtCancel->Caption(), W->Label2->Caption(), W->Label1->Caption(),
                              W->Label3->Caption()}),
