@@ -95,7 +95,7 @@ void TVelm_MultiLine::AddRow(TVelm_Row *Row)
 void NormalizeLabelFont(TFont *Font)
 {
     const int s = Font->Size();
-    if (PpiRatio == 1.0 ? (s == 9 || s == 10) : (s == 6 || s == 7))
+    if (PpiScale == 1.0 ? (s == 9 || s == 10) : (s == 6 || s == 7))
         Font->SetSize(8);
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/rtl/TypInfo.h"
 
-double PpiRatio = 1.0;
+double PpiScale = 1.0;
 
 TColor TVelmTitleForm::GetHiddenColor(const QString &aName, TColor aColor)
 {

@@ -29,5 +29,6 @@ class TVelmTransparentPanel : public TPanel {
     TBitmap *Background = nullptr;         // the captured picture, or nil
 };
 
-// 1.0 in this program: the labels' load step compares it with 1.0.
-extern double PpiRatio;
+// The screen's scale for the framework's pictures; the main window sets it, 1.0 in this program. The
+// labels' load step compares it with 1.0.
+extern double PpiScale;

@@ -585,15 +585,15 @@ TEST(Labels, LoadedFontSizes)
     struct Case { double Ratio; int In, Out; };
     const Case Cases[] = {{1.0, 9, 8}, {1.0, 10, 8}, {1.0, 8, 8}, {1.0, 11, 11}, {1.0, 7, 7},
                           {1.25, 6, 8}, {1.25, 7, 8}, {1.25, 9, 9}};
-    const double Saved = PpiRatio;
+    const double Saved = PpiScale;
     for (const Case &c : Cases) {
-        PpiRatio = c.Ratio;
+        PpiScale = c.Ratio;
         TFont F;
         F.SetSize(c.In);
         NormalizeLabelFont(&F);
         EXPECT_EQ(F.Size(), c.Out) << c.Ratio << " " << c.In;
     }
-    PpiRatio = Saved;
+    PpiScale = Saved;
 }
 
 TEST_F(ButtonTest, LabelAcceleratorAndClickFocusItsControl)
