@@ -43,6 +43,19 @@ VL_ENUM(TVelmButtonKind, mkFirst, mkPrev, mkNext, mkLast, mkAdd, mkDelete, mkRec
         mkSold2, mkStea, mkTaxe, mkTransfer, mkXRosu, mkLimba, mkLimba1, mkLimba2, mkbArhiva, mkbAsoc,
         mkbExpert, mkbJurnal, mkbList2D, mkbMail, mkbPrint, mkbToate, mkbToWord, mkCamion, mkColorPicker)
 
+// The small glyphs, faces and animations of the image repository, and the modules a theme belongs to.
+VL_ENUM(TVelmGlifeKind, glPermis, glInterzis, glSurub, glLinii, glCheck, glRadio, glAnulat, glGrupX, glGrup0,
+        glCrescator, glDescrescator, glToolVert, glToolOriz, glImgEsc, glSCLogo, glPag, glVelmora, glBuget,
+        glExpert, glRubic, glMainExit, glGridSortDown, glGridSortUp, glGridSortUpDown, glOperat, glHand,
+        glBlocat, glSelector)
+VL_ENUM(TVelmFacesKindType, faceHatch, faceButton, faceSpeed, faceLookup, faceIcon, faceMijloc, faceHartie,
+        faceStopMark, faceListe, faceMain, faceTabCtrl, faceMenuTabCtrl, faceMenuTabCtrlL, faceSiglaVelmora,
+        faceSiglaVelmora2, faceSiglaVelmoraL, faceSiglaVelmora2L, faceLookupLight, faceMainTitleBarSliceE,
+        faceMainTitleBarSliceEL, faceMainTitleBarSliceD, faceTitleBarSliceE, faceTitleBarSliceD, faceService,
+        faceNewTask, faceNoFilter, faceCompuse, faceSerii, faceInfo, faceNewMess, faceAdaugare)
+VL_ENUM(TVelmAnimatedKindType, animLeftHand, animBuline)
+VL_ENUM(TVelmModuleKind, mDate, mListe, mDocument, mService, mRetail, mRestaurant)
+
 struct TVelmButtonInfo {
     TButton *Button = nullptr;   // not owned
     bool Enabled = false;

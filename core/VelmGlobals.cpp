@@ -3,6 +3,8 @@
 #include "platform/os/RemoteWindow.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/vcl/Forms.h"
+#include "core/VelmHolder.h"
 
 bool IsPostgres = false;
 bool InteractiveMode = false;
@@ -31,6 +33,7 @@ bool TouchScreenMode = false;
 bool GenerareMode = false;
 bool AutoClosing = false;
 bool MultiLanguage = false;
+bool LargeFontOption = false;
 bool TranslationEditMode = false;
 QString ParserExchangeFolder = UserRuntimeFolder(QStringLiteral("OraToPGServer"));
 
@@ -73,4 +76,32 @@ void WriteIniString(const QString &Section, const QString &Key, const QString &V
 std::unique_ptr<TMemIniFile> OpenExeIniFile(const QString &BaseName)
 {
     return std::make_unique<TMemIniFile>(ExeFilePath(BaseName + QStringLiteral(".ini")));
+}
+
+namespace {
+const TCustomForm *RecorderForm(const TComponent *Control)
+{
+    if (!Control)
+        return nullptr;
+    if (auto *F = dynamic_cast<const TCustomForm *>(Control->Owner()))
+        return F;
+    auto *C = dynamic_cast<const TControl *>(Control);
+    while (C && C->Parent())
+        C = C->Parent();
+    return dynamic_cast<const TCustomForm *>(C);
+}
+}  // namespace
+
+QString RecorderFormName(const TComponent *Control)
+{
+    if (!ScriptMemo)
+        return {};
+    const TCustomForm *F = RecorderForm(Control);
+    return F ? F->Name() : QString();
+}
+
+QString RecorderExecuteFormPrefix(const TComponent *Control)
+{
+    const TCustomForm *F = RecorderForm(Control);
+    return QStringLiteral("  ExecuteForm(") + (F ? F->Name() : QString()) + QStringLiteral(",'");
 }

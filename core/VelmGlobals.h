@@ -45,6 +45,14 @@ extern bool TranslationEditMode;
 // The folder through which the converter and the parser program exchange their files: on Linux the
 // user's own folder that both programs compute alike (UserRuntimeFolder "OraToPGServer").
 extern QString ParserExchangeFolder;
+extern bool LargeFontOption;                  // never set here: a font of size 8 would become 9
+
+class TComponent;
+// The recorder's view of a control: the name of its form (empty unless ScriptMemo is set) and the
+// start of its script line. The form's script alias comes with the recorder; the form's name stands
+// for it until then.
+QString RecorderFormName(const TComponent *Control);
+QString RecorderExecuteFormPrefix(const TComponent *Control);
 
 // The executable's folder + FileName, whatever FileName holds; "" when anything fails.
 QString ReadIniString(const QString &Section, const QString &Key, const QString &FileName);

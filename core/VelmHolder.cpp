@@ -1,5 +1,6 @@
 #include "core/VelmHolder.h"
 
+#include "controls/VelmButtons.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/Files.h"
@@ -93,6 +94,7 @@ VL_BEGIN_CLASS(TMsgHolder, TForm)
     .Event("OnDblClickKMemo", &TMsgHolder::OnDblClickKMemo)
     .Method("VelmTitleFormCloseQuery", &TMsgHolder::VelmTitleFormCloseQuery)
     .Method("VelmTitleFormKeyDown", &TMsgHolder::VelmTitleFormKeyDown)
+    .Method("VelmTitleFormShow", &TMsgHolder::VelmTitleFormShow)
     .Method("PStartDblClick", &TMsgHolder::PStartDblClick)
     .Method("BComponentsClick", &TMsgHolder::BComponentsClick)
     .Method("BTraceClick", &TMsgHolder::BTraceClick)
@@ -227,6 +229,15 @@ void TMsgHolder::SaveLogs()
         KLines()->SaveToFile(LastMsgLogFile + u'K');
     if (PLines()->Count() > 0)
         PLines()->SaveToFile(LastMsgLogFile + u'P');
+}
+
+void TMsgHolder::VelmTitleFormShow(TObject *)
+{
+    // The window's own tool buttons write no stopwatch lines into the trace they show. The recorder's
+    // flag on the memo comes with the framework's memo.
+    for (TVelmNiceButton *B : std::initializer_list<TVelmNiceButton *>{BPlus, BMinus, BHide, BFind, BFindNext, BClear,
+                                                                     BComponents})
+        B->VoodooButton = true;
 }
 
 void TMsgHolder::VelmTitleFormKeyDown(TObject *, uint16_t &Key, TShiftState Shift)

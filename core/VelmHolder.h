@@ -12,25 +12,25 @@ class TStrings;
 using TOnTraceMessage = std::function<void(const QString &Mesaj)>;
 using TOnDblClickKMemo = std::function<void(const QString &Mesaj)>;
 
-class TButton;
 class TCheckBox;
 class TLabel;
 class TMemo;
 class TPanel;
-class TSpeedButton;
+class TVelmGlassButton;
+class TVelmTouchButton;
 class TSplitter;
 
-// The window. Its title bar is the platform window's own; speed buttons with a sign stand in for the
-// framework's glyph buttons, plain check boxes and memos for its active ones.
+// The window. Its title bar is the platform window's own; plain check boxes and memos stand in for the
+// framework's active ones.
 class TMsgHolder : public TForm {
     VL_CLASS(TMsgHolder)
     using TForm::TForm;
     ~TMsgHolder() override;
 
     TPanel *PStart = nullptr;
-    TSpeedButton *BPlus = nullptr;
-    TSpeedButton *BMinus = nullptr;
-    TButton *BComponents = nullptr;
+    TVelmTouchButton *BPlus = nullptr;
+    TVelmTouchButton *BMinus = nullptr;
+    TVelmGlassButton *BComponents = nullptr;
     TPanel *Panel1 = nullptr;
     TCheckBox *BTrace = nullptr;
     TCheckBox *Beep = nullptr;
@@ -38,17 +38,17 @@ class TMsgHolder : public TForm {
     TCheckBox *AutoSalvare = nullptr;
     TCheckBox *SQL = nullptr;
     TPanel *PDate = nullptr;
-    TSpeedButton *BFind = nullptr;
-    TSpeedButton *BFindNext = nullptr;
-    TSpeedButton *BHide = nullptr;
-    TButton *oBtCancel = nullptr;
+    TVelmTouchButton *BFind = nullptr;
+    TVelmTouchButton *BFindNext = nullptr;
+    TVelmTouchButton *BHide = nullptr;
+    TVelmTouchButton *oBtCancel = nullptr;
     TMemo *MsgMemo = nullptr;
     TSplitter *SplitterPreview = nullptr;
     TPanel *Panel4 = nullptr;
     TLabel *Label2 = nullptr;
     TMemo *KMemo = nullptr;
     TPanel *Panel5 = nullptr;
-    TSpeedButton *BClear = nullptr;
+    TVelmTouchButton *BClear = nullptr;
     TLabel *Label1 = nullptr;
     TMemo *Keep = nullptr;
     TSplitter *Splitter1 = nullptr;
@@ -83,6 +83,7 @@ class TMsgHolder : public TForm {
     // " AutoSalvare". The window stays, hidden.
     void VelmTitleFormCloseQuery(TObject *Sender, bool &CanClose);
     void VelmTitleFormKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
+    void VelmTitleFormShow(TObject *Sender);
     void PStartDblClick(TObject *Sender);
     void BComponentsClick(TObject *Sender);
     void BTraceClick(TObject *Sender);

@@ -7,6 +7,7 @@
 #include <QPoint>
 
 class TButton;
+class TVelmNiceButton;
 class TCheckBox;
 class TImage;
 class TLabel;
@@ -32,10 +33,10 @@ class TMessageForm : public TForm {
     TPanel *PMess = nullptr;
     TLabel *MsgLAbel = nullptr;
     TPanel *PButt = nullptr;
-    TButton *BtnRenunt = nullptr;
-    TButton *BtnOk = nullptr;
-    TButton *BtnDa = nullptr;
-    TButton *BtnNu = nullptr;
+    TVelmNiceButton *BtnRenunt = nullptr;
+    TVelmNiceButton *BtnOk = nullptr;
+    TVelmNiceButton *BtnDa = nullptr;
+    TVelmNiceButton *BtnNu = nullptr;
     TPanel *Margine = nullptr;
     TPanel *ColtDS = nullptr;
     TImage *cAtentie = nullptr;

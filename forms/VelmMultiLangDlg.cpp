@@ -1,5 +1,6 @@
 #include "forms/VelmMultiLangDlg.h"
 
+#include "controls/VelmButtons.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"

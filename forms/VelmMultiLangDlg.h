@@ -1,6 +1,6 @@
 #pragma once
 // The framework's message box and its process-wide state. GUI thread only.
-#include "controls/VelmImageSource.h"
+#include "core/VelmCtrl32Global.h"
 #include "platform/rtl/Set.h"
 #include "platform/vcl/Forms.h"
 

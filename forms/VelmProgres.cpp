@@ -1,5 +1,6 @@
 #include "forms/VelmProgres.h"
 
+#include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"

@@ -3,7 +3,7 @@
 // window repaints and its buttons answer while the caller's loop runs. GUI thread only.
 #include "platform/vcl/Forms.h"
 
-class TButton;
+class TVelmGlassButton;
 class TControl;
 class TGauge;
 class TLabel;
@@ -16,8 +16,8 @@ class TVelmProgres : public TForm {
 
     TPanel *TitleBar1 = nullptr;
     TGauge *gauge = nullptr;
-    TButton *oBtCancel = nullptr;
-    TButton *VelmNiceButton1 = nullptr;   // "Stiva": the message stack
+    TVelmGlassButton *oBtCancel = nullptr;
+    TVelmGlassButton *VelmNiceButton1 = nullptr;   // "Stiva": the message stack
     TPanel *PBack = nullptr;
     TLabel *Mesaj = nullptr;
 

@@ -1,5 +1,7 @@
 #include "installer/LoginInstallFrm.h"
 
+#include "controls/VelmActives.h"
+#include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "installer/MainInstallFrm.h"
 #include "platform/vcl/StdCtrls.h"

@@ -3,7 +3,8 @@
 // account and fills the main window's server information. GUI thread only.
 #include "platform/vcl/Forms.h"
 
-class TButton;
+class TVelmFmtLabel;
+class TVelmTouchButton;
 class TEdit;
 class TImage;
 class TLabel;
@@ -14,13 +15,13 @@ class TFrmLoginInstall : public TForm {
     using TForm::TForm;
 
     TPanel *VelmTitleBar1 = nullptr;
-    TLabel *FmtLabelInfo1 = nullptr;
+    TVelmFmtLabel *FmtLabelInfo1 = nullptr;
     TImage *mVLE1 = nullptr;
     TLabel *vle_link1 = nullptr;
     TLabel *Server = nullptr;
     TLabel *LParola1 = nullptr;
     TLabel *oCancel = nullptr;
-    TButton *oOk = nullptr;
+    TVelmTouchButton *oOk = nullptr;
     TEdit *oPassw = nullptr;
     TEdit *oUsers = nullptr;
     TLabel *DBA = nullptr;

@@ -1,5 +1,7 @@
 #include "installer/MainInstallFrm.h"
 
+#include "controls/VelmActives.h"
+#include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/db/FDComp.h"
 #include "installer/MartorLoad.h"

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-class TButton;
+class TVelmFmtLabel;
+class TVelmTouchButton;
 class TCheckBox;
 class TImage;
 class TLabel;
@@ -18,8 +19,8 @@ class TFrmMainInstall : public TForm {
     explicit TFrmMainInstall(TComponent *AOwner);
 
     TVelmSQLConnection *OraInstConn = nullptr;
-    TLabel *VelmFmtLabel2 = nullptr;
-    TButton *oBtnInstall = nullptr;
+    TVelmFmtLabel *VelmFmtLabel2 = nullptr;
+    TVelmTouchButton *oBtnInstall = nullptr;
     TCheckBox *chkBigFile = nullptr;
     TCheckBox *chkUnlimitedLifePass = nullptr;
     TCheckBox *chkUnlimitedLogon = nullptr;

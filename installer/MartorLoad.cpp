@@ -43,7 +43,8 @@ void ExecStep(const QString &Command)
     Exec(Command);
 }
 
-void ShowError(const QString &Text)
+// An error with the single button OK (the framework's ShowError offers Cancel).
+void ShowLoadError(const QString &Text)
 {
     VelmMessageDlg(Text, QString(), mtError, TMsgDlgButtons{mbOK}, mbOK, 0);
 }
@@ -409,7 +410,7 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
 
     const auto Refuse = [&](const QString &Reason) {
         TraceMessage(QStringLiteral(" "), QStringLiteral("decompress err: ") + FileName);
-        ShowError(QStringLiteral("Nu pot dezarhiva ") + ExtractFileName(FileName) + QStringLiteral(" !")
+        ShowLoadError(QStringLiteral("Nu pot dezarhiva ") + ExtractFileName(FileName) + QStringLiteral(" !")
                   + (Reason.isEmpty() ? QString() : u'#' + Reason));
         return false;
     };
@@ -421,7 +422,7 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
         if (Zip.IndexOf(InfoFile) >= 0)
             Zip.Extract(InfoFile, m_StructDir, false);
         if (!FileExists(m_StructDir + InfoFile)) {
-            ShowError(MsgNoVersion);
+            ShowLoadError(MsgNoVersion);
             return false;
         }
         m_VerNew = -1;
@@ -435,15 +436,15 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
             m_VerNew = -1;
         }
         if (!(m_VerNew > 0)) {
-            ShowError(MsgNoVersion);
+            ShowLoadError(MsgNoVersion);
             return false;
         }
         if (m_LoadType == ltVerLight && m_ModArhiva != QStringLiteral("LIGHT")) {
-            ShowError(QStringLiteral("Arhiva nu este valida !!! Tip acceptat :LIGHT"));
+            ShowLoadError(QStringLiteral("Arhiva nu este valida !!! Tip acceptat :LIGHT"));
             return false;
         }
         if (m_LoadType != ltVerLight && m_ModArhiva == QStringLiteral("LIGHT")) {
-            ShowError(QStringLiteral("Arhiva nu este valida !!! Tipuri acceptate :TEXT,XML"));
+            ShowLoadError(QStringLiteral("Arhiva nu este valida !!! Tipuri acceptate :TEXT,XML"));
             return false;
         }
         const QString Question = (m_Tip == 0 ? QStringLiteral("Versiune arhiva service : ")
@@ -619,7 +620,7 @@ bool TMartorLoad::LoadStructureOracle()
     StepProgress(Keep);
     Block("TERMINA_INCARCARE");
     if (!DateIncarcateOk()) {
-        ShowError(QStringLiteral("Datele structurii ") + S + QStringLiteral(" nu au fost incarcate complet !!"));
+        ShowLoadError(QStringLiteral("Datele structurii ") + S + QStringLiteral(" nu au fost incarcate complet !!"));
         return false;
     }
     if (m_ModArhiva == QStringLiteral("XML") && m_LoadType == ltInstall)

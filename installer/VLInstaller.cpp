@@ -32,6 +32,10 @@
 #include "oratopg/OraToPGTools.h"
 #include "core/VelmVora32Global.h"
 #include "core/uCustomStrings.h"
+#include "controls/VelmActives.h"
+#include "controls/VelmButtons.h"
+#include "controls/VelmColors.h"
+#include "controls/VelmImageSource.h"
 
 #include <QtDebug>
 
@@ -57,6 +61,10 @@ struct TUnit {
 // The order in which the units start; they stop in the reverse order.
 const TUnit Units[] = {
     {InitializeForms, FinalizeForms},
+    {InitializeVelmColors, FinalizeVelmColors},
+    {RegisterVelmButtons, nullptr},
+    {InitializeVelmActives, nullptr},
+    {InitializeVelmImageSource, FinalizeVelmImageSource},
     {InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg},
     {nullptr, FinalizeVelmFileDialogs},
     {InitializeTexteCtrl32, FinalizeTexteCtrl32},

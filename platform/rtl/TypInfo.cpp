@@ -175,7 +175,20 @@ void RegisterIntegerConsts(const QString &TypeName, const std::vector<std::pair<
     Registry &r = registry();
     QMutexLocker g(&r.lock);
     auto &list = r.idents[TypeName.toUpper()];
-    list.insert(list.end(), Idents.begin(), Idents.end());
+    // The latest registration is searched first, so a unit can give a value a name of its own.
+    list.insert(list.begin(), Idents.begin(), Idents.end());
+}
+
+void UnregisterIntegerConsts(const QString &TypeName, const std::vector<std::pair<QString, qint64>> &Idents)
+{
+    Registry &r = registry();
+    QMutexLocker g(&r.lock);
+    auto &list = r.idents[TypeName.toUpper()];
+    for (const auto &ident : Idents) {
+        const auto it = std::find(list.begin(), list.end(), ident);
+        if (it != list.end())
+            list.erase(it);
+    }
 }
 
 bool IdentToInt(const QString &TypeName, const QString &Ident, qint64 &Value)

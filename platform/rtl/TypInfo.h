@@ -83,8 +83,10 @@ void RegisterClasses(std::initializer_list<const TClassInfo *> Classes);
 const TClassInfo *GetClass(const QString &ClassName);   // nullptr when not registered
 const TClassInfo &FindClass(const QString &ClassName);  // raises EClassNotFound
 
-// Named integer constants of a type ("clRed" of TColor, "crHourGlass" of TCursor), for streaming.
+// Named integer constants of a type ("clRed" of TColor, "crHourGlass" of TCursor), for streaming. A later
+// registration is searched before the earlier ones; unregistering removes one registration's entries.
 void RegisterIntegerConsts(const QString &TypeName, const std::vector<std::pair<QString, qint64>> &Idents);
+void UnregisterIntegerConsts(const QString &TypeName, const std::vector<std::pair<QString, qint64>> &Idents);
 bool IdentToInt(const QString &TypeName, const QString &Ident, qint64 &Value);
 bool IntToIdent(const QString &TypeName, qint64 Value, QString &Ident);
 

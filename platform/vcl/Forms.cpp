@@ -1,5 +1,7 @@
 #include "platform/vcl/Forms.h"
 
+#include "platform/vcl/ImgList.h"
+
 #include "platform/vcl/Controls_p.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -1176,7 +1178,7 @@ void InitializeForms()
                      &TSplitter::StaticClass(), &TRadioGroup::StaticClass(), &TGauge::StaticClass(),
                      &TSpeedButton::StaticClass(), &TBitBtn::StaticClass(), &TOpenDialog::StaticClass(),
                      &TSaveDialog::StaticClass(), &TFontDialog::StaticClass(), &TColorDialog::StaticClass(),
-                     &TMenuItem::StaticClass(),
+                     &TMenuItem::StaticClass(), &TImageList::StaticClass(),
                      &TPopupMenu::StaticClass(), &TMainMenu::StaticClass(), &TAction::StaticClass(),
                      &TActionList::StaticClass(), &TTreeView::StaticClass(), &TPageControl::StaticClass(),
                      &TTabSheet::StaticClass(), &TStringGrid::StaticClass(), &TScrollBox::StaticClass(),

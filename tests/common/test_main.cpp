@@ -1,3 +1,7 @@
+#include "controls/VelmActives.h"
+#include "controls/VelmButtons.h"
+#include "controls/VelmColors.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -19,6 +23,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The framework's controls and colour names stream in every program's forms, as at start-up.
+    InitializeVelmColors();
+    RegisterVelmButtons();
+    InitializeVelmActives();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,8 @@
 #include "core/VelmDBDataModule.h"
 #include "core/VelmHolder.h"
 
+#include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "platform/vcl/WinApi.h"
@@ -10,7 +12,6 @@
 
 #include "tests/common/testenv.h"
 
-#include <QDir>
 #include <QWidget>
 
 namespace {
@@ -66,6 +67,15 @@ TEST_F(MsgHolderWindow, ResourceGivesEveryComponentItsTextAndHandler)
         {W->BHide, "Memorare fara afisare#ascunde/arata text"}, {W->BClear, "Sterge textul"}};
     for (const auto &[control, hint] : hints)
         EXPECT_EQ(control->Hint(), hint) << control->Name().toStdString();
+    // the framework's buttons with their kinds; once shown, the tool buttons start no stopwatch
+    const QList<std::pair<TVelmNiceButton *, TVelmButtonKind>> kinds = {
+        {W->BPlus, mkSagDown}, {W->BMinus, mkSagUp}, {W->BComponents, mkHelp1}, {W->BFind, mkLupa},
+        {W->BFindNext, mkFindNext}, {W->BHide, mkView}, {W->BClear, mkDeleteMic}, {W->oBtCancel, mkExit}};
+    for (const auto &[button, kind] : kinds) {
+        EXPECT_EQ(button->Kind(), kind) << button->Name().toStdString();
+        EXPECT_EQ(button->VoodooButton, button != W->oBtCancel) << button->Name().toStdString();
+    }
+    EXPECT_EQ(W->oBtCancel->ModalResult(), mrCancel);
     EXPECT_THAT(QStringList({W->BTrace->Caption(), W->Beep->Caption(), W->NoMsg->Caption(), W->AutoSalvare->Caption(),
                              W->SQL->Caption(), W->oBtCancel->Caption(), W->Label2->Caption(), W->Label1->Caption(),
                              W->Label3->Caption()}),
@@ -309,6 +319,8 @@ TEST_F(MsgHolderWindow, ActiveComponentsListTheApplicationsComponentsLastFirst)
 
 TEST_F(MsgHolderWindow, Screenshot)
 {
+    if (!ImageSource)
+        InitializeVelmImageSource();   // the buttons' pictures
     W->SetWidth(698);
     W->SetHeight(484);
     W->BTrace->SetChecked(true);
@@ -321,9 +333,7 @@ TEST_F(MsgHolderWindow, Screenshot)
     W->Keep->SetText("FIRMA");
     W->PDate->SetCaption("09.12.2026 13:05:07");
     TTestHarness::ProcessEvents(50);
-    const QString file = vltest::outputDir() + "/core/msgholder.png";
-    QDir().mkpath(vltest::outputDir() + "/core");
-    EXPECT_TRUE(TTestHarness::SaveToPng(W, file));
+    EXPECT_TRUE(TTestHarness::SaveToPng(W, vltest::outputDir(QStringLiteral("controls")) + "/msgholder.png"));
 }
 
 }  // namespace

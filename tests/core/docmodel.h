@@ -2,6 +2,7 @@
 // The document model of tests/fixtures/docmodel.sql in a database of the test's own on the test
 // server (so that test programs and ctest -j share the server), sessions of the system on it, the
 // record-editing tables of one document and the messages the system shows meanwhile.
+#include "controls/VelmButtons.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
 #include "core/VelmDBTables.h"

@@ -1,3 +1,5 @@
+#include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -11,6 +13,7 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "platform/vcl/WinApi.h"
 #include "tests/common/qtprinters.h"
+#include "tests/common/testenv.h"
 
 #include <QElapsedTimer>
 
@@ -327,13 +330,15 @@ TEST_F(MessageDlg, FormSizeStaysWithinItsLimits)
 // type stand beside the message, not under it.
 TEST_F(MessageDlg, TextsAreWholeAndPicturesBesideTheMessage)
 {
+    if (!ImageSource)
+        InitializeVelmImageSource();   // the buttons' faces, for the screenshots
     struct Case { TMsgDlgType Type; TMsgDlgButtons Buttons; };
     const Case Cases[] = {{mtWarning, {mbOK}}, {mtError, {mbOK}}, {mtInformation, {mbOK}},
                           {mtConfirmation, {mbYes, mbNo, mbCancel}}, {mtCustom, {mbYes, mbNo}}};
     for (const Case &C : Cases) {
         SCOPED_TRACE(int(C.Type));
         Seen S;
-        Answer(mrOk, S, [](TMessageForm *F) {
+        Answer(mrOk, S, [&C](TMessageForm *F) {
             auto Whole = [](TLabel *L, TControl *Within) {
                 TCanvas Measure;
                 Measure.SetFont(L->Font());
@@ -363,6 +368,8 @@ TEST_F(MessageDlg, TextsAreWholeAndPicturesBesideTheMessage)
                 }
             EXPECT_EQ(Large, 1);
             EXPECT_EQ(Corner, 1);
+            EXPECT_TRUE(TTestHarness::SaveToPng(
+                F, vltest::outputDir(QStringLiteral("controls")) + QStringLiteral("/message_%1.png").arg(EnumInfoOf(C.Type).NameOf(C.Type))));
         });
         VelmMessageDlg(QStringLiteral("Versiune arhiva service : 5,12 !. Continuati incarcarea?"), {}, C.Type, C.Buttons,
                        mbOK, 0);

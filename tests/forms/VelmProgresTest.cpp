@@ -2,11 +2,14 @@
 // caller's controls disabled while it is open and restored after.
 #include "forms/VelmProgres.h"
 
+#include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "core/VelmGlobals.h"
 #include "tests/common/qtprinters.h"
+#include "tests/common/testenv.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -94,6 +97,19 @@ TEST_F(ProgressTest, GaugeFollowsAboutEveryFivePixels)
     StepProgress("Cu text");   // a step with its own text always rewrites the label
     EXPECT_EQ(Text(), "Cu text(17/1000)");
     EXPECT_EQ(ProgressForm->gauge->Progress(), 16);
+}
+
+TEST_F(ProgressTest, Screenshot)
+{
+    if (!ImageSource)
+        InitializeVelmImageSource();   // the buttons' pictures
+    InitProgress(Buttons[0], nullptr, nullptr, "Incarcare structura", true);
+    StartProgress("Tabele", 0, 40, " ");
+    for (int i = 0; i < 25; ++i)
+        StepProgress(" ");
+    ASSERT_TRUE(ProgressForm->oBtCancel->Visible());
+    TTestHarness::ProcessEvents();
+    EXPECT_TRUE(TTestHarness::SaveToPng(ProgressForm, vltest::outputDir(QStringLiteral("controls")) + "/progress.png"));
 }
 
 TEST_F(ProgressTest, CancelRestoresTheControlsAtOnceAndStopsTheSteps)

@@ -37,6 +37,7 @@ TEST_F(E2EPgTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
         ASSERT_TRUE(MsgHolderCreated) << "the main window opens the message stack";
         TTestHarness::Click(MsgHolder->BTrace);   // "Debug": the install steps are traced
         ASSERT_TRUE(MsgHolder->TraceMode());
+        EXPECT_TRUE(TTestHarness::SaveToPng(FrmMainInstall, vltest::outputDir(QStringLiteral("controls")) + "/main_window.png"));
 
         QElapsedTimer T;
         T.start();

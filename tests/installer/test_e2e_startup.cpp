@@ -146,6 +146,10 @@ TEST_F(MainBlockTest, LoginPictureShowsItsWordsWhereTheControlsAre)
         EXPECT_TRUE(Drawn(Bounds(L->vle_link1), Link)) << "the site link";
         for (TControl *Edit : {static_cast<TControl *>(L->oUsers), static_cast<TControl *>(L->oPassw)})
             EXPECT_TRUE(Drawn(QRect(0, Edit->Top(), Edit->Left() - 4, Edit->Height()), Light)) << "the edit's name";
+        // the OK button shows its own glyph, a blue "go on" arrow, on the button's colour
+        auto Blue = [](const QColor &C) { return C.blue() > 150 && C.red() < 120; };
+        EXPECT_TRUE(Drawn(Bounds(L->oOk), Blue)) << "the OK glyph";
+        EXPECT_TRUE(TTestHarness::SaveToPng(L, vltest::outputDir(QStringLiteral("controls")) + "/login.png"));
         L->SetModalResult(mrCancel);
     });
     EXPECT_EQ(MainBlock(), ExitOk);

@@ -1,0 +1,7 @@
+#pragma once
+// The colour a right-clicked colour control takes.
+#include "platform/vcl/Graphics.h"
+
+// Color itself while RightClickMode is set; otherwise the colour dialog's choice.
+// The colour-picker form itself comes with the editors; this is the choice its callers make.
+TColor PickControlColor(TColor Color);

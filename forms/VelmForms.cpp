@@ -1,0 +1,26 @@
+#include "forms/VelmForms.h"
+
+#include "platform/rtl/TypInfo.h"
+
+double PpiScale = 1.0;
+
+TColor TVelmTitleForm::GetHiddenColor(const QString &aName, TColor aColor)
+{
+    const auto it = FHidden.find(aName);
+    if (it == FHidden.end()) {
+        FHidden.insert(aName, aColor);
+        return 8158460;   // $7C7CFC
+    }
+    const TColor Old = it.value();
+    FHidden.erase(it);
+    return Old;
+}
+
+TVelmTransparentPanel::TVelmTransparentPanel(TComponent *AOwner) : TPanel(AOwner) {}
+TVelmTransparentPanel::~TVelmTransparentPanel() = default;
+
+VL_BEGIN_CLASS(TVelmTitleForm, TForm)
+VL_END_CLASS
+
+VL_BEGIN_CLASS(TVelmTransparentPanel, TPanel)
+VL_END_CLASS
