@@ -4,20 +4,59 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QFileInfo>
+
 TMemIniFile::TMemIniFile(const QString &FileName) : FFileName(FileName)
 {
-    if (FileExists(FileName))
+    // Only a missing file reads as empty: a folder in its place is refused like any unreadable file.
+    if (QFileInfo::exists(FileName))
         Parse(ReadTextFile(FileName));
 }
 
 TMemIniFile::~TMemIniFile() = default;
 
+// The key under which a section is indexed: two names get the same key exactly when
+// QString::compare(..., Qt::CaseInsensitive) finds them equal, which folds code point by code
+// point (QString::toCaseFolded may fold one character into several, as "ß" into "ss").
+static QString FoldedName(const QString &Name)
+{
+    QString Key;
+    Key.reserve(Name.size());
+    for (qsizetype I = 0; I < Name.size(); ++I) {
+        char32_t C = Name[I].unicode();
+        if (QChar::isHighSurrogate(C) && I + 1 < Name.size() && Name[I + 1].isLowSurrogate()) {
+            C = QChar::surrogateToUcs4(Name[I], Name[I + 1]);
+            ++I;
+        }
+        C = QChar::toCaseFolded(C);
+        if (QChar::requiresSurrogates(C)) {
+            Key += QChar(QChar::highSurrogate(C));
+            Key += QChar(QChar::lowSurrogate(C));
+        } else {
+            Key += QChar(char16_t(C));
+        }
+    }
+    return Key;
+}
+
 TMemIniFile::TSection *TMemIniFile::FindSection(const QString &Section)
 {
-    for (TSection &S : FSections)
-        if (S.Name.compare(Section, Qt::CaseInsensitive) == 0)
-            return &S;
-    return nullptr;
+    const auto It = FIndex.constFind(FoldedName(Section));
+    return It == FIndex.cend() ? nullptr : &FSections[*It];
+}
+
+TMemIniFile::TSection &TMemIniFile::AddSection(const QString &Section)
+{
+    FIndex.insert(FoldedName(Section), FSections.size());
+    FSections.append(TSection{Section, {}});
+    return FSections.last();
+}
+
+void TMemIniFile::Reindex()
+{
+    FIndex.clear();
+    for (qsizetype I = 0; I < FSections.size(); ++I)
+        FIndex.insert(FoldedName(FSections[I].Name), I);
 }
 
 const TMemIniFile::TSection *TMemIniFile::FindSection(const QString &Section) const
@@ -35,8 +74,7 @@ const TMemIniFile::TEntry *TMemIniFile::FindEntry(const TSection &S, const QStri
 
 void TMemIniFile::Parse(const QString &Text)
 {
-    FPreamble.clear();
-    FSections.clear();
+    Clear();
     TStringList Lines;
     Lines.SetText(Text);
     TSection *Current = nullptr;
@@ -47,10 +85,8 @@ void TMemIniFile::Parse(const QString &Text)
         if (S.startsWith(u'[') && S.endsWith(u']')) {
             const QString Name = Trim(S.mid(1, S.size() - 2));
             Current = FindSection(Name);   // a repeated section continues the first one
-            if (!Current) {
-                FSections.append(TSection{Name, {}});
-                Current = &FSections.last();
-            }
+            if (!Current)
+                Current = &AddSection(Name);
             continue;
         }
         if (!Current) {
@@ -99,10 +135,8 @@ QString TMemIniFile::ReadString(const QString &Section, const QString &Ident, co
 void TMemIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
 {
     TSection *S = FindSection(Section);
-    if (!S) {
-        FSections.append(TSection{Section, {}});
-        S = &FSections.last();
-    }
+    if (!S)
+        S = &AddSection(Section);
     if (auto *E = const_cast<TEntry *>(FindEntry(*S, Ident))) {
         E->Key = Ident;
         E->Value = Value;
@@ -177,7 +211,11 @@ bool TMemIniFile::ValueExists(const QString &Section, const QString &Ident) cons
 
 void TMemIniFile::EraseSection(const QString &Section)
 {
-    FSections.removeIf([&](const TSection &S) { return S.Name.compare(Section, Qt::CaseInsensitive) == 0; });
+    const auto It = FIndex.constFind(FoldedName(Section));
+    if (It == FIndex.cend())
+        return;
+    FSections.removeAt(*It);
+    Reindex();
 }
 
 void TMemIniFile::DeleteKey(const QString &Section, const QString &Ident)
@@ -190,6 +228,7 @@ void TMemIniFile::Clear()
 {
     FPreamble.clear();
     FSections.clear();
+    FIndex.clear();
 }
 
 void TMemIniFile::UpdateFile() { WriteTextFile(FFileName, Compose()); }
