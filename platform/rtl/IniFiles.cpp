@@ -45,9 +45,12 @@ TMemIniFile::TSection *TMemIniFile::FindSection(const QString &Section)
     return It == FIndex.cend() ? nullptr : &FSections[*It];
 }
 
-TMemIniFile::TSection &TMemIniFile::AddSection(const QString &Section)
+TMemIniFile::TSection &TMemIniFile::SectionFor(const QString &Section)
 {
-    FIndex.insert(FoldedName(Section), FSections.size());
+    const QString Key = FoldedName(Section);
+    if (const auto It = FIndex.constFind(Key); It != FIndex.cend())
+        return FSections[*It];
+    FIndex.insert(Key, FSections.size());
     FSections.append(TSection{Section, {}});
     return FSections.last();
 }
@@ -72,32 +75,46 @@ const TMemIniFile::TEntry *TMemIniFile::FindEntry(const TSection &S, const QStri
     return nullptr;
 }
 
+static QStringView Trimmed(QStringView S)   // as Trim: blanks and control characters
+{
+    qsizetype B = 0, E = S.size();
+    while (B < E && S[B] <= u' ')
+        ++B;
+    while (E > B && S[E - 1] <= u' ')
+        --E;
+    return S.sliced(B, E - B);
+}
+
+// Lines end at CR, LF or CR LF, as in a string list's Text. The lines are looked at in place:
+// only what is kept is copied.
 void TMemIniFile::Parse(const QString &Text)
 {
     Clear();
-    TStringList Lines;
-    Lines.SetText(Text);
     TSection *Current = nullptr;
-    for (int I = 0; I < Lines.Count(); ++I) {
-        const QString S = Trim(Lines[I]);
+    const QStringView All(Text);
+    qsizetype I = 0;
+    while (I < All.size()) {
+        const qsizetype Start = I;
+        while (I < All.size() && All[I] != u'\r' && All[I] != u'\n')
+            ++I;
+        const QStringView S = Trimmed(All.sliced(Start, I - Start));
+        if (I < All.size() && All[I++] == u'\r' && I < All.size() && All[I] == u'\n')
+            ++I;
         if (S.isEmpty())
             continue;
         if (S.startsWith(u'[') && S.endsWith(u']')) {
-            const QString Name = Trim(S.mid(1, S.size() - 2));
-            Current = FindSection(Name);   // a repeated section continues the first one
-            if (!Current)
-                Current = &AddSection(Name);
+            Current = &SectionFor(Trimmed(S.sliced(1, S.size() - 2)).toString());   // a repeat continues the first
             continue;
         }
         if (!Current) {
-            FPreamble.append(S);
+            FPreamble.append(S.toString());
             continue;
         }
         const qsizetype Eq = S.indexOf(u'=');
         if (S.startsWith(u';') || Eq < 0)
-            Current->Entries.append(TEntry{S, {}, true});
+            Current->Entries.append(TEntry{S.toString(), {}, true});
         else
-            Current->Entries.append(TEntry{Trim(S.left(Eq)), Trim(S.mid(Eq + 1)), false});
+            Current->Entries.append(TEntry{Trimmed(S.first(Eq)).toString(), Trimmed(S.sliced(Eq + 1)).toString(), false});
     }
 }
 
@@ -134,9 +151,7 @@ QString TMemIniFile::ReadString(const QString &Section, const QString &Ident, co
 
 void TMemIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
 {
-    TSection *S = FindSection(Section);
-    if (!S)
-        S = &AddSection(Section);
+    TSection *S = &SectionFor(Section);
     if (auto *E = const_cast<TEntry *>(FindEntry(*S, Ident))) {
         E->Key = Ident;
         E->Value = Value;

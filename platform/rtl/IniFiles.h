@@ -51,7 +51,7 @@ private:
     };
     TSection *FindSection(const QString &Section);
     const TSection *FindSection(const QString &Section) const;
-    TSection &AddSection(const QString &Section);
+    TSection &SectionFor(const QString &Section);   // found or added at the end
     void Reindex();
     static const TEntry *FindEntry(const TSection &S, const QString &Ident);
     void Parse(const QString &Text);

@@ -22,14 +22,15 @@ static QString writeIni(const QString &Dir, int Sections)
     return path;
 }
 
-// The best of a few runs, in ms; -1 when a value read back is wrong.
+// The best of five runs, in ms (the first ones also pay for the memory the process takes from
+// the system); -1 when a value read back is wrong.
 static double timeRead(const QString &Path, int Sections)
 {
     qint64 expected = 0;
     for (int i = 0; i < Sections; ++i)
         expected += i % 1000;
     double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
         TMemIniFile ini(Path);
