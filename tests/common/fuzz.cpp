@@ -78,6 +78,7 @@ void TFuzz::Try(const QByteArray &Input, const std::string &What, const Reader &
 
 void TFuzz::Cuts(const QByteArray &Valid, qsizetype Head, int Extra, const Reader &Read)
 {
+    FCurrent = inCut;
     const qsizetype Edge = std::min(Head, Valid.size());
     for (qsizetype N = 0; N < Edge && !Stopped(); ++N, ++FCuts)
         Try(Valid.left(N), "cut to " + std::to_string(N) + " bytes", Read);
@@ -110,10 +111,12 @@ void TFuzz::Changed(const QByteArray &Valid, int Count, const Reader &Read, cons
 {
     for (int I = 0; I < Count && !Stopped(); ++I, ++FChanged) {
         QByteArray Copy = Change(Valid, Dictionary);
+        FCurrent = inChanged;
         Try(Copy, "changed copy " + std::to_string(I), Read);
         if (Fix && !Stopped()) {
             Fix(Copy);
             ++FFixed;
+            FCurrent = inConsistent;
             Try(Copy, "changed copy " + std::to_string(I) + " made consistent", Read);
         }
     }
@@ -124,6 +127,7 @@ void TFuzz::Crafted(const QByteArray &Input, const std::string &What, const Read
     if (Stopped())
         return;
     ++FCrafted;
+    FCurrent = inCrafted;
     Try(Input, What, Read);
 }
 

@@ -49,6 +49,11 @@ public:
     // One input made by hand.
     void Crafted(const QByteArray &Input, const std::string &What, const Reader &Read);
 
+    // What the input being read is: a reader may demand the original's data only of an input
+    // whose checksum was not made right again.
+    enum TInput { inCut, inChanged, inConsistent, inCrafted };
+    TInput Current() const { return FCurrent; }
+
     QRandomGenerator Rng;
 
 private:
@@ -60,6 +65,7 @@ private:
     int FBudgetMs;
     QElapsedTimer FTimer;
     bool FOverBudget = false;
+    TInput FCurrent = inCut;
     int FCuts = 0, FChanged = 0, FFixed = 0, FCrafted = 0, FRead = 0, FRefused = 0;
 };
 
