@@ -51,6 +51,10 @@ void report(const QString &message)
         errorHandler()(message);
 }
 
+// Objects, lists and collections nest far less in any real form; a bound keeps a damaged or
+// hostile resource from taking the parser's recursion past the stack.
+constexpr int kMaxNesting = 100;
+
 class Parser {
 public:
     Parser(const QString &text, const QString &origin) : t(text), origin(origin) {}
@@ -132,8 +136,25 @@ private:
         return after >= t.size() || !(t.at(after).isLetterOrNumber() || t.at(after) == QLatin1Char('_'));
     }
 
+    // One level deeper for the lifetime of a nested object or value.
+    class Nested {
+    public:
+        explicit Nested(Parser &parser) : p(parser)
+        {
+            if (++p.depth > kMaxNesting)
+                p.fail(QStringLiteral("nesting deeper than %1 levels").arg(kMaxNesting));
+        }
+        ~Nested() { --p.depth; }
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+
+    private:
+        Parser &p;
+    };
+
     ResObject parseObject()
     {
+        const Nested level(*this);
         ResObject o;
         o.line = line;
         if (keywordAhead("inherited"))
@@ -239,6 +260,7 @@ private:
             }
             expect(QLatin1Char(']'));
         } else if (c == QLatin1Char('(')) {
+            const Nested level(*this);
             ++p;
             v.kind = ResValue::List;
             while (!peek(QLatin1Char(')'))) {
@@ -248,6 +270,7 @@ private:
             }
             ++p;
         } else if (c == QLatin1Char('<')) {
+            const Nested level(*this);
             ++p;
             v.kind = ResValue::Collection;
             while (!peek(QLatin1Char('>'))) {
@@ -269,7 +292,7 @@ private:
             v.kind = ResValue::Binary;
             QByteArray hex;
             while (!peek(QLatin1Char('}'))) {
-                if (p >= t.size() || !isxdigit(t.at(p).toLatin1()))
+                if (p >= t.size() || t.at(p).unicode() >= 128 || !isxdigit(t.at(p).unicode()))
                     fail(QStringLiteral("hexadecimal digits expected"));
                 hex += t.at(p++).toLatin1();
             }
@@ -311,6 +334,7 @@ private:
     QString origin;
     qsizetype p = 0;
     int line = 1;
+    int depth = 0;
 };
 
 class Reader {
