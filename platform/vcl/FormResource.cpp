@@ -130,7 +130,7 @@ private:
     {
         skipSpace();
         const QLatin1String k(kw);
-        if (t.mid(p, k.size()).compare(k, Qt::CaseInsensitive) != 0)
+        if (QStringView(t).mid(p, k.size()).compare(k, Qt::CaseInsensitive) != 0)
             return false;
         const qsizetype after = p + k.size();
         return after >= t.size() || !(t.at(after).isLetterOrNumber() || t.at(after) == QLatin1Char('_'));
@@ -290,11 +290,16 @@ private:
         } else if (c == QLatin1Char('{')) {
             ++p;
             v.kind = ResValue::Binary;
+            // pictures run to tens of kilobytes: the digits are taken a line at a time
+            const auto isHex = [](QChar h) { return h.unicode() < 128 && isxdigit(h.unicode()); };
             QByteArray hex;
             while (!peek(QLatin1Char('}'))) {
-                if (p >= t.size() || t.at(p).unicode() >= 128 || !isxdigit(t.at(p).unicode()))
+                if (p >= t.size() || !isHex(t.at(p)))
                     fail(QStringLiteral("hexadecimal digits expected"));
-                hex += t.at(p++).toLatin1();
+                const qsizetype start = p;
+                while (p < t.size() && isHex(t.at(p)))
+                    ++p;
+                hex += QStringView(t).mid(start, p - start).toLatin1();
             }
             ++p;
             if (hex.size() % 2)
