@@ -2,7 +2,9 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,13 @@ quint32 Crc32(const char *Data, qsizetype Size)
     for (qsizetype I = 0; I < Size; ++I)
         C = Table[(C ^ quint8(Data[I])) & 0xFF] ^ (C >> 8);
     return C ^ 0xFFFFFFFFu;
+}
+
+QString ScratchTemplate()
+{
+    const QFileInfo Shm(QStringLiteral("/dev/shm"));
+    const QString Base = Shm.isDir() && Shm.isWritable() ? Shm.filePath() : QDir::tempPath();
+    return Base + QStringLiteral("/vlfuzz-XXXXXX");
 }
 
 QString WriteInput(const QTemporaryDir &Dir, const QByteArray &Input, const QString &Extension)

@@ -19,6 +19,11 @@ namespace vlfuzz {
 quint32 Crc32(const char *Data, qsizetype Size);
 inline quint32 Crc32(const QByteArray &Data) { return Crc32(Data.constData(), Data.size()); }
 
+// Where the inputs and what reading them writes go, as a template for QTemporaryDir: in memory
+// where the system offers it (/dev/shm), since the readers' own writes are made durable and
+// would wait for the disk.
+QString ScratchTemplate();
+
 // Writes Input to a file of Dir and returns its name. The file written before is removed: a new
 // file costs less than rewriting one, which the file system may flush to disk first.
 QString WriteInput(const QTemporaryDir &Dir, const QByteArray &Input, const QString &Extension = {});

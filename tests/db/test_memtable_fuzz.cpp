@@ -74,7 +74,7 @@ protected:
         Previous = makeTable({{1, "before", 2.5}});
     }
 
-    QTemporaryDir Dir;
+    QTemporaryDir Dir{vlfuzz::ScratchTemplate()};
     QByteArray Valid;
     QString Expected;
     std::unique_ptr<TFDMemTable> Previous;

@@ -145,7 +145,7 @@ protected:
         TMemIniFile Ini(Path);
         ExpectSameAsPlain(Ini, DecodeText(Bytes));
     }
-    QTemporaryDir Dir;
+    QTemporaryDir Dir{vlfuzz::ScratchTemplate()};
 };
 
 TEST_F(IniFuzz, EveryInputReadsAsAPlainReadingDoes)
