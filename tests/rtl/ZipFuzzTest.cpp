@@ -5,7 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Zip.h"
 #include "tests/common/fuzz.h"
-#include "tests/rtl/makezip.h"
+#include "tests/common/makezip.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Zip.h"
 #include "tests/common/qtprinters.h"
-#include "tests/rtl/makezip.h"
+#include "tests/common/makezip.h"
 
 #include <QDir>
 #include <QDirIterator>
