@@ -90,6 +90,11 @@ static QStringView Trimmed(QStringView S)   // as Trim: blanks and control chara
 void TMemIniFile::Parse(const QString &Text)
 {
     Clear();
+    // Room for every section at once: growing the list and the index step by step in a large
+    // file makes the allocator sweep its free blocks again at every step.
+    const qsizetype Headers = Text.count(QLatin1String("\n[")) + 1;
+    FSections.reserve(Headers);
+    FIndex.reserve(Headers);
     TSection *Current = nullptr;
     const QStringView All(Text);
     qsizetype I = 0;

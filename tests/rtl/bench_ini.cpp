@@ -1,14 +1,22 @@
 // Reading INI files of 10,000 and 100,000 sections, each with three keys, then one value of every
 // section. The last line is the larger time over ten times the smaller: 1.0 when reading grows
-// linearly with the number of sections.
+// linearly with the number of sections. Times are the thread's processor time, so that other work
+// on a busy machine does not count.
 #include "platform/rtl/IniFiles.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+
+static double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 static QString writeIni(const QString &Dir, int Sections)
 {
@@ -31,13 +39,12 @@ static double timeRead(const QString &Path, int Sections)
         expected += i % 1000;
     double best = 1e300;
     for (int run = 0; run < 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = cpuMs();
         TMemIniFile ini(Path);
         qint64 sum = 0;
         for (int i = 0; i < Sections; ++i)   // names in another letter case than the file's
             sum += ini.ReadInteger(QStringLiteral("SECTION%1").arg(i), QStringLiteral("left"), -1);
-        const double ms = timer.nsecsElapsed() / 1e6;
+        const double ms = cpuMs() - start;
         if (sum != expected)
             return -1;
         best = std::min(best, ms);
