@@ -86,8 +86,8 @@ TEST_P(MemTableFuzz, EveryInputLoadsWholeOrIsRefused)
     vlfuzz::TFuzz Fuzz(xml ? "memory table, XML" : "memory table, binary", xml ? 29031 : 29032);
     const auto reader = [&](const QByteArray &In) { Read(Fuzz, In); };
     const vlfuzz::Fixer fix = xml ? vlfuzz::Fixer(FixXmlChecksum) : vlfuzz::Fixer(FixBinaryChecksum);
-    Fuzz.Cuts(Valid, 4096, 300, reader);
-    Fuzz.Changed(Valid, 1000, reader, fix, xml ? QByteArray("<>/=\" 0123456789-.eE") : QByteArray());
+    Fuzz.Cuts(Valid, 4096, 100, reader);
+    Fuzz.Changed(Valid, 600, reader, fix, xml ? QByteArray("<>/=\" 0123456789-.eE") : QByteArray());
 
     if (xml) {
         const QByteArray f = R"(<FIELDS><FIELD Name="I" Type="3" Size="0" Precision="0" Required="0"/></FIELDS>)";

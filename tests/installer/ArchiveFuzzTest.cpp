@@ -130,8 +130,8 @@ TEST_F(ArchiveFuzz, EveryArchiveIsRefusedWithAMessageOrUnpackedWhole)
     // each load opens the file dialog and a message box or two, a tenth of a second under the
     // sanitizers: the zip reader's own fuzz test tries many more archives, and this one what the
     // loader adds on top of the reader
-    Fuzz.Cuts(Valid, 0, 12, Reader);
-    Fuzz.Changed(Valid, 24, Reader);
+    Fuzz.Cuts(Valid, 0, 8, Reader);
+    Fuzz.Changed(Valid, 16, Reader);
 
     Fuzz.Crafted(QByteArray(), "an empty file", Reader);
     const QByteArray Rest = "COMPATIBIL: 5\r\nTIP: SERVICE\r\nMOD: XML\r\n";

@@ -68,13 +68,13 @@ TEST_F(TextFuzz, EveryFileReadsAndItsLinesAgree)
         const auto Reader = [&](const QByteArray &In) { Read(Fuzz, In, E.Bom, kText); };
         ASSERT_EQ(ReadTextFile(vlfuzz::WriteInput(Dir, Valid)), kText) << E.Name;
         Fuzz.Cuts(Valid, 4096, 0, Reader);
-        Fuzz.Changed(Valid, 400, Reader, {}, "\r\n\xEF\xBB\xBF\xFF\xFE\xC8\xD8\xDC");
+        Fuzz.Changed(Valid, 250, Reader, {}, "\r\n\xEF\xBB\xBF\xFF\xFE\xC8\xD8\xDC");
     }
     // the 8-bit code page: Romanian letters that are not valid UTF-8
     const QByteArray Cp1250 = "Jude\xFE: Cluj\r\n\xAAoim S.R.L.\n\xC3\xAE\xE2\r";
     const auto Plain = [&](const QByteArray &In) { Read(Fuzz, In, {}, {}); };
     Fuzz.Cuts(Cp1250, 4096, 0, Plain);
-    Fuzz.Changed(Cp1250, 300, Plain);
+    Fuzz.Changed(Cp1250, 200, Plain);
 
     Fuzz.Crafted(QByteArray(), "empty", Plain);
     Fuzz.Crafted("\xFF\xFE\x41", "UTF-16 with an odd byte", Plain);

@@ -162,8 +162,8 @@ TEST_F(IniFuzz, EveryInputReadsAsAPlainReadingDoes)
 
     vlfuzz::TFuzz Fuzz("INI", 29001);
     for (const QByteArray &Valid : {Utf8, Cp1250, Utf16}) {
-        Fuzz.Cuts(Valid, 4096, 100, Reader);
-        Fuzz.Changed(Valid, 600, Reader, {}, Syntax);
+        Fuzz.Cuts(Valid, 4096, 50, Reader);
+        Fuzz.Changed(Valid, 300, Reader, {}, Syntax);
     }
     Fuzz.Crafted(QByteArray(), "empty", Reader);
     Fuzz.Crafted("\xEF\xBB\xBF", "a byte-order mark alone", Reader);

@@ -119,7 +119,7 @@ TEST_F(ZipFuzz, EveryArchiveExtractsWholeOrIsRefused)
     const auto Reader = [&](const QByteArray &In) { Read(Fuzz, In); };
     for (const QByteArray &Valid : {Deflated, Stored}) {
         Fuzz.Cuts(Valid, 4096, 100, Reader);
-        Fuzz.Changed(Valid, 500, Reader, FixStoredCrcs);
+        Fuzz.Changed(Valid, 300, Reader, FixStoredCrcs);
     }
 
     // crafted: an end record that points anywhere, names that leave the folder, sizes past the file

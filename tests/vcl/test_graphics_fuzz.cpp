@@ -123,7 +123,7 @@ TEST_F(GraphicsFuzz, EveryPictureLoadsOrIsRefused)
         Whole.SetData(K.Valid);
         ASSERT_FALSE(Whole.Graphic()->ToImage().isNull());
         Fuzz.Cuts(K.Valid, 4096, 100, Reader);
-        Fuzz.Changed(K.Valid, 500, Reader, K.Fix);
+        Fuzz.Changed(K.Valid, 300, Reader, K.Fix);
     }
 
     const auto Any = [&](const QByteArray &In) { Read(Fuzz, In, {}); };

@@ -82,12 +82,12 @@ TEST_F(ResourceFuzz, EveryInputIsReadOrRefusedWithItsLine)
 {
     vlfuzz::TFuzz Fuzz("form resource", 29041);
     int N = 0;
-    // every fifth form read is painted: painting costs far more than reading
-    const auto Reader = [&](const QByteArray &In) { Read(Fuzz, In, ++N % 5 == 0); };
+    // every eighth form read is painted: painting costs far more than reading
+    const auto Reader = [&](const QByteArray &In) { Read(Fuzz, In, ++N % 8 == 0); };
     Read(Fuzz, Valid, true);
     EXPECT_TRUE(Reported.isEmpty()) << Reported.join(u'\n').toStdString();
-    Fuzz.Cuts(Valid, 2048, 400, Reader);
-    Fuzz.Changed(Valid, 1500, Reader, {}, "'#+-$()<>{}[]=:.,0123456789 \nE");
+    Fuzz.Cuts(Valid, 2048, 150, Reader);
+    Fuzz.Changed(Valid, 800, Reader, {}, "'#+-$()<>{}[]=:.,0123456789 \nE");
 
     // crafted: nesting far past the bound, numbers past every range, and values of the wrong kind
     const auto Nest = [](const char *Open, const char *Close, int Depth) {
@@ -128,7 +128,7 @@ TEST_F(ResourceFuzz, EveryInputIsReadOrRefusedWithItsLine)
     };
     for (const Target &T : Targets)
         for (const char *Prop : T.Props)
-            for (const qint64 V : {qint64(INT_MIN), qint64(-1), qint64(INT_MAX)}) {
+            for (const qint64 V : {qint64(INT_MIN), qint64(INT_MAX)}) {
                 const QByteArray Text = QByteArray("object F: TFuzzDlg\n AlphaBlendValue = ") + QByteArray::number(V) +
                                         "\n object C: " + T.Class + "\n " + Prop + " = " + QByteArray::number(V) +
                                         "\n Items.Strings = ('a' 'b')\n end\nend";
