@@ -13,8 +13,6 @@
 
 #include <QSet>
 
-#include <memory>
-
 namespace {
 
 const QString kAccepted = QStringLiteral("the archive was accepted");

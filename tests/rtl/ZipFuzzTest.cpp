@@ -12,8 +12,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <cstring>
-
 namespace {
 
 quint16 U16(const QByteArray &B, qsizetype At) { return quint16(uchar(B[At]) | uchar(B[At + 1]) << 8); }
