@@ -34,7 +34,12 @@ QDateTime ToQDateTime(TDateTime v)
     return QDateTime(ToQDate(v), ToQTime(v));
 }
 
-QDate ToQDate(TDateTime v) { return kEpoch.addDays(int64_t(std::trunc(v))); }
+QDate ToQDate(TDateTime v)
+{
+    if (!DateTimeInRange(v))   // the conversion to whole days would overflow
+        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(v));
+    return kEpoch.addDays(int64_t(std::trunc(v)));
+}
 
 QTime ToQTime(TDateTime v)
 {

@@ -143,6 +143,20 @@ CellKind cellKind(TFieldType t)
     }
 }
 
+bool knownType(qint64 t) { return t > ftUnknown && t <= ftSingle; }
+
+// A value a file may hold for a cell of type t: a date-time must lie within the calendar, or
+// decoding it for display would overflow.
+bool cellFits(TFieldType t, const QVariant &v)
+{
+    switch (t) {
+    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: case ftOraTimeStamp:
+        return DateTimeInRange(v.toDouble());
+    default:
+        return true;
+    }
+}
+
 // What a file holds: the field definitions and the rows in storage form.
 struct Table {
     TFieldDefs defs;
@@ -221,7 +235,10 @@ public:
         return b;
     }
     qsizetype left() const { return end - p; }
-    [[noreturn]] void damaged() const { throw EFDException(QStringLiteral("File '%1' is damaged").arg(file)); }
+    [[noreturn]] void damaged(const QString &why = {}) const
+    {
+        throw EFDException(QStringLiteral("File '%1' is damaged%2").arg(file, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+    }
     void need(qsizetype n) const
     {
         if (n < 0 || n > left())
@@ -268,13 +285,17 @@ Table readBinaryPayload(Reader &in)
 {
     Table t;
     const quint32 nFields = in.num<quint32>();
+    // A table has fields; without them every row would take no bytes, and nothing in the file
+    // would bound how many rows it announces.
+    if (nFields == 0)
+        in.damaged(QStringLiteral("no fields"));
     in.need(qsizetype(nFields) * 15);   // the smallest definition takes 15 bytes
     QList<TFieldType> types;
     for (quint32 i = 0; i < nFields; ++i) {
         TFieldDef *d = t.defs.AddFieldDef();
         d->Name = QString::fromUtf8(in.bytes());
         const quint16 type = in.num<quint16>();
-        if (type > ftSingle || d->Name.isEmpty())
+        if (!knownType(type) || d->Name.isEmpty())
             in.damaged();
         d->DataType = TFieldType(type);
         d->Size = in.num<qint32>();
@@ -300,6 +321,8 @@ Table readBinaryPayload(Reader &in)
             case ckBytes: values << QVariant(in.bytes()); break;
             default: values << QVariant(QString::fromUtf8(in.bytes())); break;
             }
+            if (!cellFits(types[c], values.last()))
+                in.damaged(QStringLiteral("a value outside its field's range"));
         }
         t.rows->AppendRow(std::move(values));
     }
@@ -432,8 +455,15 @@ Table readXml(QByteArray data, const QString &file)
         throw EFDException(QStringLiteral("File '%1' has an unsupported format version").arg(file));
     Table t;
     QList<TFieldType> types;
+    // The field list comes first and once, then the rows once: a row is only kept when the
+    // fields it must fill are known.
+    enum { atFields, atRows, atEnd } stage = atFields;
+    const auto wrongOrder = [&] { return damaged(QStringLiteral("the field list and the rows are not each there once, in this order")); };
     while (x.readNextStartElement()) {
         if (x.name() == u"FIELDS") {
+            if (stage != atFields)
+                throw wrongOrder();
+            stage = atRows;
             while (x.readNextStartElement()) {
                 if (x.name() != u"FIELD")
                     throw damaged();
@@ -441,7 +471,7 @@ Table readXml(QByteArray data, const QString &file)
                 TFieldDef *d = t.defs.AddFieldDef();
                 d->Name = a.value(QLatin1String("Name")).toString();
                 const int type = a.value(QLatin1String("Type")).toInt(&ok);
-                if (!ok || type <= 0 || type > ftSingle || d->Name.isEmpty())
+                if (!ok || !knownType(type) || d->Name.isEmpty())
                     throw damaged();
                 d->DataType = TFieldType(type);
                 d->Size = a.value(QLatin1String("Size")).toInt();
@@ -450,7 +480,12 @@ Table readXml(QByteArray data, const QString &file)
                 types << d->DataType;
                 x.skipCurrentElement();
             }
+            if (types.isEmpty())
+                throw damaged(QStringLiteral("no fields"));
         } else if (x.name() == u"ROWDATA") {
+            if (stage != atRows)
+                throw wrongOrder();
+            stage = atEnd;
             t.rows = std::make_shared<TVariantRows>(types);
             while (x.readNextStartElement()) {
                 if (x.name() != u"ROW")
@@ -480,6 +515,8 @@ Table readXml(QByteArray data, const QString &file)
                     }
                     if (!ok)
                         throw damaged();
+                    if (!cellFits(types[values.size() - 1], values.last()))
+                        throw damaged(QStringLiteral("a value outside its field's range"));
                 }
                 if (values.size() != types.size())
                     throw damaged();
@@ -489,8 +526,10 @@ Table readXml(QByteArray data, const QString &file)
             throw damaged();
         }
     }
-    if (x.hasError() || !t.rows)
-        throw damaged(x.hasError() ? x.errorString() : QString());
+    if (x.hasError())
+        throw damaged(x.errorString());
+    if (stage != atEnd)
+        throw wrongOrder();
     return t;
 }
 

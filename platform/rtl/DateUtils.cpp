@@ -10,10 +10,18 @@
 
 static qint64 DayZero() { return QDate(1899, 12, 30).toJulianDay(); }
 
+bool DateTimeInRange(TDateTime DateTime)
+{
+    return DateTime >= MinDateTime && DateTime <= MaxDateTime;   // false for NaN too
+}
+
 // Whole days (toward zero) and the milliseconds of the day, rounded as a whole, so that
-// 23:59:59.9996 is the next day's midnight and not a 24th hour.
+// 23:59:59.9996 is the next day's midnight and not a 24th hour. A value outside the calendar
+// would overflow the milliseconds' count.
 static void Split(TDateTime DateTime, qint64 &Days, int &MSecs)
 {
+    if (!DateTimeInRange(DateTime))
+        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(DateTime));
     const qint64 Total = std::llround(DateTime * MSecsPerDay);
     Days = Total / MSecsPerDay;
     MSecs = int(std::llabs(Total) % MSecsPerDay);

@@ -8,6 +8,11 @@ class QDateTime;
 using TDateTime = double;
 
 constexpr int MSecsPerDay = 24 * 60 * 60 * 1000;
+// The calendar's range, 0001-01-01 00:00 to 9999-12-31 23:59:59.999 (before day 0 the fraction
+// still counts forward from midnight). Decoding a value outside it raises EConvertError.
+constexpr TDateTime MinDateTime = -693593.99999999;
+constexpr TDateTime MaxDateTime = 2958465.99999999;
+bool DateTimeInRange(TDateTime DateTime);   // also false for NaN and the infinities
 
 TDateTime Now();
 TDateTime Date();

@@ -226,7 +226,8 @@ QString DecodeText(const QByteArray &Bytes)
 QString ReadTextFile(const QString &FileName)
 {
     QFile F(FileName);
-    if (QFileInfo(FileName).isDir() || !F.open(QIODevice::ReadOnly))
+    // read whole at once: the device's own buffer would only be a second copy
+    if (QFileInfo(FileName).isDir() || !F.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, F.errorString()));
     const QByteArray Bytes = F.readAll();
     if (F.error() != QFileDevice::NoError)

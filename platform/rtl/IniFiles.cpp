@@ -4,20 +4,62 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QFileInfo>
+
 TMemIniFile::TMemIniFile(const QString &FileName) : FFileName(FileName)
 {
-    if (FileExists(FileName))
+    // Only a missing file reads as empty: a folder in its place is refused like any unreadable file.
+    if (QFileInfo::exists(FileName))
         Parse(ReadTextFile(FileName));
 }
 
 TMemIniFile::~TMemIniFile() = default;
 
+// The key under which a section is indexed: two names get the same key exactly when
+// QString::compare(..., Qt::CaseInsensitive) finds them equal, which folds code point by code
+// point (QString::toCaseFolded may fold one character into several, as "ß" into "ss").
+static QString FoldedName(const QString &Name)
+{
+    QString Key;
+    Key.reserve(Name.size());
+    for (qsizetype I = 0; I < Name.size(); ++I) {
+        char32_t C = Name[I].unicode();
+        if (QChar::isHighSurrogate(C) && I + 1 < Name.size() && Name[I + 1].isLowSurrogate()) {
+            C = QChar::surrogateToUcs4(Name[I], Name[I + 1]);
+            ++I;
+        }
+        C = QChar::toCaseFolded(C);
+        if (QChar::requiresSurrogates(C)) {
+            Key += QChar(QChar::highSurrogate(C));
+            Key += QChar(QChar::lowSurrogate(C));
+        } else {
+            Key += QChar(char16_t(C));
+        }
+    }
+    return Key;
+}
+
 TMemIniFile::TSection *TMemIniFile::FindSection(const QString &Section)
 {
-    for (TSection &S : FSections)
-        if (S.Name.compare(Section, Qt::CaseInsensitive) == 0)
-            return &S;
-    return nullptr;
+    const auto It = FIndex.constFind(FoldedName(Section));
+    return It == FIndex.cend() ? nullptr : &FSections[*It];
+}
+
+TMemIniFile::TSection &TMemIniFile::SectionFor(const QString &Section)
+{
+    const QString Key = FoldedName(Section);
+    if (const auto It = FIndex.constFind(Key); It != FIndex.cend())
+        return FSections[*It];
+    FIndex.insert(Key, FSections.size());
+    FSections.append(TSection{Section, {}});
+    return FSections.last();
+}
+
+void TMemIniFile::Reindex()
+{
+    FIndex.clear();
+    for (qsizetype I = 0; I < FSections.size(); ++I)
+        FIndex.insert(FoldedName(FSections[I].Name), I);
 }
 
 const TMemIniFile::TSection *TMemIniFile::FindSection(const QString &Section) const
@@ -33,35 +75,51 @@ const TMemIniFile::TEntry *TMemIniFile::FindEntry(const TSection &S, const QStri
     return nullptr;
 }
 
+static QStringView Trimmed(QStringView S)   // as Trim: blanks and control characters
+{
+    qsizetype B = 0, E = S.size();
+    while (B < E && S[B] <= u' ')
+        ++B;
+    while (E > B && S[E - 1] <= u' ')
+        --E;
+    return S.sliced(B, E - B);
+}
+
+// Lines end at CR, LF or CR LF, as in a string list's Text. The lines are looked at in place:
+// only what is kept is copied.
 void TMemIniFile::Parse(const QString &Text)
 {
-    FPreamble.clear();
-    FSections.clear();
-    TStringList Lines;
-    Lines.SetText(Text);
+    Clear();
+    // Room for every section at once: growing the list and the index step by step in a large
+    // file makes the allocator sweep its free blocks again at every step.
+    const qsizetype Headers = Text.count(QLatin1String("\n[")) + 1;
+    FSections.reserve(Headers);
+    FIndex.reserve(Headers);
     TSection *Current = nullptr;
-    for (int I = 0; I < Lines.Count(); ++I) {
-        const QString S = Trim(Lines[I]);
+    const QStringView All(Text);
+    qsizetype I = 0;
+    while (I < All.size()) {
+        const qsizetype Start = I;
+        while (I < All.size() && All[I] != u'\r' && All[I] != u'\n')
+            ++I;
+        const QStringView S = Trimmed(All.sliced(Start, I - Start));
+        if (I < All.size() && All[I++] == u'\r' && I < All.size() && All[I] == u'\n')
+            ++I;
         if (S.isEmpty())
             continue;
         if (S.startsWith(u'[') && S.endsWith(u']')) {
-            const QString Name = Trim(S.mid(1, S.size() - 2));
-            Current = FindSection(Name);   // a repeated section continues the first one
-            if (!Current) {
-                FSections.append(TSection{Name, {}});
-                Current = &FSections.last();
-            }
+            Current = &SectionFor(Trimmed(S.sliced(1, S.size() - 2)).toString());   // a repeat continues the first
             continue;
         }
         if (!Current) {
-            FPreamble.append(S);
+            FPreamble.append(S.toString());
             continue;
         }
         const qsizetype Eq = S.indexOf(u'=');
         if (S.startsWith(u';') || Eq < 0)
-            Current->Entries.append(TEntry{S, {}, true});
+            Current->Entries.append(TEntry{S.toString(), {}, true});
         else
-            Current->Entries.append(TEntry{Trim(S.left(Eq)), Trim(S.mid(Eq + 1)), false});
+            Current->Entries.append(TEntry{Trimmed(S.first(Eq)).toString(), Trimmed(S.sliced(Eq + 1)).toString(), false});
     }
 }
 
@@ -98,11 +156,7 @@ QString TMemIniFile::ReadString(const QString &Section, const QString &Ident, co
 
 void TMemIniFile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
 {
-    TSection *S = FindSection(Section);
-    if (!S) {
-        FSections.append(TSection{Section, {}});
-        S = &FSections.last();
-    }
+    TSection *S = &SectionFor(Section);
     if (auto *E = const_cast<TEntry *>(FindEntry(*S, Ident))) {
         E->Key = Ident;
         E->Value = Value;
@@ -177,7 +231,11 @@ bool TMemIniFile::ValueExists(const QString &Section, const QString &Ident) cons
 
 void TMemIniFile::EraseSection(const QString &Section)
 {
-    FSections.removeIf([&](const TSection &S) { return S.Name.compare(Section, Qt::CaseInsensitive) == 0; });
+    const auto It = FIndex.constFind(FoldedName(Section));
+    if (It == FIndex.cend())
+        return;
+    FSections.removeAt(*It);
+    Reindex();
 }
 
 void TMemIniFile::DeleteKey(const QString &Section, const QString &Ident)
@@ -190,6 +248,7 @@ void TMemIniFile::Clear()
 {
     FPreamble.clear();
     FSections.clear();
+    FIndex.clear();
 }
 
 void TMemIniFile::UpdateFile() { WriteTextFile(FFileName, Compose()); }

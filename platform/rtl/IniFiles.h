@@ -2,6 +2,7 @@
 // An INI file held in memory: read whole when opened (a missing file reads as empty), written
 // only by UpdateFile, whole or not at all. Sections and keys ignore letter case and keep their
 // order; values are kept as they stand, without quoting or escaping.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,8 @@ class TStrings;
 
 class TMemIniFile {
 public:
-    explicit TMemIniFile(const QString &FileName);   // EFOpenError/EReadError when it exists but cannot be read
+    // EFOpenError/EReadError when something exists under FileName but cannot be read as a file
+    explicit TMemIniFile(const QString &FileName);
     virtual ~TMemIniFile();
 
     QString FileName() const { return FFileName; }
@@ -49,6 +51,8 @@ private:
     };
     TSection *FindSection(const QString &Section);
     const TSection *FindSection(const QString &Section) const;
+    TSection &SectionFor(const QString &Section);   // found or added at the end
+    void Reindex();
     static const TEntry *FindEntry(const TSection &S, const QString &Ident);
     void Parse(const QString &Text);
     QString Compose() const;
@@ -56,4 +60,5 @@ private:
     QString FFileName;
     QStringList FPreamble;   // lines before the first section
     QList<TSection> FSections;
+    QHash<QString, qsizetype> FIndex;   // a section's case-folded name -> its place in FSections
 };

@@ -141,6 +141,36 @@ const TObject *walkPath(const TObject *Instance, const QString &Path, QString &L
     return obj;
 }
 
+// Resources, layouts and translations come from files: a number that does not fit the property
+// must not reach the object, where it would be cut to the value type or overflow later.
+void checkRange(const TPropInfo &Prop, const QVariant &Value, const QString &PropName)
+{
+    const auto outOfRange = [&](const QString &allowed) {
+        return EPropertyError(QStringLiteral("Value %1 is out of range for property %2 (%3)").arg(Value.toString(), PropName, allowed));
+    };
+    switch (Prop.Kind) {
+    case tkInteger:
+    case tkInt64: {
+        const qint64 v = Value.toLongLong();
+        if (v < Prop.MinValue || v > Prop.MaxValue)
+            throw outOfRange(QStringLiteral("%1..%2").arg(Prop.MinValue).arg(Prop.MaxValue));
+        break;
+    }
+    case tkEnumeration: {
+        const qint64 v = Value.toLongLong();
+        if (Prop.Enum && (v < 0 || v >= Prop.Enum->Names.size()))
+            throw outOfRange(QStringLiteral("0..%1").arg(Prop.Enum->Names.size() - 1));
+        break;
+    }
+    case tkSet:
+        if (Prop.Enum && Prop.Enum->Names.size() < 64 && (Value.toULongLong() >> Prop.Enum->Names.size()) != 0)
+            throw outOfRange(QStringLiteral("a set of %1").arg(Prop.Enum->TypeName));
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 void RegisterClass(const TClassInfo &AClass)
@@ -384,6 +414,7 @@ void SetPropValue(TObject *Instance, const QString &PropName, const QVariant &Va
         v = Value.toULongLong();
     else
         v = Value.toLongLong();
+    checkRange(*p, v, PropName);
     p->Set(obj, v);
 }
 

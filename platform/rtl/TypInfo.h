@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <any>
 #include <functional>
+#include <limits>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -36,6 +37,10 @@ struct TPropInfo {
     std::type_index EventType = typeid(void);
     std::function<void(TObject *, const std::any &)> SetEvent;
     std::function<bool(const TObject *)> EventAssigned;
+    // tkInteger/tkInt64: the values a writer by name may give; the value type's range unless the
+    // property narrows it (Range). Enumerations and sets take only their named values.
+    qint64 MinValue = std::numeric_limits<qint64>::min();
+    qint64 MaxValue = std::numeric_limits<qint64>::max();
     QVariant Default;                          // invalid: no default, always stored
     std::function<bool(const TObject *)> StoredFn;
     bool NotStored = false;
@@ -90,7 +95,8 @@ void UnregisterIntegerConsts(const QString &TypeName, const std::vector<std::pai
 bool IdentToInt(const QString &TypeName, const QString &Ident, qint64 &Value);
 bool IntToIdent(const QString &TypeName, qint64 Value, QString &Ident);
 
-// Property access by name. A path may go through object properties ("Font.Name").
+// Property access by name. A path may go through object properties ("Font.Name"). A value outside
+// the property's range raises EPropertyError before the object sees it.
 // GetPropValue gives enumerations, booleans and sets as their names ("alTop", "True", "[akLeft,akTop]").
 const TPropInfo *FindPropInfo(const TObject *Instance, const QString &PropName);
 const TPropInfo &GetPropInfo(const TObject *Instance, const QString &PropName);   // raises EPropertyError
@@ -130,6 +136,9 @@ void DescribeValue(TPropInfo &p)
     } else if constexpr (std::is_integral_v<V>) {
         p.Kind = sizeof(V) > 4 ? tkInt64 : tkInteger;
         p.TypeName = sizeof(V) > 4 ? QStringLiteral("Int64") : QStringLiteral("Integer");
+        p.MinValue = qint64(std::numeric_limits<V>::min());
+        if constexpr (sizeof(V) < sizeof(qint64) || std::is_signed_v<V>)
+            p.MaxValue = qint64(std::numeric_limits<V>::max());
     } else if constexpr (std::is_floating_point_v<V>) {
         p.Kind = tkFloat;
         p.TypeName = QStringLiteral("Double");
@@ -204,6 +213,12 @@ public:
     }
 
     TClassBuilder &Default(const QVariant &v) { FInfo.Props.back().Default = v; return *this; }
+    TClassBuilder &Range(qint64 min, qint64 max)
+    {
+        FInfo.Props.back().MinValue = min;
+        FInfo.Props.back().MaxValue = max;
+        return *this;
+    }
     TClassBuilder &TypeName(const char *n) { FInfo.Props.back().TypeName = QString::fromLatin1(n); return *this; }
     TClassBuilder &NoStore() { FInfo.Props.back().NotStored = true; return *this; }
     template <class F>

@@ -1941,21 +1941,25 @@ TWinControl *FindFocusedControl()
 
 // ---- published ------------------------------------------------------------------------------------
 
+// Positions and sizes from resources and layouts stay within what the toolkit gives a widget, so
+// that a position plus a size never overflows.
+constexpr qint64 kExtent = MaxControlExtent;
+
 VL_BEGIN_CLASS(TSizeConstraints, TPersistent)
-    .Prop("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(qint64(0))
-    .Prop("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(qint64(0))
-    .Prop("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(qint64(0))
-    .Prop("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(qint64(0))
+    .Prop("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(qint64(0)).Range(0, kExtent)
+    .Prop("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(qint64(0)).Range(0, kExtent)
+    .Prop("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(qint64(0)).Range(0, kExtent)
+    .Prop("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(qint64(0)).Range(0, kExtent)
 VL_END_CLASS
 
 VL_BEGIN_CLASS(TControl, TComponent)
     .Prop("Action", &TControl::Action, &TControl::SetAction)
-    .Prop("Left", &TControl::Left, &TControl::SetLeft)
-    .Prop("Top", &TControl::Top, &TControl::SetTop)
-    .Prop("Width", &TControl::Width, &TControl::SetWidth)
-    .Prop("Height", &TControl::Height, &TControl::SetHeight)
-    .Prop("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth).NoStore()
-    .Prop("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight).NoStore()
+    .Prop("Left", &TControl::Left, &TControl::SetLeft).Range(-kExtent, kExtent)
+    .Prop("Top", &TControl::Top, &TControl::SetTop).Range(-kExtent, kExtent)
+    .Prop("Width", &TControl::Width, &TControl::SetWidth).Range(-kExtent, kExtent)
+    .Prop("Height", &TControl::Height, &TControl::SetHeight).Range(-kExtent, kExtent)
+    .Prop("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth).NoStore().Range(-kExtent, kExtent)
+    .Prop("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight).NoStore().Range(-kExtent, kExtent)
     .Prop("Align", &TControl::Align, &TControl::SetAlign).Default(qint64(alNone))
     .Prop("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(quint64(TAnchors{akLeft, akTop}.Bits()))
     .Prop("Caption", &TControl::Caption, &TControl::SetCaption)

@@ -60,6 +60,10 @@ private:
     int FMaxHeight = 0, FMaxWidth = 0, FMinHeight = 0, FMinWidth = 0;
 };
 
+// The largest position or size a control takes from a resource or a layout: the toolkit's
+// largest widget size.
+constexpr int MaxControlExtent = (1 << 24) - 1;
+
 class TControl : public TComponent, public TActionClient {
     VL_CLASS(TControl)
     explicit TControl(TComponent *AOwner);

@@ -697,9 +697,9 @@ VL_BEGIN_CLASS(TPanel, TCustomControl)
     .Prop("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(qint64(taCenter))
     .Prop("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(qint64(bvNone))
     .Prop("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(qint64(bvRaised))
-    .Prop("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(qint64(1))
+    .Prop("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(qint64(1)).Range(0, MaxControlExtent)
     .Prop("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(qint64(bsNone))
-    .Prop("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(qint64(0))
+    .Prop("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(qint64(0)).Range(0, MaxControlExtent)
     .Prop("VerticalAlignment", &TPanel::VerticalAlignment, &TPanel::SetVerticalAlignment).Default(qint64(taVerticalCenter))
 VL_END_CLASS
 

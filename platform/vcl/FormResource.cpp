@@ -51,6 +51,10 @@ void report(const QString &message)
         errorHandler()(message);
 }
 
+// Objects, lists and collections nest far less in any real form; a bound keeps a damaged or
+// hostile resource from taking the parser's recursion past the stack.
+constexpr int kMaxNesting = 100;
+
 class Parser {
 public:
     Parser(const QString &text, const QString &origin) : t(text), origin(origin) {}
@@ -126,14 +130,31 @@ private:
     {
         skipSpace();
         const QLatin1String k(kw);
-        if (t.mid(p, k.size()).compare(k, Qt::CaseInsensitive) != 0)
+        if (QStringView(t).mid(p, k.size()).compare(k, Qt::CaseInsensitive) != 0)
             return false;
         const qsizetype after = p + k.size();
         return after >= t.size() || !(t.at(after).isLetterOrNumber() || t.at(after) == QLatin1Char('_'));
     }
 
+    // One level deeper for the lifetime of a nested object or value.
+    class Nested {
+    public:
+        explicit Nested(Parser &parser) : p(parser)
+        {
+            if (++p.depth > kMaxNesting)
+                p.fail(QStringLiteral("nesting deeper than %1 levels").arg(kMaxNesting));
+        }
+        ~Nested() { --p.depth; }
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+
+    private:
+        Parser &p;
+    };
+
     ResObject parseObject()
     {
+        const Nested level(*this);
         ResObject o;
         o.line = line;
         if (keywordAhead("inherited"))
@@ -239,6 +260,7 @@ private:
             }
             expect(QLatin1Char(']'));
         } else if (c == QLatin1Char('(')) {
+            const Nested level(*this);
             ++p;
             v.kind = ResValue::List;
             while (!peek(QLatin1Char(')'))) {
@@ -248,6 +270,7 @@ private:
             }
             ++p;
         } else if (c == QLatin1Char('<')) {
+            const Nested level(*this);
             ++p;
             v.kind = ResValue::Collection;
             while (!peek(QLatin1Char('>'))) {
@@ -267,11 +290,16 @@ private:
         } else if (c == QLatin1Char('{')) {
             ++p;
             v.kind = ResValue::Binary;
+            // pictures run to tens of kilobytes: the digits are taken a line at a time
+            const auto isHex = [](QChar h) { return h.unicode() < 128 && isxdigit(h.unicode()); };
             QByteArray hex;
             while (!peek(QLatin1Char('}'))) {
-                if (p >= t.size() || !isxdigit(t.at(p).toLatin1()))
+                if (p >= t.size() || !isHex(t.at(p)))
                     fail(QStringLiteral("hexadecimal digits expected"));
-                hex += t.at(p++).toLatin1();
+                const qsizetype start = p;
+                while (p < t.size() && isHex(t.at(p)))
+                    ++p;
+                hex += QStringView(t).mid(start, p - start).toLatin1();
             }
             ++p;
             if (hex.size() % 2)
@@ -311,6 +339,7 @@ private:
     QString origin;
     qsizetype p = 0;
     int line = 1;
+    int depth = 0;
 };
 
 class Reader {

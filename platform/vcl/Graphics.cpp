@@ -15,6 +15,9 @@
 #include <QSaveFile>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
 TColor ColorToRGB(TColor Color)
 {
     if (Color >= 0)
@@ -102,10 +105,10 @@ void TFont::Changed()
 QFont ToQFont(const TFont &Font)
 {
     QFont f(Font.Name());
-    if (Font.Height() < 0)
-        f.setPixelSize(-Font.Height());
-    else if (Font.Height() > 0)
-        f.setPixelSize(Font.Height());   // cell height; close enough without the font's internal leading
+    // negative: the character height; positive: the cell height, close enough without the font's
+    // internal leading. A height set in code is kept within what a resource may give.
+    if (const qint64 h = Font.Height(); h != 0)
+        f.setPixelSize(int(std::min<qint64>(std::abs(h), MaxFontHeight)));
     f.setBold(Font.Style().Contains(fsBold));
     f.setItalic(Font.Style().Contains(fsItalic));
     f.setUnderline(Font.Style().Contains(fsUnderline));
@@ -116,9 +119,9 @@ QFont ToQFont(const TFont &Font)
 VL_BEGIN_CLASS(TFont, TPersistent)
     .Prop("Charset", &TFont::Charset, &TFont::SetCharset)
     .Prop("Color", &TFont::Color, &TFont::SetColor).TypeName("TColor")
-    .Prop("Height", &TFont::Height, &TFont::SetHeight)
+    .Prop("Height", &TFont::Height, &TFont::SetHeight).Range(-MaxFontHeight, MaxFontHeight)
     .Prop("Name", &TFont::Name, &TFont::SetName)
-    .Prop("Size", &TFont::Size, &TFont::SetSize).NoStore()
+    .Prop("Size", &TFont::Size, &TFont::SetSize).NoStore().Range(-MaxFontHeight * 72 / 96, MaxFontHeight * 72 / 96)
     .Prop("Style", &TFont::Style, &TFont::SetStyle)
 VL_END_CLASS
 

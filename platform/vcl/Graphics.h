@@ -48,6 +48,8 @@ constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBea
 VL_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 using TFontStyles = TSet<TFontStyle>;
 
+constexpr int MaxFontHeight = 1000;   // pixels
+
 class TFont : public TPersistent {
     VL_CLASS(TFont)
     TFont();
@@ -55,7 +57,8 @@ class TFont : public TPersistent {
 
     QString Name() const { return FName; }
     void SetName(const QString &Value);
-    // Negative: character height in pixels; Size is in points at 96 pixels per inch.
+    // Negative: character height in pixels; Size is in points at 96 pixels per inch. Resources
+    // and settings may give at most MaxFontHeight pixels either way.
     int Height() const { return FHeight; }
     void SetHeight(int Value);
     int Size() const;

@@ -2,6 +2,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/TypInfo.h"
 
+#include <climits>
+
 TStringGrid::TStringGrid(TComponent *AOwner) : TCustomControl(AOwner)
 {
     FColor = clWindow;
@@ -102,30 +104,55 @@ void TStringGrid::SetLeftCol(int Value)
         OnTopLeftChanged(this);
 }
 
+namespace {
+
+// The columns (or rows) that begin before Extent, each with its position: the fixed ones, then the
+// scrolled ones from First on; a line of no extent shows nothing and is left out. Positions are
+// summed in 64 bits, so that many wide columns cannot overflow, and the walk stops at the edge
+// instead of measuring every line of the grid for every cell.
+template <class SizeOf>
+QList<QPair<int, int>> shownLines(int Count, int Fixed, int First, qint64 Extent, int Line, SizeOf Size)
+{
+    QList<QPair<int, int>> shown;
+    qint64 pos = 0;
+    const auto walk = [&](int i) {
+        const qint64 extent = qint64(Size(i)) + Line;
+        if (extent > 0)
+            shown.append({i, int(pos)});
+        pos += extent;
+    };
+    for (int i = 0; i < Fixed && i < Count && pos < Extent; ++i)
+        walk(i);
+    for (int i = std::max(First, Fixed); i < Count && pos < Extent; ++i)
+        walk(i);
+    return shown;
+}
+
+// The position of line At in such a walk, or -1 when it is scrolled away or lies past INT_MAX.
+template <class SizeOf>
+int linePos(int At, int Count, int Fixed, int First, int Line, SizeOf Size)
+{
+    if (At < 0 || At >= Count || (At >= Fixed && At < First))
+        return -1;
+    qint64 pos = 0;
+    for (int i = 0; i < Fixed && i < At; ++i)
+        pos += qint64(Size(i)) + Line;
+    if (At >= Fixed)
+        for (int i = First; i < At && pos <= INT_MAX; ++i)
+            pos += qint64(Size(i)) + Line;
+    return pos <= INT_MAX ? int(pos) : -1;
+}
+
+}  // namespace
+
 int TStringGrid::ColLeft(int ACol) const
 {
-    if (ACol < 0 || ACol >= FColCount || (ACol >= FFixedCols && ACol < FLeftCol))
-        return -1;
-    int x = 0;
-    for (int c = 0; c < FFixedCols && c < ACol; ++c)
-        x += ColWidths(c) + FGridLineWidth;
-    if (ACol >= FFixedCols)
-        for (int c = FLeftCol; c < ACol; ++c)
-            x += ColWidths(c) + FGridLineWidth;
-    return x;
+    return linePos(ACol, FColCount, FFixedCols, FLeftCol, FGridLineWidth, [this](int c) { return ColWidths(c); });
 }
 
 int TStringGrid::RowTop(int ARow) const
 {
-    if (ARow < 0 || ARow >= FRowCount || (ARow >= FFixedRows && ARow < FTopRow))
-        return -1;
-    int y = 0;
-    for (int r = 0; r < FFixedRows && r < ARow; ++r)
-        y += RowHeights(r) + FGridLineWidth;
-    if (ARow >= FFixedRows)
-        for (int r = FTopRow; r < ARow; ++r)
-            y += RowHeights(r) + FGridLineWidth;
-    return y;
+    return linePos(ARow, FRowCount, FFixedRows, FTopRow, FGridLineWidth, [this](int r) { return RowHeights(r); });
 }
 
 QRect TStringGrid::CellRect(int ACol, int ARow) const
@@ -139,40 +166,40 @@ QRect TStringGrid::CellRect(int ACol, int ARow) const
 bool TStringGrid::MouseToCell(int X, int Y, int &ACol, int &ARow) const
 {
     ACol = ARow = -1;
-    for (int c = 0; c < FColCount; ++c) {
-        const int x = ColLeft(c);
-        if (x >= 0 && X >= x && X < x + ColWidths(c) + FGridLineWidth)
+    for (const auto &[c, x] : shownLines(FColCount, FFixedCols, FLeftCol, qint64(X) + 1, FGridLineWidth, [this](int i) { return ColWidths(i); }))
+        if (X < qint64(x) + ColWidths(c) + FGridLineWidth)
             ACol = c;
-    }
-    for (int r = 0; r < FRowCount; ++r) {
-        const int y = RowTop(r);
-        if (y >= 0 && Y >= y && Y < y + RowHeights(r) + FGridLineWidth)
+    for (const auto &[r, y] : shownLines(FRowCount, FFixedRows, FTopRow, qint64(Y) + 1, FGridLineWidth, [this](int i) { return RowHeights(i); }))
+        if (Y < qint64(y) + RowHeights(r) + FGridLineWidth)
             ARow = r;
-    }
     return ACol >= 0 && ARow >= 0;
 }
 
+namespace {
+
+// How many scrolled lines from First on fit whole within Extent, after the fixed ones.
+template <class SizeOf>
+int wholeLines(int Count, int Fixed, int First, int Extent, int Line, SizeOf Size)
+{
+    qint64 pos = 0;
+    for (int i = 0; i < Fixed && i < Count; ++i)
+        pos += qint64(Size(i)) + Line;
+    int n = 0;
+    for (int i = First; i < Count && pos + Size(i) <= Extent; ++i, ++n)
+        pos += qint64(Size(i)) + Line;
+    return n;
+}
+
+}  // namespace
+
 int TStringGrid::VisibleRowCount() const
 {
-    int n = 0;
-    for (int r = FTopRow; r < FRowCount; ++r) {
-        const int y = RowTop(r);
-        if (y + RowHeights(r) > ClientHeight())
-            break;
-        ++n;
-    }
-    return n;
+    return wholeLines(FRowCount, FFixedRows, FTopRow, ClientHeight(), FGridLineWidth, [this](int r) { return RowHeights(r); });
 }
 
 int TStringGrid::VisibleColCount() const
 {
-    int n = 0;
-    for (int c = FLeftCol; c < FColCount; ++c) {
-        if (ColLeft(c) + ColWidths(c) > ClientWidth())
-            break;
-        ++n;
-    }
-    return n;
+    return wholeLines(FColCount, FFixedCols, FLeftCol, ClientWidth(), FGridLineWidth, [this](int c) { return ColWidths(c); });
 }
 
 void TStringGrid::InvalidateCell(int, int) { Invalidate(); }
@@ -234,14 +261,9 @@ void TStringGrid::Paint()
     c->FillRect(ClientRect());
     const TGridRect sel = Selection();
     const bool focused = Focused();
-    for (int r = 0; r < FRowCount; ++r) {
-        const int y = RowTop(r);
-        if (y < 0 || y >= ClientHeight())
-            continue;
-        for (int col = 0; col < FColCount; ++col) {
-            const int x = ColLeft(col);
-            if (x < 0 || x >= ClientWidth())
-                continue;
+    const auto cols = shownLines(FColCount, FFixedCols, FLeftCol, ClientWidth(), FGridLineWidth, [this](int i) { return ColWidths(i); });
+    for (const auto &[r, y] : shownLines(FRowCount, FFixedRows, FTopRow, ClientHeight(), FGridLineWidth, [this](int i) { return RowHeights(i); })) {
+        for (const auto &[col, x] : cols) {
             const QRect cell(x, y, ColWidths(col), RowHeights(r));
             const bool fixed = col < FFixedCols || r < FFixedRows;
             TGridDrawState state;
@@ -328,17 +350,17 @@ void TStringGrid::WMGetDlgCode(TMessage &Message)
 }
 
 VL_BEGIN_CLASS(TStringGrid, TCustomControl)
-    .Prop("ColCount", &TStringGrid::ColCount, &TStringGrid::SetColCount).Default(qint64(5))
-    .Prop("DefaultColWidth", &TStringGrid::DefaultColWidth, &TStringGrid::SetDefaultColWidth).Default(qint64(64))
+    .Prop("ColCount", &TStringGrid::ColCount, &TStringGrid::SetColCount).Default(qint64(5)).Range(0, MaxControlExtent)
+    .Prop("DefaultColWidth", &TStringGrid::DefaultColWidth, &TStringGrid::SetDefaultColWidth).Default(qint64(64)).Range(0, MaxControlExtent)
     .Prop("DefaultDrawing", &TStringGrid::DefaultDrawing, &TStringGrid::SetDefaultDrawing).Default(qint64(true))
-    .Prop("DefaultRowHeight", &TStringGrid::DefaultRowHeight, &TStringGrid::SetDefaultRowHeight).Default(qint64(24))
+    .Prop("DefaultRowHeight", &TStringGrid::DefaultRowHeight, &TStringGrid::SetDefaultRowHeight).Default(qint64(24)).Range(0, MaxControlExtent)
     .Prop("FixedColor", &TStringGrid::FixedColor, &TStringGrid::SetFixedColor).TypeName("TColor").Default(qint64(clBtnFace))
     .Prop("FixedCols", &TStringGrid::FixedCols, &TStringGrid::SetFixedCols).Default(qint64(1))
     .Prop("FixedRows", &TStringGrid::FixedRows, &TStringGrid::SetFixedRows).Default(qint64(1))
-    .Prop("GridLineWidth", &TStringGrid::GridLineWidth, &TStringGrid::SetGridLineWidth).Default(qint64(1))
+    .Prop("GridLineWidth", &TStringGrid::GridLineWidth, &TStringGrid::SetGridLineWidth).Default(qint64(1)).Range(0, MaxControlExtent)
     .Prop("Options", &TStringGrid::Options, &TStringGrid::SetOptions)
         .Default(quint64(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect}.Bits()))
-    .Prop("RowCount", &TStringGrid::RowCount, &TStringGrid::SetRowCount).Default(qint64(5))
+    .Prop("RowCount", &TStringGrid::RowCount, &TStringGrid::SetRowCount).Default(qint64(5)).Range(0, MaxControlExtent)
     .Event("OnDrawCell", &TStringGrid::OnDrawCell)
     .Event("OnSelectCell", &TStringGrid::OnSelectCell)
     .Event("OnTopLeftChanged", &TStringGrid::OnTopLeftChanged)

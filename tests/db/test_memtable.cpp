@@ -1,12 +1,16 @@
 // Memory tables: index orders and key searches, clone cursors, master and detail, copies and
 // files, and the notifications data links hear.
 #include "platform/db/DataSource.h"
+#include "platform/db/FDPhys.h"
+#include "tests/db/memfiles.h"
 #include "tests/db/memfixture.h"
 #include "tests/common/testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -186,50 +190,6 @@ TEST(MemCopy, RowsCopiedFromAnotherDatasetByName)
 
 // ---- files
 
-std::unique_ptr<TFDMemTable> allTypes()
-{
-    auto t = std::make_unique<TFDMemTable>();
-    TFieldDefs *d = t->FieldDefs();
-    d->Add("I", ftInteger);
-    d->Add("L", ftLargeint);
-    d->Add("S", ftWideString, 30);
-    d->Add("F", ftFloat);
-    d->Add("B", ftBCD);
-    d->Add("Y", ftBoolean);
-    d->Add("D", ftDateTime);
-    d->Add("M", ftMemo);
-    d->Add("X", ftBlob);
-    t->CreateDataSet();
-    t->Append();
-    t->FieldByName("I")->SetAsInteger(-7);
-    t->FieldByName("L")->SetAsLargeInt(9007199254740993);
-    t->FieldByName("S")->SetAsString(QStringLiteral("Țară <&> \"q\" \r\n\x01"));
-    t->FieldByName("F")->SetAsFloat(0.1);
-    t->FieldByName("B")->SetAsBCD("123456789012345678.25");
-    t->FieldByName("Y")->SetAsBoolean(true);
-    t->FieldByName("D")->SetAsDateTime(45351.5);
-    t->FieldByName("M")->SetAsString("  leading and trailing  ");
-    t->FieldByName("X")->SetAsBytes(QByteArray("\x00\xff\x10", 3));
-    t->Post();
-    t->Append();   // a row of NULLs
-    t->FieldByName("I")->SetAsInteger(1);
-    t->FieldByName("I")->Clear();
-    t->Post();
-    return t;
-}
-
-QString dump(TDataSet *t)
-{
-    QStringList rows;
-    for (t->First(); !t->Eof(); t->Next()) {
-        QStringList cells;
-        for (TField *f : t->Fields()->List())
-            cells << (f->IsNull() ? QStringLiteral("null") : f->DataType() == ftBlob ? QString::fromLatin1(f->AsBytes().toHex()) : f->AsString());
-        rows << cells.join(u'|');
-    }
-    return rows.join(u'\n');
-}
-
 class MemFiles : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(MemFiles, RoundTripAndEveryDamageIsAClearError)
@@ -295,6 +255,86 @@ TEST(MemFilesErrors, MissingFilesFoldersAndOtherKinds)
         EXPECT_EQ(e.Message, QStringLiteral("File '%1' is not a memory table file").arg(other.fileName()));
     }
     EXPECT_THROW(t->SaveToFile(dir), EFCreateError);   // a folder is in the way
+}
+
+// Files whose checksum is right but whose structure or values are not: each is refused before a
+// row is kept, and the table loaded before stays as it was.
+struct BadMemFile {
+    const char *name;
+    QByteArray bytes;
+    const char *reason;   // in the message after "is damaged"
+};
+void PrintTo(const BadMemFile &c, std::ostream *os) { *os << c.name; }
+
+const QByteArray kIdField = R"(<FIELD Name="Id" Type="3" Size="0" Precision="0" Required="0"/>)";
+const QByteArray kDayField = R"(<FIELD Name="Day" Type="11" Size="0" Precision="0" Required="0"/>)";
+
+const BadMemFile kBadMemFiles[] = {
+    {"XmlRowsBeforeTheFields", XmlFile("<ROWDATA><ROW><C>1</C></ROW></ROWDATA><FIELDS>" + kIdField + "</FIELDS>"), "in this order"},
+    {"XmlRowsWithoutFields", XmlFile("<ROWDATA></ROWDATA>"), "in this order"},
+    {"XmlSecondFieldListAfterTheRows",
+     XmlFile("<FIELDS>" + kIdField + "</FIELDS><ROWDATA><ROW><C>1</C></ROW></ROWDATA><FIELDS>" + kIdField + kIdField + "</FIELDS>"),
+     "in this order"},
+    {"XmlSecondRowData", XmlFile("<FIELDS>" + kIdField + "</FIELDS><ROWDATA></ROWDATA><ROWDATA></ROWDATA>"), "in this order"},
+    {"XmlFieldsWithoutRows", XmlFile("<FIELDS>" + kIdField + "</FIELDS>"), "in this order"},
+    {"XmlEmptyFieldList", XmlFile("<FIELDS></FIELDS><ROWDATA><ROW></ROW></ROWDATA>"), "no fields"},
+    {"XmlFieldOfUnknownType", XmlFile(R"(<FIELDS><FIELD Name="Id" Type="0"/></FIELDS><ROWDATA></ROWDATA>)"), ""},
+    {"XmlDateFarOutsideTheCalendar",
+     XmlFile("<FIELDS>" + kDayField + "</FIELDS><ROWDATA><ROW><C>1e308</C></ROW></ROWDATA>"), "range"},
+    {"XmlDateBeforeYearOne", XmlFile("<FIELDS>" + kDayField + "</FIELDS><ROWDATA><ROW><C>-693594.5</C></ROW></ROWDATA>"), "range"},
+    {"XmlDateNotANumber", XmlFile("<FIELDS>" + kDayField + "</FIELDS><ROWDATA><ROW><C>nan</C></ROW></ROWDATA>"), "range"},
+    // 28 bytes announcing 4,294,967,295 rows of no fields
+    {"BinaryRowsOfNoFields", BinaryFile(MemPayload().Num<quint32>(0).Num<quint32>(0xFFFFFFFFu)), "no fields"},
+    {"BinaryFieldOfUnknownType", BinaryFile(MemPayload().Num<quint32>(1).Field("Id", 0).Num<quint32>(0)), ""},
+    {"BinaryDateFarOutsideTheCalendar",
+     BinaryFile(MemPayload().Num<quint32>(1).Field("Day", ftDateTime).Num<quint32>(1).Num<quint8>(0).Num<double>(1e308)), "range"},
+    {"BinaryDateInfinite",
+     BinaryFile(MemPayload().Num<quint32>(1).Field("Day", ftDate).Num<quint32>(1).Num<quint8>(0).Num<double>(-INFINITY)), "range"},
+};
+
+class BadMemFiles : public ::testing::TestWithParam<BadMemFile> {};
+
+TEST_P(BadMemFiles, AreRefusedBeforeARowIsKept)
+{
+    const QString file = vltest::outputDir("memtable") + QStringLiteral("/bad-%1.dat").arg(GetParam().name);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(GetParam().bytes);
+    out.close();
+    auto t = makeTable({{1, "kept", 2.5}});
+    try {
+        t->LoadFromFile(file);
+        ADD_FAILURE() << "loaded, with " << t->FieldCount() << " fields and " << t->RecordCount() << " rows";
+    } catch (const EFDException &e) {
+        EXPECT_TRUE(e.Message.startsWith(QStringLiteral("File '%1' is damaged").arg(file))) << e.Message.toStdString();
+        EXPECT_TRUE(e.Message.contains(QLatin1String(GetParam().reason))) << e.Message.toStdString();
+    }
+    ASSERT_TRUE(t->Active());
+    EXPECT_EQ(column(t.get(), "Name"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(MemFilesStructure, BadMemFiles, ::testing::ValuesIn(kBadMemFiles),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MemFilesStructure, DatesAtTheCalendarsEdgesLoadAndShow)
+{
+    for (const char *ext : {".fds", ".xml"}) {
+        TFDMemTable t;
+        t.FieldDefs()->Add("D", ftDateTime);
+        t.CreateDataSet();
+        for (TDateTime v : {MinDateTime, -693593.0, 0.0, MaxDateTime}) {
+            t.Append();
+            t.FieldByName("D")->SetAsDateTime(v);
+            t.Post();
+        }
+        const QString file = vltest::outputDir("memtable") + QStringLiteral("/edges") + QLatin1String(ext);
+        t.SaveToFile(file);
+        TFDMemTable back;
+        back.LoadFromFile(file);
+        const QString shown = column(&back, "D");
+        EXPECT_EQ(shown, column(&t, "D")) << ext;
+        EXPECT_TRUE(shown.contains("0001") && shown.contains("1899") && shown.contains("9999")) << shown.toStdString();
+    }
 }
 
 // ---- data links

@@ -296,7 +296,8 @@ TEST_F(OptObjTest, SalvareWritesNothingBeforeInitializareAndThenTheSectionOfItsE
 
 TEST_F(OptObjTest, UnwritableOptionsFileWarns)
 {
-    QDir(Exe.path()).mkdir(QStringLiteral("VLOption.ini"));   // a folder where the file should be
+    // readable but not writable, even by root: a folder in its place is refused already when read
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/version"), Exe.path() + QStringLiteral("/VLOption.ini")));
     InteractiveMode = true;
     AnswerMessages(1);
     TOptObj O;

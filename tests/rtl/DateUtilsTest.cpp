@@ -68,6 +68,21 @@ TEST(DateUtils, MillisecondRoundingCarriesIntoTheNextDay)
     EXPECT_EQ(FormatDateTime("dd hh:nn:ss.zzz", AlmostMidnight), "02 00:00:00.000");
 }
 
+// Decoding counts milliseconds in 64 bits: a value outside the calendar overflowed the count.
+TEST(DateUtils, ValuesOutsideTheCalendarAreRefusedWhenDecoded)
+{
+    int Y, M, D;
+    DecodeDate(MinDateTime, Y, M, D);
+    EXPECT_EQ(QDate(Y, M, D), QDate(1, 1, 1));
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", MaxDateTime), "9999-12-31 23:59:59.999");
+    for (const TDateTime Bad : {1e308, -1e308, MaxDateTime + 1, MinDateTime - 1, qInf(), qQNaN()}) {
+        EXPECT_FALSE(DateTimeInRange(Bad)) << Bad;
+        EXPECT_THROW(DecodeDate(Bad, Y, M, D), EConvertError) << Bad;
+        EXPECT_THROW(DateTimeToStr(Bad), EConvertError) << Bad;
+        EXPECT_THROW(DateTimeToQDateTime(Bad), EConvertError) << Bad;
+    }
+}
+
 TEST(DateUtils, DateTimeToStrOmitsMidnight)
 {
     EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 12, 1)), "01.12.2024");

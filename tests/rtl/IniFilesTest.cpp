@@ -5,6 +5,7 @@
 #include "tests/common/qtprinters.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -154,9 +155,56 @@ TEST_F(IniFixture, ReadsCp1250AndWritesUtf8)
 
 TEST_F(IniFixture, AnUnreadableFileRaises)
 {
-    QDir().mkpath(Path);   // a folder under the file's name exists but cannot be read as text
-    EXPECT_NO_THROW(TMemIniFile{Path}) << "not a file: reads as empty";
+    QDir().mkpath(Path);   // a folder under the file's name: only a missing file reads as empty
+    try {
+        TMemIniFile Ini(Path);
+        ADD_FAILURE() << "a folder was read as an INI file";
+    } catch (const EFOpenError &E) {
+        EXPECT_TRUE(E.Message.contains(Path)) << E.Message.toStdString();
+    }
     EXPECT_THROW(TMemIniFile{"/proc/self/mem"}, EReadError) << "opens, then every read fails";
+}
+
+TEST_F(IniFixture, SectionsAreFoundWhateverTheirPlaceAndCase)
+{
+    Write("[A]\nk=a\n[Straße]\nk=s\n[ΣΟΦΊΑ]\nk=g\n[B]\nk=b\n[C]\nk=c\n");
+    TMemIniFile Ini(Path);
+    EXPECT_EQ(Ini.ReadString("STRASSE", "k", "-"), "-") << "one character never matches two";
+    EXPECT_EQ(Ini.ReadString("STRAßE", "k", "-"), "s");
+    EXPECT_EQ(Ini.ReadString("σοφία", "k", "-"), "g");
+    // erasing a section moves the later ones: each must still be found, and a new one after them
+    Ini.EraseSection("straSSE");
+    EXPECT_TRUE(Ini.SectionExists("Straße")) << "not the same name";
+    Ini.EraseSection("a");
+    Ini.EraseSection("straße");
+    EXPECT_EQ(Ini.ReadString("b", "K", "-"), "b");
+    EXPECT_EQ(Ini.ReadString("c", "K", "-"), "c");
+    Ini.WriteString("d", "k", "d");
+    Ini.WriteString("B", "k", "b2");
+    TStringList L;
+    Ini.GetStrings(L);
+    EXPECT_EQ(Lines(L), QStringList({"[ΣΟΦΊΑ]", "k=g", "", "[B]", "k=b2", "", "[C]", "k=c", "", "[d]", "k=d", ""}));
+}
+
+// 50,000 sections took minutes when each section header searched the ones before it.
+TEST_F(IniFixture, ManySectionsReadInLinearTime)
+{
+    const int Count = 50000;
+    QByteArray Text;
+    for (int I = 0; I < Count; ++I)
+        Text += "[Form" + QByteArray::number(I) + "]\nLeft=" + QByteArray::number(I) + "\n";
+    Text += "[form0]\nTop=7\n";   // a repeat of the first, in another case
+    Write(Text);
+    QElapsedTimer Timer;
+    Timer.start();
+    TMemIniFile Ini(Path);
+    for (int I = 0; I < Count; I += 997)
+        ASSERT_EQ(Ini.ReadInteger("FORM" + QString::number(I), "left", -1), I);
+    EXPECT_EQ(Ini.ReadInteger("Form0", "Top", -1), 7);
+    TStringList L;
+    Ini.ReadSections(L);
+    EXPECT_EQ(L.Count(), Count);
+    EXPECT_LT(Timer.elapsed(), 20000) << "far beyond the second or two a linear read takes under the sanitizers";
 }
 
 }  // namespace

@@ -282,6 +282,33 @@ TEST_F(StringGrids, OwnerDrawnCellsWithAndWithoutDefaultDrawing)
     EXPECT_EQ(shot.pixelColor(g->CellRect(2, 2).center()), QColor(Qt::green));
 }
 
+// Painting measured every column again for every cell, in ints: a grid of a million columns never
+// finished, and wide columns overflowed.
+TEST_F(StringGrids, HugeGridsPaintOnlyWhatShows)
+{
+    auto *g = new TStringGrid(Form.get());
+    g->SetParent(Form.get());
+    g->SetBounds(0, 0, 200, 80);
+    g->SetColCount(1000000);
+    g->SetRowCount(1000000);
+    int drawn = 0;
+    g->OnDrawCell = [&](TObject *, int, int, const QRect &, TGridDrawState) { ++drawn; };
+    Form->Show();
+    TTestHarness::Grab(g);
+    EXPECT_EQ(drawn, 4 * 4);   // 64 x 24 cells: four columns and four rows begin inside 200 x 80
+    int c, r;
+    ASSERT_TRUE(g->MouseToCell(199, 79, c, r));
+    EXPECT_EQ(std::pair(c, r), std::pair(3, 3));
+
+    g->SetDefaultColWidth(MaxControlExtent);
+    g->SetLeftCol(2);
+    EXPECT_EQ(g->CellRect(500, 1), QRect());   // far past any position an int holds
+    EXPECT_EQ(g->VisibleColCount(), 0);
+    drawn = 0;
+    TTestHarness::Grab(g);
+    EXPECT_EQ(drawn, 4 * 1);   // the fixed column only
+}
+
 // ---- scroll box -----------------------------------------------------------------------------------
 
 TEST_F(ScrollBoxes, ScrollBarsFollowTheChildrenAndMoveThem)

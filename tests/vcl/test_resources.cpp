@@ -7,6 +7,8 @@
 #include "platform/rtl/TypInfo.h"
 #include "tests/common/testenv.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +199,69 @@ TEST_F(FormResources, MissingResourceAndBrokenSyntax)
         },
         EReadError);
     EXPECT_EQ(Screen->FormCount(), 1);   // the half-made forms are gone, the bare one stays
+}
+
+// A value nested tens of thousands deep took the parser's recursion past the stack.
+TEST_F(FormResources, NestingIsBoundedWhateverNests)
+{
+    const auto repeat = [](const char *part, int n) { return QString::fromLatin1(part).repeated(n); };
+    // Depth counts the root object as the first level; 100 levels read, 101 do not.
+    const auto objects = [&](int depth) {
+        QString t = QStringLiteral("object F: TForm\n");
+        for (int i = 1; i < depth; ++i)
+            t += QStringLiteral("object P%1: TPanel\n").arg(i);
+        return t + repeat("end\n", depth);
+    };
+    const auto lists = [&](int depth) { return "object F: TForm\n Tag = " + repeat("(", depth - 1) + "1" + repeat(")", depth - 1) + "\nend"; };
+    const auto items = [&](int depth) {
+        return "object F: TForm\n Tag = " + repeat("<item Tag = ", depth - 1) + "1" + repeat(" end>", depth - 1) + "\nend";
+    };
+    for (const auto &[name, make] : {std::pair{"objects", std::function<QString(int)>(objects)}, std::pair{"lists", std::function<QString(int)>(lists)},
+                                     std::pair{"collections", std::function<QString(int)>(items)}}) {
+        for (const int depth : {100, 101, 50000}) {
+            std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+            try {
+                ReadComponentResText(f.get(), make(depth), QStringLiteral("T"));
+                EXPECT_EQ(depth, 100) << name << " " << depth << " levels were read";
+            } catch (const EReadError &e) {
+                EXPECT_GT(depth, 100) << name << ": " << e.Message.toStdString();
+                EXPECT_TRUE(e.Message.contains("nesting deeper than 100 levels")) << e.Message.toStdString();
+            }
+        }
+    }
+}
+
+// A number that does not fit its property is reported like any bad property, and never reaches
+// the control: a font of -2147483648 pixels overflowed when it was applied.
+TEST_F(FormResources, NumbersOutsideAPropertysRangeAreReportedAndSkipped)
+{
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    ReadComponentResText(f.get(),
+                         QStringLiteral("object F: TForm\n"
+                                        "  Width = 320\n"
+                                        "  Height = 99999999999\n"
+                                        "  Font.Height = -2147483648\n"
+                                        "  object L: TLabel\n"
+                                        "    Caption = 'Text'\n"
+                                        "    ParentFont = False\n"
+                                        "    Font.Height = -2147483648\n"
+                                        "    Font.Size = 2147483647\n"
+                                        "    Align = 200\n"
+                                        "  end\n"
+                                        "end"),
+                         QStringLiteral("T"));
+    ASSERT_EQ(Errors.size(), 5) << Errors.join(u'\n').toStdString();
+    for (const QString &e : Errors)
+        EXPECT_TRUE(e.contains("out of range")) << e.toStdString();
+    EXPECT_TRUE(Errors[0].startsWith("T, line 3: F.Height: Value 99999999999 is out of range")) << Errors[0].toStdString();
+    auto *l = dynamic_cast<TLabel *>(f->FindComponent("L"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(f->Width(), 320);
+    EXPECT_EQ(f->Font()->Height(), TFont().Height());
+    EXPECT_EQ(l->Font()->Height(), TFont().Height());
+    EXPECT_EQ(l->Align(), alNone);
+    f->Show();
+    EXPECT_FALSE(TTestHarness::Grab(f.get()).isNull());   // painting applies the fonts
 }
 
 TEST_F(FormResources, SecondFormOfAClassGetsANumberedName)

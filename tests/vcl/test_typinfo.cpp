@@ -120,6 +120,9 @@ const BadCase kBadCases[] = {
     {"UnknownProperty", "Colour", "1"},
     {"UnknownSubProperty", "Font.Weight", "1"},
     {"PathThroughScalar", "Count.Name", "x"},
+    {"IntegerPast32Bits", "Count", "4294967296"},
+    {"FontHeightPastTheRange", "Font.Height", "-2147483648"},
+    {"FontSizePastTheRange", "Font.Size", "2000000000"},
 };
 
 class PropTextRejected : public ::testing::TestWithParam<BadCase> {};
@@ -138,6 +141,41 @@ TEST_P(PropTextRejected, RaisesPropertyErrorAndKeepsValue)
 
 INSTANTIATE_TEST_SUITE_P(TypInfo, PropTextRejected, ::testing::ValuesIn(kBadCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Numbers reach a property as numbers too (resources, layouts): the range holds for them alike,
+// up to its edges.
+TEST(TypInfo, NumbersOutsideTheRangeNeverReachTheObject)
+{
+    struct Case {
+        const char *prop;
+        QVariant value;
+        bool fits;
+    } cases[] = {
+        {"Count", qint64(INT_MAX), true},           {"Count", qint64(INT_MAX) + 1, false},
+        {"Count", qint64(INT_MIN), true},           {"Count", qint64(INT_MIN) - 1, false},
+        {"Font.Height", qint64(-MaxFontHeight), true}, {"Font.Height", qint64(-MaxFontHeight - 1), false},
+        {"Font.Height", qint64(MaxFontHeight), true},  {"Font.Height", qint64(INT_MIN), false},
+        {"Align", qint64(alCustom), true},          {"Align", qint64(alCustom) + 1, false},
+        {"Align", qint64(-1), false},               {"Flag", qint64(2), false},
+        {"Anchors", quint64(1) << akBottom, true},  {"Anchors", quint64(1) << (akBottom + 1), false},
+    };
+    for (const Case &c : cases) {
+        TSample s;
+        const QVariant before = GetPropValue(&s, c.prop, false);
+        if (c.fits) {
+            SetPropValue(&s, c.prop, c.value);
+            EXPECT_EQ(GetPropValue(&s, c.prop, false), c.value) << c.prop << " " << c.value.toString().toStdString();
+            continue;
+        }
+        try {
+            SetPropValue(&s, c.prop, c.value);
+            ADD_FAILURE() << c.prop << " took " << c.value.toString().toStdString();
+        } catch (const EPropertyError &e) {
+            EXPECT_TRUE(e.Message.contains("out of range")) << e.Message.toStdString();
+        }
+        EXPECT_EQ(GetPropValue(&s, c.prop, false), before) << c.prop;
+    }
+}
 
 }  // namespace
 
