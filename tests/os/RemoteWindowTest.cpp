@@ -5,6 +5,7 @@
 #include "tests/common/testenv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -124,18 +125,23 @@ TEST_F(Listening, SendIsAnsweredAndWhatIsPostedBackArrives)
 
 TEST_F(Listening, ASendLetsTheSendersOwnWorkThroughWhileItWaits)
 {
+    // The listener answers only once the sender has done some of its own work, so a sender that
+    // blocked would never be answered; the count against the time taken shows it does not spin.
+    std::atomic<int> idle = 0;
     Start([&](TWindowListener::TRequest &r) {
-        usleep(30000);
+        for (int i = 0; i < 5000 && idle < 5; ++i)
+            usleep(1000);
         r.Answer(5);
     });
     auto w = TRemoteWindow::Find(Folder, QStringLiteral("ZidoziRader"));
     ASSERT_TRUE(w);
-    int idle = 0;
     qintptr result = 0;
-    ASSERT_TRUE(w->Send(QStringLiteral("getInput"), 0, 1, &result, 5000, [&] { ++idle; }));
+    QElapsedTimer taken;
+    taken.start();
+    ASSERT_TRUE(w->Send(QStringLiteral("getInput"), 0, 1, &result, 10000, [&] { ++idle; }));
     EXPECT_EQ(result, 5);
-    EXPECT_GE(idle, 5);    // about once a millisecond
-    EXPECT_LE(idle, 40);
+    EXPECT_GE(idle, 5);
+    EXPECT_LE(idle, taken.elapsed() + 5);    // about once a millisecond, not in a busy loop
 }
 
 TEST_F(Listening, ASilentOrEndedProgramIsSeen)
