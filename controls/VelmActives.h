@@ -2,6 +2,7 @@
 // The framework's labels: the active label, whose caption carries inline markup (styles, colours,
 // sizes, shadows, blinking, an accelerator, line breaks), and the formatted information label.
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QList>
 #include <memory>
@@ -167,5 +168,259 @@ private:
 
 // Fonts of size 9 or 10 become 8 at the normal pixel ratio, 6 or 7 become 8 at any other.
 void NormalizeLabelFont(TFont *Font);
+
+// ---- the active edit, memo and combo box ------------------------------------------------------------
+
+// The label of an active control lights up in LabelColor while the control has the focus.
+struct TAssocLabelLight {
+    TColor OldColor = 0;
+    TFontStyles OldStyle;
+    void Enter(TLabel *Label, TColor LabelColor, bool Bold = false);
+    void Exit(TLabel *Label) const;
+};
+
+// The touch keypad's highlight on the control it types into.
+constexpr TColor AlphaKeysHighlight = 0x80C27C;
+
+class TVelmActiveEdit : public TMaskEdit {
+    VL_CLASS(TVelmActiveEdit)
+    explicit TVelmActiveEdit(TComponent *AOwner);
+    void Loaded() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    // With touch-screen mode the keypad opens on the edit; a cancelled pad leaves the text as it was.
+    void Click() override;
+    void AddWiz();
+
+    TVelmActiveLabel *AssocLabel() const { return FLabel; }
+    void SetAssocLabel(TVelmActiveLabel *Value);
+    TColor LabelColor() const { return FLabelColor; }
+    void SetLabelColor(TColor Value) { FLabelColor = Value; }
+    bool Numeric = false;            // the keypad opens with its numeric layout
+    bool isAlphaKeyEditor = false;   // the keypad's own field: clicking it opens no keypad
+
+protected:
+    void DoEnter() override;
+    void DoExit() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    TVelmActiveLabel *FLabel = nullptr;
+    TColor FLabelColor = clWhite;
+    TAssocLabelLight FLight;
+};
+
+class TVelmActiveMemo : public TMemo {
+    VL_CLASS(TVelmActiveMemo)
+    explicit TVelmActiveMemo(TComponent *AOwner);
+    void Loaded() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    void Click() override;
+    void AddWiz();
+
+    TVelmActiveLabel *AssocLabel() const { return FLabel; }
+    void SetAssocLabel(TVelmActiveLabel *Value);
+    TColor LabelColor() const { return FLabelColor; }
+    void SetLabelColor(TColor Value) { FLabelColor = Value; }
+    bool FaraAddWiz = false;   // the recorder ignores this memo
+
+protected:
+    void DoEnter() override;
+    void DoExit() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    TVelmActiveLabel *FLabel = nullptr;
+    TColor FLabelColor = clWhite;
+    TAssocLabelLight FLight;
+};
+
+class TVelmActiveCombo : public TComboBox {
+    VL_CLASS(TVelmActiveCombo)
+    explicit TVelmActiveCombo(TComponent *AOwner);
+    void Loaded() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    void AddWiz();
+    // The keypad on the combo's text, with touch-screen mode; a cancelled pad leaves the text as it was.
+    void DoTouchScreen();
+
+    TVelmActiveLabel *AssocLabel() const { return FLabel; }
+    void SetAssocLabel(TVelmActiveLabel *Value);
+    TColor LabelColor() const { return FLabelColor; }
+    void SetLabelColor(TColor Value) { FLabelColor = Value; }
+    // The list was open when Escape was last pressed.
+    bool WasDroppedDown() const { return FWasDroppedDown; }
+    TColor FDisableColor = -1;
+
+protected:
+    void DoEnter() override;
+    void DoExit() override;
+    void KeyDown(uint16_t &Key, TShiftState Shift) override;
+    void WMLButtonDown(TMessage &Message) override;
+    void WMRButtonDown(TMessage &Message) override;
+    void WMMButtonDown(TMessage &Message) override;
+
+private:
+    // Right button and touch presses; true when the press was taken here.
+    bool TakePress(TMouseButton Button);
+    TVelmActiveLabel *FLabel = nullptr;
+    TColor FLabelColor = clWhite;
+    TAssocLabelLight FLight;
+    bool FWasDroppedDown = false;
+};
+
+// ---- check boxes, radio buttons and radio groups ----------------------------------------------------
+
+using TLeftRight = TAlignment;   // taLeftJustify or taRightJustify
+using TVelmCheckStateChangeEvent =
+    std::function<void(TObject *Sender, TCheckBoxState OldState, TCheckBoxState NewState, bool &AllowChange)>;
+
+// An owner-drawn three-state check box: the mark from the check glyph strip (checked, unchecked,
+// grayed), a veto before each change of a user's action and a notice after it.
+class TVelmCustomCheckBox : public TCustomControl {
+    VL_CLASS(TVelmCustomCheckBox)
+    explicit TVelmCustomCheckBox(TComponent *AOwner);
+    void Loaded() override;
+
+    TLeftRight Alignment() const { return FAlignment; }
+    void SetAlignment(TLeftRight Value);
+    bool AllowGrayed() const { return FAllowGrayed; }
+    void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+    TCheckBoxState State() const { return FState; }
+    // A change repaints and fires OnClick (a user's click does not: it fires AfterChange).
+    void SetState(TCheckBoxState Value);
+    virtual bool Checked() const { return FState == cbChecked; }
+    virtual void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+    // A user's change: the next state in the cycle, unless OnChanging vetoes it; the recorder line follows.
+    virtual void Toggle();
+    void AddWiz();
+
+    TVelmCheckStateChangeEvent OnChanging;
+    TNotifyEvent AfterChange;
+    TColor FDisableColor = -1;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void WMLButtonUp(TMessage &Message) override;
+    void KeyUp(uint16_t &Key, TShiftState Shift) override;
+    void CMDialogChar(TMessage &Message) override;
+    void CMEnter(TMessage &Message) override;
+    void CMExit(TMessage &Message) override;
+    // The button's own click: Toggle without OnClick, then AfterChange.
+    void ButtonClicked();
+
+private:
+    TLeftRight FAlignment = taRightJustify;
+    bool FAllowGrayed = false;
+    TCheckBoxState FState = cbUnchecked;
+    bool FDoNotGenerateOnClick = false;
+    bool FPressed = false;
+};
+
+class TVelmActiveCheckBox : public TVelmCustomCheckBox {
+    VL_CLASS(TVelmActiveCheckBox)
+    using TVelmCustomCheckBox::TVelmCustomCheckBox;
+};
+
+class TVelmRadioButton : public TCustomControl {
+    VL_CLASS(TVelmRadioButton)
+    explicit TVelmRadioButton(TComponent *AOwner);
+
+    TLeftRight Alignment() const { return FAlignment; }
+    void SetAlignment(TLeftRight Value);
+    bool Checked() const { return FChecked; }
+    // Checking unchecks every other radio button of the parent.
+    virtual void SetChecked(bool Value);
+    TColor FDisableColor = -1;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void WMLButtonUp(TMessage &Message) override;
+    void WMLButtonDblClk(TMessage &Message) override;
+    void KeyUp(uint16_t &Key, TShiftState Shift) override;
+    void CMDialogChar(TMessage &Message) override;
+    void CMEnter(TMessage &Message) override;
+    void CMExit(TMessage &Message) override;
+    // The button's clicked and double-clicked notices.
+    virtual void ButtonClicked();
+    virtual void ButtonDoubleClicked();
+
+private:
+    TLeftRight FAlignment = taRightJustify;
+    bool FChecked = false;
+    bool FPressed = false;
+};
+
+class TVelmCustomRadioGroup;
+
+class TVelmGroupButton : public TVelmRadioButton {
+    VL_CLASS(TVelmGroupButton)
+    explicit TVelmGroupButton(TVelmCustomRadioGroup *RadioGroup);
+    ~TVelmGroupButton() override;
+
+protected:
+    void ButtonClicked() override;
+    void ButtonDoubleClicked() override;
+    void KeyDown(uint16_t &Key, TShiftState Shift) override;
+    void KeyPress(QChar &Key) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    friend class TVelmCustomRadioGroup;
+    TVelmCustomRadioGroup *Group() const;
+    TVelmCustomRadioGroup *FGroup = nullptr;
+};
+
+using TModifyEvent = std::function<void(TObject *Sender, bool &CanModify)>;
+
+// A group of radio buttons made from a string list, tiling the whole group in Columns columns.
+class TVelmCustomRadioGroup : public TCustomControl {
+    VL_CLASS(TVelmCustomRadioGroup)
+    explicit TVelmCustomRadioGroup(TComponent *AOwner);
+    ~TVelmCustomRadioGroup() override;
+    void Loaded() override;
+
+    const QList<TVelmGroupButton *> &Buttons() const { return FButtons; }
+    TStrings *Items() const;
+    void SetItems(TStrings *Value);
+    int ItemIndex() const { return FItemIndex; }
+    // Clamped to -1 .. buttons - 1; a change checks its button and fires AfterChange.
+    void SetItemIndex(int Value);
+    int Columns() const { return FColumns; }
+    void SetColumns(int Value);   // kept within 1 .. 16
+    // OnModify may refuse a user's change; descendants decide otherwise.
+    virtual bool CanModify();
+    void AddWiz();
+
+    TModifyEvent OnModify;
+    TNotifyEvent AfterChange;
+
+protected:
+    void Paint() override;
+    void Resize() override;
+    void CMEnabledChanged(TMessage &Message) override;
+    void CMFontChanged(TMessage &Message) override;
+    void CMExit(TMessage &Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+    friend class TVelmGroupButton;
+    void ButtonClick(TObject *Sender);
+    void ItemsChange(TObject *Sender);
+    void UpdateButtons();
+    void ArrangeButtons();
+    bool Reading() const { return HasState(csLoading) || HasState(csReading); }
+    QList<TVelmGroupButton *> FButtons;
+    TStringList *FItems;
+    int FItemIndex = -1;
+    int FColumns = 1;
+    bool FUpdating = false;
+};
+
+class TVelmRadioGroup : public TVelmCustomRadioGroup {
+    VL_CLASS(TVelmRadioGroup)
+    using TVelmCustomRadioGroup::TVelmCustomRadioGroup;
+};
 
 void InitializeVelmActives();
