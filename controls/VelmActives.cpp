@@ -1,6 +1,8 @@
 #include "controls/VelmActives.h"
 
 #include "controls/VelmAlphaKeys.h"
+#include "controls/SelColor.h"
+#include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
@@ -8,8 +10,14 @@
 #include "forms/VelmForms.h"
 #include "forms/VelmTranslate.h"
 #include "core/VelmHolder.h"
+#include "core/VelmRecorderKeys.h"
+#include "platform/vcl/ImgList.h"
+#include "toolforms/FindText.h"
 #include "platform/rtl/Classes.h"
 
+#include <QCursor>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QWidget>
 #include "platform/rtl/TypInfo.h"
 
@@ -1518,6 +1526,455 @@ void TVelmCustomRadioGroup::AddWiz()
     AddRecorderLine(this, WithoutMarks(Item), QString::number(FItemIndex));
 }
 
+// ---- the list box ------------------------------------------------------------------------------------
+
+TVelmActiveListBox::TVelmActiveListBox(TComponent *AOwner) : TListBox(AOwner)
+{
+    Font()->SetHeight(-11);
+    SetBorderStyle(bsNone);
+}
+
+TVelmActiveListBox::~TVelmActiveListBox() = default;
+
+void TVelmActiveListBox::Loaded()
+{
+    TListBox::Loaded();
+    LargeFontRule(Font());
+}
+
+void TVelmActiveListBox::SetAssocLabel(TVelmActiveLabel *Value)
+{
+    if (FLabel)
+        FLabel->RemoveFreeNotification(this);
+    FLabel = Value;
+    if (FLabel) {
+        FLabel->FreeNotification(this);
+        FLabel->SetFocusControl(this);
+    }
+}
+
+void TVelmActiveListBox::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TListBox::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FLabel)
+        FLabel = nullptr;
+}
+
+void TVelmActiveListBox::DoEnter()
+{
+    TListBox::DoEnter();
+    FLight.Enter(FLabel, FLabelColor, true);
+}
+
+void TVelmActiveListBox::DoExit()
+{
+    TListBox::DoExit();
+    FLight.Exit(FLabel);
+    AddWiz();
+}
+
+void TVelmActiveListBox::WMLButtonDown(TMessage &Message)
+{
+    FOldItemIndex = ItemIndex();
+    if (!FTimer) {
+        FTimer = std::make_unique<TTimer>(nullptr);
+        FTimer->SetInterval(50);
+        FTimer->OnTimer = [this](TObject *) { DragTick(); };
+    }
+    FTimer->SetEnabled(true);
+    FDragging = true;
+    TListBox::WMLButtonDown(Message);
+    FDragIndex = ItemIndex();
+    if (ItemIndex() != FOldItemIndex && OnChange)
+        OnChange(this);
+}
+
+void TVelmActiveListBox::WMMouseMove(TMessage &Message)
+{
+    if (FDragging) {
+        const int i = ItemAtPos(QPoint(Message.XPos(), Message.YPos()), true);
+        if (i >= 0 && i != FDragIndex)
+            MoveItem(i);
+    }
+    TListBox::WMMouseMove(Message);
+}
+
+void TVelmActiveListBox::DragTick()
+{
+    if (!FDragging)
+        return;
+    const QPoint P = ScreenToClient(QCursor::pos());
+    if (ItemAtPos(P, true) < 0 && ItemIndex() != FDragIndex) {
+        MoveItem(ItemIndex());
+        SetItemIndex(FDragIndex);
+    }
+}
+
+void TVelmActiveListBox::StopDrag()
+{
+    FDragging = false;
+    if (FTimer)
+        FTimer->SetEnabled(false);
+}
+
+void TVelmActiveListBox::WMLButtonUp(TMessage &Message)
+{
+    StopDrag();
+    TListBox::WMLButtonUp(Message);
+}
+
+void TVelmActiveListBox::Dispatch(TMessage &Message)
+{
+    if (Message.Msg == WM_CANCELMODE || Message.Msg == CM_CANCELMODE)
+        StopDrag();
+    TListBox::Dispatch(Message);
+}
+
+void TVelmActiveListBox::WMKeyDown(TMessage &Message)
+{
+    const WPARAM Key = Message.WParam;
+    const int n = Items()->Count(), i = ItemIndex();
+    if (KeyDataToShiftState().Contains(ssShift) &&
+        ((Key == VK_UP && i > 0 && i < n) || (Key == VK_DOWN && i >= 0 && i < n - 1))) {
+        FDragIndex = i;
+        MoveItem(Key == VK_UP ? i - 1 : i + 1);
+        SetItemIndex(FDragIndex);
+        Message.Result = 1;
+        return;
+    }
+    FOldItemIndex = i;
+    TListBox::WMKeyDown(Message);
+    if (ItemIndex() != FOldItemIndex && OnChange)
+        OnChange(this);
+}
+
+void TVelmActiveListBox::MoveItem(int NewIndex)
+{
+    const int n = Items()->Count();
+    if (!FAllowMove || FDragIndex < 0 || FDragIndex >= n || NewIndex < 0 || NewIndex >= n)
+        return;
+    const int From = FDragIndex;
+    Items()->Move(From, NewIndex);
+    FOldItemIndex = NewIndex;
+    if (OnItemMove)
+        OnItemMove(this, From, NewIndex);
+    FDragIndex = NewIndex;
+}
+
+void TVelmActiveListBox::AddWiz()
+{
+    if (!RecorderTakesLine(this))
+        return;
+    const int i = ItemIndex();
+    const QString T = i >= 0 && i < Items()->Count() ? Items()->Strings(i) : !Text().isEmpty() ? Text() : Hint();
+    AddRecorderLine(this, QString::number(i), WithoutMarks(T));
+}
+
+// ---- the tree view -----------------------------------------------------------------------------------
+
+namespace {
+
+QTreeWidget *TreeWidgetOf(const TTreeView *T) { return static_cast<QTreeWidget *>(T->Widget()); }
+
+// The node's row in the coordinates of the view's painted area.
+QRect RowOf(const TTreeView *T, TTreeNode *Node)
+{
+    QRect r = Node->DisplayRect(false);
+    if (!r.isEmpty())
+        r.translate(-TreeWidgetOf(T)->viewport()->mapTo(TreeWidgetOf(T), QPoint()));
+    return r;
+}
+
+// An image of the list with its corner colour left out, as the bullets are drawn.
+void DrawListImage(TCanvas *C, TImageList *Images, int X, int Y, int Index)
+{
+    TBitmap B;
+    if (!Images->GetBitmap(Index, &B) || B.Empty())
+        return;
+    C->BrushCopy(QRect(X, Y, B.Width(), B.Height()), &B, QRect(0, 0, B.Width(), B.Height()), B.Canvas()->Pixel(0, 0));
+}
+
+}  // namespace
+
+TVelmTreeView::TVelmTreeView(TComponent *AOwner) : TTreeView(AOwner)
+{
+    Font()->SetHeight(-11);
+    SetReadOnly(true);
+    SetShowButtons(false);
+    if (ImageSource)
+        FImages = ImageSource->AnimatedImg()->AnimatedGetImage(animBuline);
+    QTreeWidget *W = TreeWidgetOf(this);
+    // The nodes draw their own lines and buttons over the whole row.
+    W->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
+    QObject::connect(W->horizontalScrollBar(), &QScrollBar::valueChanged, W, [this](int v) { HorizontalScrolled(v); });
+    QObject::connect(W->verticalScrollBar(), &QScrollBar::valueChanged, W, [this](int) {
+        if (FImplaceButton)
+            FImplaceButton->SetVisible(false);
+    });
+    QObject::connect(W, &QTreeWidget::itemExpanded, W, [this](QTreeWidgetItem *) { NodeExpanded(); });
+    // Every node is drawn here; the event only switches the view's custom drawing on.
+    OnCustomDrawItem = [](TTreeView *, TTreeNode *, TCustomDrawState, bool &) {};
+}
+
+TVelmTreeView::~TVelmTreeView() = default;
+
+int TVelmTreeView::ImageIndexOf(TTreeNode *Node, bool Selected) { return Selected ? 2 : Node->HasChildren() ? 0 : 1; }
+
+void TVelmTreeView::SetExpandButtonSize(int Value)
+{
+    if (Value != FExpandButtonSize) {
+        FExpandButtonSize = Value;
+        Invalidate();
+    }
+}
+
+void TVelmTreeView::SetHasButton(bool Value)
+{
+    if (Value == FHasButton)
+        return;
+    FHasButton = Value;
+    if (Value) {
+        FImplaceButton = new TVelmGlassButton(this);
+        if (!Name().isEmpty())
+            FImplaceButton->SetName(Name() + QStringLiteral("_Btn"));
+        FImplaceButton->OnClick = [this](TObject *Sender) {
+            if (OnImplaceBtnClick)
+                OnImplaceBtnClick(Sender);
+        };
+        FImplaceButton->SetParent(this);
+        FImplaceButton->SetBounds(0, 0, 15, 15);
+        FImplaceButton->SetVisible(false);
+        FImplaceButton->SetTipBulina(1);
+    } else {
+        delete FImplaceButton;
+        FImplaceButton = nullptr;
+    }
+}
+
+void TVelmTreeView::HorizontalScrolled(int Position)
+{
+    FOx = Position;
+    Invalidate();
+}
+
+void TVelmTreeView::NodeExpanded()
+{
+    if (TreeWidgetOf(this)->horizontalScrollBar()->value() == 0) {
+        FOx = 0;
+        Invalidate();
+    }
+}
+
+bool TVelmTreeView::CanExpand(TTreeNode *Node)
+{
+    if (FImplaceButton)
+        FImplaceButton->SetVisible(false);
+    return TTreeView::CanExpand(Node);
+}
+
+bool TVelmTreeView::CustomDrawItem(TTreeNode *Node, TCustomDrawState State)
+{
+    TCanvas *C = Canvas();
+    const QRect Row = RowOf(this, Node);
+    if (Row.isEmpty())
+        return false;
+    const TColor TextBrush = C->Brush()->Color();
+    // the background of the row, as the view's background handler fills it
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(Color());
+    C->FillRect(QRect(0, Row.top(), TreeWidgetOf(this)->viewport()->width(), Row.height()));
+    const int Ind = Indent(), Size = FExpandButtonSize;
+    QRect R = Row;
+    R.setLeft(R.left() - FOx + FLeftMargin + (Node->Level() - 1) * Ind);
+    int cx = R.left() + 5 + Ind / 2;
+    const int cy = R.top() + R.height() / 2;
+    C->Pen()->SetColor(clGray);
+    C->Pen()->SetWidth(1);
+    C->MoveTo(cx, cy);
+    C->LineTo(R.left() + Ind + Size, cy);
+    C->MoveTo(cx, cy);
+    C->LineTo(cx, R.top() - 1);
+    TTreeNode *NextVisible = Node->GetNextVisible();
+    if ((NextVisible && NextVisible->Level() == Node->Level()) || Node->getNextSibling()) {
+        C->MoveTo(cx, cy);
+        C->LineTo(cx, R.bottom() + 2);
+    }
+    QRect Button;
+    if (Node->HasChildren()) {
+        C->MoveTo(cx - Size + 2, cy);
+        C->LineTo(cx + Size - 2, cy);
+        if (!Node->Expanded()) {
+            C->MoveTo(cx, cy - Size + 2);
+            C->LineTo(cx, cy + Size - 2);
+        }
+        Button = QRect(QPoint(cx - Size, cy - Size), QPoint(cx + Size - 1, cy + Size - 1));
+    }
+    for (TTreeNode *A = Node->Parent(); A; A = A->Parent()) {
+        cx -= Ind;
+        if (A->getNextSibling()) {
+            C->MoveTo(cx, R.top());
+            C->LineTo(cx, R.bottom() + 1);
+        }
+    }
+    R.setLeft(R.left() + Size + Ind);
+    const bool Selected = State.Contains(cdsSelected);
+    if (FImages) {
+        const int Index = ImageIndexOf(Node, Selected);
+        if (Index >= 0 && Index < FImages->Count())
+            DrawListImage(C, FImages, R.left(), R.top() + R.height() / 2 - FImages->Height() / 2, Index);
+        R.setLeft(R.left() + FImages->Width());
+    }
+    C->SetFont(Font());
+    if (Selected && FHasButton && FImplaceButton) {
+        bool Enabled = true;
+        if (OnGetImplaceButtonState)
+            OnGetImplaceButtonState(Node, Enabled);
+        // The button stands in the view's own coordinates, over the painted area.
+        const QPoint Origin = TreeWidgetOf(this)->viewport()->mapTo(TreeWidgetOf(this), QPoint());
+        FImplaceButton->SetBounds(R.left() - 2 + Origin.x(), R.top() + Origin.y(), C->TextWidth(Node->Text()) + 15,
+                                  R.height());
+        FImplaceButton->SetCaption(Node->Text());
+        FImplaceButton->Font()->SetSize(C->Font()->Size());
+        FImplaceButton->Font()->SetStyle(C->Font()->Style());
+        FImplaceButton->Font()->SetColor(clRed);
+        FImplaceButton->SetEnabled(Enabled);
+        FImplaceButton->SetVisible(true);
+        FImplaceButton->Invalidate();
+    }
+    if (BeforeDrawText)
+        BeforeDrawText(Node);
+    const QRect TextRect(R.left(), R.top(), C->TextWidth(Node->Text()), C->TextHeight(Node->Text()));
+    if (Selected) {
+        C->Brush()->SetColor(TextBrush);
+        C->FillRect(TextRect);
+        C->Font()->SetColor(clHighlightText);
+    }
+    C->Brush()->SetStyle(bsClear);
+    C->TextOut(R.left(), R.top(), Node->Text());
+    if (AfterNodeDrawn)
+        AfterNodeDrawn(Node, TextRect);
+    if (Node->HasChildren() && ShowButtons())
+        DrawExpandButton(C, Button, Node);
+    return false;
+}
+
+void TVelmTreeView::DrawExpandButton(TCanvas *C, QRect R, TTreeNode *Node)
+{
+    if (OnCustomDrawExpandButton) {
+        OnCustomDrawExpandButton(R, Node);
+        return;
+    }
+    switch (FExpandButtonStyle) {
+    case ebsNormal: {
+        if (R.width() % 2 == 0)
+            R.adjust(0, 0, 1, 1);
+        const TColor SavedColor = C->Brush()->Color();
+        const TBrushStyle SavedStyle = C->Brush()->Style();
+        C->Brush()->SetStyle(bsSolid);
+        C->Brush()->SetColor(clWhite);
+        C->FillRect(R);
+        C->Brush()->SetColor(clGray);
+        C->FrameRect(R);
+        const QPoint M = R.center();
+        C->Pen()->SetColor(clBlack);
+        C->MoveTo(R.left() + 2, M.y());
+        C->LineTo(R.right() - 1, M.y());
+        if (!Node->Expanded()) {
+            C->MoveTo(M.x(), R.top() + 2);
+            C->LineTo(M.x(), R.bottom() - 1);
+        }
+        C->Brush()->SetColor(SavedColor);
+        C->Brush()->SetStyle(SavedStyle);
+        break;
+    }
+    case ebsBitmap: {
+        int Index = 0;
+        if (OnGetExpandBtnImageIndex)
+            OnGetExpandBtnImageIndex(Node, Index);
+        if (FImages && Index >= 0 && Index < FImages->Count())
+            DrawListImage(C, FImages, R.left() + (R.width() - FImages->Width()) / 2,
+                          R.top() + (R.height() - FImages->Width()) / 2, Index);
+        break;
+    }
+    case ebsBtnFace:
+        C->Brush()->SetColor(clBtnFace);
+        DrawButtonFace(C, R, 1, bsNew, false, Node->Expanded(), false);
+        break;
+    }
+}
+
+bool TVelmTreeView::Recording() const
+{
+    return !HasState(csLoading) && Visible() && CanFocus();
+}
+
+void TVelmTreeView::KeyDown(uint16_t &Key, TShiftState Shift)
+{
+    if (Recording())
+        RecorderKeyText(Key, Shift, KeysBuffer);
+    TTreeView::KeyDown(Key, Shift);
+    if (Key == VK_F4) {
+        TFrmFindText::ExecuteTree(Parent(), this, nullptr);
+        Key = 0;
+    } else if (Key == VK_F5) {
+        TFrmFindText::FindTreeNext(Parent(), this);
+        Key = 0;
+    }
+}
+
+void TVelmTreeView::KeyPress(QChar &Key)
+{
+    TTreeView::KeyPress(Key);
+    if (Recording() && !Key.isNull())
+        RecorderCharText(Key, KeyDataToShiftState(), KeysBuffer);
+}
+
+void TVelmTreeView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbRight) {
+        const TColor Picked = PickControlColor(Color());
+        if (Picked != Color())
+            SetColor(Picked);
+    }
+    TTreeView::MouseUp(Button, Shift, X, Y);
+}
+
+void TVelmTreeView::CMEnabledChanged(TMessage &Message)
+{
+    TTreeView::CMEnabledChanged(Message);
+    Font()->SetColor(Enabled() ? clBlack : clGray);
+}
+
+void TVelmTreeView::DoExit()
+{
+    TTreeView::DoExit();
+    if (!KeysBuffer.isEmpty() && RecorderTakesLine(this, false))
+        AddRecorderLine(this, KeysBuffer, WithoutMarks(Hint()));
+    KeysBuffer.clear();
+}
+
+void TVelmTreeView::WndProc(TMessage &Message)
+{
+    if (Message.Msg == WM_MOUSEWHEEL) {
+        TTreeView::WndProc(Message);
+        // the wheel moves the selection one visible node on
+        TTreeNode *S = Selected();
+        if (!S)
+            return;
+        TTreeNode *To = nullptr;
+        if (int16_t(HIWORD(Message.WParam)) < 0) {
+            To = S->GetNextVisible();
+        } else {
+            for (TTreeNode *N = Items()->GetFirstNode(); N && N != S; N = N->GetNextVisible())
+                To = N;
+        }
+        if (To)
+            SetSelected(To);
+        return;
+    }
+    TTreeView::WndProc(Message);
+}
+
 VL_BEGIN_CLASS(TVelmActiveLabel, TLabel)
     .Prop("IsFormated", &TVelmActiveLabel::IsFormated, &TVelmActiveLabel::SetIsFormated).Default(qint64(false))
     .Prop("ShadowColor", &TVelmActiveLabel::ShadowColor, &TVelmActiveLabel::SetShadowColor).Default(qint64(clBtnShadow))
@@ -1548,6 +2005,9 @@ VL_BEGIN_CLASS(TVelmCustomCheckBox, TCustomControl)
     .Prop("Alignment", &TVelmCustomCheckBox::Alignment, &TVelmCustomCheckBox::SetAlignment).Default(qint64(taRightJustify))
     .Prop("AllowGrayed", &TVelmCustomCheckBox::AllowGrayed, &TVelmCustomCheckBox::SetAllowGrayed).Default(qint64(false))
     .Prop("State", &TVelmCustomCheckBox::State, &TVelmCustomCheckBox::SetState).Default(qint64(cbUnchecked))
+    .Prop("Checked", &TVelmCustomCheckBox::Checked, &TVelmCustomCheckBox::SetChecked).NoStore()
+    .Event("OnChanging", &TVelmCustomCheckBox::OnChanging)
+    .Event("AfterChange", &TVelmCustomCheckBox::AfterChange)
 VL_END_CLASS
 
 VL_BEGIN_CLASS(TVelmActiveCheckBox, TVelmCustomCheckBox)
@@ -1565,9 +2025,29 @@ VL_BEGIN_CLASS(TVelmCustomRadioGroup, TCustomControl)
     .Prop("Columns", &TVelmCustomRadioGroup::Columns, &TVelmCustomRadioGroup::SetColumns).Default(qint64(1))
     .Prop("Items", &TVelmCustomRadioGroup::Items, &TVelmCustomRadioGroup::SetItems)
     .Prop("ItemIndex", &TVelmCustomRadioGroup::ItemIndex, &TVelmCustomRadioGroup::SetItemIndex).Default(qint64(-1))
+    .Event("OnModify", &TVelmCustomRadioGroup::OnModify)
+    .Event("AfterChange", &TVelmCustomRadioGroup::AfterChange)
 VL_END_CLASS
 
 VL_BEGIN_CLASS(TVelmRadioGroup, TVelmCustomRadioGroup)
+VL_END_CLASS
+
+VL_BEGIN_CLASS(TVelmTreeView, TTreeView)
+    .Prop("LeftMargin", &TVelmTreeView::LeftMargin, &TVelmTreeView::SetLeftMargin).Default(qint64(0))
+    .Prop("ExpandButtonSize", &TVelmTreeView::ExpandButtonSize, &TVelmTreeView::SetExpandButtonSize).Default(qint64(1))
+    .Prop("ExpandButtonStyle", &TVelmTreeView::ExpandButtonStyle, &TVelmTreeView::SetExpandButtonStyle).Default(qint64(ebsNormal))
+    .Prop("HasButton", &TVelmTreeView::HasButton, &TVelmTreeView::SetHasButton).Default(qint64(false))
+    .Event("OnGetImplaceButtonState", &TVelmTreeView::OnGetImplaceButtonState)
+    .Event("OnGetExpandBtnImageIndex", &TVelmTreeView::OnGetExpandBtnImageIndex)
+    .Event("OnImplaceBtnClick", &TVelmTreeView::OnImplaceBtnClick)
+    .Event("OnCustomDrawExpandButton", &TVelmTreeView::OnCustomDrawExpandButton)
+VL_END_CLASS
+
+VL_BEGIN_CLASS(TVelmActiveListBox, TListBox)
+    .Prop("AllowMove", &TVelmActiveListBox::AllowMove, &TVelmActiveListBox::SetAllowMove).Default(qint64(false))
+    .Prop("LabelColor", &TVelmActiveListBox::LabelColor, &TVelmActiveListBox::SetLabelColor).TypeName("TColor").Default(qint64(clWhite))
+    .Event("OnChange", &TVelmActiveListBox::OnChange)
+    .Event("OnItemMove", &TVelmActiveListBox::OnItemMove)
 VL_END_CLASS
 
 void InitializeVelmActives()
@@ -1575,5 +2055,6 @@ void InitializeVelmActives()
     RegisterClasses({&TVelmFmtLabel::StaticClass(), &TVelmActiveLabel::StaticClass(), &TVelmActiveEdit::StaticClass(),
                      &TVelmActiveMemo::StaticClass(), &TVelmActiveCombo::StaticClass(),
                      &TVelmActiveCheckBox::StaticClass(), &TVelmRadioButton::StaticClass(),
-                     &TVelmRadioGroup::StaticClass()});
+                     &TVelmRadioGroup::StaticClass(), &TVelmActiveListBox::StaticClass(),
+                     &TVelmTreeView::StaticClass()});
 }

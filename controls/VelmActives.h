@@ -2,6 +2,7 @@
 // The framework's labels: the active label, whose caption carries inline markup (styles, colours,
 // sizes, shadows, blinking, an accelerator, line breaks), and the formatted information label.
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QList>
@@ -421,6 +422,126 @@ private:
 class TVelmRadioGroup : public TVelmCustomRadioGroup {
     VL_CLASS(TVelmRadioGroup)
     using TVelmCustomRadioGroup::TVelmCustomRadioGroup;
+};
+
+// ---- the list box ------------------------------------------------------------------------------------
+
+using TVelmItemMovedEvent = std::function<void(TObject *Sender, int CurIndex, int NewIndex)>;
+
+// A list box with an associated label, its own change event, and items reordered by dragging or by
+// Shift+Up/Down while AllowMove is set.
+class TVelmActiveListBox : public TListBox {
+    VL_CLASS(TVelmActiveListBox)
+    explicit TVelmActiveListBox(TComponent *AOwner);
+    ~TVelmActiveListBox() override;
+    void Loaded() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+    // Moves the dragged item to NewIndex when moving is allowed and both are items.
+    virtual void MoveItem(int NewIndex);
+    void AddWiz();
+
+    bool AllowMove() const { return FAllowMove; }
+    void SetAllowMove(bool Value) { FAllowMove = Value; }
+    TVelmActiveLabel *AssocLabel() const { return FLabel; }
+    void SetAssocLabel(TVelmActiveLabel *Value);
+    TColor LabelColor() const { return FLabelColor; }
+    void SetLabelColor(TColor Value) { FLabelColor = Value; }
+    int OldItemIndex() const { return FOldItemIndex; }
+
+    TNotifyEvent OnChange;
+    TVelmItemMovedEvent OnItemMove;
+
+protected:
+    void DoEnter() override;
+    void DoExit() override;
+    void WMLButtonDown(TMessage &Message) override;
+    void WMMouseMove(TMessage &Message) override;
+    void WMLButtonUp(TMessage &Message) override;
+    void WMKeyDown(TMessage &Message) override;
+    void Dispatch(TMessage &Message) override;
+    // The drag timer's tick: the list scrolled under a pointer that left the items.
+    void DragTick();
+
+private:
+    void StopDrag();
+    bool FAllowMove = false;
+    TVelmActiveLabel *FLabel = nullptr;
+    TColor FLabelColor = clWhite;
+    TAssocLabelLight FLight;
+    int FDragIndex = -1;
+    int FOldItemIndex = -2;
+    bool FDragging = false;
+    std::unique_ptr<TTimer> FTimer;
+};
+
+// ---- the tree view -----------------------------------------------------------------------------------
+
+class TImageList;
+class TVelmGlassButton;
+
+VL_ENUM(TExpandButtonStyle, ebsNormal, ebsBitmap, ebsBtnFace)
+using TGetImplaceButtonState = std::function<void(TTreeNode *Node, bool &BtnEnabled)>;
+using TOnGetExpandBtnImageIndex = std::function<void(TTreeNode *Node, int &ImageIndex)>;
+using TCustomDrawExpandButton = std::function<void(QRect aRect, TTreeNode *Node)>;
+using TAfterNodeDrawn = std::function<void(TTreeNode *Node, QRect Rect)>;
+using TBeforeDrawText = std::function<void(TTreeNode *Node)>;
+
+// A read-only tree that draws its nodes itself: connecting lines, its own expand buttons, a bullet per
+// node, an optional button over the selected node; F4 and F5 search it, and its keys are recorded.
+class TVelmTreeView : public TTreeView {
+    VL_CLASS(TVelmTreeView)
+    explicit TVelmTreeView(TComponent *AOwner);
+    ~TVelmTreeView() override;
+
+    int Ox() const { return FOx; }
+    void SetOx(int Value) { FOx = Value; }
+    int LeftMargin() const { return FLeftMargin; }
+    void SetLeftMargin(int Value) { FLeftMargin = Value; Invalidate(); }
+    int ExpandButtonSize() const { return FExpandButtonSize; }
+    void SetExpandButtonSize(int Value);
+    TExpandButtonStyle ExpandButtonStyle() const { return FExpandButtonStyle; }
+    void SetExpandButtonStyle(TExpandButtonStyle Value) { FExpandButtonStyle = Value; Invalidate(); }
+    bool HasButton() const { return FHasButton; }
+    // On: a glass button named <tree>_Btn stands over the selected node's text; off: it goes.
+    void SetHasButton(bool Value);
+    TVelmGlassButton *ImplaceButton() const { return FImplaceButton; }
+    TImageList *Images() const { return FImages; }
+    void SetImages(TImageList *Value) { FImages = Value; Invalidate(); }
+    // The bullet of a node: 2 selected, 0 with children, 1 without.
+    static int ImageIndexOf(TTreeNode *Node, bool Selected);
+    QString KeysBuffer;   // the recorder text of the keys typed since the tree was entered
+    TColor OldColor = 0;
+    TColor FDisableColor = 0;
+
+    TGetImplaceButtonState OnGetImplaceButtonState;
+    TOnGetExpandBtnImageIndex OnGetExpandBtnImageIndex;
+    TNotifyEvent OnImplaceBtnClick;
+    TCustomDrawExpandButton OnCustomDrawExpandButton;
+    TAfterNodeDrawn AfterNodeDrawn;
+    TBeforeDrawText BeforeDrawText;
+
+protected:
+    bool CustomDrawItem(TTreeNode *Node, TCustomDrawState State) override;
+    bool CanExpand(TTreeNode *Node) override;
+    void KeyDown(uint16_t &Key, TShiftState Shift) override;
+    void KeyPress(QChar &Key) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void CMEnabledChanged(TMessage &Message) override;
+    void DoExit() override;
+    void WndProc(TMessage &Message) override;
+
+private:
+    void DrawExpandButton(TCanvas *C, QRect R, TTreeNode *Node);
+    void HorizontalScrolled(int Position);
+    void NodeExpanded();
+    bool Recording() const;
+    int FOx = 0;
+    int FLeftMargin = 0;
+    int FExpandButtonSize = 1;
+    TVelmGlassButton *FImplaceButton = nullptr;
+    bool FHasButton = false;
+    TExpandButtonStyle FExpandButtonStyle = ebsNormal;
+    TImageList *FImages = nullptr;
 };
 
 void InitializeVelmActives();

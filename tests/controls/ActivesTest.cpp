@@ -2,6 +2,7 @@
 // boxes, radio buttons and radio groups, and their screenshots in each module theme.
 #include "controls/VelmActives.h"
 #include "controls/VelmAlphaKeys.h"
+#include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
@@ -468,6 +469,246 @@ TEST_F(ActivesTest, RadioGroupClickRecordsAndAVetoChangesNothing)
     EXPECT_EQ(G->ItemIndex(), 1);
     EXPECT_EQ(Clicks, 1);
     EXPECT_EQ(Lines.Count(), 1);
+}
+
+// ---- the list box ------------------------------------------------------------------------------------
+
+class ListBoxTest : public ActivesTest {
+protected:
+    TVelmActiveListBox *Make(bool AllowMove)
+    {
+        auto *L = new TVelmActiveListBox(Form);
+        L->SetParent(Form);
+        L->SetBounds(10, 10, 150, 120);
+        for (const char *s : {"zero", "unu", "doi", "trei"})
+            L->Items()->Add(s);
+        L->SetAllowMove(AllowMove);
+        L->OnItemMove = [this](TObject *, int From, int To) { Moves.push_back({From, To}); };
+        L->OnChange = [this](TObject *) { ++Changes; };
+        return L;
+    }
+    QPoint Centre(TVelmActiveListBox *L, int i) { return L->ItemRect(i).center(); }
+    void Drag(TVelmActiveListBox *L, int From, int To)
+    {
+        TTestHarness::MouseDown(L, mbLeft, Centre(L, From));
+        for (int i = From + 1; i <= To; ++i) {
+            const QPoint P = Centre(L, i);
+            L->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(P.x(), P.y()));
+        }
+        TTestHarness::MouseUp(L, mbLeft, Centre(L, To));
+    }
+    std::vector<std::pair<int, int>> Moves;
+    int Changes = 0;
+};
+
+TEST_F(ListBoxTest, DraggingMovesTheItemStepByStepOnlyWhenAllowed)
+{
+    auto *L = Make(false);
+    Form->Show();
+    Drag(L, 0, 2);
+    EXPECT_EQ(L->Items()->Strings(0), "zero");
+    EXPECT_TRUE(Moves.empty());
+    L->SetAllowMove(true);
+    L->SetItemIndex(-1);
+    Drag(L, 0, 2);
+    EXPECT_EQ(Moves, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(L->Items()->Strings(2), "zero");
+    EXPECT_EQ(L->Items()->Strings(0), "unu");
+}
+
+TEST_F(ListBoxTest, ShiftArrowsMoveWithinTheList)
+{
+    auto *L = Make(true);
+    ShowActive();
+    L->SetFocus();
+    L->SetItemIndex(0);
+    TTestHarness::PressKey(L, VK_UP, {ssShift});   // the first item: nothing to move
+    EXPECT_TRUE(Moves.empty());
+    TTestHarness::PressKey(L, VK_DOWN, {ssShift});
+    EXPECT_EQ(Moves, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_EQ(L->ItemIndex(), 1);
+    EXPECT_EQ(L->Items()->Strings(1), "zero");
+    L->SetItemIndex(3);
+    TTestHarness::PressKey(L, VK_DOWN, {ssShift});   // the last item
+    EXPECT_EQ(Moves.size(), 1u);
+}
+
+TEST_F(ListBoxTest, ClickingAnotherItemFiresOnChangeOnce)
+{
+    auto *L = Make(false);
+    Form->Show();
+    const int First = 1;
+    TTestHarness::MouseDown(L, mbLeft, Centre(L, First));
+    TTestHarness::MouseUp(L, mbLeft, Centre(L, First));
+    EXPECT_EQ(L->ItemIndex(), First);
+    EXPECT_EQ(Changes, 1);
+    TTestHarness::MouseDown(L, mbLeft, Centre(L, First));
+    TTestHarness::MouseUp(L, mbLeft, Centre(L, First));
+    EXPECT_EQ(Changes, 1);
+    TTestHarness::MouseDown(L, mbLeft, Centre(L, 0));
+    TTestHarness::MouseUp(L, mbLeft, Centre(L, 0));
+    EXPECT_EQ(Changes, 2);
+    EXPECT_EQ(L->OldItemIndex(), First);
+}
+
+TEST_F(ListBoxTest, LeavingRecordsIndexAndItemAndTheLabelIsBoldWhileInside)
+{
+    Record();
+    auto *Lab = new TVelmActiveLabel(Form);
+    Lab->SetParent(Form);
+    Lab->SetTop(200);
+    auto *L = Make(false);
+    L->SetName("Pozitie");
+    L->SetAssocLabel(Lab);
+    L->SetHint("Po#zitie");
+    auto *Other = new TVelmActiveEdit(Form);
+    Other->SetParent(Form);
+    Other->SetTop(150);
+    ShowActive();
+    L->SetFocus();
+    EXPECT_TRUE(Lab->Font()->Style().Contains(fsBold));
+    L->SetItemIndex(-1);
+    Other->SetFocus();
+    EXPECT_FALSE(Lab->Font()->Style().Contains(fsBold));
+    L->SetItemIndex(2);
+    L->AddWiz();
+    ASSERT_EQ(Lines.Count(), 2);
+    EXPECT_EQ(Lines.Strings(0), Line("Pozitie', '-1', 'Pozitie');"));
+    EXPECT_EQ(Lines.Strings(1), Line("Pozitie', '2', 'doi');"));
+}
+
+// ---- the tree view -----------------------------------------------------------------------------------
+
+class TreeTest : public ActivesTest {
+protected:
+    TVelmTreeView *Make()
+    {
+        auto *T = new TVelmTreeView(Form);
+        T->SetName("Arbore");
+        T->SetParent(Form);
+        T->SetBounds(10, 10, 260, 200);
+        A = T->Items()->Add(nullptr, "Radacina");
+        B = T->Items()->AddChild(A, "Ramura");
+        T->Items()->AddChild(B, "Frunza");
+        T->Items()->AddChild(A, "Ultima");
+        T->Items()->Add(nullptr, "Alta radacina");
+        return T;
+    }
+    TTreeNode *A = nullptr, *B = nullptr;
+};
+
+TEST_F(TreeTest, BulletsFollowChildrenAndSelection)
+{
+    auto *T = Make();
+    EXPECT_EQ(TVelmTreeView::ImageIndexOf(A, false), 0);
+    EXPECT_EQ(TVelmTreeView::ImageIndexOf(A->GetLastChild(), false), 1);
+    EXPECT_EQ(TVelmTreeView::ImageIndexOf(A->GetLastChild(), true), 2);
+    EXPECT_TRUE(T->ReadOnly());
+    EXPECT_FALSE(T->ShowButtons());
+    ASSERT_NE(T->Images(), nullptr);
+}
+
+TEST_F(TreeTest, ImplaceButtonStandsOverTheSelectedText)
+{
+    auto *T = Make();
+    T->SetHasButton(true);
+    ASSERT_NE(T->ImplaceButton(), nullptr);
+    EXPECT_EQ(T->ImplaceButton()->Name(), "Arbore_Btn");
+    EXPECT_FALSE(T->ImplaceButton()->Visible());
+    bool Allow = false;
+    T->OnGetImplaceButtonState = [&](TTreeNode *, bool &Enabled) { Enabled = Allow; };
+    int Clicks = 0;
+    T->OnImplaceBtnClick = [&](TObject *Sender) { Clicks += Sender == T->ImplaceButton(); };
+    A->Expand(true);
+    Form->Show();
+    T->SetSelected(B);
+    TTestHarness::Grab(T);
+    TVelmGlassButton *Btn = T->ImplaceButton();
+    EXPECT_TRUE(Btn->Visible());
+    EXPECT_FALSE(Btn->Enabled());
+    EXPECT_EQ(Btn->Caption(), "Ramura");
+    EXPECT_EQ(Btn->Font()->Color(), clRed);
+    EXPECT_EQ(Btn->Width(), T->Canvas()->TextWidth("Ramura") + 15);
+    Allow = true;
+    T->Invalidate();
+    TTestHarness::Grab(T);
+    EXPECT_TRUE(Btn->Enabled());
+    Btn->Click();
+    EXPECT_EQ(Clicks, 1);
+    A->Collapse(false);   // collapsing and expanding hide it until the next paint of the selection
+    A->Expand(false);
+    EXPECT_FALSE(Btn->Visible());
+    T->SetHasButton(false);
+    EXPECT_EQ(T->ImplaceButton(), nullptr);
+}
+
+TEST_F(TreeTest, KeysAreRecordedAndF4F5AreConsumed)
+{
+    Record();
+    auto *T = Make();
+    T->SetHint("Me&niu");
+    std::vector<uint16_t> Seen;
+    T->OnKeyDown = [&](TObject *, uint16_t &Key, TShiftState) { Seen.push_back(Key); };
+    auto *Other = new TVelmActiveEdit(Form);
+    Other->SetParent(Form);
+    Other->SetTop(230);
+    ShowActive();
+    T->SetFocus();
+    T->SetSelected(A);
+    TTestHarness::PressKey(T, VK_F4);
+    TTestHarness::PressKey(T, VK_F5);
+    TTestHarness::PressKey(T, VK_DOWN);
+    TTestHarness::TypeText(T, "x");
+    EXPECT_EQ(Seen.front(), uint16_t(VK_F4));   // OnKeyDown sees F4 before the find dialog takes it
+    EXPECT_EQ(T->KeysBuffer, "[F4][F5][Down]x");
+    Other->SetFocus();
+    ASSERT_EQ(Lines.Count(), 1);
+    EXPECT_EQ(Lines.Strings(0), Line("Arbore', '[F4][F5][Down]x', 'Meniu');"));
+    EXPECT_TRUE(T->KeysBuffer.isEmpty());
+}
+
+TEST_F(TreeTest, DisabledTreeWritesGreyAndScrollingRightMovesTheOffset)
+{
+    auto *T = Make();
+    T->SetEnabled(false);
+    EXPECT_EQ(T->Font()->Color(), clGray);
+    T->SetEnabled(true);
+    EXPECT_EQ(T->Font()->Color(), clBlack);
+    T->SetLeftMargin(4);
+    T->FullExpand();
+    Form->Show();
+    EXPECT_EQ(T->Ox(), 0);
+}
+
+TEST_F(TreeTest, Screenshot)
+{
+    auto *T = Make();
+    T->SetShowButtons(true);
+    T->SetExpandButtonSize(4);
+    T->SetHasButton(true);
+    A->Expand(false);
+    Form->Show();
+    T->SetSelected(A->GetLastChild());
+    auto *T2 = new TVelmTreeView(Form);
+    T2->SetParent(Form);
+    T2->SetBounds(280, 10, 130, 200);
+    T2->SetExpandButtonStyle(ebsBtnFace);
+    T2->SetShowButtons(true);
+    T2->SetExpandButtonSize(5);
+    TTreeNode *R = T2->Items()->Add(nullptr, "Fata buton");
+    T2->Items()->AddChild(R, "Copil");
+    T2->Items()->Add(nullptr, "Inchis")->Owner();
+    T2->Items()->AddChild(T2->Items()->Root(1), "Ascuns");
+    R->Expand(false);
+    TTestHarness::Grab(Form);   // the first paint places the selected node's button
+    ASSERT_TRUE(TTestHarness::SaveToPng(Form, vltest::outputDir("controls") + "/tree_view.png"));
+    auto *L = new TVelmActiveListBox(Form);
+    L->SetParent(Form);
+    L->SetBounds(10, 215, 200, 70);
+    for (const char *s : {"Coloana 1", "Coloana 2", "Coloana 3"})
+        L->Items()->Add(s);
+    L->SetItemIndex(1);
+    ASSERT_TRUE(TTestHarness::SaveToPng(L, vltest::outputDir("controls") + "/list_box.png"));
 }
 
 // ---- screenshots -------------------------------------------------------------------------------------
