@@ -16,6 +16,7 @@
 #include "platform/rtl/Classes.h"
 
 #include <QCursor>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QWidget>
@@ -1706,6 +1707,9 @@ TVelmTreeView::TVelmTreeView(TComponent *AOwner) : TTreeView(AOwner)
     QTreeWidget *W = TreeWidgetOf(this);
     // The nodes draw their own lines and buttons over the whole row.
     W->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
+    // A node wider than the view scrolls it sideways; the nodes follow through the offset.
+    W->header()->setStretchLastSection(false);
+    W->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     QObject::connect(W->horizontalScrollBar(), &QScrollBar::valueChanged, W, [this](int v) { HorizontalScrolled(v); });
     QObject::connect(W->verticalScrollBar(), &QScrollBar::valueChanged, W, [this](int) {
         if (FImplaceButton)

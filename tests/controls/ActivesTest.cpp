@@ -14,6 +14,8 @@
 #include "tests/common/testenv.h"
 
 #include <QImage>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -674,9 +676,16 @@ TEST_F(TreeTest, DisabledTreeWritesGreyAndScrollingRightMovesTheOffset)
     EXPECT_EQ(T->Font()->Color(), clGray);
     T->SetEnabled(true);
     EXPECT_EQ(T->Font()->Color(), clBlack);
-    T->SetLeftMargin(4);
+    T->Items()->AddChild(B, QString(80, u'W'));   // wider than the view: it scrolls sideways
     T->FullExpand();
     Form->Show();
+    TTestHarness::Grab(T);
+    EXPECT_EQ(T->Ox(), 0);
+    auto *Bar = static_cast<QTreeWidget *>(T->Widget())->horizontalScrollBar();
+    ASSERT_GT(Bar->maximum(), 0);
+    Bar->setValue(30);
+    EXPECT_EQ(T->Ox(), 30);
+    Bar->setValue(0);
     EXPECT_EQ(T->Ox(), 0);
 }
 
@@ -725,7 +734,7 @@ TEST_F(ActivesTest, GalleryInEachTheme)
         else
             Theme.SetDesignValues(Tip, mDate, QString());
         TForm *F = CreateNew<TForm>(Application);
-        F->SetBounds(0, 0, 460, 230);
+        F->SetBounds(0, 0, 460, 330);
         F->SetColor(Theme.StartBkColor);
         F->Font()->SetColor(Theme.BaraMenuFontColor);
         auto *L = new TVelmActiveLabel(F);
@@ -782,6 +791,41 @@ TEST_F(ActivesTest, GalleryInEachTheme)
         Lone->SetText("Buton &radio");
         Lone->SetAlignment(taLeftJustify);
         Lone->SetChecked(true);
+        // the buttons on a bar of the theme's colours, a list and a tree
+        auto *Bar = new TVelmBtnToolbar(F);
+        Bar->SetParent(F);
+        Bar->SetBounds(8, 192, 444, 48);
+        auto *Ok = new TVelmButton(Bar, mkOK);
+        Ok->SetParent(Bar);
+        Ok->SetBounds(4, 4, 80, 40);
+        auto *Speed = new TVelmNiceSpeedButton(F);
+        Speed->SetParent(Bar);
+        Speed->SetBounds(90, 4, 100, 40);
+        Speed->SetKind(mkSave);
+        Speed->SetText("Salvez");
+        Speed->SetTipBulina(Theme.TipBulinaF);
+        auto *Glass = new TVelmGlassButton(F);
+        Glass->SetParent(Bar);
+        Glass->SetBounds(196, 4, 100, 40);
+        Glass->SetCaption("Listare");
+        Glass->SetModalResult(mrNone);
+        Glass->SetKind(mkPrint);
+        RecolorButtonPanel(Bar, Theme.BaraColor, Theme.ButoaneBaraColor, Theme.BaraMenuFontColor, -1,
+                           Theme.TipBulinaF);
+        auto *List = new TVelmActiveListBox(F);
+        List->SetParent(F);
+        List->SetBounds(8, 246, 150, 76);
+        for (const char *s : {"Coloana 1", "Coloana 2", "Coloana 3"})
+            List->Items()->Add(s);
+        List->SetItemIndex(1);
+        auto *Tree = new TVelmTreeView(F);
+        Tree->SetParent(F);
+        Tree->SetBounds(166, 246, 286, 76);
+        Tree->SetColor(Theme.SubMenuColor);
+        TTreeNode *Root = Tree->Items()->Add(nullptr, "Module");
+        Tree->Items()->AddChild(Root, "Date");
+        Tree->Items()->AddChild(Root, "Liste");
+        Root->Expand(false);
         F->Show();
         E->SetFocus();
         ASSERT_TRUE(TTestHarness::SaveToPng(F, vltest::outputDir("controls") + QStringLiteral("/actives_theme%1.png").arg(Tip)));
