@@ -998,6 +998,7 @@ TVelmCustomCheckBox::TVelmCustomCheckBox(TComponent *AOwner) : TCustomControl(AO
     Font()->SetHeight(-11);
     SetBounds(Left(), Top(), 97, 18);
     SetTabStop(true);
+    SetParentColor(true);
 }
 
 void TVelmCustomCheckBox::Loaded()
@@ -1169,6 +1170,7 @@ TVelmRadioButton::TVelmRadioButton(TComponent *AOwner) : TCustomControl(AOwner)
     Font()->SetHeight(-11);
     SetBounds(Left(), Top(), 113, 17);
     Widget()->setFocusPolicy(Qt::ClickFocus);
+    SetParentColor(true);
 }
 
 void TVelmRadioButton::SetAlignment(TLeftRight Value)
