@@ -689,6 +689,21 @@ TEST_F(TreeTest, DisabledTreeWritesGreyAndScrollingRightMovesTheOffset)
     EXPECT_EQ(T->Ox(), 0);
 }
 
+TEST_F(TreeTest, WheelMovesTheSelectionByOneVisibleNode)
+{
+    auto *T = Make();
+    A->Expand(false);
+    Form->Show();
+    T->SetSelected(A);
+    auto wheel = [&](int Delta) { T->Perform(WM_MOUSEWHEEL, WPARAM(uint16_t(int16_t(Delta))) << 16, 0); };
+    wheel(-120);
+    EXPECT_EQ(T->Selected(), B);
+    wheel(-120);   // Ramura is collapsed: its child is skipped
+    EXPECT_EQ(T->Selected()->Text(), "Ultima");
+    wheel(120);
+    EXPECT_EQ(T->Selected(), B);
+}
+
 TEST_F(TreeTest, Screenshot)
 {
     auto *T = Make();
