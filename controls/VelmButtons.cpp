@@ -2,6 +2,7 @@
 
 #include "controls/SelColor.h"
 #include "controls/VelmImageSource.h"
+#include "controls/VelmColors.h"
 #include "controls/VelmImageSource1.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
@@ -11,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -177,6 +179,113 @@ void KeyedCopy(TCanvas *C, const QRect &Dest, TBitmap *Src, const QRect &SrcRect
         C->BrushCopy(Dest, Src, SrcRect, Src->Canvas()->Pixel(0, 0));
 }
 
+struct TButtonPlaces {
+    int gx = 0, gy = 0, tx = 0, ty = 0;
+};
+
+// Where the touch, glass and speed buttons put their glyph (w x h) and caption (tw x th).
+TButtonPlaces ShareLayout(int W, int H, int w, int h, int tw, int th, bool Glass, bool FCentered, int M, int S,
+                          TButtonLayout FButtonLayout, bool FCaptionOver, bool CustomKind)
+{
+    TButtonPlaces L;
+    const bool vertical = FButtonLayout == blGlyphTop || FButtonLayout == blGlyphBottom;
+    auto hcentre = [&] { L.gx = (W - w) / 2; L.tx = (W - tw) / 2; };
+    auto vcentre = [&] { L.gy = (H - h) / 2; L.ty = (H - th) / 2; };
+    if (FCentered) {
+        hcentre();
+        vcentre();
+    } else if (M == -1) {
+        if (!vertical) {
+            const int s = (W - w - tw - S) / 3;
+            if (FButtonLayout == blGlyphLeft) {
+                L.gx = s;
+                L.tx = 2 * s + w + S;
+            } else {
+                L.gx = 2 * s + tw + S;
+                L.tx = s;
+            }
+            vcentre();
+        } else {
+            hcentre();
+            const int s = (H - h - th - S) / 3;
+            if (FButtonLayout == blGlyphTop) {
+                L.gy = s;
+                L.ty = 2 * s + h + S;
+            } else {
+                L.ty = s;
+                L.gy = 2 * s + th + S;
+            }
+        }
+        if (!Glass && CustomKind && w == 0)
+            L.tx = 5;
+    } else if (FButtonLayout == blGlyphLeft) {
+        L.gx = M;
+        const int c = Glass ? 2 * M + w : 2 * M + w + S;
+        L.tx = Glass && S != -1 ? c : c + (W - c - tw) / 2;
+        vcentre();
+    } else if (FButtonLayout == blGlyphRight) {
+        if (Glass) {
+            L.gx = W - w - M;
+            L.tx = L.gx - 1 - S - tw;
+        } else {
+            const int c = 2 * M + tw + S;
+            L.gx = c + (W - c - w) / 2;
+            L.tx = M;
+        }
+        vcentre();
+    } else if (FButtonLayout == blGlyphTop) {
+        hcentre();
+        L.gy = M;
+        const int c = 2 * M + h + S;
+        L.ty = c + (H - c - th) / 2;
+    } else {
+        hcentre();
+        const int c = 2 * M + th + S;
+        L.gy = c + (H - c - h) / 2;
+        L.ty = M;
+    }
+    if (FCaptionOver) {
+        L.tx = (W - tw) / 2;
+        L.ty = (H - th) / 2;
+    }
+    return L;
+}
+
+// The caption's size as the touch, glass and speed buttons measure it, and the format flag to draw it with.
+QSize MeasureButtonText(TCanvas *C, const QString &T, unsigned &Flag)
+{
+    Flag = T.contains(u'\r') ? DT_WORDBREAK : DT_SINGLELINE;
+    if (T.isEmpty())
+        return {};
+    const QScreen *Scr = QGuiApplication::primaryScreen();
+    QRect R(0, 0, (Scr ? Scr->geometry().width() : 1024) / 2, 0);
+    DrawText(C, T, R, DT_CALCRECT | DT_NOPREFIX | DT_CENTER | Flag);
+    return R.size();
+}
+
+// A face picture B of three by three cells (c x r each) laid over W x H: edges and centre repeated,
+// not scaled; the corners, drawn last, cover what overshoots.
+void StretchNineCells(TCanvas *D, TCanvas *B, int c, int r, int W, int H)
+{
+    if (c < 1 || r < 1)
+        return;
+    auto cell = [&](int sx, int sy, int dx, int dy) { D->CopyRect(QRect(dx, dy, c, r), B, QRect(sx * c, sy * r, c, r)); };
+    for (int x = c; x < W - c; x += c) {
+        cell(1, 0, x, 0);
+        cell(1, 2, x, H - r);
+    }
+    for (int y = r; y < H - r; y += r) {
+        cell(0, 1, 0, y);
+        cell(2, 1, W - c, y);
+        for (int x = c; x < W - c; x += c)
+            cell(1, 1, x, y);
+    }
+    cell(0, 0, 0, 0);
+    cell(2, 0, W - c, 0);
+    cell(0, 2, 0, H - r);
+    cell(2, 2, W - c, H - r);
+}
+
 }  // namespace
 
 // ---- the nice button ---------------------------------------------------------------------------------
@@ -185,6 +294,9 @@ TVelmNiceButton::TVelmNiceButton(TComponent *AOwner) : TButton(AOwner)
 {
     Font()->SetHeight(-11);
     ButtonInit();
+    // The owner's insertion notice came while this was no button yet: the toolbar hears of it here.
+    if (auto *Bar = dynamic_cast<TVelmBtnToolbar *>(AOwner))
+        Bar->SetChildAt(this, FKind);
 }
 
 TVelmNiceButton::TVelmNiceButton(TComponent *AOwner, TVelmButtonKind AKind) : TButton(AOwner)
@@ -195,6 +307,8 @@ TVelmNiceButton::TVelmNiceButton(TComponent *AOwner, TVelmButtonKind AKind) : TB
     ButtonInit();
     FaceStatus = 0;
     ForcedColor = 0;
+    if (auto *Bar = dynamic_cast<TVelmBtnToolbar *>(AOwner))
+        Bar->SetChildAt(this, FKind);
 }
 
 void TVelmNiceButton::ButtonInit()
@@ -292,8 +406,12 @@ void TVelmNiceButton::SetKind(TVelmButtonKind Value)
         TButton::SetModalResult(InfoOf(Value).ModalResult);
     if (!CpAssigned)
         SetText(InfoOf(Value).Caption);
-    // The button toolbars' slots by kind come with the toolbars.
+    auto *Bar = dynamic_cast<TVelmBtnToolbar *>(Parent());
+    if (Bar)
+        Bar->ReleaseChildAt(this, FKind);
     FKind = Value;
+    if (Bar)
+        Bar->SetChildAt(this, FKind);
     FaceStatus = 0;
     Invalidate();
 }
@@ -557,7 +675,11 @@ void TVelmNiceButton::Click()
         return;
     if (!FMouseDown)
         SetForcedDown(true);
-    // A toolbar parent hears of the click by kind once the toolbars exist.
+    if (auto *Bar = dynamic_cast<TVelmToolbar *>(Parent())) {
+        Bar->ClickMe(FKind);
+        if (!alive)
+            return;
+    }
     if (Focused())
         SetLighted(true);
 }
@@ -670,82 +792,13 @@ QString TVelmTouchButton::PaintText(const QString &From) const
     return From == u'#' ? From : QString(From).replace(u'#', u'\r');
 }
 
-QSize TVelmTouchButton::MeasureText(const QString &T, unsigned &Flag)
-{
-    Flag = T.contains(u'\r') ? DT_WORDBREAK : DT_SINGLELINE;
-    if (T.isEmpty())
-        return {};
-    const QScreen *Scr = QGuiApplication::primaryScreen();
-    QRect R(0, 0, (Scr ? Scr->geometry().width() : 1024) / 2, 0);
-    DrawText(Canvas(), T, R, DT_CALCRECT | DT_NOPREFIX | DT_CENTER | Flag);
-    return R.size();
-}
+QSize TVelmTouchButton::MeasureText(const QString &T, unsigned &Flag) { return MeasureButtonText(Canvas(), T, Flag); }
 
 TVelmTouchButton::TLayout TVelmTouchButton::Layout(int w, int h, int tw, int th, bool Glass) const
 {
-    TLayout L;
-    const int W = Width(), H = Height(), S = FSpacing, M = FMargin;
-    const bool vertical = FButtonLayout == blGlyphTop || FButtonLayout == blGlyphBottom;
-    auto hcentre = [&] { L.gx = (W - w) / 2; L.tx = (W - tw) / 2; };
-    auto vcentre = [&] { L.gy = (H - h) / 2; L.ty = (H - th) / 2; };
-    if (FCentered) {
-        hcentre();
-        vcentre();
-    } else if (M == -1) {
-        if (!vertical) {
-            const int s = (W - w - tw - S) / 3;
-            if (FButtonLayout == blGlyphLeft) {
-                L.gx = s;
-                L.tx = 2 * s + w + S;
-            } else {
-                L.gx = 2 * s + tw + S;
-                L.tx = s;
-            }
-            vcentre();
-        } else {
-            hcentre();
-            const int s = (H - h - th - S) / 3;
-            if (FButtonLayout == blGlyphTop) {
-                L.gy = s;
-                L.ty = 2 * s + h + S;
-            } else {
-                L.ty = s;
-                L.gy = 2 * s + th + S;
-            }
-        }
-        if (!Glass && FKind == mkCustom && w == 0)
-            L.tx = 5;
-    } else if (FButtonLayout == blGlyphLeft) {
-        L.gx = M;
-        const int c = Glass ? 2 * M + w : 2 * M + w + S;
-        L.tx = Glass && S != -1 ? c : c + (W - c - tw) / 2;
-        vcentre();
-    } else if (FButtonLayout == blGlyphRight) {
-        if (Glass) {
-            L.gx = W - w - M;
-            L.tx = L.gx - 1 - S - tw;
-        } else {
-            const int c = 2 * M + tw + S;
-            L.gx = c + (W - c - w) / 2;
-            L.tx = M;
-        }
-        vcentre();
-    } else if (FButtonLayout == blGlyphTop) {
-        hcentre();
-        L.gy = M;
-        const int c = 2 * M + h + S;
-        L.ty = c + (H - c - th) / 2;
-    } else {
-        hcentre();
-        const int c = 2 * M + th + S;
-        L.gy = c + (H - c - h) / 2;
-        L.ty = M;
-    }
-    if (FCaptionOver) {
-        L.tx = (W - tw) / 2;
-        L.ty = (H - th) / 2;
-    }
-    return L;
+    const TButtonPlaces P = ShareLayout(Width(), Height(), w, h, tw, th, Glass, FCentered, FMargin, FSpacing,
+                                        FButtonLayout, FCaptionOver, FKind == mkCustom);
+    return {P.gx, P.gy, P.tx, P.ty};
 }
 
 void TVelmTouchButton::DrawCaption(const QString &T, unsigned Flag, int tx, int ty, int tw, int th, bool Lit,
@@ -1139,25 +1192,671 @@ void TVelmGlassButton::DrawFaceBackground(TBitmap *Work, bool Down, bool Lit)
         B->Draw(-state * FBmp->Width(), 0, FG);
     }
     Work->SetSize(W, H);
-    TCanvas *D = Work->Canvas();
-    if (c < 1 || r < 1)
+    StretchNineCells(Work->Canvas(), B, c, r, W, H);
+}
+
+// ---- the classic button ------------------------------------------------------------------------------
+
+TVelmButton::TVelmButton(TComponent *AOwner) : TButton(AOwner)
+{
+    Font()->SetHeight(-11);
+    ButtonInit();
+    if (auto *Bar = dynamic_cast<TVelmBtnToolbar *>(AOwner))
+        Bar->SetChildAt(this, FKind);
+}
+
+TVelmButton::TVelmButton(TComponent *AOwner, TVelmButtonKind AKind) : TButton(AOwner)
+{
+    InfoOf(AKind);
+    FKind = AKind;
+    Font()->SetHeight(-11);
+    ButtonInit();
+    if (auto *Bar = dynamic_cast<TVelmBtnToolbar *>(AOwner))
+        Bar->SetChildAt(this, FKind);
+}
+
+void TVelmButton::ButtonInit()
+{
+    Widget()->setMouseTracking(true);
+    FGlyph = std::make_unique<TBitmap>();
+    FOriginal = std::make_unique<TBitmap>();
+    TButton::SetModalResult(mrNone);
+    FStyle = bsAutoDetect;
+    FLightButton = true;
+    SetText(InfoOf(FKind).Caption);
+    FColor = NameToColor(QStringLiteral("clBtnFace"));
+    FMargin = -1;
+    FSpacing = 0;
+    FNumGlyphs = 3;
+    FDisableColor = -1;
+    FButtonLayout = blGlyphLeft;
+    FCaption = true;
+    TButton::SetColor(FColor);
+    SetBounds(Left(), Top(), InfoOf(FKind).Width, 40);
+}
+
+TVelmButton::~TVelmButton() = default;
+
+void TVelmButton::Loaded()
+{
+    TButton::Loaded();
+    if (LargeFontOption && Font()->Size() == 8)
+        Font()->SetSize(9);
+}
+
+void TVelmButton::SetColor(TColor Value)
+{
+    if (Value == FColor)
         return;
-    auto cell = [&](int sx, int sy, int dx, int dy) { D->CopyRect(QRect(dx, dy, c, r), B, QRect(sx * c, sy * r, c, r)); };
-    // Edges and centre are repeated, not scaled; the corners, drawn last, cover what overshoots.
-    for (int x = c; x < W - c; x += c) {
-        cell(1, 0, x, 0);
-        cell(1, 2, x, H - r);
+    if (Value != 0)
+        FColor = Value;
+    else if (Parent() && (dynamic_cast<TPanel *>(Parent()) || dynamic_cast<TCustomForm *>(Parent())))
+        FColor = Parent()->Color();
+    TButton::SetColor(FColor);
+    Invalidate();
+}
+
+void TVelmButton::SetKind(TVelmButtonKind Value)
+{
+    if (Value == FKind)
+        return;
+    if (Text().isEmpty() || !MRAssigned)
+        InfoOf(Value);   // before anything changes
+    if (Text().isEmpty())
+        SetText(InfoOf(Value).Caption);
+    if (!MRAssigned)
+        TButton::SetModalResult(InfoOf(Value).ModalResult);
+    auto *Bar = dynamic_cast<TVelmBtnToolbar *>(Parent());
+    if (Bar)
+        Bar->ReleaseChildAt(this, FKind);
+    FKind = Value;
+    if (Bar)
+        Bar->SetChildAt(this, FKind);
+    Invalidate();
+}
+
+void TVelmButton::SetModalResult(TModalResult Value)
+{
+    TButton::SetModalResult(Value);
+    MRAssigned = true;
+}
+
+void TVelmButton::SetGlyph(TBitmap *Value)
+{
+    FGlyph->Assign(Value);
+    Invalidate();
+}
+
+void TVelmButton::SetCaptionVisible(bool Value) { if (Value != FCaption) { FCaption = Value; Invalidate(); } }
+void TVelmButton::SetStyle(TButtonStyle Value) { if (Value != FStyle) { FStyle = Value; Invalidate(); } }
+void TVelmButton::SetMargin(int Value) { if (Value != FMargin) { FMargin = Value; Invalidate(); } }
+void TVelmButton::SetSpacing(int Value) { if (Value != FSpacing) { FSpacing = Value; Invalidate(); } }
+void TVelmButton::SetNumGlyphs(int Value)
+{
+    if (Value != 0 && Value != FNumGlyphs) {
+        FNumGlyphs = Value;
+        Invalidate();
     }
-    for (int y = r; y < H - r; y += r) {
-        cell(0, 1, 0, y);
-        cell(2, 1, W - c, y);
-        for (int x = c; x < W - c; x += c)
-            cell(1, 1, x, y);
+}
+void TVelmButton::SetButtonLayout(TButtonLayout Value)
+{
+    if (Value != FButtonLayout) {
+        FButtonLayout = Value;
+        Invalidate();
     }
-    cell(0, 0, 0, 0);
-    cell(2, 0, W - c, 0);
-    cell(0, 2, 0, H - r);
-    cell(2, 2, W - c, H - r);
+}
+
+void TVelmButton::SetDrawFace(bool Value)
+{
+    if (Value != FDrawFace) {
+        FDrawFace = Value;
+        Invalidate();
+    }
+}
+
+void TVelmButton::SetButtonStyle(bool ADefault)
+{
+    if (ADefault != IsFocused) {
+        IsFocused = ADefault;
+        Invalidate();
+    }
+}
+
+void TVelmButton::CMEnter(TMessage &Message)
+{
+    TButton::CMEnter(Message);
+    SetDrawFace(true);
+}
+
+void TVelmButton::CMExit(TMessage &Message)
+{
+    TButton::CMExit(Message);
+    SetDrawFace(false);
+}
+
+void TVelmButton::CMMouseEnter(TMessage &Message)
+{
+    TButton::CMMouseEnter(Message);
+    if (FLightButton) {
+        auto *F = dynamic_cast<TVelmButton *>(FindFocusedControl());
+        if (F && F != this && F->LightButton() && CanFocus())
+            SetFocus();
+    }
+    SetDrawFace(true);
+}
+
+void TVelmButton::CMMouseLeave(TMessage &Message)
+{
+    TButton::CMMouseLeave(Message);
+    if (!Focused())
+        SetDrawFace(false);
+}
+
+void TVelmButton::CMEnabledChanged(TMessage &Message)
+{
+    TButton::CMEnabledChanged(Message);
+    Invalidate();
+}
+
+void TVelmButton::Click()
+{
+    AddWiz();
+    QPointer<QWidget> alive(Widget());
+    TButton::Click();
+    if (!alive)
+        return;
+    if (auto *Bar = dynamic_cast<TVelmToolbar *>(Parent()))
+        Bar->ClickMe(FKind);
+}
+
+void TVelmButton::AddWiz()
+{
+    if (FaraAddWiz || !RecorderActive || !ScriptMemo)
+        return;
+    const QString FormName = RecorderFormName(this);
+    if (FormName.isEmpty())
+        return;
+    QString T = Hint().isEmpty() ? Text() : Hint();
+    T.remove(u'&').remove(u'#');
+    ScriptMemo->Add(RecorderExecuteFormPrefix(this) + Name() + QStringLiteral("', 'Click', '") + T +
+                    QStringLiteral("');"));
+}
+
+void TVelmButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbRight && TranslationEditMode) {
+        EditObjectTranslation(this);
+        return;
+    }
+    if (Button == mbRight && HideModeActive && HideModeForm) {
+        SetColor(HideModeForm->GetHiddenColor(Name(), FColor));
+        return;
+    }
+    TButton::MouseDown(Button, Shift, X, Y);
+}
+
+void TVelmButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (Button == mbRight && IsColorButton) {
+        const TColor Picked = PickControlColor(FColor);
+        if (Picked != FColor)
+            SetColor(Picked);
+    }
+    TButton::MouseUp(Button, Shift, X, Y);
+}
+
+void TVelmButton::WMPaint(TMessage &)
+{
+    QPainter p(Widget());
+    PaintDC = &p;
+    TDrawItemStruct S;
+    S.rcItem = QRect(0, 0, Width(), Height());
+    if (static_cast<QPushButton *>(Widget())->isDown())
+        S.itemState |= ODS_SELECTED;
+    if (!Enabled())
+        S.itemState |= ODS_DISABLED;
+    if (Focused())
+        S.itemState |= ODS_FOCUS;
+    try {
+        DrawItem(S);
+    } catch (...) {
+        PaintDC = nullptr;
+        throw;
+    }
+    PaintDC = nullptr;
+}
+
+TVelmButton::TGlyphLayout TVelmButton::CalcGlyphLayout(const QRect &Client, QSize G, QSize T, TButtonLayout L,
+                                                       int M, int S)
+{
+    const QPoint C(Client.width(), Client.height());
+    QPoint GP, TP;
+    const bool Horizontal = L == blGlyphLeft || L == blGlyphRight;
+    if (Horizontal) {
+        GP.setY(C.y() / 2 - G.height() / 2);
+        TP.setY(C.y() / 2 - T.height() / 2);
+    } else {
+        GP.setX(C.x() / 2 - G.width() / 2);
+        TP.setX(C.x() / 2 - T.width() / 2);
+    }
+    if (T.width() <= 0 || G.width() <= 0)
+        S = 0;
+    const int CA = Horizontal ? C.x() : C.y(), GA = Horizontal ? G.width() : G.height(),
+              TA = Horizontal ? T.width() : T.height();
+    if (M == -1) {
+        if (S == -1) {
+            M = (CA - (GA + TA)) / 3;
+            S = M;
+        } else {
+            M = CA / 2 - (GA + S + TA) / 2;
+        }
+    } else if (S == -1) {
+        S = (CA - (M + GA)) / 2 - TA / 2;
+    }
+    switch (L) {
+    case blGlyphLeft:
+        GP.setX(M);
+        TP.setX(M + G.width() + S);
+        break;
+    case blGlyphRight:
+        GP.setX(C.x() - M - G.width());
+        TP.setX(GP.x() - S - T.width());
+        break;
+    case blGlyphTop:
+        GP.setY(M);
+        TP.setY(M + G.height() + S);
+        break;
+    case blGlyphBottom:
+        GP.setY(C.y() - M - G.height());
+        TP.setY(GP.y() - S - T.height());
+        break;
+    }
+    GP += Client.topLeft();
+    TP += Client.topLeft();
+    return {GP, QRect(TP, T)};
+}
+
+void TVelmButton::DrawGlyphAndCaption(TCanvas *C, const QRect &Client, const QString &Caption, bool Disabled,
+                                      bool Down, QRect &CaptionRect)
+{
+    if ((FKind == mkAdd || FKind == mkPlusAdd || FKind == mkMinusDel) && dynamic_cast<TPanel *>(Parent()))
+        SetColor(Parent()->Color());
+    if (FKind == mkRecord || FKind == mkPrint || FKind == mkFoaie)
+        ParentPanelsUseParentColor(this);
+    // The strip is copied for the paint: its background is recoloured to this button's face, and the
+    // repository's picture, which every button of the kind draws, stays as it is.
+    TBitmap *Source = FGlyph->Width() >= 1 ? FGlyph.get()
+                    : ImageSource && FKind < BtnInfoCount ? ImageSource->BtnImg()->BtnGetImage(FKind) : nullptr;
+    if (HasPicture(Source))
+        FOriginal->Assign(Source);
+    else
+        FOriginal->SetSize(0, 0);
+    const bool HasGlyph = HasPicture(FOriginal.get()) && FNumGlyphs > 0;
+    const QSize G = HasGlyph ? QSize(FOriginal->Width() / FNumGlyphs, FOriginal->Height()) : QSize(0, 0);
+    QSize T(0, 0);
+    if (!Caption.isEmpty()) {
+        QRect R(0, 0, Client.width(), 0);
+        DrawText(C, Caption, R, DT_CALCRECT | DT_SINGLELINE);
+        T = R.size();
+    }
+    const TGlyphLayout L = CalcGlyphLayout(Client, G, T, FButtonLayout, FMargin, FSpacing);
+    if (HasGlyph && G.width() > 0) {
+        const int cw = G.width(), H = G.height();
+        const QRect Src = Disabled ? QRect(cw, 0, cw, H) : Down ? QRect(2 * cw, 0, FOriginal->Width() - 2 * cw, H)
+                                                                 : QRect(0, 0, cw, H);
+        ReplaceTransparentColor(FOriginal.get(), C->Brush()->Color());
+        C->BrushCopy(QRect(L.Glyph, QSize(cw, H)), FOriginal.get(), Src, FOriginal->Canvas()->Pixel(0, 0));
+    }
+    CaptionRect = L.Text;
+    if (Caption.isEmpty())
+        return;
+    C->Brush()->SetStyle(bsClear);
+    if (FDisableColor == -1)
+        FDisableColor = DarkenColor(FColor, 3);
+    if (!Disabled)
+        DrawAccelText(C, Caption, CaptionRect, DT_SINGLELINE, clRed);
+    else
+        DrawColoredText(C, CaptionRect, Caption, DT_SINGLELINE | DT_HIDEPREFIX, FDisableColor);
+}
+
+void TVelmButton::DrawItem(const TDrawItemStruct &S)
+{
+    TCanvas *C = Canvas();
+    const bool Down = S.itemState & ODS_SELECTED;
+    const bool FocusFlag = S.itemState & ODS_FOCUS;
+    const bool Disabled = !Enabled();
+    const QRect Client(0, 0, Width(), Height());
+    const bool NewStyle = FStyle == bsAutoDetect || FStyle == bsNew;
+    QRect CaptionRect;
+    if (FKind == mkAdd || FKind == mkPlusAdd || FKind == mkMinusDel) {
+        C->Brush()->SetColor(FColor);
+        C->Brush()->SetStyle(bsSolid);
+        C->FillRect(Client);
+        DrawGlyphAndCaption(C, Client, QString(), Disabled, Down, CaptionRect);
+        return;
+    }
+    C->SetFont(Font());
+    if (NewStyle && !FLightButton && (FocusFlag || IsFocused))
+        C->Font()->SetStyle(C->Font()->Style() + TFontStyles{fsBold});
+    const int Bevel = NewStyle ? 1 : 2;
+    C->Brush()->SetColor(FColor);
+    C->Brush()->SetStyle(bsSolid);
+    QRect Face = Client;
+    if (FLightButton) {
+        if (FDrawFace)
+            Face = DrawButtonFace(C, Client, Bevel, FStyle, false, Down, false);
+        else
+            C->FillRect(Client);
+    } else {
+        Face = DrawButtonFace(C, Client, Bevel, FStyle, !NewStyle, Down, FocusFlag || IsFocused);
+    }
+    C->Brush()->SetColor(FColor);
+    DrawGlyphAndCaption(C, Face, FCaption ? Text() : QString(), Disabled, Down, CaptionRect);
+    if (FocusFlag && !FLightButton) {
+        C->Brush()->SetColor(FColor);
+        C->Brush()->SetStyle(bsSolid);
+        QRect R = NewStyle ? Face.adjusted(2, 2, -2, -2) : CaptionRect.adjusted(-1, -1, 1, 1);
+        if (NewStyle && Down)
+            R.translate(-1, -1);
+        C->DrawFocusRect(R);
+    }
+}
+
+// ---- the speed button --------------------------------------------------------------------------------
+
+TVelmNiceSpeedButton::TVelmNiceSpeedButton(TComponent *AOwner) : TSpeedButton(AOwner)
+{
+    Font()->SetHeight(-11);
+    SetBounds(0, 0, 36, 16);
+    SetParentFont(true);
+    SetParentColor(true);
+    FBmp = std::make_unique<TBitmap>();
+    FGlifa = std::make_unique<TBitmap>();
+    FPict = std::make_unique<TPicture>();
+    FButtonFace = std::make_unique<TPicture>();
+}
+
+TVelmNiceSpeedButton::~TVelmNiceSpeedButton() = default;
+
+void TVelmNiceSpeedButton::SetTipBulina(int Value)
+{
+    if (Value == FBulina)
+        return;
+    FBulina = Value;
+    BackColor = 1;
+    FaceStatus = 0;
+    Invalidate();
+}
+
+void TVelmNiceSpeedButton::SetKind(TVelmButtonKind Value)
+{
+    if (Value == FKind)
+        return;
+    FKind = Value;
+    BackColor = 1;
+    FaceStatus = 0;
+    Invalidate();
+}
+
+void TVelmNiceSpeedButton::SetGlyph_Pict(TPicture *Value)
+{
+    FPict->Assign(Value);
+    BackColor = 1;
+    FaceStatus = 0;
+    Invalidate();
+}
+
+void TVelmNiceSpeedButton::SetCentered(bool Value)
+{
+    if (Value != FCentered) {
+        FCentered = Value;
+        Invalidate();
+    }
+}
+
+TGraphic *TVelmNiceSpeedButton::GlyphPicture() const
+{
+    TGraphic *G = FPict->Graphic();
+    if (FKind != mkCustom && !HasPicture(G) && ImageSource)
+        G = ImageSource->BtnGraf()->BtnGetGraphic(FKind);
+    return HasPicture(G) ? G : nullptr;
+}
+
+QString TVelmNiceSpeedButton::FaceName(int Bulina)
+{
+    return Bulina == 2 || (Bulina >= 4 && Bulina <= 19) ? QStringLiteral("BtnFace%1").arg(Bulina)
+                                                        : QStringLiteral("BtnFace1");
+}
+
+void TVelmNiceSpeedButton::Paint()
+{
+    const TColor Back = Parent() && (dynamic_cast<TPanel *>(Parent()) || dynamic_cast<TCustomForm *>(Parent()))
+                            ? Parent()->Color() : Color();
+    if (Back != BackColor) {
+        BackColor = Back;
+        FaceStatus = 0;
+    }
+    SetNumGlyphs(3);
+    TGraphic *Pic = GlyphPicture();
+    if (Pic)
+        FBmp->SetSize(Pic->Width(), Pic->Height());
+    else
+        FBmp->SetSize(0, 0);
+    TCanvas *C = Canvas();
+    const int W = Width(), H = Height();
+    C->Brush()->SetColor(Color());
+    C->Brush()->SetStyle(bsSolid);
+    C->FillRect(QRect(0, 0, W, H));
+    C->SetFont(Font());
+    C->Pen()->SetColor(Color());
+    GlyphWidth = FBmp->Width() / 3;
+    GlyphHeight = FBmp->Height();
+    unsigned Flag = DT_SINGLELINE;
+    QString T;
+    QSize ts;
+    if (!Text().isEmpty()) {
+        T = Text() == u'#' ? Text() : QString(Text()).replace(u'#', u'\r');
+        ts = MeasureButtonText(C, QString(T).remove(u'&'), Flag);
+    }
+    const TButtonPlaces L = ShareLayout(W, H, GlyphWidth, GlyphHeight, ts.width(), ts.height(), true, FCentered,
+                                        Margin(), Spacing(), Layout(), false, FKind == mkCustom);
+    int bit, index;
+    if (!Enabled())
+        bit = 8, index = 3;
+    else if (Down() || FPressed)
+        bit = 4, index = 2;
+    else if (MouseInControl())
+        bit = 2, index = 1;
+    else
+        bit = 1, index = 0;
+    if (!(FaceStatus & bit)) {
+        FaceStatus |= bit;
+        if (FGlifa->Width() != 4 * W || FGlifa->Height() != H) {
+            FGlifa->SetSize(4 * W, H);
+            FaceStatus = bit;
+        }
+        TBitmap Work;
+        BuildFace(&Work, bit, L.gx, L.gy);
+        FGlifa->Canvas()->CopyRect(QRect(index * W, 0, W, H), Work.Canvas(), QRect(0, 0, W, H));
+    }
+    C->CopyRect(QRect(0, 0, W, H), FGlifa->Canvas(), QRect(index * W, 0, W, H));
+    if (T.isEmpty())
+        return;
+    int tx = std::max(L.tx, 3);
+    if (Tag <= -9990)
+        tx += 8;
+    QRect R(tx, L.ty, ts.width(), ts.height());
+    C->SetFont(Font());
+    C->Brush()->SetStyle(bsClear);
+    if (Enabled()) {
+        C->Font()->SetColor(ShadeColor(Font()->Color(), 10, 5));
+        if (Down() || FPressed)
+            R.translate(1, 1);
+        DrawAccelText(C, T, R, uint16_t(Flag | DT_CENTER), clRed);
+    } else {
+        DrawColoredText(C, R, QString(T).remove(u'&'), DT_WORDBREAK | DT_CENTER, clGray);
+    }
+}
+
+void TVelmNiceSpeedButton::BuildFace(TBitmap *Work, int StateBit, int gx, int gy)
+{
+    DrawFaceBackground(Work, StateBit == 4, StateBit == 2);
+    TGraphic *Pic = GlyphPicture();
+    if (!Pic)
+        return;
+    FBmp->SetSize(Pic->Width(), Pic->Height());
+    const int cw = FBmp->Width() / 3, ch = FBmp->Height();
+    if (cw < 1)
+        return;
+    for (int i = 0; i < 3; ++i)
+        FBmp->Canvas()->CopyRect(QRect(i * cw, 0, cw, ch), Work->Canvas(), QRect(gx, gy, cw, ch));
+    FBmp->Canvas()->Draw(0, 0, Pic);
+    const int cell = StateBit == 8 ? 1 : (StateBit == 2 || StateBit == 4) ? 2 : 0;
+    if (dynamic_cast<TBitmap *>(Pic))
+        Work->Canvas()->BrushCopy(QRect(gx, gy, cw, ch), FBmp.get(), QRect(cell * cw, 0, cw, ch),
+                                  FBmp->Canvas()->Pixel(0, 0));
+    else
+        Work->Canvas()->CopyRect(QRect(gx, gy, cw, ch), FBmp->Canvas(), QRect(cell * cw, 0, cw, ch));
+}
+
+void TVelmNiceSpeedButton::DrawFaceBackground(TBitmap *Work, bool Down, bool Lit)
+{
+    const int W = Width(), H = Height();
+    TPicture *Face = ImageSource ? ImageSource->GrafSource()->PictureOf(FaceName(FBulina)) : nullptr;
+    TGraphic *FG = Face ? Face->Graphic() : nullptr;
+    const int fw = FG ? FG->Width() / 3 : 0;
+    FBmp->SetSize(fw, FG ? FG->Height() : 0);
+    TCanvas *B = FBmp->Canvas();
+    B->Brush()->SetStyle(bsSolid);
+    B->Brush()->SetColor(BackColor);
+    B->FillRect(QRect(0, 0, FBmp->Width(), FBmp->Height()));
+    if (HasPicture(FG) && fw > 0)
+        B->Draw(Down ? -2 * fw : Lit ? -fw : 0, 0, FG);
+    Work->SetSize(W, H);
+    Work->Canvas()->Brush()->SetColor(BackColor);
+    Work->Canvas()->FillRect(QRect(0, 0, W, H));
+    StretchNineCells(Work->Canvas(), B, FBmp->Width() / 3, FBmp->Height() / 3, W, H);
+}
+
+// ---- recolouring a button panel ----------------------------------------------------------------------
+
+void RecolorButtonPanel(TWinControl *Container, TColor PanelColor, TColor ButtonColor, TColor FontColor,
+                        TColor SelFontColor, int Badge)
+{
+    Container->SetColor(PanelColor);
+    if (FontColor == -1)
+        FontColor = Container->Font()->Color();
+    bool BorderKnown = false;
+    TColor Border = 0;
+    for (int i = 0; i < Container->ControlCount(); ++i) {
+        TControl *C = Container->Controls(i);
+        if (auto *G = dynamic_cast<TVelmGlassButton *>(C)) {
+            if (SelFontColor != -1)
+                G->SelFontColor = SelFontColor;
+            G->SetColor(ButtonColor);
+            if (Badge >= 0)
+                G->SetTipBulina(Badge);
+            G->Font()->SetColor(FontColor);
+            G->FaceStatus = 0;
+            G->Invalidate();
+        } else if (auto *T = dynamic_cast<TVelmTouchButton *>(C)) {
+            if (SelFontColor != -1)
+                T->SelFontColor = SelFontColor;
+            T->SetColor(ButtonColor);
+            if (!BorderKnown) {
+                Border = ShadeColor(ButtonColor, 20, 2);
+                BorderKnown = true;
+            }
+            T->SetUsedBorderColor(Border);
+            if (T->TipBulina() >= 0)
+                T->SetTipBulina(Badge);
+            T->Font()->SetColor(FontColor);
+        } else if (dynamic_cast<TLabel *>(C) || dynamic_cast<TSpeedButton *>(C)) {
+            C->Font()->SetColor(FontColor);
+        } else if (auto *E = dynamic_cast<TMaskEdit *>(C)) {
+            E->SetColor(LightenColor(PanelColor, 20));
+            E->Font()->SetColor(FontColor);
+        } else if (auto *P = dynamic_cast<TPanel *>(C)) {
+            RecolorButtonPanel(P, PanelColor, ButtonColor, FontColor, SelFontColor, Badge);
+        }
+    }
+}
+
+// ---- toolbars ----------------------------------------------------------------------------------------
+
+TVelmToolbar::TVelmToolbar(TComponent *AOwner) : TPanel(AOwner)
+{
+    Font()->SetHeight(-11);
+    SetBounds(Left(), Top(), 100, 210);
+    // the panel shows no caption of its own
+    SetShowCaption(false);
+}
+
+void TVelmToolbar::ClickMe(int) {}
+
+void TVelmToolbar::WMGetDlgCode(TMessage &Message) { Message.Result = DLGC_WANTARROWS; }
+
+void TVelmToolbar::CMEnabledChanged(TMessage &)
+{
+    for (int i = 0; i < ControlCount(); ++i)
+        Controls(i)->SetEnabled(Enabled());
+    Invalidate();
+}
+
+TVelmBtnToolbar::TVelmBtnToolbar(TComponent *AOwner) : TVelmToolbar(AOwner) { Font()->SetHeight(-11); }
+
+TButton *TVelmBtnToolbar::ChildAt(TVelmButtonKind btnKind) const
+{
+    return btnKind >= 0 && btnKind < ButtonKindCount ? FButtons[btnKind] : nullptr;
+}
+
+void TVelmBtnToolbar::SetChildAt(TButton *childBtn, TVelmButtonKind btnKind)
+{
+    if (btnKind < 0 || btnKind >= ButtonKindCount)
+        return;
+    FButtons[btnKind] = childBtn;
+    FSlotComponents[btnKind] = childBtn;
+    // A button only parented here is not owned: its going is heard through the free notice.
+    if (childBtn)
+        childBtn->FreeNotification(this);
+}
+
+void TVelmBtnToolbar::ReleaseChildAt(TButton *childBtn, TVelmButtonKind btnKind)
+{
+    if (childBtn && ChildAt(btnKind) == childBtn)
+        FButtons[btnKind] = nullptr, FSlotComponents[btnKind] = nullptr;
+}
+
+bool TVelmBtnToolbar::ButtonEnabled(TVelmButtonKind Index) const { TButton *B = ChildAt(Index); return B && B->Enabled(); }
+void TVelmBtnToolbar::SetButtonEnabled(TVelmButtonKind Index, bool Value) { if (TButton *B = ChildAt(Index)) B->SetEnabled(Value); }
+bool TVelmBtnToolbar::ButtonVisible(TVelmButtonKind Index) const { TButton *B = ChildAt(Index); return B && B->Visible(); }
+void TVelmBtnToolbar::SetButtonVisible(TVelmButtonKind Index, bool Value) { if (TButton *B = ChildAt(Index)) B->SetVisible(Value); }
+bool TVelmBtnToolbar::ButtonIsCancel(TVelmButtonKind Index) const { TButton *B = ChildAt(Index); return B && B->Cancel(); }
+void TVelmBtnToolbar::SetButtonIsCancel(TVelmButtonKind Index, bool Value) { if (TButton *B = ChildAt(Index)) B->SetCancel(Value); }
+
+void TVelmBtnToolbar::ExportButtons(TVelmButtonList *Butoane) const
+{
+    for (TButton *B : FButtons)
+        if (B)
+            Butoane->Add(B, B->Enabled());
+}
+
+void TVelmBtnToolbar::Notification(TComponent *AComponent, TOperation Operation)
+{
+    // A button registered under a kind leaves its slot whenever it goes, owned or only parented, so
+    // that no slot keeps a freed button; a later registration of its kind keeps the slot.
+    if (Operation == TOperation::opRemove) {
+        for (int k = 0; k < ButtonKindCount; ++k)
+            if (FSlotComponents[k] == AComponent)
+                FButtons[k] = nullptr, FSlotComponents[k] = nullptr;
+    } else if (AComponent->Owner() == this) {
+        // The buttons announce themselves once built: at insertion they are not buttons yet.
+        if (auto *V = dynamic_cast<TVelmButton *>(AComponent))
+            SetChildAt(V, V->Kind());
+        else if (auto *N = dynamic_cast<TVelmNiceButton *>(AComponent))
+            SetChildAt(N, N->Kind());
+    }
+    TVelmToolbar::Notification(AComponent, Operation);
 }
 
 // ---- streaming -------------------------------------------------------------------------------------
@@ -1192,6 +1891,31 @@ VL_BEGIN_CLASS(TVelmGlassButton, TVelmTouchButton)
     .Prop("Glyph_Corner", &TVelmGlassButton::Glyph_Corner, &TVelmGlassButton::SetGlyph_Corner).Default(qint64(false))
 VL_END_CLASS
 
+VL_BEGIN_CLASS(TVelmButton, TButton)
+    .Prop("UseBorderColor", &TVelmButton::UseBorderColor, &TVelmButton::SetUseBorderColor)
+    .Prop("UsedBorderColor", &TVelmButton::UsedBorderColor, &TVelmButton::SetUsedBorderColor).TypeName("TColor")
+    .Prop("ForcedDown", &TVelmButton::ForcedDown, &TVelmButton::SetForcedDown).Default(qint64(false))
+    .Prop("Color", &TVelmButton::Color, &TVelmButton::SetColor).TypeName("TColor").Default(qint64(clBtnFace))
+    .Prop("LightButton", &TVelmButton::LightButton, &TVelmButton::SetLightButton).Default(qint64(true))
+    .Prop("Glyph", &TVelmButton::Glyph, &TVelmButton::SetGlyph)
+    .Prop("ModalResult", &TVelmButton::ModalResult, &TVelmButton::SetModalResult)
+    .Prop("CaptionVisible", &TVelmButton::CaptionVisible, &TVelmButton::SetCaptionVisible).Default(qint64(true))
+    .Prop("Kind", &TVelmButton::Kind, &TVelmButton::SetKind).Default(qint64(mkCustom))
+    .Prop("Style", &TVelmButton::Style, &TVelmButton::SetStyle).Default(qint64(bsAutoDetect))
+    .Prop("Delta", &TVelmButton::Delta, &TVelmButton::SetDelta).Default(qint64(0))
+    .Prop("Margin", &TVelmButton::Margin, &TVelmButton::SetMargin).Default(qint64(-1))
+    .Prop("Spacing", &TVelmButton::Spacing, &TVelmButton::SetSpacing).Default(qint64(0))
+    .Prop("NumGlyphs", &TVelmButton::NumGlyphs, &TVelmButton::SetNumGlyphs).Default(qint64(3))
+    .Prop("ButtonLayout", &TVelmButton::ButtonLayout, &TVelmButton::SetButtonLayout).Default(qint64(blGlyphLeft))
+VL_END_CLASS
+
+VL_BEGIN_CLASS(TVelmNiceSpeedButton, TSpeedButton)
+    .Prop("TipBulina", &TVelmNiceSpeedButton::TipBulina, &TVelmNiceSpeedButton::SetTipBulina).Default(qint64(1))
+    .Prop("Kind", &TVelmNiceSpeedButton::Kind, &TVelmNiceSpeedButton::SetKind).Default(qint64(mkCustom))
+    .Prop("Glyph_Pict", &TVelmNiceSpeedButton::Glyph_Pict, &TVelmNiceSpeedButton::SetGlyph_Pict)
+    .Prop("Centered", &TVelmNiceSpeedButton::Centered, &TVelmNiceSpeedButton::SetCentered).Default(qint64(false))
+VL_END_CLASS
+
 VL_BEGIN_CLASS(TVelmToolbar, TPanel)
 VL_END_CLASS
 
@@ -1200,5 +1924,7 @@ VL_END_CLASS
 
 void RegisterVelmButtons()
 {
-    RegisterClasses({&TVelmNiceButton::StaticClass(), &TVelmTouchButton::StaticClass(), &TVelmGlassButton::StaticClass()});
+    RegisterClasses({&TVelmNiceButton::StaticClass(), &TVelmTouchButton::StaticClass(), &TVelmGlassButton::StaticClass(),
+                     &TVelmButton::StaticClass(), &TVelmNiceSpeedButton::StaticClass(), &TVelmToolbar::StaticClass(),
+                     &TVelmBtnToolbar::StaticClass()});
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class TTimer;
+class TVelmButtonList;
 
 struct TVelmBtnInfo {
     QString Caption;       // "&" before the accelerator letter
@@ -212,17 +213,193 @@ private:
     TPicture *FacePicture();
 };
 
-// The toolbars that hold the framework's buttons. Stand-ins until the controls II issue lands:
-// the dataset helpers only recognise a button toolbar and take its child named "BEdit". Missing:
-// the clicks by kind, the 276 slots and their enabled, visible and cancel states, ExportButtons.
-class TVelmToolbar : public TPanel {
-    VL_CLASS(TVelmToolbar)
-    using TPanel::TPanel;
+// The classic owner-drawn push button: a glyph strip of NumGlyphs cells (up, disabled, down), a bevelled
+// face, a lighted look while hovered or focused, a caption with a red accelerator.
+class TVelmButton : public TButton {
+    VL_CLASS(TVelmButton)
+    explicit TVelmButton(TComponent *AOwner);
+    // The kind's caption, modal result and width come from the table: ERangeError above kind 107.
+    TVelmButton(TComponent *AOwner, TVelmButtonKind AKind);
+    ~TVelmButton() override;
+    void Loaded() override;
+    void Click() override;
+
+    TColor Color() const { return FColor; }
+    // 0 (black) asks for the colour of a panel or form parent.
+    virtual void SetColor(TColor Value);
+    virtual void AddWiz();
+    TVelmButtonKind Kind() const { return FKind; }
+    // Takes an empty caption and an unassigned modal result from the table (ERangeError, with nothing
+    // changed, when the kind has no row); moves the button's slot in a button toolbar parent.
+    void SetKind(TVelmButtonKind Value);
+    TModalResult ModalResult() const { return TButton::ModalResult(); }
+    void SetModalResult(TModalResult Value);
+    bool LightButton() const { return FLightButton; }
+    void SetLightButton(bool Value) { FLightButton = Value; }
+    TBitmap *Glyph() const { return FGlyph.get(); }
+    void SetGlyph(TBitmap *Value);
+    bool CaptionVisible() const { return FCaption; }
+    void SetCaptionVisible(bool Value);
+    TButtonStyle Style() const { return FStyle; }
+    void SetStyle(TButtonStyle Value);
+    int Margin() const { return FMargin; }
+    void SetMargin(int Value);
+    int Spacing() const { return FSpacing; }
+    void SetSpacing(int Value);
+    int NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(int Value);
+    TButtonLayout ButtonLayout() const { return FButtonLayout; }
+    void SetButtonLayout(TButtonLayout Value);
+    int Delta() const { return FDelta; }
+    void SetDelta(int Value) { FDelta = Value; }
+    bool ForcedDown() const { return FForcedDown; }
+    void SetForcedDown(bool Value) { FForcedDown = Value; }
+    bool UseBorderColor() const { return FUseBorderColor; }
+    void SetUseBorderColor(bool Value) { FUseBorderColor = Value; }
+    TColor UsedBorderColor() const { return FUsedBorderColor; }
+    void SetUsedBorderColor(TColor Value) { FUsedBorderColor = Value; }
+    bool Lighted() const { return FDrawFace; }
+    void SetDrawFace(bool Value);
+    // The platform's default-button notice: the button draws itself as the default one.
+    virtual void SetButtonStyle(bool ADefault);
+    virtual void DrawItem(const TDrawItemStruct &DrawItemStruct);
+    // The strip the last paint drew from: the button's own copy, recoloured for that paint.
+    TBitmap *PaintedGlyph() const { return FOriginal.get(); }
+
+    bool IsColorButton = true;   // a right click recolours the button
+    TColor FDisableColor = -1;   // -1: the next paint computes it
+    TColor OldColor = 0;
+    bool VoodooButton = false;
+    bool FaraAddWiz = false;
+
+    struct TGlyphLayout {
+        QPoint Glyph;
+        QRect Text;
+    };
+    // Where the glyph (of size G) and the caption (of size T) go in Client.
+    static TGlyphLayout CalcGlyphLayout(const QRect &Client, QSize G, QSize T, TButtonLayout Layout, int Margin,
+                                        int Spacing);
+
+protected:
+    void WMPaint(TMessage &Message) override;
+    void CMEnter(TMessage &Message) override;
+    void CMExit(TMessage &Message) override;
+    void CMMouseEnter(TMessage &Message) override;
+    void CMMouseLeave(TMessage &Message) override;
+    void CMEnabledChanged(TMessage &Message) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    bool FForcedDown = false;
+    bool FUseBorderColor = false;
+    TColor FUsedBorderColor = 0;
+
+private:
+    void ButtonInit();
+    void DrawGlyphAndCaption(TCanvas *C, const QRect &Client, const QString &Caption, bool Disabled, bool Down,
+                             QRect &CaptionRect);
+    bool MRAssigned = false;
+    bool FLightButton = true;
+    bool FDrawFace = false;
+    bool IsFocused = false;
+    TColor FColor = clBtnFace;
+    std::unique_ptr<TBitmap> FOriginal;
+    TVelmButtonKind FKind = mkCustom;
+    TButtonStyle FStyle = bsAutoDetect;
+    int FDelta = 0;
+    int FSpacing = 0;
+    int FMargin = -1;
+    int FNumGlyphs = 3;
+    TButtonLayout FButtonLayout = blGlyphLeft;
+    bool FCaption = true;
+    std::unique_ptr<TBitmap> FGlyph;
 };
 
+// A speed button drawn as the glass button is: a face picture stretched in nine cells, the kind's
+// graphic blended on it, a caption; one face per state, kept until the colour or the look changes.
+class TVelmNiceSpeedButton : public TSpeedButton {
+    VL_CLASS(TVelmNiceSpeedButton)
+    explicit TVelmNiceSpeedButton(TComponent *AOwner);
+    ~TVelmNiceSpeedButton() override;
+
+    int TipBulina() const { return FBulina; }
+    void SetTipBulina(int Value);
+    TVelmButtonKind Kind() const { return FKind; }
+    void SetKind(TVelmButtonKind Value);
+    TPicture *Glyph_Pict() const { return FPict.get(); }
+    void SetGlyph_Pict(TPicture *Value);
+    bool Centered() const { return FCentered; }
+    void SetCentered(bool Value);
+
+    // The face picture of a badge kind: BtnFace2 and BtnFace4 to 19 by number, BtnFace1 for any other.
+    static QString FaceName(int Bulina);
+
+    TColor OldColor = 0, OldMaskColor = 0;
+    TColor BackColor = 1;   // 1: not known yet
+    int FaceStatus = 0;     // the states whose face is in the cache: 1 up, 2 lighted, 4 down, 8 disabled
+
+protected:
+    void Paint() override;
+
+private:
+    TGraphic *GlyphPicture() const;
+    void BuildFace(TBitmap *Work, int StateBit, int gx, int gy);
+    void DrawFaceBackground(TBitmap *Work, bool Down, bool Lit);
+    int GlyphWidth = 0, GlyphHeight = 0;
+    TVelmButtonKind FKind = mkCustom;
+    int FBulina = 1;
+    std::unique_ptr<TBitmap> FBmp, FGlifa;
+    std::unique_ptr<TPicture> FPict, FButtonFace;
+    bool FCentered = false;
+};
+
+// The container's colour, and recursively that of its panels, glass and touch buttons, labels, speed
+// buttons and masked edits. FontColor -1: the container's font colour; SelFontColor -1 and a
+// negative Badge leave those alone.
+void RecolorButtonPanel(TWinControl *Container, TColor PanelColor, TColor ButtonColor, TColor FontColor,
+                        TColor SelFontColor, int Badge);
+
+// A panel told of every click of a framework button on it, by the button's kind.
+class TVelmToolbar : public TPanel {
+    VL_CLASS(TVelmToolbar)
+    explicit TVelmToolbar(TComponent *AOwner);
+    // Sender carries the clicked button's kind (0 to 275), not an object.
+    virtual void ClickMe(int Sender);
+
+protected:
+    void WMGetDlgCode(TMessage &Message) override;
+    // Every child takes the toolbar's Enabled; the toolbar's own window stays as it is.
+    void CMEnabledChanged(TMessage &Message) override;
+};
+
+constexpr int ButtonKindCount = mkColorPicker + 1;
+
+// A toolbar that knows its buttons by kind, one per kind: a later registration of a kind wins.
 class TVelmBtnToolbar : public TVelmToolbar {
     VL_CLASS(TVelmBtnToolbar)
-    using TVelmToolbar::TVelmToolbar;
+    explicit TVelmBtnToolbar(TComponent *AOwner);
+
+    // A nil or empty slot reads false and ignores writes.
+    bool ButtonEnabled(TVelmButtonKind Index) const;
+    void SetButtonEnabled(TVelmButtonKind Index, bool Value);
+    bool ButtonVisible(TVelmButtonKind Index) const;
+    void SetButtonVisible(TVelmButtonKind Index, bool Value);
+    bool ButtonIsCancel(TVelmButtonKind Index) const;
+    void SetButtonIsCancel(TVelmButtonKind Index, bool Value);
+    // Every registered button with its Enabled, in kind order.
+    void ExportButtons(TVelmButtonList *Butoane) const;
+    void SetChildAt(TButton *childBtn, TVelmButtonKind btnKind);
+    // The slot's button, nil when empty.
+    TButton *ChildAt(TVelmButtonKind btnKind) const;
+    // Empties the slot when it still holds childBtn; a later registration of the kind stays.
+    void ReleaseChildAt(TButton *childBtn, TVelmButtonKind btnKind);
+    void Notification(TComponent *AComponent, TOperation Operation) override;
+
+protected:
+    TButton *FButtons[ButtonKindCount] = {};
+
+private:
+    // Each slot's button as a component, taken while it lives: the removal notice compares against it.
+    TComponent *FSlotComponents[ButtonKindCount] = {};
 };
 
 void RegisterVelmButtons();

@@ -1,13 +1,22 @@
 #include "controls/VelmImageSource.h"
 
+#include "controls/VelmDesign.h"
 #include "controls/VelmImageSource1.h"
+#include "core/TexteCtrl32.h"
+#include "core/uCustomStrings.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "forms/VelmWindows.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -397,6 +406,86 @@ TBitmap *TVelmImageSource::IconsImg(int Care)
     const char *name = Care >= -1 && Care <= 6 ? Strips[Care + 1] : "BlueIcons";
     TPicture *p = PictureOf(QString::fromLatin1(name));
     return p ? p->Bitmap() : nullptr;
+}
+
+// ---- themes -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The picture folder beside the program, "FUNDAL" in any letter case.
+QString FundalFolder() { return ResolveFileCase(ExeDir() + QStringLiteral("/FUNDAL")); }
+
+// A message's argument with its backslashes doubled, as the messages show folders.
+QString DoubledBackslashes(const QString &Text) { return QString(Text).replace(u'\\', QStringLiteral("\\\\")); }
+
+}  // namespace
+
+void TVelmImageSource::InitNewDesign()
+{
+    TCustomForm *Main = Application ? Application->MainForm() : nullptr;
+    if (auto *W = dynamic_cast<TVelmMainWnd *>(Main))
+        DesignObjects[W->Kind()]->ReadDesignValues(mDate, QStringLiteral("DesignNew.ini"));
+    DesignObjects[mDate]->ReadDesignValues(mDate, QStringLiteral("DesignNew.ini"));
+    DesignObjects[mListe]->ReadDesignValues(mListe, QStringLiteral("DesignNew.ini"));
+    ReadFormsPalette();
+    const std::pair<TVelmModuleKind, TVelmFacesKindType> Faces[] = {{mDate, faceMain}, {mListe, faceListe}};
+    for (const auto &[Kind, Face] : Faces)
+        if (DesignObjects[Kind]->sBMP != u'?')
+            FacesImg()->ChangeFaceBmp(Face, ResolveFileCase(FundalFolder() + u'/' + DesignObjects[Kind]->sBMP));
+}
+
+void TVelmImageSource::DesignExecute(TForm *Sender, TVelmFacesKindType btnKind, TOpenDialog *PozeOpen, QString &sBMP)
+{
+    // The folder's name is upper case; the rest of the path keeps its case, as this file system needs.
+    const QString Folder = FundalFolder();
+    PozeOpen->SetInitialDir(Folder);
+    if (!DirectoryExists(Folder)) {
+        sBMP = QStringLiteral("?");
+        bool made = false;
+        try {
+            made = ForceDirectories(Folder);
+        } catch (const Exception &) {
+            made = false;
+        }
+        if (!made) {
+            VelmMessageDlg(Format(MLCtrl32->mlNuPotCreaDirectorulS->Text(), {DoubledBackslashes(Folder)}), {},
+                           mtError, {mbCancel}, mbCancel, 0);
+            return;
+        }
+        TMemIniFile Stub(Folder + QStringLiteral("/Default.bmp"));
+        Stub.WriteString(QStringLiteral("VLE"), QStringLiteral("BMP"), QStringLiteral("Forteaza BMP implicit"));
+        Stub.UpdateFile();
+    }
+    PozeOpen->SetFileName(sBMP != u'?' ? sBMP : QStringLiteral("*.bmp"));
+    if (!PozeOpen->Execute())
+        return;
+    const QString Chosen = PozeOpen->FileName();
+    QString Name = Chosen.toUpper();
+    try {
+        if (Name.contains(QStringLiteral("DEFAULT.BMP")))
+            Name = QStringLiteral("?");
+        // The file is opened under the name chosen; its upper-case form is what the theme keeps.
+        FacesImg()->ChangeFaceBmp(btnKind, Name == u'?' ? Name : Chosen);
+        if (Sender) {
+            PostMessage(Sender->Handle(), WM_ERASEBKGND, 0, 0);
+            Sender->Invalidate();
+        }
+        if (Name == u'?') {
+            sBMP = QStringLiteral("?");
+        } else {
+            sBMP = ExtractFileName(Name);
+            const QString Target = Folder + u'/' + sBMP;
+            if (QFileInfo(ExtractFilePath(Chosen)).canonicalFilePath() != QFileInfo(Folder).canonicalFilePath()) {
+                TBitmap Copy;
+                Copy.LoadFromFile(Chosen);
+                Copy.SaveToFile(Target);
+            }
+        }
+    } catch (const Exception &) {
+        sBMP = QStringLiteral("?");
+        VelmMessageDlg(Format(MLCtrl32->mlNuPotIncarcaSFormatNecunoscut->Text(), {DoubledBackslashes(Name)}), {},
+                       mtError, {mbCancel}, mbCancel, 0);
+    }
 }
 
 void TVelmImageSource::TintFaces()

@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 
+class TDesignObj;
 class TImage;
 class TImageList;
+class TOpenDialog;
 class TPopupMenu;
 class TVelmImageSource1;
 
@@ -137,6 +139,14 @@ class TVelmImageSource : public TForm {
     // The picture of one of this form's images, nil when there is no such image.
     TPicture *PictureOf(const QString &ImageName) const;
 
+    // At a main window's start: the themes of its kind, of mDate and of mListe from "DesignNew.ini",
+    // the form palette, and the two background pictures the themes name in the FUNDAL folder.
+    void InitNewDesign();
+    // The user picks a background picture for a face from the FUNDAL folder beside the program (made,
+    // with its "Default.bmp", when missing). sBMP: the picture's file name, "?" for the built-in one.
+    // A picture chosen elsewhere is copied into FUNDAL under its upper-case name.
+    void DesignExecute(TForm *Sender, TVelmFacesKindType btnKind, TOpenDialog *PozeOpen, QString &sBMP);
+
 private:
     void TintFaces();
     std::unique_ptr<TVelmImageSource1> fGrafSource;
@@ -148,9 +158,6 @@ private:
     std::unique_ptr<TVelmAnimatedImageProvider> FAnimatedImgProvider;
     bool bIsAlreadyLoaded = false;
 };
-
-// A module's theme. Its settings come with the themes' own work; until then the six exist empty.
-class TDesignObj : public TObject {};
 
 extern TVelmImageSource *ImageSource;
 extern TPopupMenu *EmptyPopupMenu;

@@ -34,6 +34,7 @@ bool GenerareMode = false;
 bool AutoClosing = false;
 bool MultiLanguage = false;
 bool LargeFontOption = false;
+bool NewDesignEnabled = true;
 bool TranslationEditMode = false;
 QString ParserExchangeFolder = UserRuntimeFolder(QStringLiteral("OraToPGServer"));
 

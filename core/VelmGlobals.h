@@ -46,6 +46,7 @@ extern bool TranslationEditMode;
 // user's own folder that both programs compute alike (UserRuntimeFolder "OraToPGServer").
 extern QString ParserExchangeFolder;
 extern bool LargeFontOption;                  // never set here: a font of size 8 would become 9
+extern bool NewDesignEnabled;                 // set and never changed: the action menus paint in the themes
 
 class TComponent;
 // The recorder's view of a control: the name of its form (empty unless ScriptMemo is set) and the

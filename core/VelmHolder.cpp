@@ -1,5 +1,6 @@
 #include "core/VelmHolder.h"
 
+#include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -100,6 +101,8 @@ VL_BEGIN_CLASS(TMsgHolder, TForm)
     .Method("BTraceClick", &TMsgHolder::BTraceClick)
     .Method("NoMsgClick", &TMsgHolder::NoMsgClick)
     .Method("SQLClick", &TMsgHolder::SQLClick)
+    .Method("SQLChanging", &TMsgHolder::SQLChanging)
+    .Method("NoMsgChanging", &TMsgHolder::NoMsgChanging)
     .Method("BFindClick", &TMsgHolder::BFindClick)
     .Method("BFindNextClick", &TMsgHolder::BFindNextClick)
     .Method("BHideClick", &TMsgHolder::BHideClick)
@@ -233,11 +236,12 @@ void TMsgHolder::SaveLogs()
 
 void TMsgHolder::VelmTitleFormShow(TObject *)
 {
-    // The window's own tool buttons write no stopwatch lines into the trace they show. The recorder's
-    // flag on the memo comes with the framework's memo.
+    // The window's own tool buttons write no stopwatch lines into the trace they show, and the
+    // recorder writes none for the memo that shows it.
     for (TVelmNiceButton *B : std::initializer_list<TVelmNiceButton *>{BPlus, BMinus, BHide, BFind, BFindNext, BClear,
                                                                      BComponents})
         B->VoodooButton = true;
+    MsgMemo->FaraAddWiz = true;
 }
 
 void TMsgHolder::VelmTitleFormKeyDown(TObject *, uint16_t &Key, TShiftState Shift)
@@ -301,6 +305,15 @@ void TMsgHolder::BComponentsClick(TObject *)
 void TMsgHolder::BTraceClick(TObject *) { MsgHolderTrace = BTrace->Checked(); }
 void TMsgHolder::NoMsgClick(TObject *) { MsgHolderQuiet = NoMsg->Checked(); }
 void TMsgHolder::SQLClick(TObject *) { MsgHolderSQL = SQL->Checked(); }
+// A user's click changes the box without its OnClick: the change is taken from the veto event.
+void TMsgHolder::SQLChanging(TObject *, TCheckBoxState, TCheckBoxState NewState, bool &)
+{
+    MsgHolderSQL = NewState == cbChecked;
+}
+void TMsgHolder::NoMsgChanging(TObject *, TCheckBoxState, TCheckBoxState NewState, bool &)
+{
+    MsgHolderQuiet = NewState == cbChecked;
+}
 
 void TMsgHolder::BFindClick(TObject *)
 {

@@ -3,6 +3,7 @@
 // does nothing while no window records. GUI thread only.
 #include "platform/rtl/DateUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QString>
 #include <functional>
@@ -13,6 +14,8 @@ using TOnTraceMessage = std::function<void(const QString &Mesaj)>;
 using TOnDblClickKMemo = std::function<void(const QString &Mesaj)>;
 
 class TCheckBox;
+class TVelmActiveCheckBox;
+class TVelmActiveMemo;
 class TLabel;
 class TMemo;
 class TPanel;
@@ -32,17 +35,17 @@ class TMsgHolder : public TForm {
     TVelmTouchButton *BMinus = nullptr;
     TVelmGlassButton *BComponents = nullptr;
     TPanel *Panel1 = nullptr;
-    TCheckBox *BTrace = nullptr;
-    TCheckBox *Beep = nullptr;
-    TCheckBox *NoMsg = nullptr;
-    TCheckBox *AutoSalvare = nullptr;
-    TCheckBox *SQL = nullptr;
+    TVelmActiveCheckBox *BTrace = nullptr;
+    TVelmActiveCheckBox *Beep = nullptr;
+    TVelmActiveCheckBox *NoMsg = nullptr;
+    TVelmActiveCheckBox *AutoSalvare = nullptr;
+    TVelmActiveCheckBox *SQL = nullptr;
     TPanel *PDate = nullptr;
     TVelmTouchButton *BFind = nullptr;
     TVelmTouchButton *BFindNext = nullptr;
     TVelmTouchButton *BHide = nullptr;
     TVelmTouchButton *oBtCancel = nullptr;
-    TMemo *MsgMemo = nullptr;
+    TVelmActiveMemo *MsgMemo = nullptr;
     TSplitter *SplitterPreview = nullptr;
     TPanel *Panel4 = nullptr;
     TLabel *Label2 = nullptr;
@@ -88,7 +91,9 @@ class TMsgHolder : public TForm {
     void BComponentsClick(TObject *Sender);
     void BTraceClick(TObject *Sender);
     void NoMsgClick(TObject *Sender);
+    void NoMsgChanging(TObject *Sender, TCheckBoxState OldState, TCheckBoxState NewState, bool &AllowChange);
     void SQLClick(TObject *Sender);
+    void SQLChanging(TObject *Sender, TCheckBoxState OldState, TCheckBoxState NewState, bool &AllowChange);
     void BFindClick(TObject *Sender);
     void BFindNextClick(TObject *Sender);
     void BHideClick(TObject *Sender);

@@ -4,6 +4,13 @@
 
 double PpiScale = 1.0;
 
+void TVelmForm::WndProc(TMessage &Message)
+{
+    if (Visible() && Message.Msg == WM_ACTIVATE && !Activated)
+        Activated = true;
+    TForm::WndProc(Message);
+}
+
 TColor TVelmTitleForm::GetHiddenColor(const QString &aName, TColor aColor)
 {
     const auto it = FHidden.find(aName);
@@ -19,7 +26,10 @@ TColor TVelmTitleForm::GetHiddenColor(const QString &aName, TColor aColor)
 TVelmTransparentPanel::TVelmTransparentPanel(TComponent *AOwner) : TPanel(AOwner) {}
 TVelmTransparentPanel::~TVelmTransparentPanel() = default;
 
-VL_BEGIN_CLASS(TVelmTitleForm, TForm)
+VL_BEGIN_CLASS(TVelmForm, TForm)
+VL_END_CLASS
+
+VL_BEGIN_CLASS(TVelmTitleForm, TVelmForm)
 VL_END_CLASS
 
 VL_BEGIN_CLASS(TVelmTransparentPanel, TPanel)

@@ -5,7 +5,7 @@
 
 class TVelmFmtLabel;
 class TVelmTouchButton;
-class TEdit;
+class TVelmActiveEdit;
 class TImage;
 class TLabel;
 class TPanel;
@@ -22,8 +22,8 @@ class TFrmLoginInstall : public TForm {
     TLabel *LParola1 = nullptr;
     TLabel *oCancel = nullptr;
     TVelmTouchButton *oOk = nullptr;
-    TEdit *oPassw = nullptr;
-    TEdit *oUsers = nullptr;
+    TVelmActiveEdit *oPassw = nullptr;
+    TVelmActiveEdit *oUsers = nullptr;
     TLabel *DBA = nullptr;
     TImage *iOra = nullptr;
     TImage *iPG = nullptr;

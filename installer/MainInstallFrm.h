@@ -7,7 +7,7 @@
 
 class TVelmFmtLabel;
 class TVelmTouchButton;
-class TCheckBox;
+class TVelmActiveCheckBox;
 class TImage;
 class TLabel;
 class TPanel;
@@ -21,9 +21,9 @@ class TFrmMainInstall : public TForm {
     TVelmSQLConnection *OraInstConn = nullptr;
     TVelmFmtLabel *VelmFmtLabel2 = nullptr;
     TVelmTouchButton *oBtnInstall = nullptr;
-    TCheckBox *chkBigFile = nullptr;
-    TCheckBox *chkUnlimitedLifePass = nullptr;
-    TCheckBox *chkUnlimitedLogon = nullptr;
+    TVelmActiveCheckBox *chkBigFile = nullptr;
+    TVelmActiveCheckBox *chkUnlimitedLifePass = nullptr;
+    TVelmActiveCheckBox *chkUnlimitedLogon = nullptr;
     TPanel *PchkConfigDB = nullptr;
     TPanel *PInfo = nullptr;
     TImage *Image2 = nullptr;

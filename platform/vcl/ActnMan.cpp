@@ -245,6 +245,9 @@ void TActionMainMenuBar::ClickItem(int Index)
     QMenu menu;
     TActionClientItem *chosen = nullptr;
     fillMenu(&menu, item->Items(), chosen);
+    PreparePopup(&menu);
+    for (QMenu *sub : menu.findChildren<QMenu *>())
+        PreparePopup(sub);
     const QRect r = ItemRect(Index);
     FHotIndex = Index;
     Invalidate();

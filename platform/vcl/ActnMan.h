@@ -5,6 +5,7 @@
 #include "platform/rtl/Collection.h"
 #include "platform/vcl/Controls.h"
 
+class QMenu;
 class TActionClients;
 class TCustomActionBar;
 
@@ -145,6 +146,8 @@ class TActionMainMenuBar : public TCustomActionBar {
 protected:
     void Paint() override;
     virtual void DrawItem(int Index, const QRect &Rect, bool Selected);
+    // Each drop-down menu and sub-menu, filled and about to show: a descendant may give it its look.
+    virtual void PreparePopup(QMenu *) {}
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void CMMouseLeave(TMessage &Message) override;

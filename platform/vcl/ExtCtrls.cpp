@@ -80,6 +80,39 @@ void Frame3D(TCanvas *Canvas, QRect &Rect, TColor TopColor, TColor BottomColor, 
     Canvas->Brush()->SetStyle(savedStyle);
 }
 
+QRect DrawButtonFace(TCanvas *Canvas, const QRect &Client, int BevelWidth, TButtonStyle Style, bool IsRounded,
+                     bool IsDown, bool IsFocused)
+{
+    QRect R = Client;
+    const TColor Face = Canvas->Brush()->Color();
+    const TBrushStyle SavedStyle = Canvas->Brush()->Style();
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->FillRect(R);
+    const int outline = IsFocused ? 2 : 1;
+    Frame3D(Canvas, R, clWindowFrame, clWindowFrame, outline);
+    if (IsRounded) {
+        // the outline's corners are cut: the face's colour shows through them
+        const TColor Saved = Canvas->Brush()->Color();
+        Canvas->Brush()->SetColor(Face);
+        for (const QPoint &P : {Client.topLeft(), Client.topRight(), Client.bottomLeft(), Client.bottomRight()})
+            Canvas->FillRect(QRect(P, QSize(1, 1)));
+        Canvas->Brush()->SetColor(Saved);
+    }
+    if (IsDown) {
+        Frame3D(Canvas, R, clBtnShadow, clBtnShadow, 1);
+        R.adjust(BevelWidth - 1, BevelWidth - 1, 0, 0);
+    } else {
+        for (int i = 0; i < BevelWidth; ++i) {
+            Frame3D(Canvas, R, clBtnHighlight, clBtnShadow, 1);
+            if (Style == bsWin31)
+                Frame3D(Canvas, R, clBtnHighlight, clBtnShadow, 1);
+        }
+    }
+    Canvas->Brush()->SetColor(Face);
+    Canvas->Brush()->SetStyle(SavedStyle);
+    return R;
+}
+
 TPanel::TPanel(TComponent *AOwner) : TCustomControl(AOwner)
 {
     FColor = clBtnFace;
@@ -107,13 +140,21 @@ void TPanel::Paint()
     bevel(FBevelOuter);
     r.adjust(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth);
     bevel(FBevelInner);
-    if (FText.isEmpty())
+    if (FText.isEmpty() || !FShowCaption)
         return;
     static const unsigned align[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
     static const unsigned valign[] = {DT_TOP, DT_BOTTOM, DT_VCENTER};
     c->SetFont(Font());
     c->Brush()->SetStyle(bsClear);
     DrawText(c, FText, r, DT_SINGLELINE | DT_EXPANDTABS | align[FAlignment] | valign[FVerticalAlignment]);
+}
+
+void TPanel::SetShowCaption(bool Value)
+{
+    if (Value != FShowCaption) {
+        FShowCaption = Value;
+        Invalidate();
+    }
 }
 
 void TPanel::AdjustClientRect(QRect &Rect) const

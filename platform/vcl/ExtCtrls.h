@@ -32,6 +32,13 @@ VL_ENUM(TVerticalAlignment, taAlignTop, taAlignBottom, taVerticalCenter)
 // Frames drawn by the library: the outer edge in the first colour at left and top, the second at right and bottom.
 void Frame3D(TCanvas *Canvas, QRect &Rect, TColor TopColor, TColor BottomColor, int Width);
 
+VL_ENUM(TButtonStyle, bsAutoDetect, bsWin31, bsNew)
+// A push button's face in the canvas's brush colour: a black outline (rounded at the corners when
+// IsRounded, thicker when IsFocused), then bevels BevelWidth wide, sunken when IsDown; bsWin31 draws
+// both edges of each bevel, the newer style only the outer one. Returns the rectangle inside.
+QRect DrawButtonFace(TCanvas *Canvas, const QRect &Client, int BevelWidth, TButtonStyle Style, bool IsRounded,
+                     bool IsDown, bool IsFocused);
+
 class TPanel : public TCustomControl {
     VL_CLASS(TPanel)
     explicit TPanel(TComponent *AOwner);
@@ -50,12 +57,16 @@ class TPanel : public TCustomControl {
     void SetAlignment(TAlignment Value);
     TVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
     void SetVerticalAlignment(TVerticalAlignment Value);
+    // Off: the caption stays the panel's text but is not drawn.
+    bool ShowCaption() const { return FShowCaption; }
+    void SetShowCaption(bool Value);
 
 protected:
     void Paint() override;
     void AdjustClientRect(QRect &Rect) const override;
 
 private:
+    bool FShowCaption = true;
     TBevelCut FBevelInner = bvNone;
     TBevelCut FBevelOuter = bvRaised;
     int FBevelWidth = 1;

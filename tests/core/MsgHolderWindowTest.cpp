@@ -1,5 +1,6 @@
 // The message-stack window driven as a user would: its resource, buttons, keys and memos.
 #include "controls/InputText.h"
+#include "controls/VelmActives.h"
 #include "core/VelmDBDataModule.h"
 #include "core/VelmHolder.h"
 
@@ -97,7 +98,11 @@ TEST_F(MsgHolderWindow, BoxesStoreTheirStateWhenClicked)
     TTestHarness::Click(W->BTrace);
     TTestHarness::Click(W->SQL);
     TTestHarness::Click(W->NoMsg);
-    EXPECT_TRUE(MsgHolderTrace);
+    // A click on a box runs its veto event, not its OnClick: "SQL" and "NoMsg" store their state from
+    // there; "Debug" has no such handler and is remembered when the window closes, though the trace
+    // follows the box at once.
+    EXPECT_FALSE(MsgHolderTrace);
+    EXPECT_TRUE(W->TraceMode());
     EXPECT_TRUE(MsgHolderSQL);
     EXPECT_TRUE(MsgHolderQuiet);
     TTestHarness::Click(W->Beep);
@@ -106,6 +111,7 @@ TEST_F(MsgHolderWindow, BoxesStoreTheirStateWhenClicked)
     EXPECT_FALSE(MsgHolderCreated);
     EXPECT_FALSE(W->Visible());
     EXPECT_TRUE(BeepMsgHolder);
+    EXPECT_TRUE(MsgHolderTrace);
 }
 
 TEST_F(MsgHolderWindow, TransparencyButtonsStepByFiftyWithinBounds)

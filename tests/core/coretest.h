@@ -1,5 +1,6 @@
 #pragma once
 // The process-wide state of the core, put back to its start values around every test.
+#include "controls/VelmActives.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmDBSQLTable.h"
 #include "core/VelmHolder.h"

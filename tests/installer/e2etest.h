@@ -1,6 +1,7 @@
 #pragma once
 // The installer as the program runs it: its units started, its folder a temporary one, the
 // operator played by the test (login typed, buttons clicked, dialogs answered).
+#include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -1,0 +1,5 @@
+#include "toolforms/FindText.h"
+
+// Not built yet: the dialog comes with the tool forms.
+void TFrmFindText::ExecuteTree(TWinControl *, TTreeView *, void *) {}
+void TFrmFindText::FindTreeNext(TWinControl *, TTreeView *) {}
