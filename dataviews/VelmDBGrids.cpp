@@ -70,6 +70,22 @@ bool LayoutBool(const QString &Text, bool &Value)
 
 QString BoolText(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
 
+// A repository picture whose bottom-left pixel's colour is its background.
+void DrawKeyed(TCanvas *Canvas, int X, int Y, TBitmap *Picture)
+{
+    QImage image = Picture->Image().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return;
+    const QRgb key = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == key)
+                line[x] = 0;
+    }
+    Canvas->Handle()->drawImage(QPoint(X, Y), image);
+}
+
 bool IsDateKind(TFieldType T) { return T == ftDate || T == ftDateTime || T == ftTimeStamp; }
 
 }  // namespace
@@ -1298,8 +1314,9 @@ void TVelmDBCustomGrid::DrawCell(int ACol, int ARow, const QRect &ARect, TGridDr
     if (column->IsAutonumbering() || column->FieldName().compare(u"AUTONUMBERING", Qt::CaseInsensitive) == 0) {
         TDataSet *ds = link->DataSet();
         QString number;
+        // the number of the row's own record, not of the current one
         if (ds && ds->Active() && !ds->IsEmpty())
-            number = ds->RecNo() < 0 ? QStringLiteral(" ") : QString::number(ds->RecNo());
+            number = ds->ShownRecord() < 0 ? QStringLiteral(" ") : QString::number(ds->ShownRecord() + 1);
         c->FillRect(ARect);
         c->Font()->SetStyle({});
         const QFontMetrics fm(ToQFont(*c->Font()));
@@ -1399,7 +1416,7 @@ void TVelmDBCustomGrid::DrawTitleCell(int, const QRect &ARect, TVelmDBColumn *Co
     if (Column->Sortable() && arrow) {
         c->Brush()->SetStyle(bsSolid);
         c->Brush()->SetColor(back);
-        c->Draw(ARect.left() + 2, ARect.top() + 6, arrow);
+        DrawKeyed(c, ARect.left() + 2, ARect.top() + 6, arrow);
     }
     if (!Column->Observatii().isEmpty()) {
         c->Pen()->SetStyle(psSolid);
