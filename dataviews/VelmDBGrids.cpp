@@ -7,12 +7,16 @@
 #include "core/VelmDBTools.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
+#include "core/VelmDBDataModule.h"
+#include "core/VelmDBTables.h"
+#include "forms/VelmTranslate.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "controls/SelColor.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "platform/db/DB.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -830,8 +834,34 @@ void TVelmDBCustomGrid::SetZebraColor(TColor Value)
 
 void TVelmDBCustomGrid::SetFilterGrid(TVelmStringGrid *Value)
 {
-    // the grid's handlers on the filter row come with the grid II issue
+    // the filter row's other handlers (drawing, keys, enter and exit) come with the grid II issue
     FFilterGrid = Value;
+    if (Value)
+        Value->OnTopLeftChanged = [this](TObject *) { FilterTopLeftChanged(); };
+}
+
+void TVelmDBCustomGrid::FilterTopLeftChanged()
+{
+    if (SkipLeftChangeF || !FFilterGrid)
+        return;
+    SkipLeftChangeF = true;
+    struct Clear {
+        bool &F;
+        ~Clear() { F = false; }
+    } clear{SkipLeftChangeF};
+    try {
+        int counter = -1;
+        for (int i = 0; i < Columns()->Count(); ++i) {
+            if (!Columns()->Items(i)->Visible())
+                continue;
+            ++counter;
+            if (counter == FFilterGrid->LeftCol()) {
+                SetLeftCol(counter);
+                break;
+            }
+        }
+    } catch (const Exception &) {
+    }
 }
 
 void TVelmDBCustomGrid::SetHasRefreshButton(bool Value)
@@ -1659,7 +1689,7 @@ void TVelmDBCustomGrid::DoRefreshButtonClick()
 void TVelmDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (TranslationEditMode && Button == mbRight) {
-        // the translation editor comes with the forms issue
+        EditObjectTranslation(this);
         TCustomDBGrid::MouseDown(Button, Shift, X, Y);
         return;
     }
@@ -1689,6 +1719,8 @@ void TVelmDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
             SetTimer(Handle(), AutoScrollTimer, 50);
         }
     }
+    if (Button != mbLeft && !ConfigState && OpenRelatedRecord(Button, Shift, X, Y, cell))
+        return;
     if (FHasRefreshButton && Button == mbLeft && cell.X == 0 && cell.Y == 0) {
         FRefreshButtonState = rbsDown;
         InvalidateCell(0, 0);
@@ -1736,6 +1768,84 @@ void TVelmDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         }
     }
     ShowColumnHint(false, X, cell.X, cell.Y);
+}
+
+namespace {
+
+// A record may be opened unless the grid's dataset belongs to that very module while its master
+// table is being edited.
+bool ModuleMayShow(TVelmDBModule *Module, TDataSet *DataSet)
+{
+    if (DataSet->Owner() != Module)
+        return true;
+    TVelmDBTable *master = Module->MasterTable();
+    return !master || master->State() == dsBrowse;
+}
+
+// The data module of a lookup source's view. Waiting for the data views issue (the view's data
+// connection, TVelmDBDataConnection.Module): no source has a module yet, so nothing opens.
+TVelmDBModule *LookupSourceModule(TDataSource *)
+{
+    return nullptr;
+}
+
+bool NonZeroDecimal(TField *Field)
+{
+    return Field && (Field->DataType() == ftBCD || Field->DataType() == ftFMTBcd) && !Field->IsNull() &&
+           Field->AsLargeInt() != 0;
+}
+
+}  // namespace
+
+bool TVelmDBCustomGrid::OpenRelatedRecord(TMouseButton Button, TShiftState Shift, int X, int Y, TGridCoord Cell)
+{
+    TDataSet *ds = DataSource() ? DataSource()->DataSet() : nullptr;
+    TVelmDBColumn *c = VelmColumn(Cell.X - 1);
+    if (!ds || !c)
+        return false;
+    const QString name = c->FieldName().toUpper();
+    if (name == u"DENOBIECT" || name == u"DEN_OBIECT") {
+        TField *code = ds->FindField(QStringLiteral("CodObiect"));
+        if (!code)
+            return false;
+        TPopupMenu *old = PopupMenu();
+        SetPopupMenu(nullptr);
+        try {
+            TCustomDBGrid::MouseDown(Button, Shift, X, Y);
+        } catch (...) {
+            SetPopupMenu(old);
+            throw;
+        }
+        SetPopupMenu(old);
+        if (RecordViewerModule && ModuleMayShow(RecordViewerModule, ds))
+            RecordViewerModule->ShowRecord(int(code->AsLargeInt()), code->FieldName());
+        return true;
+    }
+    if (c->ButtonStyle() == cbsLookupOnly && c->LookupSource()) {
+        TVelmDBModule *module = LookupSourceModule(c->LookupSource());
+        TField *f = c->Field();
+        const bool goOn = NonZeroDecimal(f) || (!c->TranslateValue() && c->PickList()->Count() > 0);
+        if (goOn && module && ModuleMayShow(module, ds)) {
+            TField *codeField = nullptr;
+            QString target;
+            if (!c->LookupField().isEmpty() && !c->LookupDisplay().isEmpty()) {
+                codeField = f;
+                target = c->LookupField();
+            } else {
+                TMemIniFile ini{QString()};
+                ini.SetStrings(*c->PickList());
+                const QString codeName = ini.ReadString(QStringLiteral("ShowRecord"), QStringLiteral("CodeField"), QString());
+                codeField = ds->FindField(codeName);
+                target = ini.ReadString(QStringLiteral("ShowRecord"), QStringLiteral("LookupField"),
+                                        codeField ? codeField->FieldName() : QString());
+                if (!NonZeroDecimal(codeField))
+                    codeField = nullptr;
+            }
+            if (codeField)
+                module->ShowRecord(int(codeField->AsLargeInt()), target);
+        }
+    }
+    return false;
 }
 
 void TVelmDBCustomGrid::MouseMove(TShiftState Shift, int X, int Y)

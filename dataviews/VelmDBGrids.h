@@ -569,6 +569,11 @@ protected:
     bool IsLoading() const;
     bool IsDesigning() const;
     void FixCurrentColumn(int Remembered);
+    // A button other than the left opens the record related to the cell; true when it ran the
+    // platform's press itself (the caller then ends).
+    bool OpenRelatedRecord(TMouseButton Button, TShiftState Shift, int X, int Y, TGridCoord Cell);
+    // The filter row scrolled: the grid follows.
+    void FilterTopLeftChanged();
     bool FSettingRowHeights = false;
 
     QString FEditText_;
