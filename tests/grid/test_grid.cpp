@@ -391,3 +391,47 @@ TEST_F(Grids, RecorderLines)
 }
 
 }  // namespace
+
+namespace {
+
+// While a row is inserted the window shows it in its place and the rows after it one further down;
+// painting reads each row's own record.
+TEST_F(Grids, TheWindowShowsAnInsertedRowInItsPlace)
+{
+    Build(5);
+    Form->Show();
+    Table->MoveBy(1);
+    Table->Insert();
+    TGridDataLink *link = Grid->DataLink();
+    QStringList ids;
+    const int current = link->ActiveRecord();
+    for (int r = 0; r < link->RecordCount(); ++r) {
+        link->SetActiveRecord(r);
+        ids << (Table->FieldByName(QStringLiteral("Id"))->IsNull() ? QStringLiteral("new")
+                                                                   : Table->FieldByName(QStringLiteral("Id"))->AsString());
+    }
+    link->SetActiveRecord(current);
+    EXPECT_EQ(ids, QStringList({"1", "new", "2", "3", "4", "5"}));
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(Table->State(), dsInsert);
+    Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(9);
+    TTestHarness::Grab(Grid);   // painting leaves the new row's values alone
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("Id"))->AsInteger(), 9);
+    Table->Cancel();
+}
+
+TEST_F(Grids, AnEmptyDatasetMakesTheGridReadOnlyUntilItHasRows)
+{
+    Build(0);
+    Grid->SetGridWorkingMods({gwmROOnEmptyDS});
+    Grid->SetReadOnly(false);
+    Table->Close();
+    Table->Open();
+    EXPECT_TRUE(Grid->ReadOnly());
+    Table->Append();
+    Table->FieldByName(QStringLiteral("Id"))->SetAsInteger(1);
+    Table->Post();
+    EXPECT_FALSE(Grid->ReadOnly());
+}
+
+}  // namespace
