@@ -1,5 +1,6 @@
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBFilter.h"
+#include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
 #include "controls/VelmImageSource1.h"
@@ -1176,6 +1177,8 @@ void TVelmDBCustomGrid::DrawCell(int ACol, int ARow, const QRect &ARect, TGridDr
         TFont &F;
         ~RestoreFont() { C->SetFont(&F); }
     } restoreFont{c, savedFont};
+    if (ACol == 0 && ARow == 0 && BConfig && (BConfig->Left() != Left() + 1 || BConfig->Top() != Top() + 1))
+        BConfig->SetBounds(Left() + 1, Top() + 1, BConfig->Width(), BConfig->Height());
     TGridDataLink *link = DataLink();
     const int dataRow = Options().Contains(dgTitles) ? ARow - 1 : ARow;
     CurrentDrawingRow = dataRow;

@@ -436,6 +436,9 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     TSeparatorModeStyle SeparatorMode = smsNone;
     bool ConfigState = false;
     QString SaveName;
+    // The configuration button over the corner cell. Waiting for the data views issue (the layout
+    // configuration makes it): nil here; the corner cell's painting keeps it in place once it exists.
+    TVelmTouchButton *BConfig = nullptr;
     QString KeysBuffer;
     QString fKeysBuffer;
     QString FilterCaption;
