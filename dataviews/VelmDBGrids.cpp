@@ -452,17 +452,15 @@ void TVelmDBColumn::AutoCompleteColls(TObject *)
             ds->Post();
     };
     if (g->MultiSelectField() == -1 || g->MultiSelectColl()->isEmpty()) {
+        // every record once, from the last to the first
         ds->Last();
-        while (true) {
-            process();
-            if (ds->Bof())
-                break;
-            ds->Prior();
-            if (ds->Bof() && ds->RecNo() <= 1) {
+        if (!ds->IsEmpty())
+            while (true) {
                 process();
-                break;
+                ds->Prior();
+                if (ds->Bof())
+                    break;
             }
-        }
     } else {
         TField *key = ds->Fields()->Fields(g->MultiSelectField());
         for (int64_t k : *g->MultiSelectColl())
@@ -782,8 +780,6 @@ TVelmDBCustomGrid::~TVelmDBCustomGrid()
 
 bool TVelmDBCustomGrid::IsLoading() const { return HasState(csLoading); }
 bool TVelmDBCustomGrid::IsDesigning() const { return HasState(csDesigning); }
-
-void TVelmDBCustomGrid::Loaded() { TCustomDBGrid::Loaded(); }
 
 TDBGridColumns *TVelmDBCustomGrid::CreateColumns() { return new TMyDBGridColumns(this); }
 TGridDataLink *TVelmDBCustomGrid::CreateDataLink() { return new TVelmDBGridDataLink(this); }

@@ -319,7 +319,6 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     VL_CLASS(TVelmDBCustomGrid)
     explicit TVelmDBCustomGrid(TComponent *AOwner);
     ~TVelmDBCustomGrid() override;
-    void Loaded() override;
 
     TMyDBGridColumns *VelmColumns() const { return static_cast<TMyDBGridColumns *>(Columns()); }
     TVelmDBColumn *VelmColumn(int Index) const;

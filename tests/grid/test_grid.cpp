@@ -435,3 +435,49 @@ TEST_F(Grids, AnEmptyDatasetMakesTheGridReadOnlyUntilItHasRows)
 }
 
 }  // namespace
+
+namespace {
+
+// A double-click reaches the grid as the platform's double-click message: its double-click step
+// (title or cell double-click, OnDblClickInPoint) runs once, then the data double-click.
+TEST_F(Grids, ADoubleClickRunsItsStepsOnce)
+{
+    Build(3);
+    Form->Show();
+    int inPoint = 0;
+    Grid->OnDblClickInPoint = [&](TObject *, const QPoint &) { ++inPoint; };
+    const QPoint cell = CellCenter(2, 2);
+    Grid->Perform(WM_LBUTTONDBLCLK, 0, MAKELPARAM(cell.x(), cell.y()));
+    EXPECT_EQ(inPoint, 1);
+    EXPECT_EQ(Grid->DblClicks, (QList<QPair<int, int>>{{1, 1}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The cell editor over the current cell: it opens with the field's text, typing puts the dataset
+// into edit, and leaving the row writes the text into the field.
+TEST_F(Grids, EditingACellWritesItsField)
+{
+    Build(3);
+    Grid->SetDBOptions(Grid->Options() + TDBGridOptions{dgEditing, dgAlwaysShowEditor});
+    Form->Show();
+    Grid->SetSelectedIndex(1);
+    Grid->ShowEditor();
+    TInplaceEdit *editor = Grid->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->Text(), QStringLiteral("Rand 1"));
+    EXPECT_EQ(editor->Name(), QStringLiteral("Inplace_Grid"));
+    editor->SelectAll();
+    TTestHarness::TypeText(editor, QStringLiteral("Nou"));
+    EXPECT_EQ(Table->State(), dsEdit);
+    EXPECT_TRUE(static_cast<TVelmDBGridDataLink *>(Grid->DataLink())->FModified_);
+    Table->Next();
+    Table->First();
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Nou"));
+    EXPECT_EQ(Table->State(), dsBrowse);
+}
+
+}  // namespace

@@ -196,6 +196,8 @@ TEST_F(GridMouse, AutocompleteAsksAndFillsEveryRow)
         F->SetModalResult(mrYes);
     });
     Table->MoveBy(1);   // "Rand 2"
+    int checked = 0;
+    Grid->OnCheckAutoCompleteCol = [&](TObject *, bool &CanModify) { CanModify = ++checked != 2; };
     Column(1)->SetIsAutoComplete(true);
     ASSERT_TRUE(bool(Column(1)->OnTitleButtonClick));
     Column(1)->OnTitleButtonClick(Column(1));
@@ -204,8 +206,12 @@ TEST_F(GridMouse, AutocompleteAsksAndFillsEveryRow)
     FinalizeVelmMultiLangDlg();
     EXPECT_TRUE(asked.contains(QStringLiteral("Rand 2"))) << asked.toStdString();
     EXPECT_TRUE(asked.endsWith(u'?')) << asked.toStdString();   // no stray back-tick after the question
+    // every record once, from the last: the check refused the second one met (row 3)
+    EXPECT_EQ(checked, 4);
+    QStringList names;
     for (Table->First(); !Table->Eof(); Table->Next())
-        EXPECT_EQ(Table->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Rand 2"));
+        names << Table->FieldByName(QStringLiteral("Name"))->AsString();
+    EXPECT_EQ(names, QStringList({"Rand 2", "Rand 2", "Rand 3", "Rand 2"}));
 }
 
 }  // namespace
