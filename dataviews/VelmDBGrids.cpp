@@ -2404,6 +2404,21 @@ VL_BEGIN_CLASS(TMyDBGridColumns, TDBGridColumns)
 VL_END_CLASS
 
 VL_BEGIN_CLASS(TVelmDBCustomGrid, TCustomDBGrid)
+    .Event("OnDataDblClick", &TVelmDBCustomGrid::OnDataDblClick)
+    .Event("OnStartConfig", &TVelmDBCustomGrid::OnStartConfig)
+    .Event("OnStopConfig", &TVelmDBCustomGrid::OnStopConfig)
+    .Event("OnDrawTreeIcon", &TVelmDBCustomGrid::OnDrawTreeIcon)
+    .Event("OnCheckNodeType", &TVelmDBCustomGrid::OnCheckNodeType)
+    .Event("OnRefreshButtonClick", &TVelmDBCustomGrid::OnRefreshButtonClick)
+    .Event("OnDblClickInPoint", &TVelmDBCustomGrid::OnDblClickInPoint)
+    .Event("OnDrawACell", &TVelmDBCustomGrid::OnDrawACell)
+    .Event("OnSelectCell", &TVelmDBCustomGrid::OnSelectCell)
+    .Event("OnBeforeUpdateData", &TVelmDBCustomGrid::OnBeforeUpdateData)
+    .Event("OnAfterUpdateData", &TVelmDBCustomGrid::OnAfterUpdateData)
+    .Event("OnErrorUpdateData", &TVelmDBCustomGrid::OnErrorUpdateData)
+    .Event("OnDoToate", &TVelmDBCustomGrid::OnDoToate)
+    .Event("OnDoFiltrare", &TVelmDBCustomGrid::OnDoFiltrare)
+    .Event("OnCreateFiltered", &TVelmDBCustomGrid::OnCreateFiltered)
 VL_END_CLASS
 
 VL_BEGIN_CLASS(TVelmDBGrid, TVelmDBCustomGrid)
@@ -2413,4 +2428,10 @@ VL_BEGIN_CLASS(TVelmDBGrid, TVelmDBCustomGrid)
     .Prop("NewFixedCols", &TVelmDBGrid::NewFixedCols, &TVelmDBGrid::SetNewFixedCols)
     .Prop("HasRefreshButton", &TVelmDBGrid::HasRefreshButton, &TVelmDBGrid::SetHasRefreshButton)
     .Prop("AutoAppendOnMove", &TVelmDBGrid::AutoAppendOnMove, &TVelmDBGrid::SetAutoAppendOnMove)
+    .Prop("StateDataSource", &TVelmDBGrid::StateDataSource, &TVelmDBGrid::SetStateDataSource)
 VL_END_CLASS
+
+void InitializeVelmDBGrids()
+{
+    RegisterClasses({&TVelmDBGrid::StaticClass(), &TVelmStringGrid::StaticClass()});
+}

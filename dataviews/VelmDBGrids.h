@@ -648,3 +648,6 @@ protected:
 private:
     TVelmDBCustomGrid *FGrid;
 };
+
+// Unit initialisation: the grids stream in form resources.
+void InitializeVelmDBGrids();

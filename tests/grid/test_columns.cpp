@@ -3,6 +3,7 @@
 #include "tests/grid/gridfixture.h"
 #include "core/VelmGlobals.h"
 #include "platform/rtl/Classes.h"
+#include "platform/vcl/FormResource.h"
 
 namespace {
 
@@ -346,6 +347,62 @@ TEST_F(Columns, ColumnsFindTheirFieldNamesIgnoringCase)
     Build();
     EXPECT_EQ(Grid->GetColumnByFieldName(QStringLiteral("amount")), Column(2));
     EXPECT_EQ(Grid->GetColumnByFieldName(QStringLiteral("nothing")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A form places the grid and its columns through its resource.
+TEST(GridResource, AFormPlacesTheGridWithItsColumns)
+{
+    TTestHarness h;
+    InitializeVelmDBGrids();
+    QStringList errors;
+    const TReadErrorHandler old = SetReadErrorHandler([&](const QString &m) { errors << m; });
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    ReadComponentResText(f.get(),
+                         QStringLiteral("object F: TForm\n"
+                                        "  object G: TVelmDBGrid\n"
+                                        "    Left = 4\n"
+                                        "    Width = 300\n"
+                                        "    NewFixedCols = 1\n"
+                                        "    HeightFactor = 2\n"
+                                        "    ZebraColor = clBlack\n"
+                                        "    HasRefreshButton = False\n"
+                                        "    Columns = <\n"
+                                        "      item\n"
+                                        "        FieldName = 'COD'\n"
+                                        "        Observatii = 'Codul#intern'\n"
+                                        "        Sortable = True\n"
+                                        "        ButtonStyle = cbsLookupOnly\n"
+                                        "      end\n"
+                                        "      item\n"
+                                        "        FieldName = 'PAROLA'\n"
+                                        "        Hidden = True\n"
+                                        "        IsAutonumbering = True\n"
+                                        "        UseZebraColor = False\n"
+                                        "        Width = 77\n"
+                                        "      end>\n"
+                                        "  end\n"
+                                        "end"),
+                         QStringLiteral("T"));
+    SetReadErrorHandler(old);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    auto *g = dynamic_cast<TVelmDBGrid *>(f->FindComponent(QStringLiteral("G")));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->HeightFactor(), 2);
+    EXPECT_EQ(g->NewFixedCols(), 1);
+    EXPECT_FALSE(g->HasRefreshButton());
+    ASSERT_EQ(g->Columns()->Count(), 2);
+    TVelmDBColumn *cod = g->VelmColumn(0), *parola = g->VelmColumn(1);
+    EXPECT_EQ(cod->Observatii(), QStringLiteral("Codul#intern"));
+    EXPECT_TRUE(cod->Sortable());
+    EXPECT_EQ(cod->ButtonStyle(), cbsLookupOnly);
+    EXPECT_TRUE(parola->Hidden());
+    EXPECT_TRUE(parola->IsAutonumbering());
+    EXPECT_FALSE(parola->UseZebraColor());
+    EXPECT_EQ(parola->Width(), 77);
 }
 
 }  // namespace
