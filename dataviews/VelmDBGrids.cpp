@@ -1257,8 +1257,8 @@ void TVelmDBCustomGrid::DrawCell(int ACol, int ARow, const QRect &ARect, TGridDr
 
     // a data cell
     QString text;
-    const bool highlight = HighlightCell(dataCol, dataRow, QString(), AState);
     link->SetActiveRecord(dataRow);
+    const bool highlight = HighlightCell(dataCol, dataRow, QString(), AState);
     TField *field = column->Field();
     if (field) {
         try {
@@ -1568,12 +1568,8 @@ void TVelmDBCustomGrid::LayoutChanged()
 {
     if (AcquireLayoutLock()) {
         const int remembered = Col();
-        try {
-            EndLayout();
-            FixCurrentColumn(remembered);
-        } catch (...) {
-            throw;
-        }
+        EndLayout();
+        FixCurrentColumn(remembered);
     }
     SetRowHeights();
 }

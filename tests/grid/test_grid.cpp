@@ -481,3 +481,27 @@ TEST_F(Grids, EditingACellWritesItsField)
 }
 
 }  // namespace
+
+namespace {
+
+// The state data source switches the grid between editing and row selection.
+TEST_F(Grids, TheStateSourceSwitchesEditingAndRowSelection)
+{
+    Build(3);
+    auto state = MakeRows(1);
+    auto *src = new TDataSource(Form.get());
+    src->SetDataSet(state.get());
+    Grid->SetStateDataSource(src);
+    EXPECT_TRUE(Grid->Options().Contains(dgRowSelect));
+    EXPECT_FALSE(Grid->Options().Contains(dgEditing));
+    state->Edit();
+    EXPECT_TRUE(Grid->Options().Contains(dgEditing));
+    EXPECT_TRUE(Grid->Options().Contains(dgAlwaysShowEditor));
+    EXPECT_FALSE(Grid->Options().Contains(dgRowSelect));
+    state->Cancel();
+    EXPECT_TRUE(Grid->Options().Contains(dgRowSelect));
+    EXPECT_FALSE(Grid->Options().Contains(dgEditing));
+    Grid->SetStateDataSource(nullptr);
+}
+
+}  // namespace
