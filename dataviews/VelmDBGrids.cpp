@@ -11,6 +11,7 @@
 #include "core/VelmDBDataModule.h"
 #include "core/VelmDBTables.h"
 #include "forms/VelmTranslate.h"
+#include "toolforms/FindText.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "controls/SelColor.h"
@@ -669,8 +670,6 @@ void TVelmDBGridStateDataLink::EditingChanged()
 
 // ---- the grid: creation ----------------------------------------------------------------------------
 
-std::function<void(TWinControl *, TVelmDBCustomGrid *, const QString &)> TVelmDBCustomGrid::FindExecuteHook;
-std::function<void(TWinControl *, TVelmDBCustomGrid *)> TVelmDBCustomGrid::FindNextHook;
 std::function<bool(TForm *, double)> TVelmDBCustomGrid::CalculatorOperandHook;
 
 namespace {
@@ -2114,15 +2113,13 @@ void TVelmDBCustomGrid::ClearSelection()
 void TVelmDBCustomGrid::FindText()
 {
     SetFindedColumn(0);
-    if (FindExecuteHook)
-        FindExecuteHook(Parent(), this, QString());
+    TFrmFindText::Execute(Parent(), this, QString());
 }
 
 void TVelmDBCustomGrid::FindNext()
 {
     SetFindedColumn(FFindedColumn == -1 || FFindedColumn == Columns()->Count() - 1 ? 0 : FFindedColumn + 1);
-    if (FindNextHook)
-        FindNextHook(Parent(), this);
+    TFrmFindText::FindNext(Parent(), this);
 }
 
 void TVelmDBCustomGrid::ClearFilterCells(int Index)

@@ -470,12 +470,9 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     void DeleteSelectedRecords();
     void ClearSelection();
 
-    // The find dialog. Waiting for the tool-forms issue: the dialog itself is missing; the hooks
-    // below open it once it is there.
+    // The find dialog on the grid's records, and the search repeated on the next column.
     void FindText();
     void FindNext();
-    static std::function<void(TWinControl *ParentFrm, TVelmDBCustomGrid *Grid, const QString &DefText)> FindExecuteHook;
-    static std::function<void(TWinControl *ParentFrm, TVelmDBCustomGrid *Grid)> FindNextHook;
 
     // Filter-cell helpers.
     void SetFilterByFieldName(const QString &FieldName, const QString &FltrValue, bool NoAction);

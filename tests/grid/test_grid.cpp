@@ -354,14 +354,14 @@ TEST_F(Grids, ABrowsingStateSourceBlocksDeletion)
 TEST_F(Grids, FindNextWalksTheColumnsRound)
 {
     Build(3);
-    QStringList calls;
-    TVelmDBCustomGrid::FindNextHook = [&](TWinControl *, TVelmDBCustomGrid *g) { calls << QString::number(g->FindedColumn()); };
-    Grid->FindNext();
-    Grid->FindNext();
-    Grid->FindNext();
-    Grid->FindNext();
-    TVelmDBCustomGrid::FindNextHook = nullptr;
-    EXPECT_EQ(calls, QStringList({"0", "1", "2", "0"}));
+    QStringList columns;
+    for (int i = 0; i < 4; ++i) {
+        Grid->FindNext();
+        columns << QString::number(Grid->FindedColumn());
+    }
+    EXPECT_EQ(columns, QStringList({"0", "1", "2", "0"}));
+    Grid->FindText();
+    EXPECT_EQ(Grid->FindedColumn(), 0);
 }
 
 // ---- recorder ---------------------------------------------------------------------------------
