@@ -71,6 +71,8 @@ void TVelmDBModule::SetSQLConnection(TFDConnection *Value)
     }
 }
 
+TVelmDBModule *RecordViewerModule = nullptr;
+
 TVelmDBTable *TVelmDBModule::MasterTable() const
 {
     for (int i = 0; i < ComponentCount(); ++i)

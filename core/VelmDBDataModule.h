@@ -63,3 +63,6 @@ class TNotPersistentSQLConnection : public TFDConnection {
     VL_CLASS(TNotPersistentSQLConnection)
     explicit TNotPersistentSQLConnection(TComponent *AOwner = nullptr);
 };
+
+// The module that opens a record for the grids and lookups (ShowRecord); nothing here assigns it.
+extern TVelmDBModule *RecordViewerModule;

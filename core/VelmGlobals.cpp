@@ -28,6 +28,7 @@ QString ConfigFolder;
 bool IsRestServer = false;
 bool RecorderActive = false;
 TVelmProfiler *Profiler = nullptr;
+int EditDecimals = 2;
 bool TestareMode = false;
 bool TouchScreenMode = false;
 bool GenerareMode = false;

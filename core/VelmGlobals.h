@@ -37,6 +37,7 @@ extern bool IsRestServer;
 extern bool RecorderActive;
 extern TVelmProfiler *Profiler;                // absent unless profiling is on
 extern bool TestareMode;
+extern int EditDecimals;                       // decimals kept by number edits after a product or quotient
 extern bool TouchScreenMode;                  // touch-screen operation
 extern bool GenerareMode;
 extern bool AutoClosing;

@@ -36,6 +36,7 @@
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
+#include "dataviews/VelmDBGrids.h"
 
 #include <QtDebug>
 
@@ -64,6 +65,7 @@ const TUnit Units[] = {
     {InitializeVelmColors, FinalizeVelmColors},
     {RegisterVelmButtons, nullptr},
     {InitializeVelmActives, nullptr},
+    {InitializeVelmDBGrids, nullptr},
     {InitializeVelmImageSource, FinalizeVelmImageSource},
     {InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg},
     {nullptr, FinalizeVelmFileDialogs},

@@ -3,3 +3,5 @@
 // Not built yet: the dialog comes with the tool forms.
 void TFrmFindText::ExecuteTree(TWinControl *, TTreeView *, void *) {}
 void TFrmFindText::FindTreeNext(TWinControl *, TTreeView *) {}
+void TFrmFindText::Execute(TWinControl *, TVelmDBCustomGrid *, const QString &) {}
+void TFrmFindText::FindNext(TWinControl *, TVelmDBCustomGrid *) {}

@@ -1,7 +1,9 @@
 #pragma once
 // The framework's find dialog. Only the tree's two entries are here so far; the dialog itself, its
 // history and its other targets come with the tool forms, and until then these find nothing.
+class QString;
 class TTreeView;
+class TVelmDBCustomGrid;
 class TWinControl;
 
 class TFrmFindText {
@@ -10,4 +12,8 @@ public:
     static void ExecuteTree(TWinControl *ParentCtrl, TTreeView *Tree, void *Reserved = nullptr);
     // Repeats the last search in Tree from its selected node on.
     static void FindTreeNext(TWinControl *ParentCtrl, TTreeView *Tree);
+    // Opens the find dialog on the records of Grid, placed by ParentFrm, starting with DefText.
+    static void Execute(TWinControl *ParentFrm, TVelmDBCustomGrid *Grid, const QString &DefText);
+    // Repeats the last search in Grid from its FindedColumn on.
+    static void FindNext(TWinControl *ParentFrm, TVelmDBCustomGrid *Grid);
 };

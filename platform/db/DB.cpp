@@ -541,6 +541,7 @@ void TDataSet::CloseCursor()
     FBof = FEof = true;
     FActiveSrc = nullptr;
     FActiveRow = -1;
+    FShownRecord = -1;
     FCalcBuf = TVariantRows();
     FEditBuf = TVariantRows();
     for (TField *f : FDefaultFields) {
@@ -611,6 +612,7 @@ void TDataSet::ApplyRequired(const QList<bool> &RequiredByColumn)
 
 void TDataSet::SyncActive()
 {
+    FShownRecord = -1;
     if (FPos >= 0 && FPos < FOrder.Count() && FStore) {
         FActiveSrc = FStore->Locate(FOrder.RowId(FPos), FActiveRow);
     } else {
@@ -738,6 +740,40 @@ void TDataSet::SetRecNo(int Value)
 }
 
 int TDataSet::RecordCount() const { return Active() ? FOrder.Count() : 0; }
+
+int TDataSet::ShownCount() const { return RecordCount() + (FState == dsInsert ? 1 : 0); }
+
+int TDataSet::ShownPos() const
+{
+    if (!Active())
+        return -1;
+    if (FState == dsInsert)
+        return FInsertPos >= 0 && FInsertPos <= FOrder.Count() ? FInsertPos : FOrder.Count();
+    return FPos;
+}
+
+void TDataSet::SetShownRecord(int Pos)
+{
+    const int current = ShownPos();
+    if (Pos < 0 || Pos == current || Pos >= ShownCount() || !FStore)
+        Pos = -1;
+    if (Pos == FShownRecord)
+        return;
+    if (FShownRecord < 0) {
+        FCurrentSrc = FActiveSrc;
+        FCurrentRow = FActiveRow;
+    }
+    if (Pos < 0) {
+        FActiveSrc = FCurrentSrc;
+        FActiveRow = FCurrentRow;
+    } else {
+        // while inserting, the rows from the new one's place on are shown one further down
+        const int orderPos = FState == dsInsert && current >= 0 && Pos > current ? Pos - 1 : Pos;
+        FActiveSrc = FStore->Locate(FOrder.RowId(orderPos), FActiveRow);
+    }
+    FShownRecord = Pos;
+    CalculateFields();
+}
 
 void TDataSet::GotoRowId(int RowId, bool Events)
 {
@@ -904,6 +940,7 @@ void TDataSet::CheckOperation(const std::function<void()> &Operation, const TDat
 
 void TDataSet::StartEditBuffer(bool Copy)
 {
+    SetShownRecord(-1);
     QList<TFieldType> types;
     for (int c = 0; c < FStore->ColCount(); ++c)
         types << FStore->Overlay().ColType(c);

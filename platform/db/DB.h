@@ -362,6 +362,17 @@ class TDataSet : public TComponent {
     int RecordCount() const;
     bool IsEmpty() const { return RecordCount() == 0; }
 
+    // ---- records shown side by side (a grid's rows)
+    // The records a control can show: the rows of the order, and the new row while inserting.
+    int ShownCount() const;
+    // The shown position of the current record (the new row while inserting); -1 when none.
+    int ShownPos() const;
+    // The fields read the record at shown position Pos for a while, without moving, events or a
+    // change of state; -1 or the current position gives the current record back (its edit buffer
+    // while editing). Any move gives the current record back too.
+    void SetShownRecord(int Pos);
+    int ShownRecord() const { return FShownRecord >= 0 ? FShownRecord : ShownPos(); }
+
     // ---- editing
     void Edit();
     void Insert();
@@ -520,6 +531,9 @@ private:
     void CheckRequiredFields();
 
     TDataSetState FState = dsInactive;
+    int FShownRecord = -1;                      // -1: the fields read the current record
+    const TRowSource *FCurrentSrc = nullptr;    // the current record's source while another is shown
+    int FCurrentRow = -1;
     QList<TField *> FDefaultFields;   // made by CreateFields, freed on close
     TVariantRows FEditBuf, FCalcBuf;
     int FInsertPos = -1;              // position a new row goes to, -1 at the end

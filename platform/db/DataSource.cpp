@@ -1,5 +1,7 @@
 #include "platform/db/DataSource.h"
 
+#include <algorithm>
+
 // ---- data source ---------------------------------------------------------------------------
 
 TDataSource::TDataSource(TComponent *AOwner) : TComponent(AOwner) {}
@@ -123,6 +125,7 @@ void TDataLink::SetReadOnly(bool Value)
 
 void TDataLink::UpdateState()
 {
+    UpdateWindow();
     SetActive(FDataSource && FDataSource->State() != dsInactive);
     const TDataSetState st = FDataSource ? FDataSource->State() : dsInactive;
     SetEditing((st == dsEdit || st == dsInsert || st == dsSetKey) && !FReadOnly);
@@ -133,7 +136,52 @@ void TDataLink::SetActive(bool Value)
     if (FActive == Value)
         return;
     FActive = Value;
+    FFirstRecord = 0;
+    UpdateWindow();
     ActiveChanged();
+}
+
+int TDataLink::UpdateWindow()
+{
+    const int old = FFirstRecord;
+    TDataSet *ds = DataSet();
+    if (!FActive || !ds || !ds->Active()) {
+        FFirstRecord = 0;
+        return -old;
+    }
+    const int current = ds->ShownPos();
+    int first = FFirstRecord;
+    if (current >= 0) {
+        if (current < first)
+            first = current;
+        else if (current >= first + FBufferCount)
+            first = current - FBufferCount + 1;
+    }
+    FFirstRecord = std::clamp(first, 0, std::max(0, ds->ShownCount() - FBufferCount));
+    return FFirstRecord - old;
+}
+
+void TDataLink::SetBufferCount(int Value)
+{
+    Value = std::max(Value, 1);
+    if (Value == FBufferCount)
+        return;
+    SetActiveRecord(-1);
+    FBufferCount = Value;
+    UpdateWindow();
+}
+
+int TDataLink::ActiveRecord() const
+{
+    TDataSet *ds = DataSet();
+    return FActive && ds && ds->Active() ? ds->ShownRecord() - FFirstRecord : 0;
+}
+
+void TDataLink::SetActiveRecord(int Value)
+{
+    TDataSet *ds = DataSet();
+    if (FActive && ds && ds->Active())
+        ds->SetShownRecord(Value < 0 ? -1 : FFirstRecord + Value);
 }
 
 void TDataLink::SetEditing(bool Value)
@@ -163,7 +211,13 @@ void TDataLink::UpdateRecord()
     FUpdating = false;
 }
 
-int TDataLink::RecordCount() const { return FActive && DataSet() && !DataSet()->IsEmpty() ? 1 : 0; }
+int TDataLink::RecordCount() const
+{
+    TDataSet *ds = DataSet();
+    if (!FActive || !ds || !ds->Active())
+        return 0;
+    return std::clamp(ds->ShownCount() - FFirstRecord, 0, FBufferCount);
+}
 
 void TDataLink::DataEvent(TDataEvent Event, TField *Info)
 {
@@ -173,13 +227,14 @@ void TDataLink::DataEvent(TDataEvent Event, TField *Info)
     }
     if (!FActive)
         return;
+    const int moved = UpdateWindow();
     switch (Event) {
     case deFieldChange: case deRecordChange:
         if (!FUpdating)
             RecordChanged(Info);
         break;
     case deDataSetChange: DataSetChanged(); break;
-    case deDataSetScroll: DataSetScrolled(0); break;
+    case deDataSetScroll: DataSetScrolled(moved); break;
     case deLayoutChange: LayoutChanged(); break;
     case deUpdateRecord: UpdateRecord(); break;
     case deCheckBrowseMode: CheckBrowseMode(); break;

@@ -57,9 +57,17 @@ public:
     bool Edit();
     // Writes the control's value into the record (the dataset's UpdateRecord asks for it).
     void UpdateRecord();
-    // The records a control shows: here one buffer, the current record.
-    int ActiveRecord() const { return 0; }
-    int BufferCount() const { return 1; }
+    // The records a control shows: a window of BufferCount records of the dataset's shown order
+    // (a grid's visible rows, one for an edit) that follows the current record, so that a control
+    // reads only the records it shows. ActiveRecord is the current record's place in the window;
+    // setting it makes the fields read another record of the window until it is set back.
+    int ActiveRecord() const;
+    void SetActiveRecord(int Value);
+    int BufferCount() const { return FBufferCount; }
+    void SetBufferCount(int Value);
+    // The shown position of the window's first record.
+    int FirstRecord() const { return FFirstRecord; }
+    // The records in the window.
     int RecordCount() const;
 
     void DataEvent(TDataEvent Event, TField *Info);
@@ -79,7 +87,12 @@ protected:
 private:
     void UpdateState();
     void SetActive(bool Value);
+    // Moves the window so that it holds the current record and is full where the rows allow;
+    // returns how far its first record moved.
+    int UpdateWindow();
     TDataSource *FDataSource = nullptr;
+    int FBufferCount = 1;
+    int FFirstRecord = 0;
     bool FActive = false;
     bool FEditing = false;
     bool FReadOnly = false;

@@ -389,6 +389,7 @@ bool TWidgetHandle::eventFilter(QObject *Watched, QEvent *Event)
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         const auto *me = static_cast<QMouseEvent *>(Event);
+        NoteMouseButtons(me->buttons());
         m.Msg = MouseMessageOf(Event);
         m.WParam = MouseKeysOf(Event);
         const QPoint client = static_cast<QWidget *>(Watched)->mapTo(Widget, me->position().toPoint()) - Control->ClientOffset();

@@ -65,6 +65,8 @@ void GuardedHandler(TObject *Sender, F &&Body)
     }
 }
 UINT MouseMessageOf(const QEvent *Event);
+// The buttons a mouse event left held, for GetAsyncKeyState.
+void NoteMouseButtons(Qt::MouseButtons Buttons);
 WPARAM MouseKeysOf(const QEvent *Event);
 WPARAM QtKeyToVK(int Key, bool Keypad);
 int VKToQtKey(WPARAM VK);

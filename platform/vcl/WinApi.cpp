@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,6 +23,40 @@ TClipboard *Clipboard()
 {
     static TClipboard clipboard;
     return &clipboard;
+}
+
+namespace {
+Qt::MouseButtons gHeldButtons;
+}
+
+void NoteMouseButtons(Qt::MouseButtons Buttons) { gHeldButtons = Buttons; }
+
+int GetSystemMetrics(int Index)
+{
+    switch (Index) {
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+        return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    default:
+        return 0;
+    }
+}
+
+int16_t GetAsyncKeyState(int VKey)
+{
+    const Qt::MouseButtons buttons = gHeldButtons | QGuiApplication::mouseButtons();
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    bool down = false;
+    switch (VKey) {
+    case VK_LBUTTON: down = buttons & Qt::LeftButton; break;
+    case VK_RBUTTON: down = buttons & Qt::RightButton; break;
+    case VK_MBUTTON: down = buttons & Qt::MiddleButton; break;
+    case VK_SHIFT: down = mods & Qt::ShiftModifier; break;
+    case VK_CONTROL: down = mods & Qt::ControlModifier; break;
+    case VK_MENU: down = mods & Qt::AltModifier; break;
+    default: break;
+    }
+    return down ? int16_t(0x8000) : 0;
 }
 
 void MessageBeep(unsigned) { QApplication::beep(); }

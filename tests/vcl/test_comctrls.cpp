@@ -289,6 +289,8 @@ TEST_F(StringGrids, HugeGridsPaintOnlyWhatShows)
     auto *g = new TStringGrid(Form.get());
     g->SetParent(Form.get());
     g->SetBounds(0, 0, 200, 80);
+    g->SetBorderStyle(bsNone);   // the whole 200 x 80 is cells
+    g->SetScrollBars(ssNone);
     g->SetColCount(1000000);
     g->SetRowCount(1000000);
     int drawn = 0;

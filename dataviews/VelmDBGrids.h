@@ -1,0 +1,650 @@
+#pragma once
+// The framework's data-aware grid: the platform's data grid with its own painting (indicator
+// pictures, zebra rows, selection bars, sort arrows, remark marks, a logo below the rows), frozen
+// data columns, row-height multiplication, a message panel for long texts and remarks, deletion of
+// the selected rows, recorder lines and a column layout kept in the settings store. Its columns carry
+// display overrides, set flags, a cell lock and a sort direction.
+#include "platform/vcl/DBGrids.h"
+#include "core/VelmPersistent.h"
+
+#include <QPoint>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TBitmap;
+class TForm;
+class TImageList;
+class TLabel;
+class TPanel;
+class TPopupMenu;
+class TStringGrid;
+class TVelmActiveCheckBox;
+class TVelmDBCustomGrid;
+class TVelmDBGridStateDataLink;
+class TVelmDBSQLTable;
+class TVelmTouchButton;
+
+VL_ENUM(TRefreshButtonState, rbsUp, rbsDown)
+VL_ENUM(TSeparatorModeStyle, smsNone, smsPrincipale, smsSecundare, smsTertiare)
+VL_ENUM(TColumnEditorMsg, cemHide, cemFree)
+VL_ENUM(TVelmDBAllowedOp, aoInsert, aoDelete, aoSearch)
+using TVelmDBAllowedOps = TSet<TVelmDBAllowedOp>;
+VL_ENUM(TVelmDBGridWorkingModifier, gwmROOnEmptyDS, gwmAutoResizeOnColChange, gwmFocusOnTitleClick)
+using TVelmDBGridWorkingModifiers = TSet<TVelmDBGridWorkingModifier>;
+VL_ENUM(TVelmDBColumnButtonStyle, cbsNone, cbsComboOnly, cbsComboEdit, cbsLookupOnly, cbsLookupEdit)
+VL_ENUM(TVelmDBLookupColumnStyle, lcsView, lcsDialog)
+
+class TVelmDBColumn;
+
+using TOnDeleteSelected = std::function<void()>;
+using TDataDblClickEvent = std::function<void(TObject *Sender, int X, int Y)>;
+using TOnDoConfigEvent = std::function<void(TObject *Sender)>;
+using TGetExpertEvent = std::function<void(TVelmDBSQLTable *&JurnTable)>;
+using TCheckColumnIsHidden = std::function<void(TVelmDBColumn *Column, bool &isHidden)>;
+using TModifyEvent = std::function<void(TObject *Sender, bool &CanModify)>;
+using TDoToateEvent = std::function<void(bool &SQLFiltering, bool Mes)>;
+using TDoFiltrareEvent = std::function<void(bool &SQLFiltering)>;
+using TCreateFilteredEvent = std::function<void(const QString &WhereBuf)>;
+using TDblClickInPoint = std::function<void(TObject *Sender, const QPoint &Point)>;
+using TColumnEditorCallback = std::function<void(TObject *Sender, TColumnEditorMsg Msg)>;
+using TVelmDBUpdateDataEvent = std::function<void(TObject *Sender, QString &aText)>;
+using TVelmDBDrawACellEvent = std::function<void(TObject *Sender, TCanvas *Canvas, const QRect &Rect, int DataCol,
+                                                 TVelmDBColumn *Column, TGridDrawState State, bool &Painted)>;
+using TVelmDBDrawTreeIconEvent =
+    std::function<void(TObject *Sender, TCanvas *Canvas, TBitmap *Bitmap, TVelmDBColumn *DrawColumn, int ACol, int ARow,
+                       bool IsLeaf, int Level, bool &Painted)>;
+using TVelmDBCheckNodeTypeEvent = std::function<void(TObject *Sender, TVelmDBColumn *DrawColumn, int ACol, int ARow,
+                                                     bool &IsLeaf, int &Level)>;
+using TVelmDBOnSelectCellEvent = std::function<void(TObject *Sender, int ACol, int ARow, bool &CanSelectCell)>;
+using TVelmDBPaintInplaceEvent = std::function<void(TObject *Sender, TCanvas *Canvas, const QRect &Rect)>;
+using TVelmDBColumnLockCheck = std::function<void(TObject *Sender, int ACol, int ARow, bool &Lock)>;
+
+// The filter row above the grid: a one-row string grid whose cells become conditions. Waiting for the
+// grid II issue: the filter row's own behaviour (its code-bar event is fired on Enter) is missing.
+class TVelmStringGrid : public TStringGrid {
+    VL_CLASS(TVelmStringGrid)
+    using TStringGrid::TStringGrid;
+    TNotifyEvent OnProcessCodBare;
+};
+
+// A column's title. Waiting for the grid II issue: the live title controls (buttons and check boxes
+// placed by their alignment) are missing; the caption is the title's caption.
+class TVelmDBColumnTitle : public TColumnTitle {
+    VL_CLASS(TVelmDBColumnTitle)
+    using TColumnTitle::TColumnTitle;
+    // The caption the title paints.
+    QString GetPatchCaption() const { return Caption(); }
+    // Whether a live control shows in the title: never until the title controls come.
+    bool ControlActive() const { return false; }
+};
+
+// The cell editor. Waiting for the grid II issue: masks per field kind, date completion, arithmetic
+// on Enter, the touch keypad and the painting hook's use are missing; it edits as the platform's
+// list editor does.
+class TVelmDBGridInplaceEdit : public TInplaceEditList {
+    VL_CLASS(TVelmDBGridInplaceEdit)
+    using TInplaceEditList::TInplaceEditList;
+    TVelmDBPaintInplaceEvent OnPaintInplaceEdit;
+};
+
+class TVelmDBColumn : public TColumn {
+    VL_CLASS(TVelmDBColumn)
+    explicit TVelmDBColumn(TCollection *ACollection);
+    ~TVelmDBColumn() override;
+    void Assign(TPersistent *Source) override;
+    TVelmDBCustomGrid *VelmGrid() const;
+
+    QString Observatii() const { return FObservatii; }
+    virtual void SetObservatii(const QString &Value);
+    QString Titlu() const { return FTitlu; }
+    virtual void SetTitlu(const QString &Value);
+    int ColBold() const { return FColBold; }
+    virtual void SetColBold(int Value);
+    int TitluBold() const { return FTitluBold; }
+    virtual void SetTitluBold(int Value);
+    QString DisplayFormat() const { return FDisplayFormat; }
+    virtual void SetDisplayFormat(const QString &Value);
+    TVelmDBColumnButtonStyle ButtonStyle() const { return FButtonStyle; }
+    virtual void SetButtonStyle(TVelmDBColumnButtonStyle Value);
+    virtual bool TranslateValue() const { return FTranslateValue; }
+    virtual void SetTranslateValue(bool Value);
+    // The grid's OnCheckColumnIsHidden decides when it is assigned.
+    bool Hidden() const;
+    virtual void SetHidden(bool Value);
+    bool UseZebraColor() const { return FUseZebraColor; }
+    virtual void SetUseZebraColor(bool Value);
+    bool IsSelector() const { return FIsSelector; }
+    virtual void SetIsSelector(bool Value);
+    bool IsAutonumbering() const { return FIsAutonumbering; }
+    virtual void SetIsAutonumbering(bool Value);
+    bool IsFiltered() const { return FIsFiltered; }
+    void SetIsFiltered(bool Value);
+    bool IsAutoComplete() const { return FIsAutoComplete; }
+    virtual void SetIsAutoComplete(bool Value);
+    bool IsSecondary() const { return FIsSecondary; }
+    virtual void SetIsSecondary(bool Value);
+    bool IsTertiary() const { return FIsTertiary; }
+    virtual void SetIsTertiary(bool Value);
+    bool DynamicWidth() const { return FDynamicWidth; }
+    virtual void SetDynamicWidth(bool Value);
+    int InvisibleWidth() const { return FInvisibleWidth; }
+    void SetInvisibleWidth(int Value);
+    QString LookupField() const { return FLookupField; }
+    void SetLookupField(const QString &Value);
+    QString LookupDisplay() const { return FLookupDisplay; }
+    void SetLookupDisplay(const QString &Value);
+    TDataSource *LookupSource() const { return FLookupSource; }
+    void SetLookupSource(TDataSource *Value);
+    TVelmDBLookupColumnStyle LookupStyle() const { return FLookupStyle; }
+    void SetLookupStyle(TVelmDBLookupColumnStyle Value);
+    bool DefaultMonthYear() const { return FDefaultMonthYear; }
+    void SetDefaultMonthYear(bool Value);
+    bool MonthYearReadOnly() const { return FMonthYearReadOnly; }
+    void SetMonthYearReadOnly(bool Value);
+    QString Separator() const { return FSeparator; }
+    void SetSeparator(const QString &Value);
+    int DataType() const { return FDataType; }
+    void SetDataType(int Value);
+    bool Lockable() const { return FLockable; }
+    void SetLockable(bool Value) { FLockable = Value; }
+    bool LockableCheck() const { return FLockableCheck; }
+    void SetLockableCheck(bool Value) { FLockableCheck = Value; }
+    TVelmDBColumnLockCheck LockCheck;
+    bool TreeColumn() const { return FTreeColumn; }
+    void SetTreeColumn(bool Value);
+    // Nil while empty when the grid is being written to a form file, so that no empty icon is stored.
+    TBitmap *TreeIconNode() const;
+    void SetTreeIconNode(TBitmap *Value);
+    TBitmap *TreeIconLeaf() const;
+    void SetTreeIconLeaf(TBitmap *Value);
+    // The icons as they are, empty or not.
+    TBitmap *NodeIcon() const { return FTreeIconNode.get(); }
+    TBitmap *LeafIcon() const { return FTreeIconLeaf.get(); }
+    QPoint TreeIconNodeTransp() const { return FTreeIconNodeTransp; }
+    void SetTreeIconNodeTransp(const QPoint &Value);
+    QPoint TreeIconLeafTransp() const { return FTreeIconLeafTransp; }
+    void SetTreeIconLeafTransp(const QPoint &Value);
+    bool OldVisible() const { return FOldVisible; }
+    void SetOldVisible(bool Value) { FOldVisible = Value; }
+    bool CanSelect() const { return FCanSelect; }
+    // Refused for the grid's selected column.
+    void SetCanSelect(bool Value);
+    bool Sortable() const { return FSortable; }
+    void SetSortable(bool Value) { FSortable = Value; }
+    TNotifyEvent OnTitleButtonClick;
+
+    // Public state.
+    int KeyValue() const { return FKeyValue; }
+    void SetKeyValue(int Value);
+    QString LookupText() const { return FLookupText; }
+    void SetLookupText(const QString &Value) { FLookupText = Value; }
+    // The column opens a lookup (pick list or search form) from its button.
+    bool IsLookupBtn() const;
+    TWinControl *LookupControl = nullptr;
+    int InternalIndex() const { return FInternalIndex; }
+    void SetInternalIndex(int Value) { FInternalIndex = Value; }
+    // 0 unsorted, 1 ascending, 2 descending; 1 and 2 sort the grid's dataset on the column's field.
+    uint8_t SortedWay() const { return FSortedWay; }
+    void SetSortedWay(uint8_t Value);
+    TColor OldColColor() const { return FOldColColor; }
+    void SetOldColColor(TColor Value) { FOldColColor = Value; }
+    TColor OldTitleColor() const { return FOldTitleColor; }
+    void SetOldTitleColor(TColor Value) { FOldTitleColor = Value; }
+
+    bool WithDrawFocusRect = true;
+    bool ButtonNotReadOnly = false;
+    TField *FieldForColor = nullptr;
+    TColor FZebraColor = 0;   // 0: not computed yet
+    TColor FOddColor = -1;
+    bool NotTouchMode = false;
+    TDataSet *ExternalMemTable = nullptr;
+    TDataSet *ExternalMemDetail = nullptr;
+    QString LookupFieldDetail, LookupDisplayDetail;
+    QString FOriginalFieldName;
+
+    // Whether the cell (grid coordinates) is locked against editing.
+    bool IsCellLocked(int ACol, int ARow);
+
+    // The autocomplete button: copies the current record's value into every or every selected row.
+    void AutoCompleteColls(TObject *Sender);
+    void InitAutoComplete();
+
+    // The layout record under ParentKey + "@" + FieldName.
+    void ReadObj(IVelmReader *) {}
+    void WriteObj(IVelmWriter *) {}
+    void WriteChildObj(const QString &ParentKey, IVelmWriter *Writer);
+    void ReadChildObj(const QString &ParentKey, IVelmReader *Reader);
+
+    // The display text of a lookup key. Waiting for the grid II issue (lookup text, its cache and
+    // the lookup button): gives the key as text.
+    QString GetLookupText(int64_t Key);
+    // The lookup button. Waiting for the grid II issue: does nothing.
+    void Edit() {}
+    // Binds the field link to the grid's data source. Waiting for the grid II issue: the field link
+    // and its events are missing.
+    void UpdateFieldLink() {}
+    void ClearLookupCache() {}
+
+protected:
+    friend class TVelmDBCustomGrid;
+    TColumnTitle *CreateTitle() override;
+    virtual bool DefaultTranslateValue() const { return false; }
+    virtual bool DefaultHidden() const { return false; }
+    virtual TVelmDBColumnButtonStyle DefaultButtonStyle() const { return cbsNone; }
+    // Repaints the grid when it is there, loaded and visible.
+    void RepaintGrid();
+
+    QString FObservatii, FTitlu, FDisplayFormat;
+    int FColBold = -1, FTitluBold = -1;
+
+public:
+    // The design values remembered when the layout was read: -1 and an empty Titlu go back to them.
+    QString FOldObservatii, FOldTitlu;
+    int FOldColBold = 0, FOldTitluBold = 0;
+    // Stored values as they are, for the layout (no setter logic).
+    void StoreBoldFlags(int ColBoldValue, int TitluBoldValue)
+    {
+        FColBold = ColBoldValue;
+        FTitluBold = TitluBoldValue;
+    }
+
+private:
+    void StoreBitmap(std::unique_ptr<TBitmap> &Target, bool &WasNull, QPoint &Transp, TBitmap *Value);
+    TVelmDBColumnButtonStyle FButtonStyle = cbsNone;
+    bool FTranslateValue = false;
+    bool FHidden = false;
+    bool FUseZebraColor = true;
+    bool FIsSelector = false;
+    bool FIsAutonumbering = false;
+    bool FIsFiltered = true;
+    bool FIsAutoComplete = false;
+    bool FIsSecondary = false;
+    bool FIsTertiary = false;
+    bool FDynamicWidth = false;
+    int FInvisibleWidth = 0;
+    QString FLookupField, FLookupDisplay;
+    TDataSource *FLookupSource = nullptr;
+    TVelmDBLookupColumnStyle FLookupStyle = lcsView;
+    bool FDefaultMonthYear = false;
+    bool FMonthYearReadOnly = false;
+    QString FSeparator = QStringLiteral(";");
+    int FDataType = 0;
+    bool FLockable = false;
+    bool FLockableCheck = false;
+    bool FTreeColumn = false;
+    std::unique_ptr<TBitmap> FTreeIconNode, FTreeIconLeaf;
+    bool FWasNullNode = true, FWasNullLeaf = true;
+    QPoint FTreeIconNodeTransp, FTreeIconLeafTransp;
+    bool FOldVisible = false;
+    bool FCanSelect = true;
+    bool FSortable = false;
+    int FKeyValue = 0;
+    QString FLookupText;
+    int FInternalIndex = 0;
+    uint8_t FSortedWay = 0;
+    TColor FOldColColor = clWindow;
+    TColor FOldTitleColor = clBtnFace;
+};
+
+class TMyDBGridColumns : public TDBGridColumns {
+    VL_CLASS(TMyDBGridColumns)
+    explicit TMyDBGridColumns(TCustomDBGrid *AGrid);
+    TVelmDBColumn *Items(int Index) const { return static_cast<TVelmDBColumn *>(TDBGridColumns::Items(Index)); }
+
+protected:
+    void Update(TCollectionItem *Item) override;
+};
+
+class TVelmDBGridDataLink : public TGridDataLink {
+public:
+    explicit TVelmDBGridDataLink(TVelmDBCustomGrid *AGrid);
+    void Modified() override;
+    bool FModified_ = false;        // an edit of the current record is pending
+    bool FInUpdateData_ = false;
+
+protected:
+    void ActiveChanged() override;
+    void DataSetChanged() override;
+    void EditingChanged() override;
+    void RecordChanged(TField *Field) override;
+    void UpdateData() override;
+
+private:
+    TVelmDBCustomGrid *VelmGrid() const;
+};
+
+class TVelmDBCustomGrid : public TCustomDBGrid {
+    VL_CLASS(TVelmDBCustomGrid)
+    explicit TVelmDBCustomGrid(TComponent *AOwner);
+    ~TVelmDBCustomGrid() override;
+
+    TMyDBGridColumns *VelmColumns() const { return static_cast<TMyDBGridColumns *>(Columns()); }
+    TVelmDBColumn *VelmColumn(int Index) const;
+    TVelmDBColumn *GetColumnByFieldName(const QString &FieldName) const;
+
+    // ---- published
+    TColor ZebraColor() const { return FZebraColor; }
+    void SetZebraColor(TColor Value);
+    bool UseFilter() const { return FUseFilter; }
+    void SetUseFilter(bool Value) { FUseFilter = Value; }
+    // Kept nil: their setters store nothing.
+    TVelmActiveCheckBox *BShowFiltered() const { return nullptr; }
+    void SetBShowFiltered(TVelmActiveCheckBox *) {}
+    TVelmActiveCheckBox *BShowAll() const { return nullptr; }
+    void SetBShowAll(TVelmActiveCheckBox *) {}
+    TVelmStringGrid *FilterGrid() const { return FFilterGrid; }
+    void SetFilterGrid(TVelmStringGrid *Value);
+    int HeightFactor() const { return FHeightFactor; }
+    virtual void SetHeightFactor(int Value);
+    virtual int GetNewFixedCols() const { return FFixedCols_; }
+    virtual void SetNewFixedCols(int Value);
+    int NewFixedCols() const { return GetNewFixedCols(); }
+    bool HasRefreshButton() const { return FHasRefreshButton; }
+    void SetHasRefreshButton(bool Value);
+    TDataSource *StateDataSource() const;
+    void SetStateDataSource(TDataSource *Value);
+    bool AutoAppendOnMove() const { return FAutoAppendOnMove; }
+    void SetAutoAppendOnMove(bool Value) { FAutoAppendOnMove = Value; }
+    TVelmDBAllowedOps AllowedOps() const { return FAllowedOps; }
+    void SetAllowedOps(TVelmDBAllowedOps Value) { FAllowedOps = Value; }
+    TVelmDBGridWorkingModifiers GridWorkingMods() const { return FGridWorkingMods; }
+    void SetGridWorkingMods(TVelmDBGridWorkingModifiers Value) { FGridWorkingMods = Value; }
+    TVelmDBPaintInplaceEvent OnPaintInplaceEdit() const { return FOnPaintInplaceEdit; }
+    void SetOnPaintInplaceEdit(TVelmDBPaintInplaceEvent Value);
+
+    TDataDblClickEvent OnDataDblClick;
+    TOnDoConfigEvent OnStartConfig, OnStopConfig;
+    TVelmDBDrawTreeIconEvent OnDrawTreeIcon;
+    TVelmDBCheckNodeTypeEvent OnCheckNodeType;
+    TNotifyEvent OnRefreshButtonClick;
+    TDblClickInPoint OnDblClickInPoint;
+    TVelmDBDrawACellEvent OnDrawACell;
+    TVelmDBOnSelectCellEvent OnSelectCell;
+    TVelmDBUpdateDataEvent OnBeforeUpdateData, OnAfterUpdateData, OnErrorUpdateData;
+    TDoToateEvent OnDoToate;
+    TDoFiltrareEvent OnDoFiltrare;
+    TCreateFilteredEvent OnCreateFiltered;
+    TNotifyEvent OnDblClick;
+
+    // ---- public
+    TOnDeleteSelected OnDeleteSelected;
+    TNotifyEvent OnSortedOrderChanged;
+    TColumnEditorCallback ColumnEditorCallBack;
+    TGetExpertEvent GetExpertTable;   // never fired by the grid
+    TCheckColumnIsHidden OnCheckColumnIsHidden;
+    TModifyEvent OnCheckAutoCompleteCol, CanStartAutocomplete;
+    // The key field of the multi-selection (-1 off) and the selected keys.
+    int MultiSelectField() const { return FMultiSelectField; }
+    void SetMultiSelectField(int Value);
+    QList<int64_t> *MultiSelectColl() const { return FMultiSelectColl.get(); }
+    TVelmDBColumn *SortedColumn() const { return FSortedColumn; }
+    void SetSortedColumn(TVelmDBColumn *Value);
+    bool ShowSecundary() const { return FShowSecundary; }
+    void SetShowSecundary(bool Value) { FShowSecundary = Value; }
+    bool ShowTertiary() const { return FShowTertiary; }
+    void SetShowTertiary(bool Value) { FShowTertiary = Value; }
+    QString SiglaName() const { return FSiglaName; }
+    void SetSiglaName(const QString &Value) { FSiglaName = Value; }
+    int CurCol() const { return Col(); }
+    void SetCurCol(int Value);
+    QString SearchText() const { return FSearchText; }
+    void SetSearchText(const QString &Value) { FSearchText = Value; }
+    int SearchColumn() const { return FSearchColumn; }
+    void SetSearchColumn(int Value);
+    bool SearchMode() const { return FSearchMode; }
+    void SetSearchMode(bool Value);
+    int FindedColumn() const { return FFindedColumn; }
+    void SetFindedColumn(int Value);
+    int SeparatorColumn() const { return FSeparatorColumn; }
+    void SetSeparatorColumn(int Value) { FSeparatorColumn = Value; }
+    // The grid's own frozen count, written directly without any layout work.
+    int FixedCols() const { return FFixedCols_; }
+    void SetFixedCols(int Value) { FFixedCols_ = Value; }
+    using TCustomGrid::FixedRows;
+    using TCustomGrid::Row;
+    using TCustomGrid::LeftCol;
+    using TCustomGrid::RowCount;
+    using TCustomGrid::ColCount;
+    using TCustomGrid::Col;
+    using TCustomGrid::ColWidths;
+    using TCustomGrid::RowHeights;
+    using TCustomGrid::TopRow;
+    using TCustomGrid::VisibleRowCount;
+    using TCustomGrid::VisibleColCount;
+    // The rectangle of the cell (grid coordinates), empty when it does not show.
+    QRect GetCellRect(int ACol, int ARow) const { return CellRect(ACol, ARow); }
+
+    // Painting's public values.
+    bool BarSelect = true;
+    TColor SelColor = 10474072;
+    TColor LinesColor = 11184810;
+    bool ForceSameColor = false;
+    int CurrentDrawingRow = 0;
+    int RowHeight = 0;
+    int TitleHeight = 0;
+    TBitmap *LogoBitmap() const { return FBMPSiglaFirma.get(); }
+    TImageList *Indicators() const { return FIndicators.get(); }
+
+    // The form that hosts the grid (its calculator takes double-clicked numbers).
+    TForm *EditForm = nullptr;
+    bool SkipHideText = false;
+    bool SkipFocus = false;
+    bool SkipSortedWay = false;
+    TSeparatorModeStyle SeparatorMode = smsNone;
+    bool ConfigState = false;
+    QString SaveName;
+    // The configuration button over the corner cell. Waiting for the data views issue (the layout
+    // configuration makes it): nil here; the corner cell's painting keeps it in place once it exists.
+    TVelmTouchButton *BConfig = nullptr;
+    QString KeysBuffer;
+    QString fKeysBuffer;
+    QString FilterCaption;
+    TStringList *FilterList() const { return FFilterList.get(); }
+
+    // ---- operations
+    void LayoutChanged() override;
+    // Row heights: every visible scrolling row is HeightFactor default rows high.
+    void SetRowHeights();
+    // With gwmAutoResizeOnColChange the grid's width follows its columns.
+    void UpdateGridWidth();
+    int NeededGridWidth() const;
+    virtual void InvalidateActiveRow();
+    virtual void DoRefreshButtonClick();
+    virtual void TitleDblClick(TVelmDBColumn *) {}
+    virtual void CellDblClick(TVelmDBColumn *) {}
+    virtual void DrawSearchCell() {}
+    // Makes ACol current; with a Direction, past columns narrower than 1 that way.
+    void MoveToColumn(int ACol, int Direction);
+
+    // The message panel.
+    void ShowCellMessage(int ACol, int ARow, const QString &Text, const QPoint &P);
+    void HideCellMessage(int ACol, int ARow);
+    virtual void ShowColumnHint(bool IsTitle, int X, int ACol, int ARow);
+    TPanel *MessagePanel() const { return FWTXT; }
+    TLabel *MessageLabel() const { return FMsgLabel; }
+
+    // Deletion.
+    void TryDeleteSelected(TDataSource *aDatasource = nullptr);
+    void DeleteSelectedRecords();
+    void ClearSelection();
+
+    // The find dialog on the grid's records, and the search repeated on the next column.
+    void FindText();
+    void FindNext();
+
+    // Filter-cell helpers.
+    void SetFilterByFieldName(const QString &FieldName, const QString &FltrValue, bool NoAction);
+    int GetColumnFromFilter();
+    void MakeFirstColumnFromFilter();
+    void MakeSortColumnFromFilter();
+    void MoveColumnTo(int FromIndex, int ToIndex) { MoveColumn(FromIndex, ToIndex); }
+
+    // The filter row. Waiting for the grid II issue: composing, filtering and the row's handlers are
+    // missing; the start column is the filter row's fixed cell.
+    virtual int GFilterStartCol() { return 0; }
+    virtual void InitFilter() {}
+    virtual QString ComposeFilter() { return QString(); }
+    void ClearFilterCells(int Index);
+    void DoFiltrate() {}
+    // Column sets. Waiting for the grid II issue: the sets are not settled; nothing changes.
+    void ResetVisibleColls() {}
+
+    // Recorder lines.
+    void AddWiz();
+    void AddWizFilter();
+
+    virtual void AddSuplimentare(TStringList *Suplim);
+    // A double-click on a data cell (data coordinates), or -1, -1 below the last row.
+    virtual void DataDblClick(int ACol, int ARow);
+    // The calculator of the host form. Waiting for the forms and tool-forms issues (TVelmForm's
+    // calculator and AddOperand): the hook, when set, takes the number and answers whether the
+    // calculator was shown.
+    static std::function<bool(TForm *EditForm, double Value)> CalculatorOperandHook;
+    void CopyCellToClipboard(int Index);
+    // The display text of the current record in grid column RawCol.
+    QString GridCellTextOf(int RawCol) const;
+    void ClearSearch();
+    void UpdateReadOnlyOnEmpty();
+
+    // The layout record.
+    void ReadObj(IVelmReader *Reader);
+    void WriteObj(IVelmWriter *Writer);
+    void WriteChildObj(const QString &ParentKey, IVelmWriter *Writer);
+    void ReadChildObj(const QString &ParentKey, IVelmReader *Reader);
+
+    // The update-data hooks around the data link's write of the edit text.
+    virtual void DoBeforeUpdateData();
+    virtual void DoAfterUpdateData();
+    virtual void DoErrorUpdateData();
+
+    TRefreshButtonState RefreshButtonState() const { return FRefreshButtonState; }
+    bool StartScrolling() const { return FStartScrolling; }
+    bool IsColMoving() const { return FIsColMoving; }
+    bool LastMouseDownColumnIsObs() const { return FLastMouseDownColumnIsObs; }
+    QString EditText_() const { return FEditText_; }
+
+protected:
+    friend class TVelmDBGridDataLink;
+    friend class TVelmDBColumn;
+    friend class TMyDBGridColumns;
+    TDBGridColumns *CreateColumns() override;
+    TGridDataLink *CreateDataLink() override;
+    TInplaceEdit *CreateEditor() override;
+    void LinkActive(bool Value) override;
+    QString GetEditText(int ACol, int ARow) override;
+    void SetEditText(int ACol, int ARow, const QString &Value) override;
+    TEditStyle GetEditStyle(int ACol, int ARow) override;
+    bool CanEditShow() override;
+
+    void Paint() override;
+    void DrawCell(int ACol, int ARow, const QRect &ARect, TGridDrawState AState) override;
+
+    void SetColumnAttributes() override;
+    void Scroll(int Distance) override;
+    void SizeChanged(int OldColCount, int OldRowCount) override;
+    void ColWidthsChanged() override;
+    void TopLeftChanged() override;
+    bool BeginColumnDrag(int &Origin, int &Destination, const QPoint &MousePt) override;
+    bool EndColumnDrag(int &Origin, int &Destination, const QPoint &MousePt) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DblClick() override;
+    bool DoMouseWheelDown(TShiftState Shift, const QPoint &MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, const QPoint &MousePos) override;
+    void WMTimer(TMessage &Message) override;
+    void WMKillFocus(TMessage &Message) override;
+    void CMExit(TMessage &Message) override;
+    void EditButtonClick() override;
+    bool SelectCell(int ACol, int ARow) override;
+
+    void DrawTitleCell(int DataCol, const QRect &ARect, TVelmDBColumn *Column, int FrameOffs);
+    void DrawTreeCell(const QRect &ARect, int DataCol, int DataRow, TVelmDBColumn *Column, TGridDrawState AState,
+                      bool Highlight, const QString &Text);
+    // Whether the current record's key is in the multi-selection.
+    bool CurrentRowMultiSelected() const;
+    bool IsLoading() const;
+    bool IsDesigning() const;
+    void FixCurrentColumn(int Remembered);
+    // A button other than the left opens the record related to the cell; true when it ran the
+    // platform's press itself (the caller then ends).
+    bool OpenRelatedRecord(TMouseButton Button, TShiftState Shift, int X, int Y, TGridCoord Cell);
+    // The filter row scrolled: the grid follows.
+    void FilterTopLeftChanged();
+    bool FSettingRowHeights = false;
+
+    QString FEditText_;
+    int FFixedCols_ = 0;
+    int FHeightFactor = 0;
+    int ColLineWidth = 0;
+    int FFixDim = 0;
+    bool FStartScrolling = false;
+    bool FIsColMoving = false;
+    bool FAllreadyMoveCol = false;
+    int FLastMouseDownColumn = -1;
+    TGridCoord FLastMouseDownCell;
+    int FLastMouseDownX = 0;
+    bool FLastMouseDownColumnIsObs = false;
+    bool SkipLeftChangeG = false, SkipLeftChangeF = false;
+    bool FHasRefreshButton = true;
+    TRefreshButtonState FRefreshButtonState = rbsUp;
+    bool FBlockShowEditor = false;
+    bool FOriginalROSet = false, FOriginalRO = false;
+
+private:
+    TColor FZebraColor = clBlack;
+    bool FUseFilter = false;
+    TVelmStringGrid *FFilterGrid = nullptr;
+    std::unique_ptr<TPopupMenu> FFilterPopup;
+    std::unique_ptr<TStringList> FFilterList;
+    std::unique_ptr<TPanel> FWTXTHolder;
+    TPanel *FWTXT = nullptr;
+    TLabel *FMsgLabel = nullptr;
+    int WTXTRow = 0, WTXTCol = 0;
+    std::unique_ptr<TBitmap> FBMPSiglaFirma;
+    std::unique_ptr<TImageList> FIndicators;
+    TBitmap *FSortArrowDown = nullptr, *FSortArrowUp = nullptr, *FSortArrowUpDown = nullptr;
+    std::unique_ptr<TBitmap> FTmpTreeIcon;
+    std::unique_ptr<TVelmDBGridStateDataLink> FStateDataLink;
+    QString FSiglaName;
+    bool FAutoAppendOnMove = true;
+    TVelmDBAllowedOps FAllowedOps{aoInsert, aoDelete};
+    TVelmDBGridWorkingModifiers FGridWorkingMods;
+    TVelmDBPaintInplaceEvent FOnPaintInplaceEdit;
+    int FMultiSelectField = -1;
+    std::unique_ptr<QList<int64_t>> FMultiSelectColl;
+    TVelmDBColumn *FSortedColumn = nullptr;
+    bool FShowSecundary = true, FShowTertiary = false;
+    QString FSearchText;
+    bool FSearchMode = false;
+    int FSearchColumn = -1;
+    int FFindedColumn = -1;
+    bool FgoEditingExcluded = false;
+    int FSeparatorColumn = -1;
+    TColor FOldGridColor = clWindow;
+};
+
+// The component forms place: publishes the grid's properties.
+class TVelmDBGrid : public TVelmDBCustomGrid {
+    VL_CLASS(TVelmDBGrid)
+    using TVelmDBCustomGrid::TVelmDBCustomGrid;
+};
+
+// The link of StateDataSource: editing with the editor always shown while its dataset edits or
+// inserts, row selection otherwise.
+class TVelmDBGridStateDataLink : public TDataLink {
+public:
+    explicit TVelmDBGridStateDataLink(TVelmDBCustomGrid *AGrid) : FGrid(AGrid) {}
+
+protected:
+    void EditingChanged() override;
+    void ActiveChanged() override { EditingChanged(); }
+
+private:
+    TVelmDBCustomGrid *FGrid;
+};
+
+// Unit initialisation: the grids stream in form resources.
+void InitializeVelmDBGrids();
