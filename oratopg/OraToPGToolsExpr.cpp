@@ -111,8 +111,7 @@ QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QStri
 QString CommentText(QString Text)
 {
     Text.replace(QLatin1String("*/"), QLatin1String("* /")).replace(QLatin1String("/*"), QLatin1String("/ *"));
-    Text.replace(u'\r', u' ').replace(u'\n', u' ');
-    return Text;
+    return Text.simplified();
 }
 
 bool IsInteger(const QString &Text)
@@ -440,6 +439,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         const TStringResult a = GetGenericArguments(f, pu, args, hasArgs);
         r.Ora += a.Ora;
         r.PG += a.PG;
+        if (pu == QLatin1String("STRAGG3200"))
+            r.PG = ReplaceFirstNoCase(r.PG, QStringLiteral("STRAGG3200"), QStringLiteral("STRING_AGG"));
         // the rewrites that replace the whole call
         if (pu == QLatin1String("TO_CHAR") && args.size() == 1)
             r.PG = u'(' + args[0] + QStringLiteral(")::varchar");

@@ -118,20 +118,22 @@ void WriteFunctionTable(const QString &FileName)
 
 namespace oratopgtest {
 
-QString Convert(TestConverter &C, const QString &Oracle)
+QStringList ConvertLines(TestConverter &C, const QString &Oracle)
 {
     bool ok = false;
     const QByteArray xml = ParseSqlToXml(Oracle, &ok);
     if (!ok)
-        return QStringLiteral("PARSE ") + QString::fromUtf8(xml).trimmed();
+        return {QStringLiteral("PARSE ") + QString::fromUtf8(xml).trimmed()};
     const int from = C.FPGOutput->Count();
     C.FXmlDoc->SetXMLText(QString::fromUtf8(xml));
     C.XmlToPostgres();
     QStringList lines;
     for (int i = from; i < C.FPGOutput->Count(); ++i)
         lines << (*C.FPGOutput)[i];
-    return lines.join(QStringLiteral("\r\n"));
+    return lines;
 }
+
+QString Convert(TestConverter &C, const QString &Oracle) { return ConvertLines(C, Oracle).join(QStringLiteral("\r\n")); }
 
 QString Squeezed(const QString &Text) { return Text.simplified(); }
 
