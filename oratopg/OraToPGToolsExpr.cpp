@@ -814,10 +814,18 @@ QString TOracleToPostGre::MapPackageGlobalRead(const QString &PGName)
         v += u'_' + parts[i];
     v = ReplaceFirstNoCase(v, QStringLiteral("GET"), QString());
     const QString k = parts[0] + u'_' + parts[1];
-    if (!FFunctiiSet || !FFunctiiSet->FindKey({SkemaOraMartor.toUpper(), k, v}) ||
-        FFunctiiSet->FieldByName(QStringLiteral("PGParams"))->AsInteger() != 2)
+    // the table read from the file is indexed by variable; the rows of getters generated since are
+    // only in the function table
+    TFDMemTable *table = FFunctiiSet.get();
+    const QVariantList key{SkemaOraMartor.toUpper(), k, v};
+    if (!table || !table->FindKey(key)) {
+        table = FFunctii.get();
+        if (!table || !table->Locate(QStringLiteral("NumeSkema;NumePacket;NumeVarGlobala"), QVariant(key)))
+            return {};
+    }
+    if (table->FieldByName(QStringLiteral("PGParams"))->AsInteger() != 2)
         return {};
-    const QString tip = FFunctiiSet->FieldByName(QStringLiteral("TipData"))->AsString();
+    const QString tip = table->FieldByName(QStringLiteral("TipData"))->AsString();
     return QStringLiteral("current_setting('") + k + u'.' + v + QStringLiteral("', true)") +
            (tip.contains(QLatin1String("NUMBER")) ? QStringLiteral("::numeric") : QString());
 }

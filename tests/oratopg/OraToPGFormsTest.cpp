@@ -152,6 +152,21 @@ TEST(OraToPGState, ACallOfTheConstantsFunctionRetypesItsTarget)
                                               "PKG_CATEGCONST_GetValConstanta(NULL,'TVA'));")));
 }
 
+TEST(OraToPGState, GettersGeneratedEarlierAreReadAsSettings)
+{
+    TestConverter c;
+    c.SkemaOraMartor = QStringLiteral("MARTOR");
+    // as the package-variable functions of PKG_X record their getter
+    c.FFunctii->Append();
+    for (const auto &[field, value] : {std::pair{"NumeSkema", "MARTOR"}, {"NumePacket", "PKG_X"}, {"NumeFunctie", "GETVAL"},
+                                       {"NumeOriginal", "GETVal"}, {"OraParams", "0"}, {"PGParams", "2"}, {"TipObiect", "FUNCTION"},
+                                       {"ExistaInOracle", "0"}, {"NumeVarGlobala", "VAL"}, {"TipData", "NUMBER(10)"}})
+        c.FFunctii->FieldByName(QLatin1String(field))->SetAsString(QLatin1String(value));
+    c.FFunctii->Post();
+    EXPECT_EQ(Squeezed(Convert(c, QStringLiteral("SELECT PKG_X.GETVal, PKG_X.GETVal + 1 FROM dual"))),
+              QStringLiteral("SELECT current_setting('PKG_X.VAL', true)::numeric, current_setting('PKG_X.VAL', true)::numeric + 1;"));
+}
+
 // ---- what is traced --------------------------------------------------------------------------------
 
 class Traced : public ::testing::Test {
