@@ -6,6 +6,7 @@
 #include "platform/xml/XMLDoc.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -208,9 +209,9 @@ private:
     // marks and types
     QString NotConverted(const QString &What, const QString &Text);
     void NotConvertedStatement(const QString &What, const QString &Text);
-    char ExpressionType(const IXMLNode &Expr) const;
-    char NameType(const QString &Name) const;
-    char CallType(const IXMLNode &Call) const;
+    char ExpressionType(const IXMLNode &Expr);
+    char NameType(const QString &Name);
+    char CallType(const IXMLNode &Call);
 
     // statements
     void Write(const QString &Ora, const QString &PG);
@@ -219,6 +220,8 @@ private:
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
     void WriteIntoGlobals();
     void EndUnit(int BodyLine, int DeclareLine);
+    void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
+    void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);
     QString UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount);
 
     // expressions

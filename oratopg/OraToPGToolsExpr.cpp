@@ -141,7 +141,7 @@ void TOracleToPostGre::NotConvertedStatement(const QString &What, const QString 
 
 // What the converter can tell of an expression's type: 'D' a date, 'N' a number, 'S' a text, 0 when
 // it cannot tell (a column, a field of a record).
-char TOracleToPostGre::ExpressionType(const IXMLNode &Expr) const
+char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
 {
     const QString k = Expr.Attribute("expr_type");
     if (eq(k, "simple_constant_t")) {
@@ -183,7 +183,7 @@ char TOracleToPostGre::ExpressionType(const IXMLNode &Expr) const
     return 0;
 }
 
-char TOracleToPostGre::NameType(const QString &Name) const
+char TOracleToPostGre::NameType(const QString &Name)
 {
     const QString u = Name.toUpper();
     if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("CURRENT_DATE") ||
@@ -194,7 +194,7 @@ char TOracleToPostGre::NameType(const QString &Name) const
     QString type = LocalType(Name);
     if (type.isEmpty()) {
         QString pkg;
-        if (!const_cast<TOracleToPostGre *>(this)->ResolveVariableType(Name, type, pkg))
+        if (!ResolveVariableType(Name, type, pkg))
             return 0;
     }
     type = type.toUpper();
@@ -208,7 +208,7 @@ char TOracleToPostGre::NameType(const QString &Name) const
     return 0;
 }
 
-char TOracleToPostGre::CallType(const IXMLNode &Call) const
+char TOracleToPostGre::CallType(const IXMLNode &Call)
 {
     const QString name = KidText(Kid(Call, "functionName"), "full_name");
     const QString u = name.toUpper();
@@ -423,19 +423,17 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     r.Ora = n;
     r.PG = found ? p : MapBuiltinName(p);
 
+    QStringList args;
+    bool hasArgs = false;
     if (eq(t, "unknown_t") || eq(t, "chr_t")) {
         // an element of a collection, which is an array here
         const QString elementOf = LocalType(n);
         if (!elementOf.isEmpty() && !CollectionArray(elementOf).isEmpty()) {
-            QStringList args;
-            bool hasArgs = false;
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
             r.PG = n + u'[' + args.join(QStringLiteral("][")) + u']';
             return r;
         }
-        QStringList args;
-        bool hasArgs = false;
         const TStringResult a = GetGenericArguments(f, pu, args, hasArgs);
         r.Ora += a.Ora;
         r.PG += a.PG;
@@ -488,12 +486,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     }
 
     const IXMLNode keep = Kid(f, "keep_dense_rank");
-    if (!keep.IsNull()) {
-        QStringList args;
-        bool hasArgs = false;
-        GetGenericArguments(f, QString(), args, hasArgs);
+    if (!keep.IsNull())
         r = ConvertKeepDenseRank(f, keep, r, args);
-    }
     return r;
 }
 

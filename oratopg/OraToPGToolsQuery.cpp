@@ -245,20 +245,20 @@ QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conju
     return limit;
 }
 
-// The condition without one conjunct of its AND chain.
+// The condition in Oracle's text, and in PostgreSQL's without one conjunct of its AND chain.
 TStringResult TOracleToPostGre::ConditionWithout(const IXMLNode &Condition, const IXMLNode &Skip)
 {
     if (Condition == Skip)
-        return {};
+        return {GetExpresie(Condition).Ora, {}};
     if (!eq(Condition.Attribute("expr_type"), "logical_and_t"))
         return GetExpresie(Condition);
     const IXMLNode b = Kid(Condition, "binary_expr");
     const TStringResult l = ConditionWithout(Kid(b, "first_expr"), Skip), r = ConditionWithout(Kid(b, "second_expr"), Skip);
-    if (l.PG.isEmpty())
-        return r;
-    if (r.PG.isEmpty())
-        return l;
-    return {l.Ora + QStringLiteral(" AND ") + r.Ora, l.PG + QStringLiteral(" AND ") + r.PG};
+    TStringResult c{l.Ora + QStringLiteral(" AND ") + r.Ora, l.PG};
+    if (!l.PG.isEmpty() && !r.PG.isEmpty())
+        c.PG += QStringLiteral(" AND ");
+    c.PG += r.PG;
+    return c;
 }
 
 void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q)
@@ -357,12 +357,7 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
         // ROWNUM counts rows before they are grouped, a LIMIT after: only a plain query takes one
         if (Kid(Spec, "group_by_clause").IsNull() && Kid(Spec, "distinct_clause").IsNull() && !hasAggregate(Kid(Spec, "select_list")))
             limit = RownumLimit(conditionNode, conjunct);
-        if (limit.isEmpty()) {
-            where = GetExpresie(conditionNode);
-        } else {
-            where.Ora = GetExpresie(conditionNode).Ora;
-            where.PG = ConditionWithout(conditionNode, conjunct).PG;
-        }
+        where = limit.isEmpty() ? GetExpresie(conditionNode) : ConditionWithout(conditionNode, conjunct);
     }
     // 6. ORDER BY
     const IXMLNode orderNode = Kid(Spec, "order_by_clause");

@@ -435,7 +435,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
         // a cursor of the package: declared in each function that uses it, PostgreSQL having no
         // place for it between functions
-        FUnit->Types.insert(QStringLiteral("CURSOR ") + n.toUpper(), pg + CRLF + q.PG + u';');
+        FUnit->PackageCursors.insert(n.toUpper(), pg + CRLF + q.PG + u';');
         FOraOutput->Add(ora);
         FPGOutput->Add(QStringLiteral("-- cursor ") + n + QStringLiteral(": declared in the functions that use it"));
         if (!s.IsNull())
@@ -453,7 +453,7 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
     if (f.IsNull())
         return;
     const QString c = KidText(f, "cursor_name", "full_name");
-    FUnit->Locals.insert(QStringLiteral("CURSOR USED ") + c.toUpper(), QString());
+    FUnit->UsedCursors.insert(c.toUpper());
     const IXMLNode bulk = Kid(f, "into_clause");
     if (!bulk.IsNull()) {
         const QString text = QStringLiteral("FETCH ") + c + QStringLiteral(" BULK COLLECT INTO ... ") + KidText(f, "unknown_expr");
@@ -487,7 +487,7 @@ void TOracleToPostGre::PerformOpenCursorDeclaration(const IXMLNode &aNode)
     const IXMLNode name = Kid(o, "cursor_name", "full_name");
     if (name.IsNull())
         return;
-    FUnit->Locals.insert(QStringLiteral("CURSOR USED ") + name.Text().toUpper(), QString());
+    FUnit->UsedCursors.insert(name.Text().toUpper());
     TStringResult args;
     const IXMLNode list = Kid(o, "expression_list");
     if (!list.IsNull()) {
@@ -571,7 +571,7 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
         const IXMLNode cursor = Kid(l, "cursor_name", "full_name");
         if (!cursor.IsNull()) {
             // FOR r IN c(arguments): the cursor declared before
-            FUnit->Locals.insert(QStringLiteral("CURSOR USED ") + cursor.Text().toUpper(), QString());
+            FUnit->UsedCursors.insert(cursor.Text().toUpper());
             TStringResult args;
             const IXMLNode list = Kid(l, "expression_list");
             if (!list.IsNull()) {
@@ -1040,18 +1040,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         FPGOutput->Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + full + u'\r' + pgParams + QStringLiteral(" AS"));
         if (!FPackageName.isEmpty())
             ListaFunctii->Add(full);
-        if (inGetInfoFunctiiVLE && !FFunctii->FindKey({SkemaOraMartor.toUpper(), FPackageName.toUpper(), name.toUpper()})) {
-            FFunctii->Append();
-            FFunctii->FieldByName(QStringLiteral("NumeSkema"))->SetAsString(SkemaOraMartor.toUpper());
-            FFunctii->FieldByName(QStringLiteral("NumePacket"))->SetAsString(FPackageName.toUpper());
-            FFunctii->FieldByName(QStringLiteral("NumeFunctie"))->SetAsString(name.toUpper());
-            FFunctii->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(name);
-            FFunctii->FieldByName(QStringLiteral("OraParams"))->SetAsInteger(oraCount);
-            FFunctii->FieldByName(QStringLiteral("PGParams"))->SetAsInteger(pgCount);
-            FFunctii->FieldByName(QStringLiteral("TipObiect"))->SetAsString(QStringLiteral("FUNCTION"));
-            FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->SetAsInteger(1);
-            FFunctii->Post();
-        }
+        RecordUnit(name, oraCount, pgCount, QStringLiteral("FUNCTION"));
         bodyLine = FPGOutput->Add(QStringLiteral("$BODY$"));
         // Oracle reads a name in SQL that is both a column and a variable as the column
         FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
@@ -1126,18 +1115,7 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         FPGOutput->Add(pgParams + (outCount == 0 ? QStringLiteral(" RETURNS void AS") : QStringLiteral(" AS")));
         if (!FPackageName.isEmpty())
             ListaFunctii->Add(full);
-        if (inGetInfoFunctiiVLE && !FFunctii->FindKey({SkemaOraMartor.toUpper(), FPackageName.toUpper(), name.toUpper()})) {
-            FFunctii->Append();
-            FFunctii->FieldByName(QStringLiteral("NumeSkema"))->SetAsString(SkemaOraMartor.toUpper());
-            FFunctii->FieldByName(QStringLiteral("NumePacket"))->SetAsString(FPackageName.toUpper());
-            FFunctii->FieldByName(QStringLiteral("NumeFunctie"))->SetAsString(name.toUpper());
-            FFunctii->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(name);
-            FFunctii->FieldByName(QStringLiteral("OraParams"))->SetAsInteger(oraCount);
-            FFunctii->FieldByName(QStringLiteral("PGParams"))->SetAsInteger(pgCount);
-            FFunctii->FieldByName(QStringLiteral("TipObiect"))->SetAsString(QStringLiteral("PROCEDURE"));
-            FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->SetAsInteger(1);
-            FFunctii->Post();
-        }
+        RecordUnit(name, oraCount, pgCount, QStringLiteral("PROCEDURE"));
         bodyLine = FPGOutput->Add(QStringLiteral("$BODY$"));
         FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
         const IXMLNode declarations = Kid(s, "declaration_section");
@@ -1159,6 +1137,23 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
     EndUnit(bodyLine, declareLine);
 }
 
+// A routine converted during a harvest is recorded with its counts, unless the table knows it.
+void TOracleToPostGre::RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind)
+{
+    if (!inGetInfoFunctiiVLE || FFunctii->FindKey({SkemaOraMartor.toUpper(), FPackageName.toUpper(), Name.toUpper()}))
+        return;
+    FFunctii->Append();
+    FFunctii->FieldByName(QStringLiteral("NumeSkema"))->SetAsString(SkemaOraMartor.toUpper());
+    FFunctii->FieldByName(QStringLiteral("NumePacket"))->SetAsString(FPackageName.toUpper());
+    FFunctii->FieldByName(QStringLiteral("NumeFunctie"))->SetAsString(Name.toUpper());
+    FFunctii->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(Name);
+    FFunctii->FieldByName(QStringLiteral("OraParams"))->SetAsInteger(OraCount);
+    FFunctii->FieldByName(QStringLiteral("PGParams"))->SetAsInteger(PGCount);
+    FFunctii->FieldByName(QStringLiteral("TipObiect"))->SetAsString(Kind);
+    FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->SetAsInteger(1);
+    FFunctii->Post();
+}
+
 // The end of a function: the declarations the walk found it needs, then the closing lines.
 void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine)
 {
@@ -1171,12 +1166,9 @@ void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine)
     if (BodyLine >= 0) {
         // the package's cursors this function opens or loops over
         QStringList cursors;
-        for (auto it = FUnit->Locals.constBegin(); it != FUnit->Locals.constEnd(); ++it)
-            if (it.key().startsWith(QLatin1String("CURSOR USED "))) {
-                const QString text = FUnit->Types.value(QStringLiteral("CURSOR ") + it.key().mid(12));
-                if (!text.isEmpty())
-                    cursors << text;
-            }
+        for (const QString &c : std::as_const(FUnit->UsedCursors))
+            if (const QString text = FUnit->PackageCursors.value(c); !text.isEmpty())
+                cursors << text;
         if (!cursors.isEmpty()) {
             cursors.sort();
             ensureDeclare();
@@ -1207,6 +1199,7 @@ void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine)
     FPGOutput->Add(QString());
     FPGOutput->Add(QString());
     FUnit->Locals.clear();
+    FUnit->UsedCursors.clear();
 }
 
 void TOracleToPostGre::PerformCreateView(const IXMLNode &aNode)
@@ -1242,6 +1235,26 @@ QString linesOf(const QStringList &Lines, bool KeepLastBreak)
 }
 
 }  // namespace
+
+// RETURNING ... INTO of a data change, which both dialects write alike.
+void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG)
+{
+    const IXMLNode back = Kid(aNode, "expression_list");
+    if (back.IsNull())
+        return;
+    auto items = [this](const IXMLNode &List) {
+        QStringList o, p;
+        for (IXMLNode e = FirstChild(List); !e.IsNull(); e = e.NextSibling()) {
+            const TStringResult x = GetInfoDinExpresie(e, false);
+            o << x.Ora;
+            p << x.PG;
+        }
+        return TStringResult{o.join(QStringLiteral(", ")), p.join(QStringLiteral(", "))};
+    };
+    const TStringResult values = items(back), targets = items(Kid(aNode, "into_clause", "expression_list"));
+    Ora << QStringLiteral("RETURNING ") + values.Ora + QStringLiteral(" INTO ") + targets.Ora;
+    PG << QStringLiteral("RETURNING ") + values.PG + QStringLiteral(" INTO ") + targets.PG;
+}
 
 TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
 {
@@ -1294,22 +1307,7 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
         pg << q.PG;
     }
     TStringResult returning;
-    const IXMLNode back = Kid(aNode, "expression_list");
-    if (!back.IsNull()) {
-        QStringList o, p, to, tp;
-        for (IXMLNode e = FirstChild(back); !e.IsNull(); e = e.NextSibling()) {
-            const TStringResult x = GetInfoDinExpresie(e, false);
-            o << x.Ora;
-            p << x.PG;
-        }
-        for (IXMLNode e = FirstChild(Kid(aNode, "into_clause", "expression_list")); !e.IsNull(); e = e.NextSibling()) {
-            const TStringResult x = GetInfoDinExpresie(e, false);
-            to << x.Ora;
-            tp << x.PG;
-        }
-        ora << QStringLiteral("RETURNING ") + o.join(QStringLiteral(", ")) + QStringLiteral(" INTO ") + to.join(QStringLiteral(", "));
-        pg << QStringLiteral("RETURNING ") + p.join(QStringLiteral(", ")) + QStringLiteral(" INTO ") + tp.join(QStringLiteral(", "));
-    }
+    ReturningLine(aNode, ora, pg);
     return {linesOf(ora, false), linesOf(pg, false)};
 }
 
@@ -1342,22 +1340,7 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
         ora << QStringLiteral("WHERE") << cond.Ora;
         pg << QStringLiteral("WHERE") << cond.PG;
     }
-    const IXMLNode back = Kid(aNode, "expression_list");
-    if (!back.IsNull()) {
-        QStringList o, p, to, tp;
-        for (IXMLNode e = FirstChild(back); !e.IsNull(); e = e.NextSibling()) {
-            const TStringResult x = GetInfoDinExpresie(e, false);
-            o << x.Ora;
-            p << x.PG;
-        }
-        for (IXMLNode e = FirstChild(Kid(aNode, "into_clause", "expression_list")); !e.IsNull(); e = e.NextSibling()) {
-            const TStringResult x = GetInfoDinExpresie(e, false);
-            to << x.Ora;
-            tp << x.PG;
-        }
-        ora << QStringLiteral("RETURNING ") + o.join(QStringLiteral(", ")) + QStringLiteral(" INTO ") + to.join(QStringLiteral(", "));
-        pg << QStringLiteral("RETURNING ") + p.join(QStringLiteral(", ")) + QStringLiteral(" INTO ") + tp.join(QStringLiteral(", "));
-    }
+    ReturningLine(aNode, ora, pg);
     return {linesOf(ora, true), linesOf(pg, true)};
 }
 
@@ -1376,22 +1359,7 @@ TStringResult TOracleToPostGre::GetDeleteExpression(const IXMLNode &aNode)
         ora << QStringLiteral("WHERE") << cond.Ora;
         pg << QStringLiteral("WHERE") << cond.PG;
     }
-    const IXMLNode back = Kid(aNode, "expression_list");
-    if (!back.IsNull()) {
-        QStringList o, p, to, tp;
-        for (IXMLNode e = FirstChild(back); !e.IsNull(); e = e.NextSibling()) {
-            const TStringResult x = GetInfoDinExpresie(e, false);
-            o << x.Ora;
-            p << x.PG;
-        }
-        for (IXMLNode e = FirstChild(Kid(aNode, "into_clause", "expression_list")); !e.IsNull(); e = e.NextSibling()) {
-            const TStringResult x = GetInfoDinExpresie(e, false);
-            to << x.Ora;
-            tp << x.PG;
-        }
-        ora << QStringLiteral("RETURNING ") + o.join(QStringLiteral(", ")) + QStringLiteral(" INTO ") + to.join(QStringLiteral(", "));
-        pg << QStringLiteral("RETURNING ") + p.join(QStringLiteral(", ")) + QStringLiteral(" INTO ") + tp.join(QStringLiteral(", "));
-    }
+    ReturningLine(aNode, ora, pg);
     return {linesOf(ora, false), linesOf(pg, false)};
 }
 

@@ -3,6 +3,7 @@
 #include "oratopg/OraToPGTools.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace oratopg {
@@ -64,6 +65,8 @@ struct TOracleToPostGre::TUnitKnowledge {
     QHash<QString, QString> Types;        // collection and cursor types: name -> PostgreSQL type of a variable
     QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE
     QHash<QString, QString> Locals;       // what the routine in hand declares: name -> Oracle type
+    QHash<QString, QString> PackageCursors;   // a package's cursor -> its PostgreSQL declaration
+    QSet<QString> UsedCursors;                // the cursors the routine in hand opens, fetches or loops over
 };
 
 // One query being written: its lines in both dialects.
