@@ -707,8 +707,9 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
             if (++written < n)
                 items += QStringLiteral(", ");
         }
+        // no row or several is an error here as in a SELECT INTO
         if (!items.Ora.isEmpty())
-            into = {QStringLiteral(" INTO ") + items.Ora, QStringLiteral(" INTO ") + items.PG};
+            into = {QStringLiteral(" INTO ") + items.Ora, QStringLiteral(" INTO STRICT ") + items.PG};
     }
     TStringResult binds;
     const IXMLNode using_ = Kid(x, "expression_list");
