@@ -216,9 +216,11 @@ private:
     // statements
     void Write(const QString &Ora, const QString &PG);
     void Write(const TStringResult &Line) { Write(Line.Ora, Line.PG); }
+    TStringResult ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close);
     void WriteHandlers(const IXMLNode &ExceptionClause);
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
     void WriteIntoGlobals();
+    void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
     void EndUnit(int BodyLine, int DeclareLine);
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
     void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);

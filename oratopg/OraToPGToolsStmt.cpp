@@ -223,6 +223,20 @@ QString TOracleToPostGre::ExceptionCondition(const QString &Name) const
 
 // ---- the walk -------------------------------------------------------------------------------------
 
+// Every child of List converted and joined by ", ", between Open and Close; both empty without List.
+TStringResult TOracleToPostGre::ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close)
+{
+    if (List.IsNull())
+        return {};
+    QStringList ora, pg;
+    for (IXMLNode e = FirstChild(List); !e.IsNull(); e = e.NextSibling()) {
+        const TStringResult a = GetInfoDinExpresie(e, false);
+        ora << a.Ora;
+        pg << a.PG;
+    }
+    return {Open + ora.join(QStringLiteral(", ")) + Close, Open + pg.join(QStringLiteral(", ")) + Close};
+}
+
 void TOracleToPostGre::Write(const QString &Ora, const QString &PG)
 {
     FOraOutput->Add(Ora);
@@ -488,17 +502,7 @@ void TOracleToPostGre::PerformOpenCursorDeclaration(const IXMLNode &aNode)
     if (name.IsNull())
         return;
     FUnit->UsedCursors.insert(name.Text().toUpper());
-    TStringResult args;
-    const IXMLNode list = Kid(o, "expression_list");
-    if (!list.IsNull()) {
-        QStringList ora, pg;
-        for (IXMLNode e = FirstChild(list); !e.IsNull(); e = e.NextSibling()) {
-            const TStringResult a = GetInfoDinExpresie(e, false);
-            ora << a.Ora;
-            pg << a.PG;
-        }
-        args = {u'(' + ora.join(QStringLiteral(", ")) + u')', u'(' + pg.join(QStringLiteral(", ")) + u')'};
-    }
+    const TStringResult args = ExpressionItems(Kid(o, "expression_list"), QStringLiteral("("), QStringLiteral(")"));
     Write(QStringLiteral("OPEN ") + name.Text() + args.Ora + u';', QStringLiteral("OPEN ") + name.Text() + args.PG + u';');
 }
 
@@ -517,17 +521,7 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     }
     const IXMLNode d = Kid(o, "dynamic_string");
     const QString text = d.IsNull() ? QString() : d.Text();
-    TStringResult binds;
-    const IXMLNode list = Kid(o, "expression_list");
-    if (!list.IsNull()) {
-        QStringList ora, pg;
-        for (IXMLNode e = FirstChild(list); !e.IsNull(); e = e.NextSibling()) {
-            const TStringResult a = GetInfoDinExpresie(e, false);
-            ora << a.Ora;
-            pg << a.PG;
-        }
-        binds = {QStringLiteral(" USING ") + ora.join(QStringLiteral(", ")), QStringLiteral(" USING ") + pg.join(QStringLiteral(", "))};
-    }
+    const TStringResult binds = ExpressionItems(Kid(o, "expression_list"), QStringLiteral(" USING "), QString());
     // a query in a text is run with EXECUTE
     Write(text + binds.Ora + u';', (d.IsNull() ? QString() : QStringLiteral("EXECUTE ")) + text + binds.PG + u';');
 }
@@ -572,17 +566,7 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
         if (!cursor.IsNull()) {
             // FOR r IN c(arguments): the cursor declared before
             FUnit->UsedCursors.insert(cursor.Text().toUpper());
-            TStringResult args;
-            const IXMLNode list = Kid(l, "expression_list");
-            if (!list.IsNull()) {
-                QStringList ora, pg;
-                for (IXMLNode e = FirstChild(list); !e.IsNull(); e = e.NextSibling()) {
-                    const TStringResult a = GetInfoDinExpresie(e, false);
-                    ora << a.Ora;
-                    pg << a.PG;
-                }
-                args = {u'(' + ora.join(QStringLiteral(", ")) + u')', u'(' + pg.join(QStringLiteral(", ")) + u')'};
-            }
+            const TStringResult args = ExpressionItems(Kid(l, "expression_list"), QStringLiteral("("), QStringLiteral(")"));
             Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.Ora + QStringLiteral(" LOOP"),
                   QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.PG + QStringLiteral(" LOOP"));
         } else {
@@ -711,17 +695,7 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
         if (!items.Ora.isEmpty())
             into = {QStringLiteral(" INTO ") + items.Ora, QStringLiteral(" INTO STRICT ") + items.PG};
     }
-    TStringResult binds;
-    const IXMLNode using_ = Kid(x, "expression_list");
-    if (!using_.IsNull()) {
-        QStringList ora, pg;
-        for (IXMLNode e = FirstChild(using_); !e.IsNull(); e = e.NextSibling()) {
-            const TStringResult a = GetInfoDinExpresie(e, false);
-            ora << a.Ora;
-            pg << a.PG;
-        }
-        binds = {QStringLiteral(" USING ") + ora.join(QStringLiteral(", ")), QStringLiteral(" USING ") + pg.join(QStringLiteral(", "))};
-    }
+    const TStringResult binds = ExpressionItems(Kid(x, "expression_list"), QStringLiteral(" USING "), QString());
     Write(QStringLiteral("EXECUTE IMMEDIATE ") + text.Ora + into.Ora + binds.Ora + u';',
           QStringLiteral("EXECUTE ") + text.PG + into.PG + binds.PG + u';');
     if (!Kid(x, "into_clause").IsNull())
@@ -1042,23 +1016,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         if (!FPackageName.isEmpty())
             ListaFunctii->Add(full);
         RecordUnit(name, oraCount, pgCount, QStringLiteral("FUNCTION"));
-        bodyLine = FPGOutput->Add(QStringLiteral("$BODY$"));
-        // Oracle reads a name in SQL that is both a column and a variable as the column
-        FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
-        const IXMLNode declarations = Kid(s, "declaration_section");
-        if (!declarations.IsNull()) {
-            declareLine = FPGOutput->Add(QStringLiteral("DECLARE"));
-            ParcurgeStatements(declarations);
-        }
-        const IXMLNode body = Kid(s, "body_statement_list");
-        if (!body.IsNull()) {
-            FOraOutput->Add(QStringLiteral("BEGIN"));
-            FPGOutput->Add(QStringLiteral("begin"));
-            ParcurgeStatements(body);
-            FOraOutput->Add(QStringLiteral("END;"));
-            FOraOutput->Add(QString());
-            FOraOutput->Add(QString());
-        }
+        WriteUnitBody(s, bodyLine, declareLine);
     }
     FCurrentFunctionName.clear();
     EndUnit(bodyLine, declareLine);
@@ -1117,25 +1075,32 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         if (!FPackageName.isEmpty())
             ListaFunctii->Add(full);
         RecordUnit(name, oraCount, pgCount, QStringLiteral("PROCEDURE"));
-        bodyLine = FPGOutput->Add(QStringLiteral("$BODY$"));
-        FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
-        const IXMLNode declarations = Kid(s, "declaration_section");
-        if (!declarations.IsNull()) {
-            declareLine = FPGOutput->Add(QStringLiteral("DECLARE"));
-            ParcurgeStatements(declarations);
-        }
-        const IXMLNode body = Kid(s, "body_statement_list");
-        if (!body.IsNull()) {
-            FOraOutput->Add(QStringLiteral("BEGIN"));
-            FPGOutput->Add(QStringLiteral("begin"));
-            ParcurgeStatements(body);
-            FOraOutput->Add(QStringLiteral("END;"));
-            FOraOutput->Add(QString());
-            FOraOutput->Add(QString());
-        }
+        WriteUnitBody(s, bodyLine, declareLine);
     }
     FCurrentFunctionName.clear();
     EndUnit(bodyLine, declareLine);
+}
+
+// "$BODY$", the declarations and the body of a function or procedure; where the first two lines are.
+void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine)
+{
+    BodyLine = FPGOutput->Add(QStringLiteral("$BODY$"));
+    // Oracle reads a name in SQL that is both a column and a variable as the column
+    FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
+    const IXMLNode declarations = Kid(Spec, "declaration_section");
+    if (!declarations.IsNull()) {
+        DeclareLine = FPGOutput->Add(QStringLiteral("DECLARE"));
+        ParcurgeStatements(declarations);
+    }
+    const IXMLNode body = Kid(Spec, "body_statement_list");
+    if (!body.IsNull()) {
+        FOraOutput->Add(QStringLiteral("BEGIN"));
+        FPGOutput->Add(QStringLiteral("begin"));
+        ParcurgeStatements(body);
+        FOraOutput->Add(QStringLiteral("END;"));
+        FOraOutput->Add(QString());
+        FOraOutput->Add(QString());
+    }
 }
 
 // A routine converted during a harvest is recorded with its counts, unless the table knows it.
@@ -1243,16 +1208,8 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
     const IXMLNode back = Kid(aNode, "expression_list");
     if (back.IsNull())
         return;
-    auto items = [this](const IXMLNode &List) {
-        QStringList o, p;
-        for (IXMLNode e = FirstChild(List); !e.IsNull(); e = e.NextSibling()) {
-            const TStringResult x = GetInfoDinExpresie(e, false);
-            o << x.Ora;
-            p << x.PG;
-        }
-        return TStringResult{o.join(QStringLiteral(", ")), p.join(QStringLiteral(", "))};
-    };
-    const TStringResult values = items(back), targets = items(Kid(aNode, "into_clause", "expression_list"));
+    const TStringResult values = ExpressionItems(back, QString(), QString()),
+                        targets = ExpressionItems(Kid(aNode, "into_clause", "expression_list"), QString(), QString());
     Ora << QStringLiteral("RETURNING ") + values.Ora + QStringLiteral(" INTO ") + targets.Ora;
     PG << QStringLiteral("RETURNING ") + values.PG + QStringLiteral(" INTO ") + targets.PG;
 }
