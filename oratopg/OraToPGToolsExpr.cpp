@@ -13,8 +13,6 @@ using namespace oratopg;
 
 namespace {
 
-bool eq(const QString &A, const char *B) { return A == QLatin1String(B); }
-
 bool isSimpleText(const QString &S)
 {
     for (QChar c : S)

@@ -10,15 +10,6 @@ using namespace oratopg;
 
 namespace {
 
-bool eq(const QString &A, const char *B) { return A == QLatin1String(B); }
-
-QString nameOf(const IXMLNode &Expr)
-{
-    if (!eq(Expr.Attribute("expr_type"), "simple_object_name_t"))
-        return {};
-    return KidText(Kid(Expr, "column_referenced_expr", "objectName"), "full_name");
-}
-
 // Oracle's predefined exceptions and the PostgreSQL conditions that are raised where they are.
 const QHash<QString, QString> &predefinedExceptions()
 {

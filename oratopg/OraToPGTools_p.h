@@ -20,6 +20,15 @@ inline QString KidText(const IXMLNode &Node, const char *Name, const char *Inner
 }
 inline IXMLNode FirstChild(const IXMLNode &Node) { return Node.IsNull() ? IXMLNode() : Node.ChildNodes().Nodes(0); }
 
+inline bool eq(const QString &A, const char *B) { return A == QLatin1String(B); }
+// The name a plain name expression refers to; "" for any other expression.
+inline QString nameOf(const IXMLNode &Expr)
+{
+    if (!eq(Expr.Attribute("expr_type"), "simple_object_name_t"))
+        return {};
+    return KidText(Kid(Expr, "column_referenced_expr", "objectName"), "full_name");
+}
+
 inline TStringResult &operator+=(TStringResult &R, const TStringResult &S)
 {
     R.Ora += S.Ora;
