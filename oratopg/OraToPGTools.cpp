@@ -432,6 +432,7 @@ bool TOracleToPostGre::XmlToPostgres()
 {
     FXmlDoc->SetActive(true);
     const IXMLNode root = FXmlDoc->DocumentElement();
+    FUnit->LocalRoutines.clear();
     if (!root.IsNull()) {
         CollectUnit(root);
         ParcurgeStatements(root);

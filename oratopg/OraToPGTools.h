@@ -5,6 +5,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/xml/XMLDoc.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -221,6 +222,7 @@ private:
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
     void WriteIntoGlobals();
     void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
+    void WriteLocalRoutine(const IXMLNode &aNode, bool Function);
     void EndUnit(int BodyLine, int DeclareLine);
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
     void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);
@@ -259,4 +261,8 @@ private:
     int FHierarchical = 0;          // inside a query with START WITH / CONNECT BY
     char FDateContext = 0;          // the other side of a comparison is a date
     QStringList FPendingGlobals;    // package variables an INTO of this statement filled
+    int FUnitStart = -1;            // the line of FPGOutput where the routine in hand begins
+    QStringList FLocalRoutines;     // the routines it declares, written out, to go before it
+    QHash<QString, QString> FEnclosing;   // the variables of the routines around a local one
+    QStringList FReadsEnclosing;          // those of them the local routine in hand uses
 };

@@ -719,6 +719,11 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             r.PG = p.Text();
         r.PG.remove(u'"');
     }
+    if (!FEnclosing.isEmpty()) {
+        const QString head = name.section(u'.', 0, 0).toUpper();
+        if (LocalType(head).isEmpty() && FEnclosing.contains(head))
+            FReadsEnclosing << head;
+    }
     if (inAnalizaElementLeft)
         return r;
     if (name.contains(u'%'))

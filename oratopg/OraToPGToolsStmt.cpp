@@ -6,6 +6,8 @@
 
 #include "platform/db/FDMemTable.h"
 
+#include <utility>
+
 using namespace oratopg;
 
 namespace {
@@ -963,6 +965,10 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
 
 void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
 {
+    if (!FCurrentFunctionName.isEmpty()) {
+        WriteLocalRoutine(aNode, true);
+        return;
+    }
     FCursoareLoop->Clear();
     FIntoVarGlobale->Clear();
     FUnit->Locals.clear();
@@ -999,6 +1005,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
             FCurrentFunctionName.clear();
             return;
         }
+        FUnitStart = FPGOutput->Count();
         Write(QString(), QString());
         Write(QString(), QString());
         FOraOutput->Add(header);
@@ -1015,6 +1022,10 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
 
 void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
 {
+    if (!FCurrentFunctionName.isEmpty()) {
+        WriteLocalRoutine(aNode, false);
+        return;
+    }
     IXMLNode s = Kid(aNode, "procedure_specification_statement");
     bool forward = false, created = false;
     if (s.IsNull()) {
@@ -1057,6 +1068,7 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
             FCurrentFunctionName.clear();
             return;
         }
+        FUnitStart = FPGOutput->Count();
         Write(QString(), QString());
         Write(QString(), QString());
         FOraOutput->Add(header);
@@ -1155,8 +1167,72 @@ void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine)
     FPGOutput->Add(QStringLiteral("COST 100;"));
     FPGOutput->Add(QString());
     FPGOutput->Add(QString());
+    if (FUnitStart >= 0)
+        for (qsizetype k = 0; k < FLocalRoutines.size(); ++k)
+            FPGOutput->Insert(FUnitStart + int(k), FLocalRoutines[k]);
+    FLocalRoutines.clear();
     FUnit->Locals.clear();
     FUnit->UsedCursors.clear();
+}
+
+// PL/pgSQL knows no routine inside a routine: a local one is created on its own, before the routine
+// that declares it and under the name its calls are resolved to. One that uses the variables of the
+// routines around it cannot be taken out of them, nor can a second local routine of the same name:
+// they are marked instead.
+void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
+{
+    IXMLNode u = Kid(aNode, Function ? "create_function_statement" : "create_procedure_statement");
+    if (u.IsNull())
+        u = aNode;
+    const IXMLNode spec = Kid(u, Function ? "function_specification_statement" : "procedure_specification_statement");
+    const QString name = KidText(spec, Function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+
+    // the state of the routine around it, which the local one starts afresh
+    const QString outerName = std::exchange(FCurrentFunctionName, QString());
+    const int outerStart = FUnitStart, outerAlias = FLastAlias, outerDepth = std::exchange(FBlockDepth, 0);
+    std::unique_ptr<TStringList> outerPG = std::exchange(FPGOutput, std::make_unique<TStringList>());
+    std::unique_ptr<TStringList> outerLoops = std::exchange(FCursoareLoop, std::make_unique<TStringList>());
+    std::unique_ptr<TStringList> outerInto = std::exchange(FIntoVarGlobale, std::make_unique<TStringList>());
+    const QHash<QString, QString> outerLocals = std::exchange(FUnit->Locals, {});
+    const QSet<QString> outerUsed = std::exchange(FUnit->UsedCursors, {});
+    const QStringList outerPending = std::exchange(FPendingGlobals, {}), outerRoutines = std::exchange(FLocalRoutines, {});
+    QHash<QString, QString> enclosing = FEnclosing;
+    enclosing.insert(outerLocals);
+    const QHash<QString, QString> outerEnclosing = std::exchange(FEnclosing, enclosing);
+    const QStringList outerReads = std::exchange(FReadsEnclosing, {});
+
+    Function ? PerformCreateFunction(aNode) : PerformCreateProcedure(aNode);
+
+    QStringList written;
+    for (int k = 0; k < FPGOutput->Count(); ++k)
+        written << (*FPGOutput)[k];
+    QStringList reads = FReadsEnclosing;
+    FCurrentFunctionName = outerName;
+    FUnitStart = outerStart;
+    FLastAlias = outerAlias;
+    FBlockDepth = outerDepth;
+    FPGOutput = std::move(outerPG);
+    FCursoareLoop = std::move(outerLoops);
+    FIntoVarGlobale = std::move(outerInto);
+    FUnit->Locals = outerLocals;
+    FUnit->UsedCursors = outerUsed;
+    FPendingGlobals = outerPending;
+    FLocalRoutines = outerRoutines;
+    FEnclosing = outerEnclosing;
+    FReadsEnclosing = outerReads;
+
+    if (name.isEmpty())
+        return;   // a forward declaration: nothing to create
+    const QString full = (FPackageName.isEmpty() ? name : FPackageName + u'_' + name).toUpper();
+    if (!reads.isEmpty()) {
+        reads.removeDuplicates();
+        NotConvertedStatement(QStringLiteral("local routine using the variables around it"), name + QStringLiteral(": ") + reads.join(QStringLiteral(", ")));
+    } else if (FUnit->LocalRoutines.contains(full)) {
+        NotConvertedStatement(QStringLiteral("second local routine of the name"), name);
+    } else {
+        FUnit->LocalRoutines.insert(full);
+        FLocalRoutines += written;
+    }
 }
 
 void TOracleToPostGre::PerformCreateView(const IXMLNode &aNode)

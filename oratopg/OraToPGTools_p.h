@@ -76,6 +76,7 @@ struct TOracleToPostGre::TUnitKnowledge {
     QHash<QString, QString> Locals;       // what the routine in hand declares: name -> Oracle type
     QHash<QString, QString> PackageCursors;   // a package's cursor -> its PostgreSQL declaration
     QSet<QString> UsedCursors;                // the cursors the routine in hand opens, fetches or loops over
+    QSet<QString> LocalRoutines;              // local routines written out of their routines in this walk, by PostgreSQL name
 };
 
 // One query being written: its lines in both dialects.
