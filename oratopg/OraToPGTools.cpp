@@ -433,6 +433,7 @@ bool TOracleToPostGre::XmlToPostgres()
     FXmlDoc->SetActive(true);
     const IXMLNode root = FXmlDoc->DocumentElement();
     FUnit->LocalRoutines.clear();
+    FRoutinePath.clear();
     if (!root.IsNull()) {
         CollectUnit(root);
         ParcurgeStatements(root);
@@ -455,7 +456,7 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     // a routine of the unit in hand, with what its own header says
     if (const TRutina *r = UnitRoutine(Name.Ora)) {
         if (parts.Count() == 1)
-            Name.PG = FPackageName.isEmpty() ? Name.Ora : FPackageName.toUpper() + u'_' + Name.Ora;
+            Name.PG = FPackageName.isEmpty() ? r->Enclosing + Name.Ora : FPackageName.toUpper() + u'_' + r->Enclosing + Name.Ora;
         else
             Name.PG = parts[parts.Count() - 2] + u'_' + parts[parts.Count() - 1];
         PGParams = r->PGParams();

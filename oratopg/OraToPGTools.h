@@ -198,7 +198,7 @@ private:
 
     // the unit
     void CollectUnit(const IXMLNode &Root);
-    void CollectRoutines(const IXMLNode &Node, int Depth);
+    void CollectRoutines(const IXMLNode &Node, int Depth, const QString &Enclosing);
     const TRutina *UnitRoutine(const QString &Name) const;
     void DeclareLocal(const QString &Name, const QString &OraType);
     QString LocalType(const QString &Name) const;
@@ -225,6 +225,7 @@ private:
     void WriteLocalRoutine(const IXMLNode &aNode, bool Function);
     void EndUnit(int BodyLine, int DeclareLine);
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
+    QString UnitName(const QString &Name) const;
     void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);
     QString UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount);
 
@@ -262,6 +263,7 @@ private:
     char FDateContext = 0;          // the other side of a comparison is a date
     QStringList FPendingGlobals;    // package variables an INTO of this statement filled
     int FUnitStart = -1;            // the line of FPGOutput where the routine in hand begins
+    QStringList FRoutinePath;       // the routine in hand, after the routines around it
     QStringList FLocalRoutines;     // the routines it declares, written out, to go before it
     QHash<QString, QString> FEnclosing;   // the variables of the routines around a local one
     QStringList FReadsEnclosing;          // those of them the local routine in hand uses

@@ -91,9 +91,11 @@ int TOracleToPostGre::TRutina::PGParams() const
 
 // ---- what the unit declares -------------------------------------------------------------------------
 
-void TOracleToPostGre::CollectUnit(const IXMLNode &Root) { CollectRoutines(Root, 0); }
+void TOracleToPostGre::CollectUnit(const IXMLNode &Root) { CollectRoutines(Root, 0, QString()); }
 
-void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth)
+// A routine declared inside another is known by its name after those of the routines around it, as
+// it is created, so that two routines may each have a local one of the same name.
+void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QString &Enclosing)
 {
     if (Depth > 50)
         return;
@@ -103,7 +105,7 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth)
             IXMLNode p = Kid(s, "create_package_body_statement");
             if (p.IsNull())
                 p = Kid(s, "create_package_statement");
-            CollectRoutines(Kid(p, "declare_section"), Depth + 1);
+            CollectRoutines(Kid(p, "declare_section"), Depth + 1, Enclosing);
         } else if (eq(type, "sstplsql_createfunction") || eq(type, "sstplsql_createprocedure")) {
             const bool function = eq(type, "sstplsql_createfunction");
             IXMLNode u = Kid(s, function ? "create_function_statement" : "create_procedure_statement");
@@ -118,6 +120,7 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth)
             TRutina r;
             r.Package = FPackageName;
             r.Name = KidText(spec, function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+            r.Enclosing = Enclosing;
             r.Function = function;
             r.ReturnType = KidText(spec, "return_datatype", "value");
             for (IXMLNode p = Kid(spec, "parameter_declaration_list", "parameter_declaration"); !p.IsNull(); p = p.NextSibling()) {
@@ -128,11 +131,11 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth)
                 param.HasDefault = !Kid(p, "default_value").IsNull();
                 r.Params.append(param);
             }
-            const QString key = FPackageName.toUpper() + u'.' + r.Name.toUpper();
+            const QString key = FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper();
             if (!forward || !FUnit->Routines.contains(key))
                 FUnit->Routines.insert(key, r);
-            CollectRoutines(Kid(spec, "declaration_section"), Depth + 1);
-            CollectRoutines(Kid(spec, "body_statement_list"), Depth + 1);
+            CollectRoutines(Kid(spec, "declaration_section"), Depth + 1, Enclosing + r.Name + u'_');
+            CollectRoutines(Kid(spec, "body_statement_list"), Depth + 1, Enclosing + r.Name + u'_');
         } else if (eq(type, "sstplsql_exceptiondecl")) {
             const QString name = KidText(s, "full_name").toUpper();
             if (!FUnit->Exceptions.contains(name))
@@ -156,8 +159,8 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth)
             FUnit->Types.insert(KidText(s, "full_name").toUpper(), QStringLiteral("REFCURSOR"));
         } else if (eq(type, "sst_block_with_label")) {
             const IXMLNode b = Kid(s, "plsql_block_statement");
-            CollectRoutines(Kid(b, "declaration_section"), Depth + 1);
-            CollectRoutines(Kid(b, "body_statement_list"), Depth + 1);
+            CollectRoutines(Kid(b, "declaration_section"), Depth + 1, Enclosing);
+            CollectRoutines(Kid(b, "body_statement_list"), Depth + 1, Enclosing);
         }
     }
 }
@@ -165,12 +168,17 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth)
 const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Name) const
 {
     const QStringList parts = Name.toUpper().split(u'.');
-    QString key;
-    if (parts.size() == 1)
-        key = FPackageName.toUpper() + u'.' + parts[0];
-    else
-        key = parts[parts.size() - 2] + u'.' + parts.last();
-    const auto it = FUnit->Routines.constFind(key);
+    if (parts.size() == 1) {
+        // the routines declared in the routine in hand, then in those around it, then the unit's
+        for (qsizetype n = FRoutinePath.size(); n >= 0; --n) {
+            const QString enclosing = n == 0 ? QString() : FRoutinePath.mid(0, n).join(u'_') + u'_';
+            const auto it = FUnit->Routines.constFind(FPackageName.toUpper() + u'.' + enclosing.toUpper() + parts[0]);
+            if (it != FUnit->Routines.constEnd())
+                return &it.value();
+        }
+        return nullptr;
+    }
+    const auto it = FUnit->Routines.constFind(parts[parts.size() - 2] + u'.' + parts.last());
     return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
 }
 
@@ -1009,12 +1017,15 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         Write(QString(), QString());
         Write(QString(), QString());
         FOraOutput->Add(header);
-        const QString full = FPackageName.isEmpty() ? name : FPackageName + u'_' + name;
+        const QString full = UnitName(name);
         FPGOutput->Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + full + u'\r' + pgParams + QStringLiteral(" AS"));
         if (!FPackageName.isEmpty())
             ListaFunctii->Add(full);
-        RecordUnit(name, oraCount, pgCount, QStringLiteral("FUNCTION"));
+        if (FRoutinePath.isEmpty())   // a local routine is called from its own routines only
+            RecordUnit(name, oraCount, pgCount, QStringLiteral("FUNCTION"));
+        FRoutinePath.append(name);
         WriteUnitBody(s, bodyLine, declareLine);
+        FRoutinePath.removeLast();
     }
     FCurrentFunctionName.clear();
     EndUnit(bodyLine, declareLine);
@@ -1072,13 +1083,16 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         Write(QString(), QString());
         Write(QString(), QString());
         FOraOutput->Add(header);
-        const QString full = FPackageName.isEmpty() ? name : FPackageName + u'_' + name;
+        const QString full = UnitName(name);
         FPGOutput->Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + full);
         FPGOutput->Add(pgParams + (outCount == 0 ? QStringLiteral(" RETURNS void AS") : QStringLiteral(" AS")));
         if (!FPackageName.isEmpty())
             ListaFunctii->Add(full);
-        RecordUnit(name, oraCount, pgCount, QStringLiteral("PROCEDURE"));
+        if (FRoutinePath.isEmpty())
+            RecordUnit(name, oraCount, pgCount, QStringLiteral("PROCEDURE"));
+        FRoutinePath.append(name);
         WriteUnitBody(s, bodyLine, declareLine);
+        FRoutinePath.removeLast();
     }
     FCurrentFunctionName.clear();
     EndUnit(bodyLine, declareLine);
@@ -1104,6 +1118,13 @@ void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &D
         FOraOutput->Add(QString());
         FOraOutput->Add(QString());
     }
+}
+
+// The PostgreSQL name of a routine written now: its package's, and those of the routines around it.
+QString TOracleToPostGre::UnitName(const QString &Name) const
+{
+    const QString enclosing = FRoutinePath.isEmpty() ? QString() : FRoutinePath.join(u'_') + u'_';
+    return FPackageName.isEmpty() ? enclosing + Name : FPackageName + u'_' + enclosing + Name;
 }
 
 // A routine converted during a harvest is recorded with its counts, unless the table knows it.
@@ -1223,7 +1244,7 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
 
     if (name.isEmpty())
         return;   // a forward declaration: nothing to create
-    const QString full = (FPackageName.isEmpty() ? name : FPackageName + u'_' + name).toUpper();
+    const QString full = UnitName(name).toUpper();
     if (!reads.isEmpty()) {
         reads.removeDuplicates();
         NotConvertedStatement(QStringLiteral("local routine using the variables around it"), name + QStringLiteral(": ") + reads.join(QStringLiteral(", ")));

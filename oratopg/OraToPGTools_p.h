@@ -62,6 +62,7 @@ struct TOracleToPostGre::TRutina {
         bool In() const { return Mode.isEmpty() || Mode.startsWith(QLatin1String("IN")); }
     };
     QString Package, Name;   // as written
+    QString Enclosing;       // a local routine's: the routines around it, each followed by "_"
     bool Function = false;
     QString ReturnType;
     QList<TParam> Params;
