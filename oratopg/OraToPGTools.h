@@ -219,6 +219,7 @@ private:
     void Write(const TStringResult &Line) { Write(Line.Ora, Line.PG); }
     TStringResult ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close);
     void WriteHandlers(const IXMLNode &ExceptionClause);
+    QString SqlCode() const;
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
     void WriteIntoGlobals();
     void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
@@ -263,6 +264,7 @@ private:
     char FDateContext = 0;          // the other side of a comparison is a date
     QStringList FPendingGlobals;    // package variables an INTO of this statement filled
     int FUnitStart = -1;            // the line of FPGOutput where the routine in hand begins
+    int FInHandler = 0;             // exception handlers the statement in hand stands in
     QStringList FRoutinePath;       // the routine in hand, after the routines around it
     QStringList FLocalRoutines;     // the routines it declares, written out, to go before it
     QHash<QString, QString> FEnclosing;   // the variables of the routines around a local one

@@ -730,6 +730,10 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         return CursorAttribute(name);
 
     const QString upper = name.toUpper();
+    if (upper == QLatin1String("SQLCODE")) {
+        r.PG = SqlCode();
+        return r;
+    }
     if (upper == QLatin1String("ROWNUM") || (upper == QLatin1String("LEVEL") && FHierarchical > 0)) {
         r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), name);
         return r;

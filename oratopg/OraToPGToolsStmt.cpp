@@ -719,9 +719,32 @@ void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
         first = false;
         Write(lead + ora.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"), lead + pg.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
         const IXMLNode list = Kid(h, "statement_list");
+        ++FInHandler;
+        struct TLeave {
+            int &Depth;
+            ~TLeave() { --Depth; }
+        } leave{FInHandler};
         if (!list.IsNull())
             ParcurgeStatements(list);
     }
+}
+
+// Oracle's SQLCODE of the error a handler caught, from the SQLSTATE PostgreSQL gives it: the
+// application's errors and the unit's own exceptions as they are raised here, the server errors
+// that the unit's handlers know by number, data errors as Oracle's VALUE_ERROR; NULL for an error
+// Oracle has no number for. Outside a handler it is 0, as on Oracle.
+QString TOracleToPostGre::SqlCode() const
+{
+    if (FInHandler == 0)
+        return QStringLiteral("0");
+    static const QString text = [] {
+        QString t = QStringLiteral("(CASE WHEN SQLSTATE LIKE 'VE%' THEN -20000 - substr(SQLSTATE, 3)::int WHEN SQLSTATE LIKE 'VX%' THEN 1");
+        // an Oracle number PostgreSQL reports as one state of its own (not 23503, which two numbers share)
+        for (int code : {100, -1, -1400, -1422, -1476, -54, -60, -1722})
+            t += QStringLiteral(" WHEN SQLSTATE = '%1' THEN %2").arg(stateOfOracleError(code)).arg(code);
+        return t + QStringLiteral(" WHEN SQLSTATE LIKE '22%' THEN -6502 END)");
+    }();
+    return text;
 }
 
 void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
