@@ -123,6 +123,7 @@ public:
     void PerformBlockWithLabelStmt(const IXMLNode &aNode);
     void PerformMergeStmt(const IXMLNode &aNode);
     void PerformExitStmt(const IXMLNode &aNode);
+    void PerformContinueStmt(const IXMLNode &aNode);
     void PerformForAllStmt(const IXMLNode &aNode);
     void PerformBasicStmt(const IXMLNode &aNode);
     void PerformForLoopStmt(const IXMLNode &aNode);

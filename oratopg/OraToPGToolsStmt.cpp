@@ -246,8 +246,12 @@ void TOracleToPostGre::Write(const QString &Ora, const QString &PG)
 
 void TOracleToPostGre::ParcurgeStatements(const IXMLNode &aNode)
 {
-    for (IXMLNode n = aNode.ChildNodes().FindNode("statement"); !n.IsNull(); n = n.NextSibling())
+    for (IXMLNode n = aNode.ChildNodes().FindNode("statement"); !n.IsNull(); n = n.NextSibling()) {
+        // a loop's label, which an EXIT of an inner loop may name
+        if (const QString label = n.Attribute("label"); !label.isEmpty())
+            Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
         PerformStmt(n);
+    }
 }
 
 void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
@@ -257,6 +261,7 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
         {QStringLiteral("sstplsql_forallstmt"), &TOracleToPostGre::PerformForAllStmt},
         {QStringLiteral("sst_closestmt"), &TOracleToPostGre::PerformCloseStmt},
         {QStringLiteral("sst_exitstmt"), &TOracleToPostGre::PerformExitStmt},
+        {QStringLiteral("sst_continuestmt"), &TOracleToPostGre::PerformContinueStmt},
         {QStringLiteral("sstmerge"), &TOracleToPostGre::PerformMergeStmt},
         {QStringLiteral("sst_block_with_label"), &TOracleToPostGre::PerformBlockWithLabelStmt},
         {QStringLiteral("sst_openforstmt"), &TOracleToPostGre::PerformOpenForStmt},
@@ -303,6 +308,11 @@ void TOracleToPostGre::PerformExceptionDecl(const IXMLNode &aNode)
 {
     const QString text = KidText(aNode, "unknown_expr");
     QString name = KidText(aNode, "full_name");
+    if (name.isEmpty() && !QString(text).remove(u' ').startsWith(QLatin1String("PRAGMAEXCEPTION_INIT("), Qt::CaseInsensitive)) {
+        // AUTONOMOUS_TRANSACTION above all: its routine's changes would stand or fall with its caller's
+        Write(text + u';', NotConverted(QStringLiteral("pragma"), text));
+        return;
+    }
     if (name.isEmpty()) {
         // PRAGMA EXCEPTION_INIT(name, code)
         const qsizetype open = text.indexOf(u'('), comma = text.indexOf(u',');
@@ -778,6 +788,19 @@ void TOracleToPostGre::PerformMergeStmt(const IXMLNode &aNode)
     FOraOutput->Add(r.Ora + u';');
 }
 
+// CONTINUE [label] [WHEN condition]: PL/pgSQL's own, with the condition converted.
+void TOracleToPostGre::PerformContinueStmt(const IXMLNode &aNode)
+{
+    const QString text = KidText(aNode, "unknown_expr").trimmed();
+    const IXMLNode c = Kid(aNode, "condition");
+    if (c.IsNull()) {
+        Write(text + u';', text + u';');
+        return;
+    }
+    const TStringResult cond = GetExpresie(c);
+    Write(text + QStringLiteral(" WHEN ") + cond.Ora + u';', text + QStringLiteral(" WHEN ") + cond.PG + u';');
+}
+
 void TOracleToPostGre::PerformExitStmt(const IXMLNode &aNode)
 {
     const IXMLNode x = Kid(aNode, "exit_statement");
@@ -789,7 +812,9 @@ void TOracleToPostGre::PerformExitStmt(const IXMLNode &aNode)
         const TStringResult cond = GetExpresie(c);
         w = {QStringLiteral(" WHEN ") + cond.Ora, QStringLiteral(" WHEN ") + cond.PG};
     }
-    Write(QStringLiteral("EXIT ") + w.Ora + u';', QStringLiteral("EXIT ") + w.PG + u';');
+    const QString label = x.Attribute("label");
+    const QString exit = label.isEmpty() ? QStringLiteral("EXIT ") : QStringLiteral("EXIT ") + label + u' ';
+    Write(exit + w.Ora + u';', exit + w.PG + u';');
 }
 
 // FORALL runs its statement once per index: a FOR loop around it.
