@@ -976,6 +976,13 @@ void TOracleToPostGre::PerformCreatePackage(const IXMLNode &aNode)
     const IXMLNode section = Kid(p, "declare_section");
     if (!section.IsNull())
         ParcurgeStatements(section);
+    // what the package body runs once in a session has nowhere to run in PostgreSQL
+    if (const IXMLNode start = Kid(p, "body_statement_list"); !start.IsNull() && !FirstChild(start).IsNull()) {
+        int count = 0;
+        for (IXMLNode st = FirstChild(start); !st.IsNull(); st = st.NextSibling())
+            ++count;
+        NotConvertedStatement(QStringLiteral("package initialisation"), QStringLiteral("%1: %2 statement(s)").arg(n).arg(count));
+    }
     FOraOutput->Add(QStringLiteral("END ") + n + QStringLiteral(" ;"));
 }
 
