@@ -14,6 +14,7 @@
 #include "tests/db/pgfixture.h"
 #include "tests/oratopg/oratopgtest.h"
 
+#include "controls/VelmActives.h"
 #include "core/VelmHolder.h"
 
 #include "platform/db/FDMemTable.h"

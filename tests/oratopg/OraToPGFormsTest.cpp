@@ -3,6 +3,7 @@
 // what is traced, and the state a conversion keeps between statements.
 #include "tests/oratopg/oratopgtest.h"
 
+#include "controls/VelmActives.h"
 #include "core/VelmHolder.h"
 
 #include "platform/rtl/Files.h"
