@@ -1,4 +1,5 @@
 #include "oratopg/OraToPGTools.h"
+#include "oratopg/OraToPGTools_p.h"
 
 #include "core/VelmGlobals.h"
 
@@ -281,19 +282,19 @@ QString AddAsKeyword(const QString &Expr, const QString &Alias)
     return Expr;
 }
 
+// Only the target column loses the alias: the value keeps its text, literals their letter case.
 QString StripSetAlias(const QString &SetItem, const QString &Alias)
 {
     if (Alias.isEmpty())
         return SetItem;
-    TStringList pieces;
-    SplitByChar(SetItem.toUpper(), u'=', pieces);
-    if (pieces.Count() != 2)
+    const qsizetype eqAt = SetItem.indexOf(u'=');
+    if (eqAt < 0)
         return SetItem;
-    QString column = pieces[0];
+    QString column = SetItem.left(eqAt);
     const qsizetype at = column.indexOf(Alias + u'.', 0, Qt::CaseInsensitive);
     if (at >= 0)
         column.remove(at, Alias.size() + 1);
-    return column + u'=' + pieces[1];
+    return column + SetItem.mid(eqAt);
 }
 
 QString PackageVariableRead(const QString &Package, const QString &Variable, const QString &TipData, const QString &ValIni)
@@ -314,7 +315,7 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
 // ---- the converter -------------------------------------------------------------------------------
 
 TOracleToPostGre::TOracleToPostGre(TComponent *)
-    : FXmlDoc(std::make_unique<TXMLDocument>())
+    : FXmlDoc(std::make_unique<TXMLDocument>()), FUnit(std::make_unique<TUnitKnowledge>())
 {
     FOraOutput = std::make_unique<TStringList>();
     FPGOutput = std::make_unique<TStringList>();
@@ -431,24 +432,13 @@ bool TOracleToPostGre::XmlToPostgres()
 {
     FXmlDoc->SetActive(true);
     const IXMLNode root = FXmlDoc->DocumentElement();
-    if (!root.IsNull())
+    FUnit->LocalRoutines.clear();
+    FRoutinePath.clear();
+    if (!root.IsNull()) {
+        CollectUnit(root);
         ParcurgeStatements(root);
+    }
     return true;
-}
-
-void TOracleToPostGre::ParcurgeStatements(const IXMLNode &aNode)
-{
-    for (IXMLNode n = aNode.ChildNodes().FindNode(QStringLiteral("statement")); !n.IsNull(); n = n.NextSibling())
-        PerformStmt(n);
-}
-
-void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
-{
-    // Stand-in until the conversion of the statement kinds is built: the line the walk writes for a
-    // kind it does not convert.
-    const QString line = QStringLiteral("--<") + aNode.Attribute(QStringLiteral("type")) + u'>';
-    FOraOutput->Add(line);
-    FPGOutput->Add(line);
 }
 
 // ---- name resolution -----------------------------------------------------------------------------
@@ -461,10 +451,22 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     if (upper == QLatin1String("STRING_AGG") || upper == QLatin1String("STRAGG3200") || upper == QLatin1String("NR1") ||
         upper == QLatin1String("NR2"))
         return false;
-    if (!FFunctii)
-        return false;
     TStringList parts;
     SplitByChar(Name.Ora, u'.', parts);
+    // a routine of the unit in hand, with what its own header says
+    if (const TRutina *r = UnitRoutine(Name.Ora)) {
+        if (parts.Count() == 1)
+            Name.PG = FPackageName.isEmpty() ? r->Enclosing + Name.Ora : FPackageName.toUpper() + u'_' + r->Enclosing + Name.Ora;
+        else
+            Name.PG = parts[parts.Count() - 2] + u'_' + parts[parts.Count() - 1];
+        PGParams = r->PGParams();
+        TipObiect = r->Function ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
+        if (OraParams)
+            *OraParams = int(r->Params.size());
+        return true;
+    }
+    if (!FFunctii)
+        return false;
     bool found = false;
     if (parts.Count() == 1) {
         found = FFunctii->FindKey({SkemaOraMartor.toUpper(), FPackageName.toUpper(), upper});

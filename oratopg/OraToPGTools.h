@@ -5,7 +5,9 @@
 #include "platform/rtl/Classes.h"
 #include "platform/xml/XMLDoc.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -100,13 +102,172 @@ public:
     bool ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams = nullptr);
     bool ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName);
 
-    // The statement walk. The conversion of each statement kind is still to be built; until then
-    // every statement is written as the walk writes a kind it does not know.
+    // ---- the statement walk
     void ParcurgeStatements(const IXMLNode &aNode);
     void PerformStmt(const IXMLNode &aNode);
+    void PerformSelectStmt(const IXMLNode &aNode);
+    void PerformInsertStmt(const IXMLNode &aNode);
+    void PerformUpdateStmt(const IXMLNode &aNode);
+    void PerformDeleteStmt(const IXMLNode &aNode);
+    void PerformCursorDeclaration(const IXMLNode &aNode);
+    void PerformFetchStmt(const IXMLNode &aNode);
+    void PerformCloseStmt(const IXMLNode &aNode);
+    void PerformOpenCursorDeclaration(const IXMLNode &aNode);
+    void PerformOpenForStmt(const IXMLNode &aNode);
+    void PerformCaseStmt(const IXMLNode &aNode);
+    void PerformLoopStmt(const IXMLNode &aNode);
+    void PerformIfStmt(const IXMLNode &aNode);
+    void PerformRaise(const IXMLNode &aNode);
+    void PerformReturnStmt(const IXMLNode &aNode);
+    void PerformExecuteImmediateStmt(const IXMLNode &aNode);
+    void PerformBlockWithLabelStmt(const IXMLNode &aNode);
+    void PerformMergeStmt(const IXMLNode &aNode);
+    void PerformExitStmt(const IXMLNode &aNode);
+    void PerformContinueStmt(const IXMLNode &aNode);
+    void PerformForAllStmt(const IXMLNode &aNode);
+    void PerformBasicStmt(const IXMLNode &aNode);
+    void PerformForLoopStmt(const IXMLNode &aNode);
+    void PerformExceptionDecl(const IXMLNode &aNode);
+
+    // ---- declarations and assignments
+    void PerformVarDecl(const IXMLNode &aNode);
+    void PerformTableTypeDecl(const IXMLNode &aNode);
+    void PerformAsignment(const IXMLNode &aNode);
+    int GetIndexOf(const QString &Cuvant) const;
+
+    // ---- packages, functions, procedures and views
+    void PerformCreatePackage(const IXMLNode &aNode);
+    void PerformCreateFunction(const IXMLNode &aNode);
+    void PerformCreateProcedure(const IXMLNode &aNode);
+    void PerformCreateView(const IXMLNode &aNode);
+
+    // ---- data changes
+    TStringResult GetInsertExpression(const IXMLNode &aNode);
+    TStringResult GetUpdateExpression(const IXMLNode &aNode);
+    TStringResult GetDeleteExpression(const IXMLNode &aNode);
+
+    // ---- expressions and calls
+    TStringResult GetInfoDinExpresie(const IXMLNode &aNode, bool isUpdateSet);
+    TStringResult GetExpresie(const IXMLNode &aNode);
+    TStringResult GetFunctionCall(const IXMLNode &aNode, bool AsStatement);
+    QString MapBuiltinName(const QString &Name) const;
+    static QString GetNodeAttribute(const IXMLNode &Node, const char *Attribute);
+    TStringResult GetAliasClause(const IXMLNode &aNode);
+    TStringResult GetTableNameAndAlias(const IXMLNode &aNode, QString &Alias);
+
+    // ---- expression nodes
+    TStringResult GetInfoColoanaSimpla(const IXMLNode &aNode, QString &ObjType, bool isUpdateSet);
+    TStringResult GetInfoConstantaSimpla(const IXMLNode &aNode);
+    TStringResult GetInfoDinExpresieBinara(const IXMLNode &aNode, const QString &defaultOp, bool isUpdateSet);
+    TStringResult GetInfoDinAssignment(const IXMLNode &aNode, bool isUpdateSet);
+    TStringResult GetInfoDinExpresieLogica(const IXMLNode &aNode);
+    TStringResult GetInfoDinExpresieConcatenare(const IXMLNode &aNode);
+    TStringResult GetInfoDinExpresie_IN(const IXMLNode &aNode);
+    TStringResult GetInfoDinExpresie_Lista(const IXMLNode &aNode, bool isUpdateSet = false);
+    TStringResult GetInfoDinBoundClause(const IXMLNode &aNode);
+    TStringResult GetInfoDinExpresieSimpleToken(const IXMLNode &aNode);
+    TStringResult GetInfoDinExpresieNull(const IXMLNode &aNode);
+    TStringResult GetInfoDinExpresieLike(const IXMLNode &aNode);
+    TStringResult GetInfoDinExpresieBetween(const IXMLNode &aNode);
+    TStringResult GetInfoDinExpresieExists(const IXMLNode &aNode);
+    TStringResult GetInfoDinExpresieRefArrow(const IXMLNode &aNode);
+    TStringResult GetInfoDinUnaryExpr(const IXMLNode &aNode, const QString &Expresie);
+    TStringResult GetInfoDinArithmeticOp(const IXMLNode &aNode);
+    TStringResult GetInfoDinFunctie(const IXMLNode &aNode);
+    TStringResult GetInfoDinCase(const IXMLNode &aNode);
+
+    // ---- queries
+    TStringResult AnalizaSelect(const IXMLNode &aNode);
+    TStringResult GetQueryExpression(const IXMLNode &QueryExpr);
+    TStringResult GetWithExpression(const IXMLNode &aNode);
+    TStringResult GetComparareSimpla(const IXMLNode &aNode);
+    TStringResult GetExpresieIntreparanteze(const IXMLNode &aNode, bool isUpdateSet);
+
+    // ---- MERGE
+    TStringResult AnalizaMerge(const IXMLNode &aNode);
 
 private:
+    struct TQueryContext;
+    struct TRutina;
+    // What the walk knows of the unit in hand besides the tables: its own routines with their
+    // parameters, the types of what its routines declare, its collection types and exceptions.
+    struct TUnitKnowledge;
+
     void WriteSetter(const QString &F, const QString &V, const QString &TipData);
     void WriteGetter(const QString &F, const QString &V, const QString &TipData, const QString &ValIni);
     void RecordGenerated(const QString &F, const QString &V, const QString &TipData, int Params);
+
+    // the unit
+    void CollectUnit(const IXMLNode &Root);
+    void CollectRoutines(const IXMLNode &Node, int Depth, const QString &Enclosing);
+    const TRutina *UnitRoutine(const QString &Name) const;
+    void DeclareLocal(const QString &Name, const QString &OraType);
+    QString LocalType(const QString &Name) const;
+    QString CollectionArray(const QString &OraType) const;
+    QString ArrayOf(const QString &OraElement) const;
+    QString PGType(const QString &OraType) const;
+    QString ExceptionCondition(const QString &Name) const;
+
+    // marks and types
+    QString NotConverted(const QString &What, const QString &Text);
+    void NotConvertedStatement(const QString &What, const QString &Text);
+    char ExpressionType(const IXMLNode &Expr);
+    char NameType(const QString &Name);
+    char CallType(const IXMLNode &Call);
+
+    // statements
+    void Write(const QString &Ora, const QString &PG);
+    void Write(const TStringResult &Line) { Write(Line.Ora, Line.PG); }
+    TStringResult ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close);
+    void WriteHandlers(const IXMLNode &ExceptionClause);
+    QString SqlCode() const;
+    bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
+    void WriteIntoGlobals();
+    void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
+    void WriteLocalRoutine(const IXMLNode &aNode, bool Function);
+    void EndUnit(int BodyLine, int DeclareLine);
+    void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
+    QString UnitName(const QString &Name) const;
+    void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);
+    QString UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount);
+
+    // expressions
+    TStringResult ConcatenationOperand(const IXMLNode &Expr);
+    TStringResult GetUnknownExpression(const IXMLNode &aNode);
+    TStringResult GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs);
+    TStringResult ConvertTrunc(const IXMLNode &Call, const QStringList &Args, const QString &OraText);
+    TStringResult ConvertKeepDenseRank(const IXMLNode &Call, const IXMLNode &Keep, const TStringResult &Aggregate, const QStringList &Args);
+    TStringResult GetOrderByList(const IXMLNode &OrderBy);
+    TStringResult GetTrimFunction(const IXMLNode &Call);
+    TStringResult GetCastFunction(const IXMLNode &Call);
+    TStringResult GetExtractFunction(const IXMLNode &Call);
+    QString MapPackageGlobalRead(const QString &PGName);
+    TStringResult CursorAttribute(const QString &Name);
+
+    // queries
+    void GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q);
+    void GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q);
+    TStringResult GetResultColumn(const IXMLNode &Column);
+    void GetTableSource(const IXMLNode &Ref, TStringResult &From, bool TopLevel);
+    void GetJoinedTable(const IXMLNode &aNode, TStringResult &From);
+    TStringResult GetSubquerySource(const IXMLNode &Ref);
+    QString NextAlias();
+    QString RownumLimit(const IXMLNode &Condition, IXMLNode &Conjunct);
+    TStringResult ConditionWithout(const IXMLNode &Condition, const IXMLNode &Skip);
+
+    // MERGE
+    TStringResult MergeInsertText(const IXMLNode &Action, const QString &TargetAlias, QString &Columns, QString &Values);
+    TStringResult MergeUpdateText(const IXMLNode &Action, const QString &TargetAlias);
+
+    std::unique_ptr<TUnitKnowledge> FUnit;
+    int FBlockDepth = 0;            // nested blocks whose declarations are the function's own
+    int FHierarchical = 0;          // inside a query with START WITH / CONNECT BY
+    char FDateContext = 0;          // the other side of a comparison is a date
+    QStringList FPendingGlobals;    // package variables an INTO of this statement filled
+    int FUnitStart = -1;            // the line of FPGOutput where the routine in hand begins
+    int FInHandler = 0;             // exception handlers the statement in hand stands in
+    QStringList FRoutinePath;       // the routine in hand, after the routines around it
+    QStringList FLocalRoutines;     // the routines it declares, written out, to go before it
+    QHash<QString, QString> FEnclosing;   // the variables of the routines around a local one
+    QStringList FReadsEnclosing;          // those of them the local routine in hand uses
 };

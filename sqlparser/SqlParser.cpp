@@ -595,9 +595,10 @@ TXNode *TSqlParser::PlsqlStatement()
 {
     TDepth depth(this);
     bool labelled = false;
+    QString label;   // a loop's: an EXIT may name it
     while (IsOp("<<")) {
         Next();
-        Name();
+        label = Name();
         ExpectOp(">>");
         labelled = true;
     }
@@ -611,10 +612,12 @@ TXNode *TSqlParser::PlsqlStatement()
         return IfStatement();
     if (Is("CASE"))
         return CaseStatement();
-    if (Is("LOOP") || Is("WHILE"))
-        return LoopStatement();
-    if (Is("FOR"))
-        return ForStatement();
+    if (Is("LOOP") || Is("WHILE") || Is("FOR")) {
+        s = Is("FOR") ? ForStatement() : LoopStatement();
+        if (labelled)
+            s->SetAttr("label", label);
+        return s;
+    }
     if (Is("FORALL"))
         return ForallStatement();
     if (AtQuery() || Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("MERGE")) {
@@ -622,10 +625,13 @@ TXNode *TSqlParser::PlsqlStatement()
     } else if (Is("EXIT") || Is("CONTINUE")) {
         const bool exit = Is("EXIT");
         Next();
+        QString label;   // of the loop it leaves
         if (AtName() && !Is("WHEN"))
-            Name();   // the label of the loop it leaves
+            label = Name();
         if (exit) {
             TXNode *e = N("exit_statement");
+            if (!label.isEmpty())
+                e->SetAttr("label", label);
             if (Accept("WHEN"))
                 e->Add(Expr("condition"));
             s = Statement("sst_exitstmt", e);

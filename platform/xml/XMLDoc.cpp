@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
+
 namespace {
 
 pugi::xml_node node(pugi::xml_node_struct *N) { return pugi::xml_node(N); }
@@ -78,6 +80,22 @@ QString IXMLNode::Attribute(const QString &Name) const
     return a ? QString::fromUtf8(a.value()) : QString();
 }
 
+QString IXMLNode::Attribute(const char *Name) const
+{
+    if (!FNode)
+        return {};
+    const pugi::xml_attribute a = node(FNode).attribute(Name);
+    return a ? QString::fromUtf8(a.value()) : QString();
+}
+
+bool IXMLNode::NameIs(const char *Name) const
+{
+    if (!FNode)
+        return false;
+    const pugi::xml_node n = node(FNode);
+    return n.type() == pugi::node_element && std::strcmp(n.name(), Name) == 0;
+}
+
 bool IXMLNode::HasAttribute(const QString &Name) const
 {
     return FNode && node(FNode).attribute(Name.toUtf8().constData());
@@ -122,6 +140,13 @@ IXMLNode IXMLNodeList::FindNode(const QString &Name) const
     if (!FParent)
         return {};
     return IXMLNode(node(FParent).child(Name.toUtf8().constData()).internal_object());
+}
+
+IXMLNode IXMLNodeList::FindNode(const char *Name) const
+{
+    if (!FParent)
+        return {};
+    return IXMLNode(node(FParent).child(Name).internal_object());
 }
 
 TXMLDocument::TXMLDocument() = default;

@@ -32,7 +32,10 @@ public:
     QString Text() const;
     // The value of the attribute; "" when it is absent or the handle is null.
     QString Attribute(const QString &Name) const;
+    QString Attribute(const char *Name) const;
     bool HasAttribute(const QString &Name) const;
+    // The element's name compared without building a string (UTF-8, letter case counts).
+    bool NameIs(const char *Name) const;
     IXMLNode NextSibling() const;
     IXMLNode ParentNode() const;   // null for the document element
     IXMLNodeList ChildNodes() const;
@@ -51,6 +54,7 @@ public:
     IXMLNode operator[](int Index) const { return Nodes(Index); }
     // The first child of that name (letter case counts); a null handle when there is none.
     IXMLNode FindNode(const QString &Name) const;
+    IXMLNode FindNode(const char *Name) const;
 
 private:
     friend class IXMLNode;

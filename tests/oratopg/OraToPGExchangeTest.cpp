@@ -42,7 +42,8 @@ TStringList *lines(TStringList &L, const QStringList &Items)
     return &L;
 }
 
-const QByteArray Tree = "<?xml version=\"1.0\"?>\n<sqlscript>\n <statement type=\"sstselect\"/>\n</sqlscript>\n";
+// a statement of a kind no walker converts, which the walk writes as its marker line
+const QByteArray Tree = "<?xml version=\"1.0\"?>\n<sqlscript>\n <statement type=\"sstfake\"/>\n</sqlscript>\n";
 
 class Exchange : public ::testing::Test {
 protected:
@@ -65,7 +66,7 @@ struct AnswerCase {
 void PrintTo(const AnswerCase &c, std::ostream *os) { *os << c.name; }
 
 const AnswerCase kAnswers[] = {
-    {"Tree", Tree, true, "sstselect"},
+    {"Tree", Tree, true, "sstfake"},
     {"Utf8WithMark", "\xEF\xBB\xBF<sqlscript><statement type=\"\xC8\x99\"/></sqlscript>", true, "ș"},
     {"Utf16WithMark", QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(u"<sqlscript><statement type=\"ț\"/></sqlscript>"), 88),
      true, "ț"},
@@ -210,10 +211,10 @@ TEST_F(Exchange, ASecondExchangeWhileOneWaitsIsRefused)
 
 TEST_F(Exchange, WalkingTwiceDoublesTheOutputAndNonXmlRaises)
 {
-    Converter.FXmlDoc->SetXMLText(QString::fromUtf8(Tree));
+    Converter.FXmlDoc->SetXMLText(QStringLiteral("<r><statement type=\"sstx\"/></r>"));
     Converter.XmlToPostgres();
     Converter.XmlToPostgres();
-    EXPECT_EQ(Converter.FPGOutput->Text(), QStringLiteral("--<sstselect>\r\n--<sstselect>\r\n"));
+    EXPECT_EQ(Converter.FPGOutput->Text(), QStringLiteral("--<sstx>\r\n--<sstx>\r\n"));
     EXPECT_EQ(Converter.FOraOutput->Count(), 2);
     Converter.FXmlDoc->SetXMLText(QStringLiteral("<sqlscript><statement>"));
     EXPECT_THROW(Converter.XmlToPostgres(), EXMLDocError);

@@ -83,15 +83,6 @@ TEST_F(WithParser, TheProgramAnswersWithTheTreeOrItsFault)
     EXPECT_EQ(OracleSqlToPostgres(QStringLiteral("SELECT FROM")), QStringLiteral("SELECT FROM"));
 }
 
-// PKG_GLOBALS with the variables its specification declares, as the declaration walk records them.
-void addGlobals(TestConverter &C)
-{
-    C.AddVariable(QStringLiteral("AnLucru"), QStringLiteral("NUMBER(4)"), QStringLiteral("2024"));
-    C.AddVariable(QStringLiteral("FirmaName"), QStringLiteral("VARCHAR2(30)"), QStringLiteral("'VELMORA'"));
-    C.AddVariable(QStringLiteral("DataStart"), QStringLiteral("DATE"));
-    C.AddVariable(QStringLiteral("Cota_TVA"), QStringLiteral("NUMBER(5,2)"), QStringLiteral("19.00"));
-}
-
 QString block(const TStringList &L, const QString &FirstLine, int Count)
 {
     for (int i = 0; i < L.Count(); ++i)
@@ -107,7 +98,6 @@ QString block(const TStringList &L, const QString &FirstLine, int Count)
 TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
 {
     TestConverter c;
-    addGlobals(c);
     auto spec = listOf(fixtureLines(QStringLiteral("pkg_globals_spec.sql")));
     auto body = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
     const int rowsBefore = c.FFunctii->RecordCount();
@@ -115,13 +105,24 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
     EXPECT_FALSE(spec);
     EXPECT_FALSE(body);
     EXPECT_FALSE(c.inGetInfoVarGlobale);
+    // the walk of the specification and the body found the package-level variables, the constant
+    // and the body's own variable, and none of the functions' variables
+    ASSERT_EQ(c.FVarGlobale->RecordCount(), 6);
+    ASSERT_TRUE(c.FVarGlobale->FindKey({QStringLiteral("COTA_TVA")}));
+    EXPECT_EQ(c.FVarGlobale->FieldByName(QStringLiteral("TipData"))->AsString(), QStringLiteral("NUMBER(5,2)"));
+    EXPECT_EQ(c.FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString(), QStringLiteral("19.00"));
+    ASSERT_TRUE(c.FVarGlobale->FindKey({QStringLiteral("DATASTART")}));
+    EXPECT_EQ(c.FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString(), QString());
     // in the order of the variables' index; GetAnLucru is the package's own and SET/GET of the
-    // others are generated, FirmaName's again although the table knows them as generated
+    // others are generated, FirmaName's again although the table knows them as generated; then the
+    // package's converted functions
     EXPECT_EQ(c.ListaFunctii->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
               QStringList({"PKG_GLOBALS_SETAnLucru", "PKG_GLOBALS_SETCota_TVA", "PKG_GLOBALS_SETDataStart", "PKG_GLOBALS_SETFirmaName",
-                           "PKG_GLOBALS_AnLucru", "PKG_GLOBALS_Cota_TVA", "PKG_GLOBALS_GETCota_TVA", "PKG_GLOBALS_DataStart",
-                           "PKG_GLOBALS_GETDataStart", "PKG_GLOBALS_FirmaName", "PKG_GLOBALS_GETFirmaName"}));
-    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 9);
+                           "PKG_GLOBALS_SETLunaLucru", "PKG_GLOBALS_SETvUltimaEroare", "PKG_GLOBALS_AnLucru", "PKG_GLOBALS_Cota_TVA",
+                           "PKG_GLOBALS_GETCota_TVA", "PKG_GLOBALS_DataStart", "PKG_GLOBALS_GETDataStart", "PKG_GLOBALS_FirmaName",
+                           "PKG_GLOBALS_GETFirmaName", "PKG_GLOBALS_LunaLucru", "PKG_GLOBALS_GETLunaLucru", "PKG_GLOBALS_vUltimaEroare",
+                           "PKG_GLOBALS_GETvUltimaEroare", "PKG_GLOBALS_GetAnLucru", "PKG_GLOBALS_GetLunaLucru", "PKG_GLOBALS_SetPerioada"}));
+    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 15);
     ASSERT_TRUE(c.FFunctii->FindKey({QStringLiteral("MARTOR"), QStringLiteral("PKG_GLOBALS"), QStringLiteral("GETCOTA_TVA")}));
     EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->AsString(), QStringLiteral("COTA_TVA"));
     EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->AsInteger(), 0);
@@ -155,17 +156,24 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
                              "  VLE_Result := COALESCE(NULLIF(current_setting('PKG_GLOBALS.Cota_TVA', true), '')::numeric, 19.00);\n"
                              "  RETURN ;\n  EXCEPTION WHEN undefined_object THEN\nVLE_Result := 19.00;\nRETURN ;\nEND;\nend;\n$BODY$\n"
                              "LANGUAGE plpgsql VOLATILE\nCOST 100;\n\n\n"));
-    // the generated text comes first, then what the walk writes of the body
-    EXPECT_EQ(c.FPGOutput->Count(), c.FPGOutput_Analiza->Count() + 1);
-    EXPECT_EQ(c.FOraOutput->Count(), 1);
+    // the generated text comes first, then the package's functions; the Oracle text is the body's
+    const int generated = c.FPGOutput_Analiza->Count();
+    ASSERT_GT(c.FPGOutput->Count(), generated);
+    for (int i = 0; i < generated; ++i)
+        ASSERT_EQ((*c.FPGOutput)[i], (*c.FPGOutput_Analiza)[i]) << i;
+    EXPECT_EQ(block(*c.FPGOutput, QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_SetPerioada"), 2).section(u'\n', 1),
+              QStringLiteral("(pAn IN numeric,pLuna IN numeric) RETURNS void AS"));
+    EXPECT_EQ((*c.FOraOutput)[0], QStringLiteral("CREATE OR REPLACE PACKAGE "));
+    EXPECT_EQ((*c.FOraOutput)[c.FOraOutput->Count() - 1], QStringLiteral("END PKG_GLOBALS ;"));
 
-    // the next package appends to what the first generated (here the same variables again)
+    // the next package appends to what the first generated (here the same variables again, the
+    // table emptied before it as the harvest empties it)
     auto spec2 = listOf(fixtureLines(QStringLiteral("pkg_globals_spec.sql")));
     auto body2 = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
-    const int generated = c.FPGOutput_Analiza->Count();
+    c.FVarGlobale->EmptyDataSet();
     ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("MARTOR"), spec2, body2));
     EXPECT_EQ(c.FPGOutput_Analiza->Count(), 2 * generated);
-    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 9);   // no row twice
+    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 15);   // no row twice
 }
 
 TEST_F(WithParser, APackageThatCannotBeReadIsReportedAndReleased)
@@ -204,10 +212,11 @@ TEST_F(PackageVariablesOnServer, GettersGiveTheInitialValueUntilSetAndSettersTak
     VL_REQUIRE_PG();
     ASSERT_TRUE(Parser.Running());
     TestConverter c;
-    addGlobals(c);
     auto spec = listOf(fixtureLines(QStringLiteral("pkg_globals_spec.sql")));
     auto body = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
     ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("MARTOR"), spec, body));
+    Conn->ExecSQL(QStringLiteral("CREATE FUNCTION raise_application_error(code numeric, msg text) RETURNS void AS "
+                                 "$$ BEGIN RAISE EXCEPTION '%', msg; END $$ LANGUAGE plpgsql"));
     Conn->ExecSQL(c.FPGOutput->Text());
 
     // never set: the declared initial value, in the variable's type
@@ -224,6 +233,13 @@ TEST_F(PackageVariablesOnServer, GettersGiveTheInitialValueUntilSetAndSettersTak
     // a DATE keeps its time of day
     EXPECT_EQ(Value("SELECT to_char(vle_result, 'YYYY-MM-DD HH24:MI:SS') FROM PKG_GLOBALS_GETDataStart(NULL, NULL)").toString(),
               QStringLiteral("2024-05-06 13:45:10"));
+
+    // the package's own procedure sets them through the same settings
+    Conn->ExecSQL(QStringLiteral("SELECT PKG_GLOBALS_SetPerioada(2025, 3)"));
+    EXPECT_EQ(Value("SELECT vle_result FROM PKG_GLOBALS_GetAnLucru(NULL, NULL)").toString(), QStringLiteral("2025"));
+    EXPECT_EQ(Value("SELECT to_char(vle_result, 'YYYY-MM-DD') FROM PKG_GLOBALS_DataStart(NULL, NULL)").toString(), QStringLiteral("2025-03-01"));
+    EXPECT_THROW(Conn->ExecSQL(QStringLiteral("SELECT PKG_GLOBALS_SetPerioada(2025, 13)")), Exception);
+    EXPECT_EQ(Value("SELECT vle_result FROM PKG_GLOBALS_GetLunaLucru(NULL, NULL)").toString(), QStringLiteral("3"));
 
     // a setting a transaction made and ended reads as empty text: the initial value again
     Conn->StartTransaction();
@@ -310,12 +326,27 @@ TEST_F(Harvest, EveryPackageFunctionAndProcedureGoesThroughTheParser)
     EXPECT_FALSE(c.inGetInfoFunctiiVLE);
     EXPECT_EQ(c.FPackageName, QString());
     EXPECT_EQ(c.FVarGlobale->RecordCount(), 0);
-    EXPECT_EQ(c.FPGOutput_Analiza->Count(), 0);   // nothing generated for the variable of no package
+    // the functions of the harvested package's variable, none for the variable of no package
+    EXPECT_TRUE(c.FPGOutput_Analiza->Text().contains(QLatin1String("CREATE OR REPLACE FUNCTION PKG_DOCUMENTE_SETgNrDocumente")));
+    EXPECT_FALSE(c.FPGOutput_Analiza->Text().contains(QLatin1String("Stale")));
+    // the converted units were recorded with what their headers say: the package's function that
+    // the table lacked, and the procedure with its OUT parameter
+    ASSERT_TRUE(c.FFunctii->FindKey({QStringLiteral("MARTOR"), QStringLiteral("PKG_DOCUMENTE"), QStringLiteral("NUMEFIRMA")}));
+    EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("OraParams"))->AsInteger(), 1);
+    EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("PGParams"))->AsInteger(), 2);
+    EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("TipObiect"))->AsString(), QStringLiteral("FUNCTION"));
+    EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->AsInteger(), 1);
+    ASSERT_TRUE(c.FFunctii->FindKey({QStringLiteral("MARTOR"), QString(), QStringLiteral("PRC_RECALC_STOCURI")}));
+    EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("PGParams"))->AsInteger(), 2);
+    EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("TipObiect"))->AsString(), QStringLiteral("PROCEDURE"));
     EXPECT_EQ(gauge->MaxValue(), 3);
     EXPECT_EQ(gauge->Progress(), 3);
-    // the units were walked: the functions' statements after the last package's
-    EXPECT_EQ(c.FPGOutput->Text(),
-              QStringLiteral("--<sstplsql_createpackage>\r\n--<sstplsql_createfunction>\r\n--<sstplsql_createprocedure>\r\n"));
+    // the units were walked: the functions after the last package's
+    const QString pg = c.FPGOutput->Text();
+    const qsizetype package = pg.indexOf(QLatin1String("CREATE OR REPLACE FUNCTION PKG_DOCUMENTE_TotalDocumente"));
+    const qsizetype function = pg.indexOf(QLatin1String("CREATE OR REPLACE FUNCTION FNC_ZILE_LUCRATOARE"));
+    const qsizetype procedure = pg.indexOf(QLatin1String("CREATE OR REPLACE FUNCTION PRC_RECALC_STOCURI"));
+    EXPECT_TRUE(package >= 0 && function > package && procedure > function) << pg.toStdString();
 }
 
 TEST_F(Harvest, AnErrorEndsItWithItsTextAndThePackageItStoppedAt)
@@ -339,7 +370,7 @@ TEST_F(Harvest, AnErrorEndsItWithItsTextAndThePackageItStoppedAt)
     EXPECT_FALSE(c.GetInfoFunctiiVLE(QStringLiteral("MARTOR"), QStringLiteral("x")));
     EXPECT_TRUE(Harness.MessageBoxes.isEmpty());
     EXPECT_EQ(fresh.Log().size(), 4);
-    EXPECT_EQ(c.FPGOutput->Text(), QStringLiteral("--<sstplsql_createfunction>\r\n"));
+    EXPECT_TRUE(c.FPGOutput->Text().startsWith(QLatin1String("\r\n\r\nCREATE OR REPLACE FUNCTION FNC_ZILE_LUCRATOARE\r(VLE_Result INOUT numeric,")));
 }
 
 }  // namespace

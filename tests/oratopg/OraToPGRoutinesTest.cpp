@@ -91,7 +91,11 @@ TEST(OraToPG, MergeHelpersForAliases)
     EXPECT_EQ(AddAsKeyword(QStringLiteral("Tab x y"), QStringLiteral("x")), QStringLiteral("TAB AS X"));
     EXPECT_EQ(AddAsKeyword(QStringLiteral("T"), QString()), QStringLiteral("T"));
     EXPECT_EQ(AddAsKeyword(QStringLiteral("T AS t"), QStringLiteral("AS t")), QStringLiteral("T AS t"));
-    EXPECT_EQ(StripSetAlias(QStringLiteral("t.a = s.a"), QStringLiteral("t")), QStringLiteral("A = S.A"));
+    // only the target column loses its alias; the value keeps its text and letter case
+    EXPECT_EQ(StripSetAlias(QStringLiteral("t.a = s.a"), QStringLiteral("t")), QStringLiteral("a = s.a"));
+    EXPECT_EQ(StripSetAlias(QStringLiteral("T.Obs = 'Recalculat t.x'"), QStringLiteral("t")), QStringLiteral("Obs = 'Recalculat t.x'"));
+    EXPECT_EQ(StripSetAlias(QStringLiteral("t.a = CASE WHEN t.b = 1 THEN 2 END"), QStringLiteral("t")),
+              QStringLiteral("a = CASE WHEN t.b = 1 THEN 2 END"));
     EXPECT_EQ(StripSetAlias(QStringLiteral("t.a = s.a"), QString()), QStringLiteral("t.a = s.a"));
     EXPECT_EQ(StripSetAlias(QStringLiteral("x = 'a=b'"), QStringLiteral("t")), QStringLiteral("x = 'a=b'"));
 }

@@ -47,8 +47,8 @@ TEST(OraToPGTables, TheFileFillsBothFunctionTablesEachWithItsIndex)
 {
     ExeFolder exe(true);
     TestConverter c;
-    EXPECT_EQ(c.FFunctii->RecordCount(), 12);
-    EXPECT_EQ(c.FFunctiiSet->RecordCount(), 12);
+    EXPECT_EQ(c.FFunctii->RecordCount(), 13);
+    EXPECT_EQ(c.FFunctiiSet->RecordCount(), 13);
     EXPECT_TRUE(c.FFunctii->FindKey({QStringLiteral("MARTOR"), QStringLiteral("PKG_DOCUMENTE"), QStringLiteral("INCHIDELUNA")}));
     EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("TipObiect"))->AsString(), QStringLiteral("PROCEDURE"));
     EXPECT_TRUE(c.FFunctiiSet->FindKey({QStringLiteral("MARTOR"), QStringLiteral("PKG_GLOBALS"), QStringLiteral("FIRMANAME")}));

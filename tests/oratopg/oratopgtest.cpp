@@ -1,6 +1,7 @@
 #include "tests/oratopg/oratopgtest.h"
 
 #include "core/VelmGlobals.h"
+#include "sqlparser/SqlExchange.h"
 
 #include "platform/rtl/Files.h"
 
@@ -112,5 +113,28 @@ void WriteFunctionTable(const QString &FileName)
     }
     t.SaveToFile(FileName, sfBinary);
 }
+
+}  // namespace oratopgtest
+
+namespace oratopgtest {
+
+QStringList ConvertLines(TestConverter &C, const QString &Oracle)
+{
+    bool ok = false;
+    const QByteArray xml = ParseSqlToXml(Oracle, &ok);
+    if (!ok)
+        return {QStringLiteral("PARSE ") + QString::fromUtf8(xml).trimmed()};
+    const int from = C.FPGOutput->Count();
+    C.FXmlDoc->SetXMLText(QString::fromUtf8(xml));
+    C.XmlToPostgres();
+    QStringList lines;
+    for (int i = from; i < C.FPGOutput->Count(); ++i)
+        lines << (*C.FPGOutput)[i];
+    return lines;
+}
+
+QString Convert(TestConverter &C, const QString &Oracle) { return ConvertLines(C, Oracle).join(QStringLiteral("\r\n")); }
+
+QString Squeezed(const QString &Text) { return Text.simplified(); }
 
 }  // namespace oratopgtest

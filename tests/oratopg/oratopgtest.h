@@ -102,4 +102,13 @@ private:
 // The function table fixture (tests/fixtures/oratopg/VLE_Functions.csv) as a memory table file.
 void WriteFunctionTable(const QString &FileName);
 
+// Oracle text parsed in this process (the parser program's own code) and walked by C: the entries
+// C's walk added to its PostgreSQL output ("PARSE" and the fault when the text does not parse), and
+// the same joined by line breaks.
+QStringList ConvertLines(TestConverter &C, const QString &Oracle);
+QString Convert(TestConverter &C, const QString &Oracle);
+// The text with every run of blanks and line breaks made one blank, for comparing converted text
+// whose layout is not the point.
+QString Squeezed(const QString &Text);
+
 }  // namespace oratopgtest

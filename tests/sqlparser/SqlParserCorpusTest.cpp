@@ -38,16 +38,16 @@ const QStringList kElements = QStringLiteral(
     "target_table then_statement_list third_expr time trim_function unary_expr unknown_expr update_statement upper_bound value "
     "variable_declaration_statement variable_name view_name when_then_clause where_clause while_statement").split(u' ');
 const QStringList kAttributes = QStringLiteral(
-    "aggregateType builtIn expr_type first is_all is_parenthesis last not object_type operator set_operator sort_order type with_as")
+    "aggregateType builtIn expr_type first is_all is_parenthesis label last not object_type operator set_operator sort_order type with_as")
                                     .split(u' ');
 const QStringList kStatementTypes = QStringLiteral(
     "sstselect sstinsert sstupdate sstdelete sstmerge sstcreateview sstplsql_createpackage sstplsql_createfunction "
     "sstplsql_createprocedure sstplsql_vardecl sstplsql_tabletypedef sstplsql_procbasicstmt sstplsql_execimmestmt "
     "sstplsql_forallstmt sst_ifstmt sst_loopstmt sst_assignstmt sst_returnstmt sst_exitstmt sst_closestmt sst_openstmt "
-    "sst_openforstmt sst_fetchstmt sst_cursordecl sst_casestmt sst_block_with_label sstl_raisestmt").split(u' ');
+    "sst_openforstmt sst_fetchstmt sst_cursordecl sst_casestmt sst_block_with_label sstl_raisestmt sst_continuestmt").split(u' ');
 // The statements no walker converts, which the converter marks as such.
 const QStringList kOtherStatementTypes = QStringLiteral(
-    "sstcommit sstrollback sstsavepoint sst_forloopstmt sst_gotostmt sst_continuestmt sstplsql_exceptiondecl sstplsql_pragma "
+    "sstcommit sstrollback sstsavepoint sst_forloopstmt sst_gotostmt sstplsql_exceptiondecl sstplsql_pragma "
     "sstplsql_subtypedecl sstplsql_recordtypedef sstplsql_refcursortypedef sstplsql_varraytypedef").split(u' ');
 const QStringList kExprTypes = QStringLiteral(
     "arithmetic_divide_t arithmetic_minus_t arithmetic_modulo_t arithmetic_plus_t arithmetic_times_t assignment_t between_t case_t "

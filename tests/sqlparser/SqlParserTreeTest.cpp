@@ -295,6 +295,9 @@ const TreeCase kPlsql[] = {
     {"ExitAndExitWhen", "LOOP EXIT WHEN x > 1; EXIT; END LOOP;", X,
      "statement[type=sst_loopstmt](loop_statement(loop(statement[type=sst_exitstmt](exit_statement(" + comparison("condition", "x", ">", "1") +
          ")) statement[type=sst_exitstmt](exit_statement))))"},
+    {"LabelsOfLoopsAndOfTheExitThatLeavesOne", "<<a>> LOOP <<b>> WHILE x < 1 LOOP EXIT a; END LOOP; END LOOP;", X,
+     "statement[type=sst_loopstmt,label=a](loop_statement(loop(statement[type=sst_loopstmt,label=b](while_statement(" +
+         comparison("condition", "x", "<", "1") + " loop(statement[type=sst_exitstmt](exit_statement[label=a])))))))"},
     {"WhileLoop", "WHILE x < 1 LOOP NULL; END LOOP;", X,
      "statement[type=sst_loopstmt](while_statement(" + comparison("condition", "x", "<", "1") + " loop(" + nullStatement() + ")))"},
     {"CursorForLoopOverAQuery", "FOR r IN (SELECT 1 FROM dual) LOOP r.a := 1; END LOOP;", {},

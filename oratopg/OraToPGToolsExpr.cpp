@@ -1,0 +1,1074 @@
+// The converter's expressions: the dispatcher by expression kind, function calls with the rewrites
+// that let Oracle's built-in functions run on PostgreSQL, and the forms of names, constants and
+// operators.
+#include "oratopg/OraToPGTools_p.h"
+
+#include <QSet>
+
+#include "core/VelmHolder.h"
+
+#include "platform/db/FDMemTable.h"
+
+using namespace oratopg;
+
+namespace {
+
+bool isSimpleText(const QString &S)
+{
+    for (QChar c : S)
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$' || c == u'#'))
+            return false;
+    return !S.isEmpty();
+}
+
+// A text that stands as one operand whatever stands around it.
+QString grouped(const QString &S) { return isSimpleText(S) ? S : u'(' + S + u')'; }
+
+// An Oracle q-quoted literal written the standard way: q'[it's]' is 'it''s'.
+QString standardLiteral(const QString &Text)
+{
+    if (Text.size() < 5 || (Text[0] != u'q' && Text[0] != u'Q') || Text[1] != u'\'')
+        return Text;
+    QString inner = Text.mid(3, Text.size() - 5);
+    inner.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + inner + u'\'';
+}
+
+// Functions of a text whose first argument Oracle turns into text when it is a number.
+bool textFunction(const QString &Upper)
+{
+    static const QSet<QString> names = {QStringLiteral("LPAD"), QStringLiteral("RPAD"), QStringLiteral("SUBSTR"),
+                                        QStringLiteral("LENGTH"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
+                                        QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("REPLACE"),
+                                        QStringLiteral("INITCAP"), QStringLiteral("TRANSLATE")};
+    return names.contains(Upper);
+}
+
+// The arguments that are a length or a position, which PostgreSQL's functions take as integers.
+bool positionArgument(const QString &Upper, int K)
+{
+    if (Upper == QLatin1String("LPAD") || Upper == QLatin1String("RPAD"))
+        return K == 2;
+    if (Upper == QLatin1String("SUBSTR"))
+        return K == 2 || K == 3;
+    return false;
+}
+
+// Oracle's date formats of TRUNC and the field of DATE_TRUNC that says the same.
+QString truncField(QString Format)
+{
+    Format = Format.toUpper();
+    if (Format.size() < 2 || !Format.startsWith(u'\'') || !Format.endsWith(u'\''))
+        return {};
+    Format = Format.mid(1, Format.size() - 2);
+    static const QHash<QString, QString> fields = {
+        {QStringLiteral("DD"), QStringLiteral("day")},      {QStringLiteral("DDD"), QStringLiteral("day")},
+        {QStringLiteral("J"), QStringLiteral("day")},       {QStringLiteral("MM"), QStringLiteral("month")},
+        {QStringLiteral("MON"), QStringLiteral("month")},   {QStringLiteral("MONTH"), QStringLiteral("month")},
+        {QStringLiteral("RM"), QStringLiteral("month")},    {QStringLiteral("YYYY"), QStringLiteral("year")},
+        {QStringLiteral("SYYYY"), QStringLiteral("year")},  {QStringLiteral("YYY"), QStringLiteral("year")},
+        {QStringLiteral("YY"), QStringLiteral("year")},     {QStringLiteral("Y"), QStringLiteral("year")},
+        {QStringLiteral("YEAR"), QStringLiteral("year")},   {QStringLiteral("SYEAR"), QStringLiteral("year")},
+        {QStringLiteral("Q"), QStringLiteral("quarter")},   {QStringLiteral("IW"), QStringLiteral("week")},
+        {QStringLiteral("HH"), QStringLiteral("hour")},     {QStringLiteral("HH12"), QStringLiteral("hour")},
+        {QStringLiteral("HH24"), QStringLiteral("hour")},   {QStringLiteral("MI"), QStringLiteral("minute")},
+    };
+    return fields.value(Format);
+}
+
+// The type a CAST names, with its length, precision and scale kept: they are what the cast does.
+QString castType(const QString &Type)
+{
+    QString t = Type.toUpper();
+    t.remove(u' ');
+    const qsizetype open = t.indexOf(u'(');
+    const QString base = open < 0 ? t : t.left(open);
+    QString args = open < 0 ? QString() : t.mid(open);
+    args.remove(QLatin1String("CHAR")).remove(QLatin1String("BYTE"));
+    if (base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL"))
+        return QStringLiteral("numeric") + (args == QLatin1String("(*)") ? QString() : args);
+    if (base == QLatin1String("VARCHAR2") || base == QLatin1String("VARCHAR") || base == QLatin1String("NVARCHAR2"))
+        return QStringLiteral("varchar") + args;
+    if (base == QLatin1String("CHAR") || base == QLatin1String("NCHAR"))
+        return QStringLiteral("char") + args;
+    if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("PLS_INTEGER"))
+        return QStringLiteral("integer");
+    return OraTypeToPGType(Type);
+}
+
+}  // namespace
+
+namespace oratopg {
+
+QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QString &With)
+{
+    const qsizetype at = Text.indexOf(What, 0, Qt::CaseInsensitive);
+    return at < 0 ? Text : Text.left(at) + With + Text.mid(at + What.size());
+}
+
+QString CommentText(QString Text)
+{
+    Text.replace(QLatin1String("*/"), QLatin1String("* /")).replace(QLatin1String("/*"), QLatin1String("/ *"));
+    return Text.simplified();
+}
+
+bool IsInteger(const QString &Text)
+{
+    bool ok = false;
+    Text.trimmed().toInt(&ok);
+    return ok;
+}
+
+}  // namespace oratopg
+
+// ---- marks -----------------------------------------------------------------------------------------
+
+QString TOracleToPostGre::NotConverted(const QString &What, const QString &Text)
+{
+    const QString text = CommentText(Text);
+    TraceMessage(QStringLiteral("OraToPG: not converted (") + What + QStringLiteral("): "), text);
+    return QStringLiteral("/* not converted (") + What + QStringLiteral("): ") + text + QStringLiteral(" */");
+}
+
+void TOracleToPostGre::NotConvertedStatement(const QString &What, const QString &Text)
+{
+    FPGOutput->Add(NotConverted(What, Text));
+}
+
+// ---- types -----------------------------------------------------------------------------------------
+
+// What the converter can tell of an expression's type: 'D' a date, 'N' a number, 'S' a text, 0 when
+// it cannot tell (a column, a field of a record).
+char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
+{
+    const QString k = Expr.Attribute("expr_type");
+    if (eq(k, "simple_constant_t")) {
+        const QString v = KidText(Kid(Expr, "constant_expr"), "literal", "value").toUpper();
+        if (v.startsWith(u'\'') || v.startsWith(QLatin1String("Q'")) || v.startsWith(QLatin1String("N'")))
+            return 'S';
+        if (v.startsWith(QLatin1String("DATE")) || v.startsWith(QLatin1String("TIMESTAMP")))
+            return 'D';
+        if (!v.isEmpty() && (v[0].isDigit() || v[0] == u'.'))
+            return 'N';
+        return 0;
+    }
+    if (eq(k, "simple_object_name_t"))
+        return NameType(KidText(Kid(Expr, "column_referenced_expr", "objectName"), "full_name"));
+    if (eq(k, "function_t"))
+        return CallType(Kid(Expr, "functionCall_expr", "functionCall"));
+    if (eq(k, "parenthesis_t"))
+        return ExpressionType(Kid(Expr, "parenthesis_expr", "first_expr"));
+    if (eq(k, "concatenate_t"))
+        return 'S';
+    if (eq(k, "unary_minus_t") || eq(k, "unary_plus_t") || eq(k, "arithmetic_times_t") || eq(k, "arithmetic_divide_t") ||
+        eq(k, "arithmetic_modulo_t"))
+        return 'N';
+    if (eq(k, "arithmetic_plus_t") || eq(k, "arithmetic_minus_t")) {
+        const IXMLNode b = Kid(Expr, "binary_expr");
+        const char l = ExpressionType(Kid(b, "first_expr")), r = ExpressionType(Kid(b, "second_expr"));
+        if (eq(k, "arithmetic_minus_t") && l == 'D' && r == 'D')
+            return 'N';
+        return l == 'D' || r == 'D' ? 'D' : (l == 'N' || r == 'N') ? 'N' : 0;
+    }
+    if (eq(k, "case_t")) {
+        const IXMLNode c = Kid(Expr, "case_expr");
+        for (IXMLNode w = Kid(c, "when_then_clause"); !w.IsNull(); w = w.NextSibling())
+            if (w.NameIs("when_then_clause"))
+                if (const char t = ExpressionType(Kid(w, "result_expression")))
+                    return t;
+        return ExpressionType(Kid(c, "else_expression"));
+    }
+    return 0;
+}
+
+char TOracleToPostGre::NameType(const QString &Name)
+{
+    const QString u = Name.toUpper();
+    if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("CURRENT_DATE") ||
+        u == QLatin1String("CURRENT_TIMESTAMP"))
+        return 'D';
+    if (u == QLatin1String("ROWNUM") || u == QLatin1String("LEVEL"))
+        return 'N';
+    QString type = LocalType(Name);
+    if (type.isEmpty()) {
+        QString pkg;
+        if (!ResolveVariableType(Name, type, pkg))
+            return 0;
+    }
+    type = type.toUpper();
+    if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP")))
+        return 'D';
+    bool scale;
+    if (IsNumericType(type, scale) || type.startsWith(QLatin1String("BINARY_")) || type.startsWith(QLatin1String("FLOAT")))
+        return 'N';
+    if (type.contains(QLatin1String("CHAR")) || type.startsWith(QLatin1String("CLOB")) || type.startsWith(QLatin1String("LONG")))
+        return 'S';
+    return 0;
+}
+
+char TOracleToPostGre::CallType(const IXMLNode &Call)
+{
+    const QString name = KidText(Kid(Call, "functionName"), "full_name");
+    const QString u = name.toUpper();
+    static const QSet<QString> dates = {QStringLiteral("TO_DATE"), QStringLiteral("ADD_MONTHS"), QStringLiteral("LAST_DAY"),
+                                        QStringLiteral("NEXT_DAY"), QStringLiteral("TO_TIMESTAMP"), QStringLiteral("SYSDATE")};
+    static const QSet<QString> texts = {
+        QStringLiteral("TO_CHAR"), QStringLiteral("SUBSTR"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
+        QStringLiteral("TRIM"), QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("LPAD"),
+        QStringLiteral("RPAD"), QStringLiteral("REPLACE"), QStringLiteral("INITCAP"), QStringLiteral("CHR"),
+        QStringLiteral("CONCAT"), QStringLiteral("TRANSLATE"), QStringLiteral("LISTAGG"), QStringLiteral("REGEXP_REPLACE"),
+        QStringLiteral("REGEXP_SUBSTR")};
+    static const QSet<QString> numbers = {
+        QStringLiteral("TO_NUMBER"), QStringLiteral("LENGTH"), QStringLiteral("INSTR"), QStringLiteral("MOD"),
+        QStringLiteral("ABS"), QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
+        QStringLiteral("SIGN"), QStringLiteral("FLOOR"), QStringLiteral("CEIL"), QStringLiteral("BITAND"),
+        QStringLiteral("POWER"), QStringLiteral("SQRT"), QStringLiteral("EXTRACT"), QStringLiteral("MONTHS_BETWEEN")};
+    if (dates.contains(u))
+        return 'D';
+    if (texts.contains(u))
+        return 'S';
+    if (numbers.contains(u))
+        return 'N';
+    const IXMLNode args = Kid(Call, "generic_function", "functionArgs");
+    const IXMLNode first = Kid(args, "expression");
+    if (u == QLatin1String("TRUNC") || u == QLatin1String("ROUND")) {
+        const char t = ExpressionType(first);
+        return t == 'D' ? 'D' : 'N';
+    }
+    if (u == QLatin1String("NVL") || u == QLatin1String("COALESCE") || u == QLatin1String("GREATEST") ||
+        u == QLatin1String("LEAST") || u == QLatin1String("MAX") || u == QLatin1String("MIN") || u == QLatin1String("NULLIF")) {
+        for (IXMLNode a = first; !a.IsNull(); a = a.NextSibling())
+            if (const char t = ExpressionType(a))
+                return t;
+        return 0;
+    }
+    if (u == QLatin1String("DECODE")) {
+        IXMLNode a = first;
+        for (int i = 0; i < 2 && !a.IsNull(); ++i)
+            a = a.NextSibling();
+        return ExpressionType(a);
+    }
+    if (eq(Call.Attribute("type"), "cast_t")) {
+        const QString t = KidText(Kid(Call, "cast_function"), "datatype", "value").toUpper();
+        return t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")) ? 'D'
+               : t.contains(QLatin1String("CHAR"))                                            ? 'S'
+               : t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("INTEGER")) ? 'N'
+                                                                                                  : 0;
+    }
+    if (const TRutina *r = UnitRoutine(name); r && r->Function) {
+        const QString rt = r->ReturnType.toUpper();
+        bool scale;
+        return rt.startsWith(QLatin1String("DATE")) ? 'D' : IsNumericType(rt, scale) ? 'N' : rt.contains(QLatin1String("CHAR")) ? 'S' : 0;
+    }
+    return 0;
+}
+
+// ---- the dispatcher --------------------------------------------------------------------------------
+
+TStringResult TOracleToPostGre::GetExpresie(const IXMLNode &aNode) { return GetInfoDinExpresie(aNode, false); }
+
+TStringResult TOracleToPostGre::GetInfoDinExpresie(const IXMLNode &aNode, bool isUpdateSet)
+{
+    const QString k = aNode.Attribute("expr_type");
+    if (k.isEmpty())
+        return {};
+    if (eq(k, "ref_arrow_t"))
+        return GetInfoDinExpresieRefArrow(aNode);
+    if (eq(k, "null_t"))
+        return GetInfoDinExpresieNull(aNode);
+    if (eq(k, "exists_t"))
+        return GetInfoDinExpresieExists(aNode);
+    if (eq(k, "between_t"))
+        return GetInfoDinExpresieBetween(aNode);
+    if (eq(k, "simple_source_token_t"))
+        return GetInfoDinExpresieSimpleToken(aNode);
+    if (eq(k, "pattern_matching_t"))
+        return GetInfoDinExpresieLike(aNode);
+    if (eq(k, "concatenate_t"))
+        return GetInfoDinExpresieConcatenare(aNode);
+    if (eq(k, "list_t"))
+        return GetInfoDinExpresie_Lista(aNode, isUpdateSet);
+    if (eq(k, "in_t"))
+        return GetInfoDinExpresie_IN(aNode);
+    if (eq(k, "assignment_t"))
+        return GetInfoDinAssignment(aNode, isUpdateSet);
+    if (k.startsWith(QLatin1String("logical")))
+        return GetInfoDinExpresieLogica(aNode);
+    if (eq(k, "simple_object_name_t")) {
+        QString objType;
+        return GetInfoColoanaSimpla(aNode, objType, isUpdateSet);
+    }
+    if (eq(k, "simple_comparison_t"))
+        return GetComparareSimpla(aNode);
+    if (eq(k, "simple_constant_t"))
+        return GetInfoConstantaSimpla(aNode);
+    if (eq(k, "function_t"))
+        return GetInfoDinFunctie(aNode);
+    if (eq(k, "case_t"))
+        return GetInfoDinCase(aNode);
+    if (eq(k, "arithmetic_minus_t") || eq(k, "arithmetic_plus_t") || eq(k, "arithmetic_times_t") || eq(k, "arithmetic_divide_t") ||
+        eq(k, "arithmetic_modulo_t"))
+        return GetInfoDinArithmeticOp(aNode);
+    if (eq(k, "unary_minus_t"))
+        return GetInfoDinUnaryExpr(aNode, QStringLiteral("-"));
+    if (eq(k, "unary_plus_t"))
+        return GetInfoDinUnaryExpr(aNode, QStringLiteral("+"));
+    if (eq(k, "unary_prior_t"))
+        return GetInfoDinUnaryExpr(aNode, QStringLiteral("prior"));
+    if (eq(k, "subquery_t")) {
+        const IXMLNode s = Kid(aNode, "subquery_expr");
+        return s.IsNull() ? TStringResult() : AnalizaSelect(s);
+    }
+    if (eq(k, "parenthesis_t"))
+        return GetExpresieIntreparanteze(aNode, isUpdateSet);
+    if (eq(k, "unknown_t"))
+        return GetUnknownExpression(aNode);
+    return {};
+}
+
+// What the tree keeps only as text: the outer-join sign, analytic functions and the rest. None of it
+// is PostgreSQL as written, so it is marked; the outer-join sign leaves its column, so that the
+// query still runs (as an inner join).
+TStringResult TOracleToPostGre::GetUnknownExpression(const IXMLNode &aNode)
+{
+    TStringResult r;
+    r.Ora = KidText(aNode, "unknown_expr");
+    if (r.Ora.endsWith(QLatin1String("(+)"))) {
+        r.PG = r.Ora.left(r.Ora.size() - 3).trimmed() + u' ' + NotConverted(QStringLiteral("outer join sign"), r.Ora);
+        return r;
+    }
+    if (r.Ora.startsWith(QLatin1String("USING"), Qt::CaseInsensitive)) {
+        r.PG = r.Ora;   // JOIN ... USING (columns) reads alike in both
+        return r;
+    }
+    const bool analytic = r.Ora.contains(QLatin1String(" OVER"), Qt::CaseInsensitive) || r.Ora.contains(QLatin1String(")OVER"), Qt::CaseInsensitive);
+    r.PG = QStringLiteral("NULL ") + NotConverted(analytic ? QStringLiteral("analytic function") : QStringLiteral("expression"), r.Ora);
+    return r;
+}
+
+QString TOracleToPostGre::GetNodeAttribute(const IXMLNode &Node, const char *Attribute) { return Node.Attribute(Attribute); }
+
+TStringResult TOracleToPostGre::GetAliasClause(const IXMLNode &aNode)
+{
+    const IXMLNode name = Kid(aNode, "object_name", "full_name");
+    if (aNode.IsNull() || name.IsNull())
+        return {};
+    const QString alias = name.Text();
+    const QString text = (aNode.Attribute("with_as").toUpper() == QLatin1String("TRUE") ? QStringLiteral(" AS ") : QStringLiteral(" ")) + alias;
+    return {text, text};
+}
+
+TStringResult TOracleToPostGre::GetTableNameAndAlias(const IXMLNode &aNode, QString &Alias)
+{
+    TStringResult r;
+    Alias.clear();
+    const IXMLNode name = Kid(aNode, "table_name", "full_name");
+    if (!name.IsNull())
+        r += name.Text();
+    const IXMLNode alias = Kid(aNode, "alias_clause");
+    if (!alias.IsNull()) {
+        const TStringResult a = GetAliasClause(alias);
+        r += a;
+        Alias = a.PG.trimmed();
+    }
+    return r;
+}
+
+QString TOracleToPostGre::MapBuiltinName(const QString &Name) const
+{
+    const QString u = Name.toUpper();
+    if (u == QLatin1String("LISTAGG"))
+        return QStringLiteral("STRING_AGG");
+    if (u == QLatin1String("NVL"))
+        return QStringLiteral("COALESCE");
+    if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP"))
+        return QStringLiteral("CURRENT_TIMESTAMP");
+    static const char *const dictionary[][2] = {{"COLUMN_ID", "ORDINAL_POSITION"},
+                                                {"DATA_PRECISION", "NUMERIC_PRECISION"},
+                                                {"DATA_SCALE", "NUMERIC_SCALE"},
+                                                {"DATA_LENGTH", "CHARACTER_MAXIMUM_LENGTH"}};
+    for (const auto &d : dictionary)
+        if (Name.contains(QLatin1String(d[0])))
+            return ReplaceFirstNoCase(Name, QLatin1String(d[0]), QLatin1String(d[1]));
+    return Name;
+}
+
+// ---- function calls --------------------------------------------------------------------------------
+
+TStringResult TOracleToPostGre::GetInfoDinFunctie(const IXMLNode &aNode)
+{
+    const IXMLNode parent = aNode.ParentNode();
+    return GetFunctionCall(Kid(aNode, "functionCall_expr"), parent.NameIs("plsql_basic_statement"));
+}
+
+TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsStatement)
+{
+    TStringResult r;
+    const IXMLNode f = Kid(aNode, "functionCall");
+    if (f.IsNull())
+        return r;
+    const QString t = f.Attribute("type");
+    const IXMLNode fn = Kid(f, "functionName");
+    if (fn.IsNull())
+        return r;
+    const QString n = KidText(fn, "full_name");
+    TStringResult name{n, {}};
+    int pgParams = 0, oraParams = 0;
+    QString kind;
+    const bool found = ResolveFunctionName(name, pgParams, kind, &oraParams);
+    const QString p = name.PG;
+    const QString pu = p.toUpper();
+    r.Ora = n;
+    r.PG = found ? p : MapBuiltinName(p);
+
+    QStringList args;
+    bool hasArgs = false;
+    if (eq(t, "unknown_t") || eq(t, "chr_t")) {
+        // an element of a collection, which is an array here
+        const QString elementOf = LocalType(n);
+        if (!elementOf.isEmpty() && !CollectionArray(elementOf).isEmpty()) {
+            const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
+            r.Ora += a.Ora;
+            r.PG = n + u'[' + args.join(QStringLiteral("][")) + u']';
+            return r;
+        }
+        const TStringResult a = GetGenericArguments(f, pu, args, hasArgs);
+        r.Ora += a.Ora;
+        r.PG += a.PG;
+        if (pu == QLatin1String("STRAGG3200"))
+            r.PG = ReplaceFirstNoCase(r.PG, QStringLiteral("STRAGG3200"), QStringLiteral("STRING_AGG"));
+        // the rewrites that replace the whole call
+        if (pu == QLatin1String("TO_CHAR") && args.size() == 1)
+            r.PG = u'(' + args[0] + QStringLiteral(")::varchar");
+        else if (pu == QLatin1String("TO_NUMBER") && args.size() == 1)
+            r.PG = u'(' + args[0] + QStringLiteral(")::numeric");
+        else if (pu == QLatin1String("TRUNC") && !args.isEmpty())
+            r.PG = ConvertTrunc(f, args, r.PG).PG;
+        else if (pu == QLatin1String("DECODE") && args.size() >= 3) {
+            // NULL matches NULL in DECODE, which = never does
+            QString s = QStringLiteral("CASE \r");
+            for (qsizetype i = 1; i <= args.size() - 1; i += 2) {
+                if (i == args.size() - 1)
+                    s += QStringLiteral(" ELSE  ") + args[i];
+                else
+                    s += QStringLiteral(" WHEN  ") + grouped(args[0]) + QStringLiteral(" IS NOT DISTINCT FROM ") + grouped(args[i]) +
+                         QStringLiteral(" THEN ") + args[i + 1];
+            }
+            r.PG = s + QStringLiteral(" END ");
+        } else if (pu == QLatin1String("BITAND") && args.size() >= 2)
+            r.PG = QStringLiteral("(CAST(") + args[0] + QStringLiteral(" AS INTEGER) & ") + args[1] + u')';
+
+        if (found) {
+            const QString padded = PadCallWithNulls(r.PG, int(args.size()), oraParams, pgParams, kind);
+            if (AsStatement) {
+                r.PG = QStringLiteral("PERFORM ") + padded;
+                if (kind == QLatin1String("PROCEDURE") && !UnitRoutine(n))
+                    TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), n);
+            } else {
+                r.PG = QStringLiteral("(SELECT ") + p + QStringLiteral(".VLE_RESULT FROM ") + padded + u')';
+            }
+        } else {
+            if (AsStatement) {
+                r.PG = QStringLiteral("PERFORM ") + r.PG;
+                TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), n);
+            }
+            if (!hasArgs)
+                r.PG += QStringLiteral("()");
+        }
+    } else if (eq(t, "trim_t")) {
+        r += GetTrimFunction(f);
+    } else if (eq(t, "extract_t")) {
+        r += GetExtractFunction(f);
+    } else if (eq(t, "cast_t")) {
+        r += GetCastFunction(f);
+    }
+
+    const IXMLNode keep = Kid(f, "keep_dense_rank");
+    if (!keep.IsNull())
+        r = ConvertKeepDenseRank(f, keep, r, args);
+    return r;
+}
+
+// The argument list of an ordinary call, "(" to ")", with the casts and renames PostgreSQL needs;
+// Args receives each argument's PostgreSQL text before any cast.
+TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs)
+{
+    TStringResult r;
+    HasArgs = false;
+    const IXMLNode fa = Kid(Call, "generic_function", "functionArgs");
+    if (fa.IsNull())
+        return r;
+    HasArgs = true;
+    r += QStringLiteral("(");
+    const QString aggregate = Call.Attribute("aggregateType");
+    if (eq(aggregate, "DISTINCT"))
+        r += QStringLiteral("DISTINCT ");
+    const bool listagg = PUpper == QLatin1String("LISTAGG");
+    int k = 0;
+    for (IXMLNode arg = Kid(fa, "expression"); !arg.IsNull(); arg = arg.NextSibling()) {
+        ++k;
+        if (k > 1)
+            r += QStringLiteral(", ");
+        const TStringResult a = GetInfoDinExpresie(arg, false);
+        r.Ora += a.Ora;
+        if (PUpper == QLatin1String("PKG_CARNETEDOC_SOLVENUMARDOC") && k == 2)
+            r.PG += u'(' + a.PG + QStringLiteral(")::character varying");
+        else if (PUpper == QLatin1String("ROUND") && k == 1)
+            r.PG += u'(' + a.PG + QStringLiteral(")::numeric");
+        else if (PUpper == QLatin1String("ROUND") && k > 1)
+            r.PG += IsInteger(a.PG) ? a.PG : u'(' + a.PG + QStringLiteral(")::int");
+        else if (listagg && k == 1 && ExpressionType(arg) != 'S')
+            r.PG += u'(' + a.PG + QStringLiteral(")::varchar");   // STRING_AGG takes text only
+        else if (k == 1 && textFunction(PUpper) && ExpressionType(arg) == 'N')
+            r.PG += grouped(a.PG) + QStringLiteral("::varchar");   // Oracle turns the number into text itself
+        else if (k > 1 && positionArgument(PUpper, k) && !IsInteger(a.PG))
+            r.PG += u'(' + a.PG + QStringLiteral(")::int");   // lengths and positions are integers here
+        else
+            r.PG += a.PG;
+        Args.append(a.PG);
+    }
+    r.Ora += u')';
+    if (PUpper == QLatin1String("STRAGG3200")) {
+        r.PG += QStringLiteral(",','");
+    } else if (PUpper == QLatin1String("STRING_AGG") && Args.size() == 1) {
+        r.PG += QStringLiteral(",','");
+    } else if (listagg) {
+        if (Args.size() == 1)
+            r.PG += QStringLiteral(",''");   // no separator given: none
+        const IXMLNode order = Kid(Call, "order_by_clause");
+        if (!order.IsNull()) {
+            const TStringResult o = GetOrderByList(order);
+            r.Ora += QStringLiteral(" WITHIN GROUP (ORDER BY ") + o.Ora + u')';
+            r.PG += QStringLiteral(" ORDER BY ") + o.PG;
+        }
+    }
+    r.PG += u')';
+    return r;
+}
+
+// TRUNC of a date cuts it to the day, or to the field its format names; of a number it stays
+// TRUNC. The type decides, where the converter can tell it: a declared variable or parameter, a
+// date function, or the other side of the comparison the call stands in.
+TStringResult TOracleToPostGre::ConvertTrunc(const IXMLNode &Call, const QStringList &Args, const QString &Text)
+{
+    const IXMLNode first = Kid(Call, "generic_function", "functionArgs", "expression");
+    const char type = ExpressionType(first);
+    if (!(type == 'D' || (type == 0 && FDateContext == 'D')))
+        return {{}, Text};
+    QString field = QStringLiteral("day");
+    if (Args.size() > 1) {
+        field = truncField(Args[1]);
+        if (field.isEmpty())
+            return {{}, QStringLiteral("DATE_TRUNC('day', ") + Args[0] + QStringLiteral(") ") +
+                            NotConverted(QStringLiteral("TRUNC format"), Args[1])};
+    }
+    return {{}, QStringLiteral("DATE_TRUNC('") + field + QStringLiteral("', ") + Args[0] + u')'};
+}
+
+// MAX(x) KEEP (DENSE_RANK LAST ORDER BY d) is the greatest x of the rows that rank last by d: the
+// first element of the x ordered by d the other way round and then by x. The aggregate stays an
+// aggregate, so the query keeps its grouping.
+TStringResult TOracleToPostGre::ConvertKeepDenseRank(const IXMLNode &Call, const IXMLNode &Keep, const TStringResult &Aggregate,
+                                                     const QStringList &Args)
+{
+    TStringResult r = Aggregate;
+    const bool last = Keep.Attribute("last").toUpper() == QLatin1String("TRUE");
+    r.Ora += QStringLiteral("KEEP (Dense_Rank ") + (last ? QStringLiteral(" LAST ") : QStringLiteral(" FIRST "));
+    const IXMLNode order = Kid(Keep, "order_by_clause");
+    QStringList keys;
+    if (!order.IsNull()) {
+        r.Ora += QStringLiteral(" ORDER BY ") + GetOrderByList(order).Ora;
+        for (IXMLNode item = Kid(order, "order_by_item"); !item.IsNull(); item = item.NextSibling()) {
+            if (!item.NameIs("order_by_item"))
+                continue;
+            QString key = GetInfoDinExpresie(Kid(item, "sort_key"), false).PG;
+            QString sort = item.Attribute("sort_order").toUpper();
+            if (sort == QLatin1String("NONE"))
+                sort.clear();
+            if (last) {
+                const bool desc = sort.startsWith(QLatin1String("DESC"));
+                QString nulls;
+                if (sort.contains(QLatin1String("NULLS FIRST")))
+                    nulls = QStringLiteral(" NULLS LAST");
+                else if (sort.contains(QLatin1String("NULLS LAST")))
+                    nulls = QStringLiteral(" NULLS FIRST");
+                sort = (desc ? QStringLiteral("ASC") : QStringLiteral("DESC")) + nulls;
+            }
+            keys << (sort.isEmpty() ? key : key + u' ' + sort);
+        }
+    }
+    r.Ora += QStringLiteral(") ");
+    const QString fn = KidText(Kid(Call, "functionName"), "full_name").toUpper();
+    if (Args.size() != 1 || (fn != QLatin1String("MAX") && fn != QLatin1String("MIN"))) {
+        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("KEEP of an aggregate other than MAX and MIN"), r.Ora);
+        return r;
+    }
+    keys << Args[0] + (fn == QLatin1String("MAX") ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS LAST"));
+    r.PG = QStringLiteral("(array_agg(") + Args[0] + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", ")) + QStringLiteral("))[1]");
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetOrderByList(const IXMLNode &OrderBy)
+{
+    TStringResult r;
+    const int n = CountChildNodesNamed(OrderBy, QStringLiteral("order_by_item"));
+    int written = 0;
+    for (IXMLNode item = FirstChild(OrderBy); !item.IsNull(); item = item.NextSibling()) {
+        if (!item.NameIs("order_by_item"))
+            continue;
+        QString s = item.Attribute("sort_order");
+        if (eq(s, "none"))
+            s.clear();
+        const TStringResult k = GetInfoDinExpresie(Kid(item, "sort_key"), false);
+        r.Ora += k.Ora + u' ' + s;
+        r.PG += k.PG + u' ' + s;
+        if (++written < n)
+            r += QStringLiteral(", ");
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetTrimFunction(const IXMLNode &Call)
+{
+    TStringResult r;
+    const IXMLNode t = Kid(Call, "trim_function");
+    if (t.IsNull())
+        return r;
+    r += QStringLiteral("( ");
+    const QString side = t.Attribute("type");
+    const IXMLNode character = Kid(t, "expression");
+    if (!side.isEmpty())
+        r += side + u' ';
+    if (!character.IsNull())
+        r += GetInfoDinExpresie(character, false);
+    if (!side.isEmpty() || !character.IsNull())
+        r += QStringLiteral(" FROM ");
+    const IXMLNode source = Kid(t, "source_expr");
+    if (!source.IsNull())
+        r += GetInfoDinExpresie(source, false);
+    r += QStringLiteral(")");
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetCastFunction(const IXMLNode &Call)
+{
+    TStringResult r;
+    const IXMLNode c = Kid(Call, "cast_function");
+    if (c.IsNull())
+        return r;
+    r += QStringLiteral("( ");
+    r += GetInfoDinExpresie(Kid(c, "expression"), false);
+    const IXMLNode value = Kid(c, "datatype", "value");
+    if (!value.IsNull()) {
+        r.Ora += QStringLiteral(" AS ") + value.Text();
+        r.PG += QStringLiteral(" AS ") + castType(value.Text());
+    }
+    r += QStringLiteral(")");
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetExtractFunction(const IXMLNode &Call)
+{
+    TStringResult r;
+    const IXMLNode x = Kid(Call, "extract_function");
+    if (x.IsNull())
+        return r;
+    r += QStringLiteral("( ") + KidText(x, "time");
+    const IXMLNode e = Kid(x, "expression");
+    if (!e.IsNull()) {
+        r += QStringLiteral(" FROM ");
+        r += GetInfoDinExpresie(e, false);
+    }
+    r += QStringLiteral(")");
+    return r;
+}
+
+// ---- names and constants ---------------------------------------------------------------------------
+
+// c%FOUND and c%NOTFOUND say what FOUND says after the FETCH or the data change before them; the
+// other attributes have no PostgreSQL form.
+TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
+{
+    const QString attribute = Name.mid(Name.indexOf(u'%') + 1).toUpper();
+    if (attribute == QLatin1String("NOTFOUND"))
+        return {Name, QStringLiteral("(NOT FOUND)")};
+    if (attribute == QLatin1String("FOUND"))
+        return {Name, QStringLiteral("FOUND")};
+    return {Name, QStringLiteral("NULL ") + NotConverted(QStringLiteral("cursor attribute"), Name)};
+}
+
+TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QString &ObjType, bool isUpdateSet)
+{
+    TStringResult r;
+    const bool statement = aNode.ParentNode().NameIs("plsql_basic_statement");
+    const IXMLNode o = Kid(aNode, "column_referenced_expr", "objectName");
+    if (o.IsNull())
+        return r;
+    ObjType = o.Attribute("object_type");
+    const IXMLNode p = Kid(o, "part_name");
+    const IXMLNode f = Kid(o, "full_name");
+    if (f.IsNull())
+        return r;
+    const QString name = f.Text();
+    r.Ora = r.PG = name;
+    const bool column = eq(ObjType, "column");
+    if (column || eq(ObjType, "unknown"))
+        r.PG = MapBuiltinName(name);
+    if (column) {
+        if (isUpdateSet && !p.IsNull())
+            r.PG = p.Text();
+        r.PG.remove(u'"');
+    }
+    if (!FEnclosing.isEmpty()) {
+        const QString head = name.section(u'.', 0, 0).toUpper();
+        if (LocalType(head).isEmpty() && FEnclosing.contains(head))
+            FReadsEnclosing << head;
+    }
+    if (inAnalizaElementLeft)
+        return r;
+    if (name.contains(u'%'))
+        return CursorAttribute(name);
+
+    const QString upper = name.toUpper();
+    if (upper == QLatin1String("SQLCODE")) {
+        r.PG = SqlCode();
+        return r;
+    }
+    if (upper == QLatin1String("ROWNUM") || (upper == QLatin1String("LEVEL") && FHierarchical > 0)) {
+        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), name);
+        return r;
+    }
+    const bool local = !LocalType(name).isEmpty();
+    if (!local) {
+        // a collection's size and ends
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot > 0) {
+            const QString owner = name.left(dot), member = upper.mid(dot + 1);
+            if (!CollectionArray(LocalType(owner)).isEmpty()) {
+                if (member == QLatin1String("COUNT") || member == QLatin1String("LAST"))
+                    r.PG = QStringLiteral("coalesce(cardinality(") + owner + QStringLiteral("), 0)");
+                else if (member == QLatin1String("FIRST"))
+                    r.PG = QStringLiteral("1");
+                else
+                    r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("collection method"), name);
+                return r;
+            }
+        }
+        QString tip, package;
+        if (!inGetInfoVarGlobale && ResolveVariableType(name, tip, package)) {
+            QString variable = name;
+            const qsizetype at = variable.indexOf(package + u'.', 0, Qt::CaseInsensitive);
+            if (at >= 0)
+                variable.remove(at, package.size() + 1);
+            QString initial;
+            if (package == FPackageName && FVarGlobale && FVarGlobale->FindKey({variable.toUpper()}))
+                initial = FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
+            r.PG = PackageVariableRead(package, variable, tip, initial);
+            return r;
+        }
+        TStringResult fn{name, {}};
+        int pgParams = 0, oraParams = 0;
+        QString kind;
+        if (ResolveFunctionName(fn, pgParams, kind, &oraParams)) {
+            const QString padded = PadCallWithNulls(fn.PG, 0, oraParams, pgParams, kind);
+            if (statement) {
+                r.PG = QStringLiteral("PERFORM ") + padded;
+            } else {
+                const QString getter = MapPackageGlobalRead(fn.PG);
+                r.PG = !getter.isEmpty() ? getter : QStringLiteral("(SELECT ") + fn.PG + QStringLiteral(".VLE_RESULT FROM ") + padded + u')';
+            }
+            return r;
+        }
+        if (statement) {
+            r.PG = QStringLiteral("PERFORM ") + r.PG + QStringLiteral("()");
+            TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), name);
+            return r;
+        }
+    }
+    // sequences, whatever their names
+    if (upper.endsWith(QLatin1String(".NEXTVAL")))
+        r.PG = QStringLiteral("NEXTVAL('") + upper.left(upper.size() - 8) + QStringLiteral("')");
+    else if (upper.endsWith(QLatin1String(".CURRVAL")))
+        r.PG = QStringLiteral("CURRVAL('") + upper.left(upper.size() - 8) + QStringLiteral("')");
+    return r;
+}
+
+QString TOracleToPostGre::MapPackageGlobalRead(const QString &PGName)
+{
+    const QString u = PGName.toUpper();
+    static const char *const fixed[][2] = {
+        {"PKG_GLOBALS_GETANLUCRU", "current_setting('PKG_GLOBALS.ANLUCRU', true)::numeric"},
+        {"PKG_GLOBALS_GETLUNALUCRU", "current_setting('PKG_GLOBALS.LUNALUCRU', true)::numeric"},
+        {"PKG_GLOBALS_GETUSERID", "current_setting('PKG_GLOBALS.USERID', true)::numeric"},
+        {"PKG_GLOBALS_GETSUBUNITATE", "current_setting('PKG_GLOBALS.SUBUNITATE', true)::numeric"},
+        {"PKG_CARNETEDOC_GETMACHETACURENTA", "current_setting('PKG_CARNETEDOC.MACHETACURENTA', true)::numeric"},
+    };
+    for (const auto &g : fixed)
+        if (u.contains(QLatin1String(g[0])))
+            return QLatin1String(g[1]);
+    TStringList parts;
+    SplitByChar(u, u'_', parts);
+    if (parts.Count() <= 2 || parts[0] != QLatin1String("PKG") || !parts[2].startsWith(QLatin1String("GET")))
+        return {};
+    QString v = parts[2] + (parts.Count() > 3 ? parts[3] : QString());
+    for (int i = 4; i < parts.Count(); ++i)
+        v += u'_' + parts[i];
+    v = ReplaceFirstNoCase(v, QStringLiteral("GET"), QString());
+    const QString k = parts[0] + u'_' + parts[1];
+    // the table read from the file is indexed by variable; the rows of getters generated since are
+    // only in the function table
+    TFDMemTable *table = FFunctiiSet.get();
+    const QVariantList key{SkemaOraMartor.toUpper(), k, v};
+    if (!table || !table->FindKey(key)) {
+        table = FFunctii.get();
+        if (!table || !table->Locate(QStringLiteral("NumeSkema;NumePacket;NumeVarGlobala"), QVariant(key)))
+            return {};
+    }
+    if (table->FieldByName(QStringLiteral("PGParams"))->AsInteger() != 2)
+        return {};
+    const QString tip = table->FieldByName(QStringLiteral("TipData"))->AsString();
+    return QStringLiteral("current_setting('") + k + u'.' + v + QStringLiteral("', true)") +
+           (tip.contains(QLatin1String("NUMBER")) ? QStringLiteral("::numeric") : QString());
+}
+
+TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
+{
+    const IXMLNode v = Kid(Kid(aNode, "constant_expr"), "literal", "value");
+    if (v.IsNull())
+        return {};
+    TStringResult r{v.Text(), standardLiteral(v.Text())};
+    // type names in dynamic DDL; a text may name both
+    r.PG.replace(QStringLiteral("NUMBER("), QStringLiteral("NUMERIC("), Qt::CaseInsensitive);
+    r.PG.replace(QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), Qt::CaseInsensitive);
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const IXMLNode &aNode)
+{
+    const QString t = KidText(aNode, "unknown_expr");
+    return {t, t};
+}
+
+// ---- operators -------------------------------------------------------------------------------------
+
+// An operand of "||": NULL gives way to the other side as on Oracle, and what is not text becomes
+// text the way Oracle would turn it (dates by the day, everything else by its plain form).
+TStringResult TOracleToPostGre::ConcatenationOperand(const IXMLNode &Expr)
+{
+    TStringResult a = GetInfoDinExpresie(Expr, false);
+    if (eq(Expr.Attribute("expr_type"), "simple_constant_t")) {
+        if (a.PG.toUpper() == QLatin1String("NULL"))
+            a.PG = QStringLiteral("''");
+        return a;
+    }
+    const QString u = a.PG.toUpper();
+    const char type = ExpressionType(Expr);
+    QString typed;
+    if (type == 'S')
+        typed = a.PG;
+    else if (type == 'D' || (type == 0 && u.contains(QLatin1String("DATA"))))
+        typed = QStringLiteral("To_Char(") + a.PG + QStringLiteral(",'dd.mm.yyyy')");
+    else
+        typed = grouped(a.PG) + QStringLiteral("::varchar");
+    a.PG = QStringLiteral("coalesce(") + typed + QStringLiteral(",'')");
+    return a;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const IXMLNode &aNode, const QString &defaultOp, bool isUpdateSet)
+{
+    TStringResult r;
+    QString op = defaultOp.isEmpty() ? aNode.Attribute("operator") : defaultOp;
+    if (op == QLatin1String("IN") && aNode.Attribute("not").toUpper() == QLatin1String("TRUE"))
+        op = QStringLiteral("NOT IN");
+    const bool concat = op == QLatin1String("||");
+    const IXMLNode first = Kid(aNode, "first_expr");
+    if (!first.IsNull()) {
+        const QString t1 = first.Attribute("expr_type");
+        TStringResult left;
+        if (concat && !eq(t1, "concatenate_t")) {
+            left = ConcatenationOperand(first);
+        } else {
+            inAnalizaElementLeft = eq(t1, "simple_object_name_t") && op == QLatin1String("=");
+            struct TReset {
+                bool &Flag;
+                ~TReset() { Flag = false; }
+            } reset{inAnalizaElementLeft};
+            left = GetInfoDinExpresie(first, isUpdateSet);
+        }
+        r += left;
+    }
+    const IXMLNode second = Kid(aNode, "second_expr");
+    if (!second.IsNull()) {
+        const TStringResult right = concat ? ConcatenationOperand(second) : GetInfoDinExpresie(second, false);
+        r.Ora += u' ' + op + u' ' + right.Ora;
+        if (right.PG.startsWith(QLatin1String("LIMIT"), Qt::CaseInsensitive))
+            r.PG += u' ' + right.PG;
+        else
+            r.PG += u' ' + op + u' ' + right.PG;
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinAssignment(const IXMLNode &aNode, bool isUpdateSet)
+{
+    return GetInfoDinExpresieBinara(Kid(aNode, "assignment_expr"), QStringLiteral("="), isUpdateSet);
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresie_IN(const IXMLNode &aNode)
+{
+    return GetInfoDinExpresieBinara(Kid(aNode, "in_expr"), QStringLiteral("IN"), false);
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresieLike(const IXMLNode &aNode)
+{
+    const IXMLNode like = Kid(aNode, "like_expr");
+    TStringResult r = GetInfoDinExpresieBinara(like, QStringLiteral("LIKE"), false);
+    const IXMLNode escape = Kid(like, "third_expr");
+    if (!escape.IsNull()) {
+        r += QStringLiteral(" ESCAPE ");
+        r += GetInfoDinExpresie(escape, false);
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresieRefArrow(const IXMLNode &aNode)
+{
+    return GetInfoDinExpresieBinara(Kid(aNode, "binary_expr"), QString(), false);
+}
+
+// Date arithmetic: Oracle adds days to a date and gives days between two dates; PostgreSQL's
+// timestamps add intervals and give intervals.
+TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const IXMLNode &aNode)
+{
+    const IXMLNode b = Kid(aNode, "binary_expr");
+    const QString op = b.Attribute("operator");
+    if (op == QLatin1String("+") || op == QLatin1String("-")) {
+        const IXMLNode first = Kid(b, "first_expr"), second = Kid(b, "second_expr");
+        const char l = ExpressionType(first), rt = ExpressionType(second);
+        const bool days = (l == 'D' && rt != 'D') || (op == QLatin1String("+") && rt == 'D' && l != 'D');
+        if (days || (op == QLatin1String("-") && l == 'D' && rt == 'D')) {
+            const TStringResult a = GetInfoDinExpresie(first, false), c = GetInfoDinExpresie(second, false);
+            TStringResult r{a.Ora + u' ' + op + u' ' + c.Ora, {}};
+            if (!days)
+                r.PG = QStringLiteral("(extract(epoch FROM (") + a.PG + QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)");
+            else if (l == 'D')
+                r.PG = u'(' + a.PG + u' ' + op + u' ' + grouped(c.PG) + QStringLiteral(" * interval '1 day')");
+            else
+                r.PG = u'(' + c.PG + QStringLiteral(" + ") + grouped(a.PG) + QStringLiteral(" * interval '1 day')");
+            return r;
+        }
+    }
+    return GetInfoDinExpresieBinara(b, QString(), false);
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const IXMLNode &aNode)
+{
+    if (eq(aNode.Attribute("expr_type"), "logical_not_t")) {
+        TStringResult r{QStringLiteral(" NOT "), QStringLiteral(" NOT ")};
+        r += GetInfoDinExpresieBinara(Kid(aNode, "not_expr"), QString(), false);
+        return r;
+    }
+    return GetInfoDinExpresieBinara(Kid(aNode, "binary_expr"), QString(), false);
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresieConcatenare(const IXMLNode &aNode) { return GetInfoDinExpresieLogica(aNode); }
+
+TStringResult TOracleToPostGre::GetInfoDinExpresieNull(const IXMLNode &aNode)
+{
+    const IXMLNode n = Kid(aNode, "null_expr");
+    TStringResult r = GetInfoDinExpresieBinara(n, QString(), false);
+    r += n.Attribute("not").toUpper() == QLatin1String("TRUE") ? QStringLiteral(" IS NOT NULL ") : QStringLiteral(" IS NULL ");
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinUnaryExpr(const IXMLNode &aNode, const QString &Expresie)
+{
+    TStringResult r;
+    r += Expresie == QLatin1String("prior") ? Expresie + u' ' : Expresie;
+    r += GetInfoDinExpresieBinara(Kid(aNode, "unary_expr"), QString(), false);
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresie_Lista(const IXMLNode &aNode, bool isUpdateSet)
+{
+    const IXMLNode list = Kid(aNode, "list_expr", "expression_list");
+    if (list.IsNull())
+        return {QStringLiteral("()"), QStringLiteral("()")};
+    TStringResult r{QStringLiteral("("), QStringLiteral("(")};
+    const int n = CountChildNodesNamed(list, QStringLiteral("expression"));
+    int written = 0;
+    for (IXMLNode item = FirstChild(list); !item.IsNull(); item = item.NextSibling()) {
+        // the columns of a SET (a, b) = (...) lose their table as a single column does
+        r += GetInfoDinExpresie(item, isUpdateSet);
+        if (++written < n)
+            r += QStringLiteral(", ");
+    }
+    r += QStringLiteral(")");
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinBoundClause(const IXMLNode &aNode)
+{
+    const IXMLNode lower = Kid(aNode, "lower_bound"), upper = Kid(aNode, "upper_bound");
+    if (lower.IsNull() || upper.IsNull())
+        return {};
+    TStringResult r = GetInfoDinExpresie(lower, false);
+    r += QStringLiteral("..");
+    r += GetInfoDinExpresie(upper, false);
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresieBetween(const IXMLNode &aNode)
+{
+    const IXMLNode b = Kid(aNode, "between_expr");
+    const IXMLNode a = Kid(b, "first_expr"), lo = Kid(b, "second_expr"), hi = Kid(b, "third_expr");
+    if (a.IsNull() || lo.IsNull() || hi.IsNull())
+        return {};
+    const char saved = FDateContext;
+    FDateContext = ExpressionType(lo) == 'D' || ExpressionType(hi) == 'D' ? 'D' : 0;
+    TStringResult r = GetInfoDinExpresie(a, false);
+    FDateContext = ExpressionType(a) == 'D' ? 'D' : saved;
+    r += QStringLiteral(" BETWEEN ");
+    r += GetInfoDinExpresie(lo, false);
+    r += QStringLiteral(" AND ");
+    r += GetInfoDinExpresie(hi, false);
+    FDateContext = saved;
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresieExists(const IXMLNode &aNode)
+{
+    TStringResult r{QStringLiteral(" EXISTS "), QStringLiteral(" EXISTS ")};
+    r += AnalizaSelect(Kid(aNode, "exists_expr"));
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinCase(const IXMLNode &aNode)
+{
+    const IXMLNode c = Kid(aNode, "case_expr");
+    if (c.IsNull())
+        return {};
+    const IXMLNode input = Kid(c, "input_expression");
+    const TStringResult in = input.IsNull() ? TStringResult() : GetInfoDinExpresie(input, false);
+    TStringResult branches, otherwise;
+    for (IXMLNode k = FirstChild(c); !k.IsNull(); k = k.NextSibling()) {
+        if (k.NameIs("when_then_clause")) {
+            const IXMLNode s = Kid(k, "search_expression"), res = Kid(k, "result_expression");
+            const TStringResult w = s.IsNull() ? TStringResult() : GetExpresie(s);
+            const TStringResult t = res.IsNull() ? TStringResult() : GetInfoDinExpresie(res, false);
+            if (!(w.Ora + t.Ora).isEmpty()) {
+                branches.Ora += QStringLiteral(" WHEN ") + w.Ora + QStringLiteral(" THEN ") + t.Ora + CRLF;
+                branches.PG += QStringLiteral(" WHEN ") + w.PG + QStringLiteral(" THEN ") + t.PG + CRLF;
+            }
+        } else if (k.NameIs("else_expression")) {
+            otherwise = GetInfoDinExpresie(k, false);
+        }
+    }
+    TStringResult r{QStringLiteral("CASE ") + in.Ora + CRLF + branches.Ora, QStringLiteral("CASE ") + in.PG + CRLF + branches.PG};
+    if (!otherwise.Ora.isEmpty()) {
+        r.Ora += QStringLiteral(" ELSE ") + otherwise.Ora;
+        r.PG += QStringLiteral(" ELSE ") + otherwise.PG;
+    }
+    r += CRLF + QStringLiteral(" END ");
+    return r;
+}

@@ -1,0 +1,589 @@
+// The converter's queries: SELECT with its clauses, set operations, WITH lists, joins, the simple
+// comparison and the parenthesised expression.
+#include "oratopg/OraToPGTools_p.h"
+
+#include <QSet>
+
+using namespace oratopg;
+
+namespace {
+
+bool mentionsRownum(const IXMLNode &Node)
+{
+    if (Node.NameIs("full_name"))
+        return Node.Text().compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0;
+    for (IXMLNode k = FirstChild(Node); !k.IsNull(); k = k.NextSibling())
+        if (mentionsRownum(k))
+            return true;
+    return false;
+}
+
+// An aggregate of the query itself (not of a subquery in it), which a LIMIT would come after.
+bool hasAggregate(const IXMLNode &Node)
+{
+    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
+                                             QStringLiteral("MIN"), QStringLiteral("AVG"), QStringLiteral("LISTAGG"),
+                                             QStringLiteral("STDDEV"), QStringLiteral("VARIANCE")};
+    if (Node.NameIs("subquery_expr") || Node.NameIs("query_table_reference"))
+        return false;
+    if (Node.NameIs("functionName"))
+        return aggregates.contains(KidText(Node, "full_name").toUpper());
+    for (IXMLNode k = FirstChild(Node); !k.IsNull(); k = k.NextSibling())
+        if (hasAggregate(k))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TStringResult TOracleToPostGre::AnalizaSelect(const IXMLNode &aNode)
+{
+    TStringResult r;
+    const IXMLNode cte = Kid(aNode, "cte_list");
+    if (!cte.IsNull())
+        r += GetWithExpression(cte);
+    const IXMLNode q = Kid(aNode, "query_expression");
+    if (!q.IsNull())
+        r += GetQueryExpression(q);
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetQueryExpression(const IXMLNode &QueryExpr)
+{
+    TStringResult r;
+    TQueryContext q;
+    q.Paren = QueryExpr.Attribute("is_parenthesis").toUpper() == QLatin1String("TRUE");
+    const IXMLNode cte = Kid(QueryExpr, "cte_list");
+    if (!cte.IsNull())
+        r += GetWithExpression(cte);
+    const IXMLNode spec = Kid(QueryExpr, "query_specification");
+    if (!spec.IsNull())
+        GetQuerySpecification(spec, q);
+    else if (const IXMLNode b = Kid(QueryExpr, "binary_query_expression"); !b.IsNull())
+        GetBinaryQueryExpression(b, q);
+    r.Ora += q.Ora.join(CRLF);
+    r.PG += q.PG.join(CRLF);
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetWithExpression(const IXMLNode &aNode)
+{
+    TStringResult r{QStringLiteral("WITH ") + CRLF, QStringLiteral("WITH ") + CRLF};
+    const int n = CountChildNodesNamed(aNode, QStringLiteral("cte"));
+    int written = 0;
+    for (IXMLNode c = FirstChild(aNode); !c.IsNull(); c = c.NextSibling()) {
+        if (!c.NameIs("cte"))
+            continue;
+        const QString name = KidText(c, "expression_name", "full_name");
+        const IXMLNode body = Kid(c, "select_statement");
+        const TStringResult b = body.IsNull() ? TStringResult() : AnalizaSelect(body);
+        r.Ora += name + QStringLiteral(" AS ") + CRLF + b.Ora;
+        r.PG += name + QStringLiteral(" AS ") + CRLF + b.PG;
+        if (++written < n)
+            r += QStringLiteral(", ");
+        r += CRLF;
+    }
+    return r;
+}
+
+QString TOracleToPostGre::NextAlias()
+{
+    if (FLastAlias == 0)
+        FLastAlias = 64;
+    ++FLastAlias;
+    // A_PG .. Z_PG, then AA_PG, AB_PG ...: past the alphabet the letters go on as column names do
+    int n = FLastAlias - 65;
+    QString letters;
+    do {
+        letters.prepend(QChar(u'A' + n % 26));
+        n = n / 26 - 1;
+    } while (n >= 0);
+    return letters + QStringLiteral("_PG");
+}
+
+TStringResult TOracleToPostGre::GetSubquerySource(const IXMLNode &Ref)
+{
+    TStringResult r;
+    const IXMLNode q = Kid(Ref, "query_table_reference");
+    if (q.IsNull())
+        return r;
+    r += AnalizaSelect(q);
+    const IXMLNode alias = Kid(q, "alias_clause");
+    if (!alias.IsNull())
+        r += GetAliasClause(alias);
+    else
+        r.PG += u' ' + NextAlias();   // PostgreSQL requires one, Oracle does not
+    return r;
+}
+
+void TOracleToPostGre::GetTableSource(const IXMLNode &Ref, TStringResult &From, bool TopLevel)
+{
+    const QString type = Ref.Attribute("type");
+    if (eq(type, "objectname")) {
+        const IXMLNode named = Kid(Ref, "named_table_reference");
+        if (!named.IsNull()) {
+            QString alias;
+            From += GetTableNameAndAlias(named, alias);
+        }
+        if (TopLevel && From.PG.contains(QLatin1String("USER_TAB_COLUMNS"), Qt::CaseInsensitive))
+            From.PG = ReplaceFirstNoCase(From.PG, QStringLiteral("USER_TAB_COLUMNS"), QStringLiteral("information_schema.columns"));
+    } else if (eq(type, "join")) {
+        GetJoinedTable(Ref, From);
+    } else if (eq(type, "subquery")) {
+        From += GetSubquerySource(Ref);
+    } else if (const QString text = KidText(Ref, "unknown_expr"); !text.isEmpty()) {
+        From.Ora += text;
+        From.PG += NotConverted(QStringLiteral("table source"), text);
+    }
+}
+
+void TOracleToPostGre::GetJoinedTable(const IXMLNode &aNode, TStringResult &From)
+{
+    const IXMLNode j = Kid(aNode, "joined_table");
+    if (j.IsNull())
+        return;
+    QString kind = j.Attribute("type");
+    if (kind.toUpper() == QLatin1String("LEFTOUTER"))
+        kind = QStringLiteral("left");
+    const QString keyword = CRLF + kind.toUpper() + QStringLiteral(" JOIN ");
+    auto side = [&](const IXMLNode &Ref, bool Second) {
+        const QString type = Ref.Attribute("type");
+        if (eq(type, "objectname")) {
+            QString alias;
+            if (Second)
+                From += keyword;
+            From += GetTableNameAndAlias(Kid(Ref, "named_table_reference"), alias);
+        } else if (eq(type, "subquery")) {
+            if (Second)
+                From += keyword;
+            From += GetSubquerySource(Ref);
+        } else {
+            if (Second)
+                From += keyword;
+            GetJoinedTable(Ref, From);
+        }
+    };
+    side(Kid(j, "first_table_reference"), false);
+    side(Kid(j, "second_table_reference"), true);
+    const IXMLNode condition = Kid(j, "join_condition");
+    if (!condition.IsNull()) {
+        const TStringResult c = GetExpresie(condition);
+        if (c.Ora.startsWith(QLatin1String("USING"), Qt::CaseInsensitive)) {
+            From += u' ' + c.Ora;
+        } else {
+            From.Ora += QStringLiteral(" ON ") + c.Ora;
+            From.PG += QStringLiteral(" ON ") + ReplaceFirstNoCase(c.PG, QStringLiteral("AND LIMIT"), QStringLiteral("limit"));
+        }
+    }
+}
+
+TStringResult TOracleToPostGre::GetResultColumn(const IXMLNode &Column)
+{
+    TStringResult r;
+    const IXMLNode e = Kid(Column, "expression");
+    if (!e.IsNull())
+        r = GetInfoDinExpresie(e, false);
+    else if (const IXMLNode c = Kid(Column, "condition"); !c.IsNull())
+        r = GetExpresie(c);
+    const IXMLNode aliasNode = Kid(Column, "alias_clause");
+    if (aliasNode.IsNull())
+        return r;
+    const TStringResult a = GetAliasClause(aliasNode);
+    r.Ora += a.Ora;
+    QString alias = a.PG.trimmed().toUpper();
+    if (alias.startsWith(QLatin1String("AS ")))
+        alias = alias.mid(3);
+    alias.remove(u'"');
+    alias.replace(u' ', u'_');
+    // always with AS: a bare label may not be any word PostgreSQL reserves
+    r.PG += QStringLiteral(" AS ") + alias;
+    return r;
+}
+
+// The conjunct of an AND chain that limits the rows by ROWNUM: ROWNUM < n, ROWNUM <= n or
+// ROWNUM = 1. Its LIMIT text, or "" when the condition has none.
+QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conjunct)
+{
+    const QString k = Condition.Attribute("expr_type");
+    if (eq(k, "logical_and_t")) {
+        const IXMLNode b = Kid(Condition, "binary_expr");
+        for (const char *side : {"first_expr", "second_expr"}) {
+            const QString limit = RownumLimit(Kid(b, side), Conjunct);
+            if (!limit.isEmpty())
+                return limit;
+        }
+        return {};
+    }
+    if (!eq(k, "simple_comparison_t"))
+        return {};
+    const IXMLNode c = Kid(Condition, "comparison_expr");
+    if (nameOf(Kid(c, "first_expr")).toUpper() != QLatin1String("ROWNUM"))
+        return {};
+    const IXMLNode second = Kid(c, "second_expr");
+    if (mentionsRownum(second))
+        return {};
+    const QString op = c.Attribute("type");
+    const QString n = GetInfoDinExpresie(second, false).PG;
+    QString limit;
+    if (op == QLatin1String("<="))
+        limit = n;
+    else if (op == QLatin1String("<"))
+        limit = IsInteger(n) ? QString::number(n.trimmed().toInt() - 1) : u'(' + n + QStringLiteral(") - 1");
+    else if (op == QLatin1String("=") && n.trimmed() == QLatin1String("1"))
+        limit = QStringLiteral("1");
+    if (!limit.isEmpty())
+        Conjunct = Condition;
+    return limit;
+}
+
+// The condition in Oracle's text, and in PostgreSQL's without one conjunct of its AND chain.
+TStringResult TOracleToPostGre::ConditionWithout(const IXMLNode &Condition, const IXMLNode &Skip)
+{
+    if (Condition == Skip)
+        return {GetExpresie(Condition).Ora, {}};
+    if (!eq(Condition.Attribute("expr_type"), "logical_and_t"))
+        return GetExpresie(Condition);
+    const IXMLNode b = Kid(Condition, "binary_expr");
+    const TStringResult l = ConditionWithout(Kid(b, "first_expr"), Skip), r = ConditionWithout(Kid(b, "second_expr"), Skip);
+    TStringResult c{l.Ora + QStringLiteral(" AND ") + r.Ora, l.PG};
+    if (!l.PG.isEmpty() && !r.PG.isEmpty())
+        c.PG += QStringLiteral(" AND ");
+    c.PG += r.PG;
+    return c;
+}
+
+void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q)
+{
+    const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause");
+    if (!hierarchy.IsNull())
+        ++FHierarchical;
+    struct TLeave {
+        int &Depth;
+        bool On;
+        ~TLeave()
+        {
+            if (On)
+                --Depth;
+        }
+    } leave{FHierarchical, !hierarchy.IsNull()};
+
+    const IXMLNode bulk = Kid(Spec, "into_clause");
+    // 1. select list
+    TStringResult list;
+    QStringList bulkColumns;
+    bool bulkStar = false;
+    bool firstColumn = true;
+    for (IXMLNode c = Kid(Spec, "select_list", "result_column"); !c.IsNull(); c = c.NextSibling()) {
+        TStringResult col;
+        if (bulk.IsNull()) {
+            col = GetResultColumn(c);
+        } else {
+            // each column collected into an array under a name of its own
+            const IXMLNode e = Kid(c, "expression");
+            col = e.IsNull() ? GetResultColumn(c) : GetInfoDinExpresie(e, false);
+            col.Ora += GetAliasClause(Kid(c, "alias_clause")).Ora;
+            bulkStar = bulkStar || col.PG.trimmed() == QLatin1String("*") || col.PG.endsWith(QLatin1String(".*"));
+            bulkColumns << QStringLiteral("c%1").arg(bulkColumns.size() + 1);
+            col.PG += QStringLiteral(" AS ") + bulkColumns.last();
+        }
+        if (col.Ora.isEmpty())
+            continue;
+        if (!firstColumn)
+            list += QStringLiteral(", ");
+        firstColumn = false;
+        list += col;
+    }
+    // 2. INTO list
+    TStringResult into;
+    bool firstInto = true;
+    for (IXMLNode e = Kid(Spec, "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
+        const QString name = KidText(Kid(e, "column_referenced_expr", "objectName"), "full_name");
+        if (name.isEmpty())
+            continue;
+        if (!firstInto)
+            into += QStringLiteral(", ");
+        firstInto = false;
+        into.Ora += name;
+        QString tip, package;
+        if (LocalType(name).isEmpty() && ResolveVariableType(name, tip, package)) {
+            // a package variable: read into a local of its own, handed to its setter after the statement
+            const QString variable = ReplaceFirstNoCase(name, package + u'.', QString());
+            const QString local = QStringLiteral("glb_") + (package == FPackageName ? variable : package + u'_' + variable);
+            into.PG += local;
+            const QString entry = local + u'|' + tip;
+            if (FIntoVarGlobale->IndexOf(entry) < 0)
+                FIntoVarGlobale->Add(entry);
+            FPendingGlobals << local + u'|' + package + u'|' + variable;
+        } else {
+            into.PG += name;
+        }
+    }
+    // 3. INTO clause (BULK COLLECT)
+    TStringResult intoClause;
+    if (!bulk.IsNull()) {
+        const IXMLNode l = Kid(bulk, "expression_list");
+        const int n = CountChildNodesNamed(l, QStringLiteral("expression"));
+        int written = 0;
+        for (IXMLNode e = FirstChild(l); !e.IsNull(); e = e.NextSibling()) {
+            intoClause += GetInfoDinExpresie(e, false);
+            if (++written < n)
+                intoClause += QStringLiteral(", ");
+        }
+    }
+    // 4. FROM
+    TStringResult from;
+    bool firstFrom = true;
+    for (IXMLNode t = Kid(Spec, "from_clause", "table_reference"); !t.IsNull(); t = t.NextSibling()) {
+        if (!firstFrom)
+            from += QStringLiteral(", ");
+        firstFrom = false;
+        GetTableSource(t, from, true);
+    }
+    // 5. WHERE, and the ROWNUM conjunct that becomes LIMIT
+    const IXMLNode conditionNode = Kid(Spec, "where_clause", "condition");
+    TStringResult where;
+    QString limit;
+    if (!conditionNode.IsNull()) {
+        IXMLNode conjunct;
+        // ROWNUM counts rows before they are grouped, a LIMIT after: only a plain query takes one
+        if (Kid(Spec, "group_by_clause").IsNull() && Kid(Spec, "distinct_clause").IsNull() && !hasAggregate(Kid(Spec, "select_list")))
+            limit = RownumLimit(conditionNode, conjunct);
+        where = limit.isEmpty() ? GetExpresie(conditionNode) : ConditionWithout(conditionNode, conjunct);
+    }
+    // 6. ORDER BY
+    const IXMLNode orderNode = Kid(Spec, "order_by_clause");
+    const TStringResult order = orderNode.IsNull() ? TStringResult() : GetOrderByList(orderNode);
+    // 7. GROUP BY
+    TStringResult group;
+    const IXMLNode groupNode = Kid(Spec, "group_by_clause");
+    if (!groupNode.IsNull()) {
+        const int n = CountChildNodesNamed(groupNode, QStringLiteral("grouping_element"));
+        int written = 0;
+        for (IXMLNode g = FirstChild(groupNode); !g.IsNull(); g = g.NextSibling()) {
+            if (!g.NameIs("grouping_element"))
+                continue;
+            const IXMLNode ge = Kid(g, "grouping_expression");
+            if (!ge.IsNull()) {
+                group += GetInfoDinExpresie(ge, false);
+            } else if (const IXMLNode rollup = Kid(g, "rollup_list"); !rollup.IsNull()) {
+                TStringResult items;
+                bool firstItem = true;
+                for (IXMLNode e = FirstChild(rollup); !e.IsNull(); e = e.NextSibling()) {
+                    if (!e.NameIs("expression"))
+                        continue;
+                    if (!firstItem)
+                        items += QStringLiteral(", ");
+                    firstItem = false;
+                    items += GetInfoDinExpresie(e, false);
+                }
+                group += QStringLiteral(" ROLLUP(");
+                group += items;
+                group += QStringLiteral(")");
+            }
+            if (++written < n)
+                group += QStringLiteral(", ");
+        }
+    }
+    // 8. HAVING
+    const IXMLNode havingNode = Kid(Spec, "having_clause");
+    const TStringResult having = havingNode.IsNull() ? TStringResult() : GetInfoDinExpresie(havingNode, false);
+    // 9. the hierarchy, which PostgreSQL has no clause for
+    QString hierarchical;
+    if (!hierarchy.IsNull()) {
+        const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression");
+        if (!start.IsNull())
+            hierarchical = QStringLiteral("START WITH ") + GetExpresie(start).Ora;
+        const IXMLNode connect = Kid(hierarchy, "connect_by_clause", "expression");
+        if (!connect.IsNull())
+            hierarchical += CRLF + QStringLiteral(" CONNECT BY ") + GetExpresie(connect).Ora;
+    }
+    // 10. DISTINCT
+    const QString distinct = Kid(Spec, "distinct_clause").IsNull() ? QString() : QStringLiteral(" DISTINCT ");
+
+    // the lines
+    QStringList ora, pg;
+    ora << QStringLiteral("SELECT ") + distinct + list.Ora;
+    pg << QStringLiteral("SELECT ") + distinct + list.PG;
+    if (!intoClause.Ora.isEmpty()) {
+        ora << QStringLiteral("INTO ") + intoClause.Ora;
+    } else if (!into.Ora.isEmpty()) {
+        ora << QStringLiteral("INTO ") + into.Ora;
+        // Oracle's SELECT INTO fails without exactly one row, and handlers rely on it
+        pg << QStringLiteral("INTO STRICT ") + into.PG;
+    }
+    const QString f = from.PG.toUpper(), w = where.Ora.toUpper();
+    const bool sequences = f == QLatin1String("USER_OBJECTS") && w.contains(QLatin1String("SEQ_"));
+    const bool columns = f == QLatin1String("USER_TAB_COLS");
+    if (!from.Ora.isEmpty()) {
+        ora << QStringLiteral("FROM ") + from.Ora;
+        if (f == QLatin1String("DUAL"))
+            ;
+        else if (sequences)
+            pg << QStringLiteral("FROM pg_statio_all_sequences");
+        else if (columns)
+            pg << QStringLiteral("FROM information_schema.Columns");
+        else
+            pg << QStringLiteral("FROM ") + from.PG;
+    }
+    if (!where.Ora.isEmpty()) {
+        ora << QStringLiteral("WHERE ") << QStringLiteral("  ") + where.Ora;
+        QString text = where.PG;
+        if (!text.isEmpty()) {
+            if (sequences) {
+                text = ReplaceFirstNoCase(text, QStringLiteral("OBJECT_NAME"), QStringLiteral("upper(relname)")) +
+                       QStringLiteral(" AND upper(schemaname) = upper(current_setting('PKG_GLOBALS.FIRMANAME', true))");
+            } else if (columns) {
+                text = ReplaceFirstNoCase(text, QStringLiteral("TABLE_NAME"), QStringLiteral("upper(Table_Name)"));
+                text = ReplaceFirstNoCase(text, QStringLiteral("AND ORDINAL_POSITION IS NOT NULL"), QString());
+                if (!text.toUpper().contains(QLatin1String("TMP_")))
+                    text += QStringLiteral(" and upper(TABLE_SCHEMA) = upper(current_setting('PKG_GLOBALS.FIRMANAME', true))");
+            }
+            pg << QStringLiteral("WHERE ") << QStringLiteral("  ") + text;
+        }
+    }
+    if (!hierarchical.isEmpty()) {
+        ora << QStringLiteral("  ") + hierarchical;
+        pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), hierarchical);
+    }
+    if (!group.Ora.isEmpty()) {
+        ora << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + group.Ora;
+        pg << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + group.PG;
+    }
+    if (!having.Ora.isEmpty()) {
+        ora << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.Ora;
+        pg << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.PG;
+    }
+    if (!order.Ora.isEmpty()) {
+        ora << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + order.Ora;
+        pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + order.PG;
+    }
+    if (!limit.isEmpty())
+        pg << QStringLiteral("  limit ") + limit;
+    // FOR UPDATE stands last, with the wait it asked for
+    const IXMLNode forUpdate = Kid(Spec, "for_update_clause");
+    if (!forUpdate.IsNull()) {
+        QStringList columnsOf, tables;
+        bool unqualified = false;
+        for (IXMLNode o = Kid(forUpdate, "column_list", "objectName"); !o.IsNull(); o = o.NextSibling()) {
+            const QString c = KidText(o, "full_name");
+            columnsOf << c;
+            const qsizetype dot = c.lastIndexOf(u'.');
+            if (dot < 0)
+                unqualified = true;
+            else if (!tables.contains(c.left(dot), Qt::CaseInsensitive))
+                tables << c.left(dot);
+        }
+        const QString wait = forUpdate.Attribute("type");
+        QString o = QStringLiteral(" FOR UPDATE"), p = o;
+        if (!columnsOf.isEmpty())
+            o += QStringLiteral(" OF ") + columnsOf.join(QStringLiteral(", "));
+        if (!tables.isEmpty() && !unqualified)
+            p += QStringLiteral(" OF ") + tables.join(QStringLiteral(", "));
+        if (!wait.isEmpty()) {
+            o += u' ' + wait;
+            p += wait.startsWith(QLatin1String("WAIT")) ? u' ' + NotConverted(QStringLiteral("lock wait time"), wait) : u' ' + wait;
+        }
+        ora << o;
+        pg << p;
+    }
+    if (!bulk.IsNull()) {
+        // BULK COLLECT: the rows' columns gathered into the arrays, in the query's order
+        if (bulkStar || bulkColumns.isEmpty()) {
+            pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), ora.join(u' '))};
+        } else {
+            QStringList aggregates;
+            for (const QString &c : bulkColumns)
+                aggregates << QStringLiteral("array_agg(vle_bulk.") + c + u')';
+            QStringList inner = pg;
+            pg = QStringList{QStringLiteral("SELECT ") + aggregates.join(QStringLiteral(", ")), QStringLiteral("INTO ") + intoClause.PG,
+                             QStringLiteral("FROM (")};
+            pg << inner << QStringLiteral(") vle_bulk");
+        }
+    }
+    if (Q.Paren) {
+        ora.prepend(QStringLiteral("("));
+        pg.prepend(QStringLiteral("("));
+        ora << QStringLiteral(")");
+        pg << QStringLiteral(")");
+    }
+    Q.Ora << ora;
+    Q.PG << pg;
+}
+
+void TOracleToPostGre::GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q)
+{
+    QString op = Binary.Attribute("set_operator");
+    if (Binary.Attribute("is_all").toUpper() == QLatin1String("TRUE"))
+        op += QStringLiteral(" ALL ");
+    const IXMLNode first = Kid(Binary, "first_query_expression"), second = Kid(Binary, "second_query_expression");
+    if (first.IsNull() || second.IsNull())
+        return;
+    const TStringResult a = GetQueryExpression(first), b = GetQueryExpression(second);
+    if (Q.Paren) {
+        Q.Ora << QStringLiteral("(");
+        Q.PG << QStringLiteral("(");
+    }
+    Q.Ora << a.Ora << op << b.Ora;
+    Q.PG << a.PG << (op.toUpper() == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op) << b.PG;
+    if (Q.Paren) {
+        Q.Ora << QStringLiteral(")");
+        Q.PG << QStringLiteral(")");
+    }
+}
+
+TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
+{
+    TStringResult r;
+    const IXMLNode c = Kid(aNode, "comparison_expr");
+    if (c.IsNull())
+        return r;
+    const QString op = c.Attribute("type");
+    const IXMLNode first = Kid(c, "first_expr"), second = Kid(c, "second_expr");
+    const char saved = FDateContext;
+    bool constantLookup = false;
+    if (!first.IsNull()) {
+        FDateContext = ExpressionType(second) == 'D' ? 'D' : 0;
+        const TStringResult l = GetInfoDinExpresie(first, false);
+        r.Ora += u' ' + l.Ora;
+        r.PG += u' ' + l.PG;
+        constantLookup = r.PG.toUpper().contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"));
+    }
+    r += u' ' + op;
+    if (!second.IsNull()) {
+        FDateContext = ExpressionType(first) == 'D' ? 'D' : 0;
+        const TStringResult rr = GetInfoDinExpresie(second, false);
+        r.Ora += u' ' + rr.Ora;
+        if (constantLookup && IsInteger(rr.PG))
+            r.PG += QStringLiteral(" '") + rr.PG.trimmed() + u'\'';
+        else
+            r.PG += u' ' + rr.PG;
+    }
+    FDateContext = saved;
+    // SQL%ROWCOUNT against no row or some rows is what FOUND says after a data change
+    QString t = r.Ora.toUpper();
+    t.remove(u' ');
+    if (t.startsWith(QLatin1String("SQL%ROWCOUNT"))) {
+        const QString rest = t.mid(12);
+        if (rest == QLatin1String("=0"))
+            r.PG = QStringLiteral("NOT FOUND");
+        else if (rest == QLatin1String(">0") || rest == QLatin1String("<>0") || rest == QLatin1String("!=0") || rest == QLatin1String(">=1"))
+            r.PG = QStringLiteral("FOUND");
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetExpresieIntreparanteze(const IXMLNode &aNode, bool isUpdateSet)
+{
+    const IXMLNode p = Kid(aNode, "parenthesis_expr");
+    if (p.IsNull())
+        return {};
+    TStringResult r{QStringLiteral("( "), QStringLiteral("( ")};
+    const IXMLNode first = Kid(p, "first_expr");
+    if (!first.IsNull()) {
+        const TStringResult e = GetInfoDinExpresie(first, isUpdateSet);
+        r.Ora += u' ' + e.Ora;
+        r.PG += u' ' + e.PG;
+    }
+    r += QStringLiteral(") ");
+    return r;
+}

@@ -1,0 +1,1585 @@
+// The converter's statement walk: PL/SQL statements, declarations and assignments, data changes,
+// packages, functions, procedures and views, and MERGE.
+#include "oratopg/OraToPGTools_p.h"
+
+#include "core/VelmHolder.h"
+
+#include "platform/db/FDMemTable.h"
+
+#include <utility>
+
+using namespace oratopg;
+
+namespace {
+
+// Oracle's predefined exceptions and the PostgreSQL conditions that are raised where they are.
+const QHash<QString, QString> &predefinedExceptions()
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("NO_DATA_FOUND"), QStringLiteral("no_data_found")},
+        {QStringLiteral("TOO_MANY_ROWS"), QStringLiteral("too_many_rows")},
+        {QStringLiteral("DUP_VAL_ON_INDEX"), QStringLiteral("unique_violation")},
+        {QStringLiteral("ZERO_DIVIDE"), QStringLiteral("division_by_zero")},
+        {QStringLiteral("INVALID_NUMBER"), QStringLiteral("invalid_text_representation")},
+        {QStringLiteral("VALUE_ERROR"), QStringLiteral("data_exception")},
+        {QStringLiteral("CASE_NOT_FOUND"), QStringLiteral("case_not_found")},
+        {QStringLiteral("CURSOR_ALREADY_OPEN"), QStringLiteral("duplicate_cursor")},
+        {QStringLiteral("INVALID_CURSOR"), QStringLiteral("invalid_cursor_state")},
+        {QStringLiteral("SUBSCRIPT_BEYOND_COUNT"), QStringLiteral("array_subscript_error")},
+        {QStringLiteral("SUBSCRIPT_OUTSIDE_LIMIT"), QStringLiteral("array_subscript_error")},
+        {QStringLiteral("PROGRAM_ERROR"), QStringLiteral("internal_error")},
+        {QStringLiteral("STORAGE_ERROR"), QStringLiteral("out_of_memory")},
+        {QStringLiteral("OTHERS"), QStringLiteral("OTHERS")},
+    };
+    return names;
+}
+
+// The SQLSTATE of an Oracle error number given to EXCEPTION_INIT: the application's own errors
+// (-20000 to -20999) as the server's raise_application_error raises them, the common server errors
+// as PostgreSQL reports the same fault.
+QString stateOfOracleError(int Code)
+{
+    if (Code <= -20000 && Code >= -20999)
+        return QStringLiteral("VE%1").arg(-Code - 20000, 3, 10, QLatin1Char('0'));
+    static const QHash<int, QString> states = {
+        {-1, QStringLiteral("23505")},    {-1400, QStringLiteral("23502")}, {-2291, QStringLiteral("23503")},
+        {-2292, QStringLiteral("23503")}, {-1403, QStringLiteral("P0002")}, {100, QStringLiteral("P0002")},
+        {-1422, QStringLiteral("P0003")}, {-1476, QStringLiteral("22012")}, {-54, QStringLiteral("55P03")},
+        {-60, QStringLiteral("40P01")},   {-1722, QStringLiteral("22P02")}, {-6502, QStringLiteral("22000")},
+    };
+    return states.value(Code);
+}
+
+// A declared exception without EXCEPTION_INIT: a SQLSTATE made of its name, the same wherever the
+// name is raised or handled.
+QString stateOfName(const QString &Name)
+{
+    quint32 h = 2166136261u;
+    for (QChar c : Name.toUpper()) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QString s = QStringLiteral("VX");
+    for (int i = 0; i < 3; ++i) {
+        s += QLatin1Char(digits[h % 36]);
+        h /= 36;
+    }
+    return s;
+}
+
+// A text literal of a name, for a message.
+QString literal(QString Text) { return u'\'' + Text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+}  // namespace
+
+int TOracleToPostGre::TRutina::OutCount() const
+{
+    int n = 0;
+    for (const TParam &p : Params)
+        n += p.Out() ? 1 : 0;
+    return n;
+}
+
+int TOracleToPostGre::TRutina::PGParams() const
+{
+    const int n = int(Params.size());
+    if (Function)
+        return n == 0 ? 2 : n + 1;
+    return OutCount() == 1 && n == 1 ? 2 : n;
+}
+
+// ---- what the unit declares -------------------------------------------------------------------------
+
+void TOracleToPostGre::CollectUnit(const IXMLNode &Root) { CollectRoutines(Root, 0, QString()); }
+
+// A routine declared inside another is known by its name after those of the routines around it, as
+// it is created, so that two routines may each have a local one of the same name.
+void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QString &Enclosing)
+{
+    if (Depth > 50)
+        return;
+    for (IXMLNode s = Kid(Node, "statement"); !s.IsNull(); s = s.NextSibling()) {
+        const QString type = s.Attribute("type");
+        if (eq(type, "sstplsql_createpackage")) {
+            IXMLNode p = Kid(s, "create_package_body_statement");
+            if (p.IsNull())
+                p = Kid(s, "create_package_statement");
+            CollectRoutines(Kid(p, "declare_section"), Depth + 1, Enclosing);
+        } else if (eq(type, "sstplsql_createfunction") || eq(type, "sstplsql_createprocedure")) {
+            const bool function = eq(type, "sstplsql_createfunction");
+            IXMLNode u = Kid(s, function ? "create_function_statement" : "create_procedure_statement");
+            if (u.IsNull())
+                u = s;
+            IXMLNode spec = Kid(u, function ? "function_specification_statement" : "procedure_specification_statement");
+            const bool forward = spec.IsNull();
+            if (forward)
+                spec = Kid(u, function ? "function_declare_statement" : "procedure_declare_statement");
+            if (spec.IsNull())
+                continue;
+            TRutina r;
+            r.Package = FPackageName;
+            r.Name = KidText(spec, function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+            r.Enclosing = Enclosing;
+            r.Function = function;
+            r.ReturnType = KidText(spec, "return_datatype", "value");
+            for (IXMLNode p = Kid(spec, "parameter_declaration_list", "parameter_declaration"); !p.IsNull(); p = p.NextSibling()) {
+                TRutina::TParam param;
+                param.Name = KidText(p, "name", "full_name");
+                param.Mode = KidText(p, "mode").toUpper().remove(QLatin1String("NOCOPY")).trimmed();
+                param.Type = KidText(p, "datatype", "value");
+                param.HasDefault = !Kid(p, "default_value").IsNull();
+                r.Params.append(param);
+            }
+            const QString key = FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper();
+            if (!forward || !FUnit->Routines.contains(key))
+                FUnit->Routines.insert(key, r);
+            CollectRoutines(Kid(spec, "declaration_section"), Depth + 1, Enclosing + r.Name + u'_');
+            CollectRoutines(Kid(spec, "body_statement_list"), Depth + 1, Enclosing + r.Name + u'_');
+        } else if (eq(type, "sstplsql_exceptiondecl")) {
+            const QString name = KidText(s, "full_name").toUpper();
+            if (!FUnit->Exceptions.contains(name))
+                FUnit->Exceptions.insert(name, stateOfName(name));
+        } else if (eq(type, "sstplsql_pragma")) {
+            // PRAGMA EXCEPTION_INIT(name, -20100)
+            QString text = KidText(s, "unknown_expr").toUpper();
+            text.remove(u' ');
+            if (text.startsWith(QLatin1String("PRAGMAEXCEPTION_INIT(")) && text.endsWith(u')')) {
+                const QStringList args = text.mid(21, text.size() - 22).split(u',');
+                bool ok = false;
+                const int code = args.value(1).toInt(&ok);
+                const QString state = ok ? stateOfOracleError(code) : QString();
+                if (args.size() == 2 && !state.isEmpty())
+                    FUnit->Exceptions.insert(args[0], state);
+            }
+        } else if (eq(type, "sstplsql_tabletypedef")) {
+            const IXMLNode t = Kid(s, "declare_nested_table_type");
+            FUnit->Types.insert(KidText(t, "full_name").toUpper(), ArrayOf(KidText(t, "element_type", "value")));
+        } else if (eq(type, "sstplsql_refcursortypedef")) {
+            FUnit->Types.insert(KidText(s, "full_name").toUpper(), QStringLiteral("REFCURSOR"));
+        } else if (eq(type, "sst_block_with_label")) {
+            const IXMLNode b = Kid(s, "plsql_block_statement");
+            CollectRoutines(Kid(b, "declaration_section"), Depth + 1, Enclosing);
+            CollectRoutines(Kid(b, "body_statement_list"), Depth + 1, Enclosing);
+        }
+    }
+}
+
+const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Name) const
+{
+    const QStringList parts = Name.toUpper().split(u'.');
+    if (parts.size() == 1) {
+        // the routines declared in the routine in hand, then in those around it, then the unit's
+        for (qsizetype n = FRoutinePath.size(); n >= 0; --n) {
+            const QString enclosing = n == 0 ? QString() : FRoutinePath.mid(0, n).join(u'_') + u'_';
+            const auto it = FUnit->Routines.constFind(FPackageName.toUpper() + u'.' + enclosing.toUpper() + parts[0]);
+            if (it != FUnit->Routines.constEnd())
+                return &it.value();
+        }
+        return nullptr;
+    }
+    const auto it = FUnit->Routines.constFind(parts[parts.size() - 2] + u'.' + parts.last());
+    return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
+}
+
+void TOracleToPostGre::DeclareLocal(const QString &Name, const QString &OraType) { FUnit->Locals.insert(Name.toUpper(), OraType); }
+
+QString TOracleToPostGre::LocalType(const QString &Name) const { return FUnit->Locals.value(Name.toUpper()); }
+
+// The array type that a variable of a declared collection type is here; "" for any other type.
+QString TOracleToPostGre::CollectionArray(const QString &OraType) const
+{
+    const QString known = FUnit->Types.value(OraType.toUpper().remove(u' '));
+    return known.endsWith(QLatin1String("[]")) ? known : QString();
+}
+
+// The array of a TABLE OF: of the element's type, or of a table's row type for t%ROWTYPE; "" for
+// elements PostgreSQL keeps no arrays of (records of a type of the unit's own).
+QString TOracleToPostGre::ArrayOf(const QString &OraElement) const
+{
+    const QString u = OraElement.toUpper().remove(u' ');
+    if (u.endsWith(QLatin1String("%ROWTYPE")))
+        return OraElement.left(OraElement.indexOf(u'%')).trimmed() + QStringLiteral("[]");
+    const QString t = PGType(OraElement);
+    if (t.compare(QLatin1String("RECORD"), Qt::CaseInsensitive) == 0 || t.endsWith(QLatin1String("[]")) || t == QLatin1String("REFCURSOR"))
+        return {};
+    return t + QStringLiteral("[]");
+}
+
+QString TOracleToPostGre::PGType(const QString &OraType) const
+{
+    const QString known = FUnit->Types.value(OraType.toUpper().remove(u' '));
+    return known.isEmpty() ? OraTypeToPGType(OraType) : known;
+}
+
+QString TOracleToPostGre::ExceptionCondition(const QString &Name) const
+{
+    const QString u = Name.toUpper();
+    const QString predefined = predefinedExceptions().value(u);
+    if (!predefined.isEmpty())
+        return predefined;
+    const QString bare = u.mid(u.lastIndexOf(u'.') + 1);
+    return QStringLiteral("SQLSTATE '") + FUnit->Exceptions.value(bare, stateOfName(bare)) + u'\'';
+}
+
+// ---- the walk -------------------------------------------------------------------------------------
+
+// Every child of List converted and joined by ", ", between Open and Close; both empty without List.
+TStringResult TOracleToPostGre::ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close)
+{
+    if (List.IsNull())
+        return {};
+    QStringList ora, pg;
+    for (IXMLNode e = FirstChild(List); !e.IsNull(); e = e.NextSibling()) {
+        const TStringResult a = GetInfoDinExpresie(e, false);
+        ora << a.Ora;
+        pg << a.PG;
+    }
+    return {Open + ora.join(QStringLiteral(", ")) + Close, Open + pg.join(QStringLiteral(", ")) + Close};
+}
+
+void TOracleToPostGre::Write(const QString &Ora, const QString &PG)
+{
+    FOraOutput->Add(Ora);
+    FPGOutput->Add(PG);
+}
+
+void TOracleToPostGre::ParcurgeStatements(const IXMLNode &aNode)
+{
+    for (IXMLNode n = aNode.ChildNodes().FindNode("statement"); !n.IsNull(); n = n.NextSibling()) {
+        // a loop's label, which an EXIT of an inner loop may name
+        if (const QString label = n.Attribute("label"); !label.isEmpty())
+            Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
+        PerformStmt(n);
+    }
+}
+
+void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
+{
+    using TPerform = void (TOracleToPostGre::*)(const IXMLNode &);
+    static const QHash<QString, TPerform> kinds = {
+        {QStringLiteral("sstplsql_forallstmt"), &TOracleToPostGre::PerformForAllStmt},
+        {QStringLiteral("sst_closestmt"), &TOracleToPostGre::PerformCloseStmt},
+        {QStringLiteral("sst_exitstmt"), &TOracleToPostGre::PerformExitStmt},
+        {QStringLiteral("sst_continuestmt"), &TOracleToPostGre::PerformContinueStmt},
+        {QStringLiteral("sstmerge"), &TOracleToPostGre::PerformMergeStmt},
+        {QStringLiteral("sst_block_with_label"), &TOracleToPostGre::PerformBlockWithLabelStmt},
+        {QStringLiteral("sst_openforstmt"), &TOracleToPostGre::PerformOpenForStmt},
+        {QStringLiteral("sstplsql_execimmestmt"), &TOracleToPostGre::PerformExecuteImmediateStmt},
+        {QStringLiteral("sst_returnstmt"), &TOracleToPostGre::PerformReturnStmt},
+        {QStringLiteral("sst_ifstmt"), &TOracleToPostGre::PerformIfStmt},
+        {QStringLiteral("sst_loopstmt"), &TOracleToPostGre::PerformLoopStmt},
+        {QStringLiteral("sst_assignstmt"), &TOracleToPostGre::PerformAsignment},
+        {QStringLiteral("sstplsql_createpackage"), &TOracleToPostGre::PerformCreatePackage},
+        {QStringLiteral("sstplsql_vardecl"), &TOracleToPostGre::PerformVarDecl},
+        {QStringLiteral("sstplsql_tabletypedef"), &TOracleToPostGre::PerformTableTypeDecl},
+        {QStringLiteral("sstplsql_createfunction"), &TOracleToPostGre::PerformCreateFunction},
+        {QStringLiteral("sstplsql_createprocedure"), &TOracleToPostGre::PerformCreateProcedure},
+        {QStringLiteral("sstcreateview"), &TOracleToPostGre::PerformCreateView},
+        {QStringLiteral("sstplsql_procbasicstmt"), &TOracleToPostGre::PerformBasicStmt},
+        {QStringLiteral("sstselect"), &TOracleToPostGre::PerformSelectStmt},
+        {QStringLiteral("sstinsert"), &TOracleToPostGre::PerformInsertStmt},
+        {QStringLiteral("sstupdate"), &TOracleToPostGre::PerformUpdateStmt},
+        {QStringLiteral("sstdelete"), &TOracleToPostGre::PerformDeleteStmt},
+        {QStringLiteral("sst_fetchstmt"), &TOracleToPostGre::PerformFetchStmt},
+        {QStringLiteral("sst_cursordecl"), &TOracleToPostGre::PerformCursorDeclaration},
+        {QStringLiteral("sst_openstmt"), &TOracleToPostGre::PerformOpenCursorDeclaration},
+        {QStringLiteral("sst_casestmt"), &TOracleToPostGre::PerformCaseStmt},
+        {QStringLiteral("sstl_raisestmt"), &TOracleToPostGre::PerformRaise},
+        {QStringLiteral("sst_forloopstmt"), &TOracleToPostGre::PerformForLoopStmt},
+        {QStringLiteral("sstplsql_exceptiondecl"), &TOracleToPostGre::PerformExceptionDecl},
+        {QStringLiteral("sstplsql_pragma"), &TOracleToPostGre::PerformExceptionDecl},
+    };
+    const QString type = aNode.Attribute("type");
+    const auto it = kinds.constFind(type);
+    if (it != kinds.constEnd()) {
+        (this->*it.value())(aNode);
+        return;
+    }
+    // a kind no walker converts stays visible in both texts
+    const QString line = QStringLiteral("--<") + type + u'>';
+    Write(line, line);
+    TraceMessage(QStringLiteral("OraToPG: not converted (statement): "), type + u' ' + KidText(aNode, "unknown_expr"));
+}
+
+// An exception the unit declares, or the error number it ties to one: nothing to declare in
+// PostgreSQL, whose handlers and RAISE name the SQLSTATE instead; the line says which.
+void TOracleToPostGre::PerformExceptionDecl(const IXMLNode &aNode)
+{
+    const QString text = KidText(aNode, "unknown_expr");
+    QString name = KidText(aNode, "full_name");
+    if (name.isEmpty() && !QString(text).remove(u' ').startsWith(QLatin1String("PRAGMAEXCEPTION_INIT("), Qt::CaseInsensitive)) {
+        // AUTONOMOUS_TRANSACTION above all: its routine's changes would stand or fall with its caller's
+        Write(text + u';', NotConverted(QStringLiteral("pragma"), text));
+        return;
+    }
+    if (name.isEmpty()) {
+        // PRAGMA EXCEPTION_INIT(name, code)
+        const qsizetype open = text.indexOf(u'('), comma = text.indexOf(u',');
+        name = open >= 0 && comma > open ? text.mid(open + 1, comma - open - 1).trimmed() : QString();
+    }
+    Write(text + u';', QStringLiteral("-- ") + text + QStringLiteral(": ") + ExceptionCondition(name));
+}
+
+void TOracleToPostGre::WriteIntoGlobals()
+{
+    // the package variables a SELECT INTO filled take their values at once, before any RETURN
+    for (const QString &p : std::as_const(FPendingGlobals)) {
+        const QStringList parts = p.split(u'|');
+        FPGOutput->Add(QStringLiteral("perform ") + parts[1] + QStringLiteral("_Set") + parts[2] + u'(' + parts[0] + QStringLiteral(");"));
+    }
+    FPendingGlobals.clear();
+}
+
+void TOracleToPostGre::PerformSelectStmt(const IXMLNode &aNode)
+{
+    const IXMLNode s = Kid(aNode, "select_statement");
+    if (s.IsNull())
+        return;
+    const TStringResult r = AnalizaSelect(s);
+    Write(r.Ora + u';', r.PG + u';');
+    WriteIntoGlobals();
+}
+
+void TOracleToPostGre::PerformInsertStmt(const IXMLNode &aNode)
+{
+    const IXMLNode s = Kid(aNode, "insert_statement");
+    if (s.IsNull())
+        return;
+    const TStringResult r = GetInsertExpression(s);
+    Write(r.Ora + u';', r.PG + u';');
+}
+
+void TOracleToPostGre::PerformUpdateStmt(const IXMLNode &aNode)
+{
+    const IXMLNode s = Kid(aNode, "update_statement");
+    if (s.IsNull())
+        return;
+    const TStringResult r = GetUpdateExpression(s);
+    Write(r.Ora + u';', r.PG + u';');
+}
+
+void TOracleToPostGre::PerformDeleteStmt(const IXMLNode &aNode)
+{
+    const IXMLNode s = Kid(aNode, "delete_statement");
+    if (s.IsNull())
+        return;
+    const TStringResult r = GetDeleteExpression(s);
+    Write(r.Ora + u';', r.PG + u';');
+}
+
+void TOracleToPostGre::PerformBasicStmt(const IXMLNode &aNode)
+{
+    const IXMLNode b = Kid(aNode, "plsql_basic_statement");
+    if (b.IsNull())
+        return;
+    const IXMLNode e = Kid(b, "expression");
+    if (e.IsNull()) {
+        Write(QStringLiteral(";"), QStringLiteral(";"));
+        return;
+    }
+    if (WriteCallWithOutArguments(e, IXMLNode()))
+        return;
+    const TStringResult r = GetInfoDinExpresie(e, false);
+    Write(r.Ora + u';', r.PG + u';');
+}
+
+// A call of a routine of the unit that hands values back through OUT parameters: the PostgreSQL
+// function returns them as its result row, which is read into the variables the call named (and the
+// result of a function into Target, the left side of its assignment).
+bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const IXMLNode &Target)
+{
+    if (!eq(CallExpr.Attribute("expr_type"), "function_t"))
+        return false;
+    const IXMLNode call = Kid(CallExpr, "functionCall_expr", "functionCall");
+    const QString name = KidText(Kid(call, "functionName"), "full_name");
+    const TRutina *routine = UnitRoutine(name);
+    if (!routine || routine->OutCount() == 0 || routine->Function != !Target.IsNull())
+        return false;
+    QList<IXMLNode> args;
+    for (IXMLNode a = Kid(call, "generic_function", "functionArgs", "expression"); !a.IsNull(); a = a.NextSibling()) {
+        if (eq(a.Attribute("expr_type"), "ref_arrow_t"))
+            return false;   // named arguments: the plain call form
+        args << a;
+    }
+    if (args.size() > routine->Params.size())
+        return false;
+    TStringResult pgName{name, {}};
+    int pgParams = 0, oraParams = 0;
+    QString kind;
+    ResolveFunctionName(pgName, pgParams, kind, &oraParams);
+
+    QStringList values, columns, targets;
+    TStringResult left;
+    if (routine->Function) {
+        inAnalizaElementLeft = true;
+        left = GetInfoDinExpresie(Target, false);
+        inAnalizaElementLeft = false;
+        columns << QStringLiteral("vle_out.VLE_Result");
+        targets << left.PG;
+    }
+    for (qsizetype k = 0; k < args.size(); ++k) {
+        const TRutina::TParam &p = routine->Params[k];
+        const TStringResult a = GetInfoDinExpresie(args[k], false);
+        values << (p.Out() && !p.Mode.startsWith(QLatin1String("IN")) ? QStringLiteral("NULL") : a.PG);
+        if (p.Out()) {
+            columns << QStringLiteral("vle_out.") + p.Name;
+            targets << a.PG;
+        }
+    }
+    const QString padded = PadCallWithNulls(pgName.PG + u'(' + values.join(u',') + u')', int(args.size()), oraParams, pgParams, kind);
+    const TStringResult ora = GetInfoDinExpresie(CallExpr, false);
+    FOraOutput->Add((routine->Function ? left.Ora + QStringLiteral(" := ") : QString()) + ora.Ora + u';');
+    FPGOutput->Add(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" INTO ") + targets.join(QStringLiteral(", ")) +
+                   QStringLiteral(" FROM ") + padded + QStringLiteral(" vle_out;"));
+    return true;
+}
+
+void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
+{
+    const IXMLNode c = Kid(aNode, "cursor_declaration_statement");
+    if (c.IsNull())
+        return;
+    const QString n = KidText(c, "cursor_name", "full_name");
+    TStringResult params;
+    const IXMLNode list = Kid(c, "parameter_declaration_list");
+    if (!list.IsNull()) {
+        QStringList ora, pg;
+        for (IXMLNode p = Kid(list, "parameter_declaration"); !p.IsNull(); p = p.NextSibling()) {
+            const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value");
+            DeclareLocal(name, type);
+            ora << name + u' ' + type;
+            pg << name + u' ' + PGType(type);
+        }
+        params = {u'(' + ora.join(QStringLiteral(", ")) + u')', u'(' + pg.join(QStringLiteral(", ")) + u')'};
+    }
+    const IXMLNode s = Kid(c, "select_statement");
+    const TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
+    const QString ora = QStringLiteral(" cursor ") + n + params.Ora + QStringLiteral(" is ");
+    const QString pg = n + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
+    if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
+        // a cursor of the package: declared in each function that uses it, PostgreSQL having no
+        // place for it between functions
+        FUnit->PackageCursors.insert(n.toUpper(), pg + CRLF + q.PG + u';');
+        FOraOutput->Add(ora);
+        FPGOutput->Add(QStringLiteral("-- cursor ") + n + QStringLiteral(": declared in the functions that use it"));
+        if (!s.IsNull())
+            FOraOutput->Add(q.Ora + u';');
+        return;
+    }
+    Write(ora, pg);
+    if (!s.IsNull())
+        Write(q.Ora + u';', q.PG + u';');
+}
+
+void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
+{
+    const IXMLNode f = Kid(aNode, "fetch_statement");
+    if (f.IsNull())
+        return;
+    const QString c = KidText(f, "cursor_name", "full_name");
+    FUnit->UsedCursors.insert(c.toUpper());
+    const IXMLNode bulk = Kid(f, "into_clause");
+    if (!bulk.IsNull()) {
+        const QString text = QStringLiteral("FETCH ") + c + QStringLiteral(" BULK COLLECT INTO ... ") + KidText(f, "unknown_expr");
+        FOraOutput->Add(text + u';');
+        NotConvertedStatement(QStringLiteral("FETCH BULK COLLECT"), text);
+        return;
+    }
+    TStringResult into;
+    bool first = true;
+    for (IXMLNode e = Kid(f, "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
+        if (!first)
+            into += QStringLiteral(", ");
+        first = false;
+        into += GetInfoDinExpresie(e, false);
+    }
+    Write(QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';', QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.PG + u';');
+}
+
+void TOracleToPostGre::PerformCloseStmt(const IXMLNode &aNode)
+{
+    const IXMLNode c = Kid(aNode, "close_statement");
+    if (c.IsNull())
+        return;
+    const QString line = QStringLiteral("CLOSE ") + KidText(c, "cursor_name", "full_name") + u';';
+    Write(line, line);
+}
+
+void TOracleToPostGre::PerformOpenCursorDeclaration(const IXMLNode &aNode)
+{
+    const IXMLNode o = Kid(aNode, "open_statement");
+    const IXMLNode name = Kid(o, "cursor_name", "full_name");
+    if (name.IsNull())
+        return;
+    FUnit->UsedCursors.insert(name.Text().toUpper());
+    const TStringResult args = ExpressionItems(Kid(o, "expression_list"), QStringLiteral("("), QStringLiteral(")"));
+    Write(QStringLiteral("OPEN ") + name.Text() + args.Ora + u';', QStringLiteral("OPEN ") + name.Text() + args.PG + u';');
+}
+
+void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
+{
+    const IXMLNode o = Kid(aNode, "open_for_statement");
+    if (o.IsNull())
+        return;
+    const QString v = KidText(o, "variable_name", "full_name");
+    Write(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "));
+    const IXMLNode s = Kid(o, "select_statement");
+    if (!s.IsNull()) {
+        const TStringResult q = AnalizaSelect(s);
+        Write(q.Ora + u';', q.PG + u';');
+        return;
+    }
+    const IXMLNode d = Kid(o, "dynamic_string");
+    const QString text = d.IsNull() ? QString() : d.Text();
+    const TStringResult binds = ExpressionItems(Kid(o, "expression_list"), QStringLiteral(" USING "), QString());
+    // a query in a text is run with EXECUTE
+    Write(text + binds.Ora + u';', (d.IsNull() ? QString() : QStringLiteral("EXECUTE ")) + text + binds.PG + u';');
+}
+
+void TOracleToPostGre::PerformCaseStmt(const IXMLNode &aNode)
+{
+    const IXMLNode c = Kid(aNode, "case_expr");
+    if (c.IsNull())
+        return;
+    const IXMLNode selector = Kid(c, "input_expression");
+    const TStringResult s = selector.IsNull() ? TStringResult() : GetInfoDinExpresie(selector, false);
+    Write(QStringLiteral("CASE ") + s.Ora, QStringLiteral("CASE ") + s.PG);
+    for (IXMLNode k = FirstChild(c); !k.IsNull(); k = k.NextSibling()) {
+        if (k.NameIs("when_then_clause")) {
+            Write(QStringLiteral("WHEN "), QStringLiteral("WHEN "));
+            const IXMLNode e = Kid(k, "search_expression");
+            if (!e.IsNull())
+                Write(GetExpresie(e));
+            const IXMLNode list = Kid(k, "else_statement_list");
+            if (!list.IsNull()) {
+                Write(QStringLiteral("THEN "), QStringLiteral("THEN "));
+                ParcurgeStatements(list);
+            }
+        } else if (k.NameIs("statement_list")) {
+            Write(QStringLiteral("ELSE "), QStringLiteral("ELSE "));
+            ParcurgeStatements(k);
+        }
+    }
+    Write(QStringLiteral("END CASE; "), QStringLiteral("END CASE; "));
+}
+
+void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
+{
+    IXMLNode l = Kid(aNode, "cursor_for_loop_statement");
+    if (!l.IsNull()) {
+        const IXMLNode record = Kid(l, "record", "full_name");
+        const QString r = record.IsNull() ? QString() : record.Text();
+        if (!record.IsNull() && FCursoareLoop->IndexOf(r.toUpper()) < 0 && LocalType(r).isEmpty())
+            FCursoareLoop->Add(r.toUpper());
+        DeclareLocal(r, QStringLiteral("RECORD"));
+        const IXMLNode cursor = Kid(l, "cursor_name", "full_name");
+        if (!cursor.IsNull()) {
+            // FOR r IN c(arguments): the cursor declared before
+            FUnit->UsedCursors.insert(cursor.Text().toUpper());
+            const TStringResult args = ExpressionItems(Kid(l, "expression_list"), QStringLiteral("("), QStringLiteral(")"));
+            Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.Ora + QStringLiteral(" LOOP"),
+                  QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.PG + QStringLiteral(" LOOP"));
+        } else {
+            const IXMLNode s = Kid(l, "select_statement");
+            const TStringResult q = s.IsNull() ? TStringResult() : GetQueryExpression(s);
+            Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN "), QStringLiteral("FOR ") + r + QStringLiteral(" IN "));
+            Write(QStringLiteral("("), QStringLiteral("("));
+            Write(q);
+            Write(QStringLiteral(")"), QStringLiteral(")"));
+            Write(QStringLiteral("LOOP"), QStringLiteral("LOOP"));
+        }
+    } else if (l = Kid(aNode, "loop_statement"); !l.IsNull()) {
+        Write(QStringLiteral("LOOP"), QStringLiteral("LOOP"));
+    } else if (l = Kid(aNode, "while_statement"); !l.IsNull()) {
+        const IXMLNode c = Kid(l, "condition");
+        const TStringResult cond = c.IsNull() ? TStringResult() : GetExpresie(c);
+        Write(QStringLiteral("WHILE ") + cond.Ora + QStringLiteral(" LOOP "), QStringLiteral("WHILE ") + cond.PG + QStringLiteral(" LOOP "));
+    } else {
+        return;
+    }
+    const IXMLNode body = Kid(l, "loop");
+    if (!body.IsNull())
+        ParcurgeStatements(body);
+    Write(QStringLiteral("END LOOP;"), QStringLiteral("END LOOP;"));
+}
+
+// FOR i IN [REVERSE] a..b: PostgreSQL's REVERSE names the bounds the other way round.
+void TOracleToPostGre::PerformForLoopStmt(const IXMLNode &aNode)
+{
+    const QString i = KidText(aNode, "index_name", "full_name");
+    const IXMLNode bounds = Kid(aNode, "bounds_clause");
+    const bool reverse = eq(bounds.Attribute("type"), "REVERSE");
+    DeclareLocal(i, QStringLiteral("PLS_INTEGER"));
+    const TStringResult lo = GetInfoDinExpresie(Kid(bounds, "lower_bound"), false), hi = GetInfoDinExpresie(Kid(bounds, "upper_bound"), false);
+    const QString r = reverse ? QStringLiteral("REVERSE ") : QString();
+    Write(QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + r + lo.Ora + QStringLiteral("..") + hi.Ora + QStringLiteral(" LOOP"),
+          QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + r + (reverse ? hi.PG + QStringLiteral("..") + lo.PG : lo.PG + QStringLiteral("..") + hi.PG) +
+              QStringLiteral(" LOOP"));
+    const IXMLNode body = Kid(aNode, "loop");
+    if (!body.IsNull())
+        ParcurgeStatements(body);
+    Write(QStringLiteral("END LOOP;"), QStringLiteral("END LOOP;"));
+}
+
+void TOracleToPostGre::PerformIfStmt(const IXMLNode &aNode)
+{
+    const IXMLNode i = Kid(aNode, "if_statement");
+    if (i.IsNull())
+        return;
+    const IXMLNode c = Kid(i, "condition");
+    const TStringResult cond = c.IsNull() ? TStringResult() : GetExpresie(c);
+    Write(QStringLiteral("IF ") + cond.Ora, QStringLiteral("IF ") + cond.PG);
+    Write(QStringLiteral("THEN  "), QStringLiteral("THEN  "));
+    const IXMLNode then = Kid(i, "then_statement_list");
+    if (!then.IsNull())
+        ParcurgeStatements(then);
+    for (IXMLNode e = Kid(i, "elsif_clause_list", "elsif_clause"); !e.IsNull(); e = e.NextSibling()) {
+        const IXMLNode ec = Kid(e, "condition"), list = Kid(e, "statement_list");
+        if (ec.IsNull() || list.IsNull())
+            continue;
+        Write(QStringLiteral("ELSIF  "), QStringLiteral("ELSIF  "));
+        Write(GetExpresie(ec));
+        Write(QStringLiteral("THEN "), QStringLiteral("THEN "));
+        ParcurgeStatements(list);
+    }
+    const IXMLNode otherwise = Kid(i, "else_statement_list");
+    if (!otherwise.IsNull()) {
+        Write(QStringLiteral("ELSE  "), QStringLiteral("ELSE  "));
+        ParcurgeStatements(otherwise);
+    }
+    Write(QStringLiteral("END IF;"), QStringLiteral("END IF;"));
+}
+
+// RAISE e: Oracle's own exceptions by the condition PostgreSQL raises for the same fault, the
+// unit's by the SQLSTATE its handlers test.
+void TOracleToPostGre::PerformRaise(const IXMLNode &aNode)
+{
+    const QString name = KidText(Kid(aNode, "exception_name_list", "objectName"), "full_name");
+    if (name.isEmpty()) {
+        Write(QStringLiteral("raise;"), QStringLiteral("raise;"));
+        return;
+    }
+    const QString condition = ExceptionCondition(name);
+    if (condition.startsWith(QLatin1String("SQLSTATE ")))
+        Write(QStringLiteral("RAISE ") + name + u';', QStringLiteral("RAISE EXCEPTION USING ERRCODE = ") + condition.mid(9) +
+                                                          QStringLiteral(", MESSAGE = ") + literal(name) + u';');
+    else
+        Write(QStringLiteral("RAISE ") + name + u';', QStringLiteral("RAISE ") + condition + u';');
+}
+
+void TOracleToPostGre::PerformReturnStmt(const IXMLNode &aNode)
+{
+    const IXMLNode r = Kid(aNode, "return_statement");
+    if (r.IsNull())
+        return;
+    const IXMLNode e = Kid(r, "expression");
+    if (e.IsNull()) {
+        Write(QStringLiteral("RETURN;"), QStringLiteral("RETURN;"));
+        return;
+    }
+    const TStringResult x = GetInfoDinExpresie(e, false);
+    FOraOutput->Add(QStringLiteral("RETURN ") + x.Ora + u';');
+    FPGOutput->Add(QStringLiteral("VLE_Result :=  ") + x.PG + u';');
+    FPGOutput->Add(QStringLiteral("RETURN;"));
+}
+
+void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
+{
+    const IXMLNode x = Kid(aNode, "execute_immediate_statement");
+    const IXMLNode d = Kid(x, "dynamic_string", "expression");
+    if (d.IsNull())
+        return;
+    const TStringResult text = GetInfoDinExpresie(d, false);
+    TStringResult into;
+    const IXMLNode list = Kid(x, "into_list", "expression_list");
+    if (!list.IsNull()) {
+        const int n = CountChildNodesNamed(list, QStringLiteral("expression"));
+        int written = 0;
+        TStringResult items;
+        for (IXMLNode e = FirstChild(list); !e.IsNull(); e = e.NextSibling()) {
+            items += GetInfoDinExpresie(e, false);
+            if (++written < n)
+                items += QStringLiteral(", ");
+        }
+        // no row or several is an error here as in a SELECT INTO
+        if (!items.Ora.isEmpty())
+            into = {QStringLiteral(" INTO ") + items.Ora, QStringLiteral(" INTO STRICT ") + items.PG};
+    }
+    const TStringResult binds = ExpressionItems(Kid(x, "expression_list"), QStringLiteral(" USING "), QString());
+    Write(QStringLiteral("EXECUTE IMMEDIATE ") + text.Ora + into.Ora + binds.Ora + u';',
+          QStringLiteral("EXECUTE ") + text.PG + into.PG + binds.PG + u';');
+    if (!Kid(x, "into_clause").IsNull())
+        NotConvertedStatement(QStringLiteral("EXECUTE IMMEDIATE BULK COLLECT"), text.Ora);
+}
+
+void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
+{
+    bool first = true;
+    for (IXMLNode h = Kid(ExceptionClause, "exception_handler"); !h.IsNull(); h = h.NextSibling()) {
+        if (!h.NameIs("exception_handler"))
+            continue;
+        QStringList ora, pg;
+        for (IXMLNode o = Kid(h, "exception_name_list", "objectName"); !o.IsNull(); o = o.NextSibling()) {
+            const QString name = KidText(o, "full_name");
+            ora << name;
+            pg << ExceptionCondition(name);
+        }
+        const QString lead = first ? QStringLiteral("EXCEPTION WHEN ") : QStringLiteral("WHEN ");
+        first = false;
+        Write(lead + ora.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"), lead + pg.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
+        const IXMLNode list = Kid(h, "statement_list");
+        ++FInHandler;
+        struct TLeave {
+            int &Depth;
+            ~TLeave() { --Depth; }
+        } leave{FInHandler};
+        if (!list.IsNull())
+            ParcurgeStatements(list);
+    }
+}
+
+// Oracle's SQLCODE of the error a handler caught, from the SQLSTATE PostgreSQL gives it: the
+// application's errors and the unit's own exceptions as they are raised here, the server errors
+// that the unit's handlers know by number, data errors as Oracle's VALUE_ERROR; NULL for an error
+// Oracle has no number for. Outside a handler it is 0, as on Oracle.
+QString TOracleToPostGre::SqlCode() const
+{
+    if (FInHandler == 0)
+        return QStringLiteral("0");
+    static const QString text = [] {
+        QString t = QStringLiteral("(CASE WHEN SQLSTATE LIKE 'VE%' THEN -20000 - substr(SQLSTATE, 3)::int WHEN SQLSTATE LIKE 'VX%' THEN 1");
+        // an Oracle number PostgreSQL reports as one state of its own (not 23503, which two numbers share)
+        for (int code : {100, -1, -1400, -1422, -1476, -54, -60, -1722})
+            t += QStringLiteral(" WHEN SQLSTATE = '%1' THEN %2").arg(stateOfOracleError(code)).arg(code);
+        return t + QStringLiteral(" WHEN SQLSTATE LIKE '22%' THEN -6502 END)");
+    }();
+    return text;
+}
+
+void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
+{
+    const IXMLNode b = Kid(aNode, "plsql_block_statement");
+    if (b.IsNull())
+        return;
+    const IXMLNode declarations = Kid(b, "declaration_section");
+    if (!declarations.IsNull()) {
+        Write(QStringLiteral("DECLARE"), QStringLiteral("DECLARE"));
+        ++FBlockDepth;
+        struct TLeave {
+            int &Depth;
+            ~TLeave() { --Depth; }
+        } leave{FBlockDepth};
+        ParcurgeStatements(declarations);
+    }
+    Write(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
+    const IXMLNode body = Kid(b, "body_statement_list");
+    if (!body.IsNull())
+        ParcurgeStatements(body);
+    const IXMLNode handlers = Kid(b, "exception_clause");
+    if (!handlers.IsNull())
+        WriteHandlers(handlers);
+    Write(QStringLiteral("END; "), QStringLiteral("END; "));
+}
+
+void TOracleToPostGre::PerformMergeStmt(const IXMLNode &aNode)
+{
+    const TStringResult r = AnalizaMerge(Kid(aNode, "merge_statement"));
+    FOraOutput->Add(r.Ora + u';');
+}
+
+// CONTINUE [label] [WHEN condition]: PL/pgSQL's own, with the condition converted.
+void TOracleToPostGre::PerformContinueStmt(const IXMLNode &aNode)
+{
+    const QString text = KidText(aNode, "unknown_expr").trimmed();
+    const IXMLNode c = Kid(aNode, "condition");
+    if (c.IsNull()) {
+        Write(text + u';', text + u';');
+        return;
+    }
+    const TStringResult cond = GetExpresie(c);
+    Write(text + QStringLiteral(" WHEN ") + cond.Ora + u';', text + QStringLiteral(" WHEN ") + cond.PG + u';');
+}
+
+void TOracleToPostGre::PerformExitStmt(const IXMLNode &aNode)
+{
+    const IXMLNode x = Kid(aNode, "exit_statement");
+    if (x.IsNull())
+        return;
+    const IXMLNode c = Kid(x, "condition");
+    TStringResult w;
+    if (!c.IsNull()) {
+        const TStringResult cond = GetExpresie(c);
+        w = {QStringLiteral(" WHEN ") + cond.Ora, QStringLiteral(" WHEN ") + cond.PG};
+    }
+    const QString label = x.Attribute("label");
+    const QString exit = label.isEmpty() ? QStringLiteral("EXIT ") : QStringLiteral("EXIT ") + label + u' ';
+    Write(exit + w.Ora + u';', exit + w.PG + u';');
+}
+
+// FORALL runs its statement once per index: a FOR loop around it.
+void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
+{
+    const IXMLNode f = Kid(aNode, "forall_statement");
+    if (f.IsNull())
+        return;
+    const QString i = KidText(f, "index_name", "full_name");
+    DeclareLocal(i, QStringLiteral("PLS_INTEGER"));
+    const IXMLNode bounds = Kid(f, "bounds_clause");
+    const TStringResult b = bounds.IsNull() ? TStringResult() : GetInfoDinBoundClause(bounds);
+    FOraOutput->Add(QStringLiteral("FORALL ") + i + QStringLiteral(" IN ") + b.Ora);
+    FPGOutput->Add(QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
+    const IXMLNode s = Kid(f, "statement");
+    if (!s.IsNull())
+        PerformStmt(s);
+    else
+        FOraOutput->Add(QStringLiteral(";"));
+    FPGOutput->Add(QStringLiteral("END LOOP;"));
+}
+
+// ---- declarations and assignments -------------------------------------------------------------------
+
+int TOracleToPostGre::GetIndexOf(const QString &Cuvant) const
+{
+    const QString u = Cuvant.toUpper();
+    for (int i = FPGOutput->Count() - 1; i >= 0; --i)
+        if ((*FPGOutput)[i].toUpper() == u)
+            return i;
+    return -1;
+}
+
+void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
+{
+    IXMLNode d = Kid(aNode, "variable_declaration_statement");
+    const bool constant = d.IsNull();
+    if (constant)
+        d = Kid(aNode, "constant_declaration_statement");
+    if (d.IsNull())
+        return;
+    const IXMLNode name = Kid(d, constant ? "constant_name" : "variable_name", "full_name");
+    const IXMLNode type = Kid(d, "datatype", "value");
+    if (name.IsNull() || type.IsNull())
+        return;
+    const QString n = name.Text(), t = type.Text();
+    const IXMLNode def = Kid(d, "default_value");
+    const TStringResult v = def.IsNull() ? TStringResult() : GetExpresie(def);
+    const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
+    if (local)
+        DeclareLocal(n, t);
+    if (inGetInfoVarGlobale && FCurrentFunctionName.isEmpty()) {
+        FVarGlobale->Append();
+        FVarGlobale->FieldByName(QStringLiteral("Nume"))->SetAsString(n.toUpper());
+        FVarGlobale->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(n);
+        FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(t);
+        FVarGlobale->FieldByName(QStringLiteral("ValIni"))->SetAsString(v.Ora);
+        FVarGlobale->Post();
+    }
+    QString ora = n + (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) + t;
+    QString pg = n + (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) + PGType(t);
+    if (!v.Ora.isEmpty()) {
+        ora += QStringLiteral(" := ") + v.Ora;
+        pg += QStringLiteral(" := ") + v.PG;
+    }
+    FOraOutput->Add(ora + u';');
+    // a package's variables live in the session's settings: no declaration of theirs
+    if (local)
+        FPGOutput->Add(pg + u';');
+}
+
+// A TABLE OF type has no declaration in a PostgreSQL function: its variables are arrays of the
+// element type, which the line says.
+void TOracleToPostGre::PerformTableTypeDecl(const IXMLNode &aNode)
+{
+    const IXMLNode t = Kid(aNode, "declare_nested_table_type");
+    if (t.IsNull())
+        return;
+    const QString n = KidText(t, "full_name"), e = KidText(t, "element_type", "value");
+    const QString array = ArrayOf(e);
+    FUnit->Types.insert(n.toUpper(), array);
+    FOraOutput->Add(QStringLiteral("TYPE ") + n + QStringLiteral(" IS TABLE OF ") + e + u';');
+    if (array.isEmpty())
+        NotConvertedStatement(QStringLiteral("collection type"), QStringLiteral("TYPE ") + n + QStringLiteral(" IS TABLE OF ") + e);
+    else
+        FPGOutput->Add(QStringLiteral("-- TYPE ") + n + QStringLiteral(" IS TABLE OF ") + e + QStringLiteral(": its variables are ") + array);
+}
+
+void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
+{
+    const IXMLNode a = Kid(aNode, "assignment_statement");
+    const IXMLNode l = Kid(a, "left"), r = Kid(a, "right");
+    if (a.IsNull() || l.IsNull() || r.IsNull())
+        return;
+    // the rows the last data change touched
+    if (nameOf(r).toUpper() == QLatin1String("SQL%ROWCOUNT") && !inGetInfoVarGlobale) {
+        inAnalizaElementLeft = true;
+        const TStringResult left = GetInfoDinExpresie(l, false);
+        inAnalizaElementLeft = false;
+        Write(left.Ora + QStringLiteral(" := SQL%ROWCOUNT;"), QStringLiteral("GET DIAGNOSTICS ") + left.PG + QStringLiteral(" = ROW_COUNT;"));
+        return;
+    }
+    if (!inGetInfoVarGlobale && WriteCallWithOutArguments(r, l))
+        return;
+    TStringResult left;
+    {
+        inAnalizaElementLeft = true;
+        struct TReset {
+            bool &Flag;
+            ~TReset() { Flag = false; }
+        } reset{inAnalizaElementLeft};
+        left = GetInfoDinExpresie(l, false);
+    }
+    const TStringResult right = GetInfoDinExpresie(r, false);
+    FOraOutput->Add(left.Ora + QStringLiteral(" := ") + right.Ora + u';');
+    if (inGetInfoVarGlobale)
+        return;
+    QString tip, package;
+    if (LocalType(left.Ora).isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
+        const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
+        FPGOutput->Add(QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',(") + right.PG +
+                       QStringLiteral(")::varchar,false);"));
+        return;
+    }
+    FPGOutput->Add(left.PG + QStringLiteral(" := ") + right.PG + u';');
+    if (right.PG.toUpper().startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"))) {
+        const int i = GetIndexOf(QStringLiteral("DECLARE"));
+        if (i < 0)
+            return;
+        const QString number = (left.PG + QStringLiteral(" NUMERIC;")).toUpper();
+        for (int k = i + 1; k < FPGOutput->Count() && (*FPGOutput)[k].toUpper() != QLatin1String("BEGIN"); ++k)
+            if ((*FPGOutput)[k].toUpper() == number)
+                FPGOutput->SetStrings(k, left.PG + QStringLiteral(" character varying;"));
+    }
+}
+
+// ---- packages, functions, procedures and views ------------------------------------------------------
+
+void TOracleToPostGre::PerformCreatePackage(const IXMLNode &aNode)
+{
+    FOraOutput->Add(QStringLiteral("CREATE OR REPLACE PACKAGE "));
+    FisPackageBody = false;
+    IXMLNode p = Kid(aNode, "create_package_body_statement");
+    if (!p.IsNull()) {
+        FisPackageBody = true;
+        FOraOutput->Add(QStringLiteral(" BODY "));
+    } else {
+        p = Kid(aNode, "create_package_statement");
+    }
+    if (p.IsNull())
+        return;
+    const IXMLNode name = Kid(p, "package_name", "full_name");
+    const QString n = name.IsNull() ? QString() : name.Text();
+    if (!name.IsNull()) {
+        FOraOutput->Add(n);
+        if (FisPackageBody)
+            FOraOutput->Add(QStringLiteral(" IS "));
+    }
+    const IXMLNode section = Kid(p, "declare_section");
+    if (!section.IsNull())
+        ParcurgeStatements(section);
+    // what the package body runs once in a session has nowhere to run in PostgreSQL
+    if (const IXMLNode start = Kid(p, "body_statement_list"); !start.IsNull() && !FirstChild(start).IsNull()) {
+        int count = 0;
+        for (IXMLNode st = FirstChild(start); !st.IsNull(); st = st.NextSibling())
+            ++count;
+        NotConvertedStatement(QStringLiteral("package initialisation"), QStringLiteral("%1: %2 statement(s)").arg(n).arg(count));
+    }
+    FOraOutput->Add(QStringLiteral("END ") + n + QStringLiteral(" ;"));
+}
+
+// The parameters of a unit's header in both dialects; the counts as the function table keeps them.
+QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount)
+{
+    const IXMLNode list = Kid(Spec, "parameter_declaration_list");
+    OraCount = 0;
+    OutCount = 0;
+    OraText.clear();
+    if (list.IsNull())
+        return {};
+    for (IXMLNode p = Kid(list, "parameter_declaration"); !p.IsNull(); p = p.NextSibling())
+        if (KidText(p, "mode").toUpper().contains(QLatin1String("OUT")))
+            ++OutCount;
+    QString pg;
+    OraText = QStringLiteral("(");
+    for (IXMLNode p = Kid(list, "parameter_declaration"); !p.IsNull(); p = p.NextSibling()) {
+        ++OraCount;
+        const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value"), mode = KidText(p, "mode");
+        const IXMLNode def = Kid(p, "default_value");
+        const TStringResult d = def.IsNull() ? TStringResult() : GetInfoDinExpresie(def, false);
+        DeclareLocal(name, type);
+        if (OraCount > 1)
+            OraText += u',';
+        OraText += name + u' ' + mode + u' ' + type;
+        if (!d.Ora.isEmpty())
+            OraText += QStringLiteral(" default ") + d.Ora;
+        if (Procedure) {
+            if (OraCount > 1)
+                pg += u',';
+            pg += name + u' ' + (OutCount > 0 ? QStringLiteral("INOUT") : mode) + u' ' + PGType(type);
+        } else {
+            pg += u',' + name + QStringLiteral(" INOUT ") + PGType(type);
+        }
+        if (!d.PG.isEmpty())
+            pg += QStringLiteral(" default ") + d.PG;
+    }
+    OraText += u')';
+    PGCount = OraCount;
+    return pg;
+}
+
+void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
+{
+    if (!FCurrentFunctionName.isEmpty()) {
+        WriteLocalRoutine(aNode, true);
+        return;
+    }
+    FCursoareLoop->Clear();
+    FIntoVarGlobale->Clear();
+    FUnit->Locals.clear();
+    IXMLNode u = Kid(aNode, "create_function_statement");
+    if (u.IsNull())
+        u = aNode;
+    IXMLNode s = Kid(u, "function_specification_statement");
+    const bool forward = s.IsNull();
+    if (forward)
+        s = Kid(u, "function_declare_statement");
+    FLastAlias = 0;
+    int bodyLine = -1, declareLine = -1;
+    if (!s.IsNull()) {
+        const QString name = KidText(s, "function_name", "full_name").remove(u'"');
+        FCurrentFunctionName = name;
+        const QString r = KidText(s, "return_datatype", "value");
+        QString oraParams;
+        int oraCount = 0, pgCount = 0, outCount = 0;
+        QString pgParams = QStringLiteral("(VLE_Result INOUT ") + OraTypeToPGType(OraTypeToPGType(r));
+        pgParams += UnitHeaderParameters(s, false, oraParams, oraCount, pgCount, outCount);
+        if (oraCount == 0) {
+            pgParams += QStringLiteral(", FakeParam INOUT numeric)");
+            pgCount = 2;
+        } else {
+            pgParams += u')';
+            pgCount = oraCount + 1;
+        }
+        const QString header = QStringLiteral("FUNCTION ") + name + u' ' + oraParams + QStringLiteral(" RETURN ") + r + (forward ? QStringLiteral(";") : QStringLiteral(" IS"));
+        if (forward) {
+            // a forward declaration says nothing a PostgreSQL function needs
+            FOraOutput->Add(QString());
+            FOraOutput->Add(QString());
+            FOraOutput->Add(header);
+            FCurrentFunctionName.clear();
+            return;
+        }
+        FUnitStart = FPGOutput->Count();
+        Write(QString(), QString());
+        Write(QString(), QString());
+        FOraOutput->Add(header);
+        const QString full = UnitName(name);
+        FPGOutput->Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + full + u'\r' + pgParams + QStringLiteral(" AS"));
+        if (!FPackageName.isEmpty())
+            ListaFunctii->Add(full);
+        if (FRoutinePath.isEmpty())   // a local routine is called from its own routines only
+            RecordUnit(name, oraCount, pgCount, QStringLiteral("FUNCTION"));
+        FRoutinePath.append(name);
+        WriteUnitBody(s, bodyLine, declareLine);
+        FRoutinePath.removeLast();
+    }
+    FCurrentFunctionName.clear();
+    EndUnit(bodyLine, declareLine);
+}
+
+void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
+{
+    if (!FCurrentFunctionName.isEmpty()) {
+        WriteLocalRoutine(aNode, false);
+        return;
+    }
+    IXMLNode s = Kid(aNode, "procedure_specification_statement");
+    bool forward = false, created = false;
+    if (s.IsNull()) {
+        s = Kid(aNode, "procedure_declare_statement");
+        forward = !s.IsNull();
+    }
+    if (s.IsNull()) {
+        const IXMLNode c = Kid(aNode, "create_procedure_statement");
+        if (!c.IsNull()) {
+            s = Kid(c, "procedure_specification_statement");
+            created = true;
+        }
+    }
+    FCursoareLoop->Clear();
+    FIntoVarGlobale->Clear();
+    FUnit->Locals.clear();
+    FLastAlias = 0;
+    int bodyLine = -1, declareLine = -1;
+    if (!s.IsNull()) {
+        const QString name = KidText(s, "procedure_name", "full_name").remove(u'"');
+        FCurrentFunctionName = name;
+        QString oraParams;
+        int oraCount = 0, pgCount = 0, outCount = 0;
+        QString pgParams = UnitHeaderParameters(s, true, oraParams, oraCount, pgCount, outCount);
+        if (oraCount > 0) {
+            if (outCount == 1 && oraCount == 1) {
+                pgParams += QStringLiteral(", FakeParam INOUT numeric");
+                pgCount = 2;
+            }
+            pgParams = u'(' + pgParams + u')';
+        } else {
+            pgParams = QStringLiteral("()");
+        }
+        const QString header = (created ? QStringLiteral("CREATE OR REPLACE ") : QString()) + QStringLiteral("PROCEDURE ") + name + u' ' +
+                               oraParams + (forward ? QStringLiteral(";") : QStringLiteral(" IS"));
+        if (forward) {
+            FOraOutput->Add(QString());
+            FOraOutput->Add(QString());
+            FOraOutput->Add(header);
+            FCurrentFunctionName.clear();
+            return;
+        }
+        FUnitStart = FPGOutput->Count();
+        Write(QString(), QString());
+        Write(QString(), QString());
+        FOraOutput->Add(header);
+        const QString full = UnitName(name);
+        FPGOutput->Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + full);
+        FPGOutput->Add(pgParams + (outCount == 0 ? QStringLiteral(" RETURNS void AS") : QStringLiteral(" AS")));
+        if (!FPackageName.isEmpty())
+            ListaFunctii->Add(full);
+        if (FRoutinePath.isEmpty())
+            RecordUnit(name, oraCount, pgCount, QStringLiteral("PROCEDURE"));
+        FRoutinePath.append(name);
+        WriteUnitBody(s, bodyLine, declareLine);
+        FRoutinePath.removeLast();
+    }
+    FCurrentFunctionName.clear();
+    EndUnit(bodyLine, declareLine);
+}
+
+// "$BODY$", the declarations and the body of a function or procedure; where the first two lines are.
+void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine)
+{
+    BodyLine = FPGOutput->Add(QStringLiteral("$BODY$"));
+    // Oracle reads a name in SQL that is both a column and a variable as the column
+    FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
+    const IXMLNode declarations = Kid(Spec, "declaration_section");
+    if (!declarations.IsNull()) {
+        DeclareLine = FPGOutput->Add(QStringLiteral("DECLARE"));
+        ParcurgeStatements(declarations);
+    }
+    const IXMLNode body = Kid(Spec, "body_statement_list");
+    if (!body.IsNull()) {
+        FOraOutput->Add(QStringLiteral("BEGIN"));
+        FPGOutput->Add(QStringLiteral("begin"));
+        ParcurgeStatements(body);
+        FOraOutput->Add(QStringLiteral("END;"));
+        FOraOutput->Add(QString());
+        FOraOutput->Add(QString());
+    }
+}
+
+// The PostgreSQL name of a routine written now: its package's, and those of the routines around it.
+QString TOracleToPostGre::UnitName(const QString &Name) const
+{
+    const QString enclosing = FRoutinePath.isEmpty() ? QString() : FRoutinePath.join(u'_') + u'_';
+    return FPackageName.isEmpty() ? enclosing + Name : FPackageName + u'_' + enclosing + Name;
+}
+
+// A routine converted during a harvest is recorded with its counts, unless the table knows it.
+void TOracleToPostGre::RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind)
+{
+    if (!inGetInfoFunctiiVLE || FFunctii->FindKey({SkemaOraMartor.toUpper(), FPackageName.toUpper(), Name.toUpper()}))
+        return;
+    FFunctii->Append();
+    FFunctii->FieldByName(QStringLiteral("NumeSkema"))->SetAsString(SkemaOraMartor.toUpper());
+    FFunctii->FieldByName(QStringLiteral("NumePacket"))->SetAsString(FPackageName.toUpper());
+    FFunctii->FieldByName(QStringLiteral("NumeFunctie"))->SetAsString(Name.toUpper());
+    FFunctii->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(Name);
+    FFunctii->FieldByName(QStringLiteral("OraParams"))->SetAsInteger(OraCount);
+    FFunctii->FieldByName(QStringLiteral("PGParams"))->SetAsInteger(PGCount);
+    FFunctii->FieldByName(QStringLiteral("TipObiect"))->SetAsString(Kind);
+    FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->SetAsInteger(1);
+    FFunctii->Post();
+}
+
+// The end of a function: the declarations the walk found it needs, then the closing lines.
+void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine)
+{
+    auto ensureDeclare = [&] {
+        if (DeclareLine < 0 && BodyLine >= 0) {
+            DeclareLine = BodyLine + 2;   // after "$BODY$" and the resolution directive
+            FPGOutput->Insert(DeclareLine, QStringLiteral("DECLARE"));
+        }
+    };
+    if (BodyLine >= 0) {
+        // the package's cursors this function opens or loops over
+        QStringList cursors;
+        for (const QString &c : std::as_const(FUnit->UsedCursors))
+            if (const QString text = FUnit->PackageCursors.value(c); !text.isEmpty())
+                cursors << text;
+        if (!cursors.isEmpty()) {
+            cursors.sort();
+            ensureDeclare();
+            for (qsizetype k = 0; k < cursors.size(); ++k)
+                FPGOutput->Insert(DeclareLine + 1 + int(k), cursors[k]);
+        }
+    }
+    if (FCursoareLoop->Count() > 0) {
+        ensureDeclare();
+        if (DeclareLine >= 0)
+            for (int k = 0; k < FCursoareLoop->Count(); ++k)
+                FPGOutput->Insert(DeclareLine + 1 + k, (*FCursoareLoop)[k] + QStringLiteral(" RECORD;"));
+        FCursoareLoop->Clear();
+    }
+    if (FIntoVarGlobale->Count() > 0) {
+        ensureDeclare();
+        if (DeclareLine >= 0)
+            for (int k = 0; k < FIntoVarGlobale->Count(); ++k) {
+                const QStringList parts = (*FIntoVarGlobale)[k].split(u'|');
+                FPGOutput->Insert(DeclareLine + 1 + k, parts[0] + u' ' + OraTypeToPGType(parts.value(1)) + u';');
+            }
+        FIntoVarGlobale->Clear();
+    }
+    FPGOutput->Add(QStringLiteral("end;"));
+    FPGOutput->Add(QStringLiteral("$BODY$"));
+    FPGOutput->Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
+    FPGOutput->Add(QStringLiteral("COST 100;"));
+    FPGOutput->Add(QString());
+    FPGOutput->Add(QString());
+    if (FUnitStart >= 0)
+        for (qsizetype k = 0; k < FLocalRoutines.size(); ++k)
+            FPGOutput->Insert(FUnitStart + int(k), FLocalRoutines[k]);
+    FLocalRoutines.clear();
+    FUnit->Locals.clear();
+    FUnit->UsedCursors.clear();
+}
+
+// PL/pgSQL knows no routine inside a routine: a local one is created on its own, before the routine
+// that declares it and under the name its calls are resolved to. One that uses the variables of the
+// routines around it cannot be taken out of them, nor can a second local routine of the same name:
+// they are marked instead.
+void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
+{
+    IXMLNode u = Kid(aNode, Function ? "create_function_statement" : "create_procedure_statement");
+    if (u.IsNull())
+        u = aNode;
+    const IXMLNode spec = Kid(u, Function ? "function_specification_statement" : "procedure_specification_statement");
+    const QString name = KidText(spec, Function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+
+    // the state of the routine around it, which the local one starts afresh
+    const QString outerName = std::exchange(FCurrentFunctionName, QString());
+    const int outerStart = FUnitStart, outerAlias = FLastAlias, outerDepth = std::exchange(FBlockDepth, 0);
+    std::unique_ptr<TStringList> outerPG = std::exchange(FPGOutput, std::make_unique<TStringList>());
+    std::unique_ptr<TStringList> outerLoops = std::exchange(FCursoareLoop, std::make_unique<TStringList>());
+    std::unique_ptr<TStringList> outerInto = std::exchange(FIntoVarGlobale, std::make_unique<TStringList>());
+    const QHash<QString, QString> outerLocals = std::exchange(FUnit->Locals, {});
+    const QSet<QString> outerUsed = std::exchange(FUnit->UsedCursors, {});
+    const QStringList outerPending = std::exchange(FPendingGlobals, {}), outerRoutines = std::exchange(FLocalRoutines, {});
+    QHash<QString, QString> enclosing = FEnclosing;
+    enclosing.insert(outerLocals);
+    const QHash<QString, QString> outerEnclosing = std::exchange(FEnclosing, enclosing);
+    const QStringList outerReads = std::exchange(FReadsEnclosing, {});
+
+    Function ? PerformCreateFunction(aNode) : PerformCreateProcedure(aNode);
+
+    QStringList written;
+    for (int k = 0; k < FPGOutput->Count(); ++k)
+        written << (*FPGOutput)[k];
+    QStringList reads = FReadsEnclosing;
+    FCurrentFunctionName = outerName;
+    FUnitStart = outerStart;
+    FLastAlias = outerAlias;
+    FBlockDepth = outerDepth;
+    FPGOutput = std::move(outerPG);
+    FCursoareLoop = std::move(outerLoops);
+    FIntoVarGlobale = std::move(outerInto);
+    FUnit->Locals = outerLocals;
+    FUnit->UsedCursors = outerUsed;
+    FPendingGlobals = outerPending;
+    FLocalRoutines = outerRoutines;
+    FEnclosing = outerEnclosing;
+    FReadsEnclosing = outerReads;
+
+    if (name.isEmpty())
+        return;   // a forward declaration: nothing to create
+    const QString full = UnitName(name).toUpper();
+    if (!reads.isEmpty()) {
+        reads.removeDuplicates();
+        NotConvertedStatement(QStringLiteral("local routine using the variables around it"), name + QStringLiteral(": ") + reads.join(QStringLiteral(", ")));
+    } else if (FUnit->LocalRoutines.contains(full)) {
+        NotConvertedStatement(QStringLiteral("second local routine of the name"), name);
+    } else {
+        FUnit->LocalRoutines.insert(full);
+        FLocalRoutines += written;
+    }
+}
+
+void TOracleToPostGre::PerformCreateView(const IXMLNode &aNode)
+{
+    const IXMLNode v = Kid(aNode, "create_view_statement");
+    if (v.IsNull())
+        return;
+    QString n = KidText(v, "view_name", "full_name");
+    QStringList columns;
+    for (IXMLNode c = Kid(v, "column_list", "objectName"); !c.IsNull(); c = c.NextSibling())
+        columns << KidText(c, "full_name");
+    if (!columns.isEmpty())
+        n += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
+    const QString line = QStringLiteral("CREATE OR REPLACE VIEW ") + n + QStringLiteral(" AS ");
+    Write(line, line);
+    const IXMLNode s = Kid(v, "select_statement");
+    if (!s.IsNull()) {
+        const TStringResult q = AnalizaSelect(s);
+        Write(q.Ora + u';', q.PG + u';');
+    }
+}
+
+// ---- data changes ----------------------------------------------------------------------------------
+
+namespace {
+
+QString linesOf(const QStringList &Lines, bool KeepLastBreak)
+{
+    QString s;
+    for (const QString &l : Lines)
+        s += l + CRLF;
+    return KeepLastBreak ? s : RemoveTrailingChar(RemoveTrailingChar(s, u'\n'), u'\r');
+}
+
+}  // namespace
+
+// RETURNING ... INTO of a data change, which both dialects write alike.
+void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG)
+{
+    const IXMLNode back = Kid(aNode, "expression_list");
+    if (back.IsNull())
+        return;
+    const TStringResult values = ExpressionItems(back, QString(), QString()),
+                        targets = ExpressionItems(Kid(aNode, "into_clause", "expression_list"), QString(), QString());
+    Ora << QStringLiteral("RETURNING ") + values.Ora + QStringLiteral(" INTO ") + targets.Ora;
+    PG << QStringLiteral("RETURNING ") + values.PG + QStringLiteral(" INTO ") + targets.PG;
+}
+
+TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
+{
+    QString alias;
+    TStringResult table;
+    const IXMLNode named = Kid(aNode, "target_table", "named_table_reference");
+    if (!named.IsNull())
+        table = GetTableNameAndAlias(named, alias);
+    if (alias.toUpper() == QLatin1String("FIELDS"))
+        table.PG = ReplaceFirstNoCase(table.PG, QStringLiteral("FIELDS"), QString());
+    else if (!alias.isEmpty() && !alias.toUpper().startsWith(QLatin1String("AS ")))
+        table.PG = KidText(named, "table_name", "full_name") + QStringLiteral(" AS ") + alias;   // PostgreSQL's INSERT wants AS
+    TStringResult columns;
+    bool first = true;
+    for (IXMLNode o = Kid(aNode, "column_list", "objectName"); !o.IsNull(); o = o.NextSibling()) {
+        const QString c = KidText(o, "full_name");
+        if (c.isEmpty())
+            continue;
+        if (!first)
+            columns += QStringLiteral(", ");
+        first = false;
+        columns += c;
+    }
+    QStringList ora{QStringLiteral("INSERT INTO ") + table.Ora}, pg{QStringLiteral("INSERT INTO ") + table.PG};
+    if (!columns.Ora.isEmpty()) {
+        ora << QStringLiteral("(") << columns.Ora << QStringLiteral(")");
+        pg << QStringLiteral("(") << columns.PG << QStringLiteral(")");
+    }
+    const IXMLNode values = Kid(aNode, "insert_values");
+    if (!values.IsNull()) {
+        TStringResult v;
+        bool firstValue = true;
+        for (IXMLNode e = FirstChild(Kid(values, "row_values")); !e.IsNull(); e = e.NextSibling()) {
+            TStringResult one = GetInfoDinExpresie(e, false);
+            const IXMLNode a = Kid(e, "alias_clause");
+            if (!a.IsNull())
+                one += GetAliasClause(a);
+            if (one.Ora.isEmpty() && one.PG.isEmpty())
+                continue;
+            if (!firstValue)
+                v += QStringLiteral(", ");
+            firstValue = false;
+            v += one;
+        }
+        ora << QStringLiteral("VALUES") << QStringLiteral("(") << v.Ora << QStringLiteral(")");
+        pg << QStringLiteral("VALUES") << QStringLiteral("(") << v.PG << QStringLiteral(")");
+    } else {
+        const TStringResult q = GetQueryExpression(Kid(aNode, "insert_query"));
+        ora << q.Ora;
+        pg << q.PG;
+    }
+    TStringResult returning;
+    ReturningLine(aNode, ora, pg);
+    return {linesOf(ora, false), linesOf(pg, false)};
+}
+
+TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
+{
+    TStringResult table;
+    const IXMLNode target = Kid(aNode, "target_table");
+    const IXMLNode named = Kid(target, "named_table_reference");
+    if (!named.IsNull()) {
+        QString alias;
+        table = GetTableNameAndAlias(named, alias);
+    } else if (const IXMLNode q = Kid(target, "query_table_reference"); !q.IsNull()) {
+        table = AnalizaSelect(q);
+    }
+    const int n = CountChildNodesNamed(aNode, QStringLiteral("set_clause"));
+    TStringResult items;
+    int written = 0;
+    for (IXMLNode c = FirstChild(aNode); !c.IsNull(); c = c.NextSibling()) {
+        if (!c.NameIs("set_clause"))
+            continue;
+        items += GetInfoDinExpresie(c, true);
+        if (++written < n)
+            items += QStringLiteral(",\r\n");
+    }
+    const IXMLNode c = Kid(aNode, "where_clause", "condition");
+    const TStringResult cond = c.IsNull() ? TStringResult() : GetExpresie(c);
+    QStringList ora{QStringLiteral("UPDATE ") + table.Ora, QStringLiteral("SET"), items.Ora};
+    QStringList pg{QStringLiteral("UPDATE ") + table.PG, QStringLiteral("SET"), items.PG};
+    if (!cond.Ora.isEmpty()) {
+        ora << QStringLiteral("WHERE") << cond.Ora;
+        pg << QStringLiteral("WHERE") << cond.PG;
+    }
+    ReturningLine(aNode, ora, pg);
+    return {linesOf(ora, true), linesOf(pg, true)};
+}
+
+TStringResult TOracleToPostGre::GetDeleteExpression(const IXMLNode &aNode)
+{
+    TStringResult table;
+    const IXMLNode named = Kid(aNode, "target_table", "named_table_reference");
+    if (!named.IsNull()) {
+        QString alias;
+        table = GetTableNameAndAlias(named, alias);
+    }
+    const IXMLNode c = Kid(aNode, "where_clause", "condition");
+    const TStringResult cond = c.IsNull() ? TStringResult() : GetExpresie(c);
+    QStringList ora{QStringLiteral("DELETE FROM ") + table.Ora}, pg{QStringLiteral("DELETE FROM ") + table.PG};
+    if (!cond.Ora.isEmpty()) {
+        ora << QStringLiteral("WHERE") << cond.Ora;
+        pg << QStringLiteral("WHERE") << cond.PG;
+    }
+    ReturningLine(aNode, ora, pg);
+    return {linesOf(ora, false), linesOf(pg, false)};
+}
+
+// ---- MERGE -----------------------------------------------------------------------------------------
+
+TStringResult TOracleToPostGre::MergeInsertText(const IXMLNode &Action, const QString &TargetAlias, QString &Columns, QString &Values)
+{
+    TStringResult columns, values;
+    bool first = true;
+    for (IXMLNode o = Kid(Action, "column_list_reference", "objectName"); !o.IsNull(); o = o.NextSibling()) {
+        const QString c = KidText(o, "full_name");
+        if (c.isEmpty())
+            continue;
+        if (!first)
+            columns += QStringLiteral(", ");
+        first = false;
+        columns.Ora += c;
+        columns.PG += TargetAlias.isEmpty() ? c : ReplaceFirstNoCase(c, TargetAlias + u'.', QString());
+    }
+    first = true;
+    for (IXMLNode e = Kid(Action, "row_values", "expression"); !e.IsNull(); e = e.NextSibling()) {
+        TStringResult v = GetInfoDinExpresie(e, false);
+        const IXMLNode a = Kid(e, "alias_clause");
+        if (!a.IsNull())
+            v += GetAliasClause(a);
+        if (v.Ora.isEmpty())
+            continue;
+        if (!first)
+            values += QStringLiteral(", ");
+        first = false;
+        values += v;
+    }
+    Columns = columns.PG;
+    Values = values.PG;
+    return {QStringLiteral("WHEN NOT MATCHED THEN INSERT (") + columns.Ora + QStringLiteral(") VALUES (") + values.Ora + QStringLiteral(") "),
+            QStringLiteral("WHEN NOT MATCHED THEN INSERT (") + columns.PG + QStringLiteral(") VALUES (") + values.PG + QStringLiteral(") ")};
+}
+
+TStringResult TOracleToPostGre::MergeUpdateText(const IXMLNode &Action, const QString &TargetAlias)
+{
+    TStringResult r{QStringLiteral("WHEN MATCHED THEN UPDATE SET "), QStringLiteral("WHEN MATCHED THEN UPDATE SET ")};
+    const int n = CountChildNodesNamed(Action, QStringLiteral("assignment_set_clause"));
+    const IXMLNodeList kids = Action.ChildNodes();
+    int written = 0;
+    for (int i = 0; i < n; ++i) {
+        const IXMLNode c = kids[i];
+        if (!c.NameIs("assignment_set_clause"))
+            continue;
+        const TStringResult item = GetInfoDinExpresie(c, false);
+        r.Ora += item.Ora;
+        r.PG += StripSetAlias(item.PG, TargetAlias);
+        if (++written < n)
+            r += QStringLiteral(", ");
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::AnalizaMerge(const IXMLNode &aNode)
+{
+    const IXMLNode target = Kid(aNode, "target_table"), source = Kid(aNode, "source_table"), condition = Kid(aNode, "search_condition");
+    if (target.IsNull() || source.IsNull() || condition.IsNull())
+        return {};
+    TStringResult t, s;
+    QString targetAlias, sourceAlias;
+    const IXMLNode targetNamed = Kid(target, "named_table_reference");
+    if (!targetNamed.IsNull())
+        t = GetTableNameAndAlias(targetNamed, targetAlias);
+    if (const IXMLNode named = Kid(source, "named_table_reference"); !named.IsNull()) {
+        s = GetTableNameAndAlias(named, sourceAlias);
+        s.PG = QStringLiteral("( SELECT * FROM ") + s.PG + u')';
+    } else if (const IXMLNode q = Kid(source, "query_table_reference"); !q.IsNull()) {
+        s = AnalizaSelect(q);
+        const IXMLNode a = Kid(q, "alias_clause");
+        if (!a.IsNull()) {
+            const TStringResult alias = GetAliasClause(a);
+            s.Ora += alias.Ora;
+            sourceAlias = alias.PG.trimmed();
+        }
+    }
+    const TStringResult cond = GetInfoDinExpresie(condition, false);
+    TStringResult insert, update;
+    QString insertColumns, insertValues;
+    for (IXMLNode a = FirstChild(aNode); !a.IsNull(); a = a.NextSibling()) {
+        if (!a.NameIs("merge_action"))
+            continue;
+        if (const IXMLNode i = Kid(a, "merge_insert_action"); !i.IsNull())
+            insert = MergeInsertText(i, targetAlias, insertColumns, insertValues);
+        if (const IXMLNode u = Kid(a, "merge_update_action"); !u.IsNull())
+            update = MergeUpdateText(u, targetAlias);
+    }
+    FOraOutput->Add(QStringLiteral("MERGE INTO ") + t.Ora);
+    FOraOutput->Add(QStringLiteral("USING ") + s.Ora);
+    FOraOutput->Add(QStringLiteral("ON ( ") + cond.Ora + QStringLiteral(" )"));
+    FOraOutput->Add(insert.Ora);
+    FOraOutput->Add(update.Ora);
+    if (FCursoareLoop->IndexOf(sourceAlias.toUpper()) < 0 && LocalType(sourceAlias).isEmpty())
+        FCursoareLoop->Add(sourceAlias.toUpper());
+    FPGOutput->Add(QStringLiteral("FOR ") + sourceAlias + QStringLiteral(" IN ") + s.PG + QStringLiteral(" LOOP"));
+    if (!update.PG.isEmpty()) {
+        QString u = update.PG;
+        u.replace(QStringLiteral("WHEN MATCHED THEN UPDATE"), QString(), Qt::CaseInsensitive);
+        FPGOutput->Add(QStringLiteral("UPDATE  ") + t.PG);
+        FPGOutput->Add(u);
+        FPGOutput->Add(QStringLiteral("WHERE"));
+        FPGOutput->Add(cond.PG + u';');
+        if (!insert.PG.isEmpty()) {
+            QString i = insert.PG;
+            i.replace(QStringLiteral("WHEN NOT MATCHED THEN INSERT"), QString(), Qt::CaseInsensitive);
+            FPGOutput->Add(QStringLiteral("IF NOT FOUND THEN  "));
+            FPGOutput->Add(QStringLiteral("  INSERT INTO ") + AddAsKeyword(t.PG, targetAlias));
+            FPGOutput->Add(i + u';');
+            FPGOutput->Add(QStringLiteral("END IF;  "));
+        }
+    } else if (!insert.PG.isEmpty()) {
+        // without an update the ON condition is what keeps a matched row from being inserted again
+        FPGOutput->Add(QStringLiteral("  INSERT INTO ") + (targetAlias.isEmpty() ? t.PG : AddAsKeyword(t.PG, targetAlias)));
+        FPGOutput->Add(QStringLiteral(" (") + insertColumns + QStringLiteral(") SELECT ") + insertValues + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") +
+                       t.PG + QStringLiteral(" WHERE ") + cond.PG + QStringLiteral(");"));
+    }
+    FPGOutput->Add(QStringLiteral("END LOOP;"));
+    return {};
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Not part of the converter's interface: what its implementation files share.
+#include "oratopg/OraToPGTools.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+namespace oratopg {
+
+// The first child of that name; a null handle when Node is null or has none.
+inline IXMLNode Kid(const IXMLNode &Node, const char *Name) { return Node.IsNull() ? IXMLNode() : Node.ChildNodes().FindNode(Name); }
+inline IXMLNode Kid(const IXMLNode &Node, const char *Name, const char *Inner) { return Kid(Kid(Node, Name), Inner); }
+inline IXMLNode Kid(const IXMLNode &Node, const char *Name, const char *Inner, const char *Last) { return Kid(Kid(Kid(Node, Name), Inner), Last); }
+// The text of Node/Name/Inner, "" when a link is missing.
+inline QString KidText(const IXMLNode &Node, const char *Name, const char *Inner = nullptr)
+{
+    const IXMLNode n = Inner ? Kid(Node, Name, Inner) : Kid(Node, Name);
+    return n.IsNull() ? QString() : n.Text();
+}
+inline IXMLNode FirstChild(const IXMLNode &Node) { return Node.IsNull() ? IXMLNode() : Node.ChildNodes().Nodes(0); }
+
+inline bool eq(const QString &A, const char *B) { return A == QLatin1String(B); }
+// The name a plain name expression refers to; "" for any other expression.
+inline QString nameOf(const IXMLNode &Expr)
+{
+    if (!eq(Expr.Attribute("expr_type"), "simple_object_name_t"))
+        return {};
+    return KidText(Kid(Expr, "column_referenced_expr", "objectName"), "full_name");
+}
+
+inline TStringResult &operator+=(TStringResult &R, const TStringResult &S)
+{
+    R.Ora += S.Ora;
+    R.PG += S.PG;
+    return R;
+}
+inline TStringResult &operator+=(TStringResult &R, const QString &S)
+{
+    R.Ora += S;
+    R.PG += S;
+    return R;
+}
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// The first occurrence of What in Text, found without regard to case, replaced.
+QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QString &With);
+// Text fit to stand inside a /* */ comment.
+QString CommentText(QString Text);
+// True for a text that reads as a 32-bit integer.
+bool IsInteger(const QString &Text);
+
+}  // namespace oratopg
+
+// One routine of the unit in hand, as its header declares it.
+struct TOracleToPostGre::TRutina {
+    struct TParam {
+        QString Name, Mode, Type;   // Mode upper-cased: "", "IN", "OUT", "IN OUT"
+        bool HasDefault = false;
+        bool Out() const { return Mode.contains(QLatin1String("OUT")); }
+        bool In() const { return Mode.isEmpty() || Mode.startsWith(QLatin1String("IN")); }
+    };
+    QString Package, Name;   // as written
+    QString Enclosing;       // a local routine's: the routines around it, each followed by "_"
+    bool Function = false;
+    QString ReturnType;
+    QList<TParam> Params;
+    int OutCount() const;
+    int PGParams() const;    // what its PostgreSQL function takes, as the unit conversion writes it
+};
+
+struct TOracleToPostGre::TUnitKnowledge {
+    QHash<QString, TRutina> Routines;     // "PACKAGE.NAME" (package empty for a stand-alone one), upper case
+    QHash<QString, QString> Types;        // collection and cursor types: name -> PostgreSQL type of a variable
+    QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE
+    QHash<QString, QString> Locals;       // what the routine in hand declares: name -> Oracle type
+    QHash<QString, QString> PackageCursors;   // a package's cursor -> its PostgreSQL declaration
+    QSet<QString> UsedCursors;                // the cursors the routine in hand opens, fetches or loops over
+    QSet<QString> LocalRoutines;              // local routines written out of their routines in this walk, by PostgreSQL name
+};
+
+// One query being written: its lines in both dialects.
+struct TOracleToPostGre::TQueryContext {
+    QStringList Ora, PG;
+    bool Paren = false;
+};

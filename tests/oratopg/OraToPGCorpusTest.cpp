@@ -1,0 +1,220 @@
+// The corpus: Oracle units of the kind the suite keeps in its database (tests/fixtures/oratopg/corpus),
+// each converted through the running parser program, created on the test server in a schema of its
+// own and called with the checks its file carries.
+//
+// A unit's file, in sections that begin with "--@":
+//   --@ setup            PostgreSQL run before the unit is created (after corpus/schema.sql)
+//   --@ oracle           the Oracle text, converted as one text (functions, procedures, views)
+//   --@ package NAME     a package, converted as the function harvest converts one: --@ spec, --@ body
+//   --@ marked TEXT      the output marks TEXT as not converted (in a comment, and in a trace line);
+//                        every mark of the output must be named so
+//   --@ run SQL          PostgreSQL run in order with the checks
+//   --@ check SQL        a query; the next line is "--@ expect ROWS" (rows joined by "; ", columns by
+//                        " | ", NULL for null) or "--@ error TEXT" (the message holds TEXT)
+#include "tests/db/pgfixture.h"
+#include "tests/oratopg/oratopgtest.h"
+
+#include "controls/VelmActives.h"
+#include "core/VelmHolder.h"
+
+#include "platform/db/FDMemTable.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace oratopgtest;
+
+namespace {
+
+struct TStep {
+    enum TKind { Run, Check } Kind;
+    QString Sql, Expected;
+    bool Error = false;
+    int Line = 0;
+};
+
+struct TUnit {
+    QString Name, Setup, Oracle, Package, Spec, Body;
+    QStringList Marked;
+    QList<TStep> Steps;
+};
+
+QString corpusDir() { return vltest::fixturesDir() + QStringLiteral("/oratopg/corpus"); }
+
+TUnit readUnit(const QString &Name)
+{
+    TUnit u;
+    u.Name = Name;
+    const QStringList lines = ReadTextFile(corpusDir() + u'/' + Name + QStringLiteral(".sql")).split(u'\n');
+    QString *section = nullptr;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].endsWith(u'\r') ? lines[i].chopped(1) : lines[i];
+        if (!line.startsWith(QLatin1String("--@ "))) {
+            if (section)
+                *section += line + u'\n';
+            continue;
+        }
+        const QString word = line.mid(4).section(u' ', 0, 0), rest = line.mid(4).section(u' ', 1);
+        section = nullptr;
+        if (word == QLatin1String("setup"))
+            section = &u.Setup;
+        else if (word == QLatin1String("oracle"))
+            section = &u.Oracle;
+        else if (word == QLatin1String("spec"))
+            section = &u.Spec;
+        else if (word == QLatin1String("body"))
+            section = &u.Body;
+        else if (word == QLatin1String("package"))
+            u.Package = rest.trimmed();
+        else if (word == QLatin1String("marked"))
+            u.Marked << rest.trimmed();
+        else if (word == QLatin1String("run"))
+            u.Steps.append({TStep::Run, rest, {}, false, i + 1});
+        else if (word == QLatin1String("check"))
+            u.Steps.append({TStep::Check, rest, {}, false, i + 1});
+        else if ((word == QLatin1String("expect") || word == QLatin1String("error")) && !u.Steps.isEmpty() &&
+                 u.Steps.last().Kind == TStep::Check) {
+            u.Steps.last().Expected = rest.trimmed();
+            u.Steps.last().Error = word == QLatin1String("error");
+        } else
+            throw std::runtime_error(QStringLiteral("%1.sql:%2: unknown section %3").arg(Name).arg(i + 1).arg(word).toStdString());
+    }
+    return u;
+}
+
+std::vector<std::string> unitNames()
+{
+    std::vector<std::string> names;
+    for (const QString &f : QDir(corpusDir()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        if (f != QLatin1String("schema.sql"))
+            names.push_back(f.chopped(4).toStdString());
+    return names;
+}
+
+std::unique_ptr<TStringList> linesOf(const QString &Text)
+{
+    auto l = std::make_unique<TStringList>();
+    l->SetText(Text);
+    return l;
+}
+
+QString fieldText(TField *F)
+{
+    if (F->IsNull())
+        return QStringLiteral("NULL");
+    switch (F->DataType()) {
+    case ftBCD:
+    case ftFMTBcd:
+        return F->AsBCD();
+    case ftDateTime:
+    case ftTimeStamp:
+        return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), F->AsDateTime());
+    case ftDate:
+        return FormatDateTime(QStringLiteral("yyyy-mm-dd"), F->AsDateTime());
+    default:
+        return F->AsString();
+    }
+}
+
+class Corpus : public PgTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    TTestHarness Harness;
+    ExchangeFolder Folder;
+    ExeFolder Exe{true};
+    ParserProgram Parser{Folder.Path()};
+
+    QString Rows(const QString &Sql)
+    {
+        auto q = Query(Sql);
+        QStringList rows;
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList cols;
+            for (int c = 0; c < q->FieldCount(); ++c)
+                cols << fieldText(q->Fields()->Fields(c));
+            rows << cols.join(QStringLiteral(" | "));
+        }
+        return rows.join(QStringLiteral("; "));
+    }
+};
+
+TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
+{
+    VL_REQUIRE_PG();
+    ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
+    const TUnit unit = readUnit(QString::fromStdString(GetParam()));
+    ShowMsgHolder();
+    MsgHolder->BTrace->SetChecked(true);
+
+    Conn->ExecSQL(ReadTextFile(corpusDir() + QStringLiteral("/schema.sql")));
+    if (!unit.Setup.trimmed().isEmpty())
+        Conn->ExecSQL(unit.Setup);
+
+    TestConverter c;
+    c.SkemaOraMartor = QStringLiteral("MARTOR");
+    if (!unit.Package.isEmpty()) {
+        auto spec = linesOf(unit.Spec), body = linesOf(unit.Body);
+        ASSERT_TRUE(c.OraPackageToPGFunctions(unit.Package, QStringLiteral("MARTOR"), spec, body)) << Harness.MessageBoxes.join(u'\n').toStdString();
+    } else {
+        auto text = linesOf(unit.Oracle);
+        ASSERT_TRUE(c.OracleToXmlByClipBoard(text.get(), false)) << ReadTextFile(Folder.File(Folder.Id() + QStringLiteral(".XML"))).toStdString();
+        c.XmlToPostgres();
+    }
+    const QString pg = c.FPGOutput->Text();
+    WriteTextFile(vltest::outputDir(QStringLiteral("oratopg/corpus")) + u'/' + unit.Name + QStringLiteral(".pgsql"), pg);
+
+    // what is not converted is marked, traced and expected
+    const QStringList trace = MsgHolder->MsgLines()->Text().split(QStringLiteral("\r\n"));
+    static const QRegularExpression mark(QStringLiteral("/\\* not converted \\([^)]*\\): (.*?) \\*/|^--<([^>]*)>"),
+                                         QRegularExpression::MultilineOption);
+    for (auto m = mark.globalMatch(pg); m.hasNext();) {
+        const auto hit = m.next();
+        const QString text = hit.captured(1).isEmpty() ? hit.captured(2) : hit.captured(1);
+        bool expected = false;
+        for (const QString &e : unit.Marked)
+            expected = expected || text.contains(e, Qt::CaseInsensitive);
+        EXPECT_TRUE(expected) << "marked as not converted, but not expected: " << text.toStdString();
+    }
+    for (const QString &e : unit.Marked) {
+        EXPECT_TRUE(pg.contains(e, Qt::CaseInsensitive) && (pg.contains(QLatin1String("not converted")) || pg.contains(QLatin1String("--<"))))
+            << "expected a mark of " << e.toStdString();
+        bool traced = false;
+        for (const QString &t : trace)
+            traced = traced || (t.contains(QLatin1String("not converted")) && t.contains(e, Qt::CaseInsensitive));
+        EXPECT_TRUE(traced) << "no trace line names " << e.toStdString();
+    }
+
+    try {
+        Conn->ExecSQL(pg);
+    } catch (const Exception &e) {
+        FAIL() << "the converted unit was not created: " << e.Message.toStdString() << "\n" << pg.toStdString();
+    }
+    for (const TStep &s : unit.Steps) {
+        SCOPED_TRACE(QStringLiteral("%1.sql:%2").arg(unit.Name).arg(s.Line).toStdString());
+        if (s.Kind == TStep::Run) {
+            Conn->ExecSQL(s.Sql);
+            continue;
+        }
+        if (s.Error) {
+            try {
+                Rows(s.Sql);
+                ADD_FAILURE() << s.Sql.toStdString() << " raised no error";
+            } catch (const Exception &e) {
+                EXPECT_TRUE(e.Message.contains(s.Expected)) << e.Message.toStdString();
+            }
+            continue;
+        }
+        try {
+            EXPECT_EQ(Rows(s.Sql), s.Expected) << s.Sql.toStdString();
+        } catch (const Exception &e) {
+            ADD_FAILURE() << s.Sql.toStdString() << ": " << e.Message.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OraToPG, Corpus, ::testing::ValuesIn(unitNames()), [](const auto &info) { return info.param; });
+
+}  // namespace

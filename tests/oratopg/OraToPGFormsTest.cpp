@@ -1,0 +1,212 @@
+// The forms of the conversion: Oracle text and the PostgreSQL text made of it (the table in
+// tests/fixtures/oratopg/forms.txt), the exact layout where the layout is what a caller relies on,
+// what is traced, and the state a conversion keeps between statements.
+#include "tests/oratopg/oratopgtest.h"
+
+#include "controls/VelmActives.h"
+#include "core/VelmHolder.h"
+
+#include "platform/rtl/Files.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace oratopgtest;
+
+namespace {
+
+struct FormCase {
+    std::string name;
+    QString package, oracle, pg;
+};
+void PrintTo(const FormCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<FormCase> readForms()
+{
+    std::vector<FormCase> cases;
+    const QStringList lines = ReadTextFile(vltest::fixturesDir() + QStringLiteral("/oratopg/forms.txt")).split(u'\n');
+    bool inPg = false;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("# ")))
+            continue;
+        if (line.startsWith(QLatin1String("== "))) {
+            const QStringList head = line.mid(3).split(u' ', Qt::SkipEmptyParts);
+            cases.push_back({head.value(0).toStdString(), head.value(1).startsWith(u'@') ? head.value(1).mid(1) : QString(), {}, {}});
+            inPg = false;
+        } else if (line == QLatin1String("-->")) {
+            inPg = true;
+        } else if (!cases.empty()) {
+            (inPg ? cases.back().pg : cases.back().oracle) += line + u'\n';
+        }
+    }
+    return cases;
+}
+
+class Forms : public ::testing::TestWithParam<FormCase> {
+protected:
+    ExeFolder Exe{true};
+};
+
+TEST_P(Forms, OracleTextBecomesThisPostgreSql)
+{
+    TestConverter c;
+    c.SkemaOraMartor = QStringLiteral("MARTOR");
+    c.FPackageName = GetParam().package;
+    EXPECT_EQ(Squeezed(Convert(c, GetParam().oracle)), Squeezed(GetParam().pg));
+}
+
+INSTANTIATE_TEST_SUITE_P(OraToPG, Forms, ::testing::ValuesIn(readForms()), [](const auto &info) { return info.param.name; });
+
+// ---- layout ------------------------------------------------------------------------------------------
+
+struct LayoutCase {
+    const char *name;
+    QString oracle;
+    QStringList pg;   // the lines the walk adds, each as one entry of the output list
+};
+void PrintTo(const LayoutCase &c, std::ostream *os) { *os << c.name; }
+
+const LayoutCase kLayouts[] = {
+    // UPDATE keeps its last line break, so the ";" stands on a line of its own; DELETE does not
+    {"UpdateWithoutWhere", "UPDATE t SET a = 1, b = 2", {"UPDATE t\r\nSET\r\na = 1,\r\nb = 2\r\n;"}},
+    {"DeleteWithoutWhere", "DELETE FROM t", {"DELETE FROM t;"}},
+    {"InsertWithEmptyColumnsNone", "INSERT INTO t SELECT a FROM u", {"INSERT INTO t\r\nSELECT a\r\nFROM u;"}},
+    {"Return", "BEGIN RETURN 1; RETURN; END;", {"BEGIN ", "VLE_Result :=  1;", "RETURN;", "RETURN;", "END; "}},
+    {"ExitWhenHasTwoBlanks", "BEGIN LOOP EXIT WHEN x > 1; EXIT; END LOOP; END;",
+     {"BEGIN ", "LOOP", "EXIT  WHEN  x > 1;", "EXIT ;", "END LOOP;", "END; "}},
+    {"IfLines", "BEGIN IF a = 1 THEN NULL; ELSIF a = 2 THEN NULL; ELSE NULL; END IF; END;",
+     {"BEGIN ", "IF  a = 1", "THEN  ", "NULL;", "ELSIF  ", " a = 2", "THEN ", "NULL;", "ELSE  ", "NULL;", "END IF;", "END; "}},
+    {"CursorLoopOverAQuery", "BEGIN FOR r IN (SELECT 1 FROM dual) LOOP NULL; END LOOP; END;",
+     {"BEGIN ", "FOR r IN ", "(", "SELECT 1", ")", "LOOP", "NULL;", "END LOOP;", "END; "}},
+    {"FunctionHeaderBreaksWithACarriageReturn", "FUNCTION f(a NUMBER) RETURN NUMBER IS BEGIN RETURN a; END;",
+     {"", "", "CREATE OR REPLACE FUNCTION f\r(VLE_Result INOUT numeric,a INOUT numeric) AS", "$BODY$", "#variable_conflict use_column",
+      "begin", "VLE_Result :=  a;", "RETURN;", "end;", "$BODY$", "LANGUAGE plpgsql VOLATILE", "COST 100;", "", ""}},
+    {"MergeLines", "MERGE INTO T t USING S s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.a = s.a",
+     {"FOR s IN ( SELECT * FROM S s) LOOP", "UPDATE  T t", " SET a = s.a", "WHERE", " t.id = s.id;", "END LOOP;"}},
+};
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+TEST_P(Layout, LinesAsWritten)
+{
+    TestConverter c;
+    EXPECT_EQ(ConvertLines(c, GetParam().oracle), GetParam().pg);
+}
+INSTANTIATE_TEST_SUITE_P(OraToPG, Layout, ::testing::ValuesIn(kLayouts), [](const auto &info) { return std::string(info.param.name); });
+
+TEST(OraToPGLayout, TheOracleTextIsRebuiltBesideIt)
+{
+    TestConverter c;
+    Convert(c, QStringLiteral("MERGE INTO T t USING S s ON (t.id = s.id) WHEN NOT MATCHED THEN INSERT (t.id) VALUES (s.id)"));
+    EXPECT_EQ(c.FOraOutput->Text(), QStringLiteral("MERGE INTO T t\r\nUSING S s\r\nON (  t.id = s.id )\r\nWHEN NOT MATCHED THEN INSERT "
+                                                   "(t.id) VALUES (s.id) \r\n\r\n;\r\n"));
+    EXPECT_EQ(c.FCursoareLoop->Text(), QStringLiteral("S\r\n"));
+}
+
+// ---- state between statements ------------------------------------------------------------------------
+
+TEST(OraToPGState, GeneratedAliasesGoPastTheAlphabetAndStartAgainInTheNextUnit)
+{
+    TestConverter c;
+    QStringList sources;
+    for (int i = 0; i < 28; ++i)
+        sources << QStringLiteral("(SELECT %1 FROM t)").arg(i);
+    const QString pg = Convert(c, QStringLiteral("PROCEDURE p IS BEGIN FOR r IN (SELECT 1 FROM %1) LOOP NULL; END LOOP; END;\n/\n"
+                                                 "PROCEDURE q IS BEGIN FOR r IN (SELECT 1 FROM (SELECT 1 FROM t)) LOOP NULL; END LOOP; END;")
+                                      .arg(sources.join(QStringLiteral(", "))));
+    EXPECT_TRUE(pg.contains(QLatin1String(") Z_PG, ")));
+    EXPECT_TRUE(pg.contains(QLatin1String(") AA_PG, ")));
+    EXPECT_TRUE(pg.contains(QLatin1String(") AB_PG\r\n")));
+    EXPECT_EQ(pg.count(QLatin1String("A_PG")), 3) << "AA_PG, and A_PG in each procedure";
+}
+
+TEST(OraToPGState, PackageVariablesLiveInTheSessionsSettings)
+{
+    TestConverter c;
+    c.FPackageName = QStringLiteral("PKG");
+    c.AddVariable(QStringLiteral("gX"), QStringLiteral("NUMBER(5)"), QStringLiteral("7"));
+    c.AddVariable(QStringLiteral("gNume"), QStringLiteral("VARCHAR2(20)"));
+    const QString pg = Convert(c, QStringLiteral("PROCEDURE p IS v NUMBER; gNume NUMBER; BEGIN gX := 5; v := gX + PKG.gX; gNume := 1; "
+                                                 "SELECT 1, 'a' INTO gX, PKG.gNume FROM dual; RETURN; END;"));
+    const QStringList lines = pg.split(QStringLiteral("\r\n"));
+    // read into locals of their own, declared, and handed to the setters right after the statement
+    EXPECT_EQ(lines.mid(6, 5), QStringList({"DECLARE", "glb_gX numeric;", "glb_gNume varchar;", "v numeric;", "gNume numeric;"}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("perform set_config('PKG.gX',(5)::varchar,false);")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("v := COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, 7) + "
+                                              "COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, 7);")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("gNume := 1;"))) << "a local of the same name hides the package's variable";
+    const qsizetype select = lines.indexOf(QStringLiteral("INTO STRICT glb_gX, glb_gNume;"));
+    ASSERT_GT(select, 0);
+    EXPECT_EQ(lines.mid(select + 1, 3), QStringList({"perform PKG_SetgX(glb_gX);", "perform PKG_SetgNume(glb_gNume);", "RETURN;"}));
+}
+
+TEST(OraToPGState, ACallOfTheConstantsFunctionRetypesItsTarget)
+{
+    ExeFolder exe(true);
+    TestConverter c;
+    c.SkemaOraMartor = QStringLiteral("MARTOR");
+    const QString pg = Convert(c, QStringLiteral("PROCEDURE p IS x NUMBER; y NUMBER; BEGIN x := PKG_CATEGCONST.GetValConstanta('TVA'); END;"));
+    const QStringList lines = pg.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("x character varying;")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("y numeric;")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("x := (SELECT PKG_CATEGCONST_GetValConstanta.VLE_RESULT FROM "
+                                              "PKG_CATEGCONST_GetValConstanta(NULL,'TVA'));")));
+}
+
+TEST(OraToPGState, GettersGeneratedEarlierAreReadAsSettings)
+{
+    TestConverter c;
+    c.SkemaOraMartor = QStringLiteral("MARTOR");
+    // as the package-variable functions of PKG_X record their getter
+    c.FFunctii->Append();
+    for (const auto &[field, value] : {std::pair{"NumeSkema", "MARTOR"}, {"NumePacket", "PKG_X"}, {"NumeFunctie", "GETVAL"},
+                                       {"NumeOriginal", "GETVal"}, {"OraParams", "0"}, {"PGParams", "2"}, {"TipObiect", "FUNCTION"},
+                                       {"ExistaInOracle", "0"}, {"NumeVarGlobala", "VAL"}, {"TipData", "NUMBER(10)"}})
+        c.FFunctii->FieldByName(QLatin1String(field))->SetAsString(QLatin1String(value));
+    c.FFunctii->Post();
+    EXPECT_EQ(Squeezed(Convert(c, QStringLiteral("SELECT PKG_X.GETVal, PKG_X.GETVal + 1 FROM dual"))),
+              QStringLiteral("SELECT current_setting('PKG_X.VAL', true)::numeric, current_setting('PKG_X.VAL', true)::numeric + 1;"));
+}
+
+// ---- what is traced --------------------------------------------------------------------------------
+
+class Traced : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ShowMsgHolder();
+        MsgHolder->BTrace->SetChecked(true);
+    }
+    void TearDown() override
+    {
+        delete MsgHolder;
+        MsgHolderTrace = false;
+    }
+    QStringList Trace() const
+    {
+        QStringList t;
+        for (int i = 0; i < MsgHolder->MsgLines()->Count(); ++i)
+            if ((*MsgHolder->MsgLines())[i].startsWith(QLatin1String("OraToPG")))
+                t << (*MsgHolder->MsgLines())[i];
+        return t;
+    }
+    TTestHarness Harness;
+    ExeFolder Exe{true};
+};
+
+TEST_F(Traced, CallsWhoseModesAreUnknownAndWhatIsNotConverted)
+{
+    TestConverter c;
+    c.SkemaOraMartor = QStringLiteral("MARTOR");
+    Convert(c, QStringLiteral("PROCEDURE p(a OUT NUMBER) IS BEGIN a := 1; END;\n/\n"
+                              "PROCEDURE q IS v NUMBER; BEGIN p(v); PKG_GLOBALS.SetPerioada(1, 2); x.y(3); COMMIT; "
+                              "SELECT b.id(+) INTO v FROM b CONNECT BY PRIOR a = b; END;"));
+    EXPECT_EQ(Trace(), QStringList({"OraToPG: a call whose parameter modes are unknown is written with PERFORM: PKG_GLOBALS.SetPerioada",
+                                    "OraToPG: a call whose parameter modes are unknown is written with PERFORM: x.y",
+                                    "OraToPG: not converted (statement): sstcommit COMMIT",
+                                    "OraToPG: not converted (outer join sign): b.id(+)",
+                                    "OraToPG: not converted (hierarchical query): CONNECT BY prior a = b"}));
+    EXPECT_TRUE(c.FPGOutput->Text().contains(QLatin1String("SELECT vle_out.a INTO v FROM p(NULL,NULL) vle_out;")));
+}
+
+}  // namespace
