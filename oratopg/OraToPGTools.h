@@ -95,7 +95,7 @@ public:
     void FreeTabeleAnaliza();
     bool GetInfoFunctiiVLE(const QString &SkemaMartor, const QString &ParolaMartor);
     // Takes PackageBlock and PackageBody (released: the caller's pointers end empty), except that
-    // PackageBody stays with the caller when the specification cannot be read.
+    // PackageBody stays with the caller when the package header cannot be read.
     bool OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,
                                  std::unique_ptr<TStringList> &PackageBlock, std::unique_ptr<TStringList> &PackageBody);
 

@@ -105,7 +105,7 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
     EXPECT_FALSE(spec);
     EXPECT_FALSE(body);
     EXPECT_FALSE(c.inGetInfoVarGlobale);
-    // the walk of the specification and the body found the package-level variables, the constant
+    // the walk of the package header and the body found the package-level variables, the constant
     // and the body's own variable, and none of the functions' variables
     ASSERT_EQ(c.FVarGlobale->RecordCount(), 6);
     ASSERT_TRUE(c.FVarGlobale->FindKey({QStringLiteral("COTA_TVA")}));
@@ -296,7 +296,7 @@ TEST_F(Harvest, EveryPackageFunctionAndProcedureGoesThroughTheParser)
     Script.On(PackagesQuery).Returns({"OBJECT_NAME", "OBJECT_TYPE"}, {{"PKG_DOCUMENTE", "PACKAGE BODY"}, {"PKG_O'NEIL", "PACKAGE BODY"}});
     Source("PACKAGE", "PKG_DOCUMENTE", {"PACKAGE PKG_DOCUMENTE IS", "  gNrDocumente NUMBER;", "END;"});
     Source("PACKAGE BODY", "PKG_DOCUMENTE", fixtureLines(QStringLiteral("pkg_documente_body.sql")));
-    // a quote in a name reaches the query doubled; its specification has a fault
+    // a quote in a name reaches the query doubled; its header has a fault
     Source("PACKAGE", "PKG_O''NEIL", {"PACKAGE PKG_O'NEIL IS v NUMBER END;"});
     Source("PACKAGE BODY", "PKG_O''NEIL", {"PACKAGE BODY PKG_O'NEIL IS BEGIN NULL; END;"});
     Script.On(UnitsQuery).Returns({"OBJECT_NAME", "OBJECT_TYPE"}, {{"FNC_GRESITA", "FUNCTION"}, {"FNC_ZILE_LUCRATOARE", "FUNCTION"}, {"PRC_RECALC_STOCURI", "PROCEDURE"}});

@@ -1,6 +1,6 @@
 // The corpus (tests/fixtures/oratopg/corpus) converted 20 times in one process with the parser
 // program running: every unit's text exchanged and walked as its road walks it (a package's
-// specification and body walked to find its variables, then its body again). The last line compares
+// header and body walked to find its variables, then its body again). The last line compares
 // the converter's walk with the parser program's own work for the same texts (reading, parsing and
 // writing the tree, as the program counts it).
 #include "oratopg/OraToPGTools.h"
@@ -30,7 +30,7 @@ public:
 
 struct TUnit {
     QString Name, Package;
-    QStringList Texts;   // the one text of a unit; a package's specification and body
+    QStringList Texts;   // the one text of a unit; a package's header and body
 };
 
 QList<TUnit> readCorpus()
