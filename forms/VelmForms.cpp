@@ -423,9 +423,12 @@ void TVelmForm::WMNCPaint(TMessage &Message)
         return;
     // a 34-pixel black corner mark at the bottom right of the border band
     QRect R(ClientOffset(), ClientRect().size());
+    P->save();
+    P->setClipRegion(QRegion(0, 0, Width(), Height()) - QRegion(R));
     R.adjust(-BorderWidth(), -BorderWidth(), BorderWidth(), BorderWidth());
     P->fillRect(Rect(R.x() + R.width() - 34, R.y() + R.height() - 1, R.x() + R.width(), R.y() + R.height()), Qt::black);
     P->fillRect(Rect(R.x() + R.width() - 1, R.y() + R.height() - 34, R.x() + R.width(), R.y() + R.height()), Qt::black);
+    P->restore();
 }
 
 void TVelmForm::CMEnter(TMessage &Message)
@@ -678,11 +681,16 @@ void TVelmTitleForm::WMNCHitTest(TMessage &Message)
         if (QRect(P.x() + 32, P.y(), FTitleBar->Width(), FTitleBar->Height()).contains(Message.XPos(), Message.YPos()))
             Message.Result = HTCAPTION;
     }
-    if (FLabelInfo) {
-        FLabelInfo->SetTop(1);
-        FLabelInfo->SetAutoSize(true);
-        FLabelInfo->SetLeft(Width() - FLabelInfo->Width() - ScaledPixels(PixelsPerInch(), 30));
-    }
+    PlaceLabelInfo();
+}
+
+void TVelmTitleForm::PlaceLabelInfo()
+{
+    if (!FLabelInfo)
+        return;
+    FLabelInfo->SetTop(1);
+    FLabelInfo->SetAutoSize(true);
+    FLabelInfo->SetLeft(Width() - FLabelInfo->Width() - ScaledPixels(PixelsPerInch(), 30));
 }
 
 void TVelmTitleForm::WMGetMinMaxInfo(TMessage &Message)
@@ -746,6 +754,7 @@ void TVelmTitleForm::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
 void TVelmTitleForm::DoShow()
 {
+    PlaceLabelInfo();   // where the first mouse move over the window would put it
     TVelmPaintedForm::DoShow();
     CronoStep(Caption(), {});
 }

@@ -194,6 +194,8 @@ protected:
     // Creates the title bar and the information label that the resource did not bring.
     void CreateTitleParts();
     void DrawFrame(QPainter &P);
+    // The information label at the top right corner.
+    void PlaceLabelInfo();
 
     TForm *ParavanFrm = nullptr;   // the dimming form behind a data-entry form; freed by DoHide
     bool FVisibleTitleBar = true;

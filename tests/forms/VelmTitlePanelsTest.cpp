@@ -23,6 +23,7 @@
 #include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
 
+#include <QColorDialog>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -141,10 +142,24 @@ TEST_F(TitleAndPanels, PaletteAppliesAndStoresFormColours)
     EXPECT_EQ(F->Color(), TColor(0x123456)) << "a black cell is never applied";
     FormsPalette[0][0] = Saved;
 
+    // a right click redefines the cell through the colour dialog, stores it under "2.3" and applies it
     const TColor Old = FormsPalette[1][2];
-    Bar->SaveColor(Cell.x(), Cell.y(), 0x0A0B0C);
+    H.OnDialog([](QDialog *D) {
+        static_cast<QColorDialog *>(D)->setCurrentColor(QColor(0x0C, 0x0B, 0x0A));
+        D->accept();
+    });
+    TTestHarness::MouseDown(Bar, mbRight, Cell);
+    TTestHarness::MouseUp(Bar, mbRight, Cell);
     EXPECT_EQ(FormsPalette[1][2], TColor(0x0A0B0C));
+    EXPECT_EQ(F->Color(), TColor(0x0A0B0C));
     EXPECT_EQ(TMemIniFile(ExeFilePath("DESIGN.INI")).ReadString("VLE_FORMS_PALETTE", "2.3", ""), "658188");
+    // cancelled: nothing stored, nothing applied
+    H.OnDialog([](QDialog *D) { D->reject(); });
+    F->SetColor(0x222222);
+    TTestHarness::MouseDown(Bar, mbRight, Cell);
+    TTestHarness::MouseUp(Bar, mbRight, Cell);
+    EXPECT_EQ(F->Color(), TColor(0x222222));
+    EXPECT_EQ(FormsPalette[1][2], TColor(0x0A0B0C));
     FormsPalette[1][2] = Old;
     TTestHarness::SaveToPng(F, Shot("titlebar_palette.png"));
     delete F;
@@ -191,6 +206,53 @@ TEST_F(TitleAndPanels, BarPictures)
     const QImage M = TTestHarness::Grab(Bars.last());
     EXPECT_EQ(QColor(M.pixel(10, 10)), ToQColor(0x8080FF)) << "the translation target's marker";
     TranslationEditMode = false;
+    delete F;
+}
+
+TEST_F(TitleAndPanels, MessageFormTopPanelColourIsSavedForItsType)
+{
+    auto *F = CreateNew<TVelmMessageForm>(Application);
+    F->Tip = mtInformation;
+    for (TPanel **P : {&F->TopPanel, &F->MsgPanel, &F->BottPanel}) {
+        *P = new TPanel(F);
+        (*P)->SetParent(F);
+    }
+    H.OnDialog([](QDialog *D) {
+        static_cast<QColorDialog *>(D)->setCurrentColor(QColor(0x30, 0x60, 0x90));
+        D->accept();
+    });
+    F->DblClick(F->TopPanel);
+    EXPECT_EQ(F->DlgColor[mtInformation], TColor(0x906030));
+    EXPECT_EQ(F->MsgPanel->Color(), TColor(0x906030));
+    EXPECT_EQ(F->BottPanel->Color(), DarkenColor(0x906030, 15));
+    auto *Other = CreateNew<TVelmMessageForm>(Application);
+    Other->InitMsgColors(mtInformation);
+    EXPECT_EQ(Other->DlgColor[mtInformation], TColor(0x906030)) << "read back from Design.ini";
+    EXPECT_EQ(Other->DlgFSize[mtInformation][0], 11);
+    F->DblClick(F);   // not one of its panels: nothing
+    EXPECT_THAT(H.UnexpectedModal, ::testing::IsEmpty());
+    delete Other;
+    delete F;
+}
+
+TEST_F(TitleAndPanels, TransparentModeShowsOnlyTheFrameAndTheControls)
+{
+    auto *F = TitleForm();
+    F->SetTransparentMode(true);
+    auto *B = new TButton(F);
+    B->SetParent(F);
+    B->SetBounds(40, 60, 80, 25);
+    F->Show();
+    ASSERT_TRUE(F->TransparentRegionApplied());
+    const QRegion R = F->TransparentRegion();
+    const int X0 = (F->Width() - F->ClientWidth()) / 2, Y0 = F->Height() - F->ClientHeight() - X0;
+    EXPECT_TRUE(R.contains(QPoint(X0 + 50, Y0 + 70))) << "the button";
+    EXPECT_FALSE(R.contains(QPoint(X0 + 250, Y0 + 150))) << "bare client area";
+    EXPECT_TRUE(R.contains(QPoint(1, 100))) << "the frame";
+    B->Hide();
+    F->Hide();
+    F->Show();
+    EXPECT_FALSE(F->TransparentRegion().contains(QPoint(X0 + 50, Y0 + 70))) << "a hidden control is left out";
     delete F;
 }
 
@@ -470,9 +532,14 @@ TEST_F(TitleAndPanels, InstallerWindowsInEnglish)
     TTestHarness::SaveToPng(ProgressForm, Shot("installer_progress_en.png"));
     CloseProgress();
 
+    // a window left by an earlier test would give this one another name, and so another
+    // translation file
+    for (int I = Application->ComponentCount() - 1; I >= 0; --I)
+        if (auto *Old = dynamic_cast<TMsgHolder *>(Application->Components(I)))
+            delete Old;
     ShowMsgHolder();
     ASSERT_NE(MsgHolder, nullptr);
-    EXPECT_EQ(MsgHolder->GetCaption(), "Message stack");
+    EXPECT_EQ(MsgHolder->GetCaption(), "Message stack") << MsgHolder->Name().toStdString();
     TTestHarness::SaveToPng(MsgHolder, Shot("installer_message_stack_en.png"));
     MsgHolder->Close();
 
