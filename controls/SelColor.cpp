@@ -3,3 +3,5 @@
 #include "controls/VelmColors.h"
 
 TColor PickControlColor(TColor Color) { return RightClickMode ? Color : ExecuteColorDialog(Color); }
+
+TColor SelectColor(TColor Color, const QString &) { return ExecuteColorDialog(Color); }

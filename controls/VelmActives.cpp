@@ -1992,7 +1992,7 @@ VL_END_CLASS
 
 VL_BEGIN_CLASS(TVelmFmtLabel, TLabel)
     .Prop("Align", &TVelmFmtLabel::Align, &TVelmFmtLabel::SetAlign).Default(qint64(alMNone))
-    .Prop("ShadowColor", &TVelmFmtLabel::ShadowColor, &TVelmFmtLabel::SetShadowColor).Default(qint64(clGray))
+    .Prop("ShadowColor", &TVelmFmtLabel::ShadowColor, &TVelmFmtLabel::SetShadowColor).TypeName("TColor").Default(qint64(clGray))
 VL_END_CLASS
 
 VL_BEGIN_CLASS(TVelmActiveEdit, TMaskEdit)

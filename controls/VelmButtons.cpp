@@ -8,6 +8,7 @@
 #include "core/VelmHolder.h"
 #include "forms/VelmDBEditForm.h"
 #include "forms/VelmForms.h"
+#include "forms/VelmPanels.h"
 #include "forms/VelmTranslate.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TypInfo.h"
@@ -1152,9 +1153,9 @@ void TVelmGlassButton::DrawFaceBackground(TBitmap *Work, bool Down, bool Lit)
     if (!HasPicture(FG)) {
         Work->SetSize(W, H);
         auto *T = dynamic_cast<TVelmTransparentPanel *>(Parent());
-        if (T && T->Background && !T->Background->Empty() && !T->UniColor) {
+        if (T && T->Background() && !T->Background()->Empty() && !T->UniColor) {
             FGlyph->SetSize(W, H);
-            FGlyph->Canvas()->CopyRect(QRect(0, 0, W, H), T->Background->Canvas(), QRect(0, Top(), W, H));
+            FGlyph->Canvas()->CopyRect(QRect(0, 0, W, H), T->Background()->Canvas(), QRect(0, Top(), W, H));
             Work->Canvas()->CopyRect(QRect(0, 0, W, H), FGlyph->Canvas(), QRect(0, 0, W, H));
         } else {
             if (Color() != BackColor)

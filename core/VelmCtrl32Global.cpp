@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "forms/VelmMultiLangDlg.h"
@@ -50,6 +51,13 @@ void TVelmButtonList::SetEnabled(int Index, bool Value)
     CheckButtonIndex(Index);
     if (Index < FCount)
         FArray[Index].Enabled = Value;
+}
+
+void TVelmButtonList::Forget(const TComponent *AButton)
+{
+    for (int I = 0; I < FCount; ++I)
+        if (FArray[I].Button && static_cast<const TComponent *>(FArray[I].Button) == AButton)
+            FArray[I].Button = nullptr;
 }
 
 // ---- TCstParsingTokens

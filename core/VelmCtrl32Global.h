@@ -75,6 +75,9 @@ public:
     TButton *GetButton(int Index) const;
     bool GetEnabled(int Index) const;
     void SetEnabled(int Index, bool Value);
+    // Entries of the button AButton hold nil from now on (it is being freed, so it is no longer a
+    // button to ask).
+    void Forget(const TComponent *AButton);
     int Count() const { return FCount; }
     int Capacity() const { return FCapacity; }
 

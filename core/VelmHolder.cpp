@@ -1,6 +1,7 @@
 #include "core/VelmHolder.h"
 
 #include "controls/VelmActives.h"
+#include "forms/VelmTitle.h"
 #include "controls/VelmButtons.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -63,7 +64,9 @@ QString MaskPasswords(const QString &Text)
 
 // ---- the window ----------------------------------------------------------------------------
 
-VL_BEGIN_CLASS(TMsgHolder, TForm)
+VL_BEGIN_CLASS(TMsgHolder, TVelmTitleForm)
+    .Field("TitleBar1", &TMsgHolder::TitleBar1)
+    .Field("FmtLabelInfo1", &TMsgHolder::FmtLabelInfo1)
     .Field("PStart", &TMsgHolder::PStart)
     .Field("BPlus", &TMsgHolder::BPlus)
     .Field("BMinus", &TMsgHolder::BMinus)

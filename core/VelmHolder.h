@@ -2,7 +2,7 @@
 // The message stack: the single trace window and the routines that write to it. Every routine
 // does nothing while no window records. GUI thread only.
 #include "platform/rtl/DateUtils.h"
-#include "platform/vcl/Forms.h"
+#include "forms/VelmForms.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QString>
@@ -22,14 +22,17 @@ class TPanel;
 class TVelmGlassButton;
 class TVelmTouchButton;
 class TSplitter;
+class TVelmFmtLabel;
+class TVelmTitleBar;
 
-// The window. Its title bar is the platform window's own; plain check boxes and memos stand in for the
-// framework's active ones.
-class TMsgHolder : public TForm {
+// The window, a title form. Plain check boxes and memos stand in for the framework's active ones.
+class TMsgHolder : public TVelmTitleForm {
     VL_CLASS(TMsgHolder)
-    using TForm::TForm;
+    using TVelmTitleForm::TVelmTitleForm;
     ~TMsgHolder() override;
 
+    TVelmTitleBar *TitleBar1 = nullptr;
+    TVelmFmtLabel *FmtLabelInfo1 = nullptr;
     TPanel *PStart = nullptr;
     TVelmTouchButton *BPlus = nullptr;
     TVelmTouchButton *BMinus = nullptr;

@@ -145,10 +145,10 @@ void TMessageForm::Dispatch(TMessage &Message)
         PostMessage(Handle(), WM_KEYDOWN, VK_RETURN, 0);
         return;
     }
-    TForm::Dispatch(Message);
+    TVelmTitleForm::Dispatch(Message);
 }
 
-VL_BEGIN_CLASS(TMessageForm, TForm)
+VL_BEGIN_CLASS(TMessageForm, TVelmTitleForm)
     .Field("Ptitlu", &TMessageForm::Ptitlu)
     .Field("Panel3", &TMessageForm::Panel3)
     .Field("User", &TMessageForm::User)

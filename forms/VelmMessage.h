@@ -1,7 +1,7 @@
 #pragma once
 // The window of the message dialog: title strip, pictures by dialog type, the text, up to four
 // buttons and "Nu mai afisa acest mesaj". One per message; it sizes itself when shown.
-#include "platform/vcl/Forms.h"
+#include "forms/VelmForms.h"
 #include "forms/VelmMultiLangDlg.h"
 
 #include <QPoint>
@@ -13,11 +13,9 @@ class TImage;
 class TLabel;
 class TPanel;
 
-constexpr UINT RecordAtPointMessage = 0x1401;
-
-class TMessageForm : public TForm {
+class TMessageForm : public TVelmTitleForm {
     VL_CLASS(TMessageForm)
-    using TForm::TForm;
+    using TVelmTitleForm::TVelmTitleForm;
 
     TPanel *Ptitlu = nullptr;
     TPanel *Panel3 = nullptr;
@@ -53,7 +51,7 @@ class TMessageForm : public TForm {
 
     // The button of a dialog button kind; nil for the kinds the form has none of.
     TButton *ButtonOf(TMsgDlgBtn Btn) const;
-    virtual void DoMouse(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void DoMouse(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
     void VelmTitleFormCreate(TObject *Sender);
     void VelmTitleFormShow(TObject *Sender);

@@ -8,10 +8,16 @@
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
 #include "forms/VelmMessage.h"
+#include "forms/VelmForms.h"
+#include "forms/VelmTitle.h"
+#include "controls/VelmActives.h"
+#include "controls/VelmColors.h"
+#include "controls/VelmImageSource.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/TypInfo.h"
 
 #include <QFontMetrics>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -172,9 +178,6 @@ int VelmMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgTy
 
     Form->UserName = MsgUserName;
     Form->SetBorderIcons({biSystemMenu});
-    Form->OnMouseDown = [Form](TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-        Form->DoMouse(Sender, Button, Shift, X, Y);
-    };
     Form->CurrentMess = Shown;
     Form->Tip = DlgType;
     Form->CheckNuMaiAfisa->SetVisible(HelpCtx >= 0);
@@ -223,6 +226,32 @@ VL_END_CLASS
 
 TVelmTimeMessageForm *BalloonForm = nullptr;
 
+namespace {
+
+void BalloonTimerProc(HWND, UINT, uintptr_t, uint32_t)
+{
+    TVelmTimeMessageForm *Form = BalloonForm;
+    if (!Form)
+        return;
+    if (Form->contor != 0) {
+        --Form->contor;
+        return;
+    }
+    KillTimer(Form->Handle(), BalloonTimerId);
+    Form->Hide();
+    Application->ProcessMessages();
+    if (Form != BalloonForm)   // freed meanwhile
+        return;
+    const bool Click = Form->DoEditClick;
+    TButton *Btn = Form->btn;   // nil once its form is gone
+    BalloonForm = nullptr;
+    delete Form;
+    if (Click && Btn && Btn->Enabled())
+        Btn->Click();
+}
+
+}  // namespace
+
 TVelmTimeMessageForm::~TVelmTimeMessageForm()
 {
     if (BalloonForm == this)
@@ -233,19 +262,236 @@ TVelmTimeMessageForm *TVelmTimeMessageForm::MyCreate(TComponent *AOwner, TButton
 {
     auto *Form = CreateNew<TVelmTimeMessageForm>(AOwner);
     Form->btn = EditBtn;
+    if (EditBtn)
+        EditBtn->FreeNotification(Form);
     Form->DoEditClick = false;
+    Form->SetKeyPreview(true);
     Form->contor = 3;
     Form->Face = Face;
+    Form->SetPosition(poDesigned);
+    Form->SetDoubleBuffered(false);
+    Form->SetTransparentColor(true);
+    Form->SetTransparentColorValue(clBlack);
+    Form->SetBorderStyle(bsNone);   // a bare pop-up window
+    Form->Widget()->setAttribute(Qt::WA_ShowWithoutActivating);
     return Form;
+}
+
+void TVelmTimeMessageForm::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TForm::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == btn)
+        btn = nullptr;
+}
+
+void TVelmTimeMessageForm::WndProc(TMessage &Message)
+{
+    if (btn && ((Message.Msg == WM_KEYDOWN && Message.WParam == VK_RETURN) || Message.Msg == WM_LBUTTONDOWN)) {
+        DoEditClick = true;
+        contor = 0;
+    }
+    TForm::WndProc(Message);
+}
+
+void TVelmTimeMessageForm::Paint()
+{
+    TForm::Paint();
+    TBitmap *Pic = ImageSource ? ImageSource->FacesImg()->FacesGetImage(Face) : nullptr;
+    TCanvas *C = Canvas();
+    C->Pen()->SetColor(clBlack);
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(Pic ? Pic->Canvas()->Pixel(1, 1) : clWhite);
+    const QRect R = ClientRect();
+    C->Ellipse(R);
+    if (Pic)
+        C->Draw((R.width() - Pic->Width()) / 2, (R.height() - Pic->Height()) / 2, Pic);
 }
 
 void ShowBalloon(int Ticks, TButton *EditBtn, const QPoint &Pos, int Width, int Height, TVelmFacesKindType Face)
 {
-    (void)Ticks;   // the timer comes with the framework forms
     if (BalloonForm)
         return;
     BalloonForm = TVelmTimeMessageForm::MyCreate(Application, EditBtn, Face);
+    BalloonForm->SetAlphaBlend(true);
+    BalloonForm->SetAlphaBlendValue(180);
+    BalloonForm->Canvas()->Brush()->SetStyle(bsClear);
     BalloonForm->SetBounds(Pos.x(), Pos.y(), std::max(Width, 140), std::max(Height, Face == faceStopMark ? 70 : 30));
+    SetTimer(BalloonForm->Handle(), BalloonTimerId, UINT(std::max(Ticks, 0) * 200), BalloonTimerProc);
+    BalloonForm->Show();
+}
+
+// ---- input query and the styled dialog --------------------------------------------------------
+
+TVelmMessageForm *VelmBuildDialog(const QString &Caption, TPanel *Content, int HelpCtx)
+{
+    const int M = MsgTextMargin;
+    auto *Form = CreateNew<TVelmMessageForm>(Application);
+    try {
+        Form->SetName(QStringLiteral("MsgDialog"));
+        Form->SkipAutoClose = true;
+        Form->Font()->SetStyle({fsBold});
+        Form->Font()->SetName(QStringLiteral("Tahoma"));
+        Form->Font()->SetHeight(Form->PixelsPerInch() == 120 ? -15 : -11);
+        Form->Constraints()->SetMinWidth(600);
+        Form->SetColor(clBlack);
+        Form->SetBorderStyle(bsSingle);
+        Form->SetBorderWidth(0);
+        Form->SetBorderIcons({biSystemMenu});
+
+        TVelmTitleBar *Bar = Form->TitleBar();
+        Bar->Tag = 2;
+        Bar->SetIconStyle(isVert);
+        // The module theme (the user options' DateSauListe) gives the bar its font and colours; the
+        // themes come with the framework controls, and until then the bar keeps its own.
+        const TCustomForm *Active = Screen->ActiveForm();
+        if (Active && Active->Tag == 1234) {
+            Bar->SetStartColor(clWhite);
+            Bar->SetEndColor(clWhite);
+            Bar->SetTitleColor(clBlack);
+        }
+
+        auto MouseDown = [Form](TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+            Form->DoMouse(Sender, Button, Shift, X, Y);
+        };
+        auto *Bott = new TPanel(Form);
+        Bott->SetParent(Form);
+        Bott->SetAlign(alClient);
+        Bott->SetColor(clPaper);
+        Bott->SetBevelInner(bvNone);
+        Bott->SetBevelOuter(bvNone);
+        Form->BottPanel = Bott;
+
+        auto *Msg = new TPanel(Form);
+        Msg->SetName(QStringLiteral("Panel"));
+        Msg->SetParent(Bott);
+        Msg->SetCaption({});
+        Msg->SetColor(cl3);
+        Msg->SetBevelInner(bvNone);
+        Msg->SetBevelOuter(bvNone);
+        Msg->SetBevelWidth(1);
+        Msg->SetBounds(0, 0, Msg->Width(), Msg->Height());
+        Msg->OnMouseDown = MouseDown;
+        Form->MsgPanel = Msg;
+
+        auto *Shade = new TVelmTitleBar(Form);
+        Shade->SetParent(Msg);
+        Shade->SetHeight(40);
+        Shade->SetAlign(alBottom);
+        Shade->SetGrayed(false);
+        Shade->SetIconStyle(isVert);
+        Shade->SetCaption({});
+        Shade->SetStartColor(cl3);
+        Shade->SetEndColor(clPaper);
+
+        auto *Btns = new TPanel(Form);
+        Btns->SetParent(Bott);
+        Btns->SetColor(clPaper);
+        Btns->SetBevelOuter(bvNone);
+        Btns->OnMouseDown = MouseDown;
+        Form->BtnPanel = Btns;
+
+        QList<TVelmNiceButton *> Buttons;
+        for (TVelmButtonKind Kind : {mkOK, mkCancel}) {
+            auto *B = new TVelmNiceButton(Form);
+            B->SetParent(Btns);
+            B->SetHeight(35);
+            B->SetKind(Kind);
+            B->SetName(QStringLiteral("Btn") + QString(B->Caption()).remove(u'&').remove(u' '));
+            if (Kind == mkOK) {
+                B->SetDefault(true);
+                Form->SetActiveControl(B);
+            } else {
+                B->SetCancel(true);
+            }
+            Buttons << B;
+        }
+
+        const int N = int(Buttons.size());
+        Btns->SetWidth(N * 120 + 2 * M);
+        Btns->SetHeight(30 + 2 * M);
+        Msg->SetClientWidth(std::max({Content->Width() + 2 * M, Btns->Width(), MsgMinClientWidth}));
+        Msg->SetClientHeight(std::max(2 * M, Content->Height() + 2 * M));
+        Form->SetClientWidth(Msg->Width() + 2 * M);
+        Form->SetClientHeight(Msg->Height() + Btns->Height() + 2 * M + Bar->Height());
+
+        Btns->SetTop(Msg->Height() + 2 * M);
+        Btns->SetLeft((Form->ClientWidth() - Btns->Width()) / 2);
+        int X = M;
+        for (TVelmNiceButton *B : Buttons) {
+            B->SetBounds(X, M / 2, B->Width(), B->Height());
+            X += B->Width();
+        }
+
+        Form->SetCaption(Caption);
+        Msg->SetWidth(Form->Width());
+        Msg->SetHeight(Btns->Top());
+        Btns->SetTop(Msg->Top() + Msg->Height() +
+                     (Form->Height() - Bar->Height() - Msg->Height() - Btns->Height()) / 2);
+
+        Content->SetParent(Form);
+        Content->SetColor(clGrid);
+        Content->SetTop(Btns->Top() / 2);
+        Content->SetLeft((Form->Width() - Content->Width()) / 2);
+
+        Form->SetBounds(Screen->Width() / 2 - Form->Width() / 2, Screen->Height() / 2 - Form->Height() / 2,
+                        Form->Width(), Form->Height());
+        const int Help = std::abs(HelpCtx);
+        Form->HelpContext = Help == 1 ? 0 : Help;
+    } catch (...) {
+        Content->SetParent(nullptr);
+        delete Form;
+        throw;
+    }
+    return Form;
+}
+
+bool VelmInputQuery(const QString &Caption, const QString &Prompt, QString &Value, bool PasswordMode, bool Base64)
+{
+    struct TCleanup {
+        std::unique_ptr<TVelmMessageForm> Dialog;
+        std::unique_ptr<TPanel> Panel;   // freed first: it sits on the dialog
+        ~TCleanup()
+        {
+            Panel.reset();
+            Dialog.reset();
+            Application->ProcessMessages();
+        }
+    } Cleanup;
+    const int M = MsgTextMargin;
+    Cleanup.Panel = std::make_unique<TPanel>(nullptr);
+    TPanel *Panel = Cleanup.Panel.get();
+    Panel->Font()->SetStyle({fsBold});
+    Panel->SetBevelInner(bvNone);
+    Panel->SetBevelOuter(bvNone);
+    Panel->SetColor(clPaper);
+    Panel->SetCaption({});
+    Panel->SetLeft(M);
+
+    auto *Label = new TVelmActiveLabel(Panel);
+    Label->SetParent(Panel);
+    Label->SetBounds(M, M, Label->Width(), Label->Height());
+    Label->SetAutoSize(true);
+    Label->SetCaption(Prompt);
+    // The framework's active edit comes with the framework controls II; a plain edit stands in.
+    auto *Edit = new TEdit(Panel);
+    Edit->SetParent(Panel);
+    Edit->SetBounds(Label->Width() + 5 + M, Label->Top() - 1, 200, 18);
+    Edit->SetText(Base64 ? QString::fromUtf8(QByteArray::fromBase64(Value.toUtf8())) : Value);
+    Edit->SetMaxLength(255);
+    if (PasswordMode)
+        Edit->SetPasswordChar(u'*');
+    Edit->SetBorderStyle(bsNone);
+    Label->SetFocusControl(Edit);
+
+    Panel->SetWidth(Label->Width() + Edit->Width() + 5 + 2 * M);
+    Panel->SetHeight(Label->Height() + 2 * M);
+
+    Cleanup.Dialog.reset(VelmBuildDialog(Caption, Panel, 0));
+    Cleanup.Dialog->SetActiveControl(Edit);
+    if (Cleanup.Dialog->ShowModal() != mrOk)
+        return false;
+    Value = Base64 ? QString::fromLatin1(Edit->Text().toUtf8().toBase64()) : Edit->Text();
+    return true;
 }
 
 void InitializeVelmMultiLangDlg()

@@ -34,9 +34,8 @@ extern bool MsgAutoClose;
 extern int MsgTextMargin;                // pixels around the measured text
 extern int MsgMinClientWidth;
 
-// The balloon: a face shown beside a control for a moment, pressing its button when clicked.
-// Stand-in until the framework forms issue lands: the form is made, sized and placed as asked but
-// not painted nor shown, and no timer closes it or presses the button; whoever frees it ends it.
+// The balloon: a round, half-transparent face shown beside a control for a moment without taking
+// the focus; a click (or Enter) on it closes it at the next tick and presses its button.
 class TVelmTimeMessageForm : public TForm {
     VL_CLASS(TVelmTimeMessageForm)
     using TForm::TForm;
@@ -45,15 +44,30 @@ class TVelmTimeMessageForm : public TForm {
 
     int contor = 3;             // timer ticks left before the balloon closes
     bool DoEditClick = false;   // press btn when it closes
-    TButton *btn = nullptr;     // not owned; may be nil
+    TButton *btn = nullptr;     // not owned; may be nil; cleared when the button is freed
     TVelmFacesKindType Face = faceStopMark;
+
+protected:
+    void WndProc(TMessage &Message) override;
+    void Paint() override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 };
 
 extern TVelmTimeMessageForm *BalloonForm;   // the one balloon now shown, or nil
+constexpr uintptr_t BalloonTimerId = 6;
 
 // Nothing while a balloon is shown; at least 140 wide, and 70 (stop mark) or 30 high; at Pos on
-// the screen.
+// the screen. It stays for four periods of Ticks x 200 ms.
 void ShowBalloon(int Ticks, TButton *EditBtn, const QPoint &Pos, int Width, int Height, TVelmFacesKindType Face);
+
+class TPanel;
+class TVelmMessageForm;
+// Asks for one line of text in a framework-styled dialog; true when confirmed with OK, Value then
+// holding the text (Base64-encoded with Base64, which also decodes the Value shown).
+bool VelmInputQuery(const QString &Caption, const QString &Prompt, QString &Value, bool PasswordMode, bool Base64);
+// The styled dialog around Content (placed on it) with OK and Cancel; the caller shows it modally
+// and frees it, and frees Content.
+TVelmMessageForm *VelmBuildDialog(const QString &Caption, TPanel *Content, int HelpCtx);
 
 // Unit initialisation and finalisation.
 void InitializeVelmMultiLangDlg();

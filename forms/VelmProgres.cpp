@@ -1,5 +1,7 @@
 #include "forms/VelmProgres.h"
 
+#include "forms/VelmTitle.h"
+
 #include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -14,18 +16,9 @@ namespace {
 
 const QString Keep = QStringLiteral(" ");
 
-// The window's owner when the caller names none: the visible main form, else the application.
-TComponent *DefaultOwner(TComponent *Owner)
-{
-    if (Owner && Owner != Application)
-        return Owner;
-    TCustomForm *Main = Application->MainForm();
-    return Main && Main->Visible() ? static_cast<TComponent *>(Main) : Application;
-}
-
 TVelmProgres *CreateProgressForm(TComponent *Owner)
 {
-    ProgressForm = New<TVelmProgres>(DefaultOwner(Owner));
+    ProgressForm = New<TVelmProgres>(Owner);   // none: the title form's default owner
     return ProgressForm;
 }
 
@@ -41,7 +34,7 @@ TVelmProgres::~TVelmProgres()
 
 void TVelmProgres::Notification(TComponent *AComponent, TOperation Operation)
 {
-    TForm::Notification(AComponent, Operation);
+    TVelmTitleForm::Notification(AComponent, Operation);
     if (Operation == TOperation::opRemove)
         for (TControl *&C : Ctrl)
             if (C == AComponent)
@@ -179,7 +172,7 @@ void CloseProgress()
     Application->ProcessMessages();
 }
 
-VL_BEGIN_CLASS(TVelmProgres, TForm)
+VL_BEGIN_CLASS(TVelmProgres, TVelmTitleForm)
     .Field("TitleBar1", &TVelmProgres::TitleBar1)
     .Field("gauge", &TVelmProgres::gauge)
     .Field("oBtCancel", &TVelmProgres::oBtCancel)

@@ -1,20 +1,21 @@
 #pragma once
 // The one progress window of long operations. Every routine processes pending messages, so the
 // window repaints and its buttons answer while the caller's loop runs. GUI thread only.
-#include "platform/vcl/Forms.h"
+#include "forms/VelmForms.h"
 
 class TVelmGlassButton;
 class TControl;
 class TGauge;
 class TLabel;
 class TPanel;
+class TVelmTitleBar;
 
-class TVelmProgres : public TForm {
+class TVelmProgres : public TVelmTitleForm {
     VL_CLASS(TVelmProgres)
-    using TForm::TForm;
+    using TVelmTitleForm::TVelmTitleForm;
     ~TVelmProgres() override;
 
-    TPanel *TitleBar1 = nullptr;
+    TVelmTitleBar *TitleBar1 = nullptr;
     TGauge *gauge = nullptr;
     TVelmGlassButton *oBtCancel = nullptr;
     TVelmGlassButton *VelmNiceButton1 = nullptr;   // "Stiva": the message stack

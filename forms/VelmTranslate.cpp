@@ -554,6 +554,8 @@ bool TranslateTextHolder(TComponent *Holder)
     if (Dialogs && !FileExists(ExistingFile(TVelmPersistenceTrad::GetPersistencePath())) && CurrentLanguage != Romanian
         && !UpdateTranslations())
         return true;
+    // the update's progress window translates itself, on the same shared path, as it is shown
+    TVelmPersistenceTrad::SetPersistencePath(Holder->Name());
     {
         TReaderRelease Release;
         IVelmReader *Reader = TVelmPersistenceTrad::GetReader();

@@ -1,5 +1,7 @@
 #include "installer/LoginInstallFrm.h"
 
+#include "forms/VelmTitle.h"
+
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -13,7 +15,7 @@
 
 static const QString ProductSite = QStringLiteral("https://www.velmora.ro");
 
-VL_BEGIN_CLASS(TFrmLoginInstall, TForm)
+VL_BEGIN_CLASS(TFrmLoginInstall, TVelmTitleForm)
     .Field("VelmTitleBar1", &TFrmLoginInstall::VelmTitleBar1)
     .Field("FmtLabelInfo1", &TFrmLoginInstall::FmtLabelInfo1)
     .Field("mVLE1", &TFrmLoginInstall::mVLE1)

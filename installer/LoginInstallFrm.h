@@ -1,20 +1,21 @@
 #pragma once
 // The administrator's login before the main window: opens the install connection with the typed
 // account and fills the main window's server information. GUI thread only.
-#include "platform/vcl/Forms.h"
+#include "forms/VelmForms.h"
 
 class TVelmFmtLabel;
+class TVelmTitleBar;
 class TVelmTouchButton;
 class TVelmActiveEdit;
 class TImage;
 class TLabel;
 class TPanel;
 
-class TFrmLoginInstall : public TForm {
+class TFrmLoginInstall : public TVelmTitleForm {
     VL_CLASS(TFrmLoginInstall)
-    using TForm::TForm;
+    using TVelmTitleForm::TVelmTitleForm;
 
-    TPanel *VelmTitleBar1 = nullptr;
+    TVelmTitleBar *VelmTitleBar1 = nullptr;
     TVelmFmtLabel *FmtLabelInfo1 = nullptr;
     TImage *mVLE1 = nullptr;
     TLabel *vle_link1 = nullptr;

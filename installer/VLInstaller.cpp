@@ -27,6 +27,8 @@
 #include "core/VelmGlobals.h"
 #include "core/VelmRights.h"
 #include "forms/VelmMultiLangDlg.h"
+#include "forms/VelmForms.h"
+#include "forms/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "platform/vcl/Translations.h"
 #include "oratopg/OraToPGTools.h"
@@ -84,6 +86,9 @@ const TUnit Units[] = {
     {InitializeTexte5, FinalizeTexte5},
     {InitializeVelmPersistent, FinalizeVelmPersistent},
     {InitializeVelmTranslate, FinalizeVelmTranslate},
+    {InitializeVelmTitle, nullptr},
+    {InitializeVelmPanels, nullptr},
+    {InitializeVelmForms, FinalizeVelmForms},
     {InitializeInstallConstants, FinalizeInstallConstants},
     {nullptr, FinalizeFileUtils},
     {InitializeTexteService, FinalizeTexteService},

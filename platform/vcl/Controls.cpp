@@ -551,6 +551,8 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     return true;
 }
 
+bool TWidgetHandle::ManualTimers = false;
+
 uintptr_t SetTimer(HWND Wnd, uintptr_t IDEvent, UINT Elapse, TIMERPROC Proc)
 {
     if (!Wnd)
@@ -561,7 +563,7 @@ uintptr_t SetTimer(HWND Wnd, uintptr_t IDEvent, UINT Elapse, TIMERPROC Proc)
         Wnd->Timers.insert(IDEvent, t);
     }
     QObject::disconnect(t, nullptr, nullptr, nullptr);
-    QObject::connect(t, &QTimer::timeout, Wnd, [Wnd, IDEvent, Proc] {
+    auto tick = [Wnd, IDEvent, Proc] {
         static QElapsedTimer clock;
         if (!clock.isValid())
             clock.start();
@@ -575,8 +577,14 @@ uintptr_t SetTimer(HWND Wnd, uintptr_t IDEvent, UINT Elapse, TIMERPROC Proc)
         }
         TMessage m{WM_TIMER, IDEvent, 0, 0};
         Wnd->Deliver(m);
-    });
-    t->start(int(std::max<UINT>(Elapse, 1)));
+    };
+    Wnd->TimerTicks.insert(IDEvent, tick);
+    QObject::connect(t, &QTimer::timeout, Wnd, tick);
+    t->setInterval(int(std::max<UINT>(Elapse, 1)));
+    if (TWidgetHandle::ManualTimers)
+        t->stop();
+    else
+        t->start();
     return IDEvent;
 }
 
@@ -585,6 +593,7 @@ bool KillTimer(HWND Wnd, uintptr_t IDEvent)
     if (!Wnd)
         return false;
     QTimer *t = Wnd->Timers.take(IDEvent);
+    Wnd->TimerTicks.remove(IDEvent);
     if (!t)
         return false;
     t->stop();

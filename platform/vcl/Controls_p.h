@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Not part of the controls' API: the handle object between a windowed control and its QWidget.
 #include "platform/vcl/Controls.h"
 
@@ -30,6 +31,10 @@ public:
     static bool IsDispatching(const TWinControl *Control, int Ignore = 0);
 
     QHash<uintptr_t, QTimer *> Timers;
+    // What each timer does at a tick, so that the test clock can tick it too.
+    QHash<uintptr_t, std::function<void()>> TimerTicks;
+    // The test clock: while set, SetTimer arms no real timer; ticks come only from TTestHarness::FireTimer.
+    static bool ManualTimers;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -26,6 +26,11 @@ Qt::MouseButton qtButton(TMouseButton b)
 // The widget that receives a control's input and the point in its coordinates.
 QWidget *targetOf(TControl *Control, QPoint &Pos)
 {
+    // a form that draws its own frame has its client area inside the widget
+    if (auto *f = dynamic_cast<TCustomForm *>(Control)) {
+        Pos = f->Widget()->mapFromGlobal(f->ClientToScreen(Pos));
+        return f->Widget();
+    }
     if (auto *w = dynamic_cast<TWinControl *>(Control)) {
         // the window system hands a scrolling widget's mouse input to its viewport
         if (auto *area = qobject_cast<QAbstractScrollArea *>(w->Widget())) {
@@ -40,8 +45,9 @@ QWidget *targetOf(TControl *Control, QPoint &Pos)
     }
     if (!Control->Parent())
         throw EInvalidOperation(QStringLiteral("Control '%1' has no parent window").arg(Control->Name()));
-    Pos += QPoint(Control->Left(), Control->Top());
-    return Control->Parent()->Widget();
+    QWidget *parent = Control->Parent()->Widget();
+    Pos = parent->mapFromGlobal(Control->ClientToScreen(Pos));
+    return parent;
 }
 
 void sendMouse(TControl *Control, QEvent::Type Type, TMouseButton Button, QPoint Pos, TShiftState Shift)
@@ -253,6 +259,26 @@ void TTestHarness::MouseUp(TControl *Control, TMouseButton Button, const QPoint 
     sendMouse(Control, QEvent::MouseButtonRelease, Button, Pos, Shift);
 }
 
+void TTestHarness::MouseMove(TControl *Control, const QPoint &Pos, TShiftState Shift)
+{
+    QPoint p = Pos;
+    QWidget *w = targetOf(Control, p);
+    Qt::MouseButtons held;
+    if (Shift.Contains(ssLeft))
+        held |= Qt::LeftButton;
+    if (Shift.Contains(ssRight))
+        held |= Qt::RightButton;
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, held,
+                  ShiftStateToModifiers(Shift));
+    QApplication::sendEvent(w, &e);
+}
+
+void TTestHarness::SetMainForm(TCustomForm *Form)
+{
+    if (Application)
+        Application->FMainForm = Form;
+}
+
 void TTestHarness::Click(TControl *Control)
 {
     const QPoint mid(Control->Width() / 2, Control->Height() / 2);
@@ -330,4 +356,21 @@ QImage TTestHarness::Grab(TControl *Control)
 bool TTestHarness::SaveToPng(TControl *Control, const QString &FileName)
 {
     return Grab(Control).save(FileName, "PNG");
+}
+
+void TTestHarness::SetManualTimers(bool On) { TWidgetHandle::ManualTimers = On; }
+
+bool TTestHarness::FireTimer(HWND Wnd, uintptr_t Id)
+{
+    if (!Wnd || !Wnd->TimerTicks.contains(Id))
+        return false;
+    const std::function<void()> Tick = Wnd->TimerTicks.value(Id);   // the tick may kill the timer
+    Tick();
+    return true;
+}
+
+int TTestHarness::TimerInterval(HWND Wnd, uintptr_t Id)
+{
+    QTimer *T = Wnd ? Wnd->Timers.value(Id) : nullptr;
+    return T ? T->interval() : -1;
 }

@@ -55,6 +55,8 @@ public:
     static void MouseDown(TControl *Control, TMouseButton Button, const QPoint &Pos, TShiftState Shift = {});
     static void MouseUp(TControl *Control, TMouseButton Button, const QPoint &Pos, TShiftState Shift = {});
     static void Click(TControl *Control);   // left press and release in the middle
+    // A move to Pos with the buttons of Shift held (ssLeft: a drag).
+    static void MouseMove(TControl *Control, const QPoint &Pos, TShiftState Shift = {});
     // The mouse moved to Pos with no button down, through the window system as a real mouse moves,
     // so that the toolkit's tool tips wake up; the control's window must be shown.
     static void Hover(TControl *Control, const QPoint &Pos);
@@ -64,6 +66,16 @@ public:
     static void KeyUp(TWinControl *Control, WPARAM Key, TShiftState Shift = {});
     static void PressKey(TWinControl *Control, WPARAM Key, TShiftState Shift = {});   // down and up
     static void TypeText(TWinControl *Control, const QString &Text);
+
+    // The test clock of window timers: while on, SetTimer arms no real timer, and a timer ticks only
+    // when FireTimer ticks it (once, now). FireTimer is false and does nothing for a timer that is not
+    // set; TimerInterval is its period in ms, -1 when it is not set.
+    static void SetManualTimers(bool On);
+    static bool FireTimer(HWND Wnd, uintptr_t Id);
+    static int TimerInterval(HWND Wnd, uintptr_t Id);
+
+    // The application's main form, as its first CreateForm would make it (nil: none).
+    static void SetMainForm(TCustomForm *Form);
 
     static QImage Grab(TControl *Control);
     static bool SaveToPng(TControl *Control, const QString &FileName);

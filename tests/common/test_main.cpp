@@ -1,6 +1,9 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
+#include "forms/VelmForms.h"
+#include "forms/VelmPanels.h"
+#include "forms/VelmTitle.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -27,6 +30,9 @@ int main(int argc, char **argv)
     InitializeVelmColors();
     RegisterVelmButtons();
     InitializeVelmActives();
+    InitializeVelmTitle();
+    InitializeVelmPanels();
+    InitializeVelmForms();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

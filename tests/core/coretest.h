@@ -45,10 +45,11 @@ struct TextCase {
 };
 inline void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
 
-// A recording window with "Debug" and "SQL" as asked.
+// A recording window with "Debug" and "SQL" as asked, without the stopwatch line of its own show.
 inline TMsgHolder *Window(bool debug = true, bool sql = true)
 {
     ShowMsgHolder();
+    MsgHolder->MsgLines()->Clear();
     MsgHolder->BTrace->SetChecked(debug);
     MsgHolder->SQL->SetChecked(sql);
     return MsgHolder;

@@ -2,6 +2,8 @@
 // caller's controls disabled while it is open and restored after.
 #include "forms/VelmProgres.h"
 
+#include "forms/VelmTitle.h"
+
 #include "controls/VelmButtons.h"
 #include "controls/VelmImageSource.h"
 #include "platform/vcl/ExtCtrls.h"
