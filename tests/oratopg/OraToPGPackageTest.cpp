@@ -98,7 +98,7 @@ QString block(const TStringList &L, const QString &FirstLine, int Count)
 TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
 {
     TestConverter c;
-    auto spec = listOf(fixtureLines(QStringLiteral("pkg_globals_spec.sql")));
+    auto spec = listOf(fixtureLines(QStringLiteral("pkg_globals_header.sql")));
     auto body = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
     const int rowsBefore = c.FFunctii->RecordCount();
     ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("martor"), spec, body));
@@ -168,7 +168,7 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
 
     // the next package appends to what the first generated (here the same variables again, the
     // table emptied before it as the harvest empties it)
-    auto spec2 = listOf(fixtureLines(QStringLiteral("pkg_globals_spec.sql")));
+    auto spec2 = listOf(fixtureLines(QStringLiteral("pkg_globals_header.sql")));
     auto body2 = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
     c.FVarGlobale->EmptyDataSet();
     ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("MARTOR"), spec2, body2));
@@ -185,7 +185,7 @@ TEST_F(WithParser, APackageThatCannotBeReadIsReportedAndReleased)
     EXPECT_FALSE(spec);
     EXPECT_TRUE(body);   // stays with the caller
     EXPECT_FALSE(c.inGetInfoVarGlobale);
-    spec = listOf(fixtureLines(QStringLiteral("pkg_globals_spec.sql")));
+    spec = listOf(fixtureLines(QStringLiteral("pkg_globals_header.sql")));
     body = listOf({QStringLiteral("PACKAGE BODY PKG_X AS BEGIN END;")});
     EXPECT_FALSE(c.OraPackageToPGFunctions(QStringLiteral("PKG_X"), QStringLiteral("MARTOR"), spec, body));
     EXPECT_FALSE(spec);
@@ -212,7 +212,7 @@ TEST_F(PackageVariablesOnServer, GettersGiveTheInitialValueUntilSetAndSettersTak
     VL_REQUIRE_PG();
     ASSERT_TRUE(Parser.Running());
     TestConverter c;
-    auto spec = listOf(fixtureLines(QStringLiteral("pkg_globals_spec.sql")));
+    auto spec = listOf(fixtureLines(QStringLiteral("pkg_globals_header.sql")));
     auto body = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
     ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("MARTOR"), spec, body));
     Conn->ExecSQL(QStringLiteral("CREATE FUNCTION raise_application_error(code numeric, msg text) RETURNS void AS "

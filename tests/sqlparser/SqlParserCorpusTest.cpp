@@ -111,7 +111,7 @@ struct UnitShape {
 void PrintTo(const UnitShape &c, std::ostream *os) { *os << c.file; }
 
 const UnitShape kShapes[] = {
-    {"pkg_globals_spec.sql", "sstplsql_createpackage",
+    {"pkg_globals_header.sql", "sstplsql_createpackage",
      "sstplsql_vardecl sstplsql_vardecl sstplsql_vardecl sstplsql_vardecl sstplsql_vardecl sstplsql_createfunction "
      "sstplsql_createfunction sstplsql_createprocedure"},
     {"pkg_globals_body.sql", "sstplsql_createpackage",
