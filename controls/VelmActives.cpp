@@ -655,6 +655,19 @@ void TVelmFmtLabel::Paint()
 
 namespace {
 
+// The label follows its control's focus and is told when the control goes; the control is told when
+// the label goes, so neither keeps a pointer to a freed one.
+void LinkAssocLabel(TWinControl *Self, TVelmActiveLabel *&Label, TVelmActiveLabel *Value)
+{
+    if (Label)
+        Label->RemoveFreeNotification(Self);
+    Label = Value;
+    if (Label) {
+        Label->FreeNotification(Self);
+        Label->SetFocusControl(Self);
+    }
+}
+
 // A control writes its recorder line only when it is not being loaded, its title form is up and has
 // been activated, the recorder is on and the control's form has a recorder name.
 bool RecorderTakesLine(const TComponent *C, bool CheckTitleForm = true)
@@ -761,13 +774,7 @@ void TVelmActiveEdit::Loaded()
 
 void TVelmActiveEdit::SetAssocLabel(TVelmActiveLabel *Value)
 {
-    if (FLabel)
-        FLabel->RemoveFreeNotification(this);
-    FLabel = Value;
-    if (FLabel) {
-        FLabel->FreeNotification(this);
-        FLabel->SetFocusControl(this);
-    }
+    LinkAssocLabel(this, FLabel, Value);
 }
 
 void TVelmActiveEdit::Notification(TComponent *AComponent, TOperation Operation)
@@ -839,13 +846,7 @@ void TVelmActiveMemo::Loaded()
 
 void TVelmActiveMemo::SetAssocLabel(TVelmActiveLabel *Value)
 {
-    if (FLabel)
-        FLabel->RemoveFreeNotification(this);
-    FLabel = Value;
-    if (FLabel) {
-        FLabel->FreeNotification(this);
-        FLabel->SetFocusControl(this);
-    }
+    LinkAssocLabel(this, FLabel, Value);
 }
 
 void TVelmActiveMemo::Notification(TComponent *AComponent, TOperation Operation)
@@ -907,13 +908,7 @@ void TVelmActiveCombo::Loaded()
 
 void TVelmActiveCombo::SetAssocLabel(TVelmActiveLabel *Value)
 {
-    if (FLabel)
-        FLabel->RemoveFreeNotification(this);
-    FLabel = Value;
-    if (FLabel) {
-        FLabel->FreeNotification(this);
-        FLabel->SetFocusControl(this);
-    }
+    LinkAssocLabel(this, FLabel, Value);
 }
 
 void TVelmActiveCombo::Notification(TComponent *AComponent, TOperation Operation)
@@ -1547,13 +1542,7 @@ void TVelmActiveListBox::Loaded()
 
 void TVelmActiveListBox::SetAssocLabel(TVelmActiveLabel *Value)
 {
-    if (FLabel)
-        FLabel->RemoveFreeNotification(this);
-    FLabel = Value;
-    if (FLabel) {
-        FLabel->FreeNotification(this);
-        FLabel->SetFocusControl(this);
-    }
+    LinkAssocLabel(this, FLabel, Value);
 }
 
 void TVelmActiveListBox::Notification(TComponent *AComponent, TOperation Operation)
