@@ -747,7 +747,8 @@ TXNode *TSqlParser::IfStatement()
     return Statement("sst_ifstmt", i);
 }
 
-TXNode *TSqlParser::CaseStatement()
+// CASE [input] WHEN ... THEN ...: the statement and the expression differ only in what a branch holds.
+TXNode *TSqlParser::CaseWhens(bool StatementBranches)
 {
     Expect("CASE");
     TXNode *c = N("case_expr");
@@ -758,11 +759,18 @@ TXNode *TSqlParser::CaseStatement()
         w->Add(Expr("search_expression"));
         Expect("THEN");
         // the statements of a WHEN branch sit under else_statement_list, as the walker reads them
-        w->Add(StatementList("else_statement_list", {"WHEN", "ELSE", "END"}));
+        w->Add(StatementBranches ? StatementList("else_statement_list", {"WHEN", "ELSE", "END"})
+                                 : Expr("result_expression"));
         c->Add(w);
     }
-    if (c->Kids.empty() || !c->Child("when_then_clause"))
+    if (!c->Child("when_then_clause"))
         Fail(QStringLiteral("WHEN"));
+    return c;
+}
+
+TXNode *TSqlParser::CaseStatement()
+{
+    TXNode *c = CaseWhens(true);
     if (Accept("ELSE"))
         c->Add(StatementList("statement_list", {"END"}));
     ExpectEnd("CASE");

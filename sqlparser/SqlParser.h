@@ -95,6 +95,7 @@ private:
     TXNode *ExceptionClause();
     TXNode *IfStatement();
     TXNode *CaseStatement();
+    TXNode *CaseWhens(bool StatementBranches);
     TXNode *LoopStatement();
     TXNode *ForStatement();
     TXNode *ForallStatement();

@@ -476,19 +476,7 @@ TXNode *TSqlParser::CallArguments(TXNode *Call)
 
 TXNode *TSqlParser::CaseExpression()
 {
-    Expect("CASE");
-    TXNode *c = N("case_expr");
-    if (!Is("WHEN"))
-        c->Add(Expr("input_expression"));
-    while (Accept("WHEN")) {
-        TXNode *w = N("when_then_clause");
-        w->Add(Expr("search_expression"));
-        Expect("THEN");
-        w->Add(Expr("result_expression"));
-        c->Add(w);
-    }
-    if (!c->Child("when_then_clause"))
-        Fail(QStringLiteral("WHEN"));
+    TXNode *c = CaseWhens(false);
     if (Accept("ELSE"))
         c->Add(Expr("else_expression"));
     Expect("END");
