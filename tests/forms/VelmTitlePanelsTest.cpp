@@ -5,6 +5,7 @@
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
+#include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
@@ -322,6 +323,52 @@ TEST_F(TitleAndPanels, TransparentPanelBlendsItsBackground)
     F->ShowTransparentPanel();
     TTestHarness::SaveToPng(F, Shot("title_form_overlay.png"));
     delete F;
+}
+
+// Over a main window the panel shows the slice of the window's theme gradient behind it, and a
+// theme changed meanwhile is taken at the next resize.
+TEST_F(TitleAndPanels, TransparentPanelOverTheMainWindowsThemeGradient)
+{
+    TDesignObj *Theme = DesignObjects[mListe];
+    ASSERT_NE(Theme, nullptr);
+    const TColor OldStart = Theme->StartBkColor, OldEnd = Theme->EndBkColor;
+    Theme->StartBkColor = 0x200000;
+    Theme->EndBkColor = 0xE00000;
+    auto *Main = CreateNew<TVelmMainWnd>(Application);
+    Main->SetKind(mListe);
+    Main->SetBounds(0, 0, 600, 500);
+    Main->SetColor(0x00FF00);   // not what the panel paints
+    Main->Show();
+    auto *P = new TVelmTransparentPanel(Main);
+    P->SetParent(Main);
+    P->SetBounds(50, 100, 200, 150);
+    P->Show();
+    P->CaptureBackground();
+    EXPECT_TRUE(P->MainWndParent);
+    EXPECT_FALSE(P->UniColor);
+    EXPECT_EQ(P->AStartColor, TColor(0x200000));
+    EXPECT_EQ(P->AEndColor, TColor(0xE00000));
+    const double Rows = Main->ClientHeight();
+    for (int Y : {0, 149}) {
+        const TColor C = P->Background()->Canvas()->Pixel(10, Y);
+        const int Expected = 0x20 + int((Y + 100) * 0xC0 / Rows);
+        EXPECT_NEAR((C >> 16) & 0xFF, Expected, 1) << "row " << Y;
+        EXPECT_EQ(C & 0xFFFF, 0) << "row " << Y;
+    }
+    TTestHarness::SaveToPng(Main, Shot("transparent_panel_theme_gradient.png"));
+
+    // one colour: painted as it is
+    Theme->StartBkColor = Theme->EndBkColor = 0x3070A0;
+    P->SetBounds(50, 100, 220, 150);
+    EXPECT_EQ(P->Background(), nullptr) << "a changed theme is captured anew";
+    P->CaptureBackground();
+    EXPECT_TRUE(P->UniColor);
+    EXPECT_EQ(P->AStartColor, TColor(0x3070A0));
+    EXPECT_EQ(TTestHarness::Grab(P).pixelColor(5, 5), QColor(0xA0, 0x70, 0x30));
+
+    delete Main;
+    Theme->StartBkColor = OldStart;
+    Theme->EndBkColor = OldEnd;
 }
 
 TEST_F(TitleAndPanels, CollapsibleBarKeepsItsLowerEdge)
