@@ -5,10 +5,13 @@
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
+#include "controls/VelmTabCtrl32.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
 #include "core/VelmRights.h"
+#include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBNavigatorToolBar.h"
 #include "forms/VelmDBEditForm.h"
 #include "forms/VelmTitle.h"
 #include "forms/VelmTranslate.h"
@@ -172,14 +175,48 @@ void TVelmForm::TranslateAll(bool Collect)
             P->OnMouseUp = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
                 PanelMouseUp(Sender, Button, Shift, X, Y);
             };
-        // The tab controls, trees, data grids and the default navigator toolbar are collected here
-        // once their classes exist (framework controls II and the data views); so is a button toolbar's
-        // ExportButtons.
-        if (auto *B = dynamic_cast<TButton *>(C)) {
-            Botoane->Add(B, B->Enabled());
-            if (!IsColorForm)
-                if (auto *N = dynamic_cast<TVelmNiceButton *>(B))
-                    N->IsColorButton = false;
+        CollectComponent(C);
+    }
+}
+
+void TVelmForm::ListButton(TButton *B, bool Enabled)
+{
+    // a button both owned by the form and kept by one of its toolbars is listed once: a second entry
+    // would remember it already disabled and leave it so at the enable
+    for (int I = 0; I < Botoane->Count(); ++I)
+        if (Botoane->GetButton(I) == B)
+            return;
+    Botoane->Add(B, Enabled);
+    if (B->Owner() != this)
+        B->FreeNotification(this);
+}
+
+void TVelmForm::CollectComponent(TComponent *C)
+{
+    if (auto *Tab = dynamic_cast<TVelmTabCtrl32 *>(C)) {
+        Taburi->AddObject(C->Name(), Tab);
+    } else if (auto *Tree = dynamic_cast<TVelmTreeView *>(C)) {
+        Treeuri->AddObject(C->Name(), Tree);
+    } else if (auto *Grid = dynamic_cast<TVelmDBGrid *>(C)) {
+        Griduri->AddObject(C->Name(), Grid);
+        if (BorderStyle() == bsSizeable)
+            Grid->EditForm = this;
+    } else if (auto *B = dynamic_cast<TButton *>(C)) {
+        // the navigator keeps its own buttons' states
+        if (!dynamic_cast<TVelmDBDefNavigatorToolbar *>(B->Parent()))
+            ListButton(B, B->Enabled());
+        if (!IsColorForm) {
+            if (auto *N = dynamic_cast<TVelmNiceButton *>(B))
+                N->IsColorButton = false;
+            else if (auto *V = dynamic_cast<TVelmButton *>(B))
+                V->IsColorButton = false;
+        }
+    } else if (auto *Bar = dynamic_cast<TVelmBtnToolbar *>(C)) {
+        if (!dynamic_cast<TVelmDBDefNavigatorToolbar *>(Bar)) {
+            TVelmButtonList Exported;
+            Bar->ExportButtons(&Exported);
+            for (int I = 0; I < Exported.Count(); ++I)
+                ListButton(Exported.GetButton(I), Exported.GetEnabled(I));
         }
     }
 }
@@ -445,6 +482,10 @@ void TVelmForm::Notification(TComponent *AComponent, TOperation Operation)
     // a listed button freed before the form is forgotten, never touched again
     if (Botoane)
         Botoane->Forget(AComponent);
+    for (TStringList *L : {Griduri.get(), Taburi.get(), Treeuri.get()})
+        if (L)
+            if (const int At = L->IndexOfObject(AComponent); At >= 0)
+                L->Delete(At);
     if (AComponent == BackGroundPanel)
         BackGroundPanel = nullptr;
     if (AComponent == FocusButton)

@@ -123,6 +123,9 @@ protected:
 
 private:
     void TranslateAll(bool Collect);
+    // Puts a component of the form into the list of its kind.
+    void CollectComponent(TComponent *C);
+    void ListButton(TButton *B, bool Enabled);
 };
 
 class TVelmPaintedForm : public TVelmForm {

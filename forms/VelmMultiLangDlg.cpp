@@ -12,6 +12,8 @@
 #include "forms/VelmTitle.h"
 #include "controls/VelmActives.h"
 #include "controls/VelmColors.h"
+#include "controls/VelmDesign.h"
+#include "core/OptiuniVizualizare.h"
 #include "controls/VelmImageSource.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/TypInfo.h"
@@ -341,8 +343,18 @@ TVelmMessageForm *VelmBuildDialog(const QString &Caption, TPanel *Content, int H
         TVelmTitleBar *Bar = Form->TitleBar();
         Bar->Tag = 2;
         Bar->SetIconStyle(isVert);
-        // The module theme (the user options' DateSauListe) gives the bar its font and colours; the
-        // themes come with the framework controls, and until then the bar keeps its own.
+        // the module theme the user chose for views gives the bar its font and colours
+        int Kind = OptObj ? OptObj->DateSauListe : 0;
+        if (Kind < 0 || Kind > int(mRestaurant))   // a damaged option file: the first theme
+            Kind = 0;
+        if (const TDesignObj *Theme = DesignObjects[Kind]) {
+            Bar->FontName = Theme->VTitleFontName;
+            Bar->FontSize = Theme->VTitleFontSIZE;
+            Bar->FontStyle = Theme->VTitleFontBold == 1 ? TFontStyles{fsBold} : TFontStyles{};
+            Bar->SetStartColor(Theme->ViewColor);
+            Bar->SetEndColor(Theme->ViewColor);
+            Bar->SetTitleColor(Theme->VTitleFontColor);
+        }
         const TCustomForm *Active = Screen->ActiveForm();
         if (Active && Active->Tag == 1234) {
             Bar->SetStartColor(clWhite);
@@ -472,8 +484,7 @@ bool VelmInputQuery(const QString &Caption, const QString &Prompt, QString &Valu
     Label->SetBounds(M, M, Label->Width(), Label->Height());
     Label->SetAutoSize(true);
     Label->SetCaption(Prompt);
-    // The framework's active edit comes with the framework controls II; a plain edit stands in.
-    auto *Edit = new TEdit(Panel);
+    auto *Edit = new TVelmActiveEdit(Panel);
     Edit->SetParent(Panel);
     Edit->SetBounds(Label->Width() + 5 + M, Label->Top() - 1, 200, 18);
     Edit->SetText(Base64 ? QString::fromUtf8(QByteArray::fromBase64(Value.toUtf8())) : Value);
@@ -481,7 +492,7 @@ bool VelmInputQuery(const QString &Caption, const QString &Prompt, QString &Valu
     if (PasswordMode)
         Edit->SetPasswordChar(u'*');
     Edit->SetBorderStyle(bsNone);
-    Label->SetFocusControl(Edit);
+    Edit->SetAssocLabel(Label);
 
     Panel->SetWidth(Label->Width() + Edit->Width() + 5 + 2 * M);
     Panel->SetHeight(Label->Height() + 2 * M);

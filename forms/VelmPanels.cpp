@@ -1,6 +1,7 @@
 #include "forms/VelmPanels.h"
 
 #include "controls/VelmButtons.h"
+#include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmWindows.h"
@@ -12,6 +13,15 @@
 #include <QPainter>
 
 namespace {
+
+// The background gradient of a main window of the kind, from its theme; the window's own colour at
+// both ends while no theme is loaded.
+void ThemeColors(TVelmModuleKind Kind, TColor Fallback, TColor &Start, TColor &End)
+{
+    const TDesignObj *Theme = DesignObjects[Kind];
+    Start = Theme ? Theme->StartBkColor : Fallback;
+    End = Theme ? Theme->EndBkColor : Fallback;
+}
 
 // Asks the panel to capture what lies behind it once the painting under way has finished: the
 // screen cannot be read from inside a paint.
@@ -111,9 +121,7 @@ void TVelmTransparentPanel::CaptureBackground()
     if (auto *Main = dynamic_cast<TVelmMainWnd *>(Parent())) {
         MainWndParent = true;
         Kind = Main->Kind();
-        // The theme of the kind gives the background gradient; the themes come with the framework
-        // controls, and until then the main window's own colour stands for both ends.
-        AStartColor = AEndColor = Main->Color();
+        ThemeColors(Kind, Main->Color(), AStartColor, AEndColor);
         UniColor = AStartColor == AEndColor;
         if (UniColor) {
             FBackground->Canvas()->Brush()->SetColor(clRed);   // never shown: the panel paints AStartColor
@@ -204,8 +212,18 @@ void TVelmTransparentPanel::ControlsChanged()
 
 void TVelmTransparentPanel::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    // A theme change under a main window shows at the next capture; until the themes come, the
-    // window's colour is read at every capture.
+    TColor Start = AStartColor, End = AEndColor;
+    if (MainWndParent && Parent())
+        ThemeColors(Kind, Parent()->Color(), Start, End);
+    if (Visible() && Handle() && !HasState(csDesigning) && (Start != AStartColor || End != AEndColor)) {
+        // the theme changed under the main window: captured anew at the next paint
+        ClearBackground();
+        Hide();
+        TPanel::SetBounds(ALeft, ATop, AWidth, AHeight);
+        Parent()->Update();
+        Show();
+        return;
+    }
     TPanel::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 

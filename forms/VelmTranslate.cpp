@@ -1,4 +1,8 @@
 #include "forms/VelmTranslate.h"
+#include "controls/VelmActives.h"
+#include "controls/VelmTabCtrl32.h"
+#include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBNavigatorToolBar.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/Classes.h"
@@ -727,6 +731,49 @@ void TranslateAction(TCustomForm *, TComponent *C, IVelmReader *Reader)
     Action->SetCaption(Read(Reader, C->Name(), 1, Action->Caption()));
 }
 
+void TranslateRadioGroup(TCustomForm *, TComponent *C, IVelmReader *Reader)
+{
+    TStrings *Items = static_cast<TVelmCustomRadioGroup *>(C)->Items();
+    Items->SetText(Read(Reader, C->Name(), 3, Items->Text()));
+}
+
+void EditRadioGroup(TComponent *C)
+{
+    TStrings *Items = static_cast<TVelmCustomRadioGroup *>(C)->Items();
+    Items->SetText(EditPropertyTranslation(C, 3, Items->Text(), true, {}));
+}
+
+// A grid's column titles and pick lists, under the grid's name and the column's field. A title that
+// shows a live button has the button's caption and hint translated instead (key G.Button.F); the
+// title controls come with the grid's filter row, and until then every title is a caption.
+void TranslateGrid(TCustomForm *, TComponent *C, IVelmReader *Reader)
+{
+    auto *Grid = static_cast<TVelmDBGrid *>(C);
+    const QString G = C->Name();
+    TDBGridColumns *Columns = Grid->Columns();
+    for (int I = 0; I < Columns->Count(); ++I) {
+        auto *Column = static_cast<TColumn *>(Columns->Items(I));
+        const QString F = Column->FieldName();
+        TColumnTitle *Title = Column->Title();
+        Title->SetCaption(Read(Reader, G + QStringLiteral(".Title.") + F, 1, Title->Caption()));
+        if (Column->PickList()->Count() > 0)
+            TranslateItems(Column->PickList(), G + QStringLiteral(".PickList.") + F, Reader);
+    }
+}
+
+// The default navigator's texts are those of the framework's text module, translated with it.
+void TranslateNavigator(TCustomForm *, TComponent *C, IVelmReader *)
+{
+    auto *Nav = static_cast<TVelmDBDefNavigatorToolbar *>(C);
+    Nav->BtnSave()->SetCaption(MLCtrl32->mlSalvez->Text());
+    Nav->BtnEdit()->SetCaption(MLCtrl32->mlModific->Text());
+    Nav->BtnIesire()->SetCaption(MLCtrl32->mlIesire->Text());
+    Nav->BtnRenunt()->SetCaption(MLCtrl32->mlRenunt->Text());
+    Nav->BtnPrev()->SetHint(MLCtrl32->mlPrecedentaaltP->Text());
+    Nav->BtnAdd()->SetHint(MLCtrl32->mlAdaugaaltA->Text());
+    Nav->BtnNext()->SetHint(MLCtrl32->mlUrmatoareaaltU->Text());
+}
+
 const TTranslationClass *ClassRow(const TComponent *C, bool Editing)
 {
     for (const TTranslationClass &Row : TranslationClasses)
@@ -858,6 +905,16 @@ void InitializeVelmTranslate()
     RegisterTranslationClass(TButton::StaticClass(), TranslateButton, EditButton);
     RegisterTranslationClass(TPanel::StaticClass(), TranslateCaption, EditCaption);
     RegisterTranslationClass(TAction::StaticClass(), TranslateAction, nullptr);
+    RegisterTranslationClass(TVelmCustomCheckBox::StaticClass(), TranslateCaption, EditCaption);
+    RegisterTranslationClass(TVelmCustomRadioGroup::StaticClass(), TranslateRadioGroup, EditRadioGroup);
+    RegisterTranslationClass(TVelmTabSheet::StaticClass(), TranslateCaption, EditCaption);
+    // A grid's translator edits its texts in the grid translation editor, which comes with the form
+    // editors; until then a grid has no editing row.
+    RegisterTranslationClass(TVelmDBGrid::StaticClass(), TranslateGrid, nullptr);
+    // The navigator is edited as the panel it is.
+    RegisterTranslationClass(TVelmDBDefNavigatorToolbar::StaticClass(), TranslateNavigator, nullptr);
+    // The data-aware combo (its design-time items, then its data-change) comes with the data-aware
+    // controls; until then it is translated as the combo box it is.
 }
 
 void FinalizeVelmTranslate()

@@ -6,10 +6,13 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmImageSource.h"
+#include "controls/VelmTabCtrl32.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
+#include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBNavigatorToolBar.h"
 #include "forms/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "platform/rtl/Classes.h"
@@ -260,6 +263,192 @@ TEST_F(Forms, EnableBotoaneLeavesTheRememberedStates)
     F->EnableBotoane(false);
     EXPECT_FALSE(A->Enabled());
     EXPECT_TRUE(F->ButtonList()->GetEnabled(0));
+    delete F;
+}
+
+// The first show lists the tab controls, trees and data grids by name, and the buttons of the button
+// toolbars with the form's own; the default navigator keeps its buttons to itself.
+TEST_F(Forms, FirstShowCollectsTabsTreesGridsAndToolbarButtons)
+{
+    struct Case {
+        const char *Name;
+        TFormBorderStyle Border;
+        bool ColorForm;
+    };
+    const Case Cases[] = {
+        {"sizeable: the grids edit through the form", bsSizeable, false},
+        {"fixed: the grids keep their own", bsSingle, false},
+        {"colour form: the buttons keep their colour flag", bsSizeable, true},
+    };
+    for (const Case &C : Cases) {
+        auto *F = TitleForm(C.Border);
+        F->IsColorForm = C.ColorForm;
+        auto *Tabs = new TVelmTabCtrl32(F);
+        Tabs->SetName(QStringLiteral("TcPagini"));
+        Tabs->SetParent(F);
+        Tabs->SetBounds(10, 200, 200, 80);
+        auto *Tree = new TVelmTreeView(F);
+        Tree->SetName(QStringLiteral("TvMeniu"));
+        Tree->SetParent(F);
+        Tree->SetBounds(220, 200, 160, 80);
+        auto *Grid = new TVelmDBGrid(F);
+        Grid->SetName(QStringLiteral("GrdClienti"));
+        Grid->SetParent(F);
+        Grid->SetBounds(10, 100, 370, 90);
+
+        auto *Bar = new TVelmBtnToolbar(F);
+        Bar->SetParent(F);
+        Bar->SetBounds(10, 35, 220, 50);
+        auto *Add = new TVelmNiceButton(F);   // the form's, kept by the toolbar
+        Add->SetParent(Bar);
+        Add->SetKind(mkAdd);
+        Add->SetBounds(5, 8, 65, 35);
+        auto *Del = new TVelmButton(F, mkDelete);
+        Del->SetParent(Bar);
+        Del->SetKind(mkDelete);
+        Del->SetBounds(75, 8, 65, 35);
+        Del->SetEnabled(false);
+        auto *Own = new TVelmNiceButton(Bar);   // the toolbar's own
+        Own->SetParent(Bar);
+        Own->SetKind(mkPrint);
+        Own->SetBounds(145, 8, 65, 35);
+        ASSERT_EQ(Bar->ChildAt(mkAdd), Add);
+        ASSERT_EQ(Bar->ChildAt(mkPrint), Own);
+
+        auto *Nav = new TVelmDBDefNavigatorToolbar(F);
+        Nav->SetParent(F);
+        auto *OnNav = new TButton(F);   // the form's, placed on the navigator
+        OnNav->SetParent(Nav);
+
+        Add->IsColorButton = Del->IsColorButton = true;
+        F->Show();
+        if (C.Border == bsSizeable && !C.ColorForm)
+            TTestHarness::SaveToPng(F, Shot("base_form_rows.png"));
+        EXPECT_EQ(F->TabList()->Text(), "TcPagini\r\n") << C.Name;
+        EXPECT_EQ(F->TabList()->Objects(0), Tabs) << C.Name;
+        EXPECT_EQ(F->TreeList()->Text(), "TvMeniu\r\n") << C.Name;
+        EXPECT_EQ(F->TreeList()->Objects(0), Tree) << C.Name;
+        EXPECT_EQ(F->GridList()->Text(), "GrdClienti\r\n") << C.Name;
+        EXPECT_EQ(F->GridList()->Objects(0), Grid) << C.Name;
+        EXPECT_EQ(Grid->EditForm, C.Border == bsSizeable ? F : nullptr) << C.Name;
+        EXPECT_EQ(Add->IsColorButton, C.ColorForm) << C.Name;
+        EXPECT_EQ(Del->IsColorButton, C.ColorForm) << C.Name;
+
+        QList<TButton *> Listed;
+        for (int I = 0; I < F->ButtonList()->Count(); ++I)
+            Listed << F->ButtonList()->GetButton(I);
+        EXPECT_EQ(Listed.count(Add), 1) << C.Name;
+        EXPECT_EQ(Listed.count(Del), 1) << C.Name;
+        EXPECT_EQ(Listed.count(Own), 1) << C.Name;
+        EXPECT_FALSE(Listed.contains(OnNav)) << C.Name;
+        EXPECT_FALSE(Listed.contains(Nav->BtnSave())) << C.Name;
+
+        // over a modal window: the toolbar's buttons come back as they were; the navigator's stay
+        F->SetEnabled(false);
+        EXPECT_FALSE(Add->Enabled()) << C.Name;
+        EXPECT_FALSE(Own->Enabled()) << C.Name;
+        EXPECT_TRUE(OnNav->Enabled()) << C.Name;
+        EXPECT_TRUE(Nav->BtnIesire()->Enabled()) << C.Name;
+        F->SetEnabled(true);
+        EXPECT_TRUE(Add->Enabled()) << C.Name;
+        EXPECT_FALSE(Del->Enabled()) << C.Name;
+        EXPECT_TRUE(Own->Enabled()) << C.Name;
+
+        // controls freed before the form leave the lists; a toolbar's own button is forgotten
+        delete Grid;
+        delete Tree;
+        delete Bar;
+        EXPECT_EQ(F->GridList()->Count(), 0) << C.Name;
+        EXPECT_EQ(F->TreeList()->Count(), 0) << C.Name;
+        EXPECT_FALSE(Listed.isEmpty());
+        for (int I = 0; I < F->ButtonList()->Count(); ++I)
+            EXPECT_TRUE(F->ButtonList()->GetButton(I) == nullptr || F->ButtonList()->GetButton(I) == OnNav ||
+                        F->ButtonList()->GetButton(I)->Owner() == F)
+                << C.Name;
+        F->SetEnabled(false);
+        F->SetEnabled(true);
+        delete F;
+    }
+}
+
+// The texts of the framework's controls read from the form's language file.
+TEST_F(Forms, FrameworkControlsTranslateFromTheFormsFile)
+{
+    vltest::MakeMultilang(Dir.path());
+    MultiLanguage = true;
+    CurrentLanguage = QStringLiteral("EN");
+    TranslateTextHolder(MLCtrl32);   // the navigator's texts come from the text module
+
+    auto *F = TitleForm();
+    F->SetName(QStringLiteral("FrmRows"));
+    F->SetCaption(QStringLiteral("Randuri"));
+    auto *Grid = new TVelmDBGrid(F);
+    Grid->SetName(QStringLiteral("GrdClienti"));
+    Grid->SetParent(F);
+    Grid->SetBounds(10, 40, 300, 80);
+    struct Col {
+        const char *Field, *Title, *PickList;
+    };
+    const Col Cols[] = {
+        {"DEN", "Denumire", ""},
+        {"TIP", "Tip", "1==Firma\r\n2==Persoana"},
+        {"ZONA", "Zona", "[SHOWRECORD]ZONE"},
+        {"COD", "Cod", ""},
+    };
+    for (const Col &C : Cols) {
+        TColumn *Column = Grid->Columns()->Add();
+        Column->SetFieldName(QString::fromLatin1(C.Field));
+        Column->Title()->SetCaption(QString::fromLatin1(C.Title));
+        Column->PickList()->SetText(QString::fromLatin1(C.PickList));
+    }
+    auto *Chk = new TVelmActiveCheckBox(F);
+    Chk->SetName(QStringLiteral("ChkActiv"));
+    Chk->SetParent(F);
+    Chk->SetCaption(QStringLiteral("Activ"));
+    Chk->SetBounds(10, 130, 120, 22);
+    auto *Rg = new TVelmRadioGroup(F);
+    Rg->SetName(QStringLiteral("RgTip"));
+    Rg->SetParent(F);
+    Rg->Items()->SetText(QStringLiteral("Firma\r\nPersoana"));
+    Rg->SetBounds(140, 125, 160, 60);
+    auto *Tabs = new TVelmTabCtrl32(F);
+    Tabs->SetParent(F);
+    Tabs->SetBounds(10, 190, 300, 90);
+    auto *Sheet = new TVelmTabSheet(F);
+    Sheet->SetName(QStringLiteral("TsGeneral"));
+    Sheet->SetPageControl(Tabs);
+    Sheet->SetCaption(QStringLiteral("General RO"));
+    auto *Nav = new TVelmDBDefNavigatorToolbar(F);
+    Nav->SetParent(F);
+
+    F->Show();
+    EXPECT_EQ(F->Caption(), "Rows form");
+    auto Title = [&](int I) { return static_cast<TColumn *>(Grid->Columns()->Items(I))->Title()->Caption(); };
+    auto Picks = [&](int I) { return static_cast<TColumn *>(Grid->Columns()->Items(I))->PickList()->Text(); };
+    EXPECT_EQ(Title(0), "Name");
+    EXPECT_EQ(Title(1), "Tip") << "no row: the title stays";
+    EXPECT_EQ(Picks(1), "1==Company\r\n2==Person\r\n");
+    EXPECT_EQ(Picks(2), "[SHOWRECORD]ZONE\r\n") << "a list filled from records stays";
+    EXPECT_EQ(Title(3), "Cod");
+    EXPECT_EQ(Chk->Caption(), "Active");
+    EXPECT_EQ(Rg->Items()->Text(), "Company\r\nPerson\r\n");
+    EXPECT_EQ(Sheet->Caption(), "General");
+    EXPECT_EQ(Nav->BtnSave()->Caption(), "&Save");
+    EXPECT_EQ(Nav->BtnEdit()->Caption(), "&Edit");
+    EXPECT_EQ(Nav->BtnIesire()->Caption(), "E&xit");
+    EXPECT_EQ(Nav->BtnRenunt()->Caption(), "&Cancel");
+    EXPECT_EQ(Nav->BtnPrev()->Hint(), "Previous#<Alt P>");
+    EXPECT_EQ(Nav->BtnAdd()->Hint(), "Add#<Alt A>");
+    EXPECT_EQ(Nav->BtnNext()->Hint(), "Next#<Alt U>");
+    EXPECT_EQ(Nav->BtnPrev()->Caption(), "&p") << "a small button keeps its letter";
+    TTestHarness::SaveToPng(F, Shot("base_form_rows_en.png"));
+
+    // Retranslate reads them again
+    Sheet->SetCaption(QStringLiteral("General RO"));
+    Chk->SetCaption(QStringLiteral("Activ"));
+    F->Retranslate();
+    EXPECT_EQ(Sheet->Caption(), "General");
+    EXPECT_EQ(Chk->Caption(), "Active");
     delete F;
 }
 

@@ -5,7 +5,9 @@
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
+#include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
+#include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
@@ -324,6 +326,52 @@ TEST_F(TitleAndPanels, TransparentPanelBlendsItsBackground)
     delete F;
 }
 
+// Over a main window the panel shows the slice of the window's theme gradient behind it, and a
+// theme changed meanwhile is taken at the next resize.
+TEST_F(TitleAndPanels, TransparentPanelOverTheMainWindowsThemeGradient)
+{
+    TDesignObj *Theme = DesignObjects[mListe];
+    ASSERT_NE(Theme, nullptr);
+    const TColor OldStart = Theme->StartBkColor, OldEnd = Theme->EndBkColor;
+    Theme->StartBkColor = 0x200000;
+    Theme->EndBkColor = 0xE00000;
+    auto *Main = CreateNew<TVelmMainWnd>(Application);
+    Main->SetKind(mListe);
+    Main->SetBounds(0, 0, 600, 500);
+    Main->SetColor(0x00FF00);   // not what the panel paints
+    Main->Show();
+    auto *P = new TVelmTransparentPanel(Main);
+    P->SetParent(Main);
+    P->SetBounds(50, 100, 200, 150);
+    P->Show();
+    P->CaptureBackground();
+    EXPECT_TRUE(P->MainWndParent);
+    EXPECT_FALSE(P->UniColor);
+    EXPECT_EQ(P->AStartColor, TColor(0x200000));
+    EXPECT_EQ(P->AEndColor, TColor(0xE00000));
+    const double Rows = Main->ClientHeight();
+    for (int Y : {0, 149}) {
+        const TColor C = P->Background()->Canvas()->Pixel(10, Y);
+        const int Expected = 0x20 + int((Y + 100) * 0xC0 / Rows);
+        EXPECT_NEAR((C >> 16) & 0xFF, Expected, 1) << "row " << Y;
+        EXPECT_EQ(C & 0xFFFF, 0) << "row " << Y;
+    }
+    TTestHarness::SaveToPng(Main, Shot("transparent_panel_theme_gradient.png"));
+
+    // one colour: painted as it is
+    Theme->StartBkColor = Theme->EndBkColor = 0x3070A0;
+    P->SetBounds(50, 100, 220, 150);
+    EXPECT_EQ(P->Background(), nullptr) << "a changed theme is captured anew";
+    P->CaptureBackground();
+    EXPECT_TRUE(P->UniColor);
+    EXPECT_EQ(P->AStartColor, TColor(0x3070A0));
+    EXPECT_EQ(TTestHarness::Grab(P).pixelColor(5, 5), QColor(0xA0, 0x70, 0x30));
+
+    delete Main;
+    Theme->StartBkColor = OldStart;
+    Theme->EndBkColor = OldEnd;
+}
+
 TEST_F(TitleAndPanels, CollapsibleBarKeepsItsLowerEdge)
 {
     auto *F = CreateNew<TForm>(Application);
@@ -442,8 +490,11 @@ TEST_F(TitleAndPanels, InputQuery)
         H.OnModal([&](TCustomForm *F) {
             auto *D = dynamic_cast<TVelmMessageForm *>(F);
             ASSERT_NE(D, nullptr);
-            auto *E = dynamic_cast<TEdit *>(D->ActiveControl());
+            auto *E = dynamic_cast<TVelmActiveEdit *>(D->ActiveControl());
             ASSERT_NE(E, nullptr);
+            ASSERT_NE(E->AssocLabel(), nullptr);
+            EXPECT_EQ(E->AssocLabel()->Caption(), "Numele sablonului");
+            EXPECT_EQ(E->AssocLabel()->FocusControl(), E);
             Seen = E->Text();
             Mask = E->PasswordChar().isNull() ? QString() : QString(E->PasswordChar());
             Caption = D->GetCaption();
@@ -466,6 +517,87 @@ TEST_F(TitleAndPanels, InputQuery)
         EXPECT_GE(Width, 600) << C.Name;
     }
     EXPECT_THAT(H.UnexpectedModal, ::testing::IsEmpty());
+}
+
+// The bar of a built dialog takes its font and colours from the theme the user chose for views.
+TEST_F(TitleAndPanels, BuiltDialogBarFollowsTheViewTheme)
+{
+    struct Saved {
+        QString Name;
+        int Size, Bold;
+        TColor View, Text;
+    } Before[mRestaurant + 1];
+    for (int K = 0; K <= int(mRestaurant); ++K) {
+        TDesignObj *T = DesignObjects[K];
+        ASSERT_NE(T, nullptr);
+        Before[K] = {T->VTitleFontName, T->VTitleFontSIZE, T->VTitleFontBold, T->ViewColor, T->VTitleFontColor};
+        T->VTitleFontName = QStringLiteral("Tema%1").arg(K);
+        T->VTitleFontSIZE = 9 + K;
+        T->VTitleFontBold = K % 2;
+        T->ViewColor = 0x101010 * (K + 1);
+        T->VTitleFontColor = 0x000100 * (K + 7);
+    }
+    struct Case {
+        const char *Name;
+        bool Options;
+        int DateSauListe;
+        int ActiveTag;
+        int Theme;
+        bool White;   // the colours white and black; the font still the theme's
+    };
+    const Case Cases[] = {
+        {"no options: the first theme", false, 0, 0, 0, false},
+        {"the chosen theme", true, 3, 0, 3, false},
+        {"an odd theme is bold", true, 1, 0, 1, false},
+        {"a theme out of range: the first", true, 17, 0, 0, false},
+        {"a negative theme: the first", true, -2, 0, 0, false},
+        {"over a form tagged 1234: white", true, 3, 1234, 3, true},
+    };
+    for (const Case &C : Cases) {
+        std::unique_ptr<TOptObj> Options(C.Options ? new TOptObj : nullptr);
+        if (Options)
+            Options->DateSauListe = C.DateSauListe;
+        OptObj = Options.get();
+        auto *Over = CreateNew<TForm>(Application);
+        Over->Tag = C.ActiveTag;
+        Over->SetBounds(0, 0, 100, 80);
+        Over->Show();
+        Over->SetFocus();
+        ASSERT_TRUE(TTestHarness::WaitFor([&] { return Screen->ActiveForm() == Over; })) << C.Name;
+        auto *Content = new TPanel(nullptr);
+        Content->SetBounds(0, 0, 200, 40);
+        std::unique_ptr<TVelmMessageForm> D(VelmBuildDialog("Tema", Content, 0));
+        TVelmTitleBar *Bar = D->TitleBar();
+        const int K = C.Theme;
+        EXPECT_EQ(Bar->FontName, QStringLiteral("Tema%1").arg(K)) << C.Name;
+        EXPECT_EQ(Bar->FontSize, 9 + K) << C.Name;
+        EXPECT_EQ(Bar->FontStyle.Contains(fsBold), K % 2 == 1) << C.Name;
+        if (!C.White) {
+            EXPECT_EQ(Bar->StartColor(), TColor(0x101010 * (K + 1))) << C.Name;
+            EXPECT_EQ(Bar->EndColor(), TColor(0x101010 * (K + 1))) << C.Name;
+            EXPECT_EQ(Bar->TitleColor(), TColor(0x000100 * (K + 7))) << C.Name;
+        } else {
+            EXPECT_EQ(Bar->StartColor(), clWhite) << C.Name;
+            EXPECT_EQ(Bar->EndColor(), clWhite) << C.Name;
+            EXPECT_EQ(Bar->TitleColor(), clBlack) << C.Name;
+        }
+        if (C.Theme == 3 && !C.White) {
+            D->Show();
+            TTestHarness::SaveToPng(D.get(), Shot("message_form_built_theme3.png"));
+        }
+        delete Content;   // it sits on the dialog
+        D.reset();
+        delete Over;
+        OptObj = nullptr;
+    }
+    for (int K = 0; K <= int(mRestaurant); ++K) {
+        TDesignObj *T = DesignObjects[K];
+        T->VTitleFontName = Before[K].Name;
+        T->VTitleFontSIZE = Before[K].Size;
+        T->VTitleFontBold = Before[K].Bold;
+        T->ViewColor = Before[K].View;
+        T->VTitleFontColor = Before[K].Text;
+    }
 }
 
 // ---- every form kind, and the installer's windows in English --------------------------------------

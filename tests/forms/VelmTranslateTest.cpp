@@ -10,7 +10,11 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
+#include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
+#include "controls/VelmTabCtrl32.h"
+#include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBNavigatorToolBar.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
@@ -24,6 +28,7 @@
 #include "tests/common/testenv.h"
 
 #include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -587,6 +592,58 @@ TEST_F(FormTranslation, EditedTextsAreSavedAndLearned)
     EXPECT_EQ(Left, "1==Da\r\n2==Nu");
     EXPECT_EQ(Right, "1==Yes\r\n2==No");
     delete std::exchange(LocalLexicon, nullptr);
+}
+
+// The framework's controls are edited by their own text: the caption of a check box, tab page or
+// navigator (as the panel it is), the items of a radio group; a grid has no editor yet.
+TEST_F(FormTranslation, FrameworkControlsEditTheirOwnText)
+{
+    auto *Chk = new TVelmActiveCheckBox(Form);
+    Chk->SetName("ChkActiv");
+    Chk->SetCaption("Activ");
+    auto *Rg = new TVelmRadioGroup(Form);
+    Rg->SetName("RgTip");
+    Rg->Items()->SetText("Firma\r\nPersoana");
+    auto *Sheet = new TVelmTabSheet(Form);
+    Sheet->SetName("TsGeneral");
+    Sheet->SetCaption("General");
+    auto *Nav = new TVelmDBDefNavigatorToolbar(Form);
+    Nav->SetCaption("Navigator");
+    auto *Grid = new TVelmDBGrid(Form);
+    Grid->SetName("GrdClienti");
+
+    struct Case {
+        TComponent *Obj;
+        const char *Heading, *Shown, *Typed;
+        std::function<QString()> Text;
+        const char *Key;
+        int Kind;
+    };
+    const Case Cases[] = {
+        {Chk, "ChkActiv.Caption", "Activ", "Active", [&] { return Chk->Caption(); }, "ChkActiv", 1},
+        {Rg, "RgTip.Text", "Firma\r\nPersoana\r\n", "Company\r\nPerson", [&] { return Rg->Items()->Text(); },
+         "RgTip", 3},
+        {Sheet, "TsGeneral.Caption", "General", "Main", [&] { return Sheet->Caption(); }, "TsGeneral", 1},
+        {Nav, "Toolbar.Caption", "Navigator", "Navigator EN", [&] { return Nav->Caption(); }, "Toolbar", 1},
+    };
+    for (const Case &C : Cases) {
+        QString Heading, Shown;
+        H.OnModal([&](TCustomForm *F) {
+            auto *D = dynamic_cast<TFrmVelmTrad *>(F);
+            ASSERT_NE(D, nullptr);
+            Heading = D->PName->Caption();
+            Shown = D->Memo->Text();
+            D->MemoT->SetText(QString::fromLatin1(C.Typed));
+            F->SetModalResult(mrOk);
+        });
+        EditObjectTranslation(C.Obj);
+        EXPECT_EQ(Heading, C.Heading);
+        EXPECT_EQ(Shown, C.Shown) << C.Heading;
+        EXPECT_TRUE(C.Text().startsWith(QString::fromLatin1(C.Typed))) << C.Heading;
+        EXPECT_EQ(Row("EN", "FrmTest", C.Key, C.Kind), QString::fromLatin1(C.Typed)) << C.Heading;
+    }
+    EditObjectTranslation(Grid);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
 }
 
 TEST_F(FormTranslation, ObjectsWithoutAnOwnerCannotBeEdited)
