@@ -1,4 +1,5 @@
 #include "controls/VelmActives.h"
+#include "controls/VelmTabCtrl32.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "forms/VelmForms.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     InitializeVelmColors();
     RegisterVelmButtons();
     InitializeVelmActives();
+    InitializeVelmTabCtrl32();
     InitializeVelmTitle();
     InitializeVelmPanels();
     InitializeVelmForms();
