@@ -35,6 +35,7 @@
 #include "core/VelmVora32Global.h"
 #include "core/uCustomStrings.h"
 #include "controls/VelmActives.h"
+#include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
@@ -69,6 +70,7 @@ const TUnit Units[] = {
     {RegisterVelmButtons, nullptr},
     {InitializeVelmActives, nullptr},
     {InitializeVelmTabCtrl32, nullptr},
+    {InitializeVelmDBActives, nullptr},
     {InitializeVelmDBGrids, nullptr},
     {InitializeVelmImageSource, FinalizeVelmImageSource},
     {InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg},

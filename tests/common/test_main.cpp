@@ -1,4 +1,5 @@
 #include "controls/VelmActives.h"
+#include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     RegisterVelmButtons();
     InitializeVelmActives();
     InitializeVelmTabCtrl32();
+    InitializeVelmDBActives();
     InitializeVelmTitle();
     InitializeVelmPanels();
     InitializeVelmForms();
