@@ -6,6 +6,7 @@
 #include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
+#include "core/VelmCtrl32Global.h"
 #include "core/VelmDBCtrl32Global.h"
 #include "core/VelmDBTables.h"
 #include "core/VelmDBTools.h"
@@ -225,8 +226,9 @@ void TVelmDBActiveEdit::DoBeforeUpdateData()
     if (!F)
         return;
     QString S = Text();
-    if (IsDateKind(F) && FDefaultMonthYear)
-        CompleteDateText(S, WorkingYear, WorkingMonth);
+    // an unset working period (0) would write month "00" and year 0: the text stays as typed
+    if (IsDateKind(F) && FDefaultMonthYear && WorkingYear > 0 && WorkingMonth > 0)
+        CompleteDateText(S, uint16_t(WorkingYear), uint16_t(WorkingMonth));
     if (F->DataType() == ftFMTBcd && (S.contains(u'+') || S.contains(u'-') || S.contains(u'*') || S.contains(u'/'))) {
         bool Err = false, HasMulDiv = false;
         double V = EvaluateExpression(S, Err, HasMulDiv);

@@ -1,6 +1,5 @@
 #include "core/VelmDBTools.h"
 
-#include "core/VelmDBCtrl32Global.h"
 #include "core/VelmDBSQLTable.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmRights.h"
@@ -375,35 +374,6 @@ void PostIfEditing(TDataSet *DataSet)
 {
     if (DataSet->State() == dsEdit || DataSet->State() == dsInsert || DataSet->State() == dsSetKey)
         DataSet->Post();
-}
-
-void CompleteDateText(QString &Text, int Year, int Month)
-{
-    const QChar Sep = FormatSettings.DateSeparator;
-    if (QString(Text).remove(Sep).trimmed().isEmpty()) {
-        Text.clear();
-        return;
-    }
-    if (Text.startsWith(Sep))
-        return;
-    const QString Trimmed = Text.trimmed();
-    const QStringList Parts = Text.left(10).split(Sep);
-    QString Mon = Parts.size() > 1 ? Parts.at(1).trimmed() : QString();
-    if (Mon.isEmpty()) {
-        if (Month <= 0)
-            return;
-        Mon = IntToStr11(Month);
-    }
-    if (Mon.size() == 1)
-        Mon.prepend(u'0');
-    QString Yr = Parts.size() > 2 ? Parts.at(2) : QString();
-    if (Yr.trimmed().isEmpty() || Yr.contains(u' ')) {
-        if (Year <= 0)
-            return;
-        Yr = IntToStr11(Year);
-    }
-    const QString Time = Trimmed.size() > 10 ? Trimmed.mid(10, 6) : QString();
-    Text = Parts.at(0).trimmed() + Sep + Mon + Sep + Yr + Time;
 }
 
 void NormalizeEditText(TField *Field, QString &Text)

@@ -53,8 +53,3 @@ void FindNearestText(TDataSet *DataSet, const QString &Text);
 void PostIfEditing(TDataSet *DataSet);
 // An empty date mask's text becomes empty; numbers lose their thousand separators.
 void NormalizeEditText(TField *Field, QString &Text);
-// Completes a typed date "dd.mm.yyyy[ hh:mm]" with the date separator: a missing month becomes
-// Month (one digit gets a leading "0"), a missing or partly typed year becomes Year; nothing but
-// separators and blanks becomes empty; a text beginning with a separator stays. A part that would
-// come from an unset (0) Month or Year leaves the text as typed.
-void CompleteDateText(QString &Text, int Year, int Month);

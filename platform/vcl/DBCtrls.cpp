@@ -21,11 +21,6 @@ bool CutOrPaste(uint16_t Key, TShiftState Shift)
 
 }  // namespace
 
-TFieldDataLink *DataLinkOf(TControl *Control)
-{
-    return Control ? reinterpret_cast<TFieldDataLink *>(Control->Perform(CM_GETDATALINK)) : nullptr;
-}
-
 // ---- TDBEdit ------------------------------------------------------------------------------------------
 
 TDBEdit::TDBEdit(TComponent *AOwner) : TMaskEdit(AOwner), FDataLink(std::make_unique<TFieldDataLink>())
@@ -104,12 +99,9 @@ void TDBEdit::Change()
 void TDBEdit::KeyDown(uint16_t &Key, TShiftState Shift)
 {
     TMaskEdit::KeyDown(Key, Shift);
-    if (Key == 0)
-        return;
-    if (CutOrPaste(Key, Shift) || Key == VK_DELETE) {
-        if (!EditCanModify() && CutOrPaste(Key, Shift))
-            Key = 0;   // the dataset cannot edit: the cut or paste is dropped
-    }
+    const bool Cut = CutOrPaste(Key, Shift);
+    if ((Cut || Key == VK_DELETE) && !EditCanModify() && Cut)
+        Key = 0;   // the dataset cannot edit: the cut or paste is dropped
 }
 
 void TDBEdit::KeyPress(QChar &Key)
@@ -130,6 +122,13 @@ void TDBEdit::KeyPress(QChar &Key)
         SelectAll();
         Key = QChar();
     }
+}
+
+void TDBEdit::CMEnter(TMessage &Message)
+{
+    TMaskEdit::CMEnter(Message);
+    if (!FDataLink->IsModified())
+        DataChange();
 }
 
 void TDBEdit::CMExit(TMessage &Message)
@@ -224,7 +223,8 @@ void TDBMemo::Change()
 void TDBMemo::KeyDown(uint16_t &Key, TShiftState Shift)
 {
     TMemo::KeyDown(Key, Shift);
-    if (Key != 0 && (CutOrPaste(Key, Shift) || Key == VK_DELETE) && !FDataLink->Edit() && CutOrPaste(Key, Shift))
+    const bool Cut = CutOrPaste(Key, Shift);
+    if ((Cut || Key == VK_DELETE) && !FDataLink->Edit() && Cut)
         Key = 0;
 }
 

@@ -7,9 +7,6 @@
 
 #include <memory>
 
-// Answered by every data-aware control with its field data link (LRESULT of the pointer).
-TFieldDataLink *DataLinkOf(TControl *Control);
-
 class TDBEdit : public TMaskEdit {
     VL_CLASS(TDBEdit)
     explicit TDBEdit(TComponent *AOwner);
@@ -30,6 +27,8 @@ protected:
     void Change() override;
     void KeyDown(uint16_t &Key, TShiftState Shift) override;
     void KeyPress(QChar &Key) override;
+    // Entering shows the field's edit text, leaving its display text.
+    void CMEnter(TMessage &Message) override;
     void CMExit(TMessage &Message) override;
     void WndProc(TMessage &Message) override;
     void Notification(TComponent *AComponent, TOperation Operation) override;

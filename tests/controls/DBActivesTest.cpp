@@ -6,7 +6,6 @@
 #include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
-#include "core/VelmDBTools.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
 #include "forms/VelmMessage.h"
@@ -123,33 +122,6 @@ protected:
     TStringList Lines;
 };
 
-// ---- completion of typed dates -----------------------------------------------------------------------
-
-TEST(CompleteDateText, FillsMonthAndYearOnlyFromSetValues)
-{
-    struct Case {
-        const char *In;
-        int Year, Month;
-        const char *Out;
-    } Cases[] = {
-        {"05.  .    ", 2024, 3, "05.03.2024"},
-        {"05.3 .    ", 2024, 11, "05.03.2024"},
-        {"05.11.2023", 2024, 3, "05.11.2023"},
-        {"05.11.20  ", 2024, 3, "05.11.2024"},             // a partly typed year takes the working year
-        {"05.  .     12:30", 2024, 3, "05.03.2024 12:30"},
-        {"  .  .    ", 2024, 3, ""},
-        {".03.2024", 2024, 3, ".03.2024"},
-        {"05.  .    ", 0, 0, "05.  .    "},                // unset working values: left as typed
-        {"05.11.    ", 0, 3, "05.11.    "},
-        {"05.  .2023", 2024, 0, "05.  .2023"},
-    };
-    for (const Case &c : Cases) {
-        QString T = c.In;
-        CompleteDateText(T, c.Year, c.Month);
-        EXPECT_EQ(T, c.Out) << c.In << " with " << c.Year << "/" << c.Month;
-    }
-}
-
 // ---- the edit ----------------------------------------------------------------------------------------
 
 // Enter or "=" evaluates a number field's text; a text the evaluator refuses stays and the key goes.
@@ -238,8 +210,9 @@ TEST_F(DBActivesTest, EditCapitalFirstAndPost)
     EXPECT_EQ(E->Text(), "bob");
 }
 
-// A date edit with DefaultMonthYear fills a blank month and year at the next key, from set working
-// values only; with MonthYearReadOnly nothing can be typed past the day.
+// A date edit with DefaultMonthYear completes what was typed with the working month and year, when
+// it is left and at the next key; unset working values leave the text as typed, which the field
+// then refuses. With MonthYearReadOnly nothing can be typed past the day.
 TEST_F(DBActivesTest, EditDateCompletionAndReadOnlyMonth)
 {
     VL_REQUIRE_PG();
@@ -247,21 +220,43 @@ TEST_F(DBActivesTest, EditDateCompletionAndReadOnlyMonth)
     auto *E = Make<TVelmDBActiveEdit>("made");
     E->SetDefaultMonthYear(true);
     ShowActive();
+    struct Case {
+        const char *Typed;
+        int Year, Month;
+        const char *Stored;
+    } Cases[] = {
+        {"05.  .    ", 2024, 7, "2024-07-05"},
+        {"06.3 .    ", 2024, 7, "2024-03-06"},
+        {"07.11.2023", 2024, 7, "2023-11-07"},
+        {"09.  .    ", 0, 0, "2023-11-07"},      // left as typed: refused, the stored date stays
+    };
+    for (const Case &c : Cases) {
+        WorkingYear = c.Year;
+        WorkingMonth = c.Month;
+        if (c.Year == 0)
+            AnswerMessages(1);
+        E->SetFocus();
+        Q->Edit();
+        E->SetText(c.Typed);
+        Elsewhere()->SetFocus();
+        Q->Post();
+        EXPECT_EQ(Server("made"), c.Stored) << c.Typed;
+    }
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0], MLCtrl32->mlDataEsteEronata->Text());
+
     E->SetFocus();
     Q->Edit();
     E->SetText("05.  .    ");
-    E->Perform(WM_CHAR, 'x');   // no date character: only the completion happens
+    WorkingYear = WorkingMonth = 0;
+    E->Perform(WM_CHAR, 'x');   // no date character: only the completion could happen
     EXPECT_EQ(E->Text(), "05.  .    ");
     WorkingYear = 2024;
     WorkingMonth = 7;
     E->Perform(WM_CHAR, 'x');
     EXPECT_EQ(E->Text(), "05.07.2024");
-    Elsewhere()->SetFocus();
-    Q->Post();
-    EXPECT_EQ(Server("made"), "2024-07-05");
 
     E->SetMonthYearReadOnly(true);
-    E->SetFocus();
     E->SetSelStart(4);
     E->SetSelLength(0);
     TTestHarness::TypeText(E, "9");
@@ -299,10 +294,12 @@ TEST_F(DBActivesTest, EditKeypadStoresItsText)
     int Calls = 0;
     TColor Seen = 0;
     bool NumericPad = false;
-    AlphaKeysPad = [&](const QString &, bool, bool Numeric, TWinControl *, QString &Text) {
+    TWinControl *Target = nullptr;
+    AlphaKeysPad = [&](const QString &, bool, bool Numeric, TWinControl *Align, QString &Text) {
         ++Calls;
         Seen = E->Color();
         NumericPad = Numeric;
+        Target = Align;
         Text = Answer;
         return int(mrOk);
     };
@@ -333,6 +330,16 @@ TEST_F(DBActivesTest, EditKeypadStoresItsText)
     D->Perform(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(Calls, 3);
     EXPECT_FALSE(TouchScreenMode);
+    EXPECT_EQ(Target, nullptr);   // the edit's text comes back, the pad does not type into it
+
+    // the memo's pad types into the memo itself
+    auto *M = Make<TVelmDBActiveMemo>("memo", 70);
+    TouchScreenMode = true;
+    TTestHarness::Click(M);
+    EXPECT_EQ(Calls, 4);
+    EXPECT_EQ(Target, M);
+    EXPECT_FALSE(NumericPad);
+    TouchScreenMode = false;
     Q->Post();
     EXPECT_EQ(Server("made"), "2025-02-01");
     EXPECT_EQ(Server("qty"), "12.5");
