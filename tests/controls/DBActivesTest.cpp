@@ -168,9 +168,8 @@ TEST_F(DBActivesTest, EditStoresEvaluatedSumsAndShowsRefusals)
     A->SelectAll();
     TTestHarness::TypeText(A, "2*");
     Elsewhere()->SetFocus();
-    ASSERT_FALSE(H.Exceptions.isEmpty());   // the field's own error, through the application
-    for (const QString &X : H.Exceptions)
-        EXPECT_EQ(X, "'2*' is not a valid BCD value");
+    ASSERT_EQ(H.Exceptions.size(), 1);   // the field's own error, through the application, once
+    EXPECT_EQ(H.Exceptions[0], "'2*' is not a valid BCD value");
     EXPECT_EQ(A->Text(), "2*");
     EXPECT_TRUE(A->Focused());
     EXPECT_EQ(Q->FieldByName("amount")->AsFloat(), 6.0);
