@@ -1,4 +1,5 @@
 #include "controls/VelmActives.h"
+#include "controls/VelmActiveHelpers.h"
 
 #include "controls/VelmAlphaKeys.h"
 #include "controls/SelColor.h"
@@ -653,10 +654,8 @@ void TVelmFmtLabel::Paint()
 
 // ---- what the active controls share ----------------------------------------------------------------
 
-namespace {
+namespace VelmActiveHelpers {
 
-// The label follows its control's focus and is told when the control goes; the control is told when
-// the label goes, so neither keeps a pointer to a freed one.
 void LinkAssocLabel(TWinControl *Self, TVelmActiveLabel *&Label, TVelmActiveLabel *Value)
 {
     if (Label)
@@ -668,9 +667,7 @@ void LinkAssocLabel(TWinControl *Self, TVelmActiveLabel *&Label, TVelmActiveLabe
     }
 }
 
-// A control writes its recorder line only when it is not being loaded, its title form is up and has
-// been activated, the recorder is on and the control's form has a recorder name.
-bool RecorderTakesLine(const TComponent *C, bool CheckTitleForm = true)
+bool RecorderTakesLine(const TComponent *C, bool CheckTitleForm)
 {
     if (C->HasState(csLoading) || !RecorderActive || !ScriptMemo)
         return false;
@@ -687,6 +684,23 @@ void AddRecorderLine(const TComponent *C, const QString &Value, const QString &C
 }
 
 QString WithoutMarks(QString S) { return S.remove(u'&').remove(u'#'); }
+
+void LargeFontRule(TFont *F)
+{
+    if (LargeFontOption && F->Size() == 8)
+        F->SetSize(9);
+}
+
+TColor HiddenColorOf(const TComponent *C, TColor Color)
+{
+    return HideModeForm ? HideModeForm->GetHiddenColor(C->Name(), Color) : Color;
+}
+
+}  // namespace VelmActiveHelpers
+
+using namespace VelmActiveHelpers;
+
+namespace {
 
 // The caption's accelerator letter ("&x"; "&&" is a plain ampersand), or a null character.
 QChar AccelOf(const QString &Caption)
@@ -706,16 +720,6 @@ bool IsAccelMessage(const TMessage &M, const QString &Caption)
     return !a.isNull() && a.toUpper() == QChar(char16_t(M.WParam)).toUpper();
 }
 
-void LargeFontRule(TFont *F)
-{
-    if (LargeFontOption && F->Size() == 8)
-        F->SetSize(9);
-}
-
-TColor HiddenColorOf(const TComponent *C, TColor Color)
-{
-    return HideModeForm ? HideModeForm->GetHiddenColor(C->Name(), Color) : Color;
-}
 
 // Runs the keypad on an edit control with its text kept aside: a cancelled pad puts it back.
 int RunKeypad(TWinControl *Control, bool Parola, bool Numeric)

@@ -170,3 +170,29 @@ bool SetObjectPropByName(TObject *Obj, const QString &PropName, TObject *Value)
         return false;
     }
 }
+
+void CompleteDateText(QString &Text, uint16_t DefaultYear, uint16_t DefaultMonth)
+{
+    const QChar Sep = FormatSettings.DateSeparator;
+    const QString S = Trim(Text);
+    // the time part sits at a fixed place: a masked date-time edit keeps blanks inside its date
+    const QString Time = S.size() > 10 ? S.mid(10, 6) : QString();
+    if (QString(S).remove(Sep).remove(u' ').isEmpty()) {
+        Text.clear();
+        return;
+    }
+    if (S.startsWith(Sep))
+        return;
+    const qsizetype P1 = S.indexOf(Sep);
+    const QString Day = Trim(P1 < 0 ? S : S.left(P1));
+    QString Rest = P1 < 0 ? QString() : S.mid(P1 + 1);
+    const qsizetype P2 = Rest.indexOf(Sep);
+    QString Month = Trim(P2 < 0 ? Rest : Rest.left(P2));
+    Rest = P2 < 0 ? QString() : Rest.mid(P2 + 1);
+    if (Month.isEmpty())
+        Month = QString::number(DefaultMonth);
+    if (Month.size() == 1)
+        Month.prepend(u'0');
+    const QString Year = Rest.isEmpty() || Rest.contains(u' ') ? QString::number(DefaultYear) : Rest;
+    Text = Day + Sep + Month + Sep + Year + Time;
+}

@@ -134,3 +134,10 @@ void HourglassOff();
 // True and no change when Obj has no published property PropName; otherwise Value is assigned
 // and the result says whether that worked (a value of the wrong class fails).
 bool SetObjectPropByName(TObject *Obj, const QString &PropName, TObject *Value);
+
+// Completes a typed date with the default year and month and the process's date separator: a missing
+// month is the default one ("0"-padded to two digits), a missing year, or one holding a blank, the
+// default year; characters 11 to 16 of the trimmed text are kept as the time. A text of separators
+// and blanks becomes empty; one that begins with a separator is left alone.
+// The data-entry forms' script helpers bring the same routine; the rebase keeps one of them.
+void CompleteDateText(QString &Text, uint16_t DefaultYear, uint16_t DefaultMonth);

@@ -38,6 +38,10 @@ extern bool RecorderActive;
 extern TVelmProfiler *Profiler;                // absent unless profiling is on
 extern bool TestareMode;
 extern int EditDecimals;                       // decimals kept by number edits after a product or quotient
+// The working period (month 1 to 12); 0 until an application sets them, which this one never does.
+extern int WorkingYear;
+extern int WorkingMonth;
+extern QString NoticeFolder;                   // folder prefix of the data-aware memo's notice files; never set
 extern bool TouchScreenMode;                  // touch-screen operation
 extern bool GenerareMode;
 extern bool AutoClosing;

@@ -35,6 +35,8 @@
 #include "core/VelmVora32Global.h"
 #include "core/uCustomStrings.h"
 #include "controls/VelmActives.h"
+#include "controls/VelmDBActives.h"
+#include "controls/VelmTabCtrl32.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
@@ -67,6 +69,8 @@ const TUnit Units[] = {
     {InitializeVelmColors, FinalizeVelmColors},
     {RegisterVelmButtons, nullptr},
     {InitializeVelmActives, nullptr},
+    {InitializeVelmTabCtrl32, nullptr},
+    {InitializeVelmDBActives, nullptr},
     {InitializeVelmDBGrids, nullptr},
     {InitializeVelmImageSource, FinalizeVelmImageSource},
     {InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg},

@@ -195,6 +195,51 @@ def tab_face(out, w, h):
     run(args + ['-alpha', 'off'] + PNG + ['PNG24:' + str(out)])
 
 
+# The menu tab faces: three states side by side (normal, lighted, active), each cut by the tab controls
+# into a left edge, a tiled middle and a right edge. The controls recolour them at fixed points: the
+# surround at (0,0), the active page at (190,20), the edge shades on row 15 at x = 1, 2, 3 and 67, 68,
+# 69, 71, and the strip's border lines in the bottom rows of column 0. Each of those is a colour of
+# its own, and the surround and the active body are flat so that a flood fill takes them whole.
+TAB_FACE_COLOURS = {
+    False: dict(surround='#2b3f57', normal='#8ea2b7', hot='#b4c4d4', active='#d6d6d6',
+                lines=('#1c2a3b', '#4a5f77', '#a9b8c7')),
+    True: dict(surround='#5d7894', normal='#a7b8c9', hot='#c6d3e0', active='#e4e4e4',
+               lines=('#33475c', '#6b829a', '#c1ccd7')),
+}
+TAB_FACE_EDGES = {1: '#f0f0f1', 2: '#e0e0e2', 3: '#d0d0d3', 67: '#b0b0b4', 68: '#909096', 69: '#808087',
+                  70: '#808087', 71: '#a0a0a5'}
+
+
+def tab_face_args(w, h, light):
+    c = TAB_FACE_COLOURS[light]
+    sw = w // 3
+    args = ['-size', f'{w}x{h}', f'xc:{c["surround"]}', '+antialias']
+    for i, body in enumerate((c['normal'], c['hot'], c['active'])):
+        o = i * sw
+        args += ['-fill', body, '-draw', f'roundrectangle {o + 1},6 {o + 71},{h + 6} 5,5']
+        for x, col in TAB_FACE_EDGES.items():
+            args += ['-fill', col, '-draw', f'line {o + x},9 {o + x},{h - 1}']
+        args += ['-fill', TAB_FACE_EDGES[1], '-draw', f'line {o + 5},6 {o + 67},6']
+    # the border under the strip, below the normal and lighted tabs; the active tab opens onto its page
+    for k, col in enumerate(c['lines']):
+        args += ['-fill', col, '-draw', f'line 0,{h - 3 + k} {2 * sw - 1},{h - 3 + k}']
+    return args
+
+
+def menu_tab_face(out, w, h, light):
+    run(tab_face_args(w, h, light) + ['-alpha', 'off'] + PNG + ['PNG24:' + str(out)])
+
+
+def tab_piece(out):
+    """The bottom of the normal tab's left edge: only its edge shades, the rest transparent, so that
+    drawn over either menu face, refilled or not, it brings back no colour of its own."""
+    c = TAB_FACE_COLOURS[False]
+    clear = []
+    for col in (c['surround'], c['normal']) + c['lines']:
+        clear += ['-transparent', col]
+    run(tab_face_args(234, 46, False) + ['-crop', '60x20+0+26', '+repage'] + clear + PNG + ['PNG32:' + str(out)])
+
+
 def lookup_face(out, w, h, escape_colour):
     """Its background is the colour the escape picture has at (2, 2), which the repository greys."""
     args = ['-size', f'{w}x{h}', f'xc:{escape_colour}', '-fill', '#5a6b7d',
@@ -225,6 +270,8 @@ def draw_first(name, out=None):
         button_face(out, w, h)
     elif name == 'TabCtrlFace':
         tab_face(out, w, h)
+    elif name in ('MenuTabCtrlFace120', 'MenuTabCtrlFace120L'):
+        menu_tab_face(out, w, h, name.endswith('L'))
     elif name == 'EscapeImg':
         plate(out, w, h, '#3c4a5a', '#3c4a5a', 'Esc')
     elif name in ('LookupFace', 'LookupFaceLight'):
@@ -311,6 +358,8 @@ def draw_second(name):
     elif name == 'Nav':
         # the record navigator's nine commands: first, prior, next, last, add, delete, post, cancel, refresh
         glyphs.row(out, ['nfirst', 'nprev', 'nnext', 'nlast', 'plus', 'minus', 'ok', 'x', 'refresh'], 30, 28, False, KEY)
+    elif name == 'Tab':
+        tab_piece(out)
     elif name in PIECES:
         label = {'Close1': '✗', 'Close2': '✗', 'Min1': '−', 'Min2': '−', 'Max1': '□', 'Max2': '□', 'Date1': '▦',
                  'Date2': '▦', 'Date3': '▦', 'TitleLuna1': '◀', 'TitleLuna2': '▶', 'TitleLuna1A': '◀',

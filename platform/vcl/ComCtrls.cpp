@@ -561,6 +561,7 @@ void TPageControl::InsertPage(TTabSheet *Page)
         SetActivePage(Page);
     Realign();
     Invalidate();
+    PagesChanged();
 }
 
 void TPageControl::RemovePage(TTabSheet *Page)
@@ -573,6 +574,7 @@ void TPageControl::RemovePage(TTabSheet *Page)
     FActivePage = nullptr;
     SetActivePage(next);
     Invalidate();
+    PagesChanged();
 }
 
 void TPageControl::SetActivePage(TTabSheet *Value)
@@ -598,15 +600,28 @@ void TPageControl::ShowActive()
 
 void TPageControl::SetActivePageIndex(int Value)
 {
-    SetActivePage(Value >= 0 && Value < FPages.size() ? FPages.at(Value) : nullptr);
+    TTabSheet *page = Value >= 0 && Value < FPages.size() ? FPages.at(Value) : nullptr;
+    if (page && page->TabIndex() >= 0 && !CanShowTab(page->TabIndex()))
+        return;
+    SetActivePage(page);
 }
+
+void TPageControl::SetTabIndex(int Value)
+{
+    const QList<TTabSheet *> tabs = VisibleTabs();
+    if (Value < 0 || Value >= tabs.size() || !CanShowTab(Value))
+        return;
+    SetActivePage(tabs.at(Value));
+}
+
+bool TPageControl::CanShowTab(int TabIndex) { return TabIndex >= 0 && TabIndex < VisibleTabs().size(); }
 
 bool TPageControl::SelectTab(int TabIndex)
 {
     const QList<TTabSheet *> tabs = VisibleTabs();
     if (TabIndex < 0 || TabIndex >= tabs.size() || tabs.at(TabIndex) == FActivePage)
         return false;
-    if (!CanChange())
+    if (!CanShowTab(TabIndex) || !CanChange())
         return false;
     SetActivePage(tabs.at(TabIndex));
     Change();
@@ -953,6 +968,7 @@ VL_END_CLASS
 VL_BEGIN_CLASS(TPageControl, TCustomControl)
     .Prop("ActivePage", &TPageControl::ActivePage, &TPageControl::SetActivePage)
     .Prop("OwnerDraw", &TPageControl::OwnerDraw, &TPageControl::SetOwnerDraw).Default(qint64(false))
+    .Prop("MultiLine", &TPageControl::MultiLine, &TPageControl::SetMultiLine).Default(qint64(false))
     .Prop("TabHeight", &TPageControl::TabHeight, &TPageControl::SetTabHeight).Default(qint64(0))
     .Prop("TabIndex", &TPageControl::TabIndex).NoStore()
     .Prop("TabWidth", &TPageControl::TabWidth, &TPageControl::SetTabWidth).Default(qint64(0))

@@ -199,6 +199,7 @@ private:
 };
 
 using TTabChangingEvent = std::function<void(TObject *Sender, bool &AllowChange)>;
+enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 using TDrawTabEvent = std::function<void(TPageControl *Control, int TabIndex, const QRect &Rect, bool Active)>;
 
 // Pages under a row of tabs, painted by the library; one page shows at a time.
@@ -216,8 +217,14 @@ class TPageControl : public TCustomControl {
     void SetActivePageIndex(int Value);
     // The active page's position among the visible tabs.
     int TabIndex() const { return FActivePage ? FActivePage->TabIndex() : -1; }
-    // Selects the visible tab's page as a user's click does: OnChanging may refuse, OnChange follows.
+    // Selects the visible tab's page from code: no OnChanging, no OnChange; -1, an index without a tab
+    // and a tab that CanShowTab refuses are ignored.
+    virtual void SetTabIndex(int Value);
+    // Selects the visible tab's page as a user's click does: CanShowTab and OnChanging may refuse,
+    // OnChange follows.
     bool SelectTab(int TabIndex);
+    // Whether the visible tab at TabIndex may be selected; every tab may, unless a descendant says no.
+    virtual bool CanShowTab(int TabIndex);
     void SelectNextPage(bool GoForward);
     int TabHeight() const { return FTabHeight; }
     void SetTabHeight(int Value);
@@ -225,6 +232,11 @@ class TPageControl : public TCustomControl {
     void SetTabWidth(int Value);
     bool OwnerDraw() const { return FOwnerDraw; }
     void SetOwnerDraw(bool Value) { FOwnerDraw = Value; Invalidate(); }
+    // Stored for the painting of descendants: the library's own tabs are one row, on top.
+    bool MultiLine() const { return FMultiLine; }
+    void SetMultiLine(bool Value) { FMultiLine = Value; Invalidate(); }
+    TTabPosition TabPosition() const { return FTabPosition; }
+    void SetTabPosition(TTabPosition Value) { FTabPosition = Value; Invalidate(); }
     QRect TabRect(int TabIndex) const;
     int IndexOfTabAt(int X, int Y) const;
     // Where the pages lie.
@@ -240,12 +252,14 @@ protected:
     virtual bool CanChange();
     virtual void Change();
     virtual void DrawTab(int TabIndex, const QRect &Rect, bool Active);
+    // A page came or went.
+    virtual void PagesChanged() {}
     void Paint() override;
     void AlignControls(TControl *AControl) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    QList<TTabSheet *> VisibleTabs() const;
 
 private:
-    QList<TTabSheet *> VisibleTabs() const;
     void InsertPage(TTabSheet *Page);
     void RemovePage(TTabSheet *Page);
     void ShowActive();
@@ -253,6 +267,8 @@ private:
     TTabSheet *FActivePage = nullptr;
     int FTabHeight = 0, FTabWidth = 0;
     bool FOwnerDraw = false;
+    bool FMultiLine = false;
+    TTabPosition FTabPosition = tpTop;
 };
 
 class TControlScrollBar : public TPersistent {

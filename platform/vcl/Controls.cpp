@@ -1475,9 +1475,15 @@ void TWinControl::SetFocus()
 {
     if (!CanFocus())
         throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
-    if (TCustomForm *f = GetParentForm(this))
+    if (TCustomForm *f = GetParentForm(this)) {
         f->SetActiveControl(this);
-    Widget()->setFocus(Qt::OtherFocusReason);
+        // the control that lost the focus may have taken it back (its exit refused): focusing
+        // again would make it leave, and refuse, twice
+        if (f->ActiveControl() != this)
+            return;
+    }
+    if (!Widget()->hasFocus())
+        Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TWinControl::EnableAlign()

@@ -781,15 +781,15 @@ public:
     TComboBox *Owner = nullptr;
     void showPopup() override
     {
-        if (Owner && Owner->OnDropDown)
-            Owner->OnDropDown(Owner);
+        if (Owner)
+            Owner->DropDown();
         QComboBox::showPopup();
     }
     void hidePopup() override
     {
         QComboBox::hidePopup();
-        if (Owner && Owner->OnCloseUp)
-            Owner->OnCloseUp(Owner);
+        if (Owner)
+            Owner->CloseUp();
     }
 };
 
@@ -808,8 +808,7 @@ TComboBox::TComboBox(TComponent *AOwner) : TCustomListControl(AOwner, new TCombo
     QObject::connect(combo(this), &QComboBox::activated, FHandle, [this](int) {
         GuardedHandler(this, [this] {
             FText = combo(this)->currentText();
-            if (OnChange)
-                OnChange(this);
+            Change();
             if (OnSelect)
                 OnSelect(this);
             Click();
@@ -819,9 +818,33 @@ TComboBox::TComboBox(TComponent *AOwner) : TCustomListControl(AOwner, new TCombo
         if (FSyncing || t == FText)
             return;
         FText = t;
-        if (OnChange && combo(this)->lineEdit() && combo(this)->lineEdit()->hasFocus())
-            OnChange(this);
+        if (combo(this)->lineEdit() && combo(this)->lineEdit()->hasFocus())
+            GuardedHandler(this, [this] { Change(); });
     });
+}
+
+void TComboBox::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TComboBox::DropDown()
+{
+    if (OnDropDown)
+        OnDropDown(this);
+}
+
+void TComboBox::CloseUp()
+{
+    if (OnCloseUp)
+        OnCloseUp(this);
+}
+
+TComboBox::~TComboBox()
+{
+    // the list may close while the widget goes: nothing of this control is left to hear of it
+    static_cast<TComboWidget *>(Widget())->Owner = nullptr;
 }
 
 void TComboBox::SetStyle(TComboBoxStyle Value)
@@ -881,8 +904,7 @@ void TComboBox::CMTextChanged(TMessage &Message)
         combo(this)->setCurrentIndex(i);
     }
     FSyncing = false;
-    if (OnChange)
-        OnChange(this);
+    Change();
     TCustomListControl::CMTextChanged(Message);
 }
 

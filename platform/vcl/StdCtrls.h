@@ -286,6 +286,7 @@ protected:
 class TComboBox : public TCustomListControl {
     VL_CLASS(TComboBox)
     explicit TComboBox(TComponent *AOwner);
+    ~TComboBox() override;
 
     TComboBoxStyle Style() const { return FStyle; }
     void SetStyle(TComboBoxStyle Value);
@@ -305,6 +306,11 @@ class TComboBox : public TCustomListControl {
     TNotifyEvent OnCloseUp;
 
 protected:
+    // The text or the selection changed (fires OnChange); the list is about to open (OnDropDown);
+    // it closed (OnCloseUp).
+    virtual void Change();
+    virtual void DropDown();
+    virtual void CloseUp();
     bool IsOwnerDraw() const override { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
     void ItemsChanged() override;
     void CMTextChanged(TMessage &Message) override;

@@ -1,4 +1,6 @@
 #include "controls/VelmActives.h"
+#include "controls/VelmDBActives.h"
+#include "controls/VelmTabCtrl32.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "forms/VelmForms.h"
@@ -30,6 +32,8 @@ int main(int argc, char **argv)
     InitializeVelmColors();
     RegisterVelmButtons();
     InitializeVelmActives();
+    InitializeVelmTabCtrl32();
+    InitializeVelmDBActives();
     InitializeVelmTitle();
     InitializeVelmPanels();
     InitializeVelmForms();
