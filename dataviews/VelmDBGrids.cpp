@@ -1,4 +1,5 @@
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBDataLink.h"
 #include "dataviews/VelmDBFilter.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
@@ -647,25 +648,6 @@ void TVelmDBGridDataLink::UpdateData()
         g->DoErrorUpdateData();
     }
     FModified_ = false;
-}
-
-void TVelmDBGridStateDataLink::EditingChanged()
-{
-    try {
-        TDataSet *ds = DataSet();
-        const bool editing = ds && (ds->State() == dsEdit || ds->State() == dsInsert);
-        TDBGridOptions o = FGrid->Options();
-        if (editing) {
-            o.Include(dgEditing);
-            o.Include(dgAlwaysShowEditor);
-            o.Exclude(dgRowSelect);
-        } else {
-            o.Include(dgRowSelect);
-            o.Exclude(dgEditing);
-        }
-        FGrid->SetDBOptions(o);
-    } catch (const Exception &) {
-    }
 }
 
 // ---- the grid: creation ----------------------------------------------------------------------------

@@ -632,19 +632,5 @@ class TVelmDBGrid : public TVelmDBCustomGrid {
     using TVelmDBCustomGrid::TVelmDBCustomGrid;
 };
 
-// The link of StateDataSource: editing with the editor always shown while its dataset edits or
-// inserts, row selection otherwise.
-class TVelmDBGridStateDataLink : public TDataLink {
-public:
-    explicit TVelmDBGridStateDataLink(TVelmDBCustomGrid *AGrid) : FGrid(AGrid) {}
-
-protected:
-    void EditingChanged() override;
-    void ActiveChanged() override { EditingChanged(); }
-
-private:
-    TVelmDBCustomGrid *FGrid;
-};
-
 // Unit initialisation: the grids stream in form resources.
 void InitializeVelmDBGrids();
