@@ -703,7 +703,8 @@ TVelmDBCustomGrid::TVelmDBCustomGrid(TComponent *AOwner)
     SetDefaultDrawing(true);
     if (!IsDesigning())
         FIndicators = LoadIndicators();
-    FOldGridColor = Color();
+    OldGridColor = Color();
+    OldFixedColor = FixedColor();
 
     FWTXTHolder = std::make_unique<TPanel>(nullptr);
     FWTXT = FWTXTHolder.get();

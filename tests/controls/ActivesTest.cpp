@@ -52,7 +52,7 @@ protected:
         Form->Widget()->activateWindow();
         ASSERT_TRUE(TTestHarness::WaitFor([this] { return Form->Widget()->isActiveWindow(); }));
     }
-    QString Line(const QString &Rest) const { return "  ExecuteForm(FTest,'" + Rest; }
+    QString Line(const QString &Rest) const { return "  ExecuteForm(Aliases.VLE.FTest,'" + Rest; }
     TTestHarness H;
     TForm *Form = nullptr;
     TStringList Lines;
