@@ -255,6 +255,13 @@ TVelmAccelPanelFrm *TVelmDBEditForm::AccelPanel()
 
 bool TVelmDBEditForm::IsAccelPanel() const { return FAccelPanel && FAccelPanel->Visible(); }
 
+// The banner lies over the title bar, 5 pixels narrower.
+void TVelmDBEditForm::PlaceBanner()
+{
+    if (RecPanel && TitleBar())
+        RecPanel->SetBounds(TitleBar()->Left(), TitleBar()->Top(), TitleBar()->Width() - 5, TitleBar()->Height());
+}
+
 void TVelmDBEditForm::RestoreCaption()
 {
     if (RecPanel)
@@ -270,8 +277,7 @@ void TVelmDBEditForm::ShowRecMode()
     RecPanel->SetCaption(QStringLiteral("RecordMode: WIZZARD = ") + AccelObj()->TableName +
                          QStringLiteral(";   Inregistreaza controlul cu < F8 >"));
     RecPanel->SetColor(HideColor);
-    if (TitleBar())
-        RecPanel->SetWidth(TitleBar()->Width() - 5);
+    PlaceBanner();
     if (BRecord) {
         BRecord->SetHint(QStringLiteral("STOP WIZZARD RECORD#< F7 >"));
         BRecord->SetCaption(QStringLiteral("STOP RecordMode"));
@@ -290,8 +296,7 @@ void TVelmDBEditForm::ShowPlayMode()
         return;
     RecPanel->SetCaption(QStringLiteral("PlayMode: WIZZARD = ") + AccelObj()->TableName);
     RecPanel->SetColor(BannerColor);
-    if (TitleBar())
-        RecPanel->SetWidth(TitleBar()->Width() - 5);
+    PlaceBanner();
     if (BRecord)
         BRecord->SetVisible(false);
     RecPanel->BringToFront();
@@ -815,8 +820,7 @@ void TVelmDBEditForm::SwitchHideMode()
         if (RecPanel) {
             RecPanel->SetCaption(QStringLiteral("Controale ascunse pe macheta"));
             RecPanel->SetColor(BannerColor);
-            if (TitleBar())
-                RecPanel->SetWidth(TitleBar()->Width() - 5);
+            PlaceBanner();
             RecPanel->BringToFront();
             RecPanel->Show();
         }

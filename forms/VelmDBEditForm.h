@@ -141,6 +141,7 @@ protected:
 private:
     // Plays the recorded template while VL_PlayMODE stays set; play mode ends in every case.
     void PlayTemplate();
+    void PlaceBanner();
     QString LayoutName() const;
 };
 

@@ -50,6 +50,7 @@ public:
         SetDynamicWidth(true);
         SetBounds(100, 80, 520, 330);
         SetColor(0xC8D0D4);
+        CreateTitleParts();
         Tabs = new TVelmTabCtrl32(this);
         Tabs->SetName(QStringLiteral("Tabs"));
         Tabs->SetParent(this);
@@ -100,7 +101,7 @@ public:
 };
 
 class RecorderTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
