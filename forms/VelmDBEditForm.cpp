@@ -347,8 +347,13 @@ void TVelmDBEditForm::PlayTemplate()
 {
     struct EndPlay {
         TVelmDBEditForm *F;
-        ~EndPlay() { F->RestoreCaption(); }
+        ~EndPlay()
+        {
+            F->FPlaying = false;
+            F->RestoreCaption();
+        }
     } Guard{this};
+    FPlaying = true;
     AccelObj()->Execute(VL_PlayMODE);
 }
 
@@ -420,7 +425,9 @@ void TVelmDBEditForm::WndProc(TMessage &Message)
 {
     if (Visible() && Message.Msg == WM_ACTIVATE && !Activated) {
         Activated = true;
-        if (VL_PlayMODE && AccelObj()->Load()) {
+        // A form first activated in the middle of its own playback (a step's panel closing) must not
+        // load the template again: that would free the steps being played.
+        if (VL_PlayMODE && !FPlaying && AccelObj()->Load()) {
             ShowPlayMode();
             PlayTemplate();
         }

@@ -142,6 +142,7 @@ private:
     // Plays the recorded template while VL_PlayMODE stays set; play mode ends in every case.
     void PlayTemplate();
     void PlaceBanner();
+    bool FPlaying = false;   // a template is being played
     QString LayoutName() const;
 };
 

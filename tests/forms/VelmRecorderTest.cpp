@@ -268,3 +268,111 @@ TEST_F(Recorder, OpenPicksATemplateOfTheFormAndMarksToggle)
 }
 
 }  // namespace
+
+namespace {
+
+// A template written as the editor writes them: one row per step.
+void WriteTemplate(const QString &File, const QList<QStringList> &Steps)
+{
+    TFDMemTable T;
+    DefineTemplateTable(&T, false);
+    int Order = 10;
+    for (const QStringList &S : Steps) {
+        T.Append();
+        T.Fields()->Fields(0)->SetAsInteger(Order);
+        Order += 10;
+        for (int I = 0; I < 6; ++I)
+            T.Fields()->Fields(I + 1)->SetAsString(S.value(I));
+        T.Post();
+    }
+    T.SaveToFile(File);
+}
+
+// The panel borrows the step's control with its recorded value put in, gives it back after the
+// step, and "Inapoi" on the first step shows it again; clicks and pages need no panel.
+TEST_F(Recorder, PlaybackBorrowsTheControlAndGivesItBack)
+{
+    ForceDirectories(Folder());
+    WriteTemplate(Folder() + QStringLiteral("Default.FDS"),
+                  {{"ENume", QString::number(recEdit), "Numele clientului", "Maria", "1", "1"},
+                   {"Lipsa", QString::number(recEdit), "", "", "0", "1"},
+                   {"Tabs", QString::number(recTab), "Tabs", "PagDetalii", "0", "0"},
+                   {"BSalveaza", QString::number(recButton), "Salveaza", "", "0", "0"}});
+    auto F = MakeForm();
+    F->Show();
+    int Clicks = 0;
+    F->BSalveaza->OnClick = [&](TObject *) { ++Clicks; };
+    TWinControl *const Home = F->ENume->Parent();
+    const QRect Place = F->ENume->BoundsRect();
+    int Shown = 0;
+    auto Step = [&](TModalResult Result) {
+        H.OnModal([&, Result](TCustomForm *Form) {
+            auto *P = dynamic_cast<TVelmAccelPanelFrm *>(Form);
+            ASSERT_NE(P, nullptr);
+            ++Shown;
+            EXPECT_EQ(F->ENume->Parent(), P->PData);
+            EXPECT_EQ(F->ENume->Text(), QStringLiteral("Maria"));
+            EXPECT_EQ(P->PData->Color(), TVelmAccelPanelFrm::FilledColor);
+            EXPECT_EQ(P->BLabel->Caption(), QStringLiteral("Numele clientului"));
+            EXPECT_GE(P->Width(), 500);
+            EXPECT_GE(P->Height(), 200);
+            EXPECT_GE(F->ENume->Left(), 5);
+            EXPECT_EQ(F->Tabs->ActivePage(), F->PagGeneral) << "steps play in order";
+            if (Shown == 1)
+                SaveShot(P, "accelpanel_step.png");
+            Form->SetModalResult(Result);
+        });
+    };
+    Step(mrRetry);   // "Inapoi" on the first step: the first step again
+    Step(mrOk);
+    F->PressKey(VK_F8);
+    EXPECT_EQ(Shown, 2);
+    EXPECT_EQ(F->ENume->Parent(), Home);
+    EXPECT_EQ(F->ENume->BoundsRect(), Place);
+    EXPECT_EQ(F->Tabs->ActivePage(), F->PagDetalii);
+    EXPECT_EQ(Clicks, 1);
+    EXPECT_FALSE(F->VL_PlayMODE);
+    EXPECT_FALSE(F->RecPanel->Visible());
+    EXPECT_EQ(F->AccelObj()->AccelColl.at(1)->CtrlType, recNone) << "a step whose control is gone is skipped";
+    F->Hide();
+}
+
+TEST_F(Recorder, StopEndsThePlayback)
+{
+    ForceDirectories(Folder());
+    WriteTemplate(Folder() + QStringLiteral("Default.FDS"),
+                  {{"ENume", QString::number(recEdit), "", "", "0", "1"},
+                   {"Tabs", QString::number(recTab), "Tabs", "PagDetalii", "0", "0"}});
+    auto F = MakeForm();
+    F->Show();
+    H.OnModal([](TCustomForm *Form) {
+        auto *P = dynamic_cast<TVelmAccelPanelFrm *>(Form);
+        ASSERT_NE(P, nullptr);
+        EXPECT_EQ(P->PData->Color(), TVelmAccelPanelFrm::PendingColor);
+        P->BStop->Click();
+    });
+    F->PressKey(VK_F8);
+    EXPECT_EQ(F->Tabs->ActivePage(), F->PagGeneral) << "no step after Stop";
+    EXPECT_FALSE(F->VL_PlayMODE);
+    F->Hide();
+}
+
+TEST_F(Recorder, NoTemplateNoPlay)
+{
+    auto F = MakeForm();
+    F->Show();
+    F->PressKey(VK_F8);
+    EXPECT_FALSE(F->VL_PlayMODE);
+    EXPECT_FALSE(F->RecPanel->Visible());
+    // a damaged template file is no template either
+    ForceDirectories(Folder());
+    QFile Bad(Folder() + QStringLiteral("Default.FDS"));
+    ASSERT_TRUE(Bad.open(QIODevice::WriteOnly));
+    Bad.write("not a table");
+    Bad.close();
+    EXPECT_FALSE(F->AccelObj()->Load());
+    EXPECT_EQ(F->AccelObj()->Table, nullptr);
+    F->Hide();
+}
+
+}  // namespace

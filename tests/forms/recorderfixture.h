@@ -4,6 +4,7 @@
 // layout folder, with the units the form, its recorder and its editor stand on started.
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
@@ -114,6 +115,7 @@ public:
         RegisterDataClasses();
         InitializeVelmDBDataSource();
         InitializeVelmDBEditForm();
+        InitializeVelmImageSource();
     }
     void TearDown() override
     {
@@ -122,6 +124,7 @@ public:
         HideModeActive = false;
         HideModeForm = nullptr;
         TestareMode = false;
+        FinalizeVelmImageSource();
         FinalizeVelmPersistent();
         FinalizeTexteCtrl32();
         FinalizeVelmMultiLangDlg();
