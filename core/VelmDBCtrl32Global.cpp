@@ -11,6 +11,7 @@
 #include "core/VelmSQLRules.h"
 #include "dataviews/VelmCustomizers.h"
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBNavigatorToolBar.h"
 #include "dataviews/VelmListDlg.h"
 #include "forms/VelmAccelPanel.h"
 #include "forms/VelmMemoEdit.h"
@@ -361,7 +362,10 @@ int TRecordObj::InitForPlay(TComponent *Owner, const QString &aCtrlName, const Q
 {
     CtrlName = aCtrlName;
     Ctrl = Owner ? Owner->FindComponent(aCtrlName) : nullptr;
-    // A button of a navigator toolbar is found on the toolbar once the data views bring it.
+    if (!Ctrl && aCtrlType == recButton && Owner)
+        for (int I = 0; I < Owner->ComponentCount() && !Ctrl; ++I)
+            if (auto *Bar = dynamic_cast<TVelmDBNavigatorToolbar *>(Owner->Components(I)))
+                Ctrl = Bar->FindComponent(aCtrlName);
     if (Ctrl && aCtrlType >= recNone && aCtrlType <= recTab) {
         sLabel = aLabel;
         Value = aValue;
@@ -389,8 +393,9 @@ int TRecordObj::ExecuteRec()
     switch (CtrlType) {
     case recButton: {
         Dlg->Add(QStringLiteral("Click"));
-        // a navigator toolbar's button cannot wait for a choice (the toolbar comes with the data views)
-        Dlg->Add(QStringLiteral("Click; Urmeaza alegere"));
+        auto *B = dynamic_cast<TControl *>(Ctrl);
+        if (!(B && dynamic_cast<TVelmDBDefNavigatorToolbar *>(B->Parent())))
+            Dlg->Add(QStringLiteral("Click; Urmeaza alegere"));
         break;
     }
     case recLookup:

@@ -5,6 +5,7 @@
 #include "controls/VelmTabCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
 #include "core/VelmGlobals.h"
+#include "dataviews/VelmDBNavigatorToolBar.h"
 #include "forms/VelmDBEditForm.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
@@ -74,8 +75,9 @@ int TVelmAccelPanelFrm::Execute(TRecordObj *aRecObj)
     if (RecorderActive || !aRecObj || !aRecObj->Ctrl)
         return 1;
     TComponent *CC = aRecObj->Ctrl;
-    if (aRecObj->CtrlType == recButton && !aRecObj->IsValueModify) {
-        // a navigator toolbar's button is clicked at once in every case (the toolbar comes with the data views)
+    auto *OnBar = dynamic_cast<TControl *>(CC);
+    if (aRecObj->CtrlType == recButton &&
+        (!aRecObj->IsValueModify || (OnBar && dynamic_cast<TVelmDBDefNavigatorToolbar *>(OnBar->Parent())))) {
         ClickButton(CC);
         return 1;
     }

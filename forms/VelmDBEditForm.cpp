@@ -11,6 +11,7 @@
 #include "core/VelmHolder.h"
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBNavigatorToolBar.h"
 #include "forms/VelmAccelPanel.h"
 #include "forms/VelmMemoEdit.h"
 #include "forms/VelmTitle.h"
@@ -32,6 +33,7 @@
 bool HideModeActive = false;
 TVelmDBEditForm *HideModeForm = nullptr;
 int ParavanCount = 0;
+QString MyBtnKey;
 
 namespace {
 
@@ -339,8 +341,22 @@ void TVelmDBEditForm::ClearGridsSelections()
 
 void TVelmDBEditForm::EnableBtnIesire()
 {
-    // The default navigator toolbar and its exit button come with the data views; until then there
-    // is no toolbar to find and nothing to enable.
+    if (!AutoClosing)
+        return;
+    try {
+        if (TVelmDBDefNavigatorToolbar *T = DefNavigator())
+            if (T->BtnIesire())
+                T->BtnIesire()->SetEnabled(true);
+    } catch (const Exception &) {
+    }
+}
+
+TVelmDBDefNavigatorToolbar *TVelmDBEditForm::DefNavigator() const
+{
+    for (int I = 0; I < ComponentCount(); ++I)
+        if (auto *T = dynamic_cast<TVelmDBDefNavigatorToolbar *>(Components(I)))
+            return T;
+    return nullptr;
 }
 
 void TVelmDBEditForm::PlayTemplate()
@@ -413,7 +429,14 @@ void TVelmDBEditForm::RecordAtPoint(TMessage &Message)
         return;
     if (dynamic_cast<TVelmRadioButton *>(Found) && Found->Parent())
         Found = Found->Parent();
-    // A navigator toolbar stands for the button under the point once the data views bring it.
+    if (auto *Bar = dynamic_cast<TVelmDBNavigatorToolbar *>(Found))
+        for (int I = Bar->ComponentCount() - 1; I >= 0; --I) {
+            auto *W = dynamic_cast<TWinControl *>(Bar->Components(I));
+            if (W && Contains(W)) {
+                Found = W;
+                break;
+            }
+        }
     SetActiveControl(Found);
     uint16_t Key = VK_F8;
     KeyDown(Key, {});
@@ -517,7 +540,8 @@ void TVelmDBEditForm::DoShow()
         }
     }
     if (TestareMode && GenerareMode && ScriptMemo) {
-        // A form holding a default navigator toolbar ends here once the data views bring the toolbar.
+        if (DefNavigator())
+            return;
         VomitaControale();
     }
     if (TestareMode)
@@ -945,10 +969,10 @@ void TVelmDBEditForm::VomitaControale()
     Lines.Duplicates = dupAccept;
     for (int I = 0; I < ComponentCount(); ++I) {
         TComponent *C = Components(I);
-        // The data grid and the default navigator toolbar join these classes with the data views.
         if (dynamic_cast<TListBox *>(C) || dynamic_cast<TVelmTreeView *>(C) || dynamic_cast<TCustomEdit *>(C) ||
             dynamic_cast<TVelmRadioGroup *>(C) || dynamic_cast<TComboBox *>(C) || dynamic_cast<TStringGrid *>(C) ||
-            dynamic_cast<TVelmDBGrid *>(C) || dynamic_cast<TVelmActiveCheckBox *>(C) || dynamic_cast<TButton *>(C))
+            dynamic_cast<TVelmDBGrid *>(C) || dynamic_cast<TVelmActiveCheckBox *>(C) ||
+            dynamic_cast<TVelmDBDefNavigatorToolbar *>(C) || dynamic_cast<TButton *>(C))
             RecorderListComponent(C, &Lines, false);
     }
     for (int I = 0; I < Lines.Count(); ++I)
@@ -956,6 +980,15 @@ void TVelmDBEditForm::VomitaControale()
     ScriptMemo->Add(QStringLiteral("  end;"));
     ScriptMemo->Add(QStringLiteral("  SolveObj(Obj, Obj.ClassName, Valoare, Obs);"));
     ScriptMemo->Add(QStringLiteral("end; "));
+    if (TVelmDBDefNavigatorToolbar *T = DefNavigator()) {
+        QString Path;
+        for (const TControl *C = T; C; C = C->Parent())
+            Path.prepend(u'.' + C->Name());
+        if (!TestScriptLines)
+            TestScriptLines = std::make_unique<TStringList>();
+        TestScriptLines->Add(QStringLiteral("    '") + MyBtnKey + QStringLiteral("': MyBtn := Aliases.VLE") + Path +
+                             u';');
+    }
 }
 
 VL_BEGIN_CLASS(TNotPersistentEventProxy, TVelmDBEventProxy)

@@ -12,6 +12,7 @@ class TAccellObj;
 class TPanel;
 class TPopupMenu;
 class TVelmAccelPanelFrm;
+class TVelmDBDefNavigatorToolbar;
 class TVelmTouchButton;
 
 // The form's proxy: never written when the form is streamed out.
@@ -142,6 +143,7 @@ private:
     // Plays the recorded template while VL_PlayMODE stays set; play mode ends in every case.
     void PlayTemplate();
     void PlaceBanner();
+    TVelmDBDefNavigatorToolbar *DefNavigator() const;
     bool FPlaying = false;   // a template is being played
     QString LayoutName() const;
 };
@@ -152,6 +154,8 @@ extern bool HideModeActive;
 extern TVelmDBEditForm *HideModeForm;
 // How many dimming forms were released by hiding their data-entry form.
 extern int ParavanCount;
+// The key of the navigator's line in the generated test script; nothing in this system sets it.
+extern QString MyBtnKey;
 
 // Unit initialisation: the form, its companions, the playback panel and the template editor
 // registered for streaming.

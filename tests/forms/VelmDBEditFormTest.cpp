@@ -56,6 +56,7 @@ TEST_F(EditForm, LayoutRoundTrips)
         F->SetBounds(150, 60, 610, 370);
         F->SetColor(0x00AA00);
         F->BSalveaza->SetColor(0x0000BB);
+        F->Tabs->SetMiddleColor(0x123456);
         TCloseAction A = caHide;
         F->DoClose(A);
         F->Hide();
@@ -74,6 +75,7 @@ TEST_F(EditForm, LayoutRoundTrips)
         EXPECT_EQ(Read("Color"), QString::number(0x00AA00));
         EXPECT_EQ(Read("BSalveaza_Color"), QString::number(0x0000BB));
         EXPECT_EQ(Read("BSalveaza_MaskColor"), QString()) << "an unchanged colour leaves no row";
+        EXPECT_EQ(Read("Tabs_MiddleCol"), QString::number(0x123456));
         TVelmPersistenceConfig::ReleaseReader();
     }
     auto G = MakeForm();
@@ -85,6 +87,7 @@ TEST_F(EditForm, LayoutRoundTrips)
     EXPECT_TRUE(G->FixedPosition);
     EXPECT_EQ(G->Color(), 0x00AA00);
     EXPECT_EQ(G->BSalveaza->Color(), 0x0000BB);
+    EXPECT_EQ(G->Tabs->MiddleColor(), 0x123456);
     SaveShot(G.get(), "dbeditform.png");
     G->Hide();
     TTestHarness::SetMainForm(nullptr);
@@ -280,6 +283,117 @@ TEST_F(EditForm, PlayModeSetBeforeTheFirstActivationPlaysOnceAndEnds)
     EXPECT_EQ(F->Tabs->ActivePage(), F->PagDetalii);
     EXPECT_FALSE(F->VL_PlayMODE) << "play mode ends with the template";
     F->Hide();
+}
+
+}  // namespace
+
+namespace {
+
+using EditForm = RecorderTest;
+
+// A right press while recording records the control under the point: a radio button stands for its
+// group, a toolbar for its button under the point, and a disabled control is never taken.
+TEST_F(EditForm, ARightPressRecordsTheControlUnderThePoint)
+{
+    auto F = MakeForm();
+    auto *Bar = new TVelmDBDefNavigatorToolbar(F.get());
+    Bar->SetParent(F.get());
+    Bar->SetBounds(10, 280, 400, 40);
+    F->Show();
+    F->Tabs->SetActivePage(F->PagDetalii);
+    F->AccelObj()->Table = new TFDMemTable(nullptr);
+    DefineTemplateTable(F->AccelObj()->Table, true);
+    F->VL_RecordMODE = true;
+    auto Press = [&](TControl *C, QPoint At) {
+        const QPoint P = C->ClientToScreen(At);
+        F->Perform(RecordAtPointMessage, WPARAM(P.x()), LPARAM(P.y()));
+    };
+    ASSERT_FALSE(F->RTip->Buttons().isEmpty());
+    QStringList Offered;
+    H.OnModal([&](TCustomForm *L) {
+        auto *List = dynamic_cast<TListBox *>(L->FindComponent(QStringLiteral("List")));
+        for (int I = 0; I < List->Items()->Count(); ++I)
+            Offered << List->Items()->Strings(I);
+        List->SetItemIndex(1);
+        L->SetModalResult(mrOk);
+    });
+    Press(F->RTip->Buttons().first(), QPoint(3, 3));
+    EXPECT_EQ(F->AccelObj()->AccelColl.size(), 1);
+    EXPECT_EQ(F->AccelObj()->AccelColl.value(0)->Ctrl, F->RTip);
+    EXPECT_EQ(F->AccelObj()->AccelColl.value(0)->CtrlType, recRadio);
+    EXPECT_EQ(Offered, (QStringList{"...cancel...", "Editare", "Valoare implicita", "Valoare implicita; Urmeaza editare"}));
+    Offered.clear();
+    F->BSalveaza->SetEnabled(false);
+    Press(F->BSalveaza, QPoint(5, 5));
+    EXPECT_EQ(F->AccelObj()->AccelColl.size(), 1) << "a disabled control is not recorded";
+    ChooseFromList(1);
+    Press(Bar->BtnSave(), QPoint(3, 3));
+    ASSERT_EQ(F->AccelObj()->AccelColl.size(), 2);
+    // the toolbar stands for its button under the point (the last one there)
+    EXPECT_EQ(F->AccelObj()->AccelColl.value(1)->Ctrl->Owner(), Bar);
+    EXPECT_EQ(F->AccelObj()->AccelColl.value(1)->CtrlType, recButton);
+    F->VL_RecordMODE = false;
+    F->Hide();
+}
+
+TEST_F(EditForm, HidingDiscardsARecordingAndDestroyingSavesIt)
+{
+    auto F = MakeForm();
+    F->Show();
+    H.OnModal([](TCustomForm *Form) { dynamic_cast<TVelmMemoEditFrm *>(Form)->BStart->Click(); });
+    F->PressKey(VK_F7);
+    ASSERT_TRUE(F->VL_RecordMODE);
+    F->Hide();
+    EXPECT_FALSE(F->VL_RecordMODE) << "no editor was shown: the recording is dropped";
+    F->Show();
+    H.OnModal([](TCustomForm *Form) { dynamic_cast<TVelmMemoEditFrm *>(Form)->BStart->Click(); });
+    F->PressKey(VK_F7);
+    ASSERT_TRUE(F->VL_RecordMODE);
+    bool EditorShown = false;
+    H.OnModal([&](TCustomForm *Form) {
+        EditorShown = dynamic_cast<TVelmMemoEditFrm *>(Form) != nullptr;
+        Form->SetModalResult(mrCancel);
+    });
+    F.reset();
+    EXPECT_TRUE(EditorShown) << "a form destroyed while it records shows the steps to save";
+}
+
+TEST_F(EditForm, TheTestRunDumpsControlsUnlessTheFormHasANavigator)
+{
+    TStringList Memo;
+    ScriptMemo = &Memo;
+    TestareMode = GenerareMode = true;
+    TestScriptForms.reset();
+    TestScriptLines.reset();
+    {
+        auto F = MakeForm();
+        F->Show();
+        EXPECT_TRUE(F->Caption().endsWith(QStringLiteral("**ReadyToGo")));
+        EXPECT_EQ(Memo.IndexOf(QStringLiteral("Procedure FrmClient(ObjName, Valoare, Obs : String);")), 2);
+        EXPECT_GE(Memo.IndexOf(QStringLiteral("      'ENUME' :\t Obj := Aliases.VLE.FrmClient.Tabs.PagGeneral.ENume;   // TVelmActiveEdit")), 0);
+        EXPECT_EQ(Memo.Strings(Memo.Count() - 1), QStringLiteral("end; "));
+        const int Lines = Memo.Count();
+        F->Hide();
+        F->Show();
+        EXPECT_EQ(Memo.Count(), Lines) << "a form is dumped once";
+        F->Hide();
+    }
+    Memo.Clear();
+    auto G = MakeForm();
+    G->SetName(QStringLiteral("FrmDoc"));
+    auto *Bar = new TVelmDBDefNavigatorToolbar(G.get());
+    Bar->SetParent(G.get());
+    G->Show();
+    EXPECT_FALSE(G->Caption().endsWith(QStringLiteral("**ReadyToGo")));
+    EXPECT_EQ(Memo.Count(), 0);
+    TestareMode = GenerareMode = false;
+    ScriptMemo = nullptr;
+    G->Hide();
+    AutoClosing = true;
+    Bar->BtnIesire()->SetEnabled(false);
+    G->EnableBtnIesire();
+    EXPECT_TRUE(Bar->BtnIesire()->Enabled());
+    AutoClosing = false;
 }
 
 }  // namespace
