@@ -1,6 +1,7 @@
 #include "dataviews/VelmDBDataSource.h"
 
 #include "core/VelmDBTables.h"
+#include "dataviews/VelmDBDataConnection.h"
 #include "core/VelmGlobals.h"
 #include "platform/rtl/TypInfo.h"
 
@@ -82,5 +83,6 @@ VL_END_CLASS
 
 void InitializeVelmDBDataSource()
 {
-    RegisterClasses({&TVelmDBDataSource::StaticClass(), &TVelmDBNotPersistentDataSource::StaticClass()});
+    RegisterClasses({&TVelmDBDataSource::StaticClass(), &TVelmDBNotPersistentDataSource::StaticClass(),
+                     &TVelmDBDataConnection::StaticClass()});
 }

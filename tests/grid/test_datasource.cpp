@@ -1,5 +1,9 @@
-// The framework's data source, its state links and the field-change relay.
+// The framework's data source, its state links, the field-change relay and the view's data connection.
+#include "core/VelmDBDataModule.h"
+#include "core/VelmDBSQLTable.h"
 #include "core/VelmGlobals.h"
+#include "dataviews/VelmDBDataConnection.h"
+#include "dataviews/VelmDBDataView.h"
 #include "dataviews/VelmDBDataLink.h"
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBEventPS.h"
@@ -161,6 +165,70 @@ TEST(VelmDBEventPS, TheProxyRelaysToItsStubWhileTheStubLives)
     delete stub;
     EXPECT_EQ(proxy.Stub(), nullptr);
     EXPECT_NO_THROW(proxy.FieldChanged(&proxy, nullptr));
+}
+
+}  // namespace
+
+
+namespace {
+
+// A view definition owned by a module, with its view dataset and the view's properties.
+struct ViewOnModule {
+    TVelmDBModule *Module = new TVelmDBModule(nullptr, nullptr);
+    TVelmDBDataViewInfo *Info = new TVelmDBDataViewInfo(Module);
+    TVelmDBSQLTable *View = new TVelmDBSQLTable(Info);
+    TVelmDBDataViewProps *Props = new TVelmDBDataViewProps(View);
+};
+
+TEST(VelmDBDataConnection, OwnsTheViewAndReleasesTheModuleOnce)
+{
+    ViewOnModule V;
+    std::vector<TComponent *> Freed;
+    struct Watch : TComponent {
+        std::vector<TComponent *> *Out;
+        explicit Watch(std::vector<TComponent *> *O) : Out(O) {}
+        void Notification(TComponent *C, TOperation Op) override
+        {
+            if (Op == TOperation::opRemove)
+                Out->push_back(C);
+        }
+    } W(&Freed);
+    V.View->FreeNotification(&W);
+    V.Module->FreeNotification(&W);
+    {
+        TVelmDBDataConnection C;
+        EXPECT_TRUE(C.AutoConnect);
+        C.SetConnectionDataSet(V.View);
+        EXPECT_EQ(C.DataSet(), V.View);
+        EXPECT_EQ(C.Props(), V.Props);
+        EXPECT_EQ(C.Module(), V.Module);
+        C.ReleaseDataConnection();
+        EXPECT_EQ(C.DataSet(), nullptr);
+        EXPECT_EQ(C.Module(), nullptr);
+        ASSERT_EQ(Freed.size(), 2u) << "the view and then the module";
+        EXPECT_EQ(Freed[0], V.View);
+        C.ReleaseDataConnection();   // once only
+    }
+    EXPECT_EQ(Freed.size(), 2u);
+}
+
+TEST(VelmDBDataConnection, ADetailedViewOrAPlainDatasetIsNotTaken)
+{
+    ViewOnModule V;
+    V.Info->Detailed = true;
+    {
+        TVelmDBDataConnection C;
+        C.SetConnectionDataSet(V.View);
+        EXPECT_EQ(C.DataSet(), nullptr);
+        EXPECT_EQ(C.Props(), V.Props);
+        EXPECT_EQ(C.Module(), nullptr);
+        auto T = MakeRows(1);
+        C.SetConnectionDataSet(T.get());
+        EXPECT_EQ(C.DataSet(), nullptr);
+        EXPECT_EQ(C.Props(), nullptr);
+    }   // releasing frees nothing
+    EXPECT_EQ(V.View->Owner(), V.Info);
+    delete V.Module;
 }
 
 }  // namespace
