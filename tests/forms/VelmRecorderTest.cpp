@@ -376,3 +376,30 @@ TEST_F(Recorder, NoTemplateNoPlay)
 }
 
 }  // namespace
+
+namespace {
+
+// An error message shown while a step plays ends the playback after that step.
+TEST_F(Recorder, AnErrorMessageEndsThePlayback)
+{
+    ForceDirectories(Folder());
+    WriteTemplate(Folder() + QStringLiteral("Default.FDS"),
+                  {{"BSalveaza", QString::number(recButton), "Salveaza", "", "0", "0"},
+                   {"Tabs", QString::number(recTab), "Tabs", "PagDetalii", "0", "0"}});
+    auto F = MakeForm();
+    F->Show();
+    F->SetFocus();
+    TTestHarness::WaitFor([&] { return Screen->ActiveForm() == F.get(); }, 2000);
+    ASSERT_EQ(Screen->ActiveForm(), F.get());
+    InteractiveMode = true;
+    F->BSalveaza->OnClick = [](TObject *) {
+        VelmMessageDlg(QStringLiteral("Partenerul este obligatoriu"), QString(), mtError, TMsgDlgButtons{mbOK}, mbOK, 0);
+    };
+    H.OnModal([](TCustomForm *M) { M->SetModalResult(mrOk); });
+    F->PressKey(VK_F8);
+    EXPECT_FALSE(F->VL_PlayMODE);
+    EXPECT_EQ(F->Tabs->ActivePage(), F->PagGeneral) << "no step after the error";
+    F->Hide();
+}
+
+}  // namespace
