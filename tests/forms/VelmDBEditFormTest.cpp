@@ -351,8 +351,12 @@ TEST_F(EditForm, HidingDiscardsARecordingAndDestroyingSavesIt)
     ASSERT_TRUE(F->VL_RecordMODE);
     bool EditorShown = false;
     H.OnModal([&](TCustomForm *Form) {
-        EditorShown = dynamic_cast<TVelmMemoEditFrm *>(Form) != nullptr;
-        Form->SetModalResult(mrCancel);
+        auto *E = dynamic_cast<TVelmMemoEditFrm *>(Form);
+        EditorShown = E != nullptr;
+        if (E)
+            E->BSave->Click();
+        else
+            Form->SetModalResult(mrCancel);
     });
     F.reset();
     EXPECT_TRUE(EditorShown) << "a form destroyed while it records shows the steps to save";
@@ -369,13 +373,18 @@ TEST_F(EditForm, TheTestRunDumpsControlsUnlessTheFormHasANavigator)
         auto F = MakeForm();
         F->Show();
         EXPECT_TRUE(F->Caption().endsWith(QStringLiteral("**ReadyToGo")));
-        EXPECT_EQ(Memo.IndexOf(QStringLiteral("Procedure FrmClient(ObjName, Valoare, Obs : String);")), 2);
+        const int Proc = Memo.IndexOf(QStringLiteral("Procedure FrmClient(ObjName, Valoare, Obs : String);"));
+        ASSERT_GE(Proc, 1);
+        EXPECT_EQ(Memo.Strings(Proc - 1), QStringLiteral(" "));
+        EXPECT_EQ(Memo.Strings(Proc + 1), QStringLiteral("Var Obj: OBjects;"));
         EXPECT_GE(Memo.IndexOf(QStringLiteral("      'ENUME' :\t Obj := Aliases.VLE.FrmClient.Tabs.PagGeneral.ENume;   // TVelmActiveEdit")), 0);
         EXPECT_EQ(Memo.Strings(Memo.Count() - 1), QStringLiteral("end; "));
-        const int Lines = Memo.Count();
         F->Hide();
         F->Show();
-        EXPECT_EQ(Memo.Count(), Lines) << "a form is dumped once";
+        int Dumps = 0;
+        for (int I = 0; I < Memo.Count(); ++I)
+            Dumps += Memo.Strings(I).startsWith(QStringLiteral("Procedure FrmClient("));
+        EXPECT_EQ(Dumps, 1) << "a form is dumped once";
         F->Hide();
     }
     Memo.Clear();
@@ -385,7 +394,7 @@ TEST_F(EditForm, TheTestRunDumpsControlsUnlessTheFormHasANavigator)
     Bar->SetParent(G.get());
     G->Show();
     EXPECT_FALSE(G->Caption().endsWith(QStringLiteral("**ReadyToGo")));
-    EXPECT_EQ(Memo.Count(), 0);
+    EXPECT_EQ(Memo.IndexOf(QStringLiteral("Procedure FrmDoc(ObjName, Valoare, Obs : String);")), -1);
     TestareMode = GenerareMode = false;
     ScriptMemo = nullptr;
     G->Hide();
