@@ -34,6 +34,7 @@ class TVelmTabCtrl32 : public TPageControl {
     // The colour of the pages.
     TColor MiddleColor() const { return FMiddleColor; }
     void SetMiddleColor(TColor Value);
+    TColor OldColor = 0;   // MiddleColor as the data-entry form's layout was read
     int TabWSize() const { return FTabWSize; }
     void SetTabWSize(int Value);
     // The tab height asked for; 0: automatic.

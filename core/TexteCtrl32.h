@@ -27,7 +27,8 @@ class TmlText;
     X(mlIncepeCuTextul) X(mlNuContineTextul) X(mlEgalCu) X(mlDiferitDe) X(mlMaiMareSauEgalCu) \
     X(mlMaiMicSauEgalCu) X(mlInIntervalul) X(mlEgalaCu) X(mlDiferitaDe) X(mlIncepandCu) X(mlTerminandCu) \
     X(mlCuValoareaDa) X(mlCuValoareaNu) X(mlEroareInConditie) X(mlEroareInConditiaS) X(mlEroareInConditieSs) \
-    X(mlConfigurareGrila) X(mlConfigurareColoane) X(mlImportConfigurari) X(mlResetareConfigurari)
+    X(mlConfigurareGrila) X(mlConfigurareColoane) X(mlImportConfigurari) X(mlResetareConfigurari) \
+    X(mlNumeSablonInvalidS)
 
 class TMLCtrl32 : public TDataModule {
     VL_CLASS(TMLCtrl32)

@@ -135,9 +135,45 @@ void HourglassOff();
 // and the result says whether that worked (a value of the wrong class fails).
 bool SetObjectPropByName(TObject *Obj, const QString &PropName, TObject *Value);
 
-// Completes a typed date with the default year and month and the process's date separator: a missing
-// month is the default one ("0"-padded to two digits), a missing year, or one holding a blank, the
-// default year; characters 11 to 16 of the trimmed text are kept as the time. A text of separators
-// and blanks becomes empty; one that begins with a separator is left alone.
-// The data-entry forms' script helpers bring the same routine; the rebase keeps one of them.
+// ---- action-script helpers and QA utilities
+class TAction;
+class TCanvas;
+class TComponent;
+class TControl;
+class TFont;
+class TStrings;
+class QRect;
+
+// 1-based: PixelSizes[i] holds i for i in 1..50 ([0] is unused); forms read pixel distances from it.
+extern int32_t PixelSizes[51];
+extern QString PGActionsFolder;           // the shared status files' folder
+extern const QString QADoneMarker;        // "...Done"
+
+// The script alias of the forms around Control: "Aliases.VLE" (or "Aliases.VelmService" for the
+// service main form) + "." + each form's name, outermost first.
+QString RecorderFormAlias(const TComponent *Control);
+// A test-script line naming Component (with its parents' names and its class), into List, else
+// into ScriptMemo; nothing unless ScriptMemo is set and the component has a name.
+void RecorderListComponent(const TComponent *Component, TStrings *List, bool AsLogMessage);
+QString RecorderControlPath(const TComponent *Control);
+int DrawTextStr(TCanvas *Canvas, const QString &Text, QRect &Rect, unsigned Format);
+void SetGridFontSize(TControl *Grid, TFont *Font);
+
+// Completes a date typed in short form with the given default year and month, with the process's
+// date separator: "5.6" is day 5 of June, "5." day 5 of the default month, a missing year (or one
+// holding a blank) is the default one, a typed year stays; the time, from the blank before its
+// first time separator, is kept whole, and a masked edit's blanks inside the date do no harm. A
+// text of separators and blanks becomes empty; one that begins with a separator is left alone.
 void CompleteDateText(QString &Text, uint16_t DefaultYear, uint16_t DefaultMonth);
+// The text between the first "[" and the next "]", or the whole text without such a pair.
+QString StripBrackets(const QString &Caption);
+
+// A marker file (FileName + "$$$", its first line the holder) keeps two users from changing one
+// shared file at once. True when the caller holds the lock; asks while another user holds it.
+bool LockFile(const QString &FileName);
+void UnlockFile(const QString &FileName);
+// Moves an option of the suite (Kind 1: a list, by its Tag; else by the action's Name) through
+// programming, ready for testing, testing and done in the shared status file, with the user's
+// confirmation; QA: the caller is a tester.
+void AdvanceOptionStatus(int Kind, TAction *Action, bool QA);
+void ReleaseOptionStatus(int Kind, TAction *Action, bool QA);

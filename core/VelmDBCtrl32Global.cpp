@@ -1,16 +1,31 @@
 #include "core/VelmDBCtrl32Global.h"
 
+#include "controls/VelmActives.h"
+#include "controls/VelmTabCtrl32.h"
+#include "core/TexteCtrl32.h"
 #include "core/VelmCtrl32Tools.h"
+#include "core/uCustomStrings.h"
 #include "core/VelmDBSQLTable.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmSQLConnection.h"
 #include "core/VelmSQLRules.h"
 #include "dataviews/VelmCustomizers.h"
+#include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBNavigatorToolBar.h"
+#include "dataviews/VelmListDlg.h"
+#include "forms/VelmAccelPanel.h"
+#include "forms/VelmMemoEdit.h"
 #include "forms/VelmMultiLangDlg.h"
 
 #include "platform/db/DB.h"
 #include "platform/db/Params.h"
+#include "platform/db/FDMemTable.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -260,4 +275,341 @@ void FinalizeVelmDBCtrl32Global()
     delete CustomizersManager;
     CustomizersManager = nullptr;
     ClearLookupTextCache();
+}
+
+// ---- the form-input recorder -------------------------------------------------------------------
+
+QString RecorderUserPrefix;
+
+void DefineTemplateTable(TFDMemTable *Table, bool Wide)
+{
+    TFieldDefs *D = Table->FieldDefs();
+    D->Clear();
+    D->Add(QStringLiteral("Order"), ftInteger);
+    D->Add(QStringLiteral("Name"), ftString, 100);
+    D->Add(QStringLiteral("Type"), ftInteger);
+    D->Add(QStringLiteral("Label"), Wide ? ftWideString : ftString, 50);
+    D->Add(QStringLiteral("Value"), Wide ? ftWideString : ftString, 100);
+    D->Add(QStringLiteral("IsDefault"), ftInteger);
+    D->Add(QStringLiteral("IsModify"), ftInteger);
+    Table->CreateDataSet();
+    Table->AddIndex(QStringLiteral("Order"), QStringLiteral("Order"));
+    Table->SetIndexName(QStringLiteral("Order"));
+}
+
+void LoadTemplateTable(TFDMemTable *Table, const QString &FileName)
+{
+    Table->LoadFromFile(FileName);
+    Table->AddIndex(QStringLiteral("Order"), QStringLiteral("Order"));
+    Table->SetIndexName(QStringLiteral("Order"));
+}
+
+namespace {
+
+// The kind a control records as, and the control that stands for it (a radio button's group).
+recType KindOf(TComponent *&C)
+{
+    if (auto *R = dynamic_cast<TVelmRadioButton *>(C)) {
+        if (R->Parent())
+            C = R->Parent();
+        return recRadio;
+    }
+    if (dynamic_cast<TAction *>(C))
+        return recAction;
+    // The lookup button (recLookup) joins here, before the buttons, once the data views bring it.
+    if (dynamic_cast<TButton *>(C))
+        return recButton;
+    if (dynamic_cast<TVelmDBCustomGrid *>(C))
+        return recGrid;
+    // The data-aware memo records as an edit too once the data-aware controls bring it.
+    if (dynamic_cast<TMaskEdit *>(C))
+        return recEdit;
+    if (dynamic_cast<TVelmCustomCheckBox *>(C))
+        return recCheckbox;
+    if (dynamic_cast<TComboBox *>(C))
+        return recCombobox;
+    if (dynamic_cast<TVelmCustomRadioGroup *>(C))
+        return recRadio;
+    if (dynamic_cast<TVelmTabCtrl32 *>(C))
+        return recTab;
+    return recNone;
+}
+
+QString Letters(const QString &S)
+{
+    QString R;
+    for (QChar C : S)
+        if ((C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z'))
+            R += C;
+    return R;
+}
+
+}  // namespace
+
+int TRecordObj::InitForRec(TComponent *aCtrl)
+{
+    if (!aCtrl)
+        return 0;
+    TComponent *C = aCtrl;
+    CtrlType = KindOf(C);
+    Ctrl = C;
+    CtrlName = C->Name();
+    return CtrlType;
+}
+
+int TRecordObj::InitForPlay(TComponent *Owner, const QString &aCtrlName, const QString &aLabel,
+                            const QString &aValue, int aCtrlType, bool xIsValueDefault, bool xIsValueModify)
+{
+    CtrlName = aCtrlName;
+    Ctrl = Owner ? Owner->FindComponent(aCtrlName) : nullptr;
+    if (!Ctrl && aCtrlType == recButton && Owner)
+        for (int I = 0; I < Owner->ComponentCount() && !Ctrl; ++I)
+            if (auto *Bar = dynamic_cast<TVelmDBNavigatorToolbar *>(Owner->Components(I)))
+                Ctrl = Bar->FindComponent(aCtrlName);
+    if (Ctrl && aCtrlType >= recNone && aCtrlType <= recTab) {
+        sLabel = aLabel;
+        Value = aValue;
+        IsValueDefault = xIsValueDefault;
+        IsValueModify = xIsValueModify;
+        CtrlType = recType(aCtrlType);
+    } else {
+        CtrlType = recNone;
+    }
+    return CtrlType;
+}
+
+int TRecordObj::ExecuteRec()
+{
+    AbortRec = false;
+    if (CtrlType == recNone)
+        return 0;
+    std::unique_ptr<TVelmListDlg> Dlg(new TVelmListDlg(Application));
+    Dlg->Sorted = false;
+    Dlg->GridFont()->SetStyle(TFontStyles{fsBold});
+    Dlg->SetCaption(MLCtrl32->mlAlegeActiunea->Text());
+    Dlg->Add(QStringLiteral("...cancel..."));
+    const QStringList EditChoices{QStringLiteral("Editare"), QStringLiteral("Valoare implicita"),
+                                  QStringLiteral("Valoare implicita; Urmeaza editare")};
+    switch (CtrlType) {
+    case recButton: {
+        Dlg->Add(QStringLiteral("Click"));
+        auto *B = dynamic_cast<TControl *>(Ctrl);
+        if (!(B && dynamic_cast<TVelmDBDefNavigatorToolbar *>(B->Parent())))
+            Dlg->Add(QStringLiteral("Click; Urmeaza alegere"));
+        break;
+    }
+    case recLookup:
+        for (const char *T : {"Alegere", "Cod implicit", "Cod implicit; Urmeaza alegere"})
+            Dlg->Add(QString::fromLatin1(T));
+        break;
+    case recGrid: Dlg->Add(QStringLiteral("Editare")); break;
+    case recEdit:
+    case recCheckbox:
+    case recRadio:
+    case recCombobox:
+        for (const QString &T : EditChoices)
+            Dlg->Add(T);
+        break;
+    case recTab: Dlg->Add(QStringLiteral("Pagina curenta")); break;
+    default: break;
+    }
+    Dlg->SetSelectedIndex(0);
+    const int K = Dlg->Execute(dynamic_cast<TControl *>(Ctrl));
+    if (K <= 0) {
+        Value.clear();
+        IsValueDefault = false;
+        IsValueModify = false;
+        AbortRec = true;
+    } else {
+        auto *C = dynamic_cast<TControl *>(Ctrl);
+        const bool WithValue = K == 2 || K == 3;
+        switch (CtrlType) {
+        case recButton:
+            sLabel = C ? C->Caption() : QString();
+            IsValueModify = K == 2;
+            Value.clear();
+            IsValueDefault = false;
+            break;
+        case recGrid:
+            sLabel = Ctrl->Name();
+            IsValueModify = false;
+            Value.clear();
+            IsValueDefault = false;
+            break;
+        case recEdit:
+            // the label of a data-aware edit or memo joins once the data-aware controls bring them
+            sLabel.clear();
+            IsValueModify = K != 2;
+            IsValueDefault = WithValue;
+            Value = WithValue ? static_cast<TMaskEdit *>(Ctrl)->Text() : QString();
+            break;
+        case recCheckbox:
+            sLabel = C->Caption();
+            IsValueModify = K != 2;
+            IsValueDefault = WithValue;
+            Value = WithValue ? (static_cast<TVelmCustomCheckBox *>(Ctrl)->Checked() ? QStringLiteral("1")
+                                                                                      : QStringLiteral("0"))
+                              : QString();
+            break;
+        case recRadio:
+            sLabel = C->Caption();
+            IsValueModify = K != 2;
+            IsValueDefault = WithValue;
+            Value = WithValue ? IntToStr(static_cast<TVelmCustomRadioGroup *>(Ctrl)->ItemIndex()) : QString();
+            break;
+        case recCombobox:
+            sLabel.clear();
+            IsValueModify = K != 2;
+            IsValueDefault = WithValue;
+            Value = WithValue ? IntToStr(static_cast<TComboBox *>(Ctrl)->ItemIndex()) : QString();
+            break;
+        case recTab: {
+            sLabel = Ctrl->Name();
+            IsValueModify = false;
+            IsValueDefault = false;
+            TTabSheet *Page = static_cast<TVelmTabCtrl32 *>(Ctrl)->ActivePage();
+            Value = Page ? Page->Name() : QString();
+            break;
+        }
+        default: break;
+        }
+        if (CtrlType != recLookup && C && !C->Hint().isEmpty())
+            sLabel = C->Hint();
+        const int OldTicks = MsgAutoCloseTicks;
+        struct Restore {
+            int Old;
+            ~Restore() { MsgAutoCloseTicks = Old; }
+        } Guard{OldTicks};
+        MsgAutoCloseTicks = 5;
+        VelmMessageDlg(MLCtrl32->mlInregistrat->Text(), QString(), mtInformation, TMsgDlgButtons{mbOK}, mbOK, 0);
+    }
+    return AbortRec ? 0 : CtrlType;
+}
+
+int TRecordObj::PlayRec()
+{
+    if (CtrlType == recNone)
+        return 1;
+    return TVelmAccelPanelFrm::Execute(this);
+}
+
+TAccellObj::TAccellObj(TForm *AOwner) : Form(AOwner)
+{
+    if (MsgUserName.isEmpty())
+        MsgUserName = QStringLiteral("USER");
+    TablePath = RecorderFolder(AOwner);
+    TableName = ReadIniStringDef(QStringLiteral("TEMPLATE"), QStringLiteral("NAME"), QStringLiteral("Default"),
+                                 TablePath + QStringLiteral("Wizzard.ini"));
+}
+
+TAccellObj::~TAccellObj()
+{
+    EmptyColl();
+    delete std::exchange(Table, nullptr);
+}
+
+QString TAccellObj::RecorderFolder(const TForm *AForm)
+{
+    return IncludeTrailingPathDelimiter(ExeDir()) + QStringLiteral("Accel/") + RecorderUserPrefix + AForm->Name() +
+           u'_' + Letters(AForm->Caption()) + u'/';
+}
+
+void TAccellObj::EmptyColl()
+{
+    qDeleteAll(AccelColl);
+    AccelColl.clear();
+    RecObj = nullptr;
+}
+
+void TAccellObj::DoRec(TComponent *aCtrl)
+{
+    auto Step = std::make_unique<TRecordObj>();
+    RecObj = Step.get();
+    Step->InitForRec(aCtrl);
+    if (Step->ExecuteRec() <= 0) {
+        RecObj = nullptr;
+        return;
+    }
+    AccelColl.append(Step.release());
+}
+
+bool TAccellObj::MakeStruct()
+{
+    if (TVelmMemoEditFrm::Execute(true, TablePath, TableName) != mrOk)
+        return false;
+    if (Load())
+        return true;
+    Table = new TFDMemTable(nullptr);
+    EmptyColl();
+    DefineTemplateTable(Table, true);
+    return true;
+}
+
+bool TAccellObj::Load()
+{
+    delete std::exchange(Table, nullptr);
+    if (!FileExists(TemplateFileName()))
+        return false;
+    auto T = std::make_unique<TFDMemTable>(nullptr);
+    EmptyColl();
+    try {
+        LoadTemplateTable(T.get(), TemplateFileName());
+    } catch (const Exception &) {
+        return false;
+    }
+    Table = T.release();
+    for (Table->First(); !Table->Eof(); Table->Next()) {
+        auto *Step = new TRecordObj;
+        TFields *F = Table->Fields();
+        Step->InitForPlay(Form, F->Fields(1)->AsString(), F->Fields(3)->AsString(), F->Fields(4)->AsString(),
+                          F->Fields(2)->AsInteger(), F->Fields(5)->AsInteger() == 1, F->Fields(6)->AsInteger() == 1);
+        AccelColl.append(Step);
+    }
+    return true;
+}
+
+void TAccellObj::Execute(bool &PlayMode)
+{
+    int I = 0;
+    while (I < AccelColl.size()) {
+        if (!PlayMode)
+            break;
+        int Step = 1;
+        if (TRecordObj *R = AccelColl.at(I)) {
+            RecObj = R;
+            Step = R->PlayRec();
+        }
+        I = std::max(0, I + Step);
+    }
+}
+
+int TAccellObj::Save()
+{
+    if (!Table)
+        return mrCancel;
+    while (!Table->IsEmpty()) {
+        Table->First();
+        Table->Delete();
+    }
+    for (int I = 0; I < AccelColl.size(); ++I) {
+        TRecordObj *R = AccelColl.at(I);
+        if (!R)
+            continue;
+        QString Label = R->sLabel;
+        if (const int Amp = int(Label.indexOf(u'&')); Amp >= 0)
+            Label.remove(Amp, 1);
+        Table->Append();
+        TFields *F = Table->Fields();
+        F->Fields(0)->SetAsInteger((I + 1) * 10);
+        F->Fields(1)->SetAsString(R->CtrlName);
+        F->Fields(2)->SetAsInteger(R->CtrlType);
+        F->Fields(3)->SetAsString(Label);
+        F->Fields(4)->SetAsString(R->Value);
+        F->Fields(5)->SetAsInteger(R->IsValueDefault ? 1 : 0);
+        F->Fields(6)->SetAsInteger(R->IsValueModify ? 1 : 0);
+        Table->Post();
+    }
+    // The steps go to the editor, which writes the template file only when the user saves there:
+    // leaving it with "Renunt" keeps the file as it was.
+    return TVelmMemoEditFrm::Execute(false, TablePath, TableName, Table);
 }

@@ -58,6 +58,8 @@ class TVelmDBTable : public TFDQuery {
     QString AutoNumberingFieldName() const { return FAutoNumberingFieldName; }
     void SetAutoNumberingFieldName(const QString &Value);   // only while closed, never empty
     QString TableName() const { return FTableName; }
+    // While set, the table re-reads its rows; its details' sources stay quiet.
+    bool NetRefreshing() const { return inNetRefresh; }
     void SetTableName(const QString &Value) { FTableName = Value; }
 
     TDataSetNotifyEvent OnCreateIndex;

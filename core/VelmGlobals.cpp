@@ -1,5 +1,7 @@
 #include "core/VelmGlobals.h"
 
+#include "core/VelmCtrl32Global.h"
+
 #include "platform/os/RemoteWindow.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
@@ -107,6 +109,10 @@ QString RecorderFormName(const TComponent *Control)
 
 QString RecorderExecuteFormPrefix(const TComponent *Control)
 {
-    const TCustomForm *F = RecorderForm(Control);
-    return QStringLiteral("  ExecuteForm(") + (F ? F->Name() : QString()) + QStringLiteral(",'");
+    // the control right under a form (or the topmost one) gives the form's script alias
+    auto *C = dynamic_cast<const TControl *>(Control);
+    while (C && C->Parent() && !dynamic_cast<const TCustomForm *>(C->Parent()))
+        C = C->Parent();
+    return QStringLiteral("  ExecuteForm(") + RecorderFormAlias(C ? static_cast<const TComponent *>(C) : Control) +
+           QStringLiteral(",'");
 }

@@ -55,8 +55,7 @@ extern bool NewDesignEnabled;                 // set and never changed: the acti
 
 class TComponent;
 // The recorder's view of a control: the name of its form (empty unless ScriptMemo is set) and the
-// start of its script line. The form's script alias comes with the recorder; the form's name stands
-// for it until then.
+// start of its script line, with its form's script alias (RecorderFormAlias).
 QString RecorderFormName(const TComponent *Control);
 QString RecorderExecuteFormPrefix(const TComponent *Control);
 

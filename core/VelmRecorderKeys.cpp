@@ -4,16 +4,17 @@
 
 namespace {
 
-QString ShiftMarks(TShiftState Shift)
+// Each mark goes in front of what is there already: Ctrl first, then Shift, then Alt, so
+// Ctrl+Shift+Alt reads "~!^".
+QString WithShiftMarks(TShiftState Shift, QString Text)
 {
-    QString s;
     if (Shift.Contains(ssCtrl))
-        s += u'^';
+        Text.prepend(u'^');
     if (Shift.Contains(ssShift))
-        s += u'!';
+        Text.prepend(u'!');
     if (Shift.Contains(ssAlt))
-        s += u'~';
-    return s;
+        Text.prepend(u'~');
+    return Text;
 }
 
 }  // namespace
@@ -33,12 +34,12 @@ void RecorderKeyText(uint16_t Key, TShiftState Shift, QString &Buffer)
             Text = QString::fromLatin1(name);
     if (Key >= VK_F1 && Key <= VK_F10)
         Text = QStringLiteral("[F%1]").arg(Key - VK_F1 + 1);
-    if (!Text.isEmpty())
-        Buffer += ShiftMarks(Shift) + Text;
+    // a key without a text (F11, a letter) still leaves its shift marks
+    Buffer += WithShiftMarks(Shift, Text);
 }
 
 void RecorderCharText(QChar Key, TShiftState Shift, QString &Buffer)
 {
     if (RecorderActive)
-        Buffer += ShiftMarks(Shift) + Key;
+        Buffer += WithShiftMarks(Shift, QString(Key));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 // While the recorder is on, a pressed key's text ("[Enter]", "[F4]"; other keys none) or a typed
-// character is appended to Buffer, after "^" for Ctrl, "!" for Shift and "~" for Alt.
+// character is appended to Buffer, with "^" put in front for Ctrl, then "!" for Shift, then "~"
+// for Alt (Ctrl+Shift+Alt+Enter: "~!^[Enter]").
 void RecorderKeyText(uint16_t Key, TShiftState Shift, QString &Buffer);
 void RecorderCharText(QChar Key, TShiftState Shift, QString &Buffer);

@@ -1,5 +1,7 @@
 #include "dataviews/VelmDBDataView.h"
 
+#include "platform/db/DB.h"
+
 #include "core/VelmDBSQLTable.h"
 #include "core/VelmDBTables.h"
 
@@ -122,4 +124,14 @@ void TVelmDBDataViewProps::RefreshCrtRecord(int Code)
         return;
     if (recNo > 0 && FXView->RecordCount() > 0)
         FXView->SetRecNo(std::min(recNo, FXView->RecordCount()));
+}
+
+TVelmDBDataViewProps *GetDataViewProps(TDataSet *DataSet)
+{
+    if (!DataSet)
+        return nullptr;
+    for (int I = 0; I < DataSet->ComponentCount(); ++I)
+        if (auto *P = dynamic_cast<TVelmDBDataViewProps *>(DataSet->Components(I)))
+            return P;
+    return nullptr;
 }

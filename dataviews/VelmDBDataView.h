@@ -15,6 +15,7 @@ class TVelmDBDataViewInfo : public TComponent {
     ~TVelmDBDataViewInfo() override;
 
     QString Package;   // the server package holding the view's six record procedures
+    bool Detailed = false;   // the view uses the detailed browse form; its datasets hold the module
     TVelmDBTable *Table() const { return FTable; }
     void SetTable(TVelmDBTable *Value);
 
@@ -57,3 +58,8 @@ private:
     TVelmDBTable *FTable = nullptr;         // not owned
     TVelmDBSQLTable *FXView = nullptr;      // the owner
 };
+
+class TDataSet;
+// The view properties of a dataset (those it owns), or nil. The data views issue gives every view
+// dataset its generic interface; until then the properties are found among its components.
+TVelmDBDataViewProps *GetDataViewProps(TDataSet *DataSet);

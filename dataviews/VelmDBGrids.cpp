@@ -1,4 +1,5 @@
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBDataLink.h"
 #include "dataviews/VelmDBFilter.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
@@ -649,25 +650,6 @@ void TVelmDBGridDataLink::UpdateData()
     FModified_ = false;
 }
 
-void TVelmDBGridStateDataLink::EditingChanged()
-{
-    try {
-        TDataSet *ds = DataSet();
-        const bool editing = ds && (ds->State() == dsEdit || ds->State() == dsInsert);
-        TDBGridOptions o = FGrid->Options();
-        if (editing) {
-            o.Include(dgEditing);
-            o.Include(dgAlwaysShowEditor);
-            o.Exclude(dgRowSelect);
-        } else {
-            o.Include(dgRowSelect);
-            o.Exclude(dgEditing);
-        }
-        FGrid->SetDBOptions(o);
-    } catch (const Exception &) {
-    }
-}
-
 // ---- the grid: creation ----------------------------------------------------------------------------
 
 std::function<bool(TForm *, double)> TVelmDBCustomGrid::CalculatorOperandHook;
@@ -721,7 +703,8 @@ TVelmDBCustomGrid::TVelmDBCustomGrid(TComponent *AOwner)
     SetDefaultDrawing(true);
     if (!IsDesigning())
         FIndicators = LoadIndicators();
-    FOldGridColor = Color();
+    OldGridColor = Color();
+    OldFixedColor = FixedColor();
 
     FWTXTHolder = std::make_unique<TPanel>(nullptr);
     FWTXT = FWTXTHolder.get();

@@ -435,6 +435,9 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     TSeparatorModeStyle SeparatorMode = smsNone;
     bool ConfigState = false;
     QString SaveName;
+    // The colours as the hosting form's layout was read; the form writes a colour only when it differs.
+    TColor OldGridColor = clWindow;
+    TColor OldFixedColor = clBtnFace;
     // The configuration button over the corner cell. Waiting for the data views issue (the layout
     // configuration makes it): nil here; the corner cell's painting keeps it in place once it exists.
     TVelmTouchButton *BConfig = nullptr;
@@ -623,27 +626,12 @@ private:
     int FFindedColumn = -1;
     bool FgoEditingExcluded = false;
     int FSeparatorColumn = -1;
-    TColor FOldGridColor = clWindow;
 };
 
 // The component forms place: publishes the grid's properties.
 class TVelmDBGrid : public TVelmDBCustomGrid {
     VL_CLASS(TVelmDBGrid)
     using TVelmDBCustomGrid::TVelmDBCustomGrid;
-};
-
-// The link of StateDataSource: editing with the editor always shown while its dataset edits or
-// inserts, row selection otherwise.
-class TVelmDBGridStateDataLink : public TDataLink {
-public:
-    explicit TVelmDBGridStateDataLink(TVelmDBCustomGrid *AGrid) : FGrid(AGrid) {}
-
-protected:
-    void EditingChanged() override;
-    void ActiveChanged() override { EditingChanged(); }
-
-private:
-    TVelmDBCustomGrid *FGrid;
 };
 
 // Unit initialisation: the grids stream in form resources.

@@ -174,6 +174,8 @@ int VelmMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgTy
     if (Normal == QLatin1String("Integer overflow"))
         return mrCancel;
 
+    // An error ends the recorder's playback on the form that was active (its KillWizard).
+    TCustomForm *const WasActive = Screen ? Screen->ActiveForm() : nullptr;
     TDialogCleanup Cleanup;
     TMessageForm *Form = Cleanup.Form = New<TMessageForm>(DialogOwner());
     int Result = 0;
@@ -217,6 +219,13 @@ int VelmMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgTy
         RememberedAnswers->AddObject(Key, reinterpret_cast<TObject *>(intptr_t(Result)));
         LastAnswerRemembered = true;
     }
+    if (DlgType == mtError && WasActive)
+        for (int I = 0; I < Screen->FormCount(); ++I)   // only a form that still exists
+            if (Screen->Forms(I) == WasActive) {
+                if (auto *T = dynamic_cast<TVelmTitleForm *>(WasActive))
+                    T->KillWizard();
+                break;
+            }
     Application->ProcessMessages();
     return Result;
 }

@@ -5,6 +5,10 @@
 #include "core/VelmCtrl32Global.h"
 #include "platform/vcl/Forms.h"
 
+#include <memory>
+
+class TStringList;
+
 class TVelmMainWnd : public TForm {
     VL_CLASS(TVelmMainWnd)
     using TForm::TForm;
@@ -18,3 +22,7 @@ class TVelmMainWnd : public TForm {
 private:
     TVelmModuleKind FKind = mDate;
 };
+
+// The test-script generation's lines and forms (the main window fills them once it comes).
+extern std::unique_ptr<TStringList> TestScriptLines;
+extern std::unique_ptr<TStringList> TestScriptForms;

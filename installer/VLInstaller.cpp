@@ -40,6 +40,7 @@
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
+#include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBGrids.h"
 
 #include <QtDebug>
@@ -72,6 +73,7 @@ const TUnit Units[] = {
     {InitializeVelmTabCtrl32, nullptr},
     {InitializeVelmDBActives, nullptr},
     {InitializeVelmDBGrids, nullptr},
+    {InitializeVelmDBDataSource, nullptr},
     {InitializeVelmImageSource, FinalizeVelmImageSource},
     {InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg},
     {nullptr, FinalizeVelmFileDialogs},

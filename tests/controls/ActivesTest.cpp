@@ -52,7 +52,7 @@ protected:
         Form->Widget()->activateWindow();
         ASSERT_TRUE(TTestHarness::WaitFor([this] { return Form->Widget()->isActiveWindow(); }));
     }
-    QString Line(const QString &Rest) const { return "  ExecuteForm(FTest,'" + Rest; }
+    QString Line(const QString &Rest) const { return "  ExecuteForm(Aliases.VLE.FTest,'" + Rest; }
     TTestHarness H;
     TForm *Form = nullptr;
     TStringList Lines;
@@ -220,9 +220,11 @@ TEST_F(ActivesTest, RecorderLinesOfEditMemoAndCombo)
     C->AddWiz();
     C->SetItemIndex(-1);
     C->AddWiz();
-    EXPECT_EQ(Lines.Strings(0), Line("oUsers', 'ADMIN', 'Username');"));
-    EXPECT_EQ(Lines.Strings(1), Line("oData', '01022021', 'Data');"));
-    EXPECT_EQ(Lines.Strings(2), Line("oMemo', 'it''s', '');"));
+    // a control placed on no parent has no form around it to name in the script alias
+    const QString NoParent = "  ExecuteForm(Aliases.VLE,'";
+    EXPECT_EQ(Lines.Strings(0), NoParent + "oUsers', 'ADMIN', 'Username');");
+    EXPECT_EQ(Lines.Strings(1), NoParent + "oData', '01022021', 'Data');");
+    EXPECT_EQ(Lines.Strings(2), NoParent + "oMemo', 'it''s', '');");
     EXPECT_EQ(Lines.Strings(3), Line("oCombo', '1', '');"));
     EXPECT_EQ(Lines.Strings(4), Line("oCombo', '1', 'Doi');"));
     EXPECT_EQ(Lines.Strings(5), Line("oCombo', '-1', '');"));

@@ -367,8 +367,8 @@ TEST_F(DBActivesTest, EditAndMemoRecorderLines)
     M->SetText("it's");
     Elsewhere()->SetFocus();
     ASSERT_EQ(Lines.Count(), 2);
-    EXPECT_EQ(Lines[0], "  ExecuteForm(FTest,'Cmade', '05032024', 'Data');");
-    EXPECT_EQ(Lines[1], "  ExecuteForm(FTest,'Cmemo', 'it''s', 'Nota');");
+    EXPECT_EQ(Lines[0], "  ExecuteForm(Aliases.VLE.FTest,'Cmade', '05032024', 'Data');");
+    EXPECT_EQ(Lines[1], "  ExecuteForm(Aliases.VLE.FTest,'Cmemo', 'it''s', 'Nota');");
     Q->Post();
     EXPECT_EQ(Server("memo"), "it's");
     delete L;   // the edit forgets its label

@@ -185,10 +185,10 @@ TEST_F(TabCtrlTest, PageChangeWritesRecorderLine)
     Record();
     T->SelectTab(2);
     ASSERT_EQ(Lines.Count(), 1);
-    EXPECT_EQ(Lines[0], "  ExecuteForm(FTest,'Tabs', '2', 'Service'); //ActivePageIndex");
+    EXPECT_EQ(Lines[0], "  ExecuteForm(Aliases.VLE.FTest,'Tabs', '2', 'Service'); //ActivePageIndex");
     T->SetTabIndex(0);
     ASSERT_EQ(Lines.Count(), 2);
-    EXPECT_EQ(Lines[1], "  ExecuteForm(FTest,'Tabs', '0', 'Date'); //ActivePageIndex");
+    EXPECT_EQ(Lines[1], "  ExecuteForm(Aliases.VLE.FTest,'Tabs', '0', 'Date'); //ActivePageIndex");
     T->FaraAddWiz = true;
     T->SelectTab(1);
     EXPECT_EQ(Lines.Count(), 2);

@@ -1,0 +1,126 @@
+// The recorder end to end on the test server: a template of four steps recorded on a data-entry
+// form over the document model's record-editing tables, saved, played on a fresh form, and the
+// document it entered found on the server.
+#include "tests/core/docmodel.h"
+#include "tests/forms/recorderfixture.h"
+
+#include <optional>
+
+namespace {
+
+class RecorderOnServer : public DocModelTest {
+protected:
+    void SetUp() override
+    {
+        DocModelTest::SetUp();
+        ShownMessages::Remove();   // the harness answers the forms; no message is shown
+        H.emplace();
+        ASSERT_TRUE(Dir.isValid());
+        OverrideExeDir(Dir.path());
+        ConfigFolder = Dir.path() + u'/';
+        InitializeVelmPersistent();
+        InitializeVelmDBGrids();
+        RegisterDataClasses();
+        InitializeVelmDBDataSource();
+        InitializeVelmDBEditForm();
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(H->UnexpectedModal.isEmpty()) << H->UnexpectedModal.join(u',').toStdString();
+        H.reset();
+        FinalizeVelmPersistent();
+        ConfigFolder.clear();
+        OverrideExeDir({});
+        DocModelTest::TearDown();
+    }
+    void Choose(int Index)
+    {
+        H->OnModal([Index](TCustomForm *F) {
+            auto *L = dynamic_cast<TListBox *>(F->FindComponent(QStringLiteral("List")));
+            ASSERT_NE(L, nullptr) << F->ClassName().toStdString();
+            L->SetItemIndex(Index);
+            F->SetModalResult(mrOk);
+        });
+    }
+    // The form on a new document: its save button writes the partner and the remark and posts.
+    std::unique_ptr<TTestEditForm> FormOn(DocTables &T)
+    {
+        std::unique_ptr<TTestEditForm> F(CreateNew<TTestEditForm>(nullptr));
+        F->Build();
+        F->MainSource()->SetDataSet(&T.Master);
+        F->BSalveaza->OnClick = [&T, Form = F.get()](TObject *) {
+            T.Master.FieldByName(QStringLiteral("partener"))->SetAsString(Form->ENume->Text());
+            T.Master.FieldByName(QStringLiteral("obs"))->SetAsString(Form->RTip->Items()->Strings(Form->RTip->ItemIndex()));
+            T.Master.NetPost();
+        };
+        return F;
+    }
+
+    std::optional<TTestHarness> H;
+    QTemporaryDir Dir;
+};
+
+TEST_F(RecorderOnServer, ARecordedTemplateEntersADocument)
+{
+    VL_REQUIRE_PG();
+    const QString Folder = Dir.path() + QStringLiteral("/Accel/FrmClient_Facturnrtest/");
+    {
+        DocTables T(&Velm);
+        T.OpenAt(3);
+        auto F = FormOn(T);
+        F->Show();
+        H->OnModal([](TCustomForm *E) { dynamic_cast<TVelmMemoEditFrm *>(E)->BStart->Click(); });
+        F->PressKey(VK_F7);
+        ASSERT_TRUE(F->VL_RecordMODE);
+        F->ENume->SetText(QStringLiteral("Epsilon SRL"));
+        F->SetActiveControl(F->ENume);
+        Choose(3);   // "Valoare implicita; Urmeaza editare"
+        F->PressKey(VK_F8);
+        F->SetActiveControl(F->RTip);
+        Choose(1);   // "Editare": the user chooses while it plays
+        F->PressKey(VK_F8);
+        F->Tabs->SetActivePage(F->PagDetalii);
+        F->SetActiveControl(F->Tabs);
+        Choose(1);   // "Pagina curenta"
+        F->PressKey(VK_F8);
+        F->SetActiveControl(F->BSalveaza);
+        Choose(1);   // "Click"
+        F->PressKey(VK_F8);
+        H->OnModal([](TCustomForm *E) { dynamic_cast<TVelmMemoEditFrm *>(E)->BSave->Click(); });
+        F->PressKey(VK_F7);
+        EXPECT_FALSE(F->VL_RecordMODE);
+        EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.doc"), "3") << "recording entered nothing";
+        F->Hide();
+    }
+    ASSERT_TRUE(FileExists(Folder + QStringLiteral("Default.FDS")));
+    EXPECT_FALSE(FileExists(Folder + QStringLiteral("Wizzard.ini"))) << "the name stays the default one";
+
+    DocTables T(&Velm);
+    T.OpenAt(3);
+    auto F = FormOn(T);
+    F->Show();
+    T.Master.NetAppend();
+    H->OnModal([&](TCustomForm *Form) {
+        auto *P = dynamic_cast<TVelmAccelPanelFrm *>(Form);
+        ASSERT_NE(P, nullptr);
+        EXPECT_EQ(F->ENume->Text(), QStringLiteral("Epsilon SRL")) << "the recorded value is put in";
+        P->BNext->Click();
+    });
+    H->OnModal([&](TCustomForm *Form) {
+        auto *P = dynamic_cast<TVelmAccelPanelFrm *>(Form);
+        ASSERT_NE(P, nullptr);
+        EXPECT_EQ(F->RTip->Parent(), P->PData);
+        F->RTip->SetItemIndex(1);   // the user's choice
+        P->BNext->Click();
+    });
+    F->PressKey(VK_F8);
+    EXPECT_EQ(F->Tabs->ActivePage(), F->PagDetalii);
+    EXPECT_FALSE(F->VL_PlayMODE);
+    const int Cod = T.Master.LastRecId();
+    ASSERT_GT(Cod, 0) << "the save button posted the document";
+    EXPECT_EQ(Ask(QStringLiteral("SELECT nrdoc || '|' || partener || '|' || obs FROM vldoc.doc WHERE coddoc = %1").arg(Cod)),
+              "F-004|Epsilon SRL|Firma");
+    F->Hide();
+}
+
+}  // namespace

@@ -1,0 +1,405 @@
+// The form-input recorder: recording a template with F7 and F8, the template editor that chooses,
+// reviews and saves it, and the playback of its steps on the live form.
+#include "tests/forms/recorderfixture.h"
+
+#include "core/TexteCtrl32.h"
+#include "core/uCustomStrings.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using Recorder = RecorderTest;
+
+TVelmMemoEditFrm *Editor(TCustomForm *F)
+{
+    auto *E = dynamic_cast<TVelmMemoEditFrm *>(F);
+    EXPECT_NE(E, nullptr) << F->ClassName().toStdString();
+    return E;
+}
+
+// Records three steps (a default value, a click, a page) and a cancelled one on the form.
+void RecordThree(Recorder &T, TTestEditForm *F)
+{
+    F->ENume->SetText(QStringLiteral("Ion"));
+    F->SetActiveControl(F->ENume);
+    T.ChooseFromList(2);   // "Valoare implicita"
+    F->PressKey(VK_F8);
+    F->SetActiveControl(F->CActiv);
+    T.ChooseFromList(0);   // "...cancel..."
+    F->PressKey(VK_F8);
+    F->SetActiveControl(F->BSalveaza);
+    T.ChooseFromList(1);   // "Click"
+    F->PressKey(VK_F8);
+    F->Tabs->SetActivePage(F->PagDetalii);
+    F->SetActiveControl(F->Tabs);
+    T.ChooseFromList(1);   // "Pagina curenta"
+    F->PressKey(VK_F8);
+}
+
+TEST_F(Recorder, RecordsReviewsAndSavesATemplate)
+{
+    auto F = MakeForm();
+    F->Show();
+    H.OnModal([](TCustomForm *Form) {
+        TVelmMemoEditFrm *E = Editor(Form);
+        EXPECT_TRUE(E->BStart->Visible());
+        EXPECT_FALSE(E->BSave->Visible());
+        EXPECT_EQ(E->BOpen->Caption(), QStringLiteral("Wizzard=Default"));
+        E->BStart->Click();
+    });
+    F->PressKey(VK_F7);
+    ASSERT_TRUE(F->VL_RecordMODE);
+    EXPECT_TRUE(F->RecPanel->Visible());
+    EXPECT_EQ(F->RecPanel->Caption(), QStringLiteral("RecordMode: WIZZARD = Default;   Inregistreaza controlul cu < F8 >"));
+    SaveShot(F.get(), "dbeditform_recording.png");
+    RecordThree(*this, F.get());
+    ASSERT_EQ(F->AccelObj()->AccelColl.size(), 3);
+    TRecordObj *Edit = F->AccelObj()->AccelColl.at(0);
+    EXPECT_EQ(Edit->CtrlType, recEdit);
+    EXPECT_EQ(Edit->Value, QStringLiteral("Ion"));
+    EXPECT_TRUE(Edit->IsValueDefault);
+    EXPECT_FALSE(Edit->IsValueModify);
+    EXPECT_FALSE(F->AccelObj()->AccelColl.at(1)->IsValueModify) << "a plain click";
+
+    const QString File = Folder() + QStringLiteral("Default.FDS");
+    H.OnModal([&](TCustomForm *Form) {
+        TVelmMemoEditFrm *E = Editor(Form);
+        EXPECT_FALSE(QFile::exists(File)) << "nothing is written before the user saves";
+        EXPECT_FALSE(E->BStart->Visible());
+        EXPECT_EQ(Rows(E->CD, 0), (QStringList{"10", "20", "30"}));
+        EXPECT_EQ(Rows(E->CD, 3), (QStringList{"", "Salveaza", "Tabs"}));
+        EXPECT_EQ(Rows(E->CD, 4), (QStringList{"Ion", "", "PagDetalii"}));
+        SaveShot(E, "memoedit_after_recording.png");
+        E->BSave->Click();
+    });
+    F->PressKey(VK_F7);
+    EXPECT_FALSE(F->VL_RecordMODE);
+    EXPECT_FALSE(F->RecPanel->Visible());
+    ASSERT_TRUE(QFile::exists(File));
+    TFDMemTable T;
+    LoadTemplateTable(&T, File);
+    EXPECT_EQ(Rows(&T, 1), (QStringList{"ENume", "BSalveaza", "Tabs"}));
+    EXPECT_EQ(Rows(&T, 2), (QStringList{QString::number(recEdit), QString::number(recButton), QString::number(recTab)}));
+    EXPECT_EQ(Rows(&T, 5), (QStringList{"1", "0", "0"}));
+    EXPECT_EQ(Rows(&T, 6), (QStringList{"0", "0", "0"}));
+    F->Hide();
+}
+
+TEST_F(Recorder, F8WithoutAFocusedControlRecordsNothing)
+{
+    auto F = MakeForm();
+    F->Show();
+    H.OnModal([](TCustomForm *Form) { Editor(Form)->BStart->Click(); });
+    F->PressKey(VK_F7);
+    F->SetActiveControl(nullptr);
+    F->PressKey(VK_F8);
+    EXPECT_TRUE(F->AccelObj()->AccelColl.isEmpty());
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << "no list was shown";
+    H.OnModal([](TCustomForm *Form) { Form->SetModalResult(mrCancel); });
+    F->RestoreCaption();
+    F->Hide();
+}
+
+// "Renunt" after a recording asks first, and leaving that way writes nothing; an existing template
+// stays as it was.
+TEST_F(Recorder, RenuntDiscardsTheRecording)
+{
+    ForceDirectories(Folder());
+    const QString File = Folder() + QStringLiteral("Default.FDS");
+    {
+        QFile Old(File);
+        ASSERT_TRUE(Old.open(QIODevice::WriteOnly));
+    }
+    auto F = MakeForm();
+    F->Show();
+    F->AccelObj()->Table = new TFDMemTable(nullptr);
+    DefineTemplateTable(F->AccelObj()->Table, true);
+    F->VL_RecordMODE = true;
+    F->SetActiveControl(F->BSalveaza);
+    ChooseFromList(1);
+    F->PressKey(VK_F8);
+    InteractiveMode = true;
+    H.OnModal([&](TCustomForm *Form) {
+        TVelmMemoEditFrm *E = Editor(Form);
+        EXPECT_TRUE(E->Modificat);
+        H.OnModal([](TCustomForm *M) {   // the close question, answered No: the editor stays
+            auto *Msg = dynamic_cast<TMessageForm *>(M);
+            ASSERT_NE(Msg, nullptr);
+            EXPECT_TRUE(Msg->CurrentMess.contains(QStringLiteral("Renunti la modificarile facute")))
+                << Msg->CurrentMess.toStdString();
+            M->SetModalResult(mrNo);
+        });
+        bool CanClose = true;
+        E->VelmDBEditFormCloseQuery(E, CanClose);
+        EXPECT_FALSE(CanClose);
+        H.OnModal([](TCustomForm *M) { M->SetModalResult(mrYes); });
+        E->BClose->Click();
+    });
+    F->PressKey(VK_F7);
+    EXPECT_FALSE(F->VL_RecordMODE);
+    EXPECT_EQ(QFileInfo(File).size(), 0) << "the old template file is untouched";
+    F->Hide();
+}
+
+TEST_F(Recorder, SaveAsTakesANameNeverAPath)
+{
+    auto F = MakeForm();
+    F->Show();
+    TFDMemTable Steps;
+    DefineTemplateTable(&Steps, true);
+    Steps.Append();
+    Steps.Fields()->Fields(0)->SetAsInteger(10);
+    Steps.Fields()->Fields(1)->SetAsString(QStringLiteral("BSalveaza"));
+    Steps.Post();
+    InteractiveMode = true;
+    auto Answer = [this](const QString &Name) {
+        H.OnModal([Name](TCustomForm *Form) {
+            TEdit *E = nullptr;
+            std::function<void(TWinControl *)> Find = [&](TWinControl *W) {
+                for (int I = 0; I < W->ControlCount() && !E; ++I) {
+                    E = dynamic_cast<TEdit *>(W->Controls(I));
+                    if (auto *C = dynamic_cast<TWinControl *>(W->Controls(I)); C && !E)
+                        Find(C);
+                }
+            };
+            Find(Form);
+            ASSERT_NE(E, nullptr);
+            E->SetText(Name);
+            Form->SetModalResult(mrOk);
+        });
+    };
+    QStringList Refused;
+    H.OnModal([&](TCustomForm *Form) {
+        TVelmMemoEditFrm *E = Editor(Form);
+        for (const char *Bad : {"../evil", "sub/x", "a\\b", ".."}) {
+            Answer(QString::fromLatin1(Bad));
+            H.OnModal([&](TCustomForm *M) {
+                Refused << dynamic_cast<TMessageForm *>(M)->CurrentMess;
+                M->SetModalResult(mrOk);
+            });
+            E->BSaveAs->Click();
+            EXPECT_EQ(E->FNAme, QStringLiteral("Default"));
+        }
+        Answer(QString());   // an empty name is "Default"
+        E->BSaveAs->Click();
+        Answer(QStringLiteral("Client nou"));
+        E->BSaveAs->Click();
+        EXPECT_FALSE(E->Modificat);
+        EXPECT_EQ(E->BOpen->Caption(), QStringLiteral("Wizzard=Client nou"));
+        E->BClose->Click();   // nothing unsaved: no question
+    });
+    QString Path = Folder(), Name = QStringLiteral("Default");
+    TVelmMemoEditFrm::Execute(false, Path, Name, &Steps);
+    EXPECT_EQ(Name, QStringLiteral("Client nou"));
+    ASSERT_EQ(Refused.size(), 4);
+    EXPECT_EQ(Refused.value(0), Format(MLCtrl32->mlNumeSablonInvalidS->Text(), {QStringLiteral("../evil")}));
+    EXPECT_TRUE(QFile::exists(Folder() + QStringLiteral("Default.FDS")));
+    EXPECT_TRUE(QFile::exists(Folder() + QStringLiteral("Client nou.FDS")));
+    EXPECT_EQ(ReadIniStringDef(QStringLiteral("TEMPLATE"), QStringLiteral("NAME"), QString(), Folder() + QStringLiteral("Wizzard.ini")),
+              QStringLiteral("Client nou"));
+    QStringList Everything;
+    for (const QFileInfo &I : QDir(Dir.path()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+        Everything << I.fileName();
+    EXPECT_FALSE(Everything.contains(QStringLiteral("evil.FDS")));
+    EXPECT_FALSE(QFile::exists(Dir.path() + QStringLiteral("/Accel/evil.FDS")));
+    F->Hide();
+}
+
+TEST_F(Recorder, OpenPicksATemplateOfTheFormAndMarksToggle)
+{
+    ForceDirectories(Folder());
+    auto Make = [&](const char *Name, const char *Ctrl) {
+        TFDMemTable T;
+        DefineTemplateTable(&T, false);
+        T.Append();
+        T.Fields()->Fields(0)->SetAsInteger(10);
+        T.Fields()->Fields(1)->SetAsString(QString::fromLatin1(Ctrl));
+        T.Fields()->Fields(5)->SetAsInteger(0);
+        T.Post();
+        T.SaveToFile(Folder() + QString::fromLatin1(Name));
+    };
+    QString Path = Folder(), Name = QStringLiteral("Default");
+    H.OnModal([](TCustomForm *Form) {
+        TVelmMemoEditFrm *E = Editor(Form);
+        E->BOpenClick(E);   // no template: nothing
+        EXPECT_EQ(E->FNAme, QStringLiteral("Default"));
+        Form->SetModalResult(mrCancel);
+    });
+    TVelmMemoEditFrm::Execute(true, Path, Name);
+    Make("Unu.FDS", "ENume");
+    H.OnModal([](TCustomForm *Form) {
+        TVelmMemoEditFrm *E = Editor(Form);
+        E->BOpenClick(E);   // exactly one: taken without a list
+        EXPECT_EQ(E->FNAme, QStringLiteral("Unu"));
+        EXPECT_EQ(E->BOpen->Caption(), QStringLiteral("Wizzard=Unu"));
+        EXPECT_EQ(Rows(E->CD, 1), QStringList{"ENume"});
+        // a mark toggles and comes back
+        E->Grid->SetSelectedIndex(5);
+        E->GridEditButtonClick(E->Grid);
+        EXPECT_EQ(E->CD->FieldByName(QStringLiteral("IsDefault"))->AsInteger(), 1);
+        E->GridEditButtonClick(E->Grid);
+        EXPECT_EQ(E->CD->FieldByName(QStringLiteral("IsDefault"))->AsInteger(), 0);
+        Form->SetModalResult(mrCancel);
+    });
+    TVelmMemoEditFrm::Execute(true, Path, Name);
+    EXPECT_EQ(Name, QStringLiteral("Unu"));
+    Make("Doi.FDS", "CActiv");
+    Make("Trei.v2.FDS", "RTip");
+    H.OnModal([this](TCustomForm *Form) {
+        TVelmMemoEditFrm *E = Editor(Form);
+        QStringList Listed;
+        H.OnModal([&](TCustomForm *L) {
+            auto *List = dynamic_cast<TListBox *>(L->FindComponent(QStringLiteral("List")));
+            for (int I = 0; I < List->Items()->Count(); ++I)
+                Listed << List->Items()->Strings(I);
+            EXPECT_EQ(List->ItemIndex(), Listed.indexOf(QStringLiteral("Unu")));
+            List->SetItemIndex(Listed.indexOf(QStringLiteral("Trei")));
+            L->SetModalResult(mrOk);
+        });
+        E->BOpenClick(E);
+        EXPECT_EQ(Listed, (QStringList{"Doi", "Trei", "Unu"}));
+        EXPECT_EQ(E->FNAme, QStringLiteral("Unu")) << "Trei.FDS does not exist: nothing opens";
+        Form->SetModalResult(mrCancel);
+    });
+    TVelmMemoEditFrm::Execute(true, Path, Name);
+}
+
+}  // namespace
+
+namespace {
+
+// A template written as the editor writes them: one row per step.
+void WriteTemplate(const QString &File, const QList<QStringList> &Steps)
+{
+    TFDMemTable T;
+    DefineTemplateTable(&T, false);
+    int Order = 10;
+    for (const QStringList &S : Steps) {
+        T.Append();
+        T.Fields()->Fields(0)->SetAsInteger(Order);
+        Order += 10;
+        for (int I = 0; I < 6; ++I)
+            T.Fields()->Fields(I + 1)->SetAsString(S.value(I));
+        T.Post();
+    }
+    T.SaveToFile(File);
+}
+
+// The panel borrows the step's control with its recorded value put in, gives it back after the
+// step, and "Inapoi" on the first step shows it again; clicks and pages need no panel.
+TEST_F(Recorder, PlaybackBorrowsTheControlAndGivesItBack)
+{
+    ForceDirectories(Folder());
+    WriteTemplate(Folder() + QStringLiteral("Default.FDS"),
+                  {{"ENume", QString::number(recEdit), "Numele clientului", "Maria", "1", "1"},
+                   {"Lipsa", QString::number(recEdit), "", "", "0", "1"},
+                   {"Tabs", QString::number(recTab), "Tabs", "PagDetalii", "0", "0"},
+                   {"BSalveaza", QString::number(recButton), "Salveaza", "", "0", "0"}});
+    auto F = MakeForm();
+    F->Show();
+    int Clicks = 0;
+    F->BSalveaza->OnClick = [&](TObject *) { ++Clicks; };
+    TWinControl *const Home = F->ENume->Parent();
+    const QRect Place = F->ENume->BoundsRect();
+    int Shown = 0;
+    auto Step = [&](TModalResult Result) {
+        H.OnModal([&, Result](TCustomForm *Form) {
+            auto *P = dynamic_cast<TVelmAccelPanelFrm *>(Form);
+            ASSERT_NE(P, nullptr);
+            ++Shown;
+            EXPECT_EQ(F->ENume->Parent(), P->PData);
+            EXPECT_EQ(F->ENume->Text(), QStringLiteral("Maria"));
+            EXPECT_EQ(P->PData->Color(), TVelmAccelPanelFrm::FilledColor);
+            EXPECT_EQ(P->BLabel->Caption(), QStringLiteral("Numele clientului"));
+            EXPECT_GE(P->Width(), 500);
+            EXPECT_GE(P->Height(), 200);
+            EXPECT_GE(F->ENume->Left(), 5);
+            EXPECT_EQ(F->Tabs->ActivePage(), F->PagGeneral) << "steps play in order";
+            if (Shown == 1)
+                SaveShot(P, "accelpanel_step.png");
+            Form->SetModalResult(Result);
+        });
+    };
+    Step(mrRetry);   // "Inapoi" on the first step: the first step again
+    Step(mrOk);
+    F->PressKey(VK_F8);
+    EXPECT_EQ(Shown, 2);
+    EXPECT_EQ(F->ENume->Parent(), Home);
+    EXPECT_EQ(F->ENume->BoundsRect(), Place);
+    EXPECT_EQ(F->Tabs->ActivePage(), F->PagDetalii);
+    EXPECT_EQ(Clicks, 1);
+    EXPECT_FALSE(F->VL_PlayMODE);
+    EXPECT_FALSE(F->RecPanel->Visible());
+    EXPECT_EQ(F->AccelObj()->AccelColl.at(1)->CtrlType, recNone) << "a step whose control is gone is skipped";
+    F->Hide();
+}
+
+TEST_F(Recorder, StopEndsThePlayback)
+{
+    ForceDirectories(Folder());
+    WriteTemplate(Folder() + QStringLiteral("Default.FDS"),
+                  {{"ENume", QString::number(recEdit), "", "", "0", "1"},
+                   {"Tabs", QString::number(recTab), "Tabs", "PagDetalii", "0", "0"}});
+    auto F = MakeForm();
+    F->Show();
+    H.OnModal([](TCustomForm *Form) {
+        auto *P = dynamic_cast<TVelmAccelPanelFrm *>(Form);
+        ASSERT_NE(P, nullptr);
+        EXPECT_EQ(P->PData->Color(), TVelmAccelPanelFrm::PendingColor);
+        P->BStop->Click();
+    });
+    F->PressKey(VK_F8);
+    EXPECT_EQ(F->Tabs->ActivePage(), F->PagGeneral) << "no step after Stop";
+    EXPECT_FALSE(F->VL_PlayMODE);
+    F->Hide();
+}
+
+TEST_F(Recorder, NoTemplateNoPlay)
+{
+    auto F = MakeForm();
+    F->Show();
+    F->PressKey(VK_F8);
+    EXPECT_FALSE(F->VL_PlayMODE);
+    EXPECT_FALSE(F->RecPanel->Visible());
+    // a damaged template file is no template either
+    ForceDirectories(Folder());
+    QFile Bad(Folder() + QStringLiteral("Default.FDS"));
+    ASSERT_TRUE(Bad.open(QIODevice::WriteOnly));
+    Bad.write("not a table");
+    Bad.close();
+    EXPECT_FALSE(F->AccelObj()->Load());
+    EXPECT_EQ(F->AccelObj()->Table, nullptr);
+    F->Hide();
+}
+
+}  // namespace
+
+namespace {
+
+// An error message shown while a step plays ends the playback after that step.
+TEST_F(Recorder, AnErrorMessageEndsThePlayback)
+{
+    ForceDirectories(Folder());
+    WriteTemplate(Folder() + QStringLiteral("Default.FDS"),
+                  {{"BSalveaza", QString::number(recButton), "Salveaza", "", "0", "0"},
+                   {"Tabs", QString::number(recTab), "Tabs", "PagDetalii", "0", "0"}});
+    auto F = MakeForm();
+    F->Show();
+    F->SetFocus();
+    TTestHarness::WaitFor([&] { return Screen->ActiveForm() == F.get(); }, 2000);
+    ASSERT_EQ(Screen->ActiveForm(), F.get());
+    InteractiveMode = true;
+    F->BSalveaza->OnClick = [](TObject *) {
+        VelmMessageDlg(QStringLiteral("Partenerul este obligatoriu"), QString(), mtError, TMsgDlgButtons{mbOK}, mbOK, 0);
+    };
+    H.OnModal([](TCustomForm *M) { M->SetModalResult(mrOk); });
+    F->PressKey(VK_F8);
+    EXPECT_FALSE(F->VL_PlayMODE);
+    EXPECT_EQ(F->Tabs->ActivePage(), F->PagGeneral) << "no step after the error";
+    F->Hide();
+}
+
+}  // namespace

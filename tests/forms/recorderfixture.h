@@ -1,0 +1,172 @@
+#pragma once
+// A data-entry form built in code (an edit, a check box, a radio group, a tab control of two pages
+// and a save button) in a folder of the test's own that is both the program's folder and the
+// layout folder, with the units the form, its recorder and its editor stand on started.
+#include "controls/VelmActives.h"
+#include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
+#include "controls/VelmTabCtrl32.h"
+#include "core/TexteCtrl32.h"
+#include "core/VelmDBCtrl32Global.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
+#include "core/VelmPersistent.h"
+#include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBNavigatorToolBar.h"
+#include "forms/VelmAccelPanel.h"
+#include "forms/VelmDBEditForm.h"
+#include "forms/VelmMemoEdit.h"
+#include "forms/VelmMessage.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "forms/VelmWindows.h"
+#include "platform/vcl/Messages.h"
+#include "platform/db/DBClasses.h"
+#include "platform/db/FDMemTable.h"
+#include "platform/rtl/Files.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+#include "tests/common/testenv.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class TTestEditForm : public TVelmDBEditForm {
+public:
+    using TVelmDBEditForm::TVelmDBEditForm;
+    using TVelmDBEditForm::DoClose;
+    using TVelmDBEditForm::KeyDown;
+    TVelmActiveEdit *ENume = nullptr;
+    TVelmActiveCheckBox *CActiv = nullptr;
+    TVelmRadioGroup *RTip = nullptr;
+    TVelmTabCtrl32 *Tabs = nullptr;
+    TTabSheet *PagGeneral = nullptr, *PagDetalii = nullptr;
+    TVelmGlassButton *BSalveaza = nullptr;
+    TPanel *PInfo = nullptr;
+
+    void Build()
+    {
+        SetName(QStringLiteral("FrmClient"));
+        SetCaption(QStringLiteral("Factură nr. 12 (test)"));
+        SetBorderStyle(bsSizeable);
+        SetDynamicWidth(true);
+        SetBounds(100, 80, 520, 330);
+        SetColor(0xC8D0D4);
+        CreateTitleParts();
+        Tabs = new TVelmTabCtrl32(this);
+        Tabs->SetName(QStringLiteral("Tabs"));
+        Tabs->SetParent(this);
+        Tabs->SetBounds(10, 40, 490, 190);
+        Tabs->SetMiddleColor(0xE0E0E0);
+        PagGeneral = new TTabSheet(this);
+        PagGeneral->SetName(QStringLiteral("PagGeneral"));
+        PagGeneral->SetCaption(QStringLiteral("General"));
+        PagGeneral->SetPageControl(Tabs);
+        PagDetalii = new TTabSheet(this);
+        PagDetalii->SetName(QStringLiteral("PagDetalii"));
+        PagDetalii->SetCaption(QStringLiteral("Detalii"));
+        PagDetalii->SetPageControl(Tabs);
+        Tabs->SetActivePage(PagGeneral);
+        ENume = new TVelmActiveEdit(this);
+        ENume->SetName(QStringLiteral("ENume"));
+        ENume->SetParent(PagGeneral);
+        ENume->SetBounds(10, 10, 200, 21);
+        CActiv = new TVelmActiveCheckBox(this);
+        CActiv->SetName(QStringLiteral("CActiv"));
+        CActiv->SetCaption(QStringLiteral("Activ"));
+        CActiv->SetParent(PagGeneral);
+        CActiv->SetBounds(10, 40, 120, 20);
+        RTip = new TVelmRadioGroup(this);
+        RTip->SetName(QStringLiteral("RTip"));
+        RTip->SetCaption(QStringLiteral("Tip"));
+        RTip->SetParent(PagDetalii);
+        RTip->SetBounds(10, 10, 200, 80);
+        RTip->Items()->Add(QStringLiteral("Persoana"));
+        RTip->Items()->Add(QStringLiteral("Firma"));
+        PInfo = new TPanel(this);
+        PInfo->SetName(QStringLiteral("PInfo"));
+        PInfo->SetParent(this);
+        PInfo->SetBounds(10, 240, 300, 30);
+        PInfo->SetCaption(QStringLiteral("Informatii"));
+        BSalveaza = new TVelmGlassButton(this);
+        BSalveaza->SetName(QStringLiteral("BSalveaza"));
+        BSalveaza->SetParent(this);
+        BSalveaza->SetBounds(400, 240, 100, 34);
+        BSalveaza->SetCaption(QStringLiteral("&Salveaza"));
+    }
+    void SetWriter(IVelmWriter *W) { CurrentWriter = W; }
+    void PressKey(uint16_t Key)
+    {
+        uint16_t K = Key;
+        KeyDown(K, {});
+    }
+};
+
+class RecorderTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        OverrideExeDir(Dir.path());
+        ConfigFolder = Dir.path() + u'/';
+        InitializeVelmMultiLangDlg();
+        InitializeTexteCtrl32();
+        InitializeVelmPersistent();
+        InitializeVelmDBGrids();
+        RegisterDataClasses();
+        InitializeVelmDBDataSource();
+        InitializeVelmDBEditForm();
+        InitializeVelmImageSource();
+    }
+    void TearDown() override
+    {
+        Application->ModalHook = nullptr;
+        InteractiveMode = false;
+        HideModeActive = false;
+        HideModeForm = nullptr;
+        TestareMode = false;
+        FinalizeVelmImageSource();
+        FinalizeVelmPersistent();
+        FinalizeTexteCtrl32();
+        FinalizeVelmMultiLangDlg();
+        ConfigFolder.clear();
+        OverrideExeDir({});
+        EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();
+    }
+    std::unique_ptr<TTestEditForm> MakeForm()
+    {
+        std::unique_ptr<TTestEditForm> F(CreateNew<TTestEditForm>(nullptr));
+        F->Build();
+        return F;
+    }
+    QString Folder() const { return Dir.path() + QStringLiteral("/Accel/FrmClient_Facturnrtest/"); }
+    // Answers the next modal list with item Index.
+    void ChooseFromList(int Index)
+    {
+        H.OnModal([Index](TCustomForm *F) {
+            auto *L = dynamic_cast<TListBox *>(F->FindComponent(QStringLiteral("List")));
+            ASSERT_NE(L, nullptr) << F->ClassName().toStdString();
+            L->SetItemIndex(Index);
+            F->SetModalResult(mrOk);
+        });
+    }
+    static void SaveShot(TControl *C, const char *Name)
+    {
+        const QImage Img = TTestHarness::Grab(C);
+        EXPECT_FALSE(Img.isNull());
+        Img.save(vltest::outputDir(QStringLiteral("forms")) + u'/' + QString::fromLatin1(Name));
+    }
+    static QStringList Rows(TDataSet *T, int Field)
+    {
+        QStringList R;
+        for (T->First(); !T->Eof(); T->Next())
+            R << T->Fields()->Fields(Field)->AsString();
+        return R;
+    }
+
+    TTestHarness H;
+    QTemporaryDir Dir;
+};
