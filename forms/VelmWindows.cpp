@@ -1,5 +1,6 @@
 #include "forms/VelmWindows.h"
 
+#include "controls/VelmActionMainMenu.h"
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
@@ -26,6 +27,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ActnMan.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -71,6 +73,14 @@ void DrawGraphic(TCanvas *Canvas, int X, int Y, const QString &Name)
 }
 
 TDesignObj *ThemeOf(TVelmModuleKind Kind) { return DesignObjects[Kind]; }
+
+QString WithoutFirstAmp(QString S)
+{
+    const int i = S.indexOf(u'&');
+    if (i >= 0)
+        S.remove(i, 1);
+    return S;
+}
 
 // ---- the shortcut filter ----------------------------------------------------------------------------
 
@@ -1332,8 +1342,36 @@ void TVelmMainWnd::ApplyDesign()
     }
     if (Application)
         Application->SetHintColor(0xD0CDB3);
-    // the menu tab control's face and the docked menu tree come with the menu tab control and the tool
-    // forms; a window without them (the installer's) has nothing more to colour
+    // The menu tab control's face comes with the tab controls; a window without one (the installer's)
+    // has nothing more to colour there.
+    if (FBMenu && !MenuTreeHolder) {
+        if (ImageSource)
+            if (TPicture *P = ImageSource->GrafSource()->PictureOf(QStringLiteral("Image2")); P && P->Graphic()) {
+                TBitmap B(P->Width(), P->Height());
+                B.Canvas()->Draw(0, 0, P->Graphic());
+                FBMenu->SetGlyph(&B);
+            }
+        FBMenu->OnClick = [this](TObject *S) { BMenuClick(S); };
+        // a tall screen keeps the classic menu
+        if (Screen && Screen->Width() > 0 && double(Screen->Height()) / Screen->Width() > 0.7) {
+            FBMenu->SetDown(false);
+        } else {
+            const int Bit = FKind == mListe ? 16 : 32;
+            FBMenu->SetDown(OptObj && (OptObj->SpeedOn & Bit));
+            BMenuClick(FBMenu);
+            if (OptObj && !(OptObj->SpeedOn & 64)) {
+                MsgAutoClose = false;
+                MsgAutoCloseTicks = 0;
+                VelmMessageDlg(QStringLiteral("Meniul este afisat vertical in stanga!##Daca doresti sa lucrezi in vechiul "
+                                              "stil, apasa butonul MENU aflat in coltul din stanga/sus!##Bifeaza ") +
+                                   u'"' + QStringLiteral("Nu mai afisa acest mesaj") + u'"' +
+                                   QStringLiteral(" daca aceasta informatie nu mai este necesara."),
+                               QString(), mtWarning, {mbOK}, mbOK, 0);
+                if (LastAnswerRemembered)
+                    OptObj->SpeedOn |= 64;
+            }
+        }
+    }
     FWhatToNCPaint = ncpAll;
     DrawFrame();
     Invalidate();
@@ -1524,6 +1562,117 @@ void TVelmMainWnd::TranslateOne(TComponent *C)
         A->SetCaption(R->ReadValue(N, 1, A->Caption()));
     else if (auto *S = dynamic_cast<TTabSheet *>(C))
         S->SetCaption(R->ReadValue(N, 1, S->Caption()));
+    else if (auto *AM = dynamic_cast<TActionManager *>(C)) {
+        auto item = [&](TActionClientItem *I) {
+            const QString O = MenuOrigItems->Values(QString::number(quintptr(I)));
+            I->SetCaption(R->ReadValue(QStringLiteral("Item.") + O, 1, O));
+        };
+        for (int b = 0; b < AM->ActionBars()->Count(); ++b) {
+            TActionClients *Items = AM->ActionBars()->ActionBars(b)->Items();
+            for (int i = 0; i < Items->Count(); ++i) {
+                TActionClientItem *I = Items->ActionClients(i);
+                item(I);
+                for (int k = 0; k < I->Items()->Count(); ++k) {
+                    TActionClientItem *Sub = I->Items()->ActionClients(k);
+                    // an item that shows its action's caption follows the action's translation
+                    auto *A = dynamic_cast<TCustomAction *>(Sub->Action());
+                    if (A && WithoutFirstAmp(A->Caption()) == WithoutFirstAmp(Sub->Caption()))
+                        continue;
+                    item(Sub);
+                }
+            }
+        }
+    }
+}
+
+QString TVelmMainWnd::MenuPageCaption(int i) const { return QStringLiteral("Page ") + QString::number(i); }
+
+void TVelmMainWnd::MakeMenuTree(TObject *Sender)
+{
+    auto *Tree = dynamic_cast<TTreeView *>(Sender);
+    if (!Tree || !MainActionManager)
+        return;
+    int Nodes = 0;
+    TTreeNode *First = nullptr;
+    std::function<void(TTreeNode *, TActionClients *)> subs = [&](TTreeNode *Parent, TActionClients *Items) {
+        for (int k = 0; k < Items->Count(); ++k) {
+            TActionClientItem *I = Items->ActionClients(k);
+            if (!I->Visible() || I->Caption() == QLatin1String("-"))
+                continue;
+            TTreeNode *N = Tree->Items()->AddChildObject(Parent, WithoutFirstAmp(I->Caption()), I->Action());
+            ++Nodes;
+            subs(N, I->Items());
+        }
+    };
+    for (int b = 0; b < MainActionManager->ActionBars()->Count(); ++b) {
+        TTreeNode *Root = Tree->Items()->AddChild(nullptr, MenuPageCaption(b).toUpper());
+        ++Nodes;
+        if (!First)
+            First = Root;
+        TActionClients *Items = MainActionManager->ActionBars()->ActionBars(b)->Items();
+        for (int i = 0; i < Items->Count(); ++i) {
+            TTreeNode *N = Tree->Items()->AddChild(Root, WithoutFirstAmp(Items->ActionClients(i)->Caption()));
+            ++Nodes;
+            subs(N, Items->ActionClients(i)->Items());
+        }
+    }
+    if (First) {
+        Tree->SetTopItem(First);
+        Tree->SetSelected(First);
+    }
+    TraceMessage(QStringLiteral("MakeMenuTree Out:"), QString::number(Nodes));
+}
+
+void TVelmMainWnd::MakeMenuTreeLexicon(TObject *Sender)
+{
+    auto *Tree = dynamic_cast<TTreeView *>(Sender);
+    if (!Tree || !MainActionManager)
+        return;
+    std::function<void(TTreeNode *, TActionClients *)> subs = [&](TTreeNode *Parent, TActionClients *Items) {
+        for (int k = 0; k < Items->Count(); ++k) {
+            TActionClientItem *I = Items->ActionClients(k);
+            if (I->Caption().isEmpty() || I->Caption() == QLatin1String("-"))
+                continue;
+            auto *A = dynamic_cast<TCustomAction *>(I->Action());
+            TTreeNode *N = Parent;
+            // in translation editing an item that shows its action's caption is edited through the action
+            if (!(TranslationEditMode && A && WithoutFirstAmp(A->Caption()) == WithoutFirstAmp(I->Caption())))
+                N = Tree->Items()->AddChildObject(Parent, WithoutFirstAmp(I->Caption()), I);
+            subs(N, I->Items());
+        }
+    };
+    for (int b = 0; b < MainActionManager->ActionBars()->Count(); ++b) {
+        TTreeNode *Root = Tree->Items()->AddChild(nullptr, MenuPageCaption(b));
+        TActionClients *Items = MainActionManager->ActionBars()->ActionBars(b)->Items();
+        for (int i = 0; i < Items->Count(); ++i) {
+            TTreeNode *N = Tree->Items()->AddChildObject(Root, WithoutFirstAmp(Items->ActionClients(i)->Caption()),
+                                                         Items->ActionClients(i));
+            subs(N, Items->ActionClients(i)->Items());
+        }
+    }
+}
+
+void TVelmMainWnd::MakeNice(TVelmActionMainMenuBar *ActionBar, TFontStyles FStyle)
+{
+    if (!ActionBar)
+        return;
+    TDesignObj *Theme = ThemeOf(ActionBar->Kind);
+    if (!Theme)
+        return;
+    ActionBar->SetVerticalMargin(-1);
+    ActionBar->Font()->SetName(Theme->MainMenuFontName);
+    ActionBar->Font()->SetSize(Theme->MainMenuFontSIZE);
+    ActionBar->Font()->SetStyle(FStyle);
+    TCustomActionBarColorMap *Map = ActionBar->ColorMap();
+    Map->SetColor(Theme->EndTabColor);
+    ActionBar->SetColor(Theme->EndTabColor);
+    ActionBar->OldColor = Theme->EndTabColor;
+    Map->SetBtnSelectedFont(Theme->MainMenuSelFontColor);
+    Map->SetFontColor(Theme->MainMenuFontColor);
+    Map->SetMenuColor(Theme->EndTabColor);
+    Map->SetDisabledFontShadow(Theme->SubMenuColor);
+    Map->SetSelectedFontColor(Theme->SubMenuSelFontColor);
+    Map->SetSelectedColor(Theme->SubMenuSelColor);
 }
 
 void TVelmMainWnd::SolveComponents(bool ButtonsTo, TComponent *aCompon)
@@ -1549,8 +1698,23 @@ void TVelmMainWnd::SolveComponents(bool ButtonsTo, TComponent *aCompon)
     for (int i = 0; i < ComponentCount(); ++i) {
         TComponent *C = Components(i);
         if (ButtonsTo)
-            if (auto *AM = dynamic_cast<TActionManager *>(C))
-                MainActionManager = AM;   // its menu items' captions come with the action menus' items
+            if (auto *AM = dynamic_cast<TActionManager *>(C)) {
+                MainActionManager = AM;
+                // the untranslated captions: the keys of the items' translations
+                auto record = [this](TActionClientItem *I) {
+                    MenuOrigItems->Add(QString::number(quintptr(I)) + u'=' + QString(I->Caption()).remove(u'&'));
+                };
+                for (int b = 0; b < AM->ActionBars()->Count(); ++b) {
+                    TActionClients *Items = AM->ActionBars()->ActionBars(b)->Items();
+                    for (int i = 0; i < Items->Count(); ++i) {
+                        TActionClientItem *I = Items->ActionClients(i);
+                        record(I);
+                        for (int k = 0; k < I->Items()->Count(); ++k)
+                            if (!I->Items()->ActionClients(k)->Action())
+                                record(I->Items()->ActionClients(k));
+                    }
+                }
+            }
         if (MultiLanguage)
             TranslateOne(C);
         if (ButtonsTo)

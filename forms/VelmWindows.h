@@ -225,7 +225,10 @@ class TVelmMainWnd : public TForm {
     void PaintBackground(TCanvas *Canvas);
     void BMenuClick(TObject *Sender);
     void InitMenuTree();
-    virtual void MakeMenuTree(TObject *) {}
+    // Fills the tree view (Sender) with the window's action menus: a group per bar, a node per item.
+    virtual void MakeMenuTree(TObject *Sender);
+    void MakeMenuTreeLexicon(TObject *Sender);
+    void MakeNice(TVelmActionMainMenuBar *ActionBar, TFontStyles FStyle);
     void EnableSpeedBtns(TPanel *Panel, bool Valid, bool Tip);
     void ArataBtnInactive(TPopupMenu *PopupAction);
     void AscundeBtnInactive(TPopupMenu *PopupAction);
@@ -335,6 +338,9 @@ protected:
 
 private:
     void TranslateOne(TComponent *C);
+    // The caption of menu page i: the menu tab control's pages come with the tab controls, until then
+    // "Page " and the number.
+    QString MenuPageCaption(int i) const;
     // One element of the hit test: cold, and hot with its code when P is in its screen rectangle.
     bool TestElement(bool &Hot, TItemBoundRect Ibr, LRESULT Code, uint16_t Bit, const QPoint &P, LRESULT &Result);
     // The union of the elements FWhatToNCPaint names, in window coordinates.

@@ -4,6 +4,7 @@
 // flush, and pictures of the title bar.
 #include "forms/VelmWindows.h"
 
+#include "controls/VelmActionMainMenu.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
@@ -21,9 +22,12 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/vcl/ActnMan.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
+#include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
 
 #include <QApplication>
@@ -614,4 +618,91 @@ TEST_F(MainWnd, PicturesOfTheTitleBar)
         EXPECT_EQ(W->FFirmaCB->ActiveLabel, "VELMORA DEMO SRL");
         std::exchange(W, nullptr)->Free();
     }
+}
+
+TEST_F(MainWnd, MenuItemsAreRecordedTranslatedAndListedInTheTree)
+{
+    vltest::MakeMultilang(Dir.path());
+    Make();
+    auto *AM = new TActionManager(W);
+    auto *Save = new TAction(W);
+    Save->SetName("ActSalvare");
+    Save->SetCaption("&Salvare");
+    Save->SetActionList(AM);
+    TActionClients *Bar = static_cast<TActionBarItem *>(AM->ActionBars()->Add())->Items();
+    TActionClientItem *File = Bar->AddItem();
+    File->SetCaption("&Fisier");
+    TActionClientItem *Open = File->Items()->AddItem();
+    Open->SetCaption("&Deschide");
+    File->Items()->AddItem()->SetCaption("-");
+    TActionClientItem *ViaAction = File->Items()->AddItem();
+    ViaAction->SetAction(Save);
+    TActionClientItem *Hidden = File->Items()->AddItem();
+    Hidden->SetCaption("Ascuns");
+    Hidden->SetVisible(false);
+    MultiLanguage = true;
+    CurrentLanguage = "EN";
+    W->GetButtons();
+    EXPECT_EQ(W->MainActionManager, AM);
+    EXPECT_EQ(W->MenuOrigItems->Values(QString::number(quintptr(File))), "Fisier") << "recorded without the mark";
+    EXPECT_EQ(W->MenuOrigItems->Values(QString::number(quintptr(Open))), "Deschide");
+    EXPECT_EQ(W->MenuOrigItems->IndexOfName(QString::number(quintptr(ViaAction))), -1) << "an item with an action";
+    EXPECT_EQ(File->Caption(), "File");
+    EXPECT_EQ(Open->Caption(), "Open item");
+    EXPECT_EQ(Save->Caption(), "Save");
+    EXPECT_EQ(ViaAction->Caption(), "Save") << "follows its action";
+    EXPECT_EQ(W->Button1->Caption(), "One");
+    MultiLanguage = false;
+    CurrentLanguage = "RO";
+
+    std::unique_ptr<TTreeView> Tree(new TTreeView(nullptr));
+    W->MakeMenuTree(Tree.get());
+    ASSERT_EQ(Tree->Items()->Count(), 4) << "page, File, Open item, Save; no separator, no hidden item";
+    TTreeNode *Root = Tree->Items()->Item(0);
+    EXPECT_EQ(Root->Text(), "PAGE 0");
+    EXPECT_EQ(Tree->Selected(), Root);
+    EXPECT_EQ(Tree->Items()->Item(1)->Text(), "File");
+    EXPECT_EQ(Tree->Items()->Item(3)->Text(), "Save");
+    EXPECT_EQ(Tree->Items()->Item(3)->Data(), Save);
+
+    // for the translation editor: the item that shows its action's caption is edited through the action
+    TranslationEditMode = true;
+    std::unique_ptr<TTreeView> Lex(new TTreeView(nullptr));
+    W->MakeMenuTreeLexicon(Lex.get());
+    TranslationEditMode = false;
+    QStringList Texts;
+    for (int i = 0; i < Lex->Items()->Count(); ++i)
+        Texts << Lex->Items()->Item(i)->Text();
+    EXPECT_EQ(Texts, (QStringList{"Page 0", "File", "Open item", "Ascuns"}));
+    EXPECT_EQ(Lex->Items()->Item(2)->Data(), Open);
+}
+
+TEST_F(MainWnd, ThemeOfTheMenuBarsAndTheMenuButtonOnATallScreen)
+{
+    Make();
+    auto *Bar = new TVelmActionMainMenuBar(W);
+    W->MakeNice(Bar, {fsBold});
+    TDesignObj *T = DesignObjects[Bar->Kind];
+    EXPECT_EQ(Bar->ColorMap()->MenuColor(), T->EndTabColor);
+    EXPECT_EQ(Bar->ColorMap()->SelectedColor(), T->SubMenuSelColor);
+    EXPECT_EQ(Bar->OldColor, T->EndTabColor);
+    EXPECT_TRUE(Bar->Font()->Style().Contains(fsBold));
+
+    auto *B = new TVelmNiceSpeedButton(W);
+    B->SetParent(W);
+    B->SetGroupIndex(1);
+    B->SetAllowAllUp(true);
+    B->SetDown(true);
+    W->FBMenu = B;
+    TOptObj Opt;
+    TOptObj *Saved = OptObj;
+    OptObj = &Opt;
+    Opt.SpeedOn = 32;
+    ASSERT_GT(double(Screen->Height()) / Screen->Width(), 0.7) << "the offscreen screen is tall";
+    W->ApplyDesign();
+    EXPECT_FALSE(B->Down()) << "a tall screen keeps the classic menu";
+    EXPECT_EQ(Opt.SpeedOn, 32) << "and shows no notice";
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+    EXPECT_FALSE(B->Glyph()->Empty());
+    OptObj = Saved;
 }
