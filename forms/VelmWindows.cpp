@@ -44,6 +44,8 @@ int FirmaLabelSpace = 35, LunaLabelSpace = 65, MainTitleBarHeight = 41, MainMarg
     ModulWidth = 110, ComboHeight = 28;
 std::unique_ptr<TStringList> TestScriptLines;
 std::unique_ptr<TStringList> TestScriptForms;
+bool DeveloperMode = false;
+QString PGActionPrefix = QStringLiteral("???.");
 
 namespace {
 
@@ -1758,6 +1760,49 @@ QString TVelmMainWnd::GetCaptionFromAction(TObject *Sender, const QString &DefCa
     if (auto *M = dynamic_cast<TMenuItem *>(Sender))
         return M->Caption();
     return DefCaption;
+}
+
+void TVelmMainWnd::RezolvaActiuniPG()
+{
+    if (!DeveloperMode || !MainActionManager)
+        return;
+    for (int i = 0; i < MainActionManager->ActionCount(); ++i) {
+        auto *A = dynamic_cast<TCustomAction *>(MainActionManager->Actions(i));
+        if (!A)
+            continue;
+        A->SetEnabled(true);
+        QString C = A->Caption();
+        if (const int p = C.indexOf(QStringLiteral("...")); p >= 0)
+            C.truncate(p);
+        if (const int p = C.indexOf(u'.'); p >= 0)
+            C.remove(0, p + 1);
+        A->SetCaption(PGActionPrefix + C);
+    }
+    QString F = PGActionsFolder;
+    if (!F.endsWith(u'/') && !F.endsWith(u'\\'))
+        F += u'/';
+    F += QStringLiteral("PGActions") + (FKind == mListe ? QStringLiteral("LST") : QString()) + QStringLiteral(".txt");
+    if (!FileExists(F))
+        return;
+    TStringList Lines;
+    Lines.LoadFromFile(F);
+    for (int i = 0; i < Lines.Count(); ++i) {
+        const QString L = Lines[i];
+        const int Open = L.indexOf(u'['), Close = L.indexOf(u']');
+        if (Open < 0 || Close < Open)
+            continue;   // not a state line
+        const QString Id = L.mid(Open + 1, Close - Open - 1);
+        TAction *A = nullptr;
+        if (FKind == mListe) {
+            bool Ok = false;
+            const int Tag = Id.toInt(&Ok);
+            A = Ok ? GetActionByTag(Tag) : nullptr;
+        } else {
+            A = GetActionByName(Id);
+        }
+        if (A)
+            A->SetCaption(L.left(Open) + A->Caption().mid(PGActionPrefix.size()) + L.mid(Close + 1));
+    }
 }
 
 VL_BEGIN_CLASS(TVelmMainWnd, TForm)

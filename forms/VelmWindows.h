@@ -59,6 +59,9 @@ extern int FirmaLabelSpace, LunaLabelSpace, MainTitleBarHeight, MainMarginWidth,
 // lines and forms while generating.
 extern std::unique_ptr<TStringList> TestScriptLines;
 extern std::unique_ptr<TStringList> TestScriptForms;
+// A developer's run: RezolvaActiuniPG marks the actions with their porting state behind this prefix.
+extern bool DeveloperMode;
+extern QString PGActionPrefix;
 
 // A combo of the title bar: a caption label ("Firma: ") and a value, with a drop-down mark.
 class TVelmTitleBarCombo : public TObject {
@@ -238,6 +241,9 @@ class TVelmMainWnd : public TForm {
     void GetButtons();
     void ResetLang();
     QString GetCaptionFromAction(TObject *Sender, const QString &DefCaption) const;
+    // Developer aid: every action enabled and captioned PGActionPrefix and its name, then the state
+    // lines of "PGActions[LST].txt" in PGActionsFolder put around the captions of the actions they name.
+    void RezolvaActiuniPG();
     virtual void CustomTransalate() {}
 
     // ---- for derived windows

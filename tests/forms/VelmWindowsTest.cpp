@@ -706,3 +706,47 @@ TEST_F(MainWnd, ThemeOfTheMenuBarsAndTheMenuButtonOnATallScreen)
     EXPECT_FALSE(B->Glyph()->Empty());
     OptObj = Saved;
 }
+
+namespace {
+// A window that finds its actions by name, as the suite's main windows do.
+class TNamedActionsWnd : public TTestMainWnd {
+    VL_CLASS(TNamedActionsWnd)
+    using TTestMainWnd::TTestMainWnd;
+    TAction *GetActionByName(const QString &Name) override { return dynamic_cast<TAction *>(FindComponent(Name)); }
+};
+}  // namespace
+
+VL_BEGIN_CLASS(TNamedActionsWnd, TTestMainWnd)
+VL_END_CLASS
+
+TEST_F(MainWnd, DeveloperRunMarksTheActionsWithTheirPortingState)
+{
+    W = CreateNew<TNamedActionsWnd>(Application);
+    auto *AM = new TActionManager(W);
+    auto mk = [&](const char *Name, const char *Caption) {
+        auto *A = new TAction(W);
+        A->SetName(Name);
+        A->SetCaption(Caption);
+        A->SetEnabled(false);
+        A->SetActionList(AM);
+        return A;
+    };
+    TAction *Fact = mk("ActFacturi", "12. Facturi...");
+    TAction *Plati = mk("ActPlati", "Plati");
+    W->MainActionManager = AM;
+    W->RezolvaActiuniPG();
+    EXPECT_EQ(Fact->Caption(), "12. Facturi...") << "only in a developer's run";
+    DeveloperMode = true;
+    PGActionsFolder = Dir.path();
+    {
+        QFile F(Dir.filePath("PGActions.txt"));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write("OK [ActFacturi] gata\r\nno marker line\r\n[ActLipsa] x\r\n");
+    }
+    W->RezolvaActiuniPG();
+    DeveloperMode = false;
+    PGActionsFolder = QStringLiteral("Z:\\PostGre\\");
+    EXPECT_EQ(Fact->Caption(), "OK  Facturi gata");
+    EXPECT_TRUE(Fact->Enabled());
+    EXPECT_EQ(Plati->Caption(), "???.Plati");
+}
