@@ -912,6 +912,13 @@ void TVelmMainWnd::WMGetMinMaxInfo(TMessage &Message)
 void TVelmMainWnd::BoundsChanged()
 {
     TForm::BoundsChanged();
+    // the lists' window moves and sizes the application's main window with it
+    if (FKind == mListe && Widget()->isVisible() && FActive && Application && Application->MainForm() &&
+        Application->MainForm() != this) {
+        TCustomForm *M = Application->MainForm();
+        if (M->Width() != Width() || M->Height() != Height() || M->Left() != Left() || M->Top() != Top())
+            M->SetBounds(Left(), Top(), Width(), Height());
+    }
     // dragged above the screen: the window takes the whole work area instead
     if (Top() < 0 && Widget()->isVisible() && WindowState() != wsMaximized) {
         SetWindowState(wsMaximized);

@@ -408,6 +408,39 @@ TEST_F(MainWnd, ButtonsKeepTheirStateAcrossDisable)
     W->Perform(WM_ENABLE, 1, 0);
     EXPECT_TRUE(W->Button1->Enabled());
     EXPECT_FALSE(W->Button2->Enabled()) << "its own state back";
+    W->SkipBotoane = true;
+    W->Perform(WM_ENABLE, 0, 0);
+    EXPECT_TRUE(W->Button1->Enabled()) << "left alone";
+}
+
+TEST_F(MainWnd, ADoubleClickSwallowsItsOwnPress)
+{
+    Make();
+    ShowActive();
+    int Presses = 0;
+    W->OnMouseDown = [&](TObject *, TMouseButton, TShiftState, int, int) { ++Presses; };
+    Mouse(QEvent::MouseButtonPress, {500, 300});
+    Mouse(QEvent::MouseButtonRelease, {500, 300}, Qt::NoButton);
+    EXPECT_EQ(Presses, 1);
+    W->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(499, 258));
+    EXPECT_EQ(Presses, 1) << "the press that comes with the double click";
+    EXPECT_FALSE(W->FDblClick);
+    Mouse(QEvent::MouseButtonPress, {500, 300});
+    EXPECT_EQ(Presses, 2) << "the next one is a press again";
+}
+
+TEST_F(MainWnd, TheListsWindowCarriesTheMainWindowAlong)
+{
+    std::unique_ptr<TForm> Main(CreateNew<TForm>(nullptr));
+    Main->SetBounds(0, 0, 300, 200);
+    TTestHarness::SetMainForm(Main.get());
+    Make(mListe);
+    W->Show();
+    W->SetFocus();
+    ASSERT_TRUE(TTestHarness::WaitFor([&] { return W->Active(); }));
+    W->SetBounds(120, 90, 900, 600);
+    EXPECT_EQ(Main->BoundsRect(), QRect(120, 90, 900, 600));
+    TTestHarness::SetMainForm(nullptr);
 }
 
 TEST_F(MainWnd, MenuButtonKeepsTheChoiceAndNeedsNoOptions)
