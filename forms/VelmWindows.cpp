@@ -1001,11 +1001,12 @@ void TVelmMainWnd::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 
 void TVelmMainWnd::Paint()
 {
-    TForm::Paint();
+    // the background first, as the window system erases before it paints
     if (PaintDC) {
         TCanvas C(PaintDC);
         PaintBackground(&C);
     }
+    TForm::Paint();
 }
 
 // ---- title-bar texts, clicks, block -----------------------------------------------------------------

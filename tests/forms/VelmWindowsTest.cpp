@@ -783,3 +783,30 @@ TEST_F(MainWnd, DeveloperRunMarksTheActionsWithTheirPortingState)
     EXPECT_TRUE(Fact->Enabled());
     EXPECT_EQ(Plati->Caption(), "???.Plati");
 }
+
+TEST_F(MainWnd, BackgroundGradientWithoutAFacePicture)
+{
+    TDesignObj *T = DesignObjects[mRestaurant];   // the kind without a face picture
+    const TColor S0 = T->StartBkColor, E0 = T->EndBkColor;
+    T->StartBkColor = 0x000000;
+    T->EndBkColor = 0x0000FF;
+    Make(mRestaurant);
+    ShowActive();
+    const QImage I = TTestHarness::Grab(W);
+    // black at the client's top to red at its bottom (597 rows; the bars cover the first and last 40)
+    const int H = W->ClientHeight();
+    for (int y : {100, 300, 500}) {
+        const QColor C = I.pixelColor(500, 42 + y);
+        EXPECT_NEAR(C.red(), 255 * y / H, 2) << y;
+        EXPECT_EQ(C.blue(), 0) << y;
+    }
+    // the strip holds the same rows for the controls that paint over the background
+    const QImage &Slice = W->MainSlice->Image();
+    ASSERT_EQ(Slice.width(), 60);
+    EXPECT_EQ(Slice.pixelColor(10, 300), I.pixelColor(500, 42 + 300));
+    T->StartBkColor = T->EndBkColor = 0x00FF00;
+    W->Repaint();
+    EXPECT_EQ(TTestHarness::Grab(W).pixelColor(500, 300), QColor(0, 255, 0)) << "equal colours: one fill";
+    T->StartBkColor = S0;
+    T->EndBkColor = E0;
+}
