@@ -68,7 +68,6 @@ void TVelmButtonList::Forget(const TComponent *AButton)
 // ---- TCstParsingTokens
 
 TCstParsingTokens *CstParsingTokens = nullptr;
-QString PGActionsFolder = QStringLiteral("Z:\\PostGre\\");
 
 static QString TokenName(const QString &AItem, bool Mark)
 {

@@ -114,10 +114,6 @@ private:
 
 extern TCstParsingTokens *CstParsingTokens;   // the process-wide list
 
-// The shared status files' folder of the action-script utilities, which come with the data-entry
-// forms issue; only the folder is here so far.
-extern QString PGActionsFolder;
-
 // Unit initialisation and finalisation: the process-wide token list.
 void InitializeVelmCtrl32Global();
 void FinalizeVelmCtrl32Global();
