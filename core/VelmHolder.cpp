@@ -2,6 +2,7 @@
 
 #include "controls/VelmActives.h"
 #include "forms/VelmTitle.h"
+#include "forms/VelmWindows.h"
 #include "controls/VelmButtons.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -289,7 +290,7 @@ void TMsgHolder::BComponentsClick(TObject *)
         } else if (auto *p = dynamic_cast<TVelmDBStoredProc *>(c)) {
             line = QStringLiteral("Active component[StoredProc ") + c->ClassName() + u'=' + p->ProcName() + u']';
         } else if (auto *f = dynamic_cast<TCustomForm *>(c)) {
-            if (f == this || IsClassNamed(f, "TVelmMainWnd"))
+            if (f == this || dynamic_cast<TVelmMainWnd *>(f))
                 continue;
             line = QStringLiteral("Active component[Form ") + c->ClassName() + u'=' + f->Caption() + u']';
         } else if (auto *m = dynamic_cast<TVelmDBModule *>(c)) {
@@ -593,6 +594,8 @@ void ShowMsgHolder(const TOnDblClickKMemo &Handler)
     holder->SetFormStyle(fsStayOnTop);
     ScriptMemo = holder->MsgLines();
     holder->Show();
+    if (auto *Main = dynamic_cast<TVelmMainWnd *>(Application ? Application->MainForm() : nullptr))
+        Main->TraceFirmaLuna();
     if (active && active->Visible())
         active->SetFocus();
 }

@@ -131,7 +131,7 @@ void BeginInstallStep(const QString &Line)
     TraceLine(Line);
 }
 
-VL_BEGIN_CLASS(TFrmMainInstall, TForm)
+VL_BEGIN_CLASS(TFrmMainInstall, TVelmMainWnd)
     .Field("VelmFmtLabel2", &TFrmMainInstall::VelmFmtLabel2)
     .Field("oBtnInstall", &TFrmMainInstall::oBtnInstall)
     .Field("chkBigFile", &TFrmMainInstall::chkBigFile)
@@ -154,7 +154,7 @@ VL_BEGIN_CLASS(TFrmMainInstall, TForm)
     .Method("oBtnIesireClick", &TFrmMainInstall::oBtnIesireClick)
 VL_END_CLASS
 
-TFrmMainInstall::TFrmMainInstall(TComponent *AOwner) : TForm(AOwner)
+TFrmMainInstall::TFrmMainInstall(TComponent *AOwner) : TVelmMainWnd(AOwner)
 {
     OraInstConn = MakeConnection(this, QStringLiteral("OraInstConn"), QStringLiteral("Ora"), QStringLiteral("<NLS_LANG>"));
     PGInstConn = MakeConnection(this, QStringLiteral("PGInstConn"), QStringLiteral("PG"), QStringLiteral("UTF8"));

@@ -1,7 +1,7 @@
 #pragma once
 // The installer's main window: the connection for the configured engine, the server information
 // and the "Start" command that prepares the server for the suite. GUI thread only.
-#include "platform/vcl/Forms.h"
+#include "forms/VelmWindows.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ class TLabel;
 class TPanel;
 class TVelmSQLConnection;
 
-class TFrmMainInstall : public TForm {
+class TFrmMainInstall : public TVelmMainWnd {
     VL_CLASS(TFrmMainInstall)
     // Makes the two connection components; the resource gives the rest.
     explicit TFrmMainInstall(TComponent *AOwner);
@@ -25,7 +25,7 @@ class TFrmMainInstall : public TForm {
     TVelmActiveCheckBox *chkUnlimitedLifePass = nullptr;
     TVelmActiveCheckBox *chkUnlimitedLogon = nullptr;
     TPanel *PchkConfigDB = nullptr;
-    TPanel *PInfo = nullptr;
+    TPanel *PInfo = nullptr;   // its own server panel, not one of the frame's bars
     TImage *Image2 = nullptr;
     TLabel *Label2 = nullptr;
     TLabel *Label3 = nullptr;

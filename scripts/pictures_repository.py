@@ -331,6 +331,13 @@ for n in ('Black', 'White'):
         SECOND_SIZES[f'Sigla{n}{s}L'] = (282, 41)
         SECOND_SIZES[f'Sigla{n}{s}R'] = (232, 41)
         SECOND_SIZES[f'Sigla{n}{s}M'] = (220, 41)
+# the main window's title-bar elements, as large as the elements they draw
+TITLE_SIZES = {'Close1': (40, 26), 'Close2': (40, 26), 'Max1': (30, 26), 'Max2': (30, 26), 'Min1': (32, 26),
+               'Min2': (32, 26), 'Date1': (110, 26), 'Date2': (110, 26), 'Date3': (110, 26), 'TitleLuna1': (40, 26),
+               'TitleLuna2': (40, 26), 'TitleLuna1A': (40, 26), 'TitleLuna2A': (40, 26), 'TitleBut0': (28, 26),
+               'TitleBut1': (28, 26)}
+# the pictures of a hot element (the cursor rests on it)
+TITLE_HOT = {'Close1', 'Max1', 'Min1', 'TitleBut0', 'TitleLuna2', 'TitleLuna2A'}
 PIECES = {'Tab', 'TabDoc', 'TitleBut0', 'TitleBut1', 'TitleBut2', 'TitleLuna1', 'TitleLuna2', 'TitleLuna1A',
           'TitleLuna2A', 'Close1', 'Close2', 'Min1', 'Min2', 'Max1', 'Max2', 'Date1', 'Date2', 'Date3', 'Image1',
           'Image2', 'TitleFace', 'TitleFaceOld'}
@@ -361,10 +368,11 @@ def draw_second(name):
     elif name == 'Tab':
         tab_piece(out)
     elif name in PIECES:
-        label = {'Close1': '✗', 'Close2': '✗', 'Min1': '−', 'Min2': '−', 'Max1': '□', 'Max2': '□', 'Date1': '▦',
-                 'Date2': '▦', 'Date3': '▦', 'TitleLuna1': '◀', 'TitleLuna2': '▶', 'TitleLuna1A': '◀',
-                 'TitleLuna2A': '▶'}.get(name, '')
-        plate(out, 60, 20, '#4f6f92', '#2b3f57', label, bitmap=False, radius=4)
+        label = {'Close1': '✗', 'Close2': '✗', 'Min1': '−', 'Min2': '−', 'Max1': '□', 'Max2': '□', 'TitleLuna1': '◀', 'TitleLuna2': '▶', 'TitleLuna1A': '◀',
+                 'TitleLuna2A': '▶', 'TitleBut0': '▾', 'TitleBut1': '▾'}.get(name, '')
+        w, h = TITLE_SIZES.get(name, (60, 20))
+        top, bottom = ('#79a7d8', '#3d5f86') if name in TITLE_HOT else ('#4f6f92', '#2b3f57')
+        plate(out, w, h, top, bottom, label, bitmap=False, radius=0 if name in TITLE_SIZES else 4)
     else:
         glyph_strip(out, name, 96, 32, bitmap=False)
 

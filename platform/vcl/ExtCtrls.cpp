@@ -49,7 +49,8 @@ void TTimer::Loaded()
 void TTimer::UpdateTimer()
 {
     // OnTimer is bound after the properties while a resource is read: start once it is loaded
-    if (FEnabled && FInterval > 0 && !HasState(csLoading))
+    // on the test clock a component timer ticks only when the test ticks it
+    if (FEnabled && FInterval > 0 && !HasState(csLoading) && !TWidgetHandle::ManualTimers)
         FTimer->start(int(FInterval));
     else
         FTimer->stop();

@@ -320,7 +320,14 @@ void TCustomForm::CMShowingChanged(TMessage &)
         PlaceOnFirstShow();
         switch (FWindowState) {
         case wsMinimized: Widget()->showMinimized(); break;
-        case wsMaximized: Widget()->showMaximized(); break;
+        case wsMaximized:
+            if (OwnFrame()) {   // by the form's own rules for its maximised place, with or without a window manager
+                Widget()->show();
+                SetWindowState(wsMaximized);
+            } else {
+                Widget()->showMaximized();
+            }
+            break;
         default: Widget()->show(); break;
         }
         if (FTransparentColor)
@@ -689,6 +696,7 @@ void TCustomForm::SetBorderIcons(TBorderIcons Value)
 void TCustomForm::SetWindowState(TWindowState Value)
 {
     FWindowState = Value;
+    FDragHit = 0;   // a change of state ends a move or size by our own drag
     if (!Widget()->isVisible())
         return;
     if (OwnFrame() && FRestoreBounds.isValid() && Value == wsNormal) {
@@ -768,6 +776,7 @@ void TCustomForm::Dispatch(TMessage &Message)
     case WM_NCLBUTTONDOWN: WMNCLButtonDown(Message); break;
     case WM_NCLBUTTONDBLCLK: WMNCLButtonDblClk(Message); break;
     case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); break;
+    case WM_SYSCOMMAND: WMSysCommand(Message); break;
     default: TWinControl::Dispatch(Message); break;
     }
 }
@@ -789,6 +798,18 @@ void TCustomForm::WMPaint(TMessage &)
     PaintDC = nullptr;
     p.restore();
     PaintControls(p);
+}
+
+void TCustomForm::WMSysCommand(TMessage &Message)
+{
+    // the commands of the window menu, for windows that offer them through their own elements
+    switch (Message.WParam & 0xFFF0) {
+    case SC_CLOSE: Close(); break;
+    case SC_MINIMIZE: SetWindowState(wsMinimized); break;
+    case SC_MAXIMIZE: SetWindowState(wsMaximized); break;
+    case SC_RESTORE: SetWindowState(wsNormal); break;
+    default: DefaultHandler(Message); break;
+    }
 }
 
 void TCustomForm::WMClose(TMessage &)

@@ -119,6 +119,8 @@ protected:
     virtual void WMGetMinMaxInfo(TMessage &Message);
     void WMPaint(TMessage &Message) override;
     virtual void WMClose(TMessage &Message);
+    // SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE.
+    virtual void WMSysCommand(TMessage &Message);
     virtual void WMActivate(TMessage &Message);
     virtual void CMRelease(TMessage &Message);
     void CMTextChanged(TMessage &Message) override;

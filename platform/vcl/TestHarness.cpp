@@ -1,4 +1,5 @@
 #include "platform/vcl/TestHarness.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Controls_p.h"
 
 #include <QAbstractScrollArea>
@@ -366,6 +367,15 @@ bool TTestHarness::FireTimer(HWND Wnd, uintptr_t Id)
         return false;
     const std::function<void()> Tick = Wnd->TimerTicks.value(Id);   // the tick may kill the timer
     Tick();
+    return true;
+}
+
+bool TTestHarness::FireTimer(TTimer *Timer)
+{
+    if (!Timer || !Timer->Enabled() || Timer->Interval() == 0)
+        return false;
+    if (Timer->OnTimer)
+        Timer->OnTimer(Timer);
     return true;
 }
 

@@ -10,6 +10,7 @@
 class QImage;
 class QDialog;
 class QMenu;
+class TTimer;
 
 class TTestHarness {
 public:
@@ -73,6 +74,9 @@ public:
     static void SetManualTimers(bool On);
     static bool FireTimer(HWND Wnd, uintptr_t Id);
     static int TimerInterval(HWND Wnd, uintptr_t Id);
+    // A timer component on the test clock: its OnTimer once, now; false and nothing when it is disabled
+    // or has no interval.
+    static bool FireTimer(TTimer *Timer);
 
     // The application's main form, as its first CreateForm would make it (nil: none).
     static void SetMainForm(TCustomForm *Form);

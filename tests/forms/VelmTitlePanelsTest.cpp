@@ -273,8 +273,9 @@ TEST_F(TitleAndPanels, MovePanelSnapsToTheMainWindowsChildArea)
     };
     const Case Cases[] = {
         {"11 left: the left edge", -11, false, 0},
-        {"10 left: the right edge", -10, false, 800 - 200},
-        {"right: the right edge", 30, false, 800 - 200},
+        // the child area ends 5 pixels inside the main window's right edge
+        {"10 left: the right edge", -10, false, 800 - 5 - 200},
+        {"right: the right edge", 30, false, 800 - 5 - 200},
         {"touch screen: no move", -40, true, 300},
     };
     for (const Case &C : Cases) {

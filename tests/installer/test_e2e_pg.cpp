@@ -38,6 +38,13 @@ TEST_F(E2EPgTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
         TTestHarness::Click(MsgHolder->BTrace);   // "Debug": the install steps are traced
         ASSERT_TRUE(MsgHolder->TraceMode());
         EXPECT_TRUE(TTestHarness::SaveToPng(FrmMainInstall, vltest::outputDir(QStringLiteral("controls")) + "/main_window.png"));
+        // the framework's frame: a service window's title bar over a 1-pixel margin
+        EXPECT_EQ(FrmMainInstall->Kind(), mService);
+        EXPECT_EQ(FrmMainInstall->MarginWidth(), 1);
+        EXPECT_EQ(FrmMainInstall->TitleBarHeight(), 41);
+        EXPECT_EQ(FrmMainInstall->ClientWidth(), FrmMainInstall->Width() - 2);
+        EXPECT_EQ(FrmMainInstall->ClientHeight(), FrmMainInstall->Height() - 43);
+        EXPECT_TRUE(TTestHarness::SaveToPng(FrmMainInstall, vltest::outputDir(QStringLiteral("mainwnd")) + "/installer.png"));
 
         QElapsedTimer T;
         T.start();

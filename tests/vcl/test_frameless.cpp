@@ -1,4 +1,5 @@
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
@@ -205,4 +206,68 @@ TEST(FramelessConstraints, SizingByTheFrameStopsAtTheLimits)
     EXPECT_EQ(f->BoundsRect(), QRect(250, 150, 150, 200)) << "the left edge in";
     drag(f.get(), QPoint(75, 199), QPoint(75, 299));
     EXPECT_EQ(f->BoundsRect(), QRect(250, 150, 150, 220)) << "the bottom edge down";
+}
+
+TEST_F(Frameless, SystemCommandsOfTheWindowsOwnElements)
+{
+    Form->Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(Form->WindowState(), wsMaximized);
+    EXPECT_EQ(Form->BoundsRect(), QRect(0, 0, Screen->WorkAreaWidth(), Screen->WorkAreaHeight()));
+    Form->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(Form->BoundsRect(), QRect(200, 150, 300, 200));
+    Form->Perform(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(Form->WindowState(), wsMinimized);
+    bool Closed = false;
+    Form->OnClose = [&](TObject *, TCloseAction &) { Closed = true; };
+    Form->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(Closed);
+}
+
+TEST_F(Frameless, MaximisingDuringADragEndsTheDrag)
+{
+    QWidget *w = Form->Widget();
+    auto send = [&](QEvent::Type t, QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, QPoint(100, 10), Qt::LeftButton);
+    Form->SetWindowState(wsMaximized);
+    const QRect Maxed = Form->BoundsRect();
+    send(QEvent::MouseMove, QPoint(150, 60), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(150, 60), Qt::NoButton);
+    EXPECT_EQ(Form->BoundsRect(), Maxed) << "the release does not move the maximised window";
+}
+
+TEST(TimerComponent, TicksOnlyOnTheTestClock)
+{
+    TTestHarness H;
+    TTestHarness::SetManualTimers(true);
+    TTimer T(nullptr);
+    int Ticks = 0;
+    T.OnTimer = [&](TObject *) { ++Ticks; };
+    T.SetInterval(1);
+    TTestHarness::ProcessEvents(30);
+    EXPECT_EQ(Ticks, 0) << "no real timer runs";
+    EXPECT_TRUE(TTestHarness::FireTimer(&T));
+    EXPECT_EQ(Ticks, 1);
+    T.SetEnabled(false);
+    EXPECT_FALSE(TTestHarness::FireTimer(&T));
+    T.SetEnabled(true);
+    T.SetInterval(0);
+    EXPECT_FALSE(TTestHarness::FireTimer(&T));
+    EXPECT_EQ(Ticks, 1);
+    TTestHarness::SetManualTimers(false);
+}
+
+TEST(FramelessMaximised, ShownMaximisedByItsOwnRules)
+{
+    TTestHarness H;
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    f->SetOwnFrame(true);
+    f->SetBounds(10, 20, 200, 100);
+    f->SetWindowState(wsMaximized);
+    f->Show();
+    EXPECT_EQ(f->BoundsRect(), QRect(0, 0, Screen->WorkAreaWidth(), Screen->WorkAreaHeight()));
+    f->SetWindowState(wsNormal);
+    EXPECT_EQ(f->BoundsRect(), QRect(10, 20, 200, 100));
 }
