@@ -89,6 +89,9 @@ TVelmDBActiveEdit::TVelmDBActiveEdit(TComponent *AOwner) : TDBEdit(AOwner)
 {
     Font()->SetHeight(-11);
     SetBorderStyle(bsNone);
+    SetBevelInner(bvNone);
+    SetBevelKind(bkFlat);
+    SetBevelOuter(bvRaised);
     SetHeight(17);
     FOldOnUpdateData = DataLink()->OnUpdateData;
     DataLink()->OnUpdateData = [this](TObject *) { HandleUpdateData(); };
@@ -339,6 +342,9 @@ TVelmDBActiveMemo::TVelmDBActiveMemo(TComponent *AOwner) : TDBMemo(AOwner)
 {
     Font()->SetHeight(-11);
     SetBorderStyle(bsNone);
+    SetBevelInner(bvNone);
+    SetBevelKind(bkFlat);
+    SetBevelOuter(bvRaised);
 }
 
 void TVelmDBActiveMemo::Loaded()

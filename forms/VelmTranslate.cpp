@@ -1,5 +1,6 @@
 #include "forms/VelmTranslate.h"
 #include "controls/VelmActives.h"
+#include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
@@ -699,6 +700,47 @@ void EditCombo(TComponent *C)
     Combo->Items()->SetText(EditPropertyTranslation(C, 3, Combo->Items()->Text(), true, {}));
 }
 
+// A data-aware combo keeps the codes of its items apart from the texts it shows: its translation row
+// holds the whole "code==text" list, read against the untranslated one, and the items go back in one
+// by one so that the codes are kept apart again; the field's value then shows in the new text. A combo
+// whose items carry no codes is translated from the items it shows, as any other combo.
+QString DBComboItemsText(TVelmDBActiveCombo *Combo)
+{
+    TStrings *Orig = Combo->GetOrigItems();
+    return (Orig->Count() > 0 ? Orig : Combo->Items())->Text();
+}
+
+void SetDBComboItems(TVelmDBActiveCombo *Combo, const QString &Text)
+{
+    TStringList Lines;
+    Lines.SetText(Text);
+    Combo->GetOrigItems()->Clear();
+    Combo->Items()->Clear();
+    for (int I = 0; I < Lines.Count(); ++I)
+        Combo->AddItem(Lines.Strings(I));
+    Combo->DoDataChange(Combo);
+}
+
+void TranslateDBCombo(TCustomForm *, TComponent *C, IVelmReader *Reader)
+{
+    auto *Combo = static_cast<TVelmDBActiveCombo *>(C);
+    const QString Current = DBComboItemsText(Combo);
+    if (Current.contains(QLatin1String("[SHOWRECORD]")))
+        return;
+    const QString Translated = Read(Reader, C->Name() + QStringLiteral(".PickList"), 3, Current);
+    if (Translated != Current && PickListCodesMatch(Current, Translated))
+        SetDBComboItems(Combo, Translated);
+}
+
+void EditDBCombo(TComponent *C)
+{
+    auto *Combo = static_cast<TVelmDBActiveCombo *>(C);
+    const QString Current = DBComboItemsText(Combo);
+    const QString Edited = EditPropertyTranslation(C, 3, Current, true, {});
+    if (Edited != Current)
+        SetDBComboItems(Combo, Edited);
+}
+
 void TranslateMenuItem(TCustomForm *, TComponent *C, IVelmReader *Reader)
 {
     auto *Item = static_cast<TMenuItem *>(C);
@@ -913,8 +955,7 @@ void InitializeVelmTranslate()
     RegisterTranslationClass(TVelmDBGrid::StaticClass(), TranslateGrid, nullptr);
     // The navigator is edited as the panel it is.
     RegisterTranslationClass(TVelmDBDefNavigatorToolbar::StaticClass(), TranslateNavigator, nullptr);
-    // The data-aware combo (its design-time items, then its data-change) comes with the data-aware
-    // controls; until then it is translated as the combo box it is.
+    RegisterTranslationClass(TVelmDBActiveCombo::StaticClass(), TranslateDBCombo, EditDBCombo);
 }
 
 void FinalizeVelmTranslate()

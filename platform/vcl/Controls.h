@@ -21,6 +21,9 @@ using TAnchors = TSet<TAnchorKind>;
 VL_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
 using TBorderStyle = TFormBorderStyle;
 VL_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
+VL_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
+// How a control's bevels are drawn: bkFlat draws each cut as a one-colour line.
+VL_ENUM(TBevelKind, bkNone, bkTile, bkSoft, bkFlat)
 VL_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
 using TShiftState = TSet<TShiftStateItem>;
 

@@ -26,7 +26,6 @@ private:
     unsigned FInterval = 1000;
 };
 
-VL_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
 VL_ENUM(TVerticalAlignment, taAlignTop, taAlignBottom, taVerticalCenter)
 
 // Frames drawn by the library: the outer edge in the first colour at left and top, the second at right and bottom.

@@ -152,7 +152,73 @@ void TCustomEdit::SelectAll()
 
 void TCustomEdit::SetReadOnly(bool Value) { FReadOnly = Value; }
 void TCustomEdit::SetMaxLength(int Value) { FMaxLength = Value; }
-void TCustomEdit::SetBorderStyle(TBorderStyle Value) { FBorderStyle = Value; }
+void TCustomEdit::SetBorderStyle(TBorderStyle Value)
+{
+    FBorderStyle = Value;
+    ApplyFrame();
+}
+
+void TCustomEdit::SetBevelKind(TBevelKind Value)
+{
+    FBevelKind = Value;
+    ApplyFrame();
+    Invalidate();
+}
+
+void TCustomEdit::SetBevelInner(TBevelCut Value)
+{
+    FBevelInner = Value;
+    ApplyFrame();
+    Invalidate();
+}
+
+void TCustomEdit::SetBevelOuter(TBevelCut Value)
+{
+    FBevelOuter = Value;
+    ApplyFrame();
+    Invalidate();
+}
+
+int TCustomEdit::BevelEdgeSize() const
+{
+    if (FBevelKind == bkNone)
+        return 0;
+    return (FBevelInner != bvNone ? 1 : 0) + (FBevelOuter != bvNone ? 1 : 0);
+}
+
+void TCustomEdit::WMPaint(TMessage &Message)
+{
+    TWinControl::WMPaint(Message);
+    if (BevelEdgeSize() == 0)
+        return;
+    QPainter p(Widget());
+    QRect r = Widget()->rect();
+    // One pixel per cut: a flat bevel is the shadow line outside and the face colour inside; the
+    // others light the top-left edges of a raised cut and the bottom-right ones of a lowered cut.
+    auto edge = [&](TBevelCut cut, bool outer) {
+        if (cut == bvNone)
+            return;
+        if (cut != bvSpace) {
+            QColor topLeft, bottomRight;
+            if (FBevelKind == bkFlat) {
+                topLeft = bottomRight = ToQColor(outer ? clBtnShadow : clBtnFace);
+            } else {
+                const bool raised = cut == bvRaised;
+                topLeft = ToQColor(raised ? clBtnHighlight : clBtnShadow);
+                bottomRight = ToQColor(raised ? clBtnShadow : clBtnHighlight);
+            }
+            p.setPen(topLeft);
+            p.drawLine(r.left(), r.top(), r.right(), r.top());
+            p.drawLine(r.left(), r.top(), r.left(), r.bottom());
+            p.setPen(bottomRight);
+            p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+            p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+        }
+        r.adjust(1, 1, -1, -1);
+    };
+    edge(FBevelOuter, true);
+    edge(FBevelInner, false);
+}
 
 void TCustomEdit::Change()
 {
@@ -174,6 +240,7 @@ static QLineEdit *lineEdit(const TWinControl *c)
 TEdit::TEdit(TComponent *AOwner) : TCustomEdit(AOwner)
 {
     FColor = clWindow;
+    Perform(CM_COLORCHANGED);   // else the widget shows its parent's colour until Color is set
     SetBounds(0, 0, 121, 21);
     QObject::connect(lineEdit(this), &QLineEdit::textChanged, FHandle, [this] {
         if (!FSyncing)
@@ -225,10 +292,13 @@ void TEdit::SetMaxLength(int Value)
     lineEdit(this)->setMaxLength(Value > 0 ? Value : 32767);
 }
 
-void TEdit::SetBorderStyle(TBorderStyle Value)
+void TEdit::ApplyFrame()
 {
-    TCustomEdit::SetBorderStyle(Value);
-    lineEdit(this)->setFrame(Value != bsNone);
+    // Without its frame the line edit paints no background of its own: the control's colour fills it.
+    lineEdit(this)->setFrame(FBorderStyle != bsNone);
+    lineEdit(this)->setAutoFillBackground(FBorderStyle == bsNone);
+    const int e = BevelEdgeSize();
+    lineEdit(this)->setContentsMargins(e, e, e, e);
 }
 
 void TEdit::SetPasswordChar(QChar Value)
@@ -365,6 +435,7 @@ static QPlainTextEdit *plainEdit(const TWinControl *c)
 TMemo::TMemo(TComponent *AOwner) : TCustomEdit(AOwner, new QPlainTextEdit), FLines(new TStringList)
 {
     FColor = clWindow;
+    Perform(CM_COLORCHANGED);
     SetBounds(0, 0, 185, 89);
     plainEdit(this)->setTabChangesFocus(true);
     FLines->OnChange = [this](TObject *) {
@@ -436,10 +507,15 @@ void TMemo::SetReadOnly(bool Value)
     plainEdit(this)->setReadOnly(Value);
 }
 
-void TMemo::SetBorderStyle(TBorderStyle Value)
+void TMemo::ApplyFrame()
 {
-    TCustomEdit::SetBorderStyle(Value);
-    plainEdit(this)->setFrameShape(Value == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+    // The bevels take the frame's place: a plain box as wide as they are, drawn over on painting.
+    if (const int e = BevelEdgeSize()) {
+        plainEdit(this)->setFrameStyle(QFrame::Box | QFrame::Plain);
+        plainEdit(this)->setLineWidth(e);
+    } else {
+        plainEdit(this)->setFrameStyle(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+    }
 }
 
 // Positions count a line break as the two characters CR LF, as the original's do.
@@ -1086,6 +1162,9 @@ VL_BEGIN_CLASS(TLabel, TGraphicControl)
 VL_END_CLASS
 
 VL_BEGIN_CLASS(TCustomEdit, TWinControl)
+    .Prop("BevelInner", &TCustomEdit::BevelInner, &TCustomEdit::SetBevelInner).Default(qint64(bvRaised))
+    .Prop("BevelKind", &TCustomEdit::BevelKind, &TCustomEdit::SetBevelKind).Default(qint64(bkNone))
+    .Prop("BevelOuter", &TCustomEdit::BevelOuter, &TCustomEdit::SetBevelOuter).Default(qint64(bvLowered))
     .Prop("BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default(qint64(bsSingle))
     .Prop("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(qint64(0))
     .Prop("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(qint64(false))

@@ -72,7 +72,17 @@ class TCustomEdit : public TWinControl {
     int MaxLength() const { return FMaxLength; }
     virtual void SetMaxLength(int Value);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
-    virtual void SetBorderStyle(TBorderStyle Value);
+    void SetBorderStyle(TBorderStyle Value);
+    // Bevels drawn inside the bounds around the text, one pixel each, outer first; they take room
+    // from the text only while BevelKind is not bkNone.
+    TBevelKind BevelKind() const { return FBevelKind; }
+    void SetBevelKind(TBevelKind Value);
+    TBevelCut BevelInner() const { return FBevelInner; }
+    void SetBevelInner(TBevelCut Value);
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut Value);
+    // The room the bevels take on each side.
+    int BevelEdgeSize() const;
     virtual int SelStart() const = 0;
     virtual void SetSelStart(int Value) = 0;
     virtual int SelLength() const = 0;
@@ -90,9 +100,15 @@ protected:
     TCustomEdit(TComponent *AOwner, QWidget *AWidget);
     virtual void Change();
     void WMGetDlgCode(TMessage &Message) override;
+    void WMPaint(TMessage &Message) override;
+    // Gives the widget the frame and margins of BorderStyle and the bevels.
+    virtual void ApplyFrame() = 0;
     bool FReadOnly = false;
     int FMaxLength = 0;
     TBorderStyle FBorderStyle = bsSingle;
+    TBevelKind FBevelKind = bkNone;
+    TBevelCut FBevelInner = bvRaised;
+    TBevelCut FBevelOuter = bvLowered;
     bool FModified = false;
     bool FSyncing = false;   // the widget's text is being set from ours
 };
@@ -104,7 +120,6 @@ class TEdit : public TCustomEdit {
 
     void SetReadOnly(bool Value) override;
     void SetMaxLength(int Value) override;
-    void SetBorderStyle(TBorderStyle Value) override;
     // Shown instead of every character when not a null character.
     QChar PasswordChar() const { return FPasswordChar; }
     void SetPasswordChar(QChar Value);
@@ -118,6 +133,7 @@ class TEdit : public TCustomEdit {
 
 protected:
     void CMTextChanged(TMessage &Message) override;
+    void ApplyFrame() override;
     virtual void WidgetTextChanged();
     QChar FPasswordChar;
     TEditCharCase FCharCase = ecNormal;
@@ -162,7 +178,6 @@ class TMemo : public TCustomEdit {
     bool WantTabs() const { return FWantTabs; }
     void SetWantTabs(bool Value) { FWantTabs = Value; }
     void SetReadOnly(bool Value) override;
-    void SetBorderStyle(TBorderStyle Value) override;
     int SelStart() const override;
     void SetSelStart(int Value) override;
     int SelLength() const override;
@@ -176,6 +191,7 @@ class TMemo : public TCustomEdit {
 protected:
     void CMTextChanged(TMessage &Message) override;
     void WMGetDlgCode(TMessage &Message) override;
+    void ApplyFrame() override;
 
 private:
     QStringList LinesList() const;

@@ -616,11 +616,21 @@ TEST_F(DBActivesTest, Screenshot)
     G->SetItems(&Items);
     auto *B = Make<TVelmDBActiveCheckBox>("flag", 230);
     B->SetCaption("Activ");
-    (void)E;
-    (void)N;
     ShowActive();
     EXPECT_EQ(G->ItemIndex(), 0);
     EXPECT_EQ(C->Text(), "Furnizor");
+    // Browsing, the edits and the memo show a flat one-pixel line round a field of their own colour,
+    // not the form's colour through a borderless widget.
+    const QRgb Line = ToQColor(clBtnShadow).rgb() & 0xFFFFFF;
+    const QRgb Field = ToQColor(clWindow).rgb() & 0xFFFFFF;
+    for (TWinControl *W : std::initializer_list<TWinControl *>{E, N, M}) {
+        const QImage Img = TTestHarness::Grab(W);
+        const int R = Img.width() - 1, B = Img.height() - 1;
+        for (QPoint P : {QPoint(0, 0), QPoint(R, B), QPoint(R / 2, 0), QPoint(0, B / 2)})
+            EXPECT_EQ(Img.pixel(P) & 0xFFFFFF, Line) << W->Name().toStdString() << " at " << P.x() << "," << P.y();
+        EXPECT_EQ(Img.pixel(1, 1) & 0xFFFFFF, Field) << W->Name().toStdString();
+        EXPECT_EQ(Img.pixel(R - 1, B - 1) & 0xFFFFFF, Field) << W->Name().toStdString();
+    }
     EXPECT_TRUE(TTestHarness::SaveToPng(Form, vltest::outputDir("controls") + "/dbactives.png"));
 }
 

@@ -5,6 +5,7 @@
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
+#include "controls/VelmDBActives.h"
 #include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/TexteCtrl32.h"
@@ -15,6 +16,8 @@
 #include "dataviews/VelmDBNavigatorToolBar.h"
 #include "forms/VelmTitle.h"
 #include "forms/VelmTranslate.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/FDMemTable.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
@@ -420,6 +423,30 @@ TEST_F(Forms, FrameworkControlsTranslateFromTheFormsFile)
     Sheet->SetCaption(QStringLiteral("General RO"));
     auto *Nav = new TVelmDBDefNavigatorToolbar(F);
     Nav->SetParent(F);
+    // a data-aware combo showing the text of its field's code, and one whose list comes from records
+    TFDMemTable Table;
+    Table.FieldDefs()->Add(QStringLiteral("TIP"), ftInteger);
+    Table.CreateDataSet();
+    Table.Append();
+    Table.FieldByName(QStringLiteral("TIP"))->SetAsInteger(2);
+    Table.Post();
+    auto *Src = new TDataSource(F);
+    Src->SetDataSet(&Table);
+    auto MakeCombo = [&](const char *Name, int Left, std::initializer_list<const char *> Items) {
+        auto *Cmb = new TVelmDBActiveCombo(F);
+        Cmb->SetName(QString::fromLatin1(Name));
+        Cmb->SetParent(F);
+        Cmb->SetBounds(Left, 160, 125, 22);
+        Cmb->SetTranslateValue(true);
+        for (const char *I : Items)
+            Cmb->AddItem(QString::fromLatin1(I));
+        Cmb->SetDataSource(Src);
+        Cmb->SetDataField(QStringLiteral("TIP"));
+        return Cmb;
+    };
+    auto *Cmb = MakeCombo("CmbTip", 10, {"1==Furnizor", "2==Client"});
+    auto *CmbRec = MakeCombo("CmbZona", 310, {"[SHOWRECORD]ZONE"});
+    ASSERT_EQ(Cmb->Text(), "Client");
 
     F->Show();
     EXPECT_EQ(F->Caption(), "Rows form");
@@ -433,6 +460,10 @@ TEST_F(Forms, FrameworkControlsTranslateFromTheFormsFile)
     EXPECT_EQ(Chk->Caption(), "Active");
     EXPECT_EQ(Rg->Items()->Text(), "Company\r\nPerson\r\n");
     EXPECT_EQ(Sheet->Caption(), "General");
+    EXPECT_EQ(Cmb->Items()->Text(), "Supplier\r\nCustomer\r\n");
+    EXPECT_EQ(Cmb->GetOrigItems()->Text(), "1==Supplier\r\n2==Customer\r\n") << "the codes are kept";
+    EXPECT_EQ(Cmb->Text(), "Customer") << "the field's value shows in the new text";
+    EXPECT_EQ(CmbRec->GetOrigItems()->Text(), "[SHOWRECORD]ZONE\r\n") << "a list filled from records stays";
     EXPECT_EQ(Nav->BtnSave()->Caption(), "&Save");
     EXPECT_EQ(Nav->BtnEdit()->Caption(), "&Edit");
     EXPECT_EQ(Nav->BtnIesire()->Caption(), "E&xit");

@@ -11,6 +11,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "controls/VelmActives.h"
+#include "controls/VelmDBActives.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmTabCtrl32.h"
 #include "dataviews/VelmDBGrids.h"
@@ -611,6 +612,11 @@ TEST_F(FormTranslation, FrameworkControlsEditTheirOwnText)
     Nav->SetCaption("Navigator");
     auto *Grid = new TVelmDBGrid(Form);
     Grid->SetName("GrdClienti");
+    auto *Cmb = new TVelmDBActiveCombo(Form);
+    Cmb->SetName("CmbTip");
+    Cmb->SetTranslateValue(true);
+    Cmb->AddItem("1==Furnizor");
+    Cmb->AddItem("2==Client");
 
     struct Case {
         TComponent *Obj;
@@ -625,6 +631,9 @@ TEST_F(FormTranslation, FrameworkControlsEditTheirOwnText)
          "RgTip", 3},
         {Sheet, "TsGeneral.Caption", "General", "Main", [&] { return Sheet->Caption(); }, "TsGeneral", 1},
         {Nav, "Toolbar.Caption", "Navigator", "Navigator EN", [&] { return Nav->Caption(); }, "Toolbar", 1},
+        // the data-aware combo's translator sees the codes the list hides
+        {Cmb, "CmbTip.PickList.Text", "1==Furnizor\r\n2==Client\r\n", "1==Supplier\r\n2==Customer",
+         [&] { return Cmb->GetOrigItems()->Text(); }, "CmbTip.PickList", 3},
     };
     for (const Case &C : Cases) {
         QString Heading, Shown;
@@ -642,6 +651,7 @@ TEST_F(FormTranslation, FrameworkControlsEditTheirOwnText)
         EXPECT_TRUE(C.Text().startsWith(QString::fromLatin1(C.Typed))) << C.Heading;
         EXPECT_EQ(Row("EN", "FrmTest", C.Key, C.Kind), QString::fromLatin1(C.Typed)) << C.Heading;
     }
+    EXPECT_EQ(Cmb->Items()->Text(), "Supplier\r\nCustomer\r\n") << "the list shows the texts only";
     EditObjectTranslation(Grid);
     EXPECT_TRUE(H.UnexpectedModal.isEmpty());
 }
