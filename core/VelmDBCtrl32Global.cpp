@@ -24,6 +24,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -612,4 +613,21 @@ int TAccellObj::Save()
     // The steps go to the editor, which writes the template file only when the user saves there:
     // leaving it with "Renunt" keeps the file as it was.
     return TVelmMemoEditFrm::Execute(false, TablePath, TableName, Table);
+}
+
+void RecorderFadeTick(TForm *Form, TTimer *Timer, bool FadingIn)
+{
+    if (FadingIn) {
+        const int V = Form->AlphaBlendValue() + 50;
+        if (V > 255)
+            Timer->SetEnabled(false);
+        Form->SetAlphaBlendValue(std::min(V, 255));
+        return;
+    }
+    const int V = std::max(0, Form->AlphaBlendValue() - 50);
+    Form->SetAlphaBlendValue(V);
+    if (V == 0) {
+        Form->SetModalResult(mrOk);
+        Timer->SetEnabled(false);
+    }
 }

@@ -102,6 +102,11 @@ void FinalizeVelmDBCtrl32Global();
 class TComponent;
 class TFDMemTable;
 class TForm;
+class TTimer;
+
+// One tick of the recorder forms' fade: in by 50 up to opaque (the tick past it stops the timer), or
+// out by 50 until transparent, when the form closes with mrOk.
+void RecorderFadeTick(TForm *Form, TTimer *Timer, bool FadingIn);
 
 enum recType { recNone, recAction, recButton, recLookup, recGrid, recEdit, recCheckbox, recRadio, recCombobox, recTab };
 

@@ -257,21 +257,7 @@ void TVelmAccelPanelFrm::VelmTitleFormShow(TObject *)
 
 void TVelmAccelPanelFrm::MsgTimerTimer(TObject *)
 {
-    if (Arata) {
-        int V = AlphaBlendValue() + 50;
-        if (V > 255) {
-            V = 255;
-            MsgTimer->SetEnabled(false);
-        }
-        SetAlphaBlendValue(V);
-        return;
-    }
-    const int V = std::max(0, AlphaBlendValue() - 50);
-    SetAlphaBlendValue(V);
-    if (V == 0) {
-        SetModalResult(mrOk);
-        MsgTimer->SetEnabled(false);
-    }
+    RecorderFadeTick(this, MsgTimer, Arata);
 }
 
 void TVelmAccelPanelFrm::VelmTitleFormActivate(TObject *)
