@@ -235,6 +235,49 @@ TEST_F(EditForm, TheHiddenListHidesListedControlsAndHideModeEditsIt)
     F->Hide();
 }
 
+// The data-aware edit, check box, combo box and radio group are hidden by the list and shown in the
+// hide colour while it is edited, then get their own colours back; the data-aware memo is not one of
+// the list's classes: it stays shown and leaves the list.
+TEST_F(EditForm, TheHiddenListTakesTheDataAwareControls)
+{
+    {
+        TStringList L;
+        for (const char *N : {"DPartener", "DObs", "DMoneda", "DActiv", "DTip"})
+            L.Add(QString::fromLatin1(N));
+        L.SaveToFile(ConfigFolder + QStringLiteral("FrmClient_0_Hidden"));
+    }
+    auto F = MakeForm();
+    F->AddDataControls({});
+    const TColor EditColor = 0xF0FFF0;
+    F->DPartener->SetColor(EditColor);
+    const TColor TipFont = F->DTip->Buttons().at(1)->Font()->Color();
+    F->Show();
+    TControl *const Listed[] = {F->DPartener, F->DMoneda, F->DActiv, F->DTip};
+    for (TControl *C : Listed)
+        EXPECT_FALSE(C->Visible()) << C->Name().toStdString();
+    EXPECT_TRUE(F->DObs->Visible());
+    QStringList Names;
+    for (int I = 0; I < F->Ascunse->Count(); ++I)
+        Names << F->Ascunse->Strings(I);
+    EXPECT_EQ(Names, (QStringList{"DPartener", "DMoneda", "DActiv", "DTip"}));
+
+    CurrentEditForm = F.get();
+    F->SwitchHideMode();
+    for (TControl *C : Listed)
+        EXPECT_TRUE(C->Visible()) << C->Name().toStdString();
+    EXPECT_EQ(F->DPartener->Color(), 8158460);
+    EXPECT_EQ(F->DMoneda->Color(), 8158460);
+    EXPECT_EQ(F->DActiv->Color(), 8158460);
+    EXPECT_EQ(F->DTip->Buttons().at(1)->Font()->Color(), 8158460);
+    SaveShot(F.get(), "dbeditform_hidemode_dataaware.png");
+    F->PressKey(VK_F7);
+    for (TControl *C : Listed)
+        EXPECT_FALSE(C->Visible()) << C->Name().toStdString();
+    EXPECT_EQ(F->DPartener->Color(), EditColor);
+    EXPECT_EQ(F->DTip->Buttons().at(1)->Font()->Color(), TipFont);
+    F->Hide();
+}
+
 TEST_F(EditForm, TheRecordersOwnFormsIgnoreTheMacroKeys)
 {
     auto F = MakeForm();
