@@ -792,6 +792,9 @@ void TVelmDBEditForm::ResetColors()
                            QString::number(FormsPalette[I][J]), QStringLiteral("DESIGN.INI"));
         }
     SetColor(OldFrmColor());
+    // Each grid's own colour reset (AllColorsClick, which also puts its columns' and titles' colours back)
+    // comes with the data views' layout configuration; until then only the two colours the layout
+    // remembers for it come back.
     for (int I = 0; I < Griduri->Count(); ++I)
         if (auto *G = dynamic_cast<TVelmDBCustomGrid *>(Griduri->Objects(I))) {
             G->SetColor(G->OldGridColor);
