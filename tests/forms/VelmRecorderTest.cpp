@@ -510,6 +510,8 @@ TEST_F(Recorder, PlaybackPutsRecordedValuesThroughTheDataAwareControls)
                                                         : P->RecObj->CtrlName == u"DMoneda" ? "moneda"
                                                         : P->RecObj->CtrlName == u"DTip"    ? "tip"
                                                                                             : "activ");
+            if (P->RecObj->CtrlName == u"DTip")
+                SaveShot(P, "accelpanel_dataaware_step.png");
             P->BNext->Click();
         });
     F->PressKey(VK_F8);
