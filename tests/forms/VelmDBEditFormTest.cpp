@@ -191,14 +191,18 @@ TEST_F(EditForm, ResetColorsRestoresWithoutDrift)
     G->Hide();
 }
 
+// The form's hidden-list file, one control name a line.
+void WriteHiddenList(const QStringList &Names)
+{
+    TStringList L;
+    for (const QString &N : Names)
+        L.Add(N);
+    L.SaveToFile(ConfigFolder + QStringLiteral("FrmClient_0_Hidden"));
+}
+
 TEST_F(EditForm, TheHiddenListHidesListedControlsAndHideModeEditsIt)
 {
-    {
-        TStringList L;
-        for (const char *N : {"ENume", "Nimic", "Tabs", "PInfo", "Ascuns"})
-            L.Add(QString::fromLatin1(N));
-        L.SaveToFile(ConfigFolder + QStringLiteral("FrmClient_0_Hidden"));
-    }
+    WriteHiddenList({"ENume", "Nimic", "Tabs", "PInfo", "Ascuns"});
     auto F = MakeForm();
     auto *Hidden = new TVelmActiveLabel(F.get());
     Hidden->SetName(QStringLiteral("Ascuns"));
@@ -240,12 +244,7 @@ TEST_F(EditForm, TheHiddenListHidesListedControlsAndHideModeEditsIt)
 // the list's classes: it stays shown and leaves the list.
 TEST_F(EditForm, TheHiddenListTakesTheDataAwareControls)
 {
-    {
-        TStringList L;
-        for (const char *N : {"DPartener", "DObs", "DMoneda", "DActiv", "DTip"})
-            L.Add(QString::fromLatin1(N));
-        L.SaveToFile(ConfigFolder + QStringLiteral("FrmClient_0_Hidden"));
-    }
+    WriteHiddenList({"DPartener", "DObs", "DMoneda", "DActiv", "DTip"});
     auto F = MakeForm();
     F->AddDataControls({});
     const TColor EditColor = 0xF0FFF0;
