@@ -71,16 +71,6 @@ struct TColorGuard {
     TColorGuard &operator=(const TColorGuard &) = delete;
 };
 
-template <class TLink>
-void LinkDataSource(TComponent *Self, TLink *Link, TDataSource *Value)
-{
-    if (Link->DataSource())
-        Link->DataSource()->RemoveFreeNotification(Self);
-    Link->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(Self);
-}
-
 }  // namespace
 
 // ---- the data-aware edit -----------------------------------------------------------------------------
@@ -656,21 +646,15 @@ void TVelmDBActiveCombo::AddWiz()
 // ---- the data-aware radio group ----------------------------------------------------------------------
 
 TVelmDBActiveRadioGroup::TVelmDBActiveRadioGroup(TComponent *AOwner)
-    : TVelmCustomRadioGroup(AOwner), FDataLink(std::make_unique<TFieldDataLink>()),
+    : TVelmCustomRadioGroup(AOwner),
+      FDataLink(std::make_unique<TDBControlLink>(this, [this](TObject *) { DataChange(); }, nullptr,
+                                                 [this](TObject *) { UpdateData(); })),
       FValues(std::make_unique<TStringList>())
 {
     Font()->SetHeight(-11);
-    FDataLink->Control = this;
-    FDataLink->OnDataChange = [this](TObject *) { DataChange(); };
-    FDataLink->OnActiveChange = FDataLink->OnDataChange;
-    FDataLink->OnUpdateData = [this](TObject *) { UpdateData(); };
 }
 
-TVelmDBActiveRadioGroup::~TVelmDBActiveRadioGroup()
-{
-    FDataLink->OnDataChange = FDataLink->OnActiveChange = FDataLink->OnUpdateData = nullptr;
-    FDataLink.reset();
-}
+TVelmDBActiveRadioGroup::~TVelmDBActiveRadioGroup() { FDataLink.reset(); }
 
 void TVelmDBActiveRadioGroup::Loaded()
 {
@@ -686,17 +670,13 @@ void TVelmDBActiveRadioGroup::SetReadOnly(bool Value) { FDataLink->SetReadOnly(V
 TField *TVelmDBActiveRadioGroup::Field() const { return FDataLink->Field(); }
 TStrings *TVelmDBActiveRadioGroup::Values() const { return FValues.get(); }
 
-void TVelmDBActiveRadioGroup::SetDataSource(TDataSource *Value)
-{
-    LinkDataSource(this, FDataLink.get(), Value);
-    DataChange();
-}
+void TVelmDBActiveRadioGroup::SetDataSource(TDataSource *Value) { FDataLink->SetControlDataSource(Value); }
 
 void TVelmDBActiveRadioGroup::Notification(TComponent *AComponent, TOperation Operation)
 {
     TVelmCustomRadioGroup::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && FDataLink && AComponent == DataSource())
-        SetDataSource(nullptr);
+    if (FDataLink)
+        FDataLink->SourceFreed(AComponent, Operation);
 }
 
 void TVelmDBActiveRadioGroup::SetValues(TStrings *Value)
@@ -815,11 +795,8 @@ void TVelmDBActiveRadioGroup::CMExit(TMessage &Message)
 
 void TVelmDBActiveRadioGroup::WndProc(TMessage &Message)
 {
-    if (Message.Msg == CM_GETDATALINK) {
-        Message.Result = LRESULT(FDataLink.get());
-        return;
-    }
-    TVelmCustomRadioGroup::WndProc(Message);
+    if (!FDataLink->AnswerDataLink(Message))
+        TVelmCustomRadioGroup::WndProc(Message);
 }
 
 TVelmGroupButton *TVelmDBActiveRadioGroup::RadioByValue(int Value) const
@@ -839,19 +816,14 @@ TVelmGroupButton *TVelmDBActiveRadioGroup::RadioByIndex(int Value) const
 // ---- the data-aware check box ------------------------------------------------------------------------
 
 TVelmDBActiveCheckBox::TVelmDBActiveCheckBox(TComponent *AOwner)
-    : TVelmCustomCheckBox(AOwner), FDataLink(std::make_unique<TFieldDataLink>())
+    : TVelmCustomCheckBox(AOwner),
+      FDataLink(std::make_unique<TDBControlLink>(this, [this](TObject *) { DataChange(); }, nullptr,
+                                                 [this](TObject *) { UpdateData(); }))
 {
     SetState(cbUnchecked);
-    FDataLink->Control = this;
-    FDataLink->OnDataChange = [this](TObject *) { DataChange(); };
-    FDataLink->OnActiveChange = FDataLink->OnDataChange;
-    FDataLink->OnUpdateData = [this](TObject *) { UpdateData(); };
 }
 
-TVelmDBActiveCheckBox::~TVelmDBActiveCheckBox()
-{
-    FDataLink->OnDataChange = FDataLink->OnActiveChange = FDataLink->OnUpdateData = nullptr;
-}
+TVelmDBActiveCheckBox::~TVelmDBActiveCheckBox() = default;
 
 TDataSource *TVelmDBActiveCheckBox::DataSource() const { return FDataLink->DataSource(); }
 QString TVelmDBActiveCheckBox::DataField() const { return FDataLink->FieldName(); }
@@ -864,15 +836,14 @@ void TVelmDBActiveCheckBox::SetDataSource(TDataSource *Value)
 {
     if (HasState(csLoading) && Value == DataSource())
         return;
-    LinkDataSource(this, FDataLink.get(), Value);
-    DataChange();
+    FDataLink->SetControlDataSource(Value);
 }
 
 void TVelmDBActiveCheckBox::Notification(TComponent *AComponent, TOperation Operation)
 {
     TVelmCustomCheckBox::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && FDataLink && AComponent == DataSource())
-        SetDataSource(nullptr);
+    if (FDataLink)
+        FDataLink->SourceFreed(AComponent, Operation);
 }
 
 void TVelmDBActiveCheckBox::SetValueChecked(const QString &Value)
@@ -962,23 +933,14 @@ void TVelmDBActiveCheckBox::KeyPress(QChar &Key)
 
 void TVelmDBActiveCheckBox::CMExit(TMessage &Message)
 {
-    try {
-        FDataLink->UpdateRecord();
-    } catch (...) {
-        if (CanFocus())
-            SetFocus();
-        throw;
-    }
+    FDataLink->UpdateOnExit();
     TVelmCustomCheckBox::CMExit(Message);
 }
 
 void TVelmDBActiveCheckBox::WndProc(TMessage &Message)
 {
-    if (Message.Msg == CM_GETDATALINK) {
-        Message.Result = LRESULT(FDataLink.get());
-        return;
-    }
-    TVelmCustomCheckBox::WndProc(Message);
+    if (!FDataLink->AnswerDataLink(Message))
+        TVelmCustomCheckBox::WndProc(Message);
 }
 
 // ---- streaming -----------------------------------------------------------------------------------------

@@ -176,7 +176,7 @@ private:
     void SetValue(const QString &Value);
     void SelectValueButton();
     void StoreAtOnce();
-    std::unique_ptr<TFieldDataLink> FDataLink;
+    std::unique_ptr<TDBControlLink> FDataLink;
     QString FValue;
     std::unique_ptr<TStringList> FValues;
     bool FInSetValue = false;
@@ -213,7 +213,7 @@ private:
     void DataChange();
     void UpdateData();
     static bool ValueMatch(const QString &ValueList, const QString &Value);
-    std::unique_ptr<TFieldDataLink> FDataLink;
+    std::unique_ptr<TDBControlLink> FDataLink;
     QString FValueCheck = QStringLiteral("True");
     QString FValueUncheck = QStringLiteral("False");
 };

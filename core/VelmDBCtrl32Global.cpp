@@ -1,6 +1,7 @@
 #include "core/VelmDBCtrl32Global.h"
 
 #include "controls/VelmActives.h"
+#include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmCtrl32Tools.h"
@@ -322,7 +323,6 @@ recType KindOf(TComponent *&C)
         return recButton;
     if (dynamic_cast<TVelmDBCustomGrid *>(C))
         return recGrid;
-    // The data-aware memo records as an edit too once the data-aware controls bring it.
     if (dynamic_cast<TMaskEdit *>(C))
         return recEdit;
     if (dynamic_cast<TVelmCustomCheckBox *>(C))
@@ -331,10 +331,17 @@ recType KindOf(TComponent *&C)
         return recCombobox;
     if (dynamic_cast<TVelmCustomRadioGroup *>(C))
         return recRadio;
+    if (dynamic_cast<TVelmDBActiveMemo *>(C))
+        return recEdit;
     if (dynamic_cast<TVelmTabCtrl32 *>(C))
         return recTab;
     return recNone;
 }
+
+QString LabelText(const TVelmActiveLabel *L) { return L ? L->Caption() : QString(); }
+
+// The field's own text: what a data-aware group or combo box stores, put back as it stands.
+QString FieldText(const TField *F) { return F ? F->Text() : QString(); }
 
 QString Letters(const QString &S)
 {
@@ -437,13 +444,15 @@ int TRecordObj::ExecuteRec()
             Value.clear();
             IsValueDefault = false;
             break;
-        case recEdit:
-            // the label of a data-aware edit or memo joins once the data-aware controls bring them
-            sLabel.clear();
+        case recEdit: {
+            auto *Memo = dynamic_cast<TVelmDBActiveMemo *>(Ctrl);
+            auto *DBEdit = dynamic_cast<TVelmDBActiveEdit *>(Ctrl);
+            sLabel = Memo ? LabelText(Memo->AssocLabel()) : DBEdit ? LabelText(DBEdit->AssocLabel()) : QString();
             IsValueModify = K != 2;
             IsValueDefault = WithValue;
-            Value = WithValue ? static_cast<TMaskEdit *>(Ctrl)->Text() : QString();
+            Value = !WithValue ? QString() : Memo ? Memo->Text() : static_cast<TMaskEdit *>(Ctrl)->Text();
             break;
+        }
         case recCheckbox:
             sLabel = C->Caption();
             IsValueModify = K != 2;
@@ -456,14 +465,23 @@ int TRecordObj::ExecuteRec()
             sLabel = C->Caption();
             IsValueModify = K != 2;
             IsValueDefault = WithValue;
-            Value = WithValue ? IntToStr(static_cast<TVelmCustomRadioGroup *>(Ctrl)->ItemIndex()) : QString();
+            if (!WithValue)
+                Value.clear();
+            else if (auto *G = dynamic_cast<TVelmDBActiveRadioGroup *>(Ctrl))
+                Value = FieldText(G->Field());
+            else
+                Value = IntToStr(static_cast<TVelmCustomRadioGroup *>(Ctrl)->ItemIndex());
             break;
-        case recCombobox:
-            sLabel.clear();
+        case recCombobox: {
+            auto *DBCombo = dynamic_cast<TVelmDBActiveCombo *>(Ctrl);
+            sLabel = DBCombo ? LabelText(DBCombo->AssocLabel()) : QString();
             IsValueModify = K != 2;
             IsValueDefault = WithValue;
-            Value = WithValue ? IntToStr(static_cast<TComboBox *>(Ctrl)->ItemIndex()) : QString();
+            Value = !WithValue ? QString()
+                    : DBCombo  ? FieldText(DBCombo->Field())
+                               : IntToStr(static_cast<TComboBox *>(Ctrl)->ItemIndex());
             break;
+        }
         case recTab: {
             sLabel = Ctrl->Name();
             IsValueModify = false;

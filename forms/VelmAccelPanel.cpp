@@ -2,11 +2,14 @@
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
+#include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "core/VelmDBTables.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
 #include "forms/VelmDBEditForm.h"
+#include "platform/db/DataSource.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ActnList.h"
@@ -49,6 +52,39 @@ struct TBorrowed {
         C->Show();
     }
 };
+
+TFieldDataLink *DataLinkOf(TControl *C) { return reinterpret_cast<TFieldDataLink *>(C->Perform(CM_GETDATALINK)); }
+
+// A value recorded from what a data-aware control showed goes back the way the user would have put
+// it: the dataset into edit, the control takes the value, and the control's own update (its date
+// completion, sums, value texts and checks) writes the field. One the field refuses leaves the field
+// as it was.
+void PutThroughControl(TControl *C, const std::function<void()> &Put)
+{
+    TFieldDataLink *Link = DataLinkOf(C);
+    if (!Link || !EditFromDataLink(Link))
+        return;
+    Put();
+    Link->Modified();
+    try {
+        Link->UpdateRecord();
+    } catch (...) {
+        Link->Reset();
+    }
+}
+
+// A value recorded from the field itself (a data-aware group's or combo box's stored text) goes back
+// into the field; the control shows it through its own data change.
+void PutIntoField(TControl *C, const QString &Value)
+{
+    TFieldDataLink *Link = DataLinkOf(C);
+    if (!Link || !Link->Field() || !EditFromDataLink(Link))
+        return;
+    try {
+        Link->Field()->SetText(Value);
+    } catch (...) {
+    }
+}
 
 void ClickButton(TComponent *C)
 {
@@ -136,8 +172,10 @@ int TVelmAccelPanelFrm::Execute(TRecordObj *aRecObj)
             P->OldEnabled = C->Enabled();
             C->SetAlign(alNone);
             if (aRecObj->IsValueDefault) {
-                // a data-aware edit or memo takes the value into its field once the data-aware controls come
-                if (auto *E = dynamic_cast<TCustomEdit *>(C))
+                auto *E = dynamic_cast<TCustomEdit *>(C);
+                if (E && (dynamic_cast<TVelmDBActiveEdit *>(C) || dynamic_cast<TVelmDBActiveMemo *>(C)))
+                    PutThroughControl(C, [&] { E->SetText(aRecObj->Value); });
+                else if (E)
                     E->SetText(aRecObj->Value);
                 Filled();
             }
@@ -147,7 +185,11 @@ int TVelmAccelPanelFrm::Execute(TRecordObj *aRecObj)
             P->SetStepLabel(StepLabel);
             P->OldEnabled = C->Enabled();
             if (aRecObj->IsValueDefault) {
-                if (auto *K = dynamic_cast<TVelmCustomCheckBox *>(C))
+                // a data-aware box stores its own checked or unchecked value, never the recorded "1"
+                auto *K = dynamic_cast<TVelmCustomCheckBox *>(C);
+                if (dynamic_cast<TVelmDBActiveCheckBox *>(C))
+                    PutThroughControl(C, [&] { K->SetChecked(aRecObj->Value == u'1'); });
+                else if (K)
                     K->SetChecked(aRecObj->Value == u'1');
                 Filled();
             }
@@ -158,7 +200,9 @@ int TVelmAccelPanelFrm::Execute(TRecordObj *aRecObj)
             P->OldEnabled = C->Enabled();
             if (aRecObj->IsValueDefault) {
                 int I = 0;
-                if (auto *G = dynamic_cast<TVelmCustomRadioGroup *>(C); G && TryStrToInt(aRecObj->Value, I))
+                if (dynamic_cast<TVelmDBActiveRadioGroup *>(C))
+                    PutIntoField(C, aRecObj->Value);
+                else if (auto *G = dynamic_cast<TVelmCustomRadioGroup *>(C); G && TryStrToInt(aRecObj->Value, I))
                     G->SetItemIndex(I);
                 Filled();
             }
@@ -168,7 +212,9 @@ int TVelmAccelPanelFrm::Execute(TRecordObj *aRecObj)
             P->OldEnabled = C->Enabled();
             if (aRecObj->IsValueDefault) {
                 int I = 0;
-                if (auto *K = dynamic_cast<TComboBox *>(C); K && TryStrToInt(aRecObj->Value, I))
+                if (dynamic_cast<TVelmDBActiveCombo *>(C))
+                    PutIntoField(C, aRecObj->Value);
+                else if (auto *K = dynamic_cast<TComboBox *>(C); K && TryStrToInt(aRecObj->Value, I))
                     K->SetItemIndex(I);
                 Filled();
             }

@@ -3,6 +3,7 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
+#include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmDBCtrl32Global.h"
@@ -98,9 +99,12 @@ bool HiddenColorOf(TControl *C, TColor &Color)
         Color = B->Color();
         return true;
     }
+    // the data-aware memo is not among them: listed, it stays shown and leaves the list
     if (dynamic_cast<TVelmNiceButton *>(C) || dynamic_cast<TPanel *>(C) || dynamic_cast<TVelmActiveLabel *>(C) ||
-        dynamic_cast<TVelmActiveEdit *>(C) || dynamic_cast<TVelmActiveCheckBox *>(C) ||
-        dynamic_cast<TVelmActiveMemo *>(C) || dynamic_cast<TVelmActiveCombo *>(C)) {
+        dynamic_cast<TVelmActiveEdit *>(C) || dynamic_cast<TVelmDBActiveEdit *>(C) ||
+        dynamic_cast<TVelmActiveCheckBox *>(C) || dynamic_cast<TVelmDBActiveCheckBox *>(C) ||
+        dynamic_cast<TVelmActiveMemo *>(C) || dynamic_cast<TVelmDBActiveCombo *>(C) ||
+        dynamic_cast<TVelmActiveCombo *>(C)) {
         Color = C->Color();
         return true;
     }
@@ -788,6 +792,9 @@ void TVelmDBEditForm::ResetColors()
                            QString::number(FormsPalette[I][J]), QStringLiteral("DESIGN.INI"));
         }
     SetColor(OldFrmColor());
+    // Each grid's own colour reset (AllColorsClick, which also puts its columns' and titles' colours back)
+    // comes with the data views' layout configuration; until then only the two colours the layout
+    // remembers for it come back.
     for (int I = 0; I < Griduri->Count(); ++I)
         if (auto *G = dynamic_cast<TVelmDBCustomGrid *>(Griduri->Objects(I))) {
             G->SetColor(G->OldGridColor);

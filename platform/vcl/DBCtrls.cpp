@@ -21,38 +21,79 @@ bool CutOrPaste(uint16_t Key, TShiftState Shift)
 
 }  // namespace
 
+// ---- TDBControlLink -----------------------------------------------------------------------------------
+
+TDBControlLink::TDBControlLink(TWinControl *AControl, TNotifyEvent Show, TNotifyEvent EditingChange,
+                               TNotifyEvent UpdateData)
+    : FControl(AControl)
+{
+    Control = AControl;
+    OnDataChange = Show;
+    OnActiveChange = std::move(Show);
+    OnEditingChange = std::move(EditingChange);
+    OnUpdateData = std::move(UpdateData);
+}
+
+TDBControlLink::~TDBControlLink() { OnDataChange = OnActiveChange = OnEditingChange = OnUpdateData = nullptr; }
+
+void TDBControlLink::SetControlDataSource(TDataSource *Value)
+{
+    if (DataSource())
+        DataSource()->RemoveFreeNotification(FControl);
+    SetDataSource(Value);
+    if (Value)
+        Value->FreeNotification(FControl);
+    if (OnDataChange)
+        OnDataChange(this);
+}
+
+void TDBControlLink::SourceFreed(TComponent *AComponent, TOperation Operation)
+{
+    if (Operation == TOperation::opRemove && AComponent && AComponent == DataSource())
+        SetControlDataSource(nullptr);
+}
+
+bool TDBControlLink::AnswerDataLink(TMessage &Message)
+{
+    if (Message.Msg != CM_GETDATALINK)
+        return false;
+    Message.Result = LRESULT(static_cast<TFieldDataLink *>(this));
+    return true;
+}
+
+void TDBControlLink::UpdateOnExit(const std::function<void()> &Refused)
+{
+    try {
+        UpdateRecord();
+    } catch (...) {
+        if (Refused)
+            Refused();
+        if (FControl->CanFocus())
+            FControl->SetFocus();
+        throw;
+    }
+}
+
 // ---- TDBEdit ------------------------------------------------------------------------------------------
 
-TDBEdit::TDBEdit(TComponent *AOwner) : TMaskEdit(AOwner), FDataLink(std::make_unique<TFieldDataLink>())
+TDBEdit::TDBEdit(TComponent *AOwner)
+    : TMaskEdit(AOwner),
+      FDataLink(std::make_unique<TDBControlLink>(
+          this, [this](TObject *) { DataChange(); }, [this](TObject *) { EditingChange(); },
+          [this](TObject *) { UpdateData(); }))
 {
-    FDataLink->Control = this;
-    FDataLink->OnDataChange = [this](TObject *) { DataChange(); };
-    FDataLink->OnActiveChange = [this](TObject *) { DataChange(); };
-    FDataLink->OnEditingChange = [this](TObject *) { EditingChange(); };
-    FDataLink->OnUpdateData = [this](TObject *) { UpdateData(); };
     EditingChange();
 }
 
-TDBEdit::~TDBEdit()
-{
-    FDataLink->OnDataChange = FDataLink->OnActiveChange = FDataLink->OnEditingChange = FDataLink->OnUpdateData = nullptr;
-}
+TDBEdit::~TDBEdit() = default;
 
-void TDBEdit::SetDataSource(TDataSource *Value)
-{
-    if (DataSource())
-        DataSource()->RemoveFreeNotification(this);
-    FDataLink->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
-    DataChange();
-}
+void TDBEdit::SetDataSource(TDataSource *Value) { FDataLink->SetControlDataSource(Value); }
 
 void TDBEdit::Notification(TComponent *AComponent, TOperation Operation)
 {
     TMaskEdit::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && FDataLink && AComponent == DataSource())
-        SetDataSource(nullptr);
+    if (FDataLink)
+        FDataLink->SourceFreed(AComponent, Operation);
 }
 
 void TDBEdit::SetReadOnly(bool Value)
@@ -133,59 +174,37 @@ void TDBEdit::CMEnter(TMessage &Message)
 
 void TDBEdit::CMExit(TMessage &Message)
 {
-    try {
-        FDataLink->UpdateRecord();
-    } catch (...) {
-        SelectAll();
-        if (CanFocus())
-            SetFocus();
-        throw;
-    }
+    FDataLink->UpdateOnExit([this] { SelectAll(); });
     TMaskEdit::CMExit(Message);
     DataChange();   // the display text again
 }
 
 void TDBEdit::WndProc(TMessage &Message)
 {
-    if (Message.Msg == CM_GETDATALINK) {
-        Message.Result = LRESULT(FDataLink.get());
-        return;
-    }
-    TMaskEdit::WndProc(Message);
+    if (!FDataLink->AnswerDataLink(Message))
+        TMaskEdit::WndProc(Message);
 }
 
 // ---- TDBMemo ------------------------------------------------------------------------------------------
 
-TDBMemo::TDBMemo(TComponent *AOwner) : TMemo(AOwner), FDataLink(std::make_unique<TFieldDataLink>())
+TDBMemo::TDBMemo(TComponent *AOwner)
+    : TMemo(AOwner),
+      FDataLink(std::make_unique<TDBControlLink>(
+          this, [this](TObject *) { DataChange(); }, [this](TObject *) { EditingChange(); },
+          [this](TObject *) { UpdateData(); }))
 {
-    FDataLink->Control = this;
-    FDataLink->OnDataChange = [this](TObject *) { DataChange(); };
-    FDataLink->OnActiveChange = [this](TObject *) { DataChange(); };
-    FDataLink->OnEditingChange = [this](TObject *) { EditingChange(); };
-    FDataLink->OnUpdateData = [this](TObject *) { UpdateData(); };
     EditingChange();
 }
 
-TDBMemo::~TDBMemo()
-{
-    FDataLink->OnDataChange = FDataLink->OnActiveChange = FDataLink->OnEditingChange = FDataLink->OnUpdateData = nullptr;
-}
+TDBMemo::~TDBMemo() = default;
 
-void TDBMemo::SetDataSource(TDataSource *Value)
-{
-    if (DataSource())
-        DataSource()->RemoveFreeNotification(this);
-    FDataLink->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
-    DataChange();
-}
+void TDBMemo::SetDataSource(TDataSource *Value) { FDataLink->SetControlDataSource(Value); }
 
 void TDBMemo::Notification(TComponent *AComponent, TOperation Operation)
 {
     TMemo::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && FDataLink && AComponent == DataSource())
-        SetDataSource(nullptr);
+    if (FDataLink)
+        FDataLink->SourceFreed(AComponent, Operation);
 }
 
 void TDBMemo::SetReadOnly(bool Value)
@@ -244,63 +263,43 @@ void TDBMemo::KeyPress(QChar &Key)
 
 void TDBMemo::CMExit(TMessage &Message)
 {
-    try {
-        FDataLink->UpdateRecord();
-    } catch (...) {
-        if (CanFocus())
-            SetFocus();
-        throw;
-    }
+    FDataLink->UpdateOnExit();
     TMemo::CMExit(Message);
 }
 
 void TDBMemo::WndProc(TMessage &Message)
 {
-    if (Message.Msg == CM_GETDATALINK) {
-        Message.Result = LRESULT(FDataLink.get());
-        return;
-    }
-    TMemo::WndProc(Message);
+    if (!FDataLink->AnswerDataLink(Message))
+        TMemo::WndProc(Message);
 }
 
 // ---- TDBComboBox --------------------------------------------------------------------------------------
 
-TDBComboBox::TDBComboBox(TComponent *AOwner) : TComboBox(AOwner), FDataLink(std::make_unique<TFieldDataLink>())
+TDBComboBox::TDBComboBox(TComponent *AOwner)
+    : TComboBox(AOwner),
+      FDataLink(std::make_unique<TDBControlLink>(this, [this](TObject *) { DataChange(); }, nullptr, [this](TObject *) {
+          if (TField *F = FDataLink->Field())
+              F->SetText(ComboText());
+      }))
 {
-    FDataLink->Control = this;
-    FDataLink->OnDataChange = [this](TObject *) {
-        FShowing = true;
-        SetComboText(FDataLink->Field() ? FDataLink->Field()->Text() : QString());
-        FShowing = false;
-    };
-    FDataLink->OnActiveChange = FDataLink->OnDataChange;
-    FDataLink->OnUpdateData = [this](TObject *) {
-        if (TField *F = FDataLink->Field())
-            F->SetText(ComboText());
-    };
 }
 
-TDBComboBox::~TDBComboBox()
+TDBComboBox::~TDBComboBox() = default;
+
+void TDBComboBox::DataChange()
 {
-    FDataLink->OnDataChange = FDataLink->OnActiveChange = FDataLink->OnUpdateData = nullptr;
+    FShowing = true;
+    SetComboText(FDataLink->Field() ? FDataLink->Field()->Text() : QString());
+    FShowing = false;
 }
 
-void TDBComboBox::SetDataSource(TDataSource *Value)
-{
-    if (DataSource())
-        DataSource()->RemoveFreeNotification(this);
-    FDataLink->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
-    if (FDataLink->OnDataChange)
-        FDataLink->OnDataChange(FDataLink.get());
-}
+void TDBComboBox::SetDataSource(TDataSource *Value) { FDataLink->SetControlDataSource(Value); }
 
 void TDBComboBox::Notification(TComponent *AComponent, TOperation Operation)
 {
     TComboBox::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && FDataLink && AComponent == DataSource())
-        SetDataSource(nullptr);
+    if (FDataLink)
+        FDataLink->SourceFreed(AComponent, Operation);
 }
 
 QString TDBComboBox::ComboText() const
@@ -348,24 +347,14 @@ void TDBComboBox::KeyPress(QChar &Key)
 
 void TDBComboBox::CMExit(TMessage &Message)
 {
-    try {
-        FDataLink->UpdateRecord();
-    } catch (...) {
-        SelectAll();
-        if (CanFocus())
-            SetFocus();
-        throw;
-    }
+    FDataLink->UpdateOnExit([this] { SelectAll(); });
     TComboBox::CMExit(Message);
 }
 
 void TDBComboBox::WndProc(TMessage &Message)
 {
-    if (Message.Msg == CM_GETDATALINK) {
-        Message.Result = LRESULT(FDataLink.get());
-        return;
-    }
-    TComboBox::WndProc(Message);
+    if (!FDataLink->AnswerDataLink(Message))
+        TComboBox::WndProc(Message);
 }
 
 VL_BEGIN_CLASS(TDBEdit, TMaskEdit)

@@ -5,7 +5,32 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/db/DataSource.h"
 
+#include <functional>
 #include <memory>
+
+// The field data link of a data-aware control, wired to it: data and active changes show the
+// field, the link answers CM_GETDATALINK, follows its data source's freeing and gives the record the
+// control's value when the focus leaves. Its events are dropped before it goes, while the control
+// that handles them is already half gone.
+class TDBControlLink : public TFieldDataLink {
+public:
+    TDBControlLink(TWinControl *AControl, TNotifyEvent Show, TNotifyEvent EditingChange, TNotifyEvent UpdateData);
+    ~TDBControlLink() override;
+
+    // The new source is watched for its freeing (and the old one no longer); the field is shown
+    // through the link's data-change handler, a descendant's own when it set one.
+    void SetControlDataSource(TDataSource *Value);
+    // For the control's Notification: a freed source is let go.
+    void SourceFreed(TComponent *AComponent, TOperation Operation);
+    // Answers CM_GETDATALINK with the link; false for every other message.
+    bool AnswerDataLink(TMessage &Message);
+    // The record takes the control's value; when the field refuses it, Refused runs (a control may
+    // select its text), the focus comes back to the control and the error goes on.
+    void UpdateOnExit(const std::function<void()> &Refused = {});
+
+private:
+    TWinControl *FControl;
+};
 
 class TDBEdit : public TMaskEdit {
     VL_CLASS(TDBEdit)
@@ -38,7 +63,7 @@ private:
     void DataChange();
     void EditingChange();
     void UpdateData();
-    std::unique_ptr<TFieldDataLink> FDataLink;
+    std::unique_ptr<TDBControlLink> FDataLink;
     bool FShowing = false;   // the field's text is being shown: not a user's change
 };
 
@@ -67,7 +92,7 @@ private:
     void DataChange();
     void EditingChange();
     void UpdateData();
-    std::unique_ptr<TFieldDataLink> FDataLink;
+    std::unique_ptr<TDBControlLink> FDataLink;
     bool FShowing = false;
 };
 
@@ -97,5 +122,6 @@ protected:
     bool FShowing = false;   // the field's text is being shown: not a user's change
 
 private:
-    std::unique_ptr<TFieldDataLink> FDataLink;
+    void DataChange();
+    std::unique_ptr<TDBControlLink> FDataLink;
 };

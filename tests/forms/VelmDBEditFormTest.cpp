@@ -191,14 +191,18 @@ TEST_F(EditForm, ResetColorsRestoresWithoutDrift)
     G->Hide();
 }
 
+// The form's hidden-list file, one control name a line.
+void WriteHiddenList(const QStringList &Names)
+{
+    TStringList L;
+    for (const QString &N : Names)
+        L.Add(N);
+    L.SaveToFile(ConfigFolder + QStringLiteral("FrmClient_0_Hidden"));
+}
+
 TEST_F(EditForm, TheHiddenListHidesListedControlsAndHideModeEditsIt)
 {
-    {
-        TStringList L;
-        for (const char *N : {"ENume", "Nimic", "Tabs", "PInfo", "Ascuns"})
-            L.Add(QString::fromLatin1(N));
-        L.SaveToFile(ConfigFolder + QStringLiteral("FrmClient_0_Hidden"));
-    }
+    WriteHiddenList({"ENume", "Nimic", "Tabs", "PInfo", "Ascuns"});
     auto F = MakeForm();
     auto *Hidden = new TVelmActiveLabel(F.get());
     Hidden->SetName(QStringLiteral("Ascuns"));
@@ -232,6 +236,44 @@ TEST_F(EditForm, TheHiddenListHidesListedControlsAndHideModeEditsIt)
     Saved.LoadFromFile(ConfigFolder + QStringLiteral("FrmClient_0_Hidden"));
     EXPECT_EQ(Saved.Count(), 2);
     EXPECT_EQ(Saved.IndexOf(QStringLiteral("PInfo")), -1);
+    F->Hide();
+}
+
+// The data-aware edit, check box, combo box and radio group are hidden by the list and shown in the
+// hide colour while it is edited, then get their own colours back; the data-aware memo is not one of
+// the list's classes: it stays shown and leaves the list.
+TEST_F(EditForm, TheHiddenListTakesTheDataAwareControls)
+{
+    WriteHiddenList({"DPartener", "DObs", "DMoneda", "DActiv", "DTip"});
+    auto F = MakeForm();
+    F->AddDataControls({});
+    const TColor EditColor = 0xF0FFF0;
+    F->DPartener->SetColor(EditColor);
+    const TColor TipFont = F->DTip->Buttons().at(1)->Font()->Color();
+    F->Show();
+    TControl *const Listed[] = {F->DPartener, F->DMoneda, F->DActiv, F->DTip};
+    for (TControl *C : Listed)
+        EXPECT_FALSE(C->Visible()) << C->Name().toStdString();
+    EXPECT_TRUE(F->DObs->Visible());
+    QStringList Names;
+    for (int I = 0; I < F->Ascunse->Count(); ++I)
+        Names << F->Ascunse->Strings(I);
+    EXPECT_EQ(Names, (QStringList{"DPartener", "DMoneda", "DActiv", "DTip"}));
+
+    CurrentEditForm = F.get();
+    F->SwitchHideMode();
+    for (TControl *C : Listed)
+        EXPECT_TRUE(C->Visible()) << C->Name().toStdString();
+    EXPECT_EQ(F->DPartener->Color(), 8158460);
+    EXPECT_EQ(F->DMoneda->Color(), 8158460);
+    EXPECT_EQ(F->DActiv->Color(), 8158460);
+    EXPECT_EQ(F->DTip->Buttons().at(1)->Font()->Color(), 8158460);
+    SaveShot(F.get(), "dbeditform_hidemode_dataaware.png");
+    F->PressKey(VK_F7);
+    for (TControl *C : Listed)
+        EXPECT_FALSE(C->Visible()) << C->Name().toStdString();
+    EXPECT_EQ(F->DPartener->Color(), EditColor);
+    EXPECT_EQ(F->DTip->Buttons().at(1)->Font()->Color(), TipFont);
     F->Hide();
 }
 

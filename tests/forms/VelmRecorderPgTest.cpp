@@ -1,6 +1,7 @@
 // The recorder end to end on the test server: a template of four steps recorded on a data-entry
 // form over the document model's record-editing tables, saved, played on a fresh form, and the
-// document it entered found on the server.
+// document it entered found on the server. The partner and the remark go in through data-aware
+// controls: the first as a recorded default value, the second as the user's choice.
 #include "tests/core/docmodel.h"
 #include "tests/forms/recorderfixture.h"
 
@@ -42,17 +43,15 @@ protected:
             F->SetModalResult(mrOk);
         });
     }
-    // The form on a new document: its save button writes the partner and the remark and posts.
+    // The form on the document: the data-aware edit on the partner, the data-aware group on the
+    // remark; its save button posts.
     std::unique_ptr<TTestEditForm> FormOn(DocTables &T)
     {
         std::unique_ptr<TTestEditForm> F(CreateNew<TTestEditForm>(nullptr));
         F->Build();
+        F->AddDataControls({{"partener", "partener"}, {"tip", "obs"}});
         F->MainSource()->SetDataSet(&T.Master);
-        F->BSalveaza->OnClick = [&T, Form = F.get()](TObject *) {
-            T.Master.FieldByName(QStringLiteral("partener"))->SetAsString(Form->ENume->Text());
-            T.Master.FieldByName(QStringLiteral("obs"))->SetAsString(Form->RTip->Items()->Strings(Form->RTip->ItemIndex()));
-            T.Master.NetPost();
-        };
+        F->BSalveaza->OnClick = [&T](TObject *) { T.Master.NetPost(); };
         return F;
     }
 
@@ -72,11 +71,12 @@ TEST_F(RecorderOnServer, ARecordedTemplateEntersADocument)
         H->OnModal([](TCustomForm *E) { dynamic_cast<TVelmMemoEditFrm *>(E)->BStart->Click(); });
         F->PressKey(VK_F7);
         ASSERT_TRUE(F->VL_RecordMODE);
-        F->ENume->SetText(QStringLiteral("Epsilon SRL"));
-        F->SetActiveControl(F->ENume);
+        ASSERT_EQ(F->DPartener->Text(), QStringLiteral("Gama SRL"));
+        F->DPartener->SetText(QStringLiteral("Epsilon SRL"));
+        F->SetActiveControl(F->DPartener);
         Choose(3);   // "Valoare implicita; Urmeaza editare"
         F->PressKey(VK_F8);
-        F->SetActiveControl(F->RTip);
+        F->SetActiveControl(F->DTip);
         Choose(1);   // "Editare": the user chooses while it plays
         F->PressKey(VK_F8);
         F->Tabs->SetActivePage(F->PagDetalii);
@@ -93,6 +93,17 @@ TEST_F(RecorderOnServer, ARecordedTemplateEntersADocument)
         F->Hide();
     }
     ASSERT_TRUE(FileExists(Folder + QStringLiteral("Default.FDS")));
+    {
+        TFDMemTable Saved;
+        LoadTemplateTable(&Saved, Folder + QStringLiteral("Default.FDS"));
+        QStringList Steps;
+        for (Saved.First(); !Saved.Eof(); Saved.Next())
+            Steps << Saved.FieldByName(QStringLiteral("Name"))->AsString() + u'|' +
+                         Saved.FieldByName(QStringLiteral("Label"))->AsString() + u'|' +
+                         Saved.FieldByName(QStringLiteral("Value"))->AsString();
+        EXPECT_EQ(Steps, (QStringList{"DPartener|Partener|Epsilon SRL", "DTip|Tip partener|", "Tabs|Tabs|PagDetalii",
+                                      "BSalveaza|Salveaza|"}));
+    }
     EXPECT_FALSE(FileExists(Folder + QStringLiteral("Wizzard.ini"))) << "the name stays the default one";
 
     DocTables T(&Velm);
@@ -103,14 +114,17 @@ TEST_F(RecorderOnServer, ARecordedTemplateEntersADocument)
     H->OnModal([&](TCustomForm *Form) {
         auto *P = dynamic_cast<TVelmAccelPanelFrm *>(Form);
         ASSERT_NE(P, nullptr);
-        EXPECT_EQ(F->ENume->Text(), QStringLiteral("Epsilon SRL")) << "the recorded value is put in";
+        EXPECT_EQ(F->DPartener->Text(), QStringLiteral("Epsilon SRL")) << "the recorded value is put in";
+        EXPECT_EQ(T.Master.FieldByName(QStringLiteral("partener"))->AsString(), QStringLiteral("Epsilon SRL"))
+            << "through the control into the field";
         P->BNext->Click();
     });
     H->OnModal([&](TCustomForm *Form) {
         auto *P = dynamic_cast<TVelmAccelPanelFrm *>(Form);
         ASSERT_NE(P, nullptr);
-        EXPECT_EQ(F->RTip->Parent(), P->PData);
-        F->RTip->SetItemIndex(1);   // the user's choice
+        EXPECT_EQ(F->DTip->Parent(), P->PData);
+        TTestHarness::Click(F->DTip->Buttons().at(1));   // the user's choice, stored at once
+        EXPECT_EQ(T.Master.FieldByName(QStringLiteral("obs"))->AsString(), QStringLiteral("Firma"));
         P->BNext->Click();
     });
     F->PressKey(VK_F8);

@@ -403,3 +403,128 @@ TEST_F(Recorder, AnErrorMessageEndsThePlayback)
 }
 
 }  // namespace
+
+namespace {
+
+// One record of the data-aware controls' fields behind the form's own source, browsing.
+struct DataRecord {
+    TFDMemTable T;
+    explicit DataRecord(TTestEditForm *F)
+    {
+        TFieldDefs *D = T.FieldDefs();
+        D->Add(QStringLiteral("partener"), ftString, 60);
+        D->Add(QStringLiteral("obs"), ftString, 200);
+        D->Add(QStringLiteral("moneda"), ftString, 3);
+        D->Add(QStringLiteral("tip"), ftString, 10);
+        D->Add(QStringLiteral("activ"), ftString, 1);
+        T.CreateDataSet();
+        T.Append();
+        Set("partener", "Delta SRL");
+        Set("obs", "livrare");
+        Set("moneda", "EUR");
+        Set("tip", "Firma");
+        Set("activ", "N");
+        T.Post();
+        F->AddDataControls();
+        F->MainSource()->SetDataSet(&T);
+    }
+    void Set(const char *Field, const char *Value) { T.FieldByName(QString::fromLatin1(Field))->SetAsString(QString::fromLatin1(Value)); }
+    QString Get(const char *Field) { return T.FieldByName(QString::fromLatin1(Field))->AsString(); }
+};
+
+// Each data-aware control records with its kind, its associated label (or its own caption) and the
+// value it shows: the text of an edit and a memo, the field's own code for a combo box of coded
+// items and for a radio group, the tick of a check box.
+TEST_F(Recorder, DataAwareControlsRecordTheirLabelsAndFieldValues)
+{
+    auto F = MakeForm();
+    DataRecord R(F.get());
+    F->Show();
+    ASSERT_EQ(F->DMoneda->Text(), QStringLiteral("Euro"));
+    H.OnModal([](TCustomForm *Form) { Editor(Form)->BStart->Click(); });
+    F->PressKey(VK_F7);
+    ASSERT_TRUE(F->VL_RecordMODE);
+    const struct {
+        TWinControl *C;
+        recType Kind;
+        const char *Label, *Value;
+    } Cases[] = {
+        {F->DPartener, recEdit, "&Partener", "Delta SRL"},
+        {F->DObs, recEdit, "Observatii", "livrare"},
+        {F->DMoneda, recCombobox, "Moneda", "EUR"},
+        {F->DTip, recRadio, "Tip partener", "Firma"},
+        {F->DActiv, recCheckbox, "Activ (D/N)", "0"},
+    };
+    for (const auto &c : Cases) {
+        F->SetActiveControl(c.C);
+        ChooseFromList(2);   // "Valoare implicita"
+        F->PressKey(VK_F8);
+    }
+    const QList<TRecordObj *> &Steps = F->AccelObj()->AccelColl;
+    ASSERT_EQ(Steps.size(), std::size(Cases));
+    for (int I = 0; I < Steps.size(); ++I) {
+        const auto &c = Cases[I];
+        SCOPED_TRACE(c.C->Name().toStdString());
+        EXPECT_EQ(Steps[I]->CtrlName, c.C->Name());
+        EXPECT_EQ(Steps[I]->CtrlType, c.Kind);
+        EXPECT_EQ(Steps[I]->sLabel, QString::fromUtf8(c.Label));
+        EXPECT_EQ(Steps[I]->Value, QString::fromUtf8(c.Value));
+        EXPECT_TRUE(Steps[I]->IsValueDefault);
+        EXPECT_FALSE(Steps[I]->IsValueModify);
+    }
+    H.OnModal([](TCustomForm *Form) { Form->SetModalResult(mrCancel); });
+    F->RestoreCaption();
+    F->Hide();
+}
+
+// Played back, each recorded value goes through its data-aware control into the field: the edit's
+// own update runs on the text, the check box stores its own "D" for a recorded tick, the combo box
+// and the group take the stored code; a value the field refuses leaves the field as it was and the
+// playback goes on.
+TEST_F(Recorder, PlaybackPutsRecordedValuesThroughTheDataAwareControls)
+{
+    ForceDirectories(Folder());
+    const QString Edit = QString::number(recEdit);
+    WriteTemplate(Folder() + QStringLiteral("Default.FDS"),
+                  {{"DPartener", Edit, "Partener", "omega srl", "1", "0"},
+                   {"DObs", Edit, "", "refuzat", "1", "0"},
+                   {"DMoneda", QString::number(recCombobox), "", "RON", "1", "0"},
+                   {"DTip", QString::number(recRadio), "", "Persoana", "1", "0"},
+                   {"DActiv", QString::number(recCheckbox), "", "1", "1", "0"}});
+    auto F = MakeForm();
+    DataRecord R(F.get());
+    F->DPartener->OnBeforeUpdateData = [](TObject *, QString &S) { S = S.toUpper(); };
+    R.T.FieldByName(QStringLiteral("obs"))->OnValidate = [](TField *Fld) {
+        if (Fld->AsString() == QStringLiteral("refuzat"))
+            throw Exception(QStringLiteral("Observatie refuzata"));
+    };
+    F->Show();
+    R.T.Edit();   // the form's own source does not start an edit by itself
+    QStringList Seen;
+    for (int I = 0; I < 5; ++I)
+        H.OnModal([&](TCustomForm *Form) {
+            auto *P = dynamic_cast<TVelmAccelPanelFrm *>(Form);
+            ASSERT_NE(P, nullptr);
+            Seen << P->RecObj->CtrlName + u'=' + R.Get(P->RecObj->CtrlName == u"DPartener" ? "partener"
+                                                        : P->RecObj->CtrlName == u"DObs"    ? "obs"
+                                                        : P->RecObj->CtrlName == u"DMoneda" ? "moneda"
+                                                        : P->RecObj->CtrlName == u"DTip"    ? "tip"
+                                                                                            : "activ");
+            if (P->RecObj->CtrlName == u"DTip")
+                SaveShot(P, "accelpanel_dataaware_step.png");
+            P->BNext->Click();
+        });
+    F->PressKey(VK_F8);
+    EXPECT_EQ(Seen, (QStringList{"DPartener=OMEGA SRL", "DObs=livrare", "DMoneda=RON", "DTip=Persoana", "DActiv=D"}))
+        << "each value is in its field while its step shows";
+    EXPECT_EQ(R.T.State(), dsEdit);
+    EXPECT_EQ(F->DPartener->Text(), QStringLiteral("OMEGA SRL"));
+    EXPECT_EQ(F->DObs->Text(), QStringLiteral("livrare")) << "the refused text does not stay in the memo";
+    EXPECT_EQ(F->DMoneda->Text(), QStringLiteral("Lei"));
+    EXPECT_EQ(F->DTip->ItemIndex(), 0);
+    EXPECT_TRUE(F->DActiv->Checked());
+    EXPECT_FALSE(F->VL_PlayMODE);
+    F->Hide();
+}
+
+}  // namespace

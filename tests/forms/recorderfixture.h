@@ -4,6 +4,7 @@
 // layout folder, with the units the form, its recorder and its editor stand on started.
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
+#include "controls/VelmDBActives.h"
 #include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/TexteCtrl32.h"
@@ -29,6 +30,7 @@
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
 
+#include <QHash>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,6 +48,12 @@ public:
     TTabSheet *PagGeneral = nullptr, *PagDetalii = nullptr;
     TVelmGlassButton *BSalveaza = nullptr;
     TPanel *PInfo = nullptr;
+    TVelmActiveLabel *LPartener = nullptr, *LObs = nullptr, *LMoneda = nullptr;
+    TVelmDBActiveEdit *DPartener = nullptr;
+    TVelmDBActiveMemo *DObs = nullptr;
+    TVelmDBActiveCombo *DMoneda = nullptr;
+    TVelmDBActiveRadioGroup *DTip = nullptr;
+    TVelmDBActiveCheckBox *DActiv = nullptr;
 
     void Build()
     {
@@ -96,6 +104,54 @@ public:
         BSalveaza->SetParent(this);
         BSalveaza->SetBounds(400, 240, 100, 34);
         BSalveaza->SetCaption(QStringLiteral("&Salveaza"));
+    }
+    // The data-aware controls, each on a field of the form's own source: an edit, a memo and a combo
+    // box of coded currencies with their labels on the first page, a check box storing "D" or "N"
+    // and a radio group storing the choice's text on the second. Fields maps a control's usual field
+    // to the one of the dataset at hand; a control whose field it leaves out stays unbound.
+    void AddDataControls(const QHash<QString, QString> &Fields = {{"partener", "partener"}, {"obs", "obs"},
+                                                                  {"moneda", "moneda"}, {"tip", "tip"}, {"activ", "activ"}})
+    {
+        auto Label = [this](const char *Name, const char *Caption, int Top) {
+            auto *L = new TVelmActiveLabel(this);
+            L->SetName(QString::fromLatin1(Name));
+            L->SetCaption(QString::fromLatin1(Caption));
+            L->SetParent(PagGeneral);
+            L->SetBounds(230, Top, 70, 17);
+            return L;
+        };
+        auto Bind = [this, &Fields](auto *C, const char *Name, const QString &Field, TWinControl *Page, QRect R) {
+            C->SetName(QString::fromLatin1(Name));
+            C->SetParent(Page);
+            C->SetBounds(R.x(), R.y(), R.width(), R.height());
+            if (Fields.contains(Field)) {
+                C->SetDataSource(MainSource());
+                C->SetDataField(Fields.value(Field));
+            }
+            return C;
+        };
+        LPartener = Label("LPartener", "&Partener", 12);
+        DPartener = Bind(new TVelmDBActiveEdit(this), "DPartener", QStringLiteral("partener"), PagGeneral, {300, 10, 170, 17});
+        DPartener->SetAssocLabel(LPartener);
+        LObs = Label("LObs", "Observatii", 36);
+        DObs = Bind(new TVelmDBActiveMemo(this), "DObs", QStringLiteral("obs"), PagGeneral, {300, 34, 170, 40});
+        DObs->SetAssocLabel(LObs);
+        LMoneda = Label("LMoneda", "Moneda", 82);
+        DMoneda = Bind(new TVelmDBActiveCombo(this), "DMoneda", QStringLiteral("moneda"), PagGeneral, {300, 80, 170, 21});
+        DMoneda->SetAssocLabel(LMoneda);
+        DMoneda->SetStyle(csDropDownList);
+        DMoneda->SetTranslateValue(true);
+        DMoneda->AddItem(QStringLiteral("RON==Lei"));
+        DMoneda->AddItem(QStringLiteral("EUR==Euro"));
+        DActiv = Bind(new TVelmDBActiveCheckBox(this), "DActiv", QStringLiteral("activ"), PagGeneral, {10, 70, 150, 20});
+        DActiv->SetCaption(QStringLiteral("Activ (D/N)"));
+        DActiv->SetValueChecked(QStringLiteral("D"));
+        DActiv->SetValueUnchecked(QStringLiteral("N"));
+        DTip = Bind(new TVelmDBActiveRadioGroup(this), "DTip", QStringLiteral("tip"), PagDetalii, {220, 10, 200, 80});
+        DTip->SetCaption(QStringLiteral("Tip partener"));
+        TStringList Items;
+        Items.SetText(QStringLiteral("Persoana\r\nFirma"));
+        DTip->SetItems(&Items);
     }
     void SetWriter(IVelmWriter *W) { CurrentWriter = W; }
     void PressKey(uint16_t Key)
