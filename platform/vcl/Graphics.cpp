@@ -863,6 +863,11 @@ void TGraphic::SetTransparent(bool Value)
 
 void TGraphic::Assign(TPersistent *Source)
 {
+    if (!Source) {   // nil clears the picture, as callers that drop an image expect
+        MutableImage() = QImage();
+        Changed();
+        return;
+    }
     if (auto *g = dynamic_cast<TGraphic *>(Source)) {
         MutableImage() = g->ToImage();
         FTransparent = g->FTransparent;
@@ -1046,6 +1051,10 @@ TPicture::~TPicture() = default;
 
 void TPicture::Assign(TPersistent *Source)
 {
+    if (!Source) {
+        SetGraphic(nullptr);
+        return;
+    }
     if (auto *p = dynamic_cast<TPicture *>(Source)) {
         SetGraphic(p->Graphic());
         return;

@@ -330,3 +330,30 @@ TEST(Pictures, BitmapOfAnotherPictureIsEmptyAndResourceDataLoads)
     back.LoadFromFile(file);
     EXPECT_EQ(back.Width(), 5);
 }
+
+TEST(Pictures, AssignCopiesAPictureAndNilClearsIt)
+{
+    TBitmap src(4, 3);
+    src.Canvas()->SetPixel(2, 1, clRed);
+    TBitmap dst;
+    dst.Canvas();   // a bitmap that was drawn on before takes the copy too
+    dst.Assign(&src);
+    EXPECT_EQ(dst.Width(), 4);
+    EXPECT_EQ(dst.Height(), 3);
+    EXPECT_EQ(dst.Canvas()->Pixel(2, 1), clRed);
+    src.Canvas()->SetPixel(2, 1, clBlue);
+    EXPECT_EQ(dst.Canvas()->Pixel(2, 1), clRed) << "the copy is its own";
+    TBitmap empty;
+    dst.Assign(&empty);
+    EXPECT_TRUE(dst.Empty());
+    TPicture pic;
+    pic.Assign(&src);
+    EXPECT_EQ(pic.Bitmap()->Canvas()->Pixel(2, 1), clBlue);
+    TBitmap fromPic;
+    fromPic.Assign(pic.Bitmap());
+    EXPECT_EQ(fromPic.Width(), 4);
+    fromPic.Assign(nullptr);
+    EXPECT_TRUE(fromPic.Empty()) << "nil clears";
+    pic.Assign(nullptr);
+    EXPECT_EQ(pic.Graphic(), nullptr);
+}
