@@ -161,6 +161,7 @@ void TFrmAlphaKeys::VelmTitleFormCreate(TObject *)
     CapsOn = ShiftOn = Centrat = Clona = false;
     bpctx->SetCaption(QString(FormatSettings.DecimalSeparator));
     LastW = LastH = 0;
+    DesignStripHeight = PTop->Height();
 }
 
 void TFrmAlphaKeys::VelmDBEditFormDestroy(TObject *)
@@ -260,7 +261,9 @@ void TFrmAlphaKeys::VelmTitleFormShow(TObject *)
         }
         break;
     case 3:
-        if (const int W = bCancel->Height() * 6 + 20; W != Width())
+        // the strip's keys are as high as the top strip of the form resource: the strip fills the
+        // pad once shown, and a pad shown again must not grow from its own keys
+        if (const int W = (DesignStripHeight - 2 * PTop->BorderWidth()) * 6 + 20; W != Width())
             SetWidth(W);
         for (TControl *C : {static_cast<TControl *>(BFiltru), static_cast<TControl *>(BGrila),
                             static_cast<TControl *>(BSort), static_cast<TControl *>(BAdaug),

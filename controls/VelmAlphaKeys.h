@@ -107,6 +107,7 @@ public:
     QRect OldSize;   // Left, Top, Left + Width, Top + Height of the docked control
     TAnchors OldAnchors;
     bool SkipCalendar = false;
+    int DesignStripHeight = 68;   // PTop's height in the form resource
     bool KOptiuniShadows = false;
 
     TVelmForm *ClientForm = nullptr;
