@@ -499,6 +499,15 @@ TEST_F(KeypadsTest, ShadowsComeBackWhenEachPadCloses)
     });
     TFrmDBAlphaKeys::ExecuteDB(false, -1, EditOf(DS, "DT"), nullptr, DS, "DT", Text, nullptr, true, "");
     EXPECT_TRUE(OptObj->Shadows);
+
+    // a pad freed later (as the application frees them at exit, after the options object) leaves the
+    // option alone
+    std::unique_ptr<TFrmAlphaKeys> Pad(New<TFrmAlphaKeys>(nullptr));
+    H.OnModal([](TCustomForm *F) { F->SetModalResult(mrCancel); });
+    Pad->ShowModal();
+    OptObj->Shadows = false;
+    Pad.reset();
+    EXPECT_FALSE(OptObj->Shadows);
     if (Own)
         OptObj = nullptr;
 }
