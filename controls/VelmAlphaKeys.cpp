@@ -164,12 +164,6 @@ void TFrmAlphaKeys::VelmTitleFormCreate(TObject *)
     DesignStripHeight = PTop->Height();
 }
 
-void TFrmAlphaKeys::VelmDBEditFormDestroy(TObject *)
-{
-    // The shadows option is given back when each pad closes: a pad freed at exit, after the options
-    // object, must not write into it.
-}
-
 void TFrmAlphaKeys::VelmTitleFormShow(TObject *)
 {
     // No shadows while a pad is on screen; the close handler gives the option back.
@@ -791,7 +785,6 @@ VL_BEGIN_CLASS(TFrmAlphaKeys, TVelmDBEditForm)
     .Method("VelmTitleFormShow", &TFrmAlphaKeys::VelmTitleFormShow)
     .Method("VelmTitleFormResize", &TFrmAlphaKeys::VelmTitleFormResize)
     .Method("VelmTitleFormClose", &TFrmAlphaKeys::VelmTitleFormClose)
-    .Method("VelmDBEditFormDestroy", &TFrmAlphaKeys::VelmDBEditFormDestroy)
     .Method("b1Click", &TFrmAlphaKeys::b1Click)
     .Method("BCapsClick", &TFrmAlphaKeys::BCapsClick)
     .Method("bTabClick", &TFrmAlphaKeys::bTabClick)

@@ -40,8 +40,9 @@ public:
     void VelmTitleFormCreate(TObject *Sender);
     void VelmTitleFormShow(TObject *Sender);
     void VelmTitleFormResize(TObject *Sender);
+    // No destroy handler: the shadows option comes back when each pad closes, so a pad freed at exit,
+    // after the options object, has nothing to give back.
     void VelmTitleFormClose(TObject *Sender, TCloseAction &Action);
-    void VelmDBEditFormDestroy(TObject *Sender);
     // Keys.
     void b1Click(TObject *Sender);
     void BCapsClick(TObject *Sender);
