@@ -3,6 +3,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "core/VelmCtrl32Global.h"
 
@@ -11,7 +12,7 @@
 
 TEInputText *EInputText = nullptr;
 
-VL_BEGIN_CLASS(TEInputText, TForm)
+VL_BEGIN_CLASS(TEInputText, TVelmDBEditForm)
     .Field("PAll", &TEInputText::PAll)
     .Field("PDate", &TEInputText::PDate)
     .Field("Panel29", &TEInputText::Panel29)
@@ -29,7 +30,7 @@ VL_END_CLASS
 
 void TEInputText::Loaded()
 {
-    TForm::Loaded();
+    TVelmDBEditForm::Loaded();
     // the buttons take their captions from the kind table, which follows the translation; the cancel
     // button's own kind only names a picture and has no row there, so it says what the cancel row says
     BOk->SetCaption(BtnInfoTable[mkOK].Caption);
@@ -39,6 +40,7 @@ void TEInputText::Loaded()
 void TEInputText::VelmTitleFormShow(TObject *)
 {
     AE->SetColor(Storno ? TColor(0x8080FF) : TColor(0x7ED398));
+    AE->Numeric = Numeric;
     AE->SetText(DataText);
     if (Parola)
         AE->SetPasswordChar(u'*');

@@ -1,26 +1,25 @@
 #pragma once
 // The one-line input box: a modal prompt placed under a panel that returns a text, a number or a
-// password. The title bar is the platform window's own; a mask edit stands in for the active edit.
-#include "platform/vcl/Forms.h"
+// password.
+#include "forms/VelmDBEditForm.h"
 
-class TButton;
-class TLabel;
-class TMaskEdit;
 class TPanel;
+class TVelmActiveEdit;
+class TVelmGlassButton;
 
-class TEInputText : public TForm {
+class TEInputText : public TVelmDBEditForm {
     VL_CLASS(TEInputText)
-    using TForm::TForm;
+    using TVelmDBEditForm::TVelmDBEditForm;
 
     TPanel *PAll = nullptr;
     TPanel *PDate = nullptr;
     TPanel *Panel29 = nullptr;
     TPanel *PLabel = nullptr;
     TPanel *PPlatiti = nullptr;
-    TMaskEdit *AE = nullptr;
+    TVelmActiveEdit *AE = nullptr;
     TPanel *Panel1 = nullptr;
-    TButton *BOk = nullptr;
-    TButton *VelmGlassButton1 = nullptr;
+    TVelmGlassButton *BOk = nullptr;
+    TVelmGlassButton *VelmGlassButton1 = nullptr;
     TPanel *Panel2 = nullptr;
 
     QString DataText;

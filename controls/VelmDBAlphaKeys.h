@@ -1,21 +1,36 @@
 #pragma once
-// The data-aware keypad: the on-screen keypad opened on one field of a dataset being edited.
-// Only its entry is here so far. The pad form itself (the numeric, date and alphanumeric pads chosen
-// by the field's type, the hidden editing clone of the field, the working-month limits of the date
-// pad and the search strip) derives from the data-entry form and comes with it; until then the entry
-// refuses a dataset that is not being edited and otherwise runs the framework's keypad entry
-// (TFrmAlphaKeys::Execute) on a hidden text, numeric for number fields.
-#include <QString>
+// The data-aware keypad: the on-screen keypad opened on one field of a dataset being edited, its pad
+// chosen by the field's type (numeric, date, alphanumeric), typing into a hidden editing clone of the
+// field; and, in search style, the strip that switches the keys between a grid and its filter row.
+#include "controls/VelmAlphaKeys.h"
 
-class TDataSource;
-class TVelmForm;
-class TWinControl;
+class TFrmDBAlphaKeys : public TFrmAlphaKeys {
+    VL_CLASS(TFrmDBAlphaKeys)
+    using TFrmAlphaKeys::TFrmAlphaKeys;
 
-class TFrmDBAlphaKeys {
 public:
-    // The pad's modal result, or 0 when it shows nothing (the dataset is not being edited). A field
-    // editor (aCazCuloare -1) gets the edited text back in aDataText on mrOk.
+    // The pad's modal result, or 0 when it shows nothing (the dataset is not being edited, or the date
+    // pad's working-month limits are no date: that error is shown). aCazCuloare picks the first output
+    // in search style (0 the grid, 1 the filter; -1 from field editors: no highlight); aFilterControl
+    // asks for search style; aDataText is the edited text for field editors (back on mrOk) and the right
+    // letters for the search forms ("A" adding, "D" details). CereOra: the date pad edits the time too.
     static int ExecuteDB(bool Parola, int aCazCuloare, TWinControl *aAlignControl, TWinControl *aFilterControl,
                          TDataSource *aDataSource, const QString &aDataField, QString &aDataText, TVelmForm *aForm,
                          bool CereOra, const QString &Capt);
+
+    void AfterFilterEnter() override;
+    void OutputToGrid(TObject *Sender) override;
+    void OutputToFilter(TObject *Sender) override;
+    void FindInGrid(TObject *Sender) override;
+    void SortGrid(TObject *Sender) override;
+
+private:
+    void Highlight(bool Grid);
 };
+
+// The pads of ExecuteDB, apart from those of Execute; nil until first use and after finalization.
+extern TFrmDBAlphaKeys *FrmDBAlphaKeys;
+extern TFrmDBAlphaKeys *FrmDBNumPad;
+extern TFrmDBAlphaKeys *FrmDBDateKeys;
+
+void FinalizeVelmDBAlphaKeys();

@@ -35,6 +35,8 @@ class TVelmForm : public TForm {
     ~TVelmForm() override;
     void Loaded() override;
     void SetEnabled(bool Value) override;
+    // The keypads clear it on the form of the control they typed into.
+    void SetBackgroundMoveEnabled(bool Value) { FBackgroundMoveEnabled = Value; }
 
     // The first-show pass: translation, the right-button translation targets and the lists.
     void GetButtons();

@@ -37,7 +37,10 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
+#include "controls/TouchMenu.h"
+#include "controls/VelmAlphaKeys.h"
 #include "controls/VelmButtons.h"
+#include "controls/VelmDBAlphaKeys.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
 #include "dataviews/VelmDBDataSource.h"
@@ -72,6 +75,9 @@ const TUnit Units[] = {
     {InitializeVelmActives, nullptr},
     {InitializeVelmTabCtrl32, nullptr},
     {InitializeVelmDBActives, nullptr},
+    {nullptr, FinalizeVelmAlphaKeys},
+    {nullptr, FinalizeVelmDBAlphaKeys},
+    {InitializeTouchMenu, FinalizeTouchMenu},
     {InitializeVelmDBGrids, nullptr},
     {InitializeVelmDBDataSource, nullptr},
     {InitializeVelmImageSource, FinalizeVelmImageSource},

@@ -2,7 +2,13 @@
 #include "platform/vcl/Controls_p.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <cmath>
 
 #include <QFrame>
 #include <QPainter>
@@ -987,4 +993,120 @@ VL_BEGIN_CLASS(TScrollBox, TWinControl)
     .Prop("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle).Default(qint64(bsSingle))
     .Prop("HorzScrollBar", &TScrollBox::HorzScrollBar)
     .Prop("VertScrollBar", &TScrollBox::VertScrollBar)
+VL_END_CLASS
+
+// ---- TMonthCalendar, TDateTimePicker ---------------------------------------------------------------
+
+namespace {
+QCalendarWidget *calendar(const TMonthCalendar *C) { return static_cast<QCalendarWidget *>(C->Widget()); }
+QDateTimeEdit *picker(const TDateTimePicker *P) { return static_cast<QDateTimeEdit *>(P->Widget()); }
+
+void CheckRange(double Value, double Min, double Max)
+{
+    if (std::floor(Value) < std::floor(Min) || std::floor(Value) > std::floor(Max))
+        throw EConvertError(QStringLiteral("Date %1 is out of the range %2 to %3")
+                                .arg(DateTimeToQDateTime(Value).date().toString(Qt::ISODate),
+                                     DateTimeToQDateTime(Min).date().toString(Qt::ISODate),
+                                     DateTimeToQDateTime(Max).date().toString(Qt::ISODate)));
+}
+}  // namespace
+
+TMonthCalendar::TMonthCalendar(TComponent *AOwner) : TWinControl(AOwner, new QCalendarWidget)
+{
+    FTabStop = true;
+    SetBounds(0, 0, 191, 154);
+    calendar(this)->setDateRange(DateTimeToQDateTime(FMinDate).date(), DateTimeToQDateTime(FMaxDate).date());
+    QObject::connect(calendar(this), &QCalendarWidget::clicked, FHandle, [this](QDate) {
+        if (OnClick)
+            OnClick(this);
+    });
+    QObject::connect(calendar(this), &QCalendarWidget::activated, FHandle, [this](QDate) {
+        if (OnDblClick)
+            OnDblClick(this);
+    });
+}
+
+double TMonthCalendar::Date() const { return QDateTimeToDateTime(QDateTime(calendar(this)->selectedDate(), QTime(0, 0))); }
+
+void TMonthCalendar::SetDate(double Value)
+{
+    CheckRange(Value, FMinDate, FMaxDate);
+    QSignalBlocker block(calendar(this));
+    calendar(this)->setSelectedDate(DateTimeToQDateTime(std::floor(Value)).date());
+}
+
+void TMonthCalendar::SetMinDate(double Value)
+{
+    FMinDate = std::floor(Value);
+    calendar(this)->setMinimumDate(DateTimeToQDateTime(FMinDate).date());
+}
+
+void TMonthCalendar::SetMaxDate(double Value)
+{
+    FMaxDate = std::floor(Value);
+    calendar(this)->setMaximumDate(DateTimeToQDateTime(FMaxDate).date());
+}
+
+TDateTimePicker::TDateTimePicker(TComponent *AOwner) : TWinControl(AOwner, new QDateTimeEdit)
+{
+    FTabStop = true;
+    SetBounds(0, 0, 186, 21);
+    picker(this)->setCalendarPopup(true);
+    picker(this)->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    ApplyLimits();
+    QObject::connect(picker(this), &QDateTimeEdit::dateTimeChanged, FHandle, [this](const QDateTime &) {
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+void TDateTimePicker::SetKind(TDateTimeKind Value)
+{
+    FKind = Value;
+    picker(this)->setCalendarPopup(Value == dtkDate);
+    picker(this)->setDisplayFormat(Value == dtkDate ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("HH:mm:ss"));
+}
+
+double TDateTimePicker::DateTime() const
+{
+    const QDateTime V = picker(this)->dateTime();
+    return QDateTimeToDateTime(QDateTime(V.date(), V.time()));
+}
+
+void TDateTimePicker::SetDateTime(double Value)
+{
+    CheckRange(Value, FMinDate, FMaxDate);
+    QSignalBlocker block(picker(this));
+    picker(this)->setDateTime(DateTimeToQDateTime(Value));
+}
+
+double TDateTimePicker::Date() const { return std::floor(DateTime()); }
+void TDateTimePicker::SetDate(double Value) { SetDateTime(std::floor(Value) + Time()); }
+double TDateTimePicker::Time() const { return DateTime() - Date(); }
+void TDateTimePicker::SetTime(double Value) { SetDateTime(Date() + (Value - std::floor(Value))); }
+
+void TDateTimePicker::SetMinDate(double Value)
+{
+    FMinDate = std::floor(Value);
+    ApplyLimits();
+}
+
+void TDateTimePicker::SetMaxDate(double Value)
+{
+    FMaxDate = std::floor(Value);
+    ApplyLimits();
+}
+
+void TDateTimePicker::ApplyLimits()
+{
+    QSignalBlocker block(picker(this));
+    picker(this)->setDateTimeRange(DateTimeToQDateTime(FMinDate), DateTimeToQDateTime(FMaxDate + 0.99998));
+}
+
+VL_BEGIN_CLASS(TMonthCalendar, TWinControl)
+VL_END_CLASS
+
+VL_BEGIN_CLASS(TDateTimePicker, TWinControl)
+    .Prop("Kind", &TDateTimePicker::Kind, &TDateTimePicker::SetKind).Default(qint64(dtkDate))
+    .Event("OnChange", &TDateTimePicker::OnChange)
 VL_END_CLASS

@@ -324,3 +324,50 @@ private:
     TBorderStyle FBorderStyle = bsSingle;
     bool FUpdating = false;   // the bars are being laid out, or the children moved by a scroll
 };
+
+// A month calendar: one chosen day between MinDate and MaxDate. A date outside the limits is refused
+// with EConvertError and the calendar keeps its day. OnClick follows a day chosen by the user,
+// OnDblClick a day activated (double click or Enter).
+class TMonthCalendar : public TWinControl {
+    VL_CLASS(TMonthCalendar)
+    explicit TMonthCalendar(TComponent *AOwner);
+
+    double Date() const;   // whole days, as TDateTime
+    void SetDate(double Value);
+    double MinDate() const { return FMinDate; }
+    void SetMinDate(double Value);
+    double MaxDate() const { return FMaxDate; }
+    void SetMaxDate(double Value);
+
+private:
+    double FMinDate = 0, FMaxDate = 2958465;   // day zero to the last day of year 9999
+};
+
+VL_ENUM(TDateTimeKind, dtkDate, dtkTime)
+
+// A date or time edit. Date is the whole-day part of DateTime, Time its fractional part; a date out
+// of MinDate..MaxDate is refused with EConvertError. OnChange follows the user's edits only.
+class TDateTimePicker : public TWinControl {
+    VL_CLASS(TDateTimePicker)
+    explicit TDateTimePicker(TComponent *AOwner);
+
+    TDateTimeKind Kind() const { return FKind; }
+    void SetKind(TDateTimeKind Value);
+    double DateTime() const;
+    void SetDateTime(double Value);
+    double Date() const;
+    void SetDate(double Value);   // keeps the time of day
+    double Time() const;
+    void SetTime(double Value);   // keeps the day
+    double MinDate() const { return FMinDate; }
+    void SetMinDate(double Value);
+    double MaxDate() const { return FMaxDate; }
+    void SetMaxDate(double Value);
+
+    TNotifyEvent OnChange;
+
+private:
+    void ApplyLimits();
+    TDateTimeKind FKind = dtkDate;
+    double FMinDate = 0, FMaxDate = 2958465;
+};

@@ -332,7 +332,8 @@ void TWidgetHandle::DefaultProc(TMessage &Message)
     }
     case WM_CHAR: {
         const QChar ch(char16_t(Message.WParam));
-        QKeyEvent ke(QEvent::KeyPress, QtKeyOfChar(ch),
+        // a sent Backspace character deletes before the caret, as the edit controls do
+        QKeyEvent ke(QEvent::KeyPress, ch == QChar(8) ? int(Qt::Key_Backspace) : QtKeyOfChar(ch),
                      Qt::NoModifier, QString(ch));
         w->event(&ke);
         break;

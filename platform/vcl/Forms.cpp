@@ -1203,6 +1203,7 @@ void InitializeForms()
                      &TPopupMenu::StaticClass(), &TMainMenu::StaticClass(), &TAction::StaticClass(),
                      &TActionList::StaticClass(), &TTreeView::StaticClass(), &TPageControl::StaticClass(),
                      &TTabSheet::StaticClass(), &TStringGrid::StaticClass(), &TScrollBox::StaticClass(),
+                     &TMonthCalendar::StaticClass(), &TDateTimePicker::StaticClass(),
                      &TActionManager::StaticClass(), &TActionMainMenuBar::StaticClass(),
                      &TCustomActionBarColorMap::StaticClass()});
 }

@@ -12,6 +12,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
+#include "tests/controls/keypadfixture.h"
 
 #include <QImage>
 #include <QScrollBar>
@@ -34,7 +35,6 @@ protected:
     void TearDown() override
     {
         delete Form;
-        AlphaKeysPad = nullptr;
         TouchScreenMode = RecorderActive = HideModeActive = false;
         ScriptMemo = nullptr;
         HideModeForm = nullptr;
@@ -83,74 +83,64 @@ TEST_F(ActivesTest, EnteringLightsTheLabelAndLeavingRestoresIt)
     Other->SetFocus();
 }
 
-// The keypad as a user drives it: types into the control it was given, then answers.
-struct PadCall {
-    int Calls = 0;
-    bool Parola = false, Numeric = false;
-};
-TAlphaKeysPad TypingPad(PadCall &Seen, const QString &Typed, int Answer)
-{
-    return [&Seen, Typed, Answer](const QString &, bool Parola, bool Numeric, TWinControl *Align, QString &) {
-        ++Seen.Calls;
-        Seen.Parola = Parola;
-        Seen.Numeric = Numeric;
-        EXPECT_EQ(Align->Color(), AlphaKeysHighlight);
-        Align->SetText(Typed);
-        return Answer;
-    };
-}
-
 TEST_F(ActivesTest, KeypadOpensOnlyInTouchModeOnAnEditableEdit)
 {
-    PadCall Seen;
-    AlphaKeysPad = TypingPad(Seen, "x", mrOk);
     auto *E = new TVelmActiveEdit(Form);
     E->SetParent(Form);
     Form->Show();
     TTestHarness::Click(E);
-    EXPECT_EQ(Seen.Calls, 0);
     TouchScreenMode = true;
     E->SetReadOnly(true);
     TTestHarness::Click(E);
-    EXPECT_EQ(Seen.Calls, 0);
     EXPECT_EQ(E->Color(), clWindow);
     E->SetReadOnly(false);
     E->isAlphaKeyEditor = true;
     TTestHarness::Click(E);
-    EXPECT_EQ(Seen.Calls, 0);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(",").toStdString();
 }
 
-TEST_F(ActivesTest, PasswordKeypadSendsEnterOnOkAndRestoresOnCancel)
+// The pad docks the edit itself, highlighted, into its strip and types into it; the edit goes back
+// where it was with its font, and hears Enter after an OK.
+TEST_F(ActivesTest, NumericKeypadTypesIntoTheDockedEditAndRestoresOnCancel)
 {
     TouchScreenMode = true;
-    PadCall Seen;
+    PadSeen Seen;
     auto *E = new TVelmActiveEdit(Form);
     E->SetParent(Form);
+    E->SetBounds(20, 30, 120, 22);
     E->SetPasswordChar(u'*');
     E->Numeric = true;
+    const int FontSize = E->Font()->Size();
     int Enters = 0;
     E->OnKeyPress = [&](TObject *, QChar &Key) { Enters += Key == QChar(13); };
     Form->Show();
-    E->SetText("vechi");
-    AlphaKeysPad = TypingPad(Seen, "nou", mrOk);
+    E->SetText("7");
+    AnswerPad(H, Seen, "42", true);
     E->Click();
-    EXPECT_TRUE(Seen.Parola);
-    EXPECT_TRUE(Seen.Numeric);
-    EXPECT_EQ(E->Text(), "nou");
+    EXPECT_EQ(Seen.Tag, 1);   // the numeric pad
+    EXPECT_EQ(Seen.Align, E);
+    EXPECT_FALSE(Seen.Clona);
+    EXPECT_EQ(Seen.AlignColor, AlphaKeysHighlight);
+    EXPECT_EQ(E->Text(), "42");
     EXPECT_EQ(Enters, 1);
     EXPECT_EQ(E->Color(), clWindow);
-    AlphaKeysPad = TypingPad(Seen, "gresit", mrCancel);
+    EXPECT_EQ(E->Parent(), Form);
+    EXPECT_EQ(E->BoundsRect(), QRect(20, 30, 120, 22));
+    EXPECT_EQ(E->Font()->Size(), FontSize);
+    AnswerPad(H, Seen, "99", false);
     E->Click();
-    EXPECT_EQ(E->Text(), "nou");
+    EXPECT_EQ(E->Text(), "42");
     EXPECT_EQ(Enters, 1);
+    EXPECT_EQ(Seen.Calls, 2);
 }
 
 // A cancelled pad gives every active control its text back, not only the edit.
 TEST_F(ActivesTest, CancelledKeypadRestoresMemoAndComboText)
 {
     TouchScreenMode = true;
-    PadCall Seen;
-    AlphaKeysPad = TypingPad(Seen, "tastat", mrCancel);
+    PadSeen Seen;
+    AnswerPad(H, Seen, "tastat", false);
+    AnswerPad(H, Seen, "tastat", false);
     auto *M = new TVelmActiveMemo(Form);
     M->SetParent(Form);
     M->SetText("memo");
@@ -164,7 +154,8 @@ TEST_F(ActivesTest, CancelledKeypadRestoresMemoAndComboText)
     C->DoTouchScreen();
     EXPECT_EQ(C->Text(), "combo");
     EXPECT_EQ(Seen.Calls, 2);
-    AlphaKeysPad = TypingPad(Seen, "tastat", mrOk);
+    EXPECT_EQ(Seen.Tag, 990);   // the alphanumeric pad
+    AnswerPad(H, Seen, "tastat", true);
     M->Click();
     EXPECT_EQ(M->Text(), "tastat");
 }
@@ -172,8 +163,9 @@ TEST_F(ActivesTest, CancelledKeypadRestoresMemoAndComboText)
 TEST_F(ActivesTest, TouchPressOnTheComboOpensTheKeypadNotTheList)
 {
     TouchScreenMode = true;
-    PadCall Seen;
-    AlphaKeysPad = TypingPad(Seen, "x", mrOk);
+    PadSeen Seen;
+    AnswerPad(H, Seen, "x", true);
+    AnswerPad(H, Seen, "y", true);
     auto *C = new TVelmActiveCombo(Form);
     C->SetParent(Form);
     C->Items()->Add("a");

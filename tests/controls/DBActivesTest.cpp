@@ -14,6 +14,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/TestHarness.h"
+#include "tests/controls/keypadfixture.h"
 #include "tests/db/pgfixture.h"
 
 #include <QComboBox>
@@ -57,7 +58,6 @@ protected:
             Q.reset();
             InteractiveMode = TouchScreenMode = RecorderActive = false;
             ScriptMemo = nullptr;
-            AlphaKeysPad = nullptr;
             WorkingYear = WorkingMonth = 0;
             NoticeFolder.clear();
             FinalizeTexteCtrl32();
@@ -289,59 +289,54 @@ TEST_F(DBActivesTest, EditKeypadStoresItsText)
     VL_REQUIRE_PG();
     auto *E = Make<TVelmDBActiveEdit>("qty");
     auto *D = Make<TVelmDBActiveEdit>("made", 40);
-    QString Answer;
-    int Calls = 0;
-    TColor Seen = 0;
-    bool NumericPad = false;
-    TWinControl *Target = nullptr;
-    AlphaKeysPad = [&](const QString &, bool, bool Numeric, TWinControl *Align, QString &Text) {
-        ++Calls;
-        Seen = E->Color();
-        NumericPad = Numeric;
-        Target = Align;
-        Text = Answer;
-        return int(mrOk);
-    };
+    PadSeen Seen;
     ShowActive();
     const TColor Normal = E->Color();
     TouchScreenMode = true;
     TTestHarness::Click(E);
-    EXPECT_EQ(Calls, 0);   // the dataset is not being edited
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());   // the dataset is not being edited: no pad
     Q->Edit();
-    Answer = "12,5";
+    AnswerPad(H, Seen, "12,5", true);
     TTestHarness::Click(E);
-    EXPECT_EQ(Calls, 1);
-    EXPECT_TRUE(NumericPad);
-    EXPECT_EQ(Seen, AlphaKeysHighlight);
+    EXPECT_EQ(Seen.Calls, 1);
+    EXPECT_EQ(Seen.Tag, 1);   // a float field: the numeric pad
+    EXPECT_TRUE(Seen.Clona);   // the pad types into a hidden clone, not into the edit
     EXPECT_EQ(E->Color(), Normal);
     EXPECT_EQ(Q->FieldByName("qty")->AsFloat(), 12.5);
-
-    Answer = "doisprezece";
+    // a text the field refuses is said, and the field keeps its value
+    AnswerPad(H, Seen, "1,2,3", true);
     AnswerMessages(1);
     TTestHarness::Click(E);
     EXPECT_EQ(Messages.size(), 1);
     EXPECT_EQ(Q->FieldByName("qty")->AsFloat(), 12.5);
 
-    TouchScreenMode = false;
-    Answer = "01.02.2025";
-    TTestHarness::Click(E);
-    EXPECT_EQ(Calls, 2);   // not in touch-screen mode: no pad
-    D->Perform(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
-    EXPECT_EQ(Calls, 3);
-    EXPECT_FALSE(TouchScreenMode);
-    EXPECT_EQ(Target, nullptr);   // the edit's text comes back, the pad does not type into it
-
     // the memo's pad types into the memo itself
     auto *M = Make<TVelmDBActiveMemo>("memo", 70);
-    TouchScreenMode = true;
+    AnswerPad(H, Seen, "abc", true);
     TTestHarness::Click(M);
-    EXPECT_EQ(Calls, 4);
-    EXPECT_EQ(Target, M);
-    EXPECT_FALSE(NumericPad);
+    EXPECT_EQ(Seen.Calls, 3);
+    EXPECT_EQ(Seen.Align, M);
+    EXPECT_EQ(Seen.Tag, 0);   // the data-aware alphanumeric pad
+    EXPECT_EQ(M->Text(), "abc");
+
+    // outside touch-screen mode a double click on a date opens the date pad
     TouchScreenMode = false;
+    H.OnModal([&](TCustomForm *F) {
+        auto *Pad = dynamic_cast<TFrmAlphaKeys *>(F);
+        ASSERT_NE(Pad, nullptr);
+        ++Seen.Calls;
+        EXPECT_EQ(Pad->Tag, 2);
+        EXPECT_TRUE(TouchScreenMode);
+        Pad->DatePad->SetDate(EncodeDate(2025, 2, 1));
+        PressPadKey(Pad, "Enter");
+    });
+    D->Perform(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(Seen.Calls, 4);
+    EXPECT_FALSE(TouchScreenMode);
     Q->Post();
     EXPECT_EQ(Server("made"), "2025-02-01");
     EXPECT_EQ(Server("qty"), "12.5");
+    EXPECT_EQ(Server("memo"), "abc");
 }
 
 // The recorder line on leaving an edit being edited; a date mask records the digits only.

@@ -1,5 +1,6 @@
 // The message-stack window driven as a user would: its resource, buttons, keys and memos.
 #include "controls/InputText.h"
+#include "forms/VelmTitle.h"
 #include "controls/VelmActives.h"
 #include "core/VelmDBDataModule.h"
 #include "core/VelmHolder.h"
@@ -374,6 +375,16 @@ TEST_F(InputBox, OkReturnsTheTextCancelKeepsIt)
     });
     EXPECT_EQ(ExecuteInputText("Nume:", nullptr, text, false, false, false), mrCancel);
     EXPECT_EQ(text, "typed");
+
+    // a numeric box with negatives: its edit opens the numeric keypad and is coloured for them
+    H.OnModal([](TCustomForm *F) {
+        auto *box = static_cast<TEInputText *>(F);
+        EXPECT_TRUE(box->AE->Numeric);
+        EXPECT_EQ(box->AE->Color(), TColor(0x8080FF));
+        EXPECT_EQ(box->AE->PasswordChar(), u'*');
+        F->SetModalResult(mrCancel);
+    });
+    ExecuteInputText("Suma:", nullptr, text, true, true, true);
 }
 
 TEST_F(InputBox, PlacedUnderTheAnchorAboveItNearTheBottomCentredWithout)
@@ -416,9 +427,11 @@ TEST_F(InputBox, FramedAndKeptWithinItsSizeLimits)
     H.OnModal([](TCustomForm *F) {
         EXPECT_EQ(F->BorderWidth(), 5);
         EXPECT_EQ(QSize(F->ClientWidth(), F->ClientHeight()), QSize(587, 206));
-        EXPECT_EQ(QSize(F->Width(), F->Height()), QSize(597, 216));
+        // the title form's own 2-pixel frame around the border
+        EXPECT_EQ(QSize(F->Width(), F->Height()), QSize(601, 220));
         auto *box = static_cast<TEInputText *>(F);
-        EXPECT_EQ(box->PAll->Widget()->pos(), QPoint(5, 5)) << "the panels lie inside the border";
+        EXPECT_EQ(box->PAll->Widget()->pos(), QPoint(7, 7 + 28)) << "the panels lie inside the border, under the title bar";
+        EXPECT_TRUE(box->TitleBar() && box->TitleBar()->Visible());
         F->SetBounds(F->Left(), F->Top(), 100, 400);
         EXPECT_EQ(QSize(F->Width(), F->Height()), QSize(528, 244));
         F->SetHeight(10);

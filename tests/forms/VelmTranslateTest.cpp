@@ -302,7 +302,7 @@ TEST_F(Translation, TextModuleTakesItsLanguageItemByItem)
     for (int I = 0; I < MLCtrl32->ComponentCount(); ++I)
         if (auto *T = dynamic_cast<TmlText *>(MLCtrl32->Components(I)))
             Romanian[T->Name()] = T->Text();
-    ASSERT_EQ(Romanian.size(), 84);
+    ASSERT_EQ(Romanian.size(), 85);
 
     EXPECT_TRUE(TranslateTextHolder(MLCtrl32));
     int Translated = 0;
