@@ -1,6 +1,9 @@
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBDataLink.h"
 #include "dataviews/VelmDBFilter.h"
+#include "dataviews/VelmEditMiniFilter.h"
+#include "core/VelmRecorderKeys.h"
+#include "platform/rtl/DateUtils.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
@@ -689,8 +692,7 @@ std::unique_ptr<TImageList> LoadIndicators()
 }  // namespace
 
 TVelmDBCustomGrid::TVelmDBCustomGrid(TComponent *AOwner)
-    : TCustomDBGrid(AOwner), FFilterPopup(std::make_unique<TPopupMenu>(nullptr)),
-      FFilterList(std::make_unique<TStringList>())
+    : TCustomDBGrid(AOwner), FFilterPopup(std::make_unique<TPopupMenu>(nullptr))
 {
     Font()->SetHeight(-11);
     if (ImageSource) {
@@ -813,10 +815,25 @@ void TVelmDBCustomGrid::SetZebraColor(TColor Value)
 
 void TVelmDBCustomGrid::SetFilterGrid(TVelmStringGrid *Value)
 {
-    // the filter row's other handlers (drawing, keys, enter and exit) come with the grid II issue
+    if (Value == FFilterGrid)
+        return;
     FFilterGrid = Value;
-    if (Value)
-        Value->OnTopLeftChanged = [this](TObject *) { FilterTopLeftChanged(); };
+    if (!Value)
+        return;
+    Value->OnKeyPress = [this](TObject *Sender, QChar &Key) { FilterGridKeyPress(Sender, Key); };
+    Value->OnKeyDown = [this](TObject *Sender, uint16_t &Key, TShiftState Shift) { FilterGridKeyDown(Sender, Key, Shift); };
+    Value->OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        FilterGridMouseDown(Sender, Button, Shift, X, Y);
+    };
+    Value->OnTopLeftChanged = [this](TObject *) { FilterTopLeftChanged(); };
+    // the row's cells are painted by the grid's own painting of its search cells; its default
+    // drawing stays on until that painting comes with the title controls
+    ShowFilterColumns();
+    RefreshFilterRow();
+    Value->SetPopupMenu(FFilterPopup.get());
+    if (Value->InplaceEditor())
+        Value->InplaceEditor()->SetPopupMenu(FFilterPopup.get());
+    FFilterPopup->OnPopup = [this](TObject *Sender) { FilterPopupPopup(Sender); };
 }
 
 void TVelmDBCustomGrid::FilterTopLeftChanged()
@@ -2111,6 +2128,375 @@ void TVelmDBCustomGrid::ClearFilterCells(int Index)
         return;
     for (int c = Index; c < FFilterGrid->ColCount(); ++c)
         FFilterGrid->SetCells(c, 0, QString());
+}
+
+// ---- the filter row -----------------------------------------------------------------------------
+
+namespace {
+
+// The filter row's cell editor: the row's key events see every key before the editor does, as
+// the row's owner decides what a filter cell accepts.
+class TVelmFilterInplaceEdit : public TInplaceEdit {
+public:
+    using TInplaceEdit::TInplaceEdit;
+
+protected:
+    void KeyDown(uint16_t &Key, TShiftState Shift) override
+    {
+        const bool toGrid = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_ESCAPE
+                            || Key == VK_RETURN || Key == VK_F2;
+        if (!toGrid && FGrid && FGrid->OnKeyDown)
+            FGrid->OnKeyDown(FGrid, Key, Shift);
+        if (Key != 0)
+            TInplaceEdit::KeyDown(Key, Shift);
+    }
+    void KeyPress(QChar &Key) override
+    {
+        if (FGrid && FGrid->OnKeyPress)
+            FGrid->OnKeyPress(FGrid, Key);
+        if (!Key.isNull())
+            TInplaceEdit::KeyPress(Key);
+    }
+};
+
+}  // namespace
+
+TInplaceEdit *TVelmStringGrid::CreateEditor() { return new TVelmFilterInplaceEdit(this); }
+
+int TVelmDBCustomGrid::GFilterStartCol() { return FFilterGrid ? FFilterGrid->FixedCols() - 1 : 0; }
+
+void TVelmDBCustomGrid::InitFilter()
+{
+    if (IsDesigning() || !FFilterGrid)
+        return;
+    FFilterGrid->SetEnabled(FUseFilter);
+    ShowFilterColumns();
+}
+
+void TVelmDBCustomGrid::ShowFilterColumns()
+{
+    if (IsDesigning() || !FFilterGrid)
+        return;
+    ResizeFilterColumns();
+    RefreshFilterRow();
+}
+
+void TVelmDBCustomGrid::RefreshFilterRow()
+{
+    if (IsDesigning() || !FFilterGrid)
+        return;
+    FSearchText.clear();
+    DrawSearchCell();
+    SetSearchMode(false);
+    FFilterGrid->Invalidate();
+    if (FFilterGrid->ColCount() > FFilterGrid->FixedCols())
+        FFilterGrid->SetCol(FFilterGrid->FixedCols());
+    const auto takeFocus = [this](TWinControl *Target) {
+        if (IsLoading() || !Target->Visible() || !Target->CanFocus() || SkipFocus)
+            return;
+        try {
+            Target->SetFocus();
+        } catch (const Exception &) {
+        }
+    };
+    if (FFilterGrid->Enabled()) {
+        FFilterGrid->SetEditorMode(true);
+        FFilterGrid->Invalidate();
+        takeFocus(FFilterGrid);
+    } else {
+        FFilterGrid->SetEditorMode(false);
+        takeFocus(this);
+    }
+}
+
+void TVelmDBCustomGrid::ResizeFilterColumns()
+{
+    if (IsDesigning() || IsLoading() || !FFilterGrid)
+        return;
+    int count = Columns()->Count() + FFilterGrid->FixedCols();
+    FFilterGrid->SetColCount(count);
+    int cell = GFilterStartCol();
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TColumn *c = Columns()->Items(i);
+        if (c->Visible()) {
+            ++cell;
+            if (cell < FFilterGrid->ColCount())
+                FFilterGrid->SetColWidths(cell, c->Width() + GFilterStartCol());
+        } else if (count > FFilterGrid->FixedCols() + 1) {
+            FFilterGrid->SetColCount(--count);
+        }
+    }
+}
+
+void TVelmDBCustomGrid::SetColFilterValue(const QString &FldName, const QString &FilterValue)
+{
+    if (IsDesigning() || IsLoading() || !FFilterGrid)
+        return;
+    FFilterGrid->SetColCount(Columns()->Count() + FFilterGrid->FixedCols());
+    int cell = GFilterStartCol();
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TColumn *c = Columns()->Items(i);
+        if (!c->Visible())
+            continue;
+        ++cell;
+        if (c->FieldName().compare(FldName, Qt::CaseInsensitive) == 0)
+            FFilterGrid->SetCells(cell, 0, FilterValue);
+    }
+}
+
+int TVelmDBCustomGrid::FilterCellColumn() const
+{
+    if (!FFilterGrid)
+        return -1;
+    const int start = const_cast<TVelmDBCustomGrid *>(this)->GFilterStartCol();
+    const int cell = FFilterGrid->Col();
+    if (cell <= start || cell > Columns()->Count() + start)
+        return -1;
+    int counter = start;
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        if (!Columns()->Items(i)->Visible())
+            continue;
+        if (++counter == cell)
+            return SeparatorMode != smsNone && i == FSeparatorColumn ? -1 : i;
+    }
+    return -1;
+}
+
+void TVelmDBCustomGrid::FilterGridKeyPress(TObject *, QChar &Key)
+{
+    const char16_t k = Key.unicode();
+    if (IsDesigning() || k == 3 || k == 22)
+        return;
+    RecorderCharText(Key, {}, fKeysBuffer);
+    const int start = GFilterStartCol();
+    if (FFilterGrid->Col() == start || FFilterGrid->Col() > Columns()->Count() + start)
+        return;
+    const int index = FilterCellColumn();
+    TVelmDBColumn *column = index < 0 ? nullptr : VelmColumn(index);
+    if (!column || !column->IsFiltered()) {
+        Key = QChar(0);
+        return;
+    }
+    FilterKeyChar(column->DataType(), Key);
+    if (Key == u'=' && column->DataType() == 1) {
+        // "=" only opens a number cell's condition, alone or after "!", "<" or ">"
+        TInplaceEdit *editor = FFilterGrid->InplaceEditor();
+        const int pos = editor ? editor->SelStart() : 0;
+        const QString text = editor ? editor->Text() : FFilterGrid->Cells(FFilterGrid->Col(), 0);
+        if (!(pos == 0 || (pos == 1 && QStringLiteral("!<>").contains(text.left(1)) && !text.isEmpty())))
+            Key = QChar(0);
+    }
+    if (Key == QChar(13)) {
+        if (FFilterGrid->OnProcessCodBare)
+            FFilterGrid->OnProcessCodBare(FFilterGrid);
+        DoFiltrate();
+    } else if (Key == QChar(27)) {
+        if (Screen && Screen->ActiveForm())
+            PostMessage(Screen->ActiveForm()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+}
+
+void TVelmDBCustomGrid::FilterGridKeyDown(TObject *, uint16_t &Key, TShiftState Shift)
+{
+    if (IsLoading() || !Visible() || !CanFocus() || IsDesigning())
+        return;
+    RecorderKeyText(Key, Shift, fKeysBuffer);
+    if (Key == VK_DOWN) {
+        SetFocus();
+        Key = 0;
+    } else if (Key == VK_F1 && Shift.Contains(ssAlt)) {
+        FilterPopupPopup(FFilterGrid);
+    } else if (Key == VK_F3) {
+        // a search form with its information panel shown keeps F3 for itself
+        TCustomForm *active = Screen ? Screen->ActiveForm() : nullptr;
+        bool searchForm = false;
+        for (const TClassInfo *c = active ? &active->ClassType() : nullptr; c && !searchForm; c = c->Parent)
+            searchForm = c->Name == u"TVelmSForm";
+        const auto *info = searchForm ? dynamic_cast<TControl *>(active->FindComponent(QStringLiteral("PInfo"))) : nullptr;
+        if (active && !(info && info->Visible()))
+            PostMessage(active->Handle(), WM_KEYDOWN, VK_F3, 0);
+        PostMessage(FFilterGrid->Handle(), WM_SETFOCUS, 0, 0);
+    }
+}
+
+void TVelmDBCustomGrid::FilterGridMouseDown(TObject *, TMouseButton Button, TShiftState, int X, int Y)
+{
+    const TGridCoord cell = FFilterGrid->MouseCoord(X, Y);
+    if (cell.X >= 0 && cell.X < FFilterGrid->FixedCols() && FFilterGrid->ColCount() > 1)
+        FFilterGrid->SetCol(1);
+    if (Button == mbRight)
+        FilterPopupPopup(FFilterGrid);
+}
+
+void TVelmDBCustomGrid::FilterPopupPopup(TObject *)
+{
+    const int index = FilterCellColumn();
+    if (index < 0)
+        return;
+    TVelmDBColumn *column = VelmColumn(index);
+    EditMiniFilterCell(FFilterGrid, column->Title()->Caption(), column->DataType());
+}
+
+QString TVelmDBCustomGrid::ComposeFilter()
+{
+    FilterCaption.clear();
+    QString result;
+    if (IsDesigning() || !FFilterGrid)
+        return result;
+    int cell = GFilterStartCol();
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TVelmDBColumn *column = VelmColumn(i);
+        if (!column->Visible())
+            continue;
+        ++cell;
+        if (cell >= FFilterGrid->ColCount())
+            continue;
+        if (!column->IsFiltered()) {
+            FFilterGrid->SetCells(cell, 0, QString());
+            continue;
+        }
+        QString text = FFilterGrid->Cells(cell, 0);
+        if (text.isEmpty())
+            continue;
+        text = AnsiUpperCase(text);
+        const bool joinOr = text.startsWith(u';');
+        if (joinOr)
+            text.remove(0, 1);
+        QString condition, caption;
+        BuildFilterCondition(condition, column->Title()->Caption(), column->FieldName(), text, column->DataType(),
+                             caption, column->TranslateValue() ? column->PickList() : nullptr);
+        if (condition.isEmpty())
+            continue;
+        if (!result.isEmpty()) {
+            result += joinOr ? QStringLiteral("or") : QStringLiteral("and");
+            FilterCaption += joinOr ? QStringLiteral(" sau ") : QStringLiteral(" si ");
+        }
+        result += u'(' + condition + u')';
+        FilterCaption += caption;
+    }
+    FilterCaption.remove(0, 1);
+    return result;
+}
+
+void TVelmDBCustomGrid::CreateFiltered(const QString &WhereBuf)
+{
+    if (OnCreateFiltered)
+        OnCreateFiltered(WhereBuf);
+}
+
+void TVelmDBCustomGrid::ClearFilterList()
+{
+    FFilterList.reset();
+    FFilterMatchers.clear();
+}
+
+bool TVelmDBCustomGrid::IsFieldInFilterList(const QString &FieldName) const
+{
+    if (!FFilterList)
+        return false;
+    for (int i = 0; i < FFilterList->Count(); ++i) {
+        const int index = int(reinterpret_cast<intptr_t>(FFilterList->Objects(i)));
+        if (index >= 0 && index < Columns()->Count()
+            && Columns()->Items(index)->FieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void TVelmDBCustomGrid::CalcelAllFilters()
+{
+    ClearFilterCells(0);
+    ClearFilterList();
+    DoFiltrate();
+}
+
+void TVelmDBCustomGrid::DoFiltrate()
+{
+    ClearSelection();
+    bool sqlFiltering = false;
+    if (OnDoFiltrare) {
+        const TDateTime start = Time();
+        TraceMessage(FormatDateTime(QStringLiteral("hh nn:ss:zzz"), start) + QStringLiteral(" Start filtrare "));
+        OnDoFiltrare(sqlFiltering);
+        TraceMessage(QStringLiteral("crono=") + FormatDateTime(QStringLiteral("nn:ss:zzz"), Time() - start) +
+                     QStringLiteral(" End filtrare "));
+    }
+    TDataSet *ds = DataSource() ? DataSource()->DataSet() : nullptr;
+    if (!ds || !ds->Active())
+        return;
+    QString text;
+    if (!sqlFiltering) {
+        ds->DisableControls();
+        struct Enable {
+            TDataSet *D;
+            ~Enable() { D->EnableControls(); }
+        } enable{ds};
+        ClearFilterList();
+        ds->SetOnFilterRecord(nullptr);
+        ds->SetFiltered(false);
+        if (!ds->IsEmpty())
+            text = ComposeFilter();
+        if (text.isEmpty()) {
+            Invalidate();
+        } else {
+            FFilterList = std::make_unique<TStringList>();
+            int cell = GFilterStartCol();
+            for (int i = 0; i < Columns()->Count(); ++i) {
+                TVelmDBColumn *column = VelmColumn(i);
+                if (!column->Visible())
+                    continue;
+                ++cell;
+                if (!column->Field() || cell >= FFilterGrid->ColCount() || FFilterGrid->Cells(cell, 0).isEmpty())
+                    continue;
+                const QString cellText = AnsiUpperCase(FFilterGrid->Cells(cell, 0));
+                FFilterList->AddObject(cellText, reinterpret_cast<TObject *>(intptr_t(i)));
+                QString own = cellText;
+                if (own.startsWith(u';'))
+                    own.remove(0, 1);   // joins the column to the others in the SQL form only
+                FFilterMatchers.push_back(std::make_unique<TFilterCellMatcher>(
+                    own, column->DataType(), column->TranslateValue() ? column->PickList() : nullptr));
+            }
+            ds->SetOnFilterRecord([this](TDataSet *D, bool &Accept) { FilterRecordByList(D, Accept); });
+            const TDateTime start = Time();
+            TraceMessage(FormatDateTime(QStringLiteral("hh nn:ss:zzz"), start) + QStringLiteral(" Start filtrare "), text);
+            ds->SetFiltered(true);
+            ds->First();
+            TraceMessage(QStringLiteral("crono=") + FormatDateTime(QStringLiteral("nn:ss:zzz"), Time() - start) +
+                             QStringLiteral(" End filtrare "),
+                         text);
+        }
+    }
+    CreateFiltered(text);
+    if (CanFocus() && !ds->IsEmpty() && !IsDesigning() && !SkipFocus) {
+        try {
+            SetFocus();
+        } catch (const Exception &) {
+        }
+    }
+}
+
+void TVelmDBCustomGrid::FilterRecordByList(TDataSet *, bool &Accept)
+{
+    Accept = true;
+    if (!FFilterList)
+        return;
+    for (int i = 0; i < FFilterList->Count() && Accept; ++i) {
+        const int index = int(reinterpret_cast<intptr_t>(FFilterList->Objects(i)));
+        TColumn *column = index < Columns()->Count() ? Columns()->Items(index) : nullptr;
+        const TField *field = column ? column->Field() : nullptr;
+        if (!field)
+            continue;
+        Accept = size_t(i) < FFilterMatchers.size() ? FFilterMatchers[size_t(i)]->Matches(field)
+                                                     : MatchFilterCell(index, field, FFilterList->Strings(i));
+    }
+}
+
+bool TVelmDBCustomGrid::MatchFilterCell(int ColumnIndex, const TField *Field, const QString &Text)
+{
+    TVelmDBColumn *column = VelmColumn(ColumnIndex);
+    if (!column || !Field)
+        return true;
+    return TFilterCellMatcher(Text, column->DataType(), column->TranslateValue() ? column->PickList() : nullptr).Matches(Field);
 }
 
 void TVelmDBCustomGrid::SetFilterByFieldName(const QString &FieldName, const QString &FltrValue, bool NoAction)

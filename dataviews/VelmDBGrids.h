@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TBitmap;
 class TForm;
@@ -25,6 +26,7 @@ class TVelmDBCustomGrid;
 class TVelmDBGridStateDataLink;
 class TVelmDBSQLTable;
 class TVelmTouchButton;
+class TFilterCellMatcher;
 
 VL_ENUM(TRefreshButtonState, rbsUp, rbsDown)
 VL_ENUM(TSeparatorModeStyle, smsNone, smsPrincipale, smsSecundare, smsTertiare)
@@ -61,12 +63,16 @@ using TVelmDBOnSelectCellEvent = std::function<void(TObject *Sender, int ACol, i
 using TVelmDBPaintInplaceEvent = std::function<void(TObject *Sender, TCanvas *Canvas, const QRect &Rect)>;
 using TVelmDBColumnLockCheck = std::function<void(TObject *Sender, int ACol, int ARow, bool &Lock)>;
 
-// The filter row above the grid: a one-row string grid whose cells become conditions. Waiting for the
-// grid II issue: the filter row's own behaviour (its code-bar event is fired on Enter) is missing.
+// The filter row above the grid: a one-row string grid whose cells become conditions. Its cell
+// editor hands every key to the row's own key events first, so that the grid that owns the row
+// decides what may be typed and what Enter, Escape and the function keys do.
 class TVelmStringGrid : public TStringGrid {
     VL_CLASS(TVelmStringGrid)
     using TStringGrid::TStringGrid;
     TNotifyEvent OnProcessCodBare;
+
+protected:
+    TInplaceEdit *CreateEditor() override;
 };
 
 // A column's title. Waiting for the grid II issue: the live title controls (buttons and check boxes
@@ -484,13 +490,26 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     void MakeSortColumnFromFilter();
     void MoveColumnTo(int FromIndex, int ToIndex) { MoveColumn(FromIndex, ToIndex); }
 
-    // The filter row. Waiting for the grid II issue: composing, filtering and the row's handlers are
-    // missing; the start column is the filter row's fixed cell.
-    virtual int GFilterStartCol() { return 0; }
-    virtual void InitFilter() {}
-    virtual QString ComposeFilter() { return QString(); }
+    // The filter row: cell GFilterStartCol() + k belongs to the k-th visible column (from 1).
+    virtual int GFilterStartCol();
+    virtual void InitFilter();
+    // The WHERE text of the whole row; rebuilds FilterCaption.
+    virtual QString ComposeFilter();
+    // Filters: in SQL through OnDoFiltrare when the host does, else record by record here.
+    void DoFiltrate();
+    void CreateFiltered(const QString &WhereBuf);
+    void CalcelAllFilters();
     void ClearFilterCells(int Index);
-    void DoFiltrate() {}
+    void ClearFilterList();
+    bool IsFieldInFilterList(const QString &FieldName) const;
+    void ShowFilterColumns();
+    void ResizeFilterColumns();
+    void SetColFilterValue(const QString &FldName, const QString &FilterValue);
+    void FilterPopupPopup(TObject *Sender);
+    TPopupMenu *FilterPopup() const { return FFilterPopup.get(); }
+    // The grid column of the filter row's current cell, or -1 (a fixed cell, past the columns, or
+    // the selector column while the sets are on).
+    int FilterCellColumn() const;
     // Column sets. Waiting for the grid II issue: the sets are not settled; nothing changes.
     void ResetVisibleColls() {}
 
@@ -576,6 +595,13 @@ protected:
     bool OpenRelatedRecord(TMouseButton Button, TShiftState Shift, int X, int Y, TGridCoord Cell);
     // The filter row scrolled: the grid follows.
     void FilterTopLeftChanged();
+    void RefreshFilterRow();
+    void FilterGridKeyPress(TObject *Sender, QChar &Key);
+    void FilterGridKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
+    void FilterGridMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The local filter: every entry of FilterList matches the record.
+    void FilterRecordByList(TDataSet *DataSet, bool &Accept);
+    bool MatchFilterCell(int ColumnIndex, const TField *Field, const QString &Text);
     bool FSettingRowHeights = false;
 
     QString FEditText_;
@@ -602,6 +628,8 @@ private:
     TVelmStringGrid *FFilterGrid = nullptr;
     std::unique_ptr<TPopupMenu> FFilterPopup;
     std::unique_ptr<TStringList> FFilterList;
+    // The cells of FilterList as read once, by entry.
+    std::vector<std::unique_ptr<TFilterCellMatcher>> FFilterMatchers;
     std::unique_ptr<TPanel> FWTXTHolder;
     TPanel *FWTXT = nullptr;
     TLabel *FMsgLabel = nullptr;
