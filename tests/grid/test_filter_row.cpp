@@ -1,0 +1,181 @@
+// The filter row over a grid: its cells laid over the columns, keys per column kind, the composed
+// WHERE text and caption, and local filtering of the grid's records.
+#include "core/TexteCtrl32.h"
+#include "core/VelmGlobals.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "tests/grid/gridfixture.h"
+
+#include <QImage>
+
+namespace {
+
+struct FilterRowFixture : GridFixture {
+    TVelmStringGrid *Row = nullptr;
+    bool WasPostgres = IsPostgres;
+    void SetUp() override
+    {
+        IsPostgres = true;
+        InitializeVelmMultiLangDlg();
+        InitializeTexteCtrl32();
+        Build(40);
+        Column(0)->SetDataType(1);   // Id: number
+        Column(2)->SetDataType(1);   // Amount: number
+        Row = new TVelmStringGrid(Form.get());
+        Row->SetName(QStringLiteral("Filtru"));
+        Row->SetParent(Form.get());
+        Row->SetBounds(0, 200, 400, 22);
+        Row->SetRowCount(1);
+        Row->SetFixedRows(0);
+        Row->SetFixedCols(1);
+        Row->SetColWidths(0, 12);   // over the indicator column
+        Row->SetDefaultRowHeight(18);
+        Row->SetScrollBars(ssNone);
+        Row->SetOptions(Row->Options() + TGridOptions{goEditing, goAlwaysShowEditor});
+        Grid->SetUseFilter(true);
+        Grid->SetFilterGrid(Row);
+        Grid->InitFilter();
+    }
+    void TearDown() override
+    {
+        IsPostgres = WasPostgres;
+        FinalizeTexteCtrl32();
+        FinalizeVelmMultiLangDlg();
+    }
+    QList<int> Ids()
+    {
+        QList<int> ids;
+        for (Table->First(); !Table->Eof(); Table->Next())
+            ids << Table->FieldByName(QStringLiteral("Id"))->AsInteger();
+        return ids;
+    }
+    // Types Text into the cell of filter-row column Cell, as the user does.
+    QString Type(int Cell, const QString &Text)
+    {
+        Row->SetCol(Cell);
+        Row->SetEditorMode(true);
+        TInplaceEdit *e = Row->InplaceEditor();
+        EXPECT_NE(e, nullptr);
+        if (!e)
+            return {};
+        for (QChar c : Text) {
+            QChar k = c;
+            // the editor hands the key to the row's key-press event first
+            if (Row->OnKeyPress)
+                Row->OnKeyPress(Row, k);
+            if (!k.isNull() && k.unicode() >= 32) {
+                const int pos = e->SelStart();
+                e->SetText(e->Text().insert(pos, k));
+                e->SetSelStart(pos + 1);
+                Row->SetCells(Cell, 0, e->Text());
+            }
+        }
+        return Row->Cells(Cell, 0);
+    }
+};
+
+TEST_F(FilterRowFixture, CellsLieOverTheVisibleColumns)
+{
+    EXPECT_EQ(Grid->GFilterStartCol(), 0);
+    EXPECT_EQ(Row->ColCount(), 4);
+    EXPECT_EQ(Row->ColWidths(1), 80);
+    Column(1)->SetVisible(false);
+    Column(2)->SetWidth(120);
+    Grid->ResizeFilterColumns();
+    EXPECT_EQ(Row->ColCount(), 3);
+    EXPECT_EQ(Row->ColWidths(2), 120);
+    Grid->SetColFilterValue(QStringLiteral("amount"), QStringLiteral(">3"));
+    EXPECT_EQ(Row->Cells(2, 0), QStringLiteral(">3"));
+    Grid->ClearFilterCells(9);
+    EXPECT_EQ(Row->Cells(2, 0), QStringLiteral(">3"));
+    Grid->ClearFilterCells(1);
+    EXPECT_EQ(Row->Cells(2, 0), QString());
+}
+
+TEST_F(FilterRowFixture, KeysFollowTheColumnKind)
+{
+    EXPECT_EQ(Type(1, QStringLiteral("1=2=")), QStringLiteral("12"));       // "=" later in a number cell
+    Row->SetCells(1, 0, QString());
+    EXPECT_EQ(Type(1, QStringLiteral("!=5.5")), QStringLiteral("!=5,5"));   // after "!"; "." is the decimal comma
+    EXPECT_EQ(Type(2, QStringLiteral("a%b=c")), QStringLiteral("ab=c"));    // text: no "%"
+    Row->SetCells(1, 0, QString());
+    EXPECT_EQ(Type(1, QStringLiteral("=x<>")), QStringLiteral("=<>"));
+    Column(2)->SetIsFiltered(false);
+    EXPECT_EQ(Type(3, QStringLiteral("12")), QString());
+    Grid->SeparatorMode = smsPrincipale;
+    Grid->SetSeparatorColumn(1);
+    EXPECT_EQ(Type(2, QStringLiteral("x")), QStringLiteral("ab=c"));        // the selector column has no filter
+}
+
+TEST_F(FilterRowFixture, ComposedTextAndCaption)
+{
+    Row->SetCells(1, 0, QStringLiteral(">=5"));
+    Row->SetCells(2, 0, QStringLiteral(";rand 1"));
+    EXPECT_EQ(Grid->ComposeFilter(), QStringLiteral("(Id is not null and (COALESCE(Id,0)>=5))or(Name is not null and "
+                                                    "(UPPER(Name::text) like '%RAND 1%'))"));
+    EXPECT_EQ(Grid->FilterCaption, QStringLiteral("$5@9 Id~=~@11 $1  >= 5 $5 sau  $5@9 Name~=~@11 $1 'contine RAND 1 $5"));
+    Column(1)->SetIsFiltered(false);
+    EXPECT_EQ(Grid->ComposeFilter(), QStringLiteral("(Id is not null and (COALESCE(Id,0)>=5))"));
+    EXPECT_EQ(Row->Cells(2, 0), QString());
+}
+
+TEST_F(FilterRowFixture, LocalFilterCombinesLeftToRight)
+{
+    QStringList created;
+    Grid->OnCreateFiltered = [&](const QString &W) { created << W; };
+    Row->SetCells(1, 0, QStringLiteral("1;2&3"));
+    Grid->DoFiltrate();
+    EXPECT_EQ(Ids(), (QList<int>{13, 23, 31, 32}));   // (1 or 2) and 3, not 1 or (2 and 3)
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_TRUE(created[0].startsWith(QStringLiteral("(Id is not null")));
+    EXPECT_TRUE(Grid->IsFieldInFilterList(QStringLiteral("ID")));
+    EXPECT_FALSE(Grid->IsFieldInFilterList(QStringLiteral("Name")));
+    // a second cell narrows; the amount 1,5 * id
+    Row->SetCells(3, 0, QStringLiteral(">40"));
+    Grid->DoFiltrate();
+    EXPECT_EQ(Ids(), (QList<int>{31, 32}));
+    Grid->CalcelAllFilters();
+    EXPECT_EQ(Table->RecordCount(), 40);
+    EXPECT_EQ(Grid->FilterList(), nullptr);
+    EXPECT_FALSE(Table->Filtered());
+}
+
+TEST_F(FilterRowFixture, EnterFiltersThroughTheHostOrLocally)
+{
+    int codeBar = 0;
+    Row->OnProcessCodBare = [&](TObject *) { ++codeBar; };
+    bool sql = true;
+    int asked = 0;
+    QStringList created;
+    Grid->OnDoFiltrare = [&](bool &SQLFiltering) {
+        ++asked;
+        SQLFiltering = sql;
+    };
+    Grid->OnCreateFiltered = [&](const QString &W) { created << W; };
+    Type(1, QStringLiteral("=7\r"));
+    EXPECT_EQ(codeBar, 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(created, QStringList{QString()});   // the host filtered in SQL
+    EXPECT_EQ(Table->RecordCount(), 40);
+    sql = false;
+    Type(1, QStringLiteral("\r"));
+    EXPECT_EQ(Ids(), QList<int>{7});
+    // a closed dataset: the host is asked, nothing else happens
+    Table->Close();
+    created.clear();
+    Grid->DoFiltrate();
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(created.isEmpty());
+}
+
+TEST_F(FilterRowFixture, Screenshot)
+{
+    Form->Show();
+    Row->SetCells(1, 0, QStringLiteral(">=5"));
+    Row->SetCells(2, 0, QStringLiteral("RAND"));
+    Grid->DoFiltrate();
+    QImage shot = TTestHarness::Grab(Form.get());
+    EXPECT_FALSE(shot.isNull());
+    shot.save(vltest::outputDir(QStringLiteral("grid")) + QStringLiteral("/filter_row.png"));
+}
+
+} // namespace
