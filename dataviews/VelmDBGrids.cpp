@@ -21,6 +21,7 @@
 #include "controls/SelColor.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "platform/db/DB.h"
+#include "platform/db/FDMemTable.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -874,8 +875,137 @@ void TVelmDBCustomGrid::SetMultiSelectField(int Value)
     FMultiSelectField = Value;
     if (Value == -1)
         FMultiSelectColl.reset();
-    else if (!FMultiSelectColl)
+    else
         FMultiSelectColl = std::make_unique<QList<int64_t>>();
+}
+
+int TVelmDBCustomGrid::GetMultiSelectField()
+{
+    if (FMultiSelectField < 0 && !FMultiSelectFieldTested && DataLink()->Active()) {
+        FMultiSelectFieldTested = true;
+        TDataSet *ds = DataLink()->DataSet();
+        if (ds->FieldCount() > 0 && ds->Fields()->Fields(0)->DataType() == ftFMTBcd) {
+            SetMultiSelectField(0);
+            return 0;
+        }
+    }
+    return FMultiSelectField;
+}
+
+namespace {
+
+// The selection key of a dataset's current record: the key field read as a 64-bit integer.
+bool SelectionKey(TDataSet *DataSet, int FieldIndex, int64_t &Key)
+{
+    if (!DataSet || !DataSet->Active() || FieldIndex < 0 || FieldIndex >= DataSet->FieldCount())
+        return false;
+    Key = DataSet->Fields()->Fields(FieldIndex)->AsLargeInt();
+    return true;
+}
+
+const QString CloneFileName = QStringLiteral("Clona.dat");
+
+}  // namespace
+
+void TVelmDBCustomGrid::AddRowSelected(TDataSource *)
+{
+    if (!FMultiSelectColl || !SelectionKey(DataLink()->DataSet(), FMultiSelectField, FSelectValue))
+        return;
+    if (!FMultiSelectColl->contains(FSelectValue))
+        FMultiSelectColl->append(FSelectValue);
+}
+
+void TVelmDBCustomGrid::DelRowSelected(TDataSource *)
+{
+    if (!FMultiSelectColl || FMultiSelectColl->isEmpty())
+        return;
+    if (SelectionKey(DataLink()->DataSet(), FMultiSelectField, FSelectValue))
+        FMultiSelectColl->removeOne(FSelectValue);
+}
+
+void TVelmDBCustomGrid::InvertRowSelected(TDataSource *aDatasource)
+{
+    if (!FMultiSelectColl || !aDatasource || !SelectionKey(aDatasource->DataSet(), FMultiSelectField, FSelectValue))
+        return;
+    if (!FMultiSelectColl->removeOne(FSelectValue))
+        FMultiSelectColl->append(FSelectValue);
+}
+
+bool TVelmDBCustomGrid::FindRowSelected()
+{
+    if (!FMultiSelectColl || FMultiSelectColl->isEmpty())
+        return false;
+    return SelectionKey(DataLink()->DataSet(), FMultiSelectField, FSelectValue) && FMultiSelectColl->contains(FSelectValue);
+}
+
+bool TVelmDBCustomGrid::SelectieValida()
+{
+    if (MultiSelectField() == -1 || !FMultiSelectColl || FMultiSelectColl->isEmpty())
+        return true;
+    if (!DataLink()->Active())
+        return false;
+    return FindRowSelected();
+}
+
+void TVelmDBCustomGrid::SaveSelectedToDataset()
+{
+    TDataSet *ds = DataLink()->DataSet();
+    if (MultiSelectField() == -1 || MultiSelectCount() == 0 || !ds)
+        return;
+    auto mem = std::make_unique<TFDMemTable>();
+    if (ds->FieldDefs()->Count() > 0) {
+        mem->FieldDefs()->Assign(*ds->FieldDefs());
+    } else {
+        for (int i = 0; i < ds->FieldCount(); ++i) {
+            const TField *f = ds->Fields()->Fields(i);
+            mem->FieldDefs()->Add(f->FieldName(), f->DataType(), f->Size);
+        }
+    }
+    mem->CreateDataSet();
+    mem->LogChanges = false;
+    const int count = std::min(mem->FieldDefs()->Count(), ds->FieldCount());
+    ds->DisableControls();
+    struct Enable {
+        TDataSet *D;
+        ~Enable() { D->EnableControls(); }
+    } enable{ds};
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        if (!SelectieValida())
+            continue;
+        mem->Append();
+        for (int i = 0; i < count; ++i)
+            mem->Fields()->Fields(i)->SetValue(ds->Fields()->Fields(i)->AsVariant());
+        mem->Post();
+    }
+    mem->SaveToFile(ConfigFolder + CloneFileName);
+}
+
+void TVelmDBCustomGrid::LoadSelectedFromDataset()
+{
+    const QString fileName = ConfigFolder + CloneFileName;
+    TDataSet *ds = DataLink()->DataSet();
+    if (!ds || !QFile::exists(fileName))
+        return;
+    if (ds->State() == dsEdit || ds->State() == dsInsert)
+        ds->Cancel();
+    auto mem = std::make_unique<TFDMemTable>();
+    mem->LoadFromFile(fileName);
+    QList<QPair<TField *, TField *>> pairs;   // file field, grid field
+    for (int i = 0; i < mem->FieldCount(); ++i)
+        if (TField *target = ds->FindField(mem->Fields()->Fields(i)->FieldName()))
+            pairs.append(qMakePair(mem->Fields()->Fields(i), target));
+    if (pairs.isEmpty())
+        return;
+    for (mem->First(); !mem->Eof(); mem->Next()) {
+        ds->Append();
+        for (const auto &[source, target] : pairs) {
+            if (ds->State() != dsEdit && ds->State() != dsInsert && ds->State() != dsSetKey)
+                ds->Edit();
+            target->SetValue(source->AsVariant());
+        }
+        if (ds->State() == dsEdit || ds->State() == dsInsert || ds->State() == dsSetKey)
+            ds->Post();
+    }
 }
 
 void TVelmDBCustomGrid::SetCurCol(int Value)

@@ -381,9 +381,26 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     TGetExpertEvent GetExpertTable;   // never fired by the grid
     TCheckColumnIsHidden OnCheckColumnIsHidden;
     TModifyEvent OnCheckAutoCompleteCol, CanStartAutocomplete;
-    // The key field of the multi-selection (-1 off) and the selected keys.
-    int MultiSelectField() const { return FMultiSelectField; }
+    // The key field of the multi-selection (-1 off) and the selected keys. Reading the field
+    // switches the selection on by itself once, for an open dataset whose first field is an exact
+    // numeric (a key column).
+    int MultiSelectField() const { return const_cast<TVelmDBCustomGrid *>(this)->GetMultiSelectField(); }
+    int GetMultiSelectField();
     void SetMultiSelectField(int Value);
+    int MultiSelectCount() const { return FMultiSelectColl ? int(FMultiSelectColl->size()) : 0; }
+    // The current record joins, leaves or toggles the selection; keys are read as 64-bit integers.
+    void AddRowSelected(TDataSource *aDatasource = nullptr);
+    void DelRowSelected(TDataSource *aDatasource = nullptr);
+    void InvertRowSelected(TDataSource *aDatasource);
+    bool FindRowSelected();
+    // The current record takes part in an operation on the selected rows (every record does while
+    // nothing is selected).
+    bool SelectieValida();
+    // Writes the selected records to ConfigFolder + "Clona.dat"; nothing while none is selected.
+    void SaveSelectedToDataset();
+    // Appends the records of ConfigFolder + "Clona.dat" to the grid's dataset, filling the fields
+    // of the same name; nothing when the file is missing. A damaged file raises the layer's error.
+    void LoadSelectedFromDataset();
     QList<int64_t> *MultiSelectColl() const { return FMultiSelectColl.get(); }
     TVelmDBColumn *SortedColumn() const { return FSortedColumn; }
     void SetSortedColumn(TVelmDBColumn *Value);
@@ -645,6 +662,8 @@ private:
     TVelmDBGridWorkingModifiers FGridWorkingMods;
     TVelmDBPaintInplaceEvent FOnPaintInplaceEdit;
     int FMultiSelectField = -1;
+    bool FMultiSelectFieldTested = false;
+    int64_t FSelectValue = 0;
     std::unique_ptr<QList<int64_t>> FMultiSelectColl;
     TVelmDBColumn *FSortedColumn = nullptr;
     bool FShowSecundary = true, FShowTertiary = false;
