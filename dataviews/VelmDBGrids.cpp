@@ -2927,3 +2927,372 @@ void InitializeVelmDBGrids()
 {
     RegisterClasses({&TVelmDBGrid::StaticClass(), &TVelmStringGrid::StaticClass()});
 }
+
+// ---- column sets and loading ----------------------------------------------------------------------
+
+bool TVelmDBCustomGrid::InShownSet(const TVelmDBColumn *Column) const
+{
+    switch (SeparatorMode) {
+    case smsPrincipale: return !Column->IsSecondary() && !Column->IsTertiary();
+    case smsSecundare: return Column->IsSecondary();
+    case smsTertiare: return Column->IsTertiary();
+    default: return true;
+    }
+}
+
+void TVelmDBCustomGrid::ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, int Free, int MinWidth)
+{
+    if (Sharing.isEmpty())
+        return;
+    const int n = int(Sharing.size());
+    const int share = int(std::nearbyint(double(Free) / n));   // halves to the even neighbour
+    int rest = Free - share * n;
+    if (share > 0) {
+        for (TVelmDBColumn *c : Sharing) {
+            int d = 0;
+            if (rest > 0) {
+                d = 1;
+                --rest;
+            } else if (rest < 0) {
+                d = -1;
+                ++rest;
+            }
+            c->SetWidth(c->Width() + share + d);
+        }
+    } else {
+        for (TVelmDBColumn *c : Sharing) {
+            if (c->Width() + share > MinWidth)
+                c->SetWidth(c->Width() + share);
+            else
+                rest += share;
+        }
+        for (TVelmDBColumn *c : Sharing) {
+            if (rest == 0)
+                break;
+            if (c->Width() > MinWidth) {
+                c->SetWidth(c->Width() + (rest > 0 ? 1 : -1));
+                rest += rest > 0 ? -1 : 1;
+            }
+        }
+    }
+    if (rest != 0 && Columns()->Count() > 0) {
+        TColumn *last = Columns()->Items(Columns()->Count() - 1);
+        last->SetWidth(last->Width() + rest);
+    }
+}
+
+void TVelmDBCustomGrid::ResetVisibleColls()
+{
+    PrincipalCount = SecondaryCount = TertiaryCount = 0;
+    FSeparatorColumn = -1;
+    if (SeparatorMode != smsNone) {
+        for (int i = 0; i < Columns()->Count(); ++i) {
+            const TVelmDBColumn *c = VelmColumn(i);
+            if (!c->OldVisible())
+                continue;
+            if (c->IsSecondary())
+                ++SecondaryCount;
+            else if (c->IsTertiary())
+                ++TertiaryCount;
+            else
+                ++PrincipalCount;
+        }
+        for (int i = 0; i < Columns()->Count(); ++i) {
+            TVelmDBColumn *c = VelmColumn(i);
+            c->SetDynamicWidth(false);
+            c->SetVisible(c->OldVisible());
+            if (c->Visible()) {
+                c->SetWidth(c->InvisibleWidth());
+                if (!c->IsSecondary() && !c->IsTertiary())
+                    --PrincipalCount;
+            }
+            if (c->IsSelector()) {
+                FSeparatorColumn = i;
+                break;
+            }
+        }
+        InitSelector();
+        FShowSecundary = FShowTertiary = false;
+        if (PrincipalCount > 0) {
+            SeparatorMode = smsPrincipale;
+            FShowSecundary = SecondaryCount > 0;
+            FShowTertiary = !FShowSecundary && TertiaryCount > 0;
+        } else if (SecondaryCount > 0) {
+            SeparatorMode = smsSecundare;
+            FShowTertiary = TertiaryCount > 0;
+            FShowSecundary = !FShowTertiary;
+        } else if (TertiaryCount > 0) {
+            SeparatorMode = smsTertiare;
+            FShowTertiary = true;
+        } else {
+            SeparatorMode = smsPrincipale;
+        }
+        for (int i = FSeparatorColumn + 1; FSeparatorColumn >= 0 && i < Columns()->Count(); ++i) {
+            TVelmDBColumn *c = VelmColumn(i);
+            if (InShownSet(c)) {
+                c->SetVisible(c->OldVisible());
+                c->SetWidth(c->InvisibleWidth());
+            } else {
+                c->SetVisible(false);
+            }
+        }
+    }
+    SetRowHeights();
+    ResizeFilterColumns();
+    ClearFilterCells(FSeparatorColumn + 1);
+}
+
+void TVelmDBCustomGrid::ShowHideSecundaryColls(TObject *)
+{
+    if (IsDesigning() || SeparatorMode == smsNone)
+        return;
+    int free = Width() - FFixDim;
+    for (int i = 0; i <= FSeparatorColumn && i < Columns()->Count(); ++i)
+        if (Columns()->Items(i)->Visible())
+            free -= Columns()->Items(i)->Width() + ColLineWidth;
+    SeparatorMode = FShowSecundary ? smsSecundare : FShowTertiary ? smsTertiare : smsPrincipale;
+    QList<TVelmDBColumn *> sharing;
+    for (int i = FSeparatorColumn + 1; i < Columns()->Count(); ++i) {
+        TVelmDBColumn *c = VelmColumn(i);
+        if (!InShownSet(c)) {
+            if (c->Visible()) {
+                c->SetInvisibleWidth(c->Width());
+                c->SetVisible(false);
+            }
+            continue;
+        }
+        c->SetVisible(c->OldVisible());
+        if (c->Visible()) {
+            c->SetWidth(c->InvisibleWidth());
+            if (c->DynamicWidth())
+                sharing << c;
+            free -= c->Width() + ColLineWidth;
+        }
+    }
+    ShareFreeWidth(sharing, free, 4);
+    FShowSecundary = FShowTertiary = false;
+    switch (SeparatorMode) {
+    case smsSecundare:
+        if (TertiaryCount > 0)
+            FShowTertiary = true;
+        else if (PrincipalCount == 0)
+            FShowSecundary = true;
+        break;
+    case smsTertiare:
+        if (PrincipalCount == 0 && SecondaryCount > 0)
+            FShowSecundary = true;
+        else if (PrincipalCount == 0)
+            FShowTertiary = true;
+        break;
+    default:
+        if (SecondaryCount > 0)
+            FShowSecundary = true;
+        else if (TertiaryCount > 0)
+            FShowTertiary = true;
+        break;
+    }
+    InitSeparatorHint();
+    SetRowHeights();
+    ResizeFilterColumns();
+    ClearFilterCells(FSeparatorColumn + 1);
+    if (CanFocus() && !SkipFocus) {
+        try {
+            SetFocus();
+        } catch (const Exception &) {
+        }
+    }
+}
+
+void TVelmDBCustomGrid::HideSecondaryColls()
+{
+    if (SeparatorMode != smsSecundare && SeparatorMode != smsTertiare)
+        return;
+    SeparatorMode = smsPrincipale;
+    FShowSecundary = FShowTertiary = false;
+    ShowHideSecundaryColls(this);
+}
+
+void TVelmDBCustomGrid::AscundeColoanaIdx(int Index)
+{
+    if (Index < 0 || Index >= Columns()->Count())
+        return;
+    TVelmDBColumn *c = VelmColumn(Index);
+    c->SetVisible(false);
+    c->SetOldVisible(false);
+    c->SetCanSelect(false);
+}
+
+void TVelmDBCustomGrid::AscundeColoana(const QString &Nume)
+{
+    if (TVelmDBColumn *c = GetColumnByFieldName(Nume))
+        AscundeColoanaIdx(c->Index());
+}
+
+void TVelmDBCustomGrid::ArataColoanaIdx(int Index)
+{
+    TVelmDBColumn *c = VelmColumn(Index);
+    if (!c)
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    c->SetVisible(true);
+    c->SetOldVisible(true);
+    c->SetCanSelect(true);
+}
+
+void TVelmDBCustomGrid::ArataColoana(const QString &Nume)
+{
+    if (TVelmDBColumn *c = GetColumnByFieldName(Nume))
+        ArataColoanaIdx(c->Index());
+}
+
+void TVelmDBCustomGrid::ShowHideColoana(const QString &Nume, bool Vizibila)
+{
+    if (Vizibila)
+        ArataColoana(Nume);
+    else
+        AscundeColoana(Nume);
+}
+
+void TVelmDBCustomGrid::ReorderColumns()
+{
+    for (int i = 0; i < Columns()->Count(); ++i)
+        for (int j = 0; j < Columns()->Count(); ++j)
+            if (VelmColumn(j)->InternalIndex() == i) {
+                if (j != i)
+                    Columns()->Items(j)->SetIndex(i);
+                break;
+            }
+    if (ConfigState)
+        ShowHideSeparatorCol();
+}
+
+void TVelmDBCustomGrid::Loaded()
+{
+    TCustomDBGrid::Loaded();
+    InitForLoaded();
+}
+
+void TVelmDBCustomGrid::InitForLoaded()
+{
+    FSeparatorColumn = -1;
+    PrincipalCount = SecondaryCount = TertiaryCount = 0;
+    SeparatorMode = smsNone;
+    ForceSameColor = Font()->Color() == Color();
+    TDBGridOptions o = Options();
+    o.Exclude(dgCancelOnExit);
+    SetDBOptions(o);
+    ColLineWidth = Options().Contains(dgColLines) ? GridLineWidth() : 0;
+    FFixDim = GetSystemMetrics(SM_CXVSCROLL) + 4 * ColLineWidth;
+    if (Options().Contains(dgIndicator))
+        FFixDim += 11;
+    if (BorderStyle() == bsSingle)
+        FFixDim += 2;
+    OldGridColor = Color();
+    OldFixedColor = FixedColor();
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TVelmDBColumn *c = VelmColumn(i);
+        c->SetOldColColor(c->Color() == 0 ? OldGridColor : c->Color());
+        c->SetOldTitleColor(c->Title()->Color());
+        c->FOriginalFieldName = c->FieldName();
+        if (!IsDesigning()) {
+            if (c->Width() > 0)
+                c->SetInvisibleWidth(c->Width());
+            if (c->IsSecondary()) {
+                ++SecondaryCount;
+                c->SetVisible(false);
+            } else if (c->IsTertiary()) {
+                ++TertiaryCount;
+                c->SetVisible(false);
+            } else {
+                ++PrincipalCount;
+            }
+        }
+        if (c->IsAutoComplete())
+            c->InitAutoComplete();
+        if (c->IsSelector()) {
+            SeparatorMode = smsPrincipale;
+            FSeparatorColumn = i;
+            InitSelector();
+        }
+    }
+}
+
+void TVelmDBCustomGrid::InitSelector()
+{
+    if (SeparatorMode == smsNone || FSeparatorColumn < 0 || FSeparatorColumn >= Columns()->Count())
+        return;
+    TVelmDBColumn *c = VelmColumn(FSeparatorColumn);
+    c->SetCanSelect(true);
+    c->SetVisible(true);
+    c->SetOldVisible(true);
+    c->SetAlignment(taCenter);
+    c->SetButtonStyle(cbsNone);
+    c->SetDynamicWidth(false);
+    c->SetExpanded(false);
+    c->SetReadOnly(true);
+    c->Title()->SetAlignment(taCenter);
+    // Not built yet: the title's button (ButtonProps: active, right-aligned, 14 x 10, bold) comes
+    // with the title controls; the title caption is emptied as that button wants.
+    c->Title()->SetCaption(QString());
+    c->SetInvisibleWidth(14);
+    c->SetWidth(14);
+    c->OnTitleButtonClick = [this](TObject *Sender) { ShowHideSecundaryColls(Sender); };
+    InitSeparatorHint();
+}
+
+void TVelmDBCustomGrid::InitSeparatorHint()
+{
+    if (SeparatorMode == smsNone)
+        return;
+    if (FShowSecundary && SeparatorMode != smsSecundare)
+        SeparatorHint = QStringLiteral("Coloane#SECUNDARE#<F3>");
+    else if (FShowTertiary && SeparatorMode != smsTertiare)
+        SeparatorHint = QStringLiteral("Coloane#TERTIARE#<F3>");
+    else if (SeparatorMode == smsPrincipale)
+        SeparatorHint.clear();
+    else
+        SeparatorHint = QStringLiteral("Coloane#PRINCIPALE#<F3>");
+}
+
+void TVelmDBCustomGrid::SetSeparatorColumn(int Value)
+{
+    if (Value == FSeparatorColumn)
+        return;
+    FSeparatorColumn = Value;
+    if (Value >= 0 && Value < Columns()->Count()) {
+        VelmColumn(Value)->SetDynamicWidth(false);
+        InitSelector();
+    }
+}
+
+void TVelmDBCustomGrid::ShowHideSeparatorCol()
+{
+    if (FSeparatorColumn <= 0 || FSeparatorColumn >= Columns()->Count())
+        return;
+    int free = Width() - FFixDim;
+    for (int i = 0; i <= FSeparatorColumn; ++i)
+        if (Columns()->Items(i)->Visible())
+            free -= Columns()->Items(i)->Width() + ColLineWidth;
+    Columns()->Items(FSeparatorColumn)->SetVisible(free > 0);
+}
+
+void TVelmDBCustomGrid::ExpandToGridWidth()
+{
+    if (CutExpand || FGridWorkingMods.Contains(gwmAutoResizeOnColChange))
+        return;
+    int free = Width() - FFixDim;
+    QList<TVelmDBColumn *> sharing;
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TVelmDBColumn *c = VelmColumn(i);
+        if (!c->Visible())
+            continue;
+        if (c->IsSelector())
+            c->SetWidth(14);
+        else if (c->Width() < 20)
+            c->SetWidth(20);
+        free -= c->Width() + ColLineWidth;
+        if (c->DynamicWidth() && InShownSet(c))
+            sharing << c;
+    }
+    ShareFreeWidth(sharing, free, 20);
+    ShowHideSeparatorCol();
+}

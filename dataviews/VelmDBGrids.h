@@ -421,7 +421,7 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     int FindedColumn() const { return FFindedColumn; }
     void SetFindedColumn(int Value);
     int SeparatorColumn() const { return FSeparatorColumn; }
-    void SetSeparatorColumn(int Value) { FSeparatorColumn = Value; }
+    void SetSeparatorColumn(int Value);
     // The grid's own frozen count, written directly without any layout work.
     int FixedCols() const { return FFixedCols_; }
     void SetFixedCols(int Value) { FFixedCols_ = Value; }
@@ -527,8 +527,32 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     // The grid column of the filter row's current cell, or -1 (a fixed cell, past the columns, or
     // the selector column while the sets are on).
     int FilterCellColumn() const;
-    // Column sets. Waiting for the grid II issue: the sets are not settled; nothing changes.
-    void ResetVisibleColls() {}
+    // Column sets: the columns right of the selector column are split into a principal, a
+    // secondary and a tertiary set, one shown at a time; F3 or the selector's title button shows
+    // the next non-empty one and the dynamic-width columns of the shown set share the free width.
+    void ResetVisibleColls();
+    void ShowHideSecundaryColls(TObject *Sender);
+    void HideSecondaryColls();
+    void AscundeColoana(const QString &Nume);
+    void AscundeColoanaIdx(int Index);
+    void ArataColoana(const QString &Nume);
+    void ArataColoanaIdx(int Index);
+    void ShowHideColoana(const QString &Nume, bool Vizibila);
+    // Puts the columns at the positions their InternalIndex records.
+    void ReorderColumns();
+    // Stock-taking after loading: fonts, fixed widths, the sets' counts and the selector column.
+    void InitForLoaded();
+    void InitSelector();
+    void InitSeparatorHint();
+    // Shows the selector column only while it fits in the grid.
+    void ShowHideSeparatorCol();
+    // Spreads the free width over the shown dynamic-width columns.
+    void ExpandToGridWidth();
+    int PrincipalCount = 0, SecondaryCount = 0, TertiaryCount = 0;
+    bool CutExpand = false;
+    // The hint of the selector column's title button ("Coloane#SECUNDARE#<F3>"...).
+    QString SeparatorHint;
+    TColor OldCfgColor = clWindow;
 
     // Recorder lines.
     void AddWiz();
@@ -606,6 +630,12 @@ protected:
     bool CurrentRowMultiSelected() const;
     bool IsLoading() const;
     bool IsDesigning() const;
+    void Loaded() override;
+    // Whether a column right of the selector column belongs to the set shown.
+    bool InShownSet(const TVelmDBColumn *Column) const;
+    // Shares Free among the columns of Sharing, none going below MinWidth + 1 in the first pass;
+    // what is left goes to the last column of the grid.
+    void ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, int Free, int MinWidth);
     void FixCurrentColumn(int Remembered);
     // A button other than the left opens the record related to the cell; true when it ran the
     // platform's press itself (the caller then ends).
