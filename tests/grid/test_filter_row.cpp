@@ -179,3 +179,83 @@ TEST_F(FilterRowFixture, Screenshot)
 }
 
 } // namespace
+
+#include "controls/VelmActives.h"
+#include "dataviews/VelmEditMiniFilter.h"
+#include "platform/vcl/ExtCtrls.h"
+
+namespace {
+
+// The mini-filter dialog answered as a user would: an operator chosen, values typed, OK or not.
+struct MiniFilter : FilterRowFixture {
+    QString Title;
+    void Answer(int Position, const QString &A, const QString &B, int Result = mrOk, bool Shot = false)
+    {
+        H.OnModal([=, this](TCustomForm *F) {
+            auto *M = dynamic_cast<TEditMiniFilterForm *>(F);
+            ASSERT_NE(M, nullptr);
+            Title = M->PDisplayName->Caption();
+            M->Pozitie->SetItemIndex(Position);
+            M->PozitieChange(M->Pozitie);
+            if (M->DataType < 3) {
+                EXPECT_TRUE(M->ELine[Position][0]->Visible());
+                EXPECT_EQ(M->EEnd->Visible(), Position == 4);
+                M->ELine[Position][0]->SetText(A);
+            }
+            M->EEnd->SetText(B);
+            if (Shot)
+                TTestHarness::Grab(M).save(vltest::outputDir(QStringLiteral("grid")) + QStringLiteral("/mini_filter.png"));
+            M->SetModalResult(Result);
+        });
+    }
+};
+
+TEST_F(MiniFilter, ResultsAppendedToTheCell)
+{
+    const struct { int kind, position; const char *a, *b, *before, *after; int result; } cases[] = {
+        {1, 1, "5", "", "", "!=5", mrOk},
+        {1, 1, "5", "", ">2", ">2;!=5", mrOk},
+        {1, 0, "7", "", "", "=7", mrOk},
+        {1, 2, "3", "", "", "3/", mrOk},
+        {1, 3, "3", "", "", "/3", mrOk},
+        {1, 4, "1", "9", "", "1/9", mrOk},
+        {0, 0, "ion", "", "", "ion", mrOk},
+        {0, 1, "ION", "", "", "ION/", mrOk},
+        {0, 2, "ION", "", "", "!ION", mrOk},
+        {2, 1, "5.3.2021", "", "", "!5.3.2021", mrOk},
+        {2, 3, "2021", "", "", "/2021", mrOk},
+        {2, 4, "1.2021", "", "", "1.2021/", mrOk},   // an empty end keeps the separator
+        {2, 4, "1.2021", "3.2021", "", "1.2021/3.2021", mrOk},
+        {3, 1, "", "", "", "n", mrOk},
+        {3, 0, "", "", "x", "x;d", mrOk},
+        {1, 0, "", "", "", "", mrOk},               // no value: nothing
+        {1, 0, "5", "", "", "", mrCancel},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + std::to_string(c.kind) + "/" + std::to_string(c.position));
+        Column(0)->SetDataType(c.kind);
+        Row->SetCol(1);
+        Row->SetCells(1, 0, QString::fromLatin1(c.before));
+        Answer(c.position, QString::fromLatin1(c.a), QString::fromLatin1(c.b), c.result);
+        Grid->FilterPopupPopup(nullptr);
+        EXPECT_EQ(Row->Cells(1, 0), QString::fromLatin1(c.after));
+        EXPECT_EQ(EditMiniFilterForm, nullptr);
+    }
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+TEST_F(MiniFilter, OpensForTheCellsOwnColumn)
+{
+    Column(0)->SetVisible(false);
+    Grid->ResizeFilterColumns();
+    Row->SetCol(2);   // the second visible column: Amount
+    Form->Show();
+    Answer(0, QStringLiteral("4"), QString(), mrOk, true);
+    uint16_t key = VK_F1;
+    Row->OnKeyDown(Row, key, TShiftState{ssAlt});
+    EXPECT_EQ(Title, QStringLiteral("  Amount"));
+    EXPECT_EQ(Row->Cells(2, 0), QStringLiteral("=4"));
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+} // namespace
