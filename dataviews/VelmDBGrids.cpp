@@ -1,5 +1,6 @@
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBDataLink.h"
+#include "dataviews/VelmDBDataConnection.h"
 #include "dataviews/VelmDBFilter.h"
 #include "dataviews/VelmEditMiniFilter.h"
 #include "core/VelmRecorderKeys.h"
@@ -318,20 +319,104 @@ void TVelmDBColumn::SetCanSelect(bool Value)
     Changed(false);
 }
 
-void TVelmDBColumn::SetKeyValue(int Value)
+void TVelmDBColumn::SetKeyValue(int64_t Value)
 {
     FKeyValue = Value;
-    FLookupText = GetLookupText(Value);
+    if (IsLookupBtn())
+        FLookupText = GetLookupText(Value);
 }
 
 bool TVelmDBColumn::IsLookupBtn() const
 {
-    // the lookup button of a column with a lookup source; the grid II issue completes it with the
-    // external memory tables
-    return (FButtonStyle == cbsLookupOnly || FButtonStyle == cbsLookupEdit) && FLookupSource;
+    return FButtonStyle == cbsLookupOnly && ((FLookupSource && !FLookupField.isEmpty()) || ExternalMemTable);
 }
 
-QString TVelmDBColumn::GetLookupText(int64_t Key) { return QString::number(Key); }
+namespace {
+
+// The texts of the fields named in Names (";" between them) in the current record of DataSet,
+// joined by Separator ("#": a line break).
+QString JoinDisplayFields(const QString &Names, TDataSet *DataSet, const QString &Separator)
+{
+    QString result, rest = Names;
+    const QString joiner = Separator == u"#" ? QStringLiteral("\r") : Separator;
+    bool first = true;
+    while (!rest.isEmpty()) {
+        const qsizetype semi = rest.indexOf(u';');
+        const QString name = (semi < 0 ? rest : rest.left(semi)).trimmed();
+        rest = semi < 0 ? QString() : rest.mid(semi + 1).trimmed().left(255);
+        if (name.isEmpty())
+            continue;
+        const QString text = DataSet->FieldByName(name)->AsString();
+        result += first ? text : joiner + text;
+        first = false;
+    }
+    return result;
+}
+
+// Puts DataSet on the record whose Field holds Key.
+bool FindLookupKey(TDataSet *DataSet, const QString &Field, int64_t Key)
+{
+    if (!DataSet || !DataSet->Active() || Field.isEmpty())
+        return false;
+    if (!DataSet->IsEmpty() && DataSet->FieldByName(Field)->AsLargeInt() == Key)
+        return true;
+    return DataSet->Locate(Field, QVariant::fromValue<qint64>(Key));
+}
+
+}  // namespace
+
+QString TVelmDBColumn::GetLookupText(int64_t Key)
+{
+    TVelmDBCustomGrid *g = VelmGrid();
+    if (g && g->IsDesigning())
+        return QStringLiteral("?");
+    const QString missing = QStringLiteral("Cod inexistent: ") + QString::number(Key);
+    if (FLookupStyle == lcsView) {
+        if (FLookupSource && dynamic_cast<TVelmDBDataConnection *>(FLookupSource))
+            return QStringLiteral("?");   // not built yet: the view's decoding of its keys
+        if (!ExternalMemTable)
+            return QString();
+        FKeyNotFound = true;
+        if (!ExternalMemTable->Active() || !FindLookupKey(ExternalMemTable, FLookupField, Key))
+            return ExternalMemTable->Active() && Key != 0 ? missing : QStringLiteral("?");
+        if (!ExternalMemDetail) {
+            FKeyNotFound = false;
+            return JoinDisplayFields(FLookupDisplay, ExternalMemTable, FSeparator);
+        }
+        const int64_t detailKey = ExternalMemTable->FieldByName(LookupFieldDetail)->AsLargeInt();
+        if (!FindLookupKey(ExternalMemDetail, LookupFieldDetail, detailKey))
+            return ExternalMemDetail->Active() && detailKey != 0 ? QStringLiteral("Cod inexistent: ") + QString::number(detailKey)
+                                                                 : QStringLiteral("?");
+        FKeyNotFound = false;
+        return JoinDisplayFields(LookupDisplayDetail, ExternalMemDetail, FSeparator);
+    }
+    if (!FLookupSource || FLookupField.isEmpty())
+        return QStringLiteral("?");
+    TDataSet *ds = FLookupSource->DataSet();
+    if (!ds)
+        return QString();
+    if (!ds->Active())
+        ds->Open();
+    if (FindLookupKey(ds, FLookupField, Key)) {
+        FKeyNotFound = false;
+        return JoinDisplayFields(FLookupDisplay, ds, FSeparator);
+    }
+    FKeyNotFound = true;
+    return Key != 0 ? missing : QString();
+}
+
+QString TVelmDBColumn::GetFieldLookupText(const TField *Field)
+{
+    const int64_t key = Field && !Field->IsNull() ? Field->AsLargeInt() : 0;
+    if (FLookupStyle == lcsView)
+        for (const auto &[k, text] : FLookupCache)
+            if (k == key)
+                return text;
+    SetKeyValue(key);
+    if (FLookupStyle == lcsView && !FKeyNotFound)
+        FLookupCache.append(qMakePair(key, FLookupText));
+    return FLookupText;
+}
 
 bool TVelmDBColumn::IsCellLocked(int ACol, int ARow)
 {
@@ -1392,7 +1477,7 @@ void TVelmDBCustomGrid::DrawCell(int ACol, int ARow, const QRect &ARect, TGridDr
     if (field) {
         try {
             if (column->IsLookupBtn())
-                text = column->GetLookupText(field->AsLargeInt());
+                text = column->GetFieldLookupText(field);
             else
                 text = field->DisplayText();
             if (field->DataType() == ftFMTBcd && !field->IsNull()) {

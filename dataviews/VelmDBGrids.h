@@ -181,9 +181,9 @@ class TVelmDBColumn : public TColumn {
     void SetSortable(bool Value) { FSortable = Value; }
     TNotifyEvent OnTitleButtonClick;
 
-    // Public state.
-    int KeyValue() const { return FKeyValue; }
-    void SetKeyValue(int Value);
+    // Public state. Keys are 64-bit: a key above 2^31 never stands for another record.
+    int64_t KeyValue() const { return FKeyValue; }
+    void SetKeyValue(int64_t Value);
     QString LookupText() const { return FLookupText; }
     void SetLookupText(const QString &Value) { FLookupText = Value; }
     // The column opens a lookup (pick list or search form) from its button.
@@ -223,15 +223,19 @@ class TVelmDBColumn : public TColumn {
     void WriteChildObj(const QString &ParentKey, IVelmWriter *Writer);
     void ReadChildObj(const QString &ParentKey, IVelmReader *Reader);
 
-    // The display text of a lookup key. Waiting for the grid II issue (lookup text, its cache and
-    // the lookup button): gives the key as text.
+    // The display text of a lookup key: the LookupDisplay fields of the record whose LookupField
+    // holds it, in the memory table (view style) or the lookup source's dataset (dialog style);
+    // "Cod inexistent: " and the key when no record has it. Not built yet: the view style through
+    // a data connection (its view definition's server decoding) gives "?".
     QString GetLookupText(int64_t Key);
-    // The lookup button. Waiting for the grid II issue: does nothing.
+    // The cell text of a lookup-button column; the view style remembers every key it found.
+    QString GetFieldLookupText(const TField *Field);
+    // Not built yet: the lookup button's dialogs (pick list and search form) are missing.
     void Edit() {}
-    // Binds the field link to the grid's data source. Waiting for the grid II issue: the field link
-    // and its events are missing.
+    // Not built yet: the field link and its events are missing.
     void UpdateFieldLink() {}
-    void ClearLookupCache() {}
+    void ClearLookupCache() { FLookupCache.clear(); }
+    int LookupCacheCount() const { return int(FLookupCache.size()); }
 
 protected:
     friend class TVelmDBCustomGrid;
@@ -286,8 +290,10 @@ private:
     bool FOldVisible = false;
     bool FCanSelect = true;
     bool FSortable = false;
-    int FKeyValue = 0;
+    int64_t FKeyValue = 0;
     QString FLookupText;
+    bool FKeyNotFound = false;
+    QList<QPair<int64_t, QString>> FLookupCache;   // key and text, in the order found
     int FInternalIndex = 0;
     uint8_t FSortedWay = 0;
     TColor FOldColColor = clWindow;
