@@ -259,3 +259,23 @@ TEST_F(MiniFilter, OpensForTheCellsOwnColumn)
 }
 
 } // namespace
+
+namespace {
+
+// Keys as the window system delivers them to the row's cell editor.
+TEST_F(FilterRowFixture, TypedKeysReachTheRowThroughItsEditor)
+{
+    Form->Show();
+    Row->SetCol(1);
+    Row->SetEditorMode(true);
+    TInplaceEdit *e = Row->InplaceEditor();
+    ASSERT_NE(e, nullptr);
+    TTestHarness::TypeText(e, QStringLiteral("1=2"));
+    EXPECT_EQ(e->Text(), QStringLiteral("12"));
+    e->SetText(QStringLiteral("=7"));
+    Row->SetCells(1, 0, e->Text());
+    TTestHarness::TypeText(e, QStringLiteral("\r"));
+    EXPECT_EQ(Ids(), QList<int>{7});
+}
+
+} // namespace
