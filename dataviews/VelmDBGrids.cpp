@@ -24,6 +24,7 @@
 #include "platform/db/DB.h"
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
@@ -3380,4 +3381,24 @@ void TVelmDBCustomGrid::ExpandToGridWidth()
     }
     ShareFreeWidth(sharing, free, 20);
     ShowHideSeparatorCol();
+}
+
+void TVelmDBCustomGrid::SetSiglaName(const QString &Value)
+{
+    FSiglaName = Value;
+    if (Value.isEmpty())
+        return;
+    const QString file = ExeDir() + u'/' + Value + QStringLiteral(".png");
+    QImage picture;
+    if (!QFile::exists(file) || !picture.load(file))
+        return;
+    TColor back = Color();
+    if (Parent() && (dynamic_cast<TCustomForm *>(Parent()) || dynamic_cast<TPanel *>(Parent())))
+        back = Parent()->Color();
+    QImage logo(picture.width(), picture.height() + 20, QImage::Format_ARGB32);
+    logo.fill(ToQColor(back));
+    QPainter p(&logo);
+    p.drawImage(0, 0, picture);
+    p.end();
+    FBMPSiglaFirma->Image() = logo;
 }

@@ -415,7 +415,9 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     bool ShowTertiary() const { return FShowTertiary; }
     void SetShowTertiary(bool Value) { FShowTertiary = Value; }
     QString SiglaName() const { return FSiglaName; }
-    void SetSiglaName(const QString &Value) { FSiglaName = Value; }
+    // Loads the logo drawn below the rows: "<name>.png" beside the executable, on 20 more rows of
+    // the grid's (or its form's or panel's) colour; a missing or unreadable file changes nothing.
+    void SetSiglaName(const QString &Value);
     int CurCol() const { return Col(); }
     void SetCurCol(int Value);
     QString SearchText() const { return FSearchText; }

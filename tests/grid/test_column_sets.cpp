@@ -154,3 +154,33 @@ TEST_F(ColumnSets, FreeWidthSharedAmongDynamicColumns)
 }
 
 } // namespace
+
+#include "platform/rtl/Files.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST_F(ColumnSets, LogoBesideTheExecutableOnTwentyMoreRows)
+{
+    Build(3);
+    QTemporaryDir dir;
+    OverrideExeDir(dir.path());
+    QImage picture(30, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("Sigla.png"))));
+    Form->SetColor(clLime);
+    Grid->SetColor(clYellow);
+    Grid->SetSiglaName(QStringLiteral("Sigla"));
+    OverrideExeDir(QString());
+    const QImage logo = Grid->LogoBitmap()->Image();
+    ASSERT_EQ(logo.size(), QSize(30, 30));
+    EXPECT_EQ(logo.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(logo.pixelColor(5, 25), ToQColor(clLime));   // the form's colour under a form's grid
+    Grid->SetSiglaName(QStringLiteral("Nimic"));
+    EXPECT_EQ(Grid->LogoBitmap()->Image().size(), QSize(30, 30));
+    EXPECT_EQ(Grid->SiglaName(), QStringLiteral("Nimic"));
+}
+
+} // namespace
