@@ -11,6 +11,8 @@
 #include "platform/vcl/WinApi.h"
 #include "platform/rtl/TypInfo.h"
 
+#include <string_view>
+
 TEditMiniFilterForm *EditMiniFilterForm = nullptr;
 
 VL_BEGIN_CLASS(TEditMiniFilterForm, TVelmTitleForm)
@@ -150,12 +152,18 @@ void TEditMiniFilterForm::VelmTitleFormCloseQuery(TObject *, bool &)
     const QString a = i < 5 && ELine[i][0] ? ELine[i][0]->Text() : QString();
     if (DataType < 3 && a.isEmpty())
         return;
-    const QString sep = FilterRangeSeparator;
-    const QString pattern = QString::fromLatin1(ops[i].Pattern);
-    if (pattern == u"d" || pattern == u"n")
-        Rezultat = pattern;
-    else
-        Rezultat = QString(pattern).replace(u'/', QStringLiteral("\x01")).replace(u'a', a).replace(u'b', EEnd->Text()).replace(u'\x01', sep);
+    // the pattern's letters stand for the values; what the user typed is never read as a pattern
+    Rezultat.clear();
+    for (const char c : std::string_view(ops[i].Pattern)) {
+        if (DataType == 3 || (c != 'a' && c != 'b' && c != '/'))
+            Rezultat += QLatin1Char(c);
+        else if (c == 'a')
+            Rezultat += a;
+        else if (c == 'b')
+            Rezultat += EEnd->Text();
+        else
+            Rezultat += FilterRangeSeparator;
+    }
 }
 
 void EditMiniFilterCell(TVelmStringGrid *Grid, const QString &Caption, int DataType)

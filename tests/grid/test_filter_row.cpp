@@ -221,6 +221,7 @@ TEST_F(MiniFilter, ResultsAppendedToTheCell)
         {1, 4, "1", "9", "", "1/9", mrOk},
         {0, 0, "ion", "", "", "ion", mrOk},
         {0, 1, "ION", "", "", "ION/", mrOk},
+        {0, 1, "ab/", "", "", "ab//", mrOk},   // typed letters are values, not the pattern's
         {0, 2, "ION", "", "", "!ION", mrOk},
         {2, 1, "5.3.2021", "", "", "!5.3.2021", mrOk},
         {2, 3, "2021", "", "", "/2021", mrOk},
