@@ -224,11 +224,11 @@ TEST_F(PgDataSets, QueryOnAModuleTakesItsConnection)
 TEST_F(PgDataSets, TransactionalOpenRunsInsideATransactionAndEndsIt)
 {
     VL_REQUIRE_PG();
-    // A query's own transaction starts with the query (within microseconds: the extended protocol
-    // parses before it runs); one begun before it is older by the pause the handler takes.
-    const QString inTransaction = "SELECT query_start - xact_start > interval '20 milliseconds' AS t "
+    // A query's own transaction starts with the query (the extended protocol parses just before it
+    // runs, a busy server may take a while); one begun before it is older by the handler's pause.
+    const QString inTransaction = "SELECT query_start - xact_start > interval '250 milliseconds' AS t "
                                   "FROM pg_stat_activity WHERE pid = pg_backend_pid()";
-    const auto pause = [](TDataSet *) { QThread::msleep(60); };
+    const auto pause = [](TDataSet *) { QThread::msleep(500); };
     auto plain = Query(inTransaction);
     plain->BeforeOpen = pause;
     plain->Open();
