@@ -1,6 +1,10 @@
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBDataLink.h"
+#include "dataviews/VelmDBDataConnection.h"
 #include "dataviews/VelmDBFilter.h"
+#include "dataviews/VelmEditMiniFilter.h"
+#include "core/VelmRecorderKeys.h"
+#include "platform/rtl/DateUtils.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
@@ -18,7 +22,9 @@
 #include "controls/SelColor.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "platform/db/DB.h"
+#include "platform/db/FDMemTable.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
@@ -314,20 +320,104 @@ void TVelmDBColumn::SetCanSelect(bool Value)
     Changed(false);
 }
 
-void TVelmDBColumn::SetKeyValue(int Value)
+void TVelmDBColumn::SetKeyValue(int64_t Value)
 {
     FKeyValue = Value;
-    FLookupText = GetLookupText(Value);
+    if (IsLookupBtn())
+        FLookupText = GetLookupText(Value);
 }
 
 bool TVelmDBColumn::IsLookupBtn() const
 {
-    // the lookup button of a column with a lookup source; the grid II issue completes it with the
-    // external memory tables
-    return (FButtonStyle == cbsLookupOnly || FButtonStyle == cbsLookupEdit) && FLookupSource;
+    return FButtonStyle == cbsLookupOnly && ((FLookupSource && !FLookupField.isEmpty()) || ExternalMemTable);
 }
 
-QString TVelmDBColumn::GetLookupText(int64_t Key) { return QString::number(Key); }
+namespace {
+
+// The texts of the fields named in Names (";" between them) in the current record of DataSet,
+// joined by Separator ("#": a line break).
+QString JoinDisplayFields(const QString &Names, TDataSet *DataSet, const QString &Separator)
+{
+    QString result, rest = Names;
+    const QString joiner = Separator == u"#" ? QStringLiteral("\r") : Separator;
+    bool first = true;
+    while (!rest.isEmpty()) {
+        const qsizetype semi = rest.indexOf(u';');
+        const QString name = (semi < 0 ? rest : rest.left(semi)).trimmed();
+        rest = semi < 0 ? QString() : rest.mid(semi + 1).trimmed().left(255);
+        if (name.isEmpty())
+            continue;
+        const QString text = DataSet->FieldByName(name)->AsString();
+        result += first ? text : joiner + text;
+        first = false;
+    }
+    return result;
+}
+
+// Puts DataSet on the record whose Field holds Key.
+bool FindLookupKey(TDataSet *DataSet, const QString &Field, int64_t Key)
+{
+    if (!DataSet || !DataSet->Active() || Field.isEmpty())
+        return false;
+    if (!DataSet->IsEmpty() && DataSet->FieldByName(Field)->AsLargeInt() == Key)
+        return true;
+    return DataSet->Locate(Field, QVariant::fromValue<qint64>(Key));
+}
+
+}  // namespace
+
+QString TVelmDBColumn::GetLookupText(int64_t Key)
+{
+    TVelmDBCustomGrid *g = VelmGrid();
+    if (g && g->IsDesigning())
+        return QStringLiteral("?");
+    const QString missing = QStringLiteral("Cod inexistent: ") + QString::number(Key);
+    if (FLookupStyle == lcsView) {
+        if (FLookupSource && dynamic_cast<TVelmDBDataConnection *>(FLookupSource))
+            return QStringLiteral("?");   // not built yet: the view's decoding of its keys
+        if (!ExternalMemTable)
+            return QString();
+        FKeyNotFound = true;
+        if (!ExternalMemTable->Active() || !FindLookupKey(ExternalMemTable, FLookupField, Key))
+            return ExternalMemTable->Active() && Key != 0 ? missing : QStringLiteral("?");
+        if (!ExternalMemDetail) {
+            FKeyNotFound = false;
+            return JoinDisplayFields(FLookupDisplay, ExternalMemTable, FSeparator);
+        }
+        const int64_t detailKey = ExternalMemTable->FieldByName(LookupFieldDetail)->AsLargeInt();
+        if (!FindLookupKey(ExternalMemDetail, LookupFieldDetail, detailKey))
+            return ExternalMemDetail->Active() && detailKey != 0 ? QStringLiteral("Cod inexistent: ") + QString::number(detailKey)
+                                                                 : QStringLiteral("?");
+        FKeyNotFound = false;
+        return JoinDisplayFields(LookupDisplayDetail, ExternalMemDetail, FSeparator);
+    }
+    if (!FLookupSource || FLookupField.isEmpty())
+        return QStringLiteral("?");
+    TDataSet *ds = FLookupSource->DataSet();
+    if (!ds)
+        return QString();
+    if (!ds->Active())
+        ds->Open();
+    if (FindLookupKey(ds, FLookupField, Key)) {
+        FKeyNotFound = false;
+        return JoinDisplayFields(FLookupDisplay, ds, FSeparator);
+    }
+    FKeyNotFound = true;
+    return Key != 0 ? missing : QString();
+}
+
+QString TVelmDBColumn::GetFieldLookupText(const TField *Field)
+{
+    const int64_t key = Field && !Field->IsNull() ? Field->AsLargeInt() : 0;
+    if (FLookupStyle == lcsView)
+        for (const auto &[k, text] : FLookupCache)
+            if (k == key)
+                return text;
+    SetKeyValue(key);
+    if (FLookupStyle == lcsView && !FKeyNotFound)
+        FLookupCache.append(qMakePair(key, FLookupText));
+    return FLookupText;
+}
 
 bool TVelmDBColumn::IsCellLocked(int ACol, int ARow)
 {
@@ -689,8 +779,7 @@ std::unique_ptr<TImageList> LoadIndicators()
 }  // namespace
 
 TVelmDBCustomGrid::TVelmDBCustomGrid(TComponent *AOwner)
-    : TCustomDBGrid(AOwner), FFilterPopup(std::make_unique<TPopupMenu>(nullptr)),
-      FFilterList(std::make_unique<TStringList>())
+    : TCustomDBGrid(AOwner), FFilterPopup(std::make_unique<TPopupMenu>(nullptr))
 {
     Font()->SetHeight(-11);
     if (ImageSource) {
@@ -813,10 +902,25 @@ void TVelmDBCustomGrid::SetZebraColor(TColor Value)
 
 void TVelmDBCustomGrid::SetFilterGrid(TVelmStringGrid *Value)
 {
-    // the filter row's other handlers (drawing, keys, enter and exit) come with the grid II issue
+    if (Value == FFilterGrid)
+        return;
     FFilterGrid = Value;
-    if (Value)
-        Value->OnTopLeftChanged = [this](TObject *) { FilterTopLeftChanged(); };
+    if (!Value)
+        return;
+    Value->OnKeyPress = [this](TObject *Sender, QChar &Key) { FilterGridKeyPress(Sender, Key); };
+    Value->OnKeyDown = [this](TObject *Sender, uint16_t &Key, TShiftState Shift) { FilterGridKeyDown(Sender, Key, Shift); };
+    Value->OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        FilterGridMouseDown(Sender, Button, Shift, X, Y);
+    };
+    Value->OnTopLeftChanged = [this](TObject *) { FilterTopLeftChanged(); };
+    // the row's cells are painted by the grid's own painting of its search cells; its default
+    // drawing stays on until that painting comes with the title controls
+    ShowFilterColumns();
+    RefreshFilterRow();
+    Value->SetPopupMenu(FFilterPopup.get());
+    if (Value->InplaceEditor())
+        Value->InplaceEditor()->SetPopupMenu(FFilterPopup.get());
+    FFilterPopup->OnPopup = [this](TObject *Sender) { FilterPopupPopup(Sender); };
 }
 
 void TVelmDBCustomGrid::FilterTopLeftChanged()
@@ -857,8 +961,137 @@ void TVelmDBCustomGrid::SetMultiSelectField(int Value)
     FMultiSelectField = Value;
     if (Value == -1)
         FMultiSelectColl.reset();
-    else if (!FMultiSelectColl)
+    else
         FMultiSelectColl = std::make_unique<QList<int64_t>>();
+}
+
+int TVelmDBCustomGrid::GetMultiSelectField()
+{
+    if (FMultiSelectField < 0 && !FMultiSelectFieldTested && DataLink()->Active()) {
+        FMultiSelectFieldTested = true;
+        TDataSet *ds = DataLink()->DataSet();
+        if (ds->FieldCount() > 0 && ds->Fields()->Fields(0)->DataType() == ftFMTBcd) {
+            SetMultiSelectField(0);
+            return 0;
+        }
+    }
+    return FMultiSelectField;
+}
+
+namespace {
+
+// The selection key of a dataset's current record: the key field read as a 64-bit integer.
+bool SelectionKey(TDataSet *DataSet, int FieldIndex, int64_t &Key)
+{
+    if (!DataSet || !DataSet->Active() || FieldIndex < 0 || FieldIndex >= DataSet->FieldCount())
+        return false;
+    Key = DataSet->Fields()->Fields(FieldIndex)->AsLargeInt();
+    return true;
+}
+
+const QString CloneFileName = QStringLiteral("Clona.dat");
+
+}  // namespace
+
+void TVelmDBCustomGrid::AddRowSelected(TDataSource *)
+{
+    if (!FMultiSelectColl || !SelectionKey(DataLink()->DataSet(), FMultiSelectField, FSelectValue))
+        return;
+    if (!FMultiSelectColl->contains(FSelectValue))
+        FMultiSelectColl->append(FSelectValue);
+}
+
+void TVelmDBCustomGrid::DelRowSelected(TDataSource *)
+{
+    if (!FMultiSelectColl || FMultiSelectColl->isEmpty())
+        return;
+    if (SelectionKey(DataLink()->DataSet(), FMultiSelectField, FSelectValue))
+        FMultiSelectColl->removeOne(FSelectValue);
+}
+
+void TVelmDBCustomGrid::InvertRowSelected(TDataSource *aDatasource)
+{
+    if (!FMultiSelectColl || !aDatasource || !SelectionKey(aDatasource->DataSet(), FMultiSelectField, FSelectValue))
+        return;
+    if (!FMultiSelectColl->removeOne(FSelectValue))
+        FMultiSelectColl->append(FSelectValue);
+}
+
+bool TVelmDBCustomGrid::FindRowSelected()
+{
+    if (!FMultiSelectColl || FMultiSelectColl->isEmpty())
+        return false;
+    return SelectionKey(DataLink()->DataSet(), FMultiSelectField, FSelectValue) && FMultiSelectColl->contains(FSelectValue);
+}
+
+bool TVelmDBCustomGrid::SelectieValida()
+{
+    if (MultiSelectField() == -1 || !FMultiSelectColl || FMultiSelectColl->isEmpty())
+        return true;
+    if (!DataLink()->Active())
+        return false;
+    return FindRowSelected();
+}
+
+void TVelmDBCustomGrid::SaveSelectedToDataset()
+{
+    TDataSet *ds = DataLink()->DataSet();
+    if (MultiSelectField() == -1 || MultiSelectCount() == 0 || !ds)
+        return;
+    auto mem = std::make_unique<TFDMemTable>();
+    if (ds->FieldDefs()->Count() > 0) {
+        mem->FieldDefs()->Assign(*ds->FieldDefs());
+    } else {
+        for (int i = 0; i < ds->FieldCount(); ++i) {
+            const TField *f = ds->Fields()->Fields(i);
+            mem->FieldDefs()->Add(f->FieldName(), f->DataType(), f->Size);
+        }
+    }
+    mem->CreateDataSet();
+    mem->LogChanges = false;
+    const int count = std::min(mem->FieldDefs()->Count(), ds->FieldCount());
+    ds->DisableControls();
+    struct Enable {
+        TDataSet *D;
+        ~Enable() { D->EnableControls(); }
+    } enable{ds};
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        if (!SelectieValida())
+            continue;
+        mem->Append();
+        for (int i = 0; i < count; ++i)
+            mem->Fields()->Fields(i)->SetValue(ds->Fields()->Fields(i)->AsVariant());
+        mem->Post();
+    }
+    mem->SaveToFile(ConfigFolder + CloneFileName);
+}
+
+void TVelmDBCustomGrid::LoadSelectedFromDataset()
+{
+    const QString fileName = ConfigFolder + CloneFileName;
+    TDataSet *ds = DataLink()->DataSet();
+    if (!ds || !QFile::exists(fileName))
+        return;
+    if (ds->State() == dsEdit || ds->State() == dsInsert)
+        ds->Cancel();
+    auto mem = std::make_unique<TFDMemTable>();
+    mem->LoadFromFile(fileName);
+    QList<QPair<TField *, TField *>> pairs;   // file field, grid field
+    for (int i = 0; i < mem->FieldCount(); ++i)
+        if (TField *target = ds->FindField(mem->Fields()->Fields(i)->FieldName()))
+            pairs.append(qMakePair(mem->Fields()->Fields(i), target));
+    if (pairs.isEmpty())
+        return;
+    for (mem->First(); !mem->Eof(); mem->Next()) {
+        ds->Append();
+        for (const auto &[source, target] : pairs) {
+            if (ds->State() != dsEdit && ds->State() != dsInsert && ds->State() != dsSetKey)
+                ds->Edit();
+            target->SetValue(source->AsVariant());
+        }
+        if (ds->State() == dsEdit || ds->State() == dsInsert || ds->State() == dsSetKey)
+            ds->Post();
+    }
 }
 
 void TVelmDBCustomGrid::SetCurCol(int Value)
@@ -1245,7 +1478,7 @@ void TVelmDBCustomGrid::DrawCell(int ACol, int ARow, const QRect &ARect, TGridDr
     if (field) {
         try {
             if (column->IsLookupBtn())
-                text = column->GetLookupText(field->AsLargeInt());
+                text = column->GetFieldLookupText(field);
             else
                 text = field->DisplayText();
             if (field->DataType() == ftFMTBcd && !field->IsNull()) {
@@ -2113,6 +2346,375 @@ void TVelmDBCustomGrid::ClearFilterCells(int Index)
         FFilterGrid->SetCells(c, 0, QString());
 }
 
+// ---- the filter row -----------------------------------------------------------------------------
+
+namespace {
+
+// The filter row's cell editor: the row's key events see every key before the editor does, as
+// the row's owner decides what a filter cell accepts.
+class TVelmFilterInplaceEdit : public TInplaceEdit {
+public:
+    using TInplaceEdit::TInplaceEdit;
+
+protected:
+    void KeyDown(uint16_t &Key, TShiftState Shift) override
+    {
+        const bool toGrid = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT || Key == VK_ESCAPE
+                            || Key == VK_RETURN || Key == VK_F2;
+        if (!toGrid && FGrid && FGrid->OnKeyDown)
+            FGrid->OnKeyDown(FGrid, Key, Shift);
+        if (Key != 0)
+            TInplaceEdit::KeyDown(Key, Shift);
+    }
+    void KeyPress(QChar &Key) override
+    {
+        if (FGrid && FGrid->OnKeyPress)
+            FGrid->OnKeyPress(FGrid, Key);
+        if (!Key.isNull())
+            TInplaceEdit::KeyPress(Key);
+    }
+};
+
+}  // namespace
+
+TInplaceEdit *TVelmStringGrid::CreateEditor() { return new TVelmFilterInplaceEdit(this); }
+
+int TVelmDBCustomGrid::GFilterStartCol() { return FFilterGrid ? FFilterGrid->FixedCols() - 1 : 0; }
+
+void TVelmDBCustomGrid::InitFilter()
+{
+    if (IsDesigning() || !FFilterGrid)
+        return;
+    FFilterGrid->SetEnabled(FUseFilter);
+    ShowFilterColumns();
+}
+
+void TVelmDBCustomGrid::ShowFilterColumns()
+{
+    if (IsDesigning() || !FFilterGrid)
+        return;
+    ResizeFilterColumns();
+    RefreshFilterRow();
+}
+
+void TVelmDBCustomGrid::RefreshFilterRow()
+{
+    if (IsDesigning() || !FFilterGrid)
+        return;
+    FSearchText.clear();
+    DrawSearchCell();
+    SetSearchMode(false);
+    FFilterGrid->Invalidate();
+    if (FFilterGrid->ColCount() > FFilterGrid->FixedCols())
+        FFilterGrid->SetCol(FFilterGrid->FixedCols());
+    const auto takeFocus = [this](TWinControl *Target) {
+        if (IsLoading() || !Target->Visible() || !Target->CanFocus() || SkipFocus)
+            return;
+        try {
+            Target->SetFocus();
+        } catch (const Exception &) {
+        }
+    };
+    if (FFilterGrid->Enabled()) {
+        FFilterGrid->SetEditorMode(true);
+        FFilterGrid->Invalidate();
+        takeFocus(FFilterGrid);
+    } else {
+        FFilterGrid->SetEditorMode(false);
+        takeFocus(this);
+    }
+}
+
+void TVelmDBCustomGrid::ResizeFilterColumns()
+{
+    if (IsDesigning() || IsLoading() || !FFilterGrid)
+        return;
+    int count = Columns()->Count() + FFilterGrid->FixedCols();
+    FFilterGrid->SetColCount(count);
+    int cell = GFilterStartCol();
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TColumn *c = Columns()->Items(i);
+        if (c->Visible()) {
+            ++cell;
+            if (cell < FFilterGrid->ColCount())
+                FFilterGrid->SetColWidths(cell, c->Width() + GFilterStartCol());
+        } else if (count > FFilterGrid->FixedCols() + 1) {
+            FFilterGrid->SetColCount(--count);
+        }
+    }
+}
+
+void TVelmDBCustomGrid::SetColFilterValue(const QString &FldName, const QString &FilterValue)
+{
+    if (IsDesigning() || IsLoading() || !FFilterGrid)
+        return;
+    FFilterGrid->SetColCount(Columns()->Count() + FFilterGrid->FixedCols());
+    int cell = GFilterStartCol();
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TColumn *c = Columns()->Items(i);
+        if (!c->Visible())
+            continue;
+        ++cell;
+        if (c->FieldName().compare(FldName, Qt::CaseInsensitive) == 0)
+            FFilterGrid->SetCells(cell, 0, FilterValue);
+    }
+}
+
+int TVelmDBCustomGrid::FilterCellColumn() const
+{
+    if (!FFilterGrid)
+        return -1;
+    const int start = const_cast<TVelmDBCustomGrid *>(this)->GFilterStartCol();
+    const int cell = FFilterGrid->Col();
+    if (cell <= start || cell > Columns()->Count() + start)
+        return -1;
+    int counter = start;
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        if (!Columns()->Items(i)->Visible())
+            continue;
+        if (++counter == cell)
+            return SeparatorMode != smsNone && i == FSeparatorColumn ? -1 : i;
+    }
+    return -1;
+}
+
+void TVelmDBCustomGrid::FilterGridKeyPress(TObject *, QChar &Key)
+{
+    const char16_t k = Key.unicode();
+    if (IsDesigning() || k == 3 || k == 22)
+        return;
+    RecorderCharText(Key, {}, fKeysBuffer);
+    const int start = GFilterStartCol();
+    if (FFilterGrid->Col() == start || FFilterGrid->Col() > Columns()->Count() + start)
+        return;
+    const int index = FilterCellColumn();
+    TVelmDBColumn *column = index < 0 ? nullptr : VelmColumn(index);
+    if (!column || !column->IsFiltered()) {
+        Key = QChar(0);
+        return;
+    }
+    FilterKeyChar(column->DataType(), Key);
+    if (Key == u'=' && column->DataType() == 1) {
+        // "=" only opens a number cell's condition, alone or after "!", "<" or ">"
+        TInplaceEdit *editor = FFilterGrid->InplaceEditor();
+        const int pos = editor ? editor->SelStart() : 0;
+        const QString text = editor ? editor->Text() : FFilterGrid->Cells(FFilterGrid->Col(), 0);
+        if (!(pos == 0 || (pos == 1 && QStringLiteral("!<>").contains(text.left(1)) && !text.isEmpty())))
+            Key = QChar(0);
+    }
+    if (Key == QChar(13)) {
+        if (FFilterGrid->OnProcessCodBare)
+            FFilterGrid->OnProcessCodBare(FFilterGrid);
+        DoFiltrate();
+    } else if (Key == QChar(27)) {
+        if (Screen && Screen->ActiveForm())
+            PostMessage(Screen->ActiveForm()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+}
+
+void TVelmDBCustomGrid::FilterGridKeyDown(TObject *, uint16_t &Key, TShiftState Shift)
+{
+    if (IsLoading() || !Visible() || !CanFocus() || IsDesigning())
+        return;
+    RecorderKeyText(Key, Shift, fKeysBuffer);
+    if (Key == VK_DOWN) {
+        SetFocus();
+        Key = 0;
+    } else if (Key == VK_F1 && Shift.Contains(ssAlt)) {
+        FilterPopupPopup(FFilterGrid);
+    } else if (Key == VK_F3) {
+        // a search form with its information panel shown keeps F3 for itself
+        TCustomForm *active = Screen ? Screen->ActiveForm() : nullptr;
+        bool searchForm = false;
+        for (const TClassInfo *c = active ? &active->ClassType() : nullptr; c && !searchForm; c = c->Parent)
+            searchForm = c->Name == u"TVelmSForm";
+        const auto *info = searchForm ? dynamic_cast<TControl *>(active->FindComponent(QStringLiteral("PInfo"))) : nullptr;
+        if (active && !(info && info->Visible()))
+            PostMessage(active->Handle(), WM_KEYDOWN, VK_F3, 0);
+        PostMessage(FFilterGrid->Handle(), WM_SETFOCUS, 0, 0);
+    }
+}
+
+void TVelmDBCustomGrid::FilterGridMouseDown(TObject *, TMouseButton Button, TShiftState, int X, int Y)
+{
+    const TGridCoord cell = FFilterGrid->MouseCoord(X, Y);
+    if (cell.X >= 0 && cell.X < FFilterGrid->FixedCols() && FFilterGrid->ColCount() > 1)
+        FFilterGrid->SetCol(1);
+    if (Button == mbRight)
+        FilterPopupPopup(FFilterGrid);
+}
+
+void TVelmDBCustomGrid::FilterPopupPopup(TObject *)
+{
+    const int index = FilterCellColumn();
+    if (index < 0)
+        return;
+    TVelmDBColumn *column = VelmColumn(index);
+    EditMiniFilterCell(FFilterGrid, column->Title()->Caption(), column->DataType());
+}
+
+QString TVelmDBCustomGrid::ComposeFilter()
+{
+    FilterCaption.clear();
+    QString result;
+    if (IsDesigning() || !FFilterGrid)
+        return result;
+    int cell = GFilterStartCol();
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TVelmDBColumn *column = VelmColumn(i);
+        if (!column->Visible())
+            continue;
+        ++cell;
+        if (cell >= FFilterGrid->ColCount())
+            continue;
+        if (!column->IsFiltered()) {
+            FFilterGrid->SetCells(cell, 0, QString());
+            continue;
+        }
+        QString text = FFilterGrid->Cells(cell, 0);
+        if (text.isEmpty())
+            continue;
+        text = AnsiUpperCase(text);
+        const bool joinOr = text.startsWith(u';');
+        if (joinOr)
+            text.remove(0, 1);
+        QString condition, caption;
+        BuildFilterCondition(condition, column->Title()->Caption(), column->FieldName(), text, column->DataType(),
+                             caption, column->TranslateValue() ? column->PickList() : nullptr);
+        if (condition.isEmpty())
+            continue;
+        if (!result.isEmpty()) {
+            result += joinOr ? QStringLiteral("or") : QStringLiteral("and");
+            FilterCaption += joinOr ? QStringLiteral(" sau ") : QStringLiteral(" si ");
+        }
+        result += u'(' + condition + u')';
+        FilterCaption += caption;
+    }
+    FilterCaption.remove(0, 1);
+    return result;
+}
+
+void TVelmDBCustomGrid::CreateFiltered(const QString &WhereBuf)
+{
+    if (OnCreateFiltered)
+        OnCreateFiltered(WhereBuf);
+}
+
+void TVelmDBCustomGrid::ClearFilterList()
+{
+    FFilterList.reset();
+    FFilterMatchers.clear();
+}
+
+bool TVelmDBCustomGrid::IsFieldInFilterList(const QString &FieldName) const
+{
+    if (!FFilterList)
+        return false;
+    for (int i = 0; i < FFilterList->Count(); ++i) {
+        const int index = int(reinterpret_cast<intptr_t>(FFilterList->Objects(i)));
+        if (index >= 0 && index < Columns()->Count()
+            && Columns()->Items(index)->FieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void TVelmDBCustomGrid::CalcelAllFilters()
+{
+    ClearFilterCells(0);
+    ClearFilterList();
+    DoFiltrate();
+}
+
+void TVelmDBCustomGrid::DoFiltrate()
+{
+    ClearSelection();
+    bool sqlFiltering = false;
+    if (OnDoFiltrare) {
+        const TDateTime start = Time();
+        TraceMessage(FormatDateTime(QStringLiteral("hh nn:ss:zzz"), start) + QStringLiteral(" Start filtrare "));
+        OnDoFiltrare(sqlFiltering);
+        TraceMessage(QStringLiteral("crono=") + FormatDateTime(QStringLiteral("nn:ss:zzz"), Time() - start) +
+                     QStringLiteral(" End filtrare "));
+    }
+    TDataSet *ds = DataSource() ? DataSource()->DataSet() : nullptr;
+    if (!ds || !ds->Active())
+        return;
+    QString text;
+    if (!sqlFiltering) {
+        ds->DisableControls();
+        struct Enable {
+            TDataSet *D;
+            ~Enable() { D->EnableControls(); }
+        } enable{ds};
+        ClearFilterList();
+        ds->SetOnFilterRecord(nullptr);
+        ds->SetFiltered(false);
+        if (!ds->IsEmpty())
+            text = ComposeFilter();
+        if (text.isEmpty()) {
+            Invalidate();
+        } else {
+            FFilterList = std::make_unique<TStringList>();
+            int cell = GFilterStartCol();
+            for (int i = 0; i < Columns()->Count(); ++i) {
+                TVelmDBColumn *column = VelmColumn(i);
+                if (!column->Visible())
+                    continue;
+                ++cell;
+                if (!column->Field() || cell >= FFilterGrid->ColCount() || FFilterGrid->Cells(cell, 0).isEmpty())
+                    continue;
+                const QString cellText = AnsiUpperCase(FFilterGrid->Cells(cell, 0));
+                FFilterList->AddObject(cellText, reinterpret_cast<TObject *>(intptr_t(i)));
+                QString own = cellText;
+                if (own.startsWith(u';'))
+                    own.remove(0, 1);   // joins the column to the others in the SQL form only
+                FFilterMatchers.push_back(std::make_unique<TFilterCellMatcher>(
+                    own, column->DataType(), column->TranslateValue() ? column->PickList() : nullptr));
+            }
+            ds->SetOnFilterRecord([this](TDataSet *D, bool &Accept) { FilterRecordByList(D, Accept); });
+            const TDateTime start = Time();
+            TraceMessage(FormatDateTime(QStringLiteral("hh nn:ss:zzz"), start) + QStringLiteral(" Start filtrare "), text);
+            ds->SetFiltered(true);
+            ds->First();
+            TraceMessage(QStringLiteral("crono=") + FormatDateTime(QStringLiteral("nn:ss:zzz"), Time() - start) +
+                             QStringLiteral(" End filtrare "),
+                         text);
+        }
+    }
+    CreateFiltered(text);
+    if (CanFocus() && !ds->IsEmpty() && !IsDesigning() && !SkipFocus) {
+        try {
+            SetFocus();
+        } catch (const Exception &) {
+        }
+    }
+}
+
+void TVelmDBCustomGrid::FilterRecordByList(TDataSet *, bool &Accept)
+{
+    Accept = true;
+    if (!FFilterList)
+        return;
+    for (int i = 0; i < FFilterList->Count() && Accept; ++i) {
+        const int index = int(reinterpret_cast<intptr_t>(FFilterList->Objects(i)));
+        TColumn *column = index < Columns()->Count() ? Columns()->Items(index) : nullptr;
+        const TField *field = column ? column->Field() : nullptr;
+        if (!field)
+            continue;
+        Accept = size_t(i) < FFilterMatchers.size() ? FFilterMatchers[size_t(i)]->Matches(field)
+                                                     : MatchFilterCell(index, field, FFilterList->Strings(i));
+    }
+}
+
+bool TVelmDBCustomGrid::MatchFilterCell(int ColumnIndex, const TField *Field, const QString &Text)
+{
+    TVelmDBColumn *column = VelmColumn(ColumnIndex);
+    if (!column || !Field)
+        return true;
+    return TFilterCellMatcher(Text, column->DataType(), column->TranslateValue() ? column->PickList() : nullptr).Matches(Field);
+}
+
 void TVelmDBCustomGrid::SetFilterByFieldName(const QString &FieldName, const QString &FltrValue, bool NoAction)
 {
     if (IsDesigning() || !FFilterGrid)
@@ -2410,4 +3012,393 @@ VL_END_CLASS
 void InitializeVelmDBGrids()
 {
     RegisterClasses({&TVelmDBGrid::StaticClass(), &TVelmStringGrid::StaticClass()});
+}
+
+// ---- column sets and loading ----------------------------------------------------------------------
+
+bool TVelmDBCustomGrid::InShownSet(const TVelmDBColumn *Column) const
+{
+    switch (SeparatorMode) {
+    case smsPrincipale: return !Column->IsSecondary() && !Column->IsTertiary();
+    case smsSecundare: return Column->IsSecondary();
+    case smsTertiare: return Column->IsTertiary();
+    default: return true;
+    }
+}
+
+void TVelmDBCustomGrid::ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, int Free, int MinWidth)
+{
+    if (Sharing.isEmpty())
+        return;
+    const int n = int(Sharing.size());
+    const int share = int(std::nearbyint(double(Free) / n));   // halves to the even neighbour
+    int rest = Free - share * n;
+    if (share > 0) {
+        for (TVelmDBColumn *c : Sharing) {
+            int d = 0;
+            if (rest > 0) {
+                d = 1;
+                --rest;
+            } else if (rest < 0) {
+                d = -1;
+                ++rest;
+            }
+            c->SetWidth(c->Width() + share + d);
+        }
+    } else {
+        for (TVelmDBColumn *c : Sharing) {
+            if (c->Width() + share > MinWidth)
+                c->SetWidth(c->Width() + share);
+            else
+                rest += share;
+        }
+        for (TVelmDBColumn *c : Sharing) {
+            if (rest == 0)
+                break;
+            if (c->Width() > MinWidth) {
+                c->SetWidth(c->Width() + (rest > 0 ? 1 : -1));
+                rest += rest > 0 ? -1 : 1;
+            }
+        }
+    }
+    if (rest != 0 && Columns()->Count() > 0) {
+        TColumn *last = Columns()->Items(Columns()->Count() - 1);
+        last->SetWidth(last->Width() + rest);
+    }
+}
+
+void TVelmDBCustomGrid::ResetVisibleColls()
+{
+    PrincipalCount = SecondaryCount = TertiaryCount = 0;
+    FSeparatorColumn = -1;
+    if (SeparatorMode != smsNone) {
+        for (int i = 0; i < Columns()->Count(); ++i) {
+            const TVelmDBColumn *c = VelmColumn(i);
+            if (!c->OldVisible())
+                continue;
+            if (c->IsSecondary())
+                ++SecondaryCount;
+            else if (c->IsTertiary())
+                ++TertiaryCount;
+            else
+                ++PrincipalCount;
+        }
+        for (int i = 0; i < Columns()->Count(); ++i) {
+            TVelmDBColumn *c = VelmColumn(i);
+            c->SetDynamicWidth(false);
+            c->SetVisible(c->OldVisible());
+            if (c->Visible()) {
+                c->SetWidth(c->InvisibleWidth());
+                if (!c->IsSecondary() && !c->IsTertiary())
+                    --PrincipalCount;
+            }
+            if (c->IsSelector()) {
+                FSeparatorColumn = i;
+                break;
+            }
+        }
+        InitSelector();
+        FShowSecundary = FShowTertiary = false;
+        if (PrincipalCount > 0) {
+            SeparatorMode = smsPrincipale;
+            FShowSecundary = SecondaryCount > 0;
+            FShowTertiary = !FShowSecundary && TertiaryCount > 0;
+        } else if (SecondaryCount > 0) {
+            SeparatorMode = smsSecundare;
+            FShowTertiary = TertiaryCount > 0;
+            FShowSecundary = !FShowTertiary;
+        } else if (TertiaryCount > 0) {
+            SeparatorMode = smsTertiare;
+            FShowTertiary = true;
+        } else {
+            SeparatorMode = smsPrincipale;
+        }
+        for (int i = FSeparatorColumn + 1; FSeparatorColumn >= 0 && i < Columns()->Count(); ++i) {
+            TVelmDBColumn *c = VelmColumn(i);
+            if (InShownSet(c)) {
+                c->SetVisible(c->OldVisible());
+                c->SetWidth(c->InvisibleWidth());
+            } else {
+                c->SetVisible(false);
+            }
+        }
+    }
+    SetRowHeights();
+    ResizeFilterColumns();
+    ClearFilterCells(FSeparatorColumn + 1);
+}
+
+void TVelmDBCustomGrid::ShowHideSecundaryColls(TObject *)
+{
+    if (IsDesigning() || SeparatorMode == smsNone)
+        return;
+    int free = Width() - FFixDim;
+    for (int i = 0; i <= FSeparatorColumn && i < Columns()->Count(); ++i)
+        if (Columns()->Items(i)->Visible())
+            free -= Columns()->Items(i)->Width() + ColLineWidth;
+    SeparatorMode = FShowSecundary ? smsSecundare : FShowTertiary ? smsTertiare : smsPrincipale;
+    QList<TVelmDBColumn *> sharing;
+    for (int i = FSeparatorColumn + 1; i < Columns()->Count(); ++i) {
+        TVelmDBColumn *c = VelmColumn(i);
+        if (!InShownSet(c)) {
+            if (c->Visible()) {
+                c->SetInvisibleWidth(c->Width());
+                c->SetVisible(false);
+            }
+            continue;
+        }
+        c->SetVisible(c->OldVisible());
+        if (c->Visible()) {
+            c->SetWidth(c->InvisibleWidth());
+            if (c->DynamicWidth())
+                sharing << c;
+            free -= c->Width() + ColLineWidth;
+        }
+    }
+    ShareFreeWidth(sharing, free, 4);
+    FShowSecundary = FShowTertiary = false;
+    switch (SeparatorMode) {
+    case smsSecundare:
+        if (TertiaryCount > 0)
+            FShowTertiary = true;
+        else if (PrincipalCount == 0)
+            FShowSecundary = true;
+        break;
+    case smsTertiare:
+        if (PrincipalCount == 0 && SecondaryCount > 0)
+            FShowSecundary = true;
+        else if (PrincipalCount == 0)
+            FShowTertiary = true;
+        break;
+    default:
+        if (SecondaryCount > 0)
+            FShowSecundary = true;
+        else if (TertiaryCount > 0)
+            FShowTertiary = true;
+        break;
+    }
+    InitSeparatorHint();
+    SetRowHeights();
+    ResizeFilterColumns();
+    ClearFilterCells(FSeparatorColumn + 1);
+    if (CanFocus() && !SkipFocus) {
+        try {
+            SetFocus();
+        } catch (const Exception &) {
+        }
+    }
+}
+
+void TVelmDBCustomGrid::HideSecondaryColls()
+{
+    if (SeparatorMode != smsSecundare && SeparatorMode != smsTertiare)
+        return;
+    SeparatorMode = smsPrincipale;
+    FShowSecundary = FShowTertiary = false;
+    ShowHideSecundaryColls(this);
+}
+
+void TVelmDBCustomGrid::AscundeColoanaIdx(int Index)
+{
+    if (Index < 0 || Index >= Columns()->Count())
+        return;
+    TVelmDBColumn *c = VelmColumn(Index);
+    c->SetVisible(false);
+    c->SetOldVisible(false);
+    c->SetCanSelect(false);
+}
+
+void TVelmDBCustomGrid::AscundeColoana(const QString &Nume)
+{
+    if (TVelmDBColumn *c = GetColumnByFieldName(Nume))
+        AscundeColoanaIdx(c->Index());
+}
+
+void TVelmDBCustomGrid::ArataColoanaIdx(int Index)
+{
+    TVelmDBColumn *c = VelmColumn(Index);
+    if (!c)
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    c->SetVisible(true);
+    c->SetOldVisible(true);
+    c->SetCanSelect(true);
+}
+
+void TVelmDBCustomGrid::ArataColoana(const QString &Nume)
+{
+    if (TVelmDBColumn *c = GetColumnByFieldName(Nume))
+        ArataColoanaIdx(c->Index());
+}
+
+void TVelmDBCustomGrid::ShowHideColoana(const QString &Nume, bool Vizibila)
+{
+    if (Vizibila)
+        ArataColoana(Nume);
+    else
+        AscundeColoana(Nume);
+}
+
+void TVelmDBCustomGrid::ReorderColumns()
+{
+    for (int i = 0; i < Columns()->Count(); ++i)
+        for (int j = 0; j < Columns()->Count(); ++j)
+            if (VelmColumn(j)->InternalIndex() == i) {
+                if (j != i)
+                    Columns()->Items(j)->SetIndex(i);
+                break;
+            }
+    if (ConfigState)
+        ShowHideSeparatorCol();
+}
+
+void TVelmDBCustomGrid::Loaded()
+{
+    TCustomDBGrid::Loaded();
+    InitForLoaded();
+}
+
+void TVelmDBCustomGrid::InitForLoaded()
+{
+    FSeparatorColumn = -1;
+    PrincipalCount = SecondaryCount = TertiaryCount = 0;
+    SeparatorMode = smsNone;
+    ForceSameColor = Font()->Color() == Color();
+    TDBGridOptions o = Options();
+    o.Exclude(dgCancelOnExit);
+    SetDBOptions(o);
+    ColLineWidth = Options().Contains(dgColLines) ? GridLineWidth() : 0;
+    FFixDim = GetSystemMetrics(SM_CXVSCROLL) + 4 * ColLineWidth;
+    if (Options().Contains(dgIndicator))
+        FFixDim += 11;
+    if (BorderStyle() == bsSingle)
+        FFixDim += 2;
+    OldGridColor = Color();
+    OldFixedColor = FixedColor();
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TVelmDBColumn *c = VelmColumn(i);
+        c->SetOldColColor(c->Color() == 0 ? OldGridColor : c->Color());
+        c->SetOldTitleColor(c->Title()->Color());
+        c->FOriginalFieldName = c->FieldName();
+        if (!IsDesigning()) {
+            if (c->Width() > 0)
+                c->SetInvisibleWidth(c->Width());
+            if (c->IsSecondary()) {
+                ++SecondaryCount;
+                c->SetVisible(false);
+            } else if (c->IsTertiary()) {
+                ++TertiaryCount;
+                c->SetVisible(false);
+            } else {
+                ++PrincipalCount;
+            }
+        }
+        if (c->IsAutoComplete())
+            c->InitAutoComplete();
+        if (c->IsSelector()) {
+            SeparatorMode = smsPrincipale;
+            FSeparatorColumn = i;
+            InitSelector();
+        }
+    }
+}
+
+void TVelmDBCustomGrid::InitSelector()
+{
+    if (SeparatorMode == smsNone || FSeparatorColumn < 0 || FSeparatorColumn >= Columns()->Count())
+        return;
+    TVelmDBColumn *c = VelmColumn(FSeparatorColumn);
+    c->SetCanSelect(true);
+    c->SetVisible(true);
+    c->SetOldVisible(true);
+    c->SetAlignment(taCenter);
+    c->SetButtonStyle(cbsNone);
+    c->SetDynamicWidth(false);
+    c->SetExpanded(false);
+    c->SetReadOnly(true);
+    c->Title()->SetAlignment(taCenter);
+    // Not built yet: the title's button (ButtonProps: active, right-aligned, 14 x 10, bold) comes
+    // with the title controls; the title caption is emptied as that button wants.
+    c->Title()->SetCaption(QString());
+    c->SetInvisibleWidth(14);
+    c->SetWidth(14);
+    c->OnTitleButtonClick = [this](TObject *Sender) { ShowHideSecundaryColls(Sender); };
+    InitSeparatorHint();
+}
+
+void TVelmDBCustomGrid::InitSeparatorHint()
+{
+    if (SeparatorMode == smsNone)
+        return;
+    if (FShowSecundary && SeparatorMode != smsSecundare)
+        SeparatorHint = QStringLiteral("Coloane#SECUNDARE#<F3>");
+    else if (FShowTertiary && SeparatorMode != smsTertiare)
+        SeparatorHint = QStringLiteral("Coloane#TERTIARE#<F3>");
+    else if (SeparatorMode == smsPrincipale)
+        SeparatorHint.clear();
+    else
+        SeparatorHint = QStringLiteral("Coloane#PRINCIPALE#<F3>");
+}
+
+void TVelmDBCustomGrid::SetSeparatorColumn(int Value)
+{
+    if (Value == FSeparatorColumn)
+        return;
+    FSeparatorColumn = Value;
+    if (Value >= 0 && Value < Columns()->Count()) {
+        VelmColumn(Value)->SetDynamicWidth(false);
+        InitSelector();
+    }
+}
+
+void TVelmDBCustomGrid::ShowHideSeparatorCol()
+{
+    if (FSeparatorColumn <= 0 || FSeparatorColumn >= Columns()->Count())
+        return;
+    int free = Width() - FFixDim;
+    for (int i = 0; i <= FSeparatorColumn; ++i)
+        if (Columns()->Items(i)->Visible())
+            free -= Columns()->Items(i)->Width() + ColLineWidth;
+    Columns()->Items(FSeparatorColumn)->SetVisible(free > 0);
+}
+
+void TVelmDBCustomGrid::ExpandToGridWidth()
+{
+    if (CutExpand || FGridWorkingMods.Contains(gwmAutoResizeOnColChange))
+        return;
+    int free = Width() - FFixDim;
+    QList<TVelmDBColumn *> sharing;
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TVelmDBColumn *c = VelmColumn(i);
+        if (!c->Visible())
+            continue;
+        if (c->IsSelector())
+            c->SetWidth(14);
+        else if (c->Width() < 20)
+            c->SetWidth(20);
+        free -= c->Width() + ColLineWidth;
+        if (c->DynamicWidth() && InShownSet(c))
+            sharing << c;
+    }
+    ShareFreeWidth(sharing, free, 20);
+    ShowHideSeparatorCol();
+}
+
+void TVelmDBCustomGrid::SetSiglaName(const QString &Value)
+{
+    FSiglaName = Value;
+    if (Value.isEmpty())
+        return;
+    const QString file = ExeDir() + u'/' + Value + QStringLiteral(".png");
+    QImage picture;
+    if (!QFile::exists(file) || !picture.load(file))
+        return;
+    TColor back = Color();
+    if (Parent() && (dynamic_cast<TCustomForm *>(Parent()) || dynamic_cast<TPanel *>(Parent())))
+        back = Parent()->Color();
+    QImage logo(picture.width(), picture.height() + 20, QImage::Format_ARGB32);
+    logo.fill(ToQColor(back));
+    QPainter p(&logo);
+    p.drawImage(0, 0, picture);
+    p.end();
+    FBMPSiglaFirma->Image() = logo;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TBitmap;
 class TForm;
@@ -25,6 +26,7 @@ class TVelmDBCustomGrid;
 class TVelmDBGridStateDataLink;
 class TVelmDBSQLTable;
 class TVelmTouchButton;
+class TFilterCellMatcher;
 
 VL_ENUM(TRefreshButtonState, rbsUp, rbsDown)
 VL_ENUM(TSeparatorModeStyle, smsNone, smsPrincipale, smsSecundare, smsTertiare)
@@ -61,12 +63,16 @@ using TVelmDBOnSelectCellEvent = std::function<void(TObject *Sender, int ACol, i
 using TVelmDBPaintInplaceEvent = std::function<void(TObject *Sender, TCanvas *Canvas, const QRect &Rect)>;
 using TVelmDBColumnLockCheck = std::function<void(TObject *Sender, int ACol, int ARow, bool &Lock)>;
 
-// The filter row above the grid: a one-row string grid whose cells become conditions. Waiting for the
-// grid II issue: the filter row's own behaviour (its code-bar event is fired on Enter) is missing.
+// The filter row above the grid: a one-row string grid whose cells become conditions. Its cell
+// editor hands every key to the row's own key events first, so that the grid that owns the row
+// decides what may be typed and what Enter, Escape and the function keys do.
 class TVelmStringGrid : public TStringGrid {
     VL_CLASS(TVelmStringGrid)
     using TStringGrid::TStringGrid;
     TNotifyEvent OnProcessCodBare;
+
+protected:
+    TInplaceEdit *CreateEditor() override;
 };
 
 // A column's title. Waiting for the grid II issue: the live title controls (buttons and check boxes
@@ -175,9 +181,9 @@ class TVelmDBColumn : public TColumn {
     void SetSortable(bool Value) { FSortable = Value; }
     TNotifyEvent OnTitleButtonClick;
 
-    // Public state.
-    int KeyValue() const { return FKeyValue; }
-    void SetKeyValue(int Value);
+    // Public state. Keys are 64-bit: a key above 2^31 never stands for another record.
+    int64_t KeyValue() const { return FKeyValue; }
+    void SetKeyValue(int64_t Value);
     QString LookupText() const { return FLookupText; }
     void SetLookupText(const QString &Value) { FLookupText = Value; }
     // The column opens a lookup (pick list or search form) from its button.
@@ -217,15 +223,19 @@ class TVelmDBColumn : public TColumn {
     void WriteChildObj(const QString &ParentKey, IVelmWriter *Writer);
     void ReadChildObj(const QString &ParentKey, IVelmReader *Reader);
 
-    // The display text of a lookup key. Waiting for the grid II issue (lookup text, its cache and
-    // the lookup button): gives the key as text.
+    // The display text of a lookup key: the LookupDisplay fields of the record whose LookupField
+    // holds it, in the memory table (view style) or the lookup source's dataset (dialog style);
+    // "Cod inexistent: " and the key when no record has it. Not built yet: the view style through
+    // a data connection (its view definition's server decoding) gives "?".
     QString GetLookupText(int64_t Key);
-    // The lookup button. Waiting for the grid II issue: does nothing.
+    // The cell text of a lookup-button column; the view style remembers every key it found.
+    QString GetFieldLookupText(const TField *Field);
+    // Not built yet: the lookup button's dialogs (pick list and search form) are missing.
     void Edit() {}
-    // Binds the field link to the grid's data source. Waiting for the grid II issue: the field link
-    // and its events are missing.
+    // Not built yet: the field link and its events are missing.
     void UpdateFieldLink() {}
-    void ClearLookupCache() {}
+    void ClearLookupCache() { FLookupCache.clear(); }
+    int LookupCacheCount() const { return int(FLookupCache.size()); }
 
 protected:
     friend class TVelmDBCustomGrid;
@@ -280,8 +290,10 @@ private:
     bool FOldVisible = false;
     bool FCanSelect = true;
     bool FSortable = false;
-    int FKeyValue = 0;
+    int64_t FKeyValue = 0;
     QString FLookupText;
+    bool FKeyNotFound = false;
+    QList<QPair<int64_t, QString>> FLookupCache;   // key and text, in the order found
     int FInternalIndex = 0;
     uint8_t FSortedWay = 0;
     TColor FOldColColor = clWindow;
@@ -375,9 +387,26 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     TGetExpertEvent GetExpertTable;   // never fired by the grid
     TCheckColumnIsHidden OnCheckColumnIsHidden;
     TModifyEvent OnCheckAutoCompleteCol, CanStartAutocomplete;
-    // The key field of the multi-selection (-1 off) and the selected keys.
-    int MultiSelectField() const { return FMultiSelectField; }
+    // The key field of the multi-selection (-1 off) and the selected keys. Reading the field
+    // switches the selection on by itself once, for an open dataset whose first field is an exact
+    // numeric (a key column).
+    int MultiSelectField() const { return const_cast<TVelmDBCustomGrid *>(this)->GetMultiSelectField(); }
+    int GetMultiSelectField();
     void SetMultiSelectField(int Value);
+    int MultiSelectCount() const { return FMultiSelectColl ? int(FMultiSelectColl->size()) : 0; }
+    // The current record joins, leaves or toggles the selection; keys are read as 64-bit integers.
+    void AddRowSelected(TDataSource *aDatasource = nullptr);
+    void DelRowSelected(TDataSource *aDatasource = nullptr);
+    void InvertRowSelected(TDataSource *aDatasource);
+    bool FindRowSelected();
+    // The current record takes part in an operation on the selected rows (every record does while
+    // nothing is selected).
+    bool SelectieValida();
+    // Writes the selected records to ConfigFolder + "Clona.dat"; nothing while none is selected.
+    void SaveSelectedToDataset();
+    // Appends the records of ConfigFolder + "Clona.dat" to the grid's dataset, filling the fields
+    // of the same name; nothing when the file is missing. A damaged file raises the layer's error.
+    void LoadSelectedFromDataset();
     QList<int64_t> *MultiSelectColl() const { return FMultiSelectColl.get(); }
     TVelmDBColumn *SortedColumn() const { return FSortedColumn; }
     void SetSortedColumn(TVelmDBColumn *Value);
@@ -386,7 +415,9 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     bool ShowTertiary() const { return FShowTertiary; }
     void SetShowTertiary(bool Value) { FShowTertiary = Value; }
     QString SiglaName() const { return FSiglaName; }
-    void SetSiglaName(const QString &Value) { FSiglaName = Value; }
+    // Loads the logo drawn below the rows: "<name>.png" beside the executable, on 20 more rows of
+    // the grid's (or its form's or panel's) colour; a missing or unreadable file changes nothing.
+    void SetSiglaName(const QString &Value);
     int CurCol() const { return Col(); }
     void SetCurCol(int Value);
     QString SearchText() const { return FSearchText; }
@@ -398,7 +429,7 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     int FindedColumn() const { return FFindedColumn; }
     void SetFindedColumn(int Value);
     int SeparatorColumn() const { return FSeparatorColumn; }
-    void SetSeparatorColumn(int Value) { FSeparatorColumn = Value; }
+    void SetSeparatorColumn(int Value);
     // The grid's own frozen count, written directly without any layout work.
     int FixedCols() const { return FFixedCols_; }
     void SetFixedCols(int Value) { FFixedCols_ = Value; }
@@ -484,15 +515,52 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     void MakeSortColumnFromFilter();
     void MoveColumnTo(int FromIndex, int ToIndex) { MoveColumn(FromIndex, ToIndex); }
 
-    // The filter row. Waiting for the grid II issue: composing, filtering and the row's handlers are
-    // missing; the start column is the filter row's fixed cell.
-    virtual int GFilterStartCol() { return 0; }
-    virtual void InitFilter() {}
-    virtual QString ComposeFilter() { return QString(); }
+    // The filter row: cell GFilterStartCol() + k belongs to the k-th visible column (from 1).
+    virtual int GFilterStartCol();
+    virtual void InitFilter();
+    // The WHERE text of the whole row; rebuilds FilterCaption.
+    virtual QString ComposeFilter();
+    // Filters: in SQL through OnDoFiltrare when the host does, else record by record here.
+    void DoFiltrate();
+    void CreateFiltered(const QString &WhereBuf);
+    void CalcelAllFilters();
     void ClearFilterCells(int Index);
-    void DoFiltrate() {}
-    // Column sets. Waiting for the grid II issue: the sets are not settled; nothing changes.
-    void ResetVisibleColls() {}
+    void ClearFilterList();
+    bool IsFieldInFilterList(const QString &FieldName) const;
+    void ShowFilterColumns();
+    void ResizeFilterColumns();
+    void SetColFilterValue(const QString &FldName, const QString &FilterValue);
+    void FilterPopupPopup(TObject *Sender);
+    TPopupMenu *FilterPopup() const { return FFilterPopup.get(); }
+    // The grid column of the filter row's current cell, or -1 (a fixed cell, past the columns, or
+    // the selector column while the sets are on).
+    int FilterCellColumn() const;
+    // Column sets: the columns right of the selector column are split into a principal, a
+    // secondary and a tertiary set, one shown at a time; F3 or the selector's title button shows
+    // the next non-empty one and the dynamic-width columns of the shown set share the free width.
+    void ResetVisibleColls();
+    void ShowHideSecundaryColls(TObject *Sender);
+    void HideSecondaryColls();
+    void AscundeColoana(const QString &Nume);
+    void AscundeColoanaIdx(int Index);
+    void ArataColoana(const QString &Nume);
+    void ArataColoanaIdx(int Index);
+    void ShowHideColoana(const QString &Nume, bool Vizibila);
+    // Puts the columns at the positions their InternalIndex records.
+    void ReorderColumns();
+    // Stock-taking after loading: fonts, fixed widths, the sets' counts and the selector column.
+    void InitForLoaded();
+    void InitSelector();
+    void InitSeparatorHint();
+    // Shows the selector column only while it fits in the grid.
+    void ShowHideSeparatorCol();
+    // Spreads the free width over the shown dynamic-width columns.
+    void ExpandToGridWidth();
+    int PrincipalCount = 0, SecondaryCount = 0, TertiaryCount = 0;
+    bool CutExpand = false;
+    // The hint of the selector column's title button ("Coloane#SECUNDARE#<F3>"...).
+    QString SeparatorHint;
+    TColor OldCfgColor = clWindow;
 
     // Recorder lines.
     void AddWiz();
@@ -570,12 +638,25 @@ protected:
     bool CurrentRowMultiSelected() const;
     bool IsLoading() const;
     bool IsDesigning() const;
+    void Loaded() override;
+    // Whether a column right of the selector column belongs to the set shown.
+    bool InShownSet(const TVelmDBColumn *Column) const;
+    // Shares Free among the columns of Sharing, none going below MinWidth + 1 in the first pass;
+    // what is left goes to the last column of the grid.
+    void ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, int Free, int MinWidth);
     void FixCurrentColumn(int Remembered);
     // A button other than the left opens the record related to the cell; true when it ran the
     // platform's press itself (the caller then ends).
     bool OpenRelatedRecord(TMouseButton Button, TShiftState Shift, int X, int Y, TGridCoord Cell);
     // The filter row scrolled: the grid follows.
     void FilterTopLeftChanged();
+    void RefreshFilterRow();
+    void FilterGridKeyPress(TObject *Sender, QChar &Key);
+    void FilterGridKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
+    void FilterGridMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The local filter: every entry of FilterList matches the record.
+    void FilterRecordByList(TDataSet *DataSet, bool &Accept);
+    bool MatchFilterCell(int ColumnIndex, const TField *Field, const QString &Text);
     bool FSettingRowHeights = false;
 
     QString FEditText_;
@@ -602,6 +683,8 @@ private:
     TVelmStringGrid *FFilterGrid = nullptr;
     std::unique_ptr<TPopupMenu> FFilterPopup;
     std::unique_ptr<TStringList> FFilterList;
+    // The cells of FilterList as read once, by entry.
+    std::vector<std::unique_ptr<TFilterCellMatcher>> FFilterMatchers;
     std::unique_ptr<TPanel> FWTXTHolder;
     TPanel *FWTXT = nullptr;
     TLabel *FMsgLabel = nullptr;
@@ -617,6 +700,8 @@ private:
     TVelmDBGridWorkingModifiers FGridWorkingMods;
     TVelmDBPaintInplaceEvent FOnPaintInplaceEdit;
     int FMultiSelectField = -1;
+    bool FMultiSelectFieldTested = false;
+    int64_t FSelectValue = 0;
     std::unique_ptr<QList<int64_t>> FMultiSelectColl;
     TVelmDBColumn *FSortedColumn = nullptr;
     bool FShowSecundary = true, FShowTertiary = false;

@@ -452,7 +452,9 @@ void TFDQuery::SetSQL(const QString &Text)
 
 std::unique_ptr<TFDPhysResult> TFDQuery::RunCommand(bool)
 {
-    return Phys()->Execute(FSQL, ParamCheck ? &FParams : nullptr);
+    // A dataset's query is one statement: its text is often composed from what a user typed (a
+    // filter), so no text may carry a second statement to the server.
+    return Phys()->ExecuteStatement(FSQL, ParamCheck ? &FParams : nullptr);
 }
 
 // ---- stored procedure ----------------------------------------------------------------------

@@ -81,6 +81,13 @@ public:
 
     // Runs one command; Params (may be null) are bound by name to its ":NAME" places.
     virtual std::unique_ptr<TFDPhysResult> Execute(const QString &SQL, const TParams *Params) = 0;
+    // Runs exactly one statement, as a dataset's query must: a text that holds a second statement
+    // is refused by the server instead of run. Direct commands go through Execute, which keeps
+    // their scripts. A driver whose server runs one statement per call anyway needs no override.
+    virtual std::unique_ptr<TFDPhysResult> ExecuteStatement(const QString &SQL, const TParams *Params)
+    {
+        return Execute(SQL, Params);
+    }
 
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;

@@ -381,17 +381,12 @@ public:
 
     std::unique_ptr<TFDPhysResult> Execute(const QString &SQL, const TParams *Params) override
     {
-        const TFDParsedSQL parsed = FDParseParams(SQL, [](int i) { return QStringLiteral("$%1").arg(i + 1); });
-        if (parsed.Names.isEmpty())
-            return run(PQexec(conn(), SQL.toUtf8().constData()));
-        Binder b;
-        for (const QString &name : parsed.Names) {
-            const TParam *p = Params ? Params->FindParam(name) : nullptr;
-            if (!p)
-                throw EFDException(QStringLiteral("[FireDAC][Phys][PG] Parameter [%1] not found").arg(name));
-            b.add(p);
-        }
-        return execParams(parsed.Text, b);
+        return execute(SQL, Params, false);
+    }
+
+    std::unique_ptr<TFDPhysResult> ExecuteStatement(const QString &SQL, const TParams *Params) override
+    {
+        return execute(SQL, Params, true);
     }
 
     void StartTransaction() override
@@ -542,6 +537,23 @@ public:
     }
 
 private:
+    // The extended protocol (PQexecParams, even without parameters) takes one statement only; the
+    // simple one (PQexec) runs a whole script.
+    std::unique_ptr<TFDPhysResult> execute(const QString &SQL, const TParams *Params, bool Single)
+    {
+        const TFDParsedSQL parsed = FDParseParams(SQL, [](int i) { return QStringLiteral("$%1").arg(i + 1); });
+        if (parsed.Names.isEmpty() && !Single)
+            return run(PQexec(conn(), SQL.toUtf8().constData()));
+        Binder b;
+        for (const QString &name : parsed.Names) {
+            const TParam *p = Params ? Params->FindParam(name) : nullptr;
+            if (!p)
+                throw EFDException(QStringLiteral("[FireDAC][Phys][PG] Parameter [%1] not found").arg(name));
+            b.add(p);
+        }
+        return execParams(parsed.Text, b);
+    }
+
     PGconn *conn()
     {
         if (!Connected())

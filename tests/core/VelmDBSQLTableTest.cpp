@@ -8,6 +8,7 @@
 #include "core/VelmSQLConnection.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/core/coretest.h"
+#include <QThread>
 
 
 namespace {
@@ -223,12 +224,18 @@ TEST_F(PgDataSets, QueryOnAModuleTakesItsConnection)
 TEST_F(PgDataSets, TransactionalOpenRunsInsideATransactionAndEndsIt)
 {
     VL_REQUIRE_PG();
-    const QString inTransaction = "SELECT xact_start <> query_start AS t FROM pg_stat_activity WHERE pid = pg_backend_pid()";
+    // A query's own transaction starts with the query (the extended protocol parses just before it
+    // runs, a busy server may take a while); one begun before it is older by the handler's pause.
+    const QString inTransaction = "SELECT query_start - xact_start > interval '250 milliseconds' AS t "
+                                  "FROM pg_stat_activity WHERE pid = pg_backend_pid()";
+    const auto pause = [](TDataSet *) { QThread::msleep(500); };
     auto plain = Query(inTransaction);
+    plain->BeforeOpen = pause;
     plain->Open();
     EXPECT_FALSE(plain->FieldByName("t")->AsBoolean());
     auto q = Query(inTransaction);
     q->Tranzactional = true;
+    q->BeforeOpen = pause;
     q->Open();
     EXPECT_TRUE(q->FieldByName("t")->AsBoolean()) << "the server saw a transaction begun before the query";
     EXPECT_FALSE(Velm.InTransaction()) << "committed after the rows were fetched";

@@ -218,3 +218,37 @@ TEST_F(PgTest, RequiredAndReadOnlyAsTheServerDescribesThem)
 }
 
 }  // namespace
+
+namespace {
+
+class PgSingleStatement : public PgTest {};
+
+// A query's text is one statement: a second one is refused by the server and never runs, while the
+// connection's direct commands keep running scripts.
+TEST_F(PgSingleStatement, QueryTextCannotCarryASecondStatement)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE victim (id int); INSERT INTO victim VALUES (1), (2)"));
+    const char *texts[] = {
+        "SELECT id FROM victim; DROP TABLE victim",
+        "SELECT id FROM victim WHERE id = 1; DELETE FROM victim",
+        "SELECT id FROM victim WHERE (id = 1);INSERT INTO victim VALUES (3)--",
+    };
+    for (const char *t : texts) {
+        SCOPED_TRACE(t);
+        auto q = Query(QString::fromUtf8(t), false);
+        EXPECT_THROW(q->Open(), EFDDBEngineException);
+        auto x = Query(QString::fromUtf8(t), false);
+        EXPECT_THROW(x->ExecSQL(), EFDDBEngineException);
+    }
+    auto left = Query(QStringLiteral("SELECT count(*) AS n FROM victim"));
+    EXPECT_EQ(left->FieldByName("N")->AsInteger(), 2);
+    // A single statement still opens, with its trailing semicolon.
+    auto one = Query(QStringLiteral("SELECT id FROM victim ORDER BY id;"));
+    EXPECT_EQ(one->RecordCount(), 2);
+    EXPECT_EQ(Conn->ExecSQL(QStringLiteral("INSERT INTO victim VALUES (5); INSERT INTO victim VALUES (6)")), 1);
+    auto all = Query(QStringLiteral("SELECT count(*) AS n FROM victim"));
+    EXPECT_EQ(all->FieldByName("N")->AsInteger(), 4);
+}
+
+} // namespace

@@ -32,6 +32,8 @@ public:
     void SetEditorModeFlag(bool V) { FEditorMode = V; }
     int PlatformFixedCols() const { return TCustomGrid::FixedCols(); }
     bool TabStopOf(int Col) const { return TabStops(Col); }
+    int FixDim() const { return FFixDim; }
+    int LineWidth() const { return ColLineWidth; }
     QList<QPair<int, int>> DblClicks;
     int ColumnUpdates = 0;   // changes the columns signalled
     struct TCountingColumns : TMyDBGridColumns {

@@ -204,7 +204,7 @@ TEST_F(Layouts, OtherGridsApplyVisibleAndColumnSetsApplyTheirFlags)
     EXPECT_TRUE(Column(0)->IsSecondary());
     EXPECT_TRUE(Column(0)->IsTertiary());
     EXPECT_FALSE(Column(0)->OldVisible());
-    EXPECT_TRUE(Column(0)->Visible());   // the column sets settle visibility, not the record
+    EXPECT_FALSE(Column(0)->Visible());   // the column sets settle visibility from OldVisible
 }
 
 // The whole road through the settings store's file: written, flushed, read back by a new grid.

@@ -147,7 +147,8 @@ TEST_F(WithFilterRow, TheFocusedFilterCellNamesAColumnAndSortsIt)
     EXPECT_EQ(Grid->GetColumnFromFilter(), 2);
     Filter->SetCol(1);
     EXPECT_EQ(Grid->GetColumnFromFilter(), 0);
-    Filter->SetCol(4);   // past the columns
+    Filter->SetColCount(5);   // the row laid itself over the three columns; one cell more
+    Filter->SetCol(4);        // past the columns
     EXPECT_EQ(Grid->GetColumnFromFilter(), 1);
     Filter->SetCol(3);
     Column(2)->SetSortable(true);

@@ -1,0 +1,53 @@
+#pragma once
+// The filter grammar's fixture: the text module and message dialogs live, each warning the grammar
+// shows collected (text and caption) and answered.
+#include "core/TexteCtrl32.h"
+#include "core/VelmGlobals.h"
+#include "dataviews/VelmDBFilter.h"
+#include "forms/VelmMessage.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "platform/vcl/TestHarness.h"
+#include "tests/common/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+struct FilterFixture : ::testing::Test {
+    TTestHarness H;
+    QStringList Shown;   // "caption: text" of each message
+    bool WasPostgres = IsPostgres, WasInteractive = InteractiveMode;
+
+    void SetUp() override
+    {
+        InitializeVelmMultiLangDlg();
+        InitializeTexteCtrl32();
+        InteractiveMode = true;
+        IsPostgres = true;
+    }
+    void TearDown() override
+    {
+        IsPostgres = WasPostgres;
+        InteractiveMode = WasInteractive;
+        FinalizeTexteCtrl32();
+        FinalizeVelmMultiLangDlg();
+    }
+    // Expects Count messages and answers each with OK.
+    void ExpectMessages(int Count)
+    {
+        for (int i = 0; i < Count; ++i)
+            H.OnModal([this](TCustomForm *F) {
+                auto *M = dynamic_cast<TMessageForm *>(F);
+                ASSERT_NE(M, nullptr);
+                Shown << M->Titlu->Caption() + QStringLiteral(": ") + M->CurrentMess;
+                F->SetModalResult(mrOk);
+            });
+    }
+    struct TResult {
+        QString Sql, Caption;
+    };
+    TResult Build(const QString &Cell, int Kind, const QString &Field = QStringLiteral("F"), const TStrings *List = nullptr)
+    {
+        TResult r;
+        BuildFilterCondition(r.Sql, QStringLiteral("Titlu"), Field, Cell, Kind, r.Caption, List);
+        return r;
+    }
+};

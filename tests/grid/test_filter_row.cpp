@@ -1,0 +1,282 @@
+// The filter row over a grid: its cells laid over the columns, keys per column kind, the composed
+// WHERE text and caption, and local filtering of the grid's records.
+#include "core/TexteCtrl32.h"
+#include "core/VelmGlobals.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "tests/grid/gridfixture.h"
+
+#include <QImage>
+
+namespace {
+
+struct FilterRowFixture : GridFixture {
+    TVelmStringGrid *Row = nullptr;
+    bool WasPostgres = IsPostgres;
+    void SetUp() override
+    {
+        IsPostgres = true;
+        InitializeVelmMultiLangDlg();
+        InitializeTexteCtrl32();
+        Build(40);
+        Column(0)->SetDataType(1);   // Id: number
+        Column(2)->SetDataType(1);   // Amount: number
+        Row = new TVelmStringGrid(Form.get());
+        Row->SetName(QStringLiteral("Filtru"));
+        Row->SetParent(Form.get());
+        Row->SetBounds(0, 200, 400, 22);
+        Row->SetRowCount(1);
+        Row->SetFixedRows(0);
+        Row->SetFixedCols(1);
+        Row->SetColWidths(0, 12);   // over the indicator column
+        Row->SetDefaultRowHeight(18);
+        Row->SetScrollBars(ssNone);
+        Row->SetOptions(Row->Options() + TGridOptions{goEditing, goAlwaysShowEditor});
+        Grid->SetUseFilter(true);
+        Grid->SetFilterGrid(Row);
+        Grid->InitFilter();
+    }
+    void TearDown() override
+    {
+        IsPostgres = WasPostgres;
+        FinalizeTexteCtrl32();
+        FinalizeVelmMultiLangDlg();
+    }
+    QList<int> Ids()
+    {
+        QList<int> ids;
+        for (Table->First(); !Table->Eof(); Table->Next())
+            ids << Table->FieldByName(QStringLiteral("Id"))->AsInteger();
+        return ids;
+    }
+    // Types Text into the cell of filter-row column Cell, as the user does.
+    QString Type(int Cell, const QString &Text)
+    {
+        Row->SetCol(Cell);
+        Row->SetEditorMode(true);
+        TInplaceEdit *e = Row->InplaceEditor();
+        EXPECT_NE(e, nullptr);
+        if (!e)
+            return {};
+        for (QChar c : Text) {
+            QChar k = c;
+            // the editor hands the key to the row's key-press event first
+            if (Row->OnKeyPress)
+                Row->OnKeyPress(Row, k);
+            if (!k.isNull() && k.unicode() >= 32) {
+                const int pos = e->SelStart();
+                e->SetText(e->Text().insert(pos, k));
+                e->SetSelStart(pos + 1);
+                Row->SetCells(Cell, 0, e->Text());
+            }
+        }
+        return Row->Cells(Cell, 0);
+    }
+};
+
+TEST_F(FilterRowFixture, CellsLieOverTheVisibleColumns)
+{
+    EXPECT_EQ(Grid->GFilterStartCol(), 0);
+    EXPECT_EQ(Row->ColCount(), 4);
+    EXPECT_EQ(Row->ColWidths(1), 80);
+    Column(1)->SetVisible(false);
+    Column(2)->SetWidth(120);
+    Grid->ResizeFilterColumns();
+    EXPECT_EQ(Row->ColCount(), 3);
+    EXPECT_EQ(Row->ColWidths(2), 120);
+    Grid->SetColFilterValue(QStringLiteral("amount"), QStringLiteral(">3"));
+    EXPECT_EQ(Row->Cells(2, 0), QStringLiteral(">3"));
+    Grid->ClearFilterCells(9);
+    EXPECT_EQ(Row->Cells(2, 0), QStringLiteral(">3"));
+    Grid->ClearFilterCells(1);
+    EXPECT_EQ(Row->Cells(2, 0), QString());
+}
+
+TEST_F(FilterRowFixture, KeysFollowTheColumnKind)
+{
+    EXPECT_EQ(Type(1, QStringLiteral("1=2=")), QStringLiteral("12"));       // "=" later in a number cell
+    Row->SetCells(1, 0, QString());
+    EXPECT_EQ(Type(1, QStringLiteral("!=5.5")), QStringLiteral("!=5,5"));   // after "!"; "." is the decimal comma
+    EXPECT_EQ(Type(2, QStringLiteral("a%b=c")), QStringLiteral("ab=c"));    // text: no "%"
+    Row->SetCells(1, 0, QString());
+    EXPECT_EQ(Type(1, QStringLiteral("=x<>")), QStringLiteral("=<>"));
+    Column(2)->SetIsFiltered(false);
+    EXPECT_EQ(Type(3, QStringLiteral("12")), QString());
+    Grid->SeparatorMode = smsPrincipale;
+    Grid->SetSeparatorColumn(1);
+    EXPECT_EQ(Type(2, QStringLiteral("x")), QStringLiteral("ab=c"));        // the selector column has no filter
+}
+
+TEST_F(FilterRowFixture, ComposedTextAndCaption)
+{
+    Row->SetCells(1, 0, QStringLiteral(">=5"));
+    Row->SetCells(2, 0, QStringLiteral(";rand 1"));
+    EXPECT_EQ(Grid->ComposeFilter(), QStringLiteral("(Id is not null and (COALESCE(Id,0)>=5))or(Name is not null and "
+                                                    "(UPPER(Name::text) like '%RAND 1%'))"));
+    EXPECT_EQ(Grid->FilterCaption, QStringLiteral("$5@9 Id~=~@11 $1  >= 5 $5 sau  $5@9 Name~=~@11 $1 'contine RAND 1 $5"));
+    Column(1)->SetIsFiltered(false);
+    EXPECT_EQ(Grid->ComposeFilter(), QStringLiteral("(Id is not null and (COALESCE(Id,0)>=5))"));
+    EXPECT_EQ(Row->Cells(2, 0), QString());
+}
+
+TEST_F(FilterRowFixture, LocalFilterCombinesLeftToRight)
+{
+    QStringList created;
+    Grid->OnCreateFiltered = [&](const QString &W) { created << W; };
+    Row->SetCells(1, 0, QStringLiteral("1;2&3"));
+    Grid->DoFiltrate();
+    EXPECT_EQ(Ids(), (QList<int>{13, 23, 31, 32}));   // (1 or 2) and 3, not 1 or (2 and 3)
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_TRUE(created[0].startsWith(QStringLiteral("(Id is not null")));
+    EXPECT_TRUE(Grid->IsFieldInFilterList(QStringLiteral("ID")));
+    EXPECT_FALSE(Grid->IsFieldInFilterList(QStringLiteral("Name")));
+    // a second cell narrows; the amount 1,5 * id
+    Row->SetCells(3, 0, QStringLiteral(">40"));
+    Grid->DoFiltrate();
+    EXPECT_EQ(Ids(), (QList<int>{31, 32}));
+    Grid->CalcelAllFilters();
+    EXPECT_EQ(Table->RecordCount(), 40);
+    EXPECT_EQ(Grid->FilterList(), nullptr);
+    EXPECT_FALSE(Table->Filtered());
+}
+
+TEST_F(FilterRowFixture, EnterFiltersThroughTheHostOrLocally)
+{
+    int codeBar = 0;
+    Row->OnProcessCodBare = [&](TObject *) { ++codeBar; };
+    bool sql = true;
+    int asked = 0;
+    QStringList created;
+    Grid->OnDoFiltrare = [&](bool &SQLFiltering) {
+        ++asked;
+        SQLFiltering = sql;
+    };
+    Grid->OnCreateFiltered = [&](const QString &W) { created << W; };
+    Type(1, QStringLiteral("=7\r"));
+    EXPECT_EQ(codeBar, 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(created, QStringList{QString()});   // the host filtered in SQL
+    EXPECT_EQ(Table->RecordCount(), 40);
+    sql = false;
+    Type(1, QStringLiteral("\r"));
+    EXPECT_EQ(Ids(), QList<int>{7});
+    // a closed dataset: the host is asked, nothing else happens
+    Table->Close();
+    created.clear();
+    Grid->DoFiltrate();
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(created.isEmpty());
+}
+
+TEST_F(FilterRowFixture, Screenshot)
+{
+    Form->Show();
+    Row->SetCells(1, 0, QStringLiteral(">=5"));
+    Row->SetCells(2, 0, QStringLiteral("RAND"));
+    Grid->DoFiltrate();
+    QImage shot = TTestHarness::Grab(Form.get());
+    EXPECT_FALSE(shot.isNull());
+    shot.save(vltest::outputDir(QStringLiteral("grid")) + QStringLiteral("/filter_row.png"));
+}
+
+} // namespace
+
+#include "controls/VelmActives.h"
+#include "dataviews/VelmEditMiniFilter.h"
+#include "platform/vcl/ExtCtrls.h"
+
+namespace {
+
+// The mini-filter dialog answered as a user would: an operator chosen, values typed, OK or not.
+struct MiniFilter : FilterRowFixture {
+    QString Title;
+    void Answer(int Position, const QString &A, const QString &B, int Result = mrOk, bool Shot = false)
+    {
+        H.OnModal([=, this](TCustomForm *F) {
+            auto *M = dynamic_cast<TEditMiniFilterForm *>(F);
+            ASSERT_NE(M, nullptr);
+            Title = M->PDisplayName->Caption();
+            M->Pozitie->SetItemIndex(Position);
+            M->PozitieChange(M->Pozitie);
+            if (M->DataType < 3) {
+                EXPECT_TRUE(M->ELine[Position][0]->Visible());
+                EXPECT_EQ(M->EEnd->Visible(), Position == 4);
+                M->ELine[Position][0]->SetText(A);
+            }
+            M->EEnd->SetText(B);
+            if (Shot)
+                TTestHarness::Grab(M).save(vltest::outputDir(QStringLiteral("grid")) + QStringLiteral("/mini_filter.png"));
+            M->SetModalResult(Result);
+        });
+    }
+};
+
+TEST_F(MiniFilter, ResultsAppendedToTheCell)
+{
+    const struct { int kind, position; const char *a, *b, *before, *after; int result; } cases[] = {
+        {1, 1, "5", "", "", "!=5", mrOk},
+        {1, 1, "5", "", ">2", ">2;!=5", mrOk},
+        {1, 0, "7", "", "", "=7", mrOk},
+        {1, 2, "3", "", "", "3/", mrOk},
+        {1, 3, "3", "", "", "/3", mrOk},
+        {1, 4, "1", "9", "", "1/9", mrOk},
+        {0, 0, "ion", "", "", "ion", mrOk},
+        {0, 1, "ION", "", "", "ION/", mrOk},
+        {0, 1, "ab/", "", "", "ab//", mrOk},   // typed letters are values, not the pattern's
+        {0, 2, "ION", "", "", "!ION", mrOk},
+        {2, 1, "5.3.2021", "", "", "!5.3.2021", mrOk},
+        {2, 3, "2021", "", "", "/2021", mrOk},
+        {2, 4, "1.2021", "", "", "1.2021/", mrOk},   // an empty end keeps the separator
+        {2, 4, "1.2021", "3.2021", "", "1.2021/3.2021", mrOk},
+        {3, 1, "", "", "", "n", mrOk},
+        {3, 0, "", "", "x", "x;d", mrOk},
+        {1, 0, "", "", "", "", mrOk},               // no value: nothing
+        {1, 0, "5", "", "", "", mrCancel},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + std::to_string(c.kind) + "/" + std::to_string(c.position));
+        Column(0)->SetDataType(c.kind);
+        Row->SetCol(1);
+        Row->SetCells(1, 0, QString::fromLatin1(c.before));
+        Answer(c.position, QString::fromLatin1(c.a), QString::fromLatin1(c.b), c.result);
+        Grid->FilterPopupPopup(nullptr);
+        EXPECT_EQ(Row->Cells(1, 0), QString::fromLatin1(c.after));
+        EXPECT_EQ(EditMiniFilterForm, nullptr);
+    }
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+TEST_F(MiniFilter, OpensForTheCellsOwnColumn)
+{
+    Column(0)->SetVisible(false);
+    Grid->ResizeFilterColumns();
+    Row->SetCol(2);   // the second visible column: Amount
+    Form->Show();
+    Answer(0, QStringLiteral("4"), QString(), mrOk, true);
+    uint16_t key = VK_F1;
+    Row->OnKeyDown(Row, key, TShiftState{ssAlt});
+    EXPECT_EQ(Title, QStringLiteral("  Amount"));
+    EXPECT_EQ(Row->Cells(2, 0), QStringLiteral("=4"));
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Keys as the window system delivers them to the row's cell editor.
+TEST_F(FilterRowFixture, TypedKeysReachTheRowThroughItsEditor)
+{
+    Form->Show();
+    Row->SetCol(1);
+    Row->SetEditorMode(true);
+    TInplaceEdit *e = Row->InplaceEditor();
+    ASSERT_NE(e, nullptr);
+    TTestHarness::TypeText(e, QStringLiteral("1=2"));
+    EXPECT_EQ(e->Text(), QStringLiteral("12"));
+    e->SetText(QStringLiteral("=7"));
+    Row->SetCells(1, 0, e->Text());
+    TTestHarness::TypeText(e, QStringLiteral("\r"));
+    EXPECT_EQ(Ids(), QList<int>{7});
+}
+
+} // namespace
