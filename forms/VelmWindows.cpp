@@ -7,6 +7,7 @@
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "controls/VelmImageSource1.h"
+#include "controls/VelmTabCtrl32.h"
 #include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmCtrl32Tools.h"
@@ -297,6 +298,8 @@ TVelmMainWnd::TVelmMainWnd(TComponent *AOwner) : TForm(AOwner)
     InstallMainWndShortcuts(this);
     ppi = 1.0;
     PpiScale = ppi;
+    for (int i = 1; i <= 50; ++i)
+        PixelSizes[i] = i;
     MsgTextMargin = ScaledPx(ppi, 16);
     MsgMinClientWidth = ScaledPx(ppi, 250);
     TDesignObj *Theme = ThemeOf(FKind);
@@ -798,8 +801,11 @@ void TVelmMainWnd::WMNCHitTest(TMessage &Message)
         else R = W.y() < ClientOffset().y() ? HTCAPTION : HTBORDER;
     }
     Message.Result = R;
-    if (WindowState() == wsMinimized)
+    if (WindowState() == wsMinimized) {
+        if (R != HTNOWHERE)   // a minimised window is its icon, moved by its whole face
+            Message.Result = HTCAPTION;
         return;
+    }
     const QRect T = GetItemBoundRect(ibrTitleBar);
     if (TranslationEditMode) {
         const int LW = FSiglaVelmImgL ? FSiglaVelmImgL->Width() : 0;
@@ -1352,8 +1358,28 @@ void TVelmMainWnd::ApplyDesign()
     }
     if (Application)
         Application->SetHintColor(0xD0CDB3);
-    // The menu tab control's face comes with the tab controls; a window without one (the installer's)
-    // has nothing more to colour there.
+    if (FMenuTabCtrl) {
+        FMenuTabCtrl->CreateFace();
+        FMenuTabCtrl->SetHeight(80);
+        TFont *Title = FMenuTabCtrl->TitleFont();
+        Title->SetColor(Theme->TabFontColor);
+        FMenuTabCtrl->Font()->SetName(Theme->TabFontNAME);
+        FMenuTabCtrl->Font()->SetSize(Theme->TabFontSIZE);
+        Title->SetSize(Theme->TabFontSIZE);
+        FMenuTabCtrl->Font()->SetColor(Theme->MainMenuFontColor);
+        Title->SetColor(Theme->TabFontColor);
+        Title->SetStyle(Theme->TabFontBOLD != 0 ? TFontStyles{fsBold} : TFontStyles{});
+        const TFontStyles Bars = Theme->MainMenuFontBold != 0 ? TFontStyles{fsBold} : TFontStyles{};
+        for (int i = 0; i < FMenuTabCtrl->PageCount(); ++i) {
+            TTabSheet *Page = FMenuTabCtrl->Pages(i);
+            if (!Page->TabVisible())
+                continue;
+            for (int k = 0; k < Page->ControlCount(); ++k)
+                if (auto *Bar = dynamic_cast<TVelmActionMainMenuBar *>(Page->Controls(k)))
+                    MakeNice(Bar, Bars);
+        }
+        FMenuTabCtrl->Invalidate();
+    }
     if (FBMenu && !MenuTreeHolder) {
         if (ImageSource)
             if (TPicture *P = ImageSource->GrafSource()->PictureOf(QStringLiteral("Image2")); P && P->Graphic()) {
@@ -1595,7 +1621,10 @@ void TVelmMainWnd::TranslateOne(TComponent *C)
     }
 }
 
-QString TVelmMainWnd::MenuPageCaption(int i) const { return QStringLiteral("Page ") + QString::number(i); }
+QString TVelmMainWnd::MenuPageCaption(int i) const
+{
+    return FMenuTabCtrl && i >= 0 && i < FMenuTabCtrl->PageCount() ? FMenuTabCtrl->Pages(i)->Caption() : QString();
+}
 
 void TVelmMainWnd::MakeMenuTree(TObject *Sender)
 {

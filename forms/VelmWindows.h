@@ -26,6 +26,7 @@ class TStringList;
 class TVelmActionMainMenuBar;
 class TVelmActiveEdit;
 class TVelmButtonList;
+class TVelmMenuTabCtrl32;
 class TVelmMainWnd;
 class TVelmNiceSpeedButton;
 class TVelmTitleForm;
@@ -296,7 +297,7 @@ class TVelmMainWnd : public TForm {
     TComponent *MenuTreeHolder = nullptr;   // the docked menu tree comes with the tool forms
     bool FMenuTabCtrlEnabled = false, PQuickBtnsEnabled = false, PSpeedBtnsEnabled = false,
          SearchActionEnabled = false, PInfoEnabled = false, PStatusBarEnabled = false;
-    TWinControl *FMenuTabCtrl = nullptr;
+    TVelmMenuTabCtrl32 *FMenuTabCtrl = nullptr;
     TVelmActiveEdit *SearchAction = nullptr;
     TVelmTouchButton *BSearchAction = nullptr;
     TLabel *LabelUsers = nullptr, *LabelClaim = nullptr, *LabelDepasire = nullptr;
@@ -344,8 +345,7 @@ protected:
 
 private:
     void TranslateOne(TComponent *C);
-    // The caption of menu page i: the menu tab control's pages come with the tab controls, until then
-    // "Page " and the number.
+    // The caption of the menu tab control's page i; empty without such a page.
     QString MenuPageCaption(int i) const;
     // One element of the hit test: cold, and hot with its code when P is in its screen rectangle.
     bool TestElement(bool &Hot, TItemBoundRect Ibr, LRESULT Code, uint16_t Bit, const QPoint &P, LRESULT &Result);

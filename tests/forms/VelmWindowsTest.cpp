@@ -8,6 +8,7 @@
 #include "controls/VelmButtons.h"
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
+#include "controls/VelmTabCtrl32.h"
 #include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
@@ -309,6 +310,61 @@ TEST_F(MainWnd, MovesAndSizesByItsOwnFrame)
     EXPECT_EQ(W->Top(), 0);
 }
 
+TEST_F(MainWnd, MinimisesToItsIconWithoutAWindowManager)
+{
+    ASSERT_FALSE(WindowManagerPresent()) << "the offscreen platform has none";
+    Make();
+    QImage Ico(32, 32, QImage::Format_ARGB32);
+    Ico.fill(Qt::red);
+    const QString IcoFile = Dir.filePath(QStringLiteral("main.ico"));
+    ASSERT_TRUE(Ico.save(IcoFile, "ICO"));
+    W->Icon()->LoadFromFile(IcoFile);
+    auto *Anchored = new TButton(W);   // a layout the icon's size must not disturb
+    Anchored->SetParent(W);
+    Anchored->SetBounds(900, 500, 60, 20);
+    Anchored->SetAnchors({akRight, akBottom});
+    ShowActive();
+    const QRect Work(Screen->WorkAreaLeft(), Screen->WorkAreaTop(), Screen->WorkAreaWidth(), Screen->WorkAreaHeight());
+    auto dblClick = [&](QPoint At) {
+        QWidget *w = W->Widget();
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(At), QPointF(w->mapToGlobal(At)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+
+    Click({900, 20}, {900, 20});   // the minimise element
+    EXPECT_EQ(W->WindowState(), wsMinimized);
+    EXPECT_EQ(W->BoundsRect(), QRect(Work.left(), Work.bottom() - 31, 32, 32)) << "the icon, bottom left";
+    EXPECT_FALSE(W->SpeedPanel->Widget()->isVisible());
+    EXPECT_TRUE(W->SpeedPanel->Visible()) << "hidden by the window, not by the program";
+    const QImage Shot = TTestHarness::Grab(W);
+    Shot.save(vltest::outputDir("mainwnd") + QStringLiteral("/minimised.png"));
+    EXPECT_EQ(Shot.size(), QSize(32, 32));
+    EXPECT_EQ(Shot.pixelColor(16, 16), QColor(Qt::red)) << "the icon painted at (0, 0)";
+    EXPECT_EQ(Hit(16, 16), HTCAPTION) << "an icon moves by its whole face";
+
+    // a double click on the icon brings the window back maximised, as on the caption
+    dblClick({16, 16});
+    EXPECT_EQ(W->WindowState(), wsMaximized);
+    EXPECT_EQ(W->BoundsRect(), QRect(0, 0, Work.width(), Work.height()));
+    EXPECT_TRUE(W->SpeedPanel->Widget()->isVisible());
+    dblClick({150, 20});
+    EXPECT_EQ(W->WindowState(), wsNormal);
+    EXPECT_EQ(W->BoundsRect(), QRect(100, 80, 1000, 640));
+    EXPECT_EQ(Anchored->BoundsRect(), QRect(900, 500, 60, 20)) << "the layout as it was";
+
+    // minimised from maximised, restoring maximises; the normal place is kept for later
+    Click({940, 20}, {940, 20});
+    ASSERT_EQ(W->WindowState(), wsMaximized);
+    W->Perform(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(W->Width(), 32);
+    W->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(W->WindowState(), wsMaximized);
+    EXPECT_EQ(W->BoundsRect(), QRect(0, 0, Work.width(), Work.height()));
+    W->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(W->BoundsRect(), QRect(100, 80, 1000, 640));
+}
+
 TEST_F(MainWnd, ShortcutsAsTheTable)
 {
     Make();
@@ -451,7 +507,7 @@ TEST_F(MainWnd, MenuButtonKeepsTheChoiceAndNeedsNoOptions)
     B->SetGroupIndex(1);
     B->SetAllowAllUp(true);
     W->FBMenu = B;
-    auto *Tabs = new TPanel(W);
+    auto *Tabs = new TVelmMenuTabCtrl32(W);
     Tabs->SetParent(W);
     W->FMenuTabCtrl = Tabs;
     TOptObj *Saved = OptObj;
@@ -688,11 +744,18 @@ TEST_F(MainWnd, MenuItemsAreRecordedTranslatedAndListedInTheTree)
     MultiLanguage = false;
     CurrentLanguage = "RO";
 
+    // the groups are the pages of the menu tab control
+    auto *Tabs = new TVelmMenuTabCtrl32(W);
+    Tabs->SetParent(W);
+    auto *Page = new TVelmTabSheet(W);
+    Page->SetPageControl(Tabs);
+    Page->SetCaption("Operatii");
+    W->FMenuTabCtrl = Tabs;
     std::unique_ptr<TTreeView> Tree(new TTreeView(nullptr));
     W->MakeMenuTree(Tree.get());
     ASSERT_EQ(Tree->Items()->Count(), 4) << "page, File, Open item, Save; no separator, no hidden item";
     TTreeNode *Root = Tree->Items()->Item(0);
-    EXPECT_EQ(Root->Text(), "PAGE 0");
+    EXPECT_EQ(Root->Text(), "OPERATII");
     EXPECT_EQ(Tree->Selected(), Root);
     EXPECT_EQ(Tree->Items()->Item(1)->Text(), "File");
     EXPECT_EQ(Tree->Items()->Item(3)->Text(), "Save");
@@ -706,7 +769,7 @@ TEST_F(MainWnd, MenuItemsAreRecordedTranslatedAndListedInTheTree)
     QStringList Texts;
     for (int i = 0; i < Lex->Items()->Count(); ++i)
         Texts << Lex->Items()->Item(i)->Text();
-    EXPECT_EQ(Texts, (QStringList{"Page 0", "File", "Open item", "Ascuns"}));
+    EXPECT_EQ(Texts, (QStringList{"Operatii", "File", "Open item", "Ascuns"}));
     EXPECT_EQ(Lex->Items()->Item(2)->Data(), Open);
 }
 
@@ -738,6 +801,42 @@ TEST_F(MainWnd, ThemeOfTheMenuBarsAndTheMenuButtonOnATallScreen)
     EXPECT_TRUE(H.UnexpectedModal.isEmpty());
     EXPECT_FALSE(B->Glyph()->Empty());
     OptObj = Saved;
+}
+
+TEST_F(MainWnd, ThemeOfTheMenuTabControl)
+{
+    Make();
+    auto *Tabs = new TVelmMenuTabCtrl32(W);
+    Tabs->SetParent(W);
+    Tabs->SetBounds(0, 0, 998, 40);
+    Tabs->SetAlign(alTop);
+    Tabs->SetTipTab(mDate);
+    TVelmActionMainMenuBar *Bars[2];
+    for (int i = 0; i < 2; ++i) {
+        auto *Page = new TVelmTabSheet(W);
+        Page->SetPageControl(Tabs);
+        Page->SetCaption(i == 0 ? "Operatii" : "Ascunsa");
+        Bars[i] = new TVelmActionMainMenuBar(W);
+        Bars[i]->SetParent(Page);
+        Bars[i]->OldColor = 0x123456;
+    }
+    Tabs->Pages(1)->SetTabVisible(false);
+    W->FMenuTabCtrl = Tabs;
+    ShowActive();
+    W->ApplyDesign();
+    const TDesignObj *T = DesignObjects[mDate];
+    EXPECT_EQ(Tabs->Height(), 80);
+    EXPECT_EQ(Tabs->Font()->Name(), T->TabFontNAME);
+    EXPECT_EQ(Tabs->Font()->Size(), T->TabFontSIZE);
+    EXPECT_EQ(Tabs->Font()->Color(), T->MainMenuFontColor);
+    EXPECT_EQ(Tabs->TitleFont()->Color(), T->TabFontColor);
+    EXPECT_EQ(Tabs->TitleFont()->Size(), T->TabFontSIZE);
+    EXPECT_EQ(Tabs->TitleFont()->Style().Contains(fsBold), T->TabFontBOLD != 0);
+    EXPECT_NE(Tabs->TabCtlFace(), nullptr) << "the face made again";
+    EXPECT_EQ(Bars[0]->OldColor, DesignObjects[Bars[0]->Kind]->EndTabColor) << "the bar of a shown page is themed";
+    EXPECT_EQ(Bars[1]->OldColor, TColor(0x123456)) << "the bar of a hidden page is not";
+    W->Repaint();
+    TTestHarness::Grab(W).save(vltest::outputDir("mainwnd") + QStringLiteral("/menutabs.png"));
 }
 
 namespace {
