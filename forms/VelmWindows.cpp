@@ -33,6 +33,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WinApi.h"
+#include "toolforms/VelmTreeHolder.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -412,7 +413,9 @@ void TVelmMainWnd::DoCreate()
     InitVariables();
     if (PSpeedBtns)
         FMinTopChild = PSpeedBtns->Top() + PSpeedBtns->Height();
-    if (PSpeedLeftBtns)
+    if (MenuTreeHolder && MenuTreeHolder->PMenuTree->Parent() == this)
+        FMinLeftChild = MenuTreeHolder->PMenuTree->Left() + MenuTreeHolder->PMenuTree->Width();
+    else if (PSpeedLeftBtns)
         FMinLeftChild = PSpeedLeftBtns->Width();
     if (FKind == mDate) {
         TestareMode = FileExistsInExeDir(QStringLiteral("Testare.dat"), false);
@@ -450,6 +453,16 @@ TVelmMainWnd::~TVelmMainWnd()
     } catch (...) {
     }
     Botoane.reset();
+    if (MenuTreeHolder) {
+        try {
+            MenuTreeHolder->SaveTree(CurrentModule, FKind == mListe);
+        } catch (Exception &E) {
+            TraceMessage(QStringLiteral("The menu tree's state was not saved: "), E.Message);
+        }
+        MenuTreeHolder->OnMakeTree = nullptr;
+        MenuTreeHolder->PMenuTree->SetParent(MenuTreeHolder);
+        std::exchange(MenuTreeHolder, nullptr)->Free();
+    }
 }
 
 void TVelmMainWnd::Notification(TComponent *AComponent, TOperation Operation)
@@ -463,6 +476,8 @@ void TVelmMainWnd::Notification(TComponent *AComponent, TOperation Operation)
         NullAction = nullptr;
     if (AComponent == ExpiredPanel)
         ExpiredPanel = nullptr;
+    if (AComponent == MenuTreeHolder)
+        MenuTreeHolder = nullptr;
 }
 
 void TVelmMainWnd::InitVariables()
@@ -1098,6 +1113,12 @@ int TVelmMainWnd::GetChildrenBott()
 int TVelmMainWnd::GetChildrenLeft()
 {
     FMinLeftChild = 0;
+    if (MenuTreeHolder && MenuTreeHolder->PMenuTree->Parent() == this) {
+        TPanel *P = MenuTreeHolder->PMenuTree;
+        FMinTopChild = P->Top();
+        FMinLeftChild = P->Left() + P->Width() + 4;
+        return FMinLeftChild;
+    }
     if (PSpeedBtns)
         FMinTopChild = PSpeedBtns->Top() + PSpeedBtns->Height() + 1;
     if (PSpeedLeftBtns)
@@ -1509,12 +1530,36 @@ void TVelmMainWnd::BMenuClick(TObject *)
     if (!FBMenu)
         return;
     const bool Down = FBMenu->Down();
-    // The docked menu tree (TTreeHolder) comes with the tool forms: until then the button only shows or
-    // hides the menu tab control and keeps the user's choice.
-    if (FMenuTabCtrl)
-        FMenuTabCtrl->SetVisible(!Down);
+    const bool Liste = FKind == mListe;
+    if (Down) {
+        if (FMenuTabCtrl)
+            FMenuTabCtrl->SetVisible(false);
+        if (MenuTreeHolder)
+            std::exchange(MenuTreeHolder, nullptr)->Free();
+        MenuTreeHolder = New<TTreeHolder>(this);
+        MenuTreeHolder->OnMakeTree = [this](TObject *S) { MakeMenuTree(S); };
+        MenuTreeHolder->HookTreeHolder(this);
+        InitMenuTree();
+        MenuTreeHolder->LoadTree(CurrentModule, Liste);
+        const int w = PSpeedLeftBtns ? PSpeedLeftBtns->Width() : 0, l = PSpeedLeftBtns ? PSpeedLeftBtns->Left() : 0;
+        MenuTreeHolder->PMenuTree->SetLeft(w);
+        if (PSpeedLeftBtns)
+            PSpeedLeftBtns->SetLeft(-1);
+        if (FSplit)
+            FSplit->SetLeft(w + l + 2);
+    } else if (MenuTreeHolder) {
+        TTreeHolder *H = MenuTreeHolder;
+        H->SaveTree(CurrentModule, Liste);
+        for (TControl *C : std::initializer_list<TControl *>{H->PMenuTree, H->Split, H->PTop, H->PTopX})
+            C->SetParent(H);
+        std::exchange(MenuTreeHolder, nullptr)->Free();
+        if (FMenuTabCtrl)
+            FMenuTabCtrl->SetVisible(true);
+        if (TDesignObj *Theme = ThemeOf(FKind); Theme && PQuickBtns)
+            RecolorButtonPanel(PQuickBtns, Theme->BaraColor, Theme->ButoaneBaraColor, -1, -1, -1);
+    }
     FMinTopChild = GetChildrenTop();
-    const int Bit = FKind == mListe ? 16 : 32;
+    const int Bit = Liste ? 16 : 32;
     if (!OptObj)
         return;
     if (Down)
@@ -1525,7 +1570,20 @@ void TVelmMainWnd::BMenuClick(TObject *)
 
 void TVelmMainWnd::InitMenuTree()
 {
-    // colours of the docked menu tree: comes with the tool forms' TTreeHolder
+    TDesignObj *Theme = ThemeOf(FKind);
+    if (!MenuTreeHolder || !Theme)
+        return;
+    if (PQuickBtns)
+        RecolorButtonPanel(PQuickBtns, Theme->StartTabInactivColor, Theme->StartTabInactivColor, Theme->FirmaLunaFontColor, -1, -1);
+    TTreeHolder *H = MenuTreeHolder;
+    H->SetColor(DarkenColor(Theme->StartBkColor, 10));
+    H->Split->SetColor(LightenColor(Theme->StartBkColor, 20));
+    H->PTop->SetColor(H->Split->Color());
+    H->PTopX->SetColor(H->Color());
+    H->PMenuTree->SetColor(H->Color());
+    H->MenuTree->Font()->SetName(Theme->MainMenuFontName);
+    H->MenuTree->Font()->SetSize(Theme->MainMenuFontSIZE);
+    H->MenuTree->Font()->SetStyle(Theme->MainMenuFontBold == 1 ? TFontStyles{fsBold} : TFontStyles{});
 }
 
 void TVelmMainWnd::EnableSpeedBtns(TPanel *Panel, bool Valid, bool Tip)

@@ -32,6 +32,7 @@ class TVelmNiceSpeedButton;
 class TVelmTitleForm;
 class TVelmTouchButton;
 class TVelmTransparentPanel;
+class TTreeHolder;
 class IVelmReader;
 class IVelmWriter;
 class QPainter;
@@ -293,8 +294,8 @@ class TVelmMainWnd : public TForm {
     bool UseActionCenter = false;
     bool PrimaData = true;
     std::unique_ptr<TVelmButtonList> Botoane;
+    TTreeHolder *MenuTreeHolder = nullptr;   // the docked menu tree, while the menu button is down
     // Assigned by a derived window after InitVariables; read and tested for nil here.
-    TComponent *MenuTreeHolder = nullptr;   // the docked menu tree comes with the tool forms
     bool FMenuTabCtrlEnabled = false, PQuickBtnsEnabled = false, PSpeedBtnsEnabled = false,
          SearchActionEnabled = false, PInfoEnabled = false, PStatusBarEnabled = false;
     TVelmMenuTabCtrl32 *FMenuTabCtrl = nullptr;

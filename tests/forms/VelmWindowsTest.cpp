@@ -22,6 +22,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ActnMan.h"
 #include "platform/vcl/ComCtrls.h"
@@ -30,6 +31,7 @@
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
+#include "toolforms/VelmTreeHolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,7 +136,10 @@ protected:
 
 TEST_F(MainWnd, FrameFromTheResourceAndLayoutOfTheElements)
 {
+    PixelSizes[1] = PixelSizes[50] = 0;
     Make();
+    EXPECT_EQ(PixelSizes[1], 1) << "the number table is filled";
+    EXPECT_EQ(PixelSizes[50], 50);
     // whatever the resource says, a 1-pixel margin and a 41-pixel bar
     EXPECT_EQ(W->MarginWidth(), 1);
     EXPECT_EQ(W->TitleBarHeight(), 41);
@@ -526,6 +531,91 @@ TEST_F(MainWnd, MenuButtonKeepsTheChoiceAndNeedsNoOptions)
     EXPECT_TRUE(Tabs->Visible());
     W->BMenuClick(B);
     EXPECT_EQ(Opt.SpeedOn, 32) << "a bit that is not set is not taken away";
+    OptObj = Saved;
+}
+
+TEST_F(MainWnd, MenuTreeDocksAndKeepsItsState)
+{
+    Make();
+    auto *Tabs = new TVelmMenuTabCtrl32(W);
+    Tabs->SetParent(W);
+    auto *Page = new TVelmTabSheet(W);
+    Page->SetPageControl(Tabs);
+    Page->SetCaption("Operatii");
+    W->FMenuTabCtrl = Tabs;
+    auto *AM = new TActionManager(W);
+    auto *Save = new TAction(W);
+    Save->SetCaption("&Salvare");
+    Save->SetActionList(AM);
+    TActionClientItem *File = static_cast<TActionBarItem *>(AM->ActionBars()->Add())->Items()->AddItem();
+    File->SetCaption("&Fisier");
+    File->Items()->AddItem()->SetAction(Save);
+    W->MainActionManager = AM;
+    auto *B = new TVelmNiceSpeedButton(W);
+    B->SetParent(W);
+    B->SetGroupIndex(1);
+    B->SetAllowAllUp(true);
+    W->FBMenu = B;
+    TOptObj Opt;
+    TOptObj *Saved = OptObj;
+    OptObj = &Opt;
+    const QString Ini = Dir.filePath(TTreeHolder::TreeFileName(CurrentModule, false));
+    EXPECT_EQ(QFileInfo(Ini).fileName(), QStringLiteral("VLEMenuDate_%1.ini").arg(CurrentModule));
+    auto press = [&](bool Down) {
+        B->SetDown(Down);
+        W->BMenuClick(B);
+    };
+    auto node = [&](const QString &Text) {
+        TTreeNodes *N = W->MenuTreeHolder->MenuTree->Items();
+        for (int i = 0; i < N->Count(); ++i)
+            if (N->Item(i)->Text() == Text)
+                return N->Item(i);
+        return static_cast<TTreeNode *>(nullptr);
+    };
+
+    press(true);
+    ASSERT_NE(W->MenuTreeHolder, nullptr);
+    TPanel *P = W->MenuTreeHolder->PMenuTree;
+    EXPECT_EQ(P->Parent(), W) << "docked in the window";
+    EXPECT_EQ(W->MenuTreeHolder->MenuTree->Items()->Count(), 3);
+    EXPECT_FALSE(Tabs->Visible());
+    EXPECT_EQ(P->Width(), 300) << "no state saved yet";
+    EXPECT_EQ(W->ChildrenRect().left(), P->Left() + 300 + 4) << "children open right of the tree";
+    EXPECT_EQ(Opt.SpeedOn, 32);
+    ShowActive();
+    W->Repaint();
+    TTestHarness::Grab(W).save(vltest::outputDir("mainwnd") + QStringLiteral("/menutree.png"));
+
+    node("OPERATII")->SetExpanded(true);
+    node("Fisier")->SetExpanded(true);
+    W->MenuTreeHolder->MenuTree->SetSelected(node("Salvare"));
+    P->SetWidth(250);
+    press(false);
+    EXPECT_EQ(W->MenuTreeHolder, nullptr);
+    EXPECT_TRUE(Tabs->Visible());
+    EXPECT_EQ(Opt.SpeedOn, 0);
+    {
+        TMemIniFile F(Ini);
+        EXPECT_EQ(F.ReadString("MenuTree", "Selected", ""), "Salvare");
+        EXPECT_EQ(F.ReadInteger("MenuTree", "Width", 0), 250);
+        EXPECT_EQ(F.ReadString("VisibleNodes", "OPERATII", ""), "1");
+        EXPECT_EQ(F.ReadString("VisibleNodes", "Fisier", ""), "1");
+    }
+
+    press(true);   // as it was left
+    ASSERT_NE(W->MenuTreeHolder, nullptr);
+    EXPECT_EQ(W->MenuTreeHolder->PMenuTree->Width(), 250);
+    EXPECT_EQ(W->MenuTreeHolder->MenuTree->Selected(), node("Salvare"));
+    EXPECT_TRUE(node("Fisier")->Expanded());
+    node("Fisier")->SetExpanded(false);
+    W->MenuTreeHolder->MenuTree->SetSelected(nullptr);
+    std::exchange(W, nullptr)->Free();   // the window saves the state of a docked tree
+    {
+        TMemIniFile F(Ini);
+        EXPECT_FALSE(F.ValueExists("VisibleNodes", "Fisier")) << "a collapsed group writes no line";
+        EXPECT_EQ(F.ReadString("VisibleNodes", "OPERATII", ""), "1");
+        EXPECT_FALSE(F.ValueExists("MenuTree", "Selected"));
+    }
     OptObj = Saved;
 }
 
