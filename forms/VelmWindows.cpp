@@ -33,6 +33,9 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WinApi.h"
+#include "toolforms/ChartExport.h"
+#include "toolforms/ChartPrintPrev.h"
+#include "toolforms/VelmGraphTools.h"
 #include "toolforms/VelmTreeHolder.h"
 
 #include <QPaintEngine>
@@ -440,6 +443,8 @@ TVelmMainWnd::~TVelmMainWnd()
     FlushModifRows();
     MenuOrigItems.reset();
     try {
+        if (FPrevGraf)
+            std::exchange(FPrevGraf, nullptr)->Free();
         MainSlice.reset();
         delete std::exchange(FFirmaCB, nullptr);
         delete std::exchange(FLunaCB, nullptr);
@@ -478,6 +483,30 @@ void TVelmMainWnd::Notification(TComponent *AComponent, TOperation Operation)
         ExpiredPanel = nullptr;
     if (AComponent == MenuTreeHolder)
         MenuTreeHolder = nullptr;
+    if (AComponent == FPrevGraf)
+        FPrevGraf = nullptr;
+    if (AComponent == FExpGraf)
+        FExpGraf = nullptr;
+    if (AComponent == FResizeCursor)
+        FResizeCursor = nullptr;
+}
+
+TFrmChartPrintPreview *TVelmMainWnd::GetPrevGraf()
+{
+    if (!FPrevGraf) {
+        FPrevGraf = New<TFrmChartPrintPreview>(Application);
+        FPrevGraf->FreeNotification(this);
+    }
+    return FPrevGraf;
+}
+
+TFrmChartExport *TVelmMainWnd::GetExpGraf()
+{
+    if (!FExpGraf) {
+        FExpGraf = New<TFrmChartExport>(Application);
+        FExpGraf->FreeNotification(this);
+    }
+    return FExpGraf;
 }
 
 void TVelmMainWnd::InitVariables()
@@ -982,6 +1011,12 @@ void TVelmMainWnd::WMMouseMove(TMessage &Message)
             FWhatToNCPaint = uint16_t((FWhatToNCPaint | Bit) & ~ncpAll);
             NCRepaint();
         }
+    if (FResizeCursor) {
+        const QPoint P(Message.XPos(), Message.YPos());
+        FResizeCursor->SetBounds(FResizeCursor->Left(), FResizeCursor->Top(), P.x() - FResizeCursor->Left(),
+                                 P.y() - FResizeCursor->Top());
+        FResizeCursor->Repaint();
+    }
     TForm::WMMouseMove(Message);
 }
 
@@ -1013,11 +1048,42 @@ void TVelmMainWnd::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         FDblClick = false;
         return;
     }
-    // The rubber-band selection of an attached board comes with the tool forms; until then no board
-    // is ever attached, so a press selects nothing.
-    FInSelect = false;
+    if (Button != mbRight) {
+        FInSelect = ABO_Obj && ABO_Obj->EditLevel() == 0;
+        if (FInSelect) {   // the rubber band of the attached board
+            if (FResizeCursor)
+                std::exchange(FResizeCursor, nullptr)->Free();
+            FResizeCursor = new TVelmResizeCursor(this);
+            FResizeCursor->SetParent(this);
+            FResizeCursor->FABOObj = ABO_Obj;
+            FResizeCursor->FIsShadow = false;
+            FResizeCursor->SetColor(0);
+            FResizeCursor->is3D = false;
+            FResizeCursor->FShape = tsFrame;
+            FResizeCursor->SetAllowResize(true);
+            FResizeCursor->SetBounds(X, Y, 1, 1);
+            FResizeCursor->SetDown(true);
+            FResizeCursor->OldPoint = QPoint(X, Y);
+            FResizeCursor->BringToFront();
+            FResizeCursor->Repaint();
+        } else {
+            FResizeCursor = nullptr;
+        }
+    }
     TForm::MouseDown(Button, Shift, X, Y);
     FDblClick = false;
+}
+
+void TVelmMainWnd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TForm::MouseUp(Button, Shift, X, Y);
+    if (FResizeCursor) {
+        TVelmResizeCursor *R = std::exchange(FResizeCursor, nullptr);
+        if (ABO_Obj)
+            ABO_Obj->SelectItems(R->Left(), R->Top(), R->Width(), R->Height());
+        R->Free();
+    }
+    FInSelect = false;
 }
 
 void TVelmMainWnd::Paint()

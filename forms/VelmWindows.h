@@ -33,6 +33,10 @@ class TVelmTitleForm;
 class TVelmTouchButton;
 class TVelmTransparentPanel;
 class TTreeHolder;
+class TABO_Obj;
+class TFrmChartExport;
+class TFrmChartPrintPreview;
+class TVelmResizeCursor;
 class IVelmReader;
 class IVelmWriter;
 class QPainter;
@@ -217,6 +221,13 @@ class TVelmMainWnd : public TForm {
     virtual int GetChildrenRight();
     virtual int GetMinimizedCount() { return 0; }
 
+    // ---- chart hosts, made on first use with the application as owner; the print preview is freed
+    // with this window, the export window with the application
+    TFrmChartPrintPreview *PrevGraf() { return GetPrevGraf(); }
+    TFrmChartExport *ExpGraf() { return GetExpGraf(); }
+    TFrmChartPrintPreview *GetPrevGraf();
+    TFrmChartExport *GetExpGraf();
+
     // ---- idle
     virtual void CheckIdle();
     void KillInterface();
@@ -274,6 +285,8 @@ class TVelmMainWnd : public TForm {
     bool WMSetCursorInProgress = false;
     bool FDblClick = false;
     bool FInSelect = false;
+    TVelmResizeCursor *FResizeCursor = nullptr;   // the rubber band while selecting on the board
+    TABO_Obj *ABO_Obj = nullptr;                  // a board a derived window attaches; not owned
     TColor SysColor = 0, BckColor = 0;
     TGraphic *FSiglaVelmImgL = nullptr, *FSiglaVelmImgR = nullptr, *FSiglaVelmImgM = nullptr;   // not owned
 
@@ -331,6 +344,7 @@ protected:
     void Deactivate() override;
     void DblClick() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void WMSetCursor(TMessage &Message);
     void WMNCPaint(TMessage &Message);
@@ -343,6 +357,8 @@ protected:
     int FMinLeftChild = 0, FMinTopChild = 0, FMaxRightChild = 0, FMaxBottomChild = 0;
     QList<TForm *> FChilds;
     TForm *FCurrentChild = nullptr;
+    TFrmChartPrintPreview *FPrevGraf = nullptr;
+    TFrmChartExport *FExpGraf = nullptr;
 
 private:
     void TranslateOne(TComponent *C);

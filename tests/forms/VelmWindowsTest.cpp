@@ -31,6 +31,9 @@
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
+#include "toolforms/ChartExport.h"
+#include "toolforms/ChartPrintPrev.h"
+#include "toolforms/VelmGraphTools.h"
 #include "toolforms/VelmTreeHolder.h"
 
 #include <QApplication>
@@ -617,6 +620,85 @@ TEST_F(MainWnd, MenuTreeDocksAndKeepsItsState)
         EXPECT_FALSE(F.ValueExists("MenuTree", "Selected"));
     }
     OptObj = Saved;
+}
+
+TEST_F(MainWnd, RubberBandSelectsTheBoardsIconsInsideIt)
+{
+    Make();
+    TABO_Obj Board(W);
+    TVelmGraph *Icons[3];
+    const QRect Places[3] = {{100, 120, 50, 30}, {260, 240, 60, 40}, {400, 300, 40, 40}};
+    for (int i = 0; i < 3; ++i) {
+        Icons[i] = new TVelmGraph(nullptr);
+        Icons[i]->SetParent(W);
+        Icons[i]->SetBoundsRect(Places[i]);
+        Icons[i]->FABOObj = &Board;
+        Board.IconsColl.append(Icons[i]);
+    }
+    W->ABO_Obj = &Board;
+    ShowActive();
+    const QPoint C = W->ClientOrigin() - W->Widget()->pos();   // client to window coordinates
+    auto drag = [&](QPoint From, QPoint To, bool Shot = false) {
+        Mouse(QEvent::MouseButtonPress, From + C);
+        Mouse(QEvent::MouseMove, To + C);
+        if (W->FResizeCursor) {
+            EXPECT_EQ(W->FResizeCursor->BoundsRect(), QRect(From, To - QPoint(1, 1))) << "the band follows the mouse";
+            EXPECT_EQ(W->FResizeCursor->FShape, tsFrame);
+        }
+        if (Shot)
+            TTestHarness::Grab(W).save(vltest::outputDir("mainwnd") + QStringLiteral("/rubberband.png"));
+        Mouse(QEvent::MouseButtonRelease, To + C, Qt::NoButton);
+    };
+
+    drag({50, 100}, {300, 260});
+    EXPECT_EQ(W->FResizeCursor, nullptr) << "a locked board draws no band";
+    EXPECT_EQ(Board.SelectedCount(), 0);
+
+    Board.SetEditLevel(0);
+    drag({50, 100}, {330, 290}, true);
+    EXPECT_EQ(W->FResizeCursor, nullptr) << "the band goes with the release";
+    EXPECT_FALSE(W->FInSelect);
+    EXPECT_TRUE(Icons[0]->Selectat());
+    EXPECT_TRUE(Icons[1]->Selectat()) << "edges included";
+    EXPECT_FALSE(Icons[2]->Selectat());
+    EXPECT_EQ(Board.SelectedCount(), 2);
+    drag({90, 110}, {300, 200});
+    EXPECT_TRUE(Icons[0]->Selectat());
+    EXPECT_FALSE(Icons[1]->Selectat()) << "not wholly inside: unselected";
+    EXPECT_EQ(Board.SelectedCount(), 1);
+    Board.SelectItems(460, 360, -100, -100);   // measured from the other corner
+    EXPECT_TRUE(Icons[2]->Selectat());
+    EXPECT_EQ(Board.SelectedCount(), 1);
+    W->ABO_Obj = nullptr;
+}
+
+TEST_F(MainWnd, ChartHostsAreMadeOnceAndOwnedByTheApplication)
+{
+    Make();
+    TFrmChartPrintPreview *P = W->PrevGraf();
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(W->PrevGraf(), P);
+    EXPECT_EQ(P->Owner(), Application);
+    TFrmChartExport *E = W->ExpGraf();
+    EXPECT_EQ(W->ExpGraf(), E);
+    EXPECT_EQ(E->Owner(), Application);
+    EXPECT_EQ(P->PTitlu->Height(), 42);
+    EXPECT_EQ(E->BSave->Caption(), "Export");
+    for (auto [F, Name] : {std::pair<TCustomForm *, const char *>{P, "chartpreview.png"}, {E, "chartexport.png"}}) {
+        F->Show();
+        TTestHarness::Grab(F).save(vltest::outputDir("mainwnd") + u'/' + QLatin1String(Name));
+        F->Hide();
+    }
+    auto owned = [](TComponent *C) {
+        for (int i = 0; i < Application->ComponentCount(); ++i)
+            if (Application->Components(i) == C)
+                return true;
+        return false;
+    };
+    std::exchange(W, nullptr)->Free();
+    EXPECT_FALSE(owned(P)) << "the print preview goes with the window";
+    EXPECT_TRUE(owned(E)) << "the export window is left to the application";
+    E->Free();
 }
 
 TEST_F(MainWnd, MarkerFilesAndTheIdleDisconnect)
