@@ -328,7 +328,14 @@ void TCustomForm::CMShowingChanged(TMessage &)
         ApplyWindowFlags();
         PlaceOnFirstShow();
         switch (FWindowState) {
-        case wsMinimized: Widget()->showMinimized(); break;
+        case wsMinimized:
+            if (OwnFrame() && !WindowManagerPresent()) {   // the form's own icon
+                Widget()->show();
+                SetWindowState(wsMinimized);
+            } else {
+                Widget()->showMinimized();
+            }
+            break;
         case wsMaximized:
             if (OwnFrame()) {   // by the form's own rules for its maximised place, with or without a window manager
                 Widget()->show();
@@ -804,7 +811,7 @@ TIcon *TCustomForm::ShownIcon() const
 void TCustomForm::MinimizeToIcon(TWindowState From)
 {
     FIconRestore = BoundsRect();
-    FIconRestoreState = From;
+    FIconRestoreState = From == wsMaximized ? wsMaximized : wsNormal;
     FWindowState = wsMinimized;
     DisableAlign();
     for (QObject *o : Widget()->children())
