@@ -1012,9 +1012,11 @@ void TVelmMainWnd::WMMouseMove(TMessage &Message)
             NCRepaint();
         }
     if (FResizeCursor) {
-        const QPoint P(Message.XPos(), Message.YPos());
-        FResizeCursor->SetBounds(FResizeCursor->Left(), FResizeCursor->Top(), P.x() - FResizeCursor->Left(),
-                                 P.y() - FResizeCursor->Top());
+        // from the press to the mouse; a control has no negative size, so a band dragged up or left
+        // starts at the mouse instead
+        const QPoint P(Message.XPos(), Message.YPos()), O = FResizeCursor->OldPoint;
+        FResizeCursor->SetBoundsRect(::Rect(std::min(O.x(), P.x()), std::min(O.y(), P.y()), std::max(O.x(), P.x()),
+                                            std::max(O.y(), P.y())));
         FResizeCursor->Repaint();
     }
     TForm::WMMouseMove(Message);

@@ -642,7 +642,9 @@ TEST_F(MainWnd, RubberBandSelectsTheBoardsIconsInsideIt)
         Mouse(QEvent::MouseButtonPress, From + C);
         Mouse(QEvent::MouseMove, To + C);
         if (W->FResizeCursor) {
-            EXPECT_EQ(W->FResizeCursor->BoundsRect(), QRect(From, To - QPoint(1, 1))) << "the band follows the mouse";
+            EXPECT_EQ(W->FResizeCursor->BoundsRect(), ::Rect(std::min(From.x(), To.x()), std::min(From.y(), To.y()),
+                                                             std::max(From.x(), To.x()), std::max(From.y(), To.y())))
+                << "the band follows the mouse";
             EXPECT_EQ(W->FResizeCursor->FShape, tsFrame);
         }
         if (Shot)
@@ -666,6 +668,9 @@ TEST_F(MainWnd, RubberBandSelectsTheBoardsIconsInsideIt)
     EXPECT_TRUE(Icons[0]->Selectat());
     EXPECT_FALSE(Icons[1]->Selectat()) << "not wholly inside: unselected";
     EXPECT_EQ(Board.SelectedCount(), 1);
+    drag({330, 290}, {50, 100});   // dragged up and left
+    EXPECT_TRUE(Icons[1]->Selectat());
+    EXPECT_EQ(Board.SelectedCount(), 2);
     Board.SelectItems(460, 360, -100, -100);   // measured from the other corner
     EXPECT_TRUE(Icons[2]->Selectat());
     EXPECT_EQ(Board.SelectedCount(), 1);
