@@ -45,7 +45,8 @@ protected:
     bool FSelectat = false;
 };
 
-// The rubber band: a dotted frame that inverts what lies under it; it counts no changes.
+// The rubber band: a dotted frame that inverts what lies under it; it counts no changes. The mouse
+// passes through it to the window that drags it out, also when the band is dragged up or left.
 class TVelmResizeCursor : public TVelmGraph {
     VL_CLASS(TVelmResizeCursor)
     using TVelmGraph::TVelmGraph;
@@ -53,6 +54,7 @@ class TVelmResizeCursor : public TVelmGraph {
 
 protected:
     void Paint() override;
+    void CMHitTest(TMessage &Message) override { Message.Result = HTNOWHERE; }
 };
 
 class TABO_Obj : public TObject {
