@@ -7,6 +7,7 @@
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "controls/VelmImageSource1.h"
+#include "controls/VelmTabCtrl32.h"
 #include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmCtrl32Tools.h"
@@ -32,6 +33,10 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WinApi.h"
+#include "toolforms/ChartExport.h"
+#include "toolforms/ChartPrintPrev.h"
+#include "toolforms/VelmGraphTools.h"
+#include "toolforms/VelmTreeHolder.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -297,6 +302,8 @@ TVelmMainWnd::TVelmMainWnd(TComponent *AOwner) : TForm(AOwner)
     InstallMainWndShortcuts(this);
     ppi = 1.0;
     PpiScale = ppi;
+    for (int i = 1; i <= 50; ++i)
+        PixelSizes[i] = i;
     MsgTextMargin = ScaledPx(ppi, 16);
     MsgMinClientWidth = ScaledPx(ppi, 250);
     TDesignObj *Theme = ThemeOf(FKind);
@@ -409,7 +416,9 @@ void TVelmMainWnd::DoCreate()
     InitVariables();
     if (PSpeedBtns)
         FMinTopChild = PSpeedBtns->Top() + PSpeedBtns->Height();
-    if (PSpeedLeftBtns)
+    if (MenuTreeHolder && MenuTreeHolder->PMenuTree->Parent() == this)
+        FMinLeftChild = MenuTreeHolder->PMenuTree->Left() + MenuTreeHolder->PMenuTree->Width();
+    else if (PSpeedLeftBtns)
         FMinLeftChild = PSpeedLeftBtns->Width();
     if (FKind == mDate) {
         TestareMode = FileExistsInExeDir(QStringLiteral("Testare.dat"), false);
@@ -434,6 +443,8 @@ TVelmMainWnd::~TVelmMainWnd()
     FlushModifRows();
     MenuOrigItems.reset();
     try {
+        if (FPrevGraf)
+            std::exchange(FPrevGraf, nullptr)->Free();
         MainSlice.reset();
         delete std::exchange(FFirmaCB, nullptr);
         delete std::exchange(FLunaCB, nullptr);
@@ -447,6 +458,16 @@ TVelmMainWnd::~TVelmMainWnd()
     } catch (...) {
     }
     Botoane.reset();
+    if (MenuTreeHolder) {
+        try {
+            MenuTreeHolder->SaveTree(CurrentModule, FKind == mListe);
+        } catch (Exception &E) {
+            TraceMessage(QStringLiteral("The menu tree's state was not saved: "), E.Message);
+        }
+        MenuTreeHolder->OnMakeTree = nullptr;
+        MenuTreeHolder->PMenuTree->SetParent(MenuTreeHolder);
+        std::exchange(MenuTreeHolder, nullptr)->Free();
+    }
 }
 
 void TVelmMainWnd::Notification(TComponent *AComponent, TOperation Operation)
@@ -460,6 +481,32 @@ void TVelmMainWnd::Notification(TComponent *AComponent, TOperation Operation)
         NullAction = nullptr;
     if (AComponent == ExpiredPanel)
         ExpiredPanel = nullptr;
+    if (AComponent == MenuTreeHolder)
+        MenuTreeHolder = nullptr;
+    if (AComponent == FPrevGraf)
+        FPrevGraf = nullptr;
+    if (AComponent == FExpGraf)
+        FExpGraf = nullptr;
+    if (AComponent == FResizeCursor)
+        FResizeCursor = nullptr;
+}
+
+TFrmChartPrintPreview *TVelmMainWnd::GetPrevGraf()
+{
+    if (!FPrevGraf) {
+        FPrevGraf = New<TFrmChartPrintPreview>(Application);
+        FPrevGraf->FreeNotification(this);
+    }
+    return FPrevGraf;
+}
+
+TFrmChartExport *TVelmMainWnd::GetExpGraf()
+{
+    if (!FExpGraf) {
+        FExpGraf = New<TFrmChartExport>(Application);
+        FExpGraf->FreeNotification(this);
+    }
+    return FExpGraf;
 }
 
 void TVelmMainWnd::InitVariables()
@@ -798,8 +845,11 @@ void TVelmMainWnd::WMNCHitTest(TMessage &Message)
         else R = W.y() < ClientOffset().y() ? HTCAPTION : HTBORDER;
     }
     Message.Result = R;
-    if (WindowState() == wsMinimized)
+    if (WindowState() == wsMinimized) {
+        if (R != HTNOWHERE)   // a minimised window is its icon, moved by its whole face
+            Message.Result = HTCAPTION;
         return;
+    }
     const QRect T = GetItemBoundRect(ibrTitleBar);
     if (TranslationEditMode) {
         const int LW = FSiglaVelmImgL ? FSiglaVelmImgL->Width() : 0;
@@ -961,6 +1011,14 @@ void TVelmMainWnd::WMMouseMove(TMessage &Message)
             FWhatToNCPaint = uint16_t((FWhatToNCPaint | Bit) & ~ncpAll);
             NCRepaint();
         }
+    if (FResizeCursor) {
+        // from the press to the mouse; a control has no negative size, so a band dragged up or left
+        // starts at the mouse instead
+        const QPoint P(Message.XPos(), Message.YPos()), O = FResizeCursor->OldPoint;
+        FResizeCursor->SetBoundsRect(::Rect(std::min(O.x(), P.x()), std::min(O.y(), P.y()), std::max(O.x(), P.x()),
+                                            std::max(O.y(), P.y())));
+        FResizeCursor->Repaint();
+    }
     TForm::WMMouseMove(Message);
 }
 
@@ -992,11 +1050,42 @@ void TVelmMainWnd::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         FDblClick = false;
         return;
     }
-    // The rubber-band selection of an attached board comes with the tool forms; until then no board
-    // is ever attached, so a press selects nothing.
-    FInSelect = false;
+    if (Button != mbRight) {
+        FInSelect = ABO_Obj && ABO_Obj->EditLevel() == 0;
+        if (FInSelect) {   // the rubber band of the attached board
+            if (FResizeCursor)
+                std::exchange(FResizeCursor, nullptr)->Free();
+            FResizeCursor = new TVelmResizeCursor(this);
+            FResizeCursor->SetParent(this);
+            FResizeCursor->FABOObj = ABO_Obj;
+            FResizeCursor->FIsShadow = false;
+            FResizeCursor->SetColor(0);
+            FResizeCursor->is3D = false;
+            FResizeCursor->FShape = tsFrame;
+            FResizeCursor->SetAllowResize(true);
+            FResizeCursor->SetBounds(X, Y, 1, 1);
+            FResizeCursor->SetDown(true);
+            FResizeCursor->OldPoint = QPoint(X, Y);
+            FResizeCursor->BringToFront();
+            FResizeCursor->Repaint();
+        } else {
+            FResizeCursor = nullptr;
+        }
+    }
     TForm::MouseDown(Button, Shift, X, Y);
     FDblClick = false;
+}
+
+void TVelmMainWnd::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    TForm::MouseUp(Button, Shift, X, Y);
+    if (FResizeCursor) {
+        TVelmResizeCursor *R = std::exchange(FResizeCursor, nullptr);
+        if (ABO_Obj)
+            ABO_Obj->SelectItems(R->Left(), R->Top(), R->Width(), R->Height());
+        R->Free();
+    }
+    FInSelect = false;
 }
 
 void TVelmMainWnd::Paint()
@@ -1092,6 +1181,12 @@ int TVelmMainWnd::GetChildrenBott()
 int TVelmMainWnd::GetChildrenLeft()
 {
     FMinLeftChild = 0;
+    if (MenuTreeHolder && MenuTreeHolder->PMenuTree->Parent() == this) {
+        TPanel *P = MenuTreeHolder->PMenuTree;
+        FMinTopChild = P->Top();
+        FMinLeftChild = P->Left() + P->Width() + 4;
+        return FMinLeftChild;
+    }
     if (PSpeedBtns)
         FMinTopChild = PSpeedBtns->Top() + PSpeedBtns->Height() + 1;
     if (PSpeedLeftBtns)
@@ -1352,8 +1447,28 @@ void TVelmMainWnd::ApplyDesign()
     }
     if (Application)
         Application->SetHintColor(0xD0CDB3);
-    // The menu tab control's face comes with the tab controls; a window without one (the installer's)
-    // has nothing more to colour there.
+    if (FMenuTabCtrl) {
+        FMenuTabCtrl->CreateFace();
+        FMenuTabCtrl->SetHeight(80);
+        TFont *Title = FMenuTabCtrl->TitleFont();
+        Title->SetColor(Theme->TabFontColor);
+        FMenuTabCtrl->Font()->SetName(Theme->TabFontNAME);
+        FMenuTabCtrl->Font()->SetSize(Theme->TabFontSIZE);
+        Title->SetSize(Theme->TabFontSIZE);
+        FMenuTabCtrl->Font()->SetColor(Theme->MainMenuFontColor);
+        Title->SetColor(Theme->TabFontColor);
+        Title->SetStyle(Theme->TabFontBOLD != 0 ? TFontStyles{fsBold} : TFontStyles{});
+        const TFontStyles Bars = Theme->MainMenuFontBold != 0 ? TFontStyles{fsBold} : TFontStyles{};
+        for (int i = 0; i < FMenuTabCtrl->PageCount(); ++i) {
+            TTabSheet *Page = FMenuTabCtrl->Pages(i);
+            if (!Page->TabVisible())
+                continue;
+            for (int k = 0; k < Page->ControlCount(); ++k)
+                if (auto *Bar = dynamic_cast<TVelmActionMainMenuBar *>(Page->Controls(k)))
+                    MakeNice(Bar, Bars);
+        }
+        FMenuTabCtrl->Invalidate();
+    }
     if (FBMenu && !MenuTreeHolder) {
         if (ImageSource)
             if (TPicture *P = ImageSource->GrafSource()->PictureOf(QStringLiteral("Image2")); P && P->Graphic()) {
@@ -1483,12 +1598,36 @@ void TVelmMainWnd::BMenuClick(TObject *)
     if (!FBMenu)
         return;
     const bool Down = FBMenu->Down();
-    // The docked menu tree (TTreeHolder) comes with the tool forms: until then the button only shows or
-    // hides the menu tab control and keeps the user's choice.
-    if (FMenuTabCtrl)
-        FMenuTabCtrl->SetVisible(!Down);
+    const bool Liste = FKind == mListe;
+    if (Down) {
+        if (FMenuTabCtrl)
+            FMenuTabCtrl->SetVisible(false);
+        if (MenuTreeHolder)
+            std::exchange(MenuTreeHolder, nullptr)->Free();
+        MenuTreeHolder = New<TTreeHolder>(this);
+        MenuTreeHolder->OnMakeTree = [this](TObject *S) { MakeMenuTree(S); };
+        MenuTreeHolder->HookTreeHolder(this);
+        InitMenuTree();
+        MenuTreeHolder->LoadTree(CurrentModule, Liste);
+        const int w = PSpeedLeftBtns ? PSpeedLeftBtns->Width() : 0, l = PSpeedLeftBtns ? PSpeedLeftBtns->Left() : 0;
+        MenuTreeHolder->PMenuTree->SetLeft(w);
+        if (PSpeedLeftBtns)
+            PSpeedLeftBtns->SetLeft(-1);
+        if (FSplit)
+            FSplit->SetLeft(w + l + 2);
+    } else if (MenuTreeHolder) {
+        TTreeHolder *H = MenuTreeHolder;
+        H->SaveTree(CurrentModule, Liste);
+        for (TControl *C : std::initializer_list<TControl *>{H->PMenuTree, H->Split, H->PTop, H->PTopX})
+            C->SetParent(H);
+        std::exchange(MenuTreeHolder, nullptr)->Free();
+        if (FMenuTabCtrl)
+            FMenuTabCtrl->SetVisible(true);
+        if (TDesignObj *Theme = ThemeOf(FKind); Theme && PQuickBtns)
+            RecolorButtonPanel(PQuickBtns, Theme->BaraColor, Theme->ButoaneBaraColor, -1, -1, -1);
+    }
     FMinTopChild = GetChildrenTop();
-    const int Bit = FKind == mListe ? 16 : 32;
+    const int Bit = Liste ? 16 : 32;
     if (!OptObj)
         return;
     if (Down)
@@ -1499,7 +1638,20 @@ void TVelmMainWnd::BMenuClick(TObject *)
 
 void TVelmMainWnd::InitMenuTree()
 {
-    // colours of the docked menu tree: comes with the tool forms' TTreeHolder
+    TDesignObj *Theme = ThemeOf(FKind);
+    if (!MenuTreeHolder || !Theme)
+        return;
+    if (PQuickBtns)
+        RecolorButtonPanel(PQuickBtns, Theme->StartTabInactivColor, Theme->StartTabInactivColor, Theme->FirmaLunaFontColor, -1, -1);
+    TTreeHolder *H = MenuTreeHolder;
+    H->SetColor(DarkenColor(Theme->StartBkColor, 10));
+    H->Split->SetColor(LightenColor(Theme->StartBkColor, 20));
+    H->PTop->SetColor(H->Split->Color());
+    H->PTopX->SetColor(H->Color());
+    H->PMenuTree->SetColor(H->Color());
+    H->MenuTree->Font()->SetName(Theme->MainMenuFontName);
+    H->MenuTree->Font()->SetSize(Theme->MainMenuFontSIZE);
+    H->MenuTree->Font()->SetStyle(Theme->MainMenuFontBold == 1 ? TFontStyles{fsBold} : TFontStyles{});
 }
 
 void TVelmMainWnd::EnableSpeedBtns(TPanel *Panel, bool Valid, bool Tip)
@@ -1595,7 +1747,10 @@ void TVelmMainWnd::TranslateOne(TComponent *C)
     }
 }
 
-QString TVelmMainWnd::MenuPageCaption(int i) const { return QStringLiteral("Page ") + QString::number(i); }
+QString TVelmMainWnd::MenuPageCaption(int i) const
+{
+    return FMenuTabCtrl && i >= 0 && i < FMenuTabCtrl->PageCount() ? FMenuTabCtrl->Pages(i)->Caption() : QString();
+}
 
 void TVelmMainWnd::MakeMenuTree(TObject *Sender)
 {

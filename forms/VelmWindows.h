@@ -26,11 +26,17 @@ class TStringList;
 class TVelmActionMainMenuBar;
 class TVelmActiveEdit;
 class TVelmButtonList;
+class TVelmMenuTabCtrl32;
 class TVelmMainWnd;
 class TVelmNiceSpeedButton;
 class TVelmTitleForm;
 class TVelmTouchButton;
 class TVelmTransparentPanel;
+class TTreeHolder;
+class TABO_Obj;
+class TFrmChartExport;
+class TFrmChartPrintPreview;
+class TVelmResizeCursor;
 class IVelmReader;
 class IVelmWriter;
 class QPainter;
@@ -215,6 +221,13 @@ class TVelmMainWnd : public TForm {
     virtual int GetChildrenRight();
     virtual int GetMinimizedCount() { return 0; }
 
+    // ---- chart hosts, made on first use with the application as owner; the print preview is freed
+    // with this window, the export window with the application
+    TFrmChartPrintPreview *PrevGraf() { return GetPrevGraf(); }
+    TFrmChartExport *ExpGraf() { return GetExpGraf(); }
+    TFrmChartPrintPreview *GetPrevGraf();
+    TFrmChartExport *GetExpGraf();
+
     // ---- idle
     virtual void CheckIdle();
     void KillInterface();
@@ -272,6 +285,8 @@ class TVelmMainWnd : public TForm {
     bool WMSetCursorInProgress = false;
     bool FDblClick = false;
     bool FInSelect = false;
+    TVelmResizeCursor *FResizeCursor = nullptr;   // the rubber band while selecting on the board
+    TABO_Obj *ABO_Obj = nullptr;                  // a board a derived window attaches; not owned
     TColor SysColor = 0, BckColor = 0;
     TGraphic *FSiglaVelmImgL = nullptr, *FSiglaVelmImgR = nullptr, *FSiglaVelmImgM = nullptr;   // not owned
 
@@ -292,11 +307,11 @@ class TVelmMainWnd : public TForm {
     bool UseActionCenter = false;
     bool PrimaData = true;
     std::unique_ptr<TVelmButtonList> Botoane;
+    TTreeHolder *MenuTreeHolder = nullptr;   // the docked menu tree, while the menu button is down
     // Assigned by a derived window after InitVariables; read and tested for nil here.
-    TComponent *MenuTreeHolder = nullptr;   // the docked menu tree comes with the tool forms
     bool FMenuTabCtrlEnabled = false, PQuickBtnsEnabled = false, PSpeedBtnsEnabled = false,
          SearchActionEnabled = false, PInfoEnabled = false, PStatusBarEnabled = false;
-    TWinControl *FMenuTabCtrl = nullptr;
+    TVelmMenuTabCtrl32 *FMenuTabCtrl = nullptr;
     TVelmActiveEdit *SearchAction = nullptr;
     TVelmTouchButton *BSearchAction = nullptr;
     TLabel *LabelUsers = nullptr, *LabelClaim = nullptr, *LabelDepasire = nullptr;
@@ -329,6 +344,7 @@ protected:
     void Deactivate() override;
     void DblClick() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Notification(TComponent *AComponent, TOperation Operation) override;
     void WMSetCursor(TMessage &Message);
     void WMNCPaint(TMessage &Message);
@@ -341,11 +357,12 @@ protected:
     int FMinLeftChild = 0, FMinTopChild = 0, FMaxRightChild = 0, FMaxBottomChild = 0;
     QList<TForm *> FChilds;
     TForm *FCurrentChild = nullptr;
+    TFrmChartPrintPreview *FPrevGraf = nullptr;
+    TFrmChartExport *FExpGraf = nullptr;
 
 private:
     void TranslateOne(TComponent *C);
-    // The caption of menu page i: the menu tab control's pages come with the tab controls, until then
-    // "Page " and the number.
+    // The caption of the menu tab control's page i; empty without such a page.
     QString MenuPageCaption(int i) const;
     // One element of the hit test: cold, and hot with its code when P is in its screen rectangle.
     bool TestElement(bool &Hot, TItemBoundRect Ibr, LRESULT Code, uint16_t Bit, const QPoint &P, LRESULT &Result);

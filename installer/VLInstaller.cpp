@@ -158,6 +158,11 @@ int MainBlock()
     Application->CreateForm(Ml);
     TranslateTextHolder(Ml);
     Application->SetTitle(QStringLiteral("VLInstaller"));
+    try {
+        Application->Icon()->LoadFromFile(QStringLiteral(":/resources/images/VLInstaller.ico"));
+    } catch (EInvalidGraphic &) {
+        // no reader for icons here: the windows go without one
+    }
     if (!ReadDBParams()) {
         VelmMessageDlg(QStringLiteral("Nu ai setat in sectiunea [POSTGRESQL] valoare pentru SERVER_ADDR !"),
                        Ml->mlEroare->Text(), mtError, {mbCancel}, mbCancel, 0);

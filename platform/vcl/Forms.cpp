@@ -17,6 +17,8 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QEventLoop>
 #include <QInputEvent>
 #include <QMessageBox>
@@ -27,6 +29,12 @@
 #include <QToolTip>
 #include <QWidget>
 #include <QWindow>
+
+#if defined(VL_HAVE_XCB)
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#include <cstdlib>
+#endif
 
 TApplication *Application = nullptr;
 TScreen *Screen = nullptr;
@@ -42,6 +50,7 @@ TCustomForm::TCustomForm(TComponent *AOwner) : TWinControl(AOwner)
     Perform(CM_COLORCHANGED);
     Perform(CM_FONTCHANGED);
     SetBounds(0, 0, 320, 240);
+    FIcon = std::make_unique<TIcon>();
     if (Screen)
         Screen->FForms.append(this);
 }
@@ -319,7 +328,14 @@ void TCustomForm::CMShowingChanged(TMessage &)
         ApplyWindowFlags();
         PlaceOnFirstShow();
         switch (FWindowState) {
-        case wsMinimized: Widget()->showMinimized(); break;
+        case wsMinimized:
+            if (OwnFrame() && !WindowManagerPresent()) {   // the form's own icon
+                Widget()->show();
+                SetWindowState(wsMinimized);
+            } else {
+                Widget()->showMinimized();
+            }
+            break;
         case wsMaximized:
             if (OwnFrame()) {   // by the form's own rules for its maximised place, with or without a window manager
                 Widget()->show();
@@ -560,6 +576,10 @@ void TCustomForm::WMNCHitTest(TMessage &Message)
         Message.Result = HTNOWHERE;
         return;
     }
+    if (FIconRestore.isValid()) {   // an icon moves by its whole face
+        Message.Result = HTCAPTION;
+        return;
+    }
     const QRect client = FClient.isNull() ? window : FClient;
     const bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
     if (sizeable && FWindowState != wsMaximized) {
@@ -613,7 +633,9 @@ void TCustomForm::WMNCLButtonDown(TMessage &Message)
 
 void TCustomForm::WMNCLButtonDblClk(TMessage &Message)
 {
-    if (LRESULT(Message.WParam) == HTCAPTION && FBorderIcons.Contains(biMaximize))
+    if (LRESULT(Message.WParam) == HTCAPTION && FIconRestore.isValid())
+        SetWindowState(wsNormal);
+    else if (LRESULT(Message.WParam) == HTCAPTION && FBorderIcons.Contains(biMaximize))
         SetWindowState(FWindowState == wsMaximized ? wsNormal : wsMaximized);
 }
 
@@ -695,10 +717,26 @@ void TCustomForm::SetBorderIcons(TBorderIcons Value)
 
 void TCustomForm::SetWindowState(TWindowState Value)
 {
+    const TWindowState From = FWindowState;
     FWindowState = Value;
     FDragHit = 0;   // a change of state ends a move or size by our own drag
     if (!Widget()->isVisible())
         return;
+    if (FIconRestore.isValid()) {   // minimised by our own rules
+        if (Value == wsMinimized)
+            return;
+        // back as it was (restoring a window minimised from maximised maximises it, as the window system
+        // does); maximising a window minimised from its normal place goes on below from that place
+        FWindowState = FIconRestoreState;
+        RestoreFromIcon();
+        if (Value == wsNormal || FWindowState == wsMaximized)
+            return;
+        FWindowState = Value;
+    }
+    if (OwnFrame() && Value == wsMinimized && !WindowManagerPresent()) {
+        MinimizeToIcon(From);
+        return;
+    }
     if (OwnFrame() && FRestoreBounds.isValid() && Value == wsNormal) {
         SetBoundsRect(FRestoreBounds);
         FRestoreBounds = QRect();
@@ -714,10 +752,93 @@ void TCustomForm::SetWindowState(TWindowState Value)
         return;
     }
     switch (Value) {
-    case wsMinimized: Widget()->showMinimized(); break;
+    case wsMinimized:
+        if (TIcon *i = ShownIcon())
+            Widget()->setWindowIcon(QIcon(QPixmap::fromImage(i->ToImage())));
+        Widget()->showMinimized();
+        break;
     case wsMaximized: Widget()->showMaximized(); break;
     default: Widget()->showNormal(); break;
     }
+}
+
+bool WindowManagerPresent()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+#if defined(VL_HAVE_XCB) && QT_CONFIG(xcb)
+    if (platform == QLatin1String("xcb")) {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+        if (!c)
+            return true;
+        // a window manager names its check window on the root window and on that window itself; a name
+        // left behind by one that has gone points nowhere
+        static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t *a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(a);
+        if (atom == XCB_ATOM_NONE)
+            return false;
+        auto checkWindow = [&](xcb_window_t w) {
+            xcb_get_property_reply_t *r =
+                xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            xcb_window_t v = 0;
+            if (r && r->type == XCB_ATOM_WINDOW && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+                v = *static_cast<const xcb_window_t *>(xcb_get_property_value(r));
+            std::free(r);
+            return v;
+        };
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const xcb_window_t w = checkWindow(root);
+        return w && checkWindow(w) == w;
+    }
+#endif
+    return true;
+}
+
+TIcon *TCustomForm::ShownIcon() const
+{
+    if (!FIcon->Empty())
+        return FIcon.get();
+    return Application && !Application->Icon()->Empty() ? Application->Icon() : nullptr;
+}
+
+// Without a window manager nothing shows a minimised window's button or icon: the window becomes its
+// own icon, in the bottom-left corner of the work area, its controls hidden and its layout left as it
+// was, until it is restored or maximised.
+void TCustomForm::MinimizeToIcon(TWindowState From)
+{
+    FIconRestore = BoundsRect();
+    FIconRestoreState = From == wsMaximized ? wsMaximized : wsNormal;
+    FWindowState = wsMinimized;
+    DisableAlign();
+    for (QObject *o : Widget()->children())
+        if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow() && w->isVisible()) {
+            FIconHidden.append(w);
+            w->hide();
+        }
+    const TIcon *i = ShownIcon();
+    const QSize size = i ? QSize(i->Width(), i->Height()) : QSize(32, 32);
+    const QScreen *scr = Widget()->screen() ? Widget()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
+    Widget()->setMinimumSize(size);
+    Widget()->setMaximumSize(size);
+    SetBounds(area.left(), area.bottom() + 1 - size.height(), size.width(), size.height());
+    Widget()->update();
+}
+
+void TCustomForm::RestoreFromIcon()
+{
+    const QRect Bounds = std::exchange(FIconRestore, QRect());
+    ApplyWindowFlags();   // the size limits again
+    SetBoundsRect(Bounds);
+    for (const QPointer<QWidget> &w : std::as_const(FIconHidden))
+        if (w)
+            w->show();
+    FIconHidden.clear();
+    EnableAlign();   // the client area is the one the layout was made for
 }
 
 void TCustomForm::SetAlphaBlend(bool Value)
@@ -784,6 +905,13 @@ void TCustomForm::Dispatch(TMessage &Message)
 void TCustomForm::WMPaint(TMessage &)
 {
     QPainter p(Widget());
+    if (FIconRestore.isValid()) {   // minimised by our own rules: the window shows its icon
+        if (TIcon *i = ShownIcon()) {
+            TCanvas c(&p);
+            c.Draw(0, 0, i);
+        }
+        return;
+    }
     if (!FClient.isNull()) {
         // the frame first, on the whole window; then the client area in its own coordinates
         p.save();
@@ -968,6 +1096,7 @@ private:
 TApplication::TApplication(TComponent *AOwner) : TComponent(AOwner)
 {
     Application = this;
+    FIcon = std::make_unique<TIcon>();
     FFilter = new TApplicationFilter;
     qApp->installEventFilter(FFilter);
     if (!dynamic_cast<THintPauseStyle *>(QApplication::style()))

@@ -2,6 +2,8 @@
 // Forms, data modules, the application and the screen.
 #include "platform/vcl/Controls.h"
 
+#include <QPointer>
+
 class QEventLoop;
 class QDialog;
 class QMenu;
@@ -85,6 +87,8 @@ class TCustomForm : public TWinControl {
     void SetOldCreateOrder(bool Value) { FOldCreateOrder = Value; }
     TPopupMode PopupMode() const { return FPopupMode; }
     void SetPopupMode(TPopupMode Value) { FPopupMode = Value; }
+    // The window's icon: what it shows while minimised; empty: the application's.
+    TIcon *Icon() const { return FIcon.get(); }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -143,6 +147,15 @@ private:
     QPoint FDragStart;
     QRect FDragGeometry;
     QRect FRestoreBounds;     // before our own maximising
+    // Minimised by its own rules (no window manager): the bounds and state it had, and the child windows
+    // it hid while it shows only its icon.
+    QRect FIconRestore;
+    TWindowState FIconRestoreState = wsNormal;
+    QList<QPointer<QWidget>> FIconHidden;
+    void MinimizeToIcon(TWindowState From);
+    void RestoreFromIcon();
+    TIcon *ShownIcon() const;
+    std::unique_ptr<TIcon> FIcon;
     void PlaceOnFirstShow();
     void CloseModal();
     TModalResult FModalResult = mrNone;
@@ -190,6 +203,10 @@ T *CreateNew(TComponent *AOwner)
     return f;
 }
 
+// Whether a window manager runs that minimises windows; without one (a bare X server, the offscreen
+// platform) a form that draws its own frame minimises itself to its icon.
+bool WindowManagerPresent();
+
 // A container of non-visual components described by a resource (text modules, datasets).
 class TDataModule : public TComponent {
     VL_CLASS(TDataModule)
@@ -228,6 +245,8 @@ class TApplication : public TComponent {
 
     QString Title() const { return FTitle; }
     void SetTitle(const QString &Value) { FTitle = Value; }
+    // The program's icon, which a form without its own shows.
+    TIcon *Icon() const { return FIcon.get(); }
     QString ExeName() const;
     void Initialize() {}
     // Creates a form owned by the application; the first one becomes the main form. The reference is
@@ -273,6 +292,7 @@ private:
     friend class TCustomForm;
     friend class TTestHarness;   // starts each test with a running application
     QString FTitle;
+    std::unique_ptr<TIcon> FIcon;
     TCustomForm *FMainForm = nullptr;
     bool FTerminated = false;
     int FHintPause = 500;

@@ -8,6 +8,7 @@
 #include "controls/VelmButtons.h"
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
+#include "controls/VelmTabCtrl32.h"
 #include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
@@ -21,6 +22,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ActnMan.h"
 #include "platform/vcl/ComCtrls.h"
@@ -29,6 +31,10 @@
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
+#include "toolforms/ChartExport.h"
+#include "toolforms/ChartPrintPrev.h"
+#include "toolforms/VelmGraphTools.h"
+#include "toolforms/VelmTreeHolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -133,7 +139,10 @@ protected:
 
 TEST_F(MainWnd, FrameFromTheResourceAndLayoutOfTheElements)
 {
+    PixelSizes[1] = PixelSizes[50] = 0;
     Make();
+    EXPECT_EQ(PixelSizes[1], 1) << "the number table is filled";
+    EXPECT_EQ(PixelSizes[50], 50);
     // whatever the resource says, a 1-pixel margin and a 41-pixel bar
     EXPECT_EQ(W->MarginWidth(), 1);
     EXPECT_EQ(W->TitleBarHeight(), 41);
@@ -309,6 +318,61 @@ TEST_F(MainWnd, MovesAndSizesByItsOwnFrame)
     EXPECT_EQ(W->Top(), 0);
 }
 
+TEST_F(MainWnd, MinimisesToItsIconWithoutAWindowManager)
+{
+    ASSERT_FALSE(WindowManagerPresent()) << "the offscreen platform has none";
+    Make();
+    QImage Ico(32, 32, QImage::Format_ARGB32);
+    Ico.fill(Qt::red);
+    const QString IcoFile = Dir.filePath(QStringLiteral("main.ico"));
+    ASSERT_TRUE(Ico.save(IcoFile, "ICO"));
+    W->Icon()->LoadFromFile(IcoFile);
+    auto *Anchored = new TButton(W);   // a layout the icon's size must not disturb
+    Anchored->SetParent(W);
+    Anchored->SetBounds(900, 500, 60, 20);
+    Anchored->SetAnchors({akRight, akBottom});
+    ShowActive();
+    const QRect Work(Screen->WorkAreaLeft(), Screen->WorkAreaTop(), Screen->WorkAreaWidth(), Screen->WorkAreaHeight());
+    auto dblClick = [&](QPoint At) {
+        QWidget *w = W->Widget();
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(At), QPointF(w->mapToGlobal(At)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+
+    Click({900, 20}, {900, 20});   // the minimise element
+    EXPECT_EQ(W->WindowState(), wsMinimized);
+    EXPECT_EQ(W->BoundsRect(), QRect(Work.left(), Work.bottom() - 31, 32, 32)) << "the icon, bottom left";
+    EXPECT_FALSE(W->SpeedPanel->Widget()->isVisible());
+    EXPECT_TRUE(W->SpeedPanel->Visible()) << "hidden by the window, not by the program";
+    const QImage Shot = TTestHarness::Grab(W);
+    Shot.save(vltest::outputDir("mainwnd") + QStringLiteral("/minimised.png"));
+    EXPECT_EQ(Shot.size(), QSize(32, 32));
+    EXPECT_EQ(Shot.pixelColor(16, 16), QColor(Qt::red)) << "the icon painted at (0, 0)";
+    EXPECT_EQ(Hit(16, 16), HTCAPTION) << "an icon moves by its whole face";
+
+    // a double click on the icon brings the window back maximised, as on the caption
+    dblClick({16, 16});
+    EXPECT_EQ(W->WindowState(), wsMaximized);
+    EXPECT_EQ(W->BoundsRect(), QRect(0, 0, Work.width(), Work.height()));
+    EXPECT_TRUE(W->SpeedPanel->Widget()->isVisible());
+    dblClick({150, 20});
+    EXPECT_EQ(W->WindowState(), wsNormal);
+    EXPECT_EQ(W->BoundsRect(), QRect(100, 80, 1000, 640));
+    EXPECT_EQ(Anchored->BoundsRect(), QRect(900, 500, 60, 20)) << "the layout as it was";
+
+    // minimised from maximised, restoring maximises; the normal place is kept for later
+    Click({940, 20}, {940, 20});
+    ASSERT_EQ(W->WindowState(), wsMaximized);
+    W->Perform(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(W->Width(), 32);
+    W->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(W->WindowState(), wsMaximized);
+    EXPECT_EQ(W->BoundsRect(), QRect(0, 0, Work.width(), Work.height()));
+    W->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(W->BoundsRect(), QRect(100, 80, 1000, 640));
+}
+
 TEST_F(MainWnd, ShortcutsAsTheTable)
 {
     Make();
@@ -451,7 +515,7 @@ TEST_F(MainWnd, MenuButtonKeepsTheChoiceAndNeedsNoOptions)
     B->SetGroupIndex(1);
     B->SetAllowAllUp(true);
     W->FBMenu = B;
-    auto *Tabs = new TPanel(W);
+    auto *Tabs = new TVelmMenuTabCtrl32(W);
     Tabs->SetParent(W);
     W->FMenuTabCtrl = Tabs;
     TOptObj *Saved = OptObj;
@@ -471,6 +535,175 @@ TEST_F(MainWnd, MenuButtonKeepsTheChoiceAndNeedsNoOptions)
     W->BMenuClick(B);
     EXPECT_EQ(Opt.SpeedOn, 32) << "a bit that is not set is not taken away";
     OptObj = Saved;
+}
+
+TEST_F(MainWnd, MenuTreeDocksAndKeepsItsState)
+{
+    Make();
+    auto *Tabs = new TVelmMenuTabCtrl32(W);
+    Tabs->SetParent(W);
+    auto *Page = new TVelmTabSheet(W);
+    Page->SetPageControl(Tabs);
+    Page->SetCaption("Operatii");
+    W->FMenuTabCtrl = Tabs;
+    auto *AM = new TActionManager(W);
+    auto *Save = new TAction(W);
+    Save->SetCaption("&Salvare");
+    Save->SetActionList(AM);
+    TActionClientItem *File = static_cast<TActionBarItem *>(AM->ActionBars()->Add())->Items()->AddItem();
+    File->SetCaption("&Fisier");
+    File->Items()->AddItem()->SetAction(Save);
+    W->MainActionManager = AM;
+    auto *B = new TVelmNiceSpeedButton(W);
+    B->SetParent(W);
+    B->SetGroupIndex(1);
+    B->SetAllowAllUp(true);
+    W->FBMenu = B;
+    TOptObj Opt;
+    TOptObj *Saved = OptObj;
+    OptObj = &Opt;
+    const QString Ini = Dir.filePath(TTreeHolder::TreeFileName(CurrentModule, false));
+    EXPECT_EQ(QFileInfo(Ini).fileName(), QStringLiteral("VLEMenuDate_%1.ini").arg(CurrentModule));
+    auto press = [&](bool Down) {
+        B->SetDown(Down);
+        W->BMenuClick(B);
+    };
+    auto node = [&](const QString &Text) {
+        TTreeNodes *N = W->MenuTreeHolder->MenuTree->Items();
+        for (int i = 0; i < N->Count(); ++i)
+            if (N->Item(i)->Text() == Text)
+                return N->Item(i);
+        return static_cast<TTreeNode *>(nullptr);
+    };
+
+    press(true);
+    ASSERT_NE(W->MenuTreeHolder, nullptr);
+    TPanel *P = W->MenuTreeHolder->PMenuTree;
+    EXPECT_EQ(P->Parent(), W) << "docked in the window";
+    EXPECT_EQ(W->MenuTreeHolder->MenuTree->Items()->Count(), 3);
+    EXPECT_FALSE(Tabs->Visible());
+    EXPECT_EQ(P->Width(), 300) << "no state saved yet";
+    EXPECT_EQ(W->ChildrenRect().left(), P->Left() + 300 + 4) << "children open right of the tree";
+    EXPECT_EQ(Opt.SpeedOn, 32);
+    ShowActive();
+    W->Repaint();
+    TTestHarness::Grab(W).save(vltest::outputDir("mainwnd") + QStringLiteral("/menutree.png"));
+
+    node("OPERATII")->SetExpanded(true);
+    node("Fisier")->SetExpanded(true);
+    W->MenuTreeHolder->MenuTree->SetSelected(node("Salvare"));
+    P->SetWidth(250);
+    press(false);
+    EXPECT_EQ(W->MenuTreeHolder, nullptr);
+    EXPECT_TRUE(Tabs->Visible());
+    EXPECT_EQ(Opt.SpeedOn, 0);
+    {
+        TMemIniFile F(Ini);
+        EXPECT_EQ(F.ReadString("MenuTree", "Selected", ""), "Salvare");
+        EXPECT_EQ(F.ReadInteger("MenuTree", "Width", 0), 250);
+        EXPECT_EQ(F.ReadString("VisibleNodes", "OPERATII", ""), "1");
+        EXPECT_EQ(F.ReadString("VisibleNodes", "Fisier", ""), "1");
+    }
+
+    press(true);   // as it was left
+    ASSERT_NE(W->MenuTreeHolder, nullptr);
+    EXPECT_EQ(W->MenuTreeHolder->PMenuTree->Width(), 250);
+    EXPECT_EQ(W->MenuTreeHolder->MenuTree->Selected(), node("Salvare"));
+    EXPECT_TRUE(node("Fisier")->Expanded());
+    node("Fisier")->SetExpanded(false);
+    W->MenuTreeHolder->MenuTree->SetSelected(nullptr);
+    std::exchange(W, nullptr)->Free();   // the window saves the state of a docked tree
+    {
+        TMemIniFile F(Ini);
+        EXPECT_FALSE(F.ValueExists("VisibleNodes", "Fisier")) << "a collapsed group writes no line";
+        EXPECT_EQ(F.ReadString("VisibleNodes", "OPERATII", ""), "1");
+        EXPECT_FALSE(F.ValueExists("MenuTree", "Selected"));
+    }
+    OptObj = Saved;
+}
+
+TEST_F(MainWnd, RubberBandSelectsTheBoardsIconsInsideIt)
+{
+    Make();
+    TABO_Obj Board(W);
+    TVelmGraph *Icons[3];
+    const QRect Places[3] = {{100, 120, 50, 30}, {260, 240, 60, 40}, {400, 300, 40, 40}};
+    for (int i = 0; i < 3; ++i) {
+        Icons[i] = new TVelmGraph(nullptr);
+        Icons[i]->SetParent(W);
+        Icons[i]->SetBoundsRect(Places[i]);
+        Icons[i]->FABOObj = &Board;
+        Board.IconsColl.append(Icons[i]);
+    }
+    W->ABO_Obj = &Board;
+    ShowActive();
+    const QPoint C = W->ClientOrigin() - W->Widget()->pos();   // client to window coordinates
+    auto drag = [&](QPoint From, QPoint To, bool Shot = false) {
+        Mouse(QEvent::MouseButtonPress, From + C);
+        Mouse(QEvent::MouseMove, To + C);
+        if (W->FResizeCursor) {
+            EXPECT_EQ(W->FResizeCursor->BoundsRect(), ::Rect(std::min(From.x(), To.x()), std::min(From.y(), To.y()),
+                                                             std::max(From.x(), To.x()), std::max(From.y(), To.y())))
+                << "the band follows the mouse";
+            EXPECT_EQ(W->FResizeCursor->FShape, tsFrame);
+        }
+        if (Shot)
+            TTestHarness::Grab(W).save(vltest::outputDir("mainwnd") + QStringLiteral("/rubberband.png"));
+        Mouse(QEvent::MouseButtonRelease, To + C, Qt::NoButton);
+    };
+
+    drag({50, 100}, {300, 260});
+    EXPECT_EQ(W->FResizeCursor, nullptr) << "a locked board draws no band";
+    EXPECT_EQ(Board.SelectedCount(), 0);
+
+    Board.SetEditLevel(0);
+    drag({50, 100}, {330, 290}, true);
+    EXPECT_EQ(W->FResizeCursor, nullptr) << "the band goes with the release";
+    EXPECT_FALSE(W->FInSelect);
+    EXPECT_TRUE(Icons[0]->Selectat());
+    EXPECT_TRUE(Icons[1]->Selectat()) << "edges included";
+    EXPECT_FALSE(Icons[2]->Selectat());
+    EXPECT_EQ(Board.SelectedCount(), 2);
+    drag({90, 110}, {300, 200});
+    EXPECT_TRUE(Icons[0]->Selectat());
+    EXPECT_FALSE(Icons[1]->Selectat()) << "not wholly inside: unselected";
+    EXPECT_EQ(Board.SelectedCount(), 1);
+    drag({330, 290}, {50, 100});   // dragged up and left
+    EXPECT_TRUE(Icons[1]->Selectat());
+    EXPECT_EQ(Board.SelectedCount(), 2);
+    Board.SelectItems(460, 360, -100, -100);   // measured from the other corner
+    EXPECT_TRUE(Icons[2]->Selectat());
+    EXPECT_EQ(Board.SelectedCount(), 1);
+    W->ABO_Obj = nullptr;
+}
+
+TEST_F(MainWnd, ChartHostsAreMadeOnceAndOwnedByTheApplication)
+{
+    Make();
+    TFrmChartPrintPreview *P = W->PrevGraf();
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(W->PrevGraf(), P);
+    EXPECT_EQ(P->Owner(), Application);
+    TFrmChartExport *E = W->ExpGraf();
+    EXPECT_EQ(W->ExpGraf(), E);
+    EXPECT_EQ(E->Owner(), Application);
+    EXPECT_EQ(P->PTitlu->Height(), 42);
+    EXPECT_EQ(E->BSave->Caption(), "Export");
+    for (auto [F, Name] : {std::pair<TCustomForm *, const char *>{P, "chartpreview.png"}, {E, "chartexport.png"}}) {
+        F->Show();
+        TTestHarness::Grab(F).save(vltest::outputDir("mainwnd") + u'/' + QLatin1String(Name));
+        F->Hide();
+    }
+    auto owned = [](TComponent *C) {
+        for (int i = 0; i < Application->ComponentCount(); ++i)
+            if (Application->Components(i) == C)
+                return true;
+        return false;
+    };
+    std::exchange(W, nullptr)->Free();
+    EXPECT_FALSE(owned(P)) << "the print preview goes with the window";
+    EXPECT_TRUE(owned(E)) << "the export window is left to the application";
+    E->Free();
 }
 
 TEST_F(MainWnd, MarkerFilesAndTheIdleDisconnect)
@@ -688,11 +921,18 @@ TEST_F(MainWnd, MenuItemsAreRecordedTranslatedAndListedInTheTree)
     MultiLanguage = false;
     CurrentLanguage = "RO";
 
+    // the groups are the pages of the menu tab control
+    auto *Tabs = new TVelmMenuTabCtrl32(W);
+    Tabs->SetParent(W);
+    auto *Page = new TVelmTabSheet(W);
+    Page->SetPageControl(Tabs);
+    Page->SetCaption("Operatii");
+    W->FMenuTabCtrl = Tabs;
     std::unique_ptr<TTreeView> Tree(new TTreeView(nullptr));
     W->MakeMenuTree(Tree.get());
     ASSERT_EQ(Tree->Items()->Count(), 4) << "page, File, Open item, Save; no separator, no hidden item";
     TTreeNode *Root = Tree->Items()->Item(0);
-    EXPECT_EQ(Root->Text(), "PAGE 0");
+    EXPECT_EQ(Root->Text(), "OPERATII");
     EXPECT_EQ(Tree->Selected(), Root);
     EXPECT_EQ(Tree->Items()->Item(1)->Text(), "File");
     EXPECT_EQ(Tree->Items()->Item(3)->Text(), "Save");
@@ -706,7 +946,7 @@ TEST_F(MainWnd, MenuItemsAreRecordedTranslatedAndListedInTheTree)
     QStringList Texts;
     for (int i = 0; i < Lex->Items()->Count(); ++i)
         Texts << Lex->Items()->Item(i)->Text();
-    EXPECT_EQ(Texts, (QStringList{"Page 0", "File", "Open item", "Ascuns"}));
+    EXPECT_EQ(Texts, (QStringList{"Operatii", "File", "Open item", "Ascuns"}));
     EXPECT_EQ(Lex->Items()->Item(2)->Data(), Open);
 }
 
@@ -738,6 +978,42 @@ TEST_F(MainWnd, ThemeOfTheMenuBarsAndTheMenuButtonOnATallScreen)
     EXPECT_TRUE(H.UnexpectedModal.isEmpty());
     EXPECT_FALSE(B->Glyph()->Empty());
     OptObj = Saved;
+}
+
+TEST_F(MainWnd, ThemeOfTheMenuTabControl)
+{
+    Make();
+    auto *Tabs = new TVelmMenuTabCtrl32(W);
+    Tabs->SetParent(W);
+    Tabs->SetBounds(0, 0, 998, 40);
+    Tabs->SetAlign(alTop);
+    Tabs->SetTipTab(mDate);
+    TVelmActionMainMenuBar *Bars[2];
+    for (int i = 0; i < 2; ++i) {
+        auto *Page = new TVelmTabSheet(W);
+        Page->SetPageControl(Tabs);
+        Page->SetCaption(i == 0 ? "Operatii" : "Ascunsa");
+        Bars[i] = new TVelmActionMainMenuBar(W);
+        Bars[i]->SetParent(Page);
+        Bars[i]->OldColor = 0x123456;
+    }
+    Tabs->Pages(1)->SetTabVisible(false);
+    W->FMenuTabCtrl = Tabs;
+    ShowActive();
+    W->ApplyDesign();
+    const TDesignObj *T = DesignObjects[mDate];
+    EXPECT_EQ(Tabs->Height(), 80);
+    EXPECT_EQ(Tabs->Font()->Name(), T->TabFontNAME);
+    EXPECT_EQ(Tabs->Font()->Size(), T->TabFontSIZE);
+    EXPECT_EQ(Tabs->Font()->Color(), T->MainMenuFontColor);
+    EXPECT_EQ(Tabs->TitleFont()->Color(), T->TabFontColor);
+    EXPECT_EQ(Tabs->TitleFont()->Size(), T->TabFontSIZE);
+    EXPECT_EQ(Tabs->TitleFont()->Style().Contains(fsBold), T->TabFontBOLD != 0);
+    EXPECT_NE(Tabs->TabCtlFace(), nullptr) << "the face made again";
+    EXPECT_EQ(Bars[0]->OldColor, DesignObjects[Bars[0]->Kind]->EndTabColor) << "the bar of a shown page is themed";
+    EXPECT_EQ(Bars[1]->OldColor, TColor(0x123456)) << "the bar of a hidden page is not";
+    W->Repaint();
+    TTestHarness::Grab(W).save(vltest::outputDir("mainwnd") + QStringLiteral("/menutabs.png"));
 }
 
 namespace {

@@ -44,6 +44,7 @@ TEST_F(E2EPgTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
         EXPECT_EQ(FrmMainInstall->TitleBarHeight(), 41);
         EXPECT_EQ(FrmMainInstall->ClientWidth(), FrmMainInstall->Width() - 2);
         EXPECT_EQ(FrmMainInstall->ClientHeight(), FrmMainInstall->Height() - 43);
+        EXPECT_EQ(Application->Icon()->Width(), 32) << "the program's icon, shown while minimised";
         EXPECT_TRUE(TTestHarness::SaveToPng(FrmMainInstall, vltest::outputDir(QStringLiteral("mainwnd")) + "/installer.png"));
 
         QElapsedTimer T;

@@ -217,10 +217,37 @@ TEST_F(Frameless, SystemCommandsOfTheWindowsOwnElements)
     EXPECT_EQ(Form->BoundsRect(), QRect(200, 150, 300, 200));
     Form->Perform(WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_EQ(Form->WindowState(), wsMinimized);
+    // no window manager here: the window is its own icon, bottom left, until restored
+    const QRect Work(Screen->WorkAreaLeft(), Screen->WorkAreaTop(), Screen->WorkAreaWidth(), Screen->WorkAreaHeight());
+    EXPECT_EQ(Form->BoundsRect(), QRect(Work.left(), Work.bottom() - 31, 32, 32));
+    Form->Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(Form->WindowState(), wsNormal);
+    EXPECT_EQ(Form->BoundsRect(), QRect(200, 150, 300, 200));
+    Form->Perform(WM_SYSCOMMAND, SC_MINIMIZE, 0);
     bool Closed = false;
     Form->OnClose = [&](TObject *, TCloseAction &) { Closed = true; };
     Form->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(Closed);
+}
+
+TEST(FramelessIcon, ShownMinimisedStartsAsItsIcon)
+{
+    TTestHarness H;
+    std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));
+    f->SetBorderStyle(bsNone);
+    f->SetPosition(poDesigned);
+    f->SetBounds(120, 100, 400, 300);
+    f->SetWindowState(wsMinimized);
+    f->Show();
+    EXPECT_EQ(f->WindowState(), wsMinimized);
+    EXPECT_EQ(f->Width(), 32);
+    // a double click on the icon restores the window where it was made
+    QWidget *w = f->Widget();
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(w->mapToGlobal(QPoint(10, 10))), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+    EXPECT_EQ(f->WindowState(), wsNormal);
+    EXPECT_EQ(f->BoundsRect(), QRect(120, 100, 400, 300));
 }
 
 TEST_F(Frameless, MaximisingDuringADragEndsTheDrag)
