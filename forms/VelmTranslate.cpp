@@ -692,12 +692,13 @@ void TranslateCombo(TCustomForm *, TComponent *C, IVelmReader *Reader)
     Combo->SetText(Read(Reader, C->Name(), 3, Combo->Text()));
 }
 
-// The combo's shown text is read from the row (Name, 3); which row its editor writes is settled
-// with the translation editors.
+// The combo's shown text is read from the row (Name, 3), and written there: the item list's row
+// (Name.PickList) keeps the list.
 void EditCombo(TComponent *C)
 {
     auto *Combo = static_cast<TComboBox *>(C);
     Combo->Items()->SetText(EditPropertyTranslation(C, 3, Combo->Items()->Text(), true, {}));
+    Combo->SetText(EditComboTextTranslation(Combo, Combo->Text()));
 }
 
 // A data-aware combo keeps the codes of its items apart from the texts it shows: its translation row
@@ -881,7 +882,12 @@ void EditObjectTranslation(TObject *Obj)
         Row->Edit(C);
 }
 
-QString EditPropertyTranslation(TComponent *Obj, int Kind, const QString &Value, bool Save, const QString &ItemName)
+namespace {
+
+// Edits text Kind of Obj filed under key K in the object translation dialog. PickList: K is an item
+// list whose current translation is shown on the right (the reference text stands on the left).
+QString EditKeyedTranslation(TComponent *Obj, int Kind, const QString &Value, bool Save, const QString &K,
+                             bool PickList)
 {
     QString Result = Value;
     auto *Form = dynamic_cast<TCustomForm *>(Obj->Owner());
@@ -891,10 +897,6 @@ QString EditPropertyTranslation(TComponent *Obj, int Kind, const QString &Value,
     static const char *const PropNames[] = {"Caption", "Hint", "Text"};
     if (Kind < 1 || Kind > 3)
         return Result;
-    const bool ComboItems = dynamic_cast<TComboBox *>(Obj) && Kind == 3;
-    const QString K = ComboItems ? Obj->Name() + QStringLiteral(".PickList")
-                      : !ItemName.isEmpty() ? QStringLiteral("Item.") + ItemName
-                                            : Obj->Name();
     struct TDialog {
         TFrmVelmTrad *Form = New<TFrmVelmTrad>(Application);
         ~TDialog() { Form->Free(); }
@@ -911,7 +913,7 @@ QString EditPropertyTranslation(TComponent *Obj, int Kind, const QString &Value,
         Ro = TVelmPersistenceTrad::GetReader()->ReadValue(K, Kind, Value);
     }
     QString Cur = Value;
-    if (ComboItems) {
+    if (PickList) {
         TVelmPersistenceTrad::SetPersistencePath(F);
         TReaderRelease Release;
         Cur = TVelmPersistenceTrad::GetReader()->ReadValue(K, 3, Ro);
@@ -931,6 +933,22 @@ QString EditPropertyTranslation(TComponent *Obj, int Kind, const QString &Value,
             LocalLexicon->Write(Ro, Result);
     }
     return Result;
+}
+
+}  // namespace
+
+QString EditPropertyTranslation(TComponent *Obj, int Kind, const QString &Value, bool Save, const QString &ItemName)
+{
+    const bool ComboItems = dynamic_cast<TComboBox *>(Obj) && Kind == 3;
+    const QString K = ComboItems ? Obj->Name() + QStringLiteral(".PickList")
+                      : !ItemName.isEmpty() ? QStringLiteral("Item.") + ItemName
+                                            : Obj->Name();
+    return EditKeyedTranslation(Obj, Kind, Value, Save, K, ComboItems);
+}
+
+QString EditComboTextTranslation(TComboBox *Combo, const QString &Value)
+{
+    return EditKeyedTranslation(Combo, 3, Value, true, Combo->Name(), false);
 }
 
 void InitializeVelmTranslate()

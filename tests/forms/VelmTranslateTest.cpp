@@ -13,6 +13,7 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmDBActives.h"
 #include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
@@ -47,6 +48,8 @@ protected:
         InitializeVelmMultiLangDlg();
         InitializeTexteCtrl32();
         InitializeVelmTranslate();
+        if (!ImageSource)   // the editors' glass buttons draw their glyphs from it
+            InitializeVelmImageSource();
         SetLanguage("EN");
         InteractiveMode = true;
     }
@@ -589,10 +592,47 @@ TEST_F(FormTranslation, EditedTextsAreSavedAndLearned)
         Right = static_cast<TFrmVelmTrad *>(F)->MemoT->Text();
         F->SetModalResult(mrCancel);
     });
+    // then its shown text, filed under the row it is read from: the combo's own name, never the
+    // item list's row
+    QString Heading2;
+    H.OnModal([&](TCustomForm *F) {
+        auto *D = static_cast<TFrmVelmTrad *>(F);
+        Heading2 = D->PName->Caption();
+        D->MemoT->SetText("Yes");
+        EXPECT_TRUE(TTestHarness::SaveToPng(F, vltest::outputDir("editors") + "/object_translation.png"));
+        F->SetModalResult(mrOk);
+    });
     EditObjectTranslation(Tip);
     EXPECT_EQ(Left, "1==Da\r\n2==Nu");
     EXPECT_EQ(Right, "1==Yes\r\n2==No");
+    EXPECT_EQ(Heading2, "CbTip.Text");
+    EXPECT_EQ(Row("EN", "FrmTest", "CbTip", 3), "Yes");
+    EXPECT_EQ(Row("EN", "FrmTest", "CbTip.PickList", 3), "1==Yes\r\n2==No") << "the list's row is kept";
+    EXPECT_EQ(Tip->Text(), "Yes");
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
     delete std::exchange(LocalLexicon, nullptr);
+}
+
+// The magnifier takes the translation the lexicon holds for the Romanian text; a text it does not
+// know leaves the translation as typed.
+TEST_F(FormTranslation, ObjectDialogTranslatesFromTheLexicon)
+{
+    for (const auto &[Ro, Expected] : {std::pair<QString, QString>{"Da", "&Yes"}, {"Necunoscut", "typed"}}) {
+        QString Got;
+        H.OnModal([&, Ro = Ro](TCustomForm *F) {
+            auto *D = static_cast<TFrmVelmTrad *>(F);
+            D->MemoT->SetText("typed");
+            D->BTrad->Click();
+            Got = D->MemoT->Text();
+            F->SetModalResult(mrCancel);
+        });
+        auto *Fresh = new TLabel(Form);   // not in the reference file: its own text is the Romanian one
+        Fresh->SetName("LblNou");
+        Fresh->SetCaption(Ro);
+        EditObjectTranslation(Fresh);
+        delete Fresh;
+        EXPECT_EQ(Got, Expected) << Ro.toStdString();
+    }
 }
 
 // The framework's controls are edited by their own text: the caption of a check box, tab page or
