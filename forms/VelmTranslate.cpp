@@ -11,6 +11,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/ActnMan.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -23,6 +24,10 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmProgres.h"
 #include "forms/VelmTrad.h"
+#include "forms/VelmTradText.h"
+#include "forms/VelmTitle.h"
+#include "forms/VelmForms.h"
+#include "forms/VelmWindows.h"
 
 #include <QDir>
 
@@ -872,10 +877,33 @@ void EditObjectTranslation(TObject *Obj)
         VelmMessageDlg(QStringLiteral("VL_EditForm = nil!"), {}, mtError, {mbOK}, mbOK, 0);
         return;
     }
-    // The main window's own editor comes first; it comes with the main-window frame.
+    if (auto *Main = dynamic_cast<TVelmMainWnd *>(C)) {
+        {
+            std::unique_ptr<TVelmTradTextFrm> Editor(New<TVelmTradTextFrm>(Main));
+            Editor->FormOwner = Main;
+            Editor->ShowModal();
+        }
+        if (Main->MainActionManager) {
+            Main->SolveComponents(false, Main->MainActionManager);
+            for (int I = 0; I < Main->ComponentCount(); ++I)
+                if (dynamic_cast<TCustomAction *>(Main->Components(I)))
+                    Main->SolveComponents(false, Main->Components(I));
+        }
+        Main->ResetLang();
+        Main->Invalidate();
+        return;
+    }
     if (C->Name() == C->Owner()->Name()) {
         if (auto *Owner = dynamic_cast<TControl *>(C->Owner()))
             Owner->SetCaption(EditPropertyTranslation(C, 1, Owner->Caption(), true, {}));
+        return;
+    }
+    if (dynamic_cast<TVelmTitleBar *>(C)) {
+        std::unique_ptr<TVelmTradTextFrm> Editor(New<TVelmTradTextFrm>(C->Owner()));
+        Editor->FormOwner = C->Owner();
+        Editor->ShowModal();
+        if (auto *Form = dynamic_cast<TVelmForm *>(C->Owner()))
+            Form->Retranslate();
         return;
     }
     if (const TTranslationClass *Row = ClassRow(C, true))

@@ -26,6 +26,7 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmProgres.h"
 #include "forms/VelmTrad.h"
+#include "forms/VelmTradText.h"
 #include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
 
@@ -610,6 +611,91 @@ TEST_F(FormTranslation, EditedTextsAreSavedAndLearned)
     EXPECT_EQ(Row("EN", "FrmTest", "CbTip.PickList", 3), "1==Yes\r\n2==No") << "the list's row is kept";
     EXPECT_EQ(Tip->Text(), "Yes");
     EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+    delete std::exchange(LocalLexicon, nullptr);
+}
+
+// The form-text editor lists the form's texts by key with their Romanian text and translation; a
+// translation edited there is written to the language file, learned, and shows in the open form.
+TEST_F(FormTranslation, FormTextEditorEditsTheFormsTexts)
+{
+    LocalLexicon = new TVelmLexicon({}, "LexiconLocal_EN", true, false);
+    auto *Dots = new TButton(Form);   // only its hint is a text
+    Dots->SetName("BtnDots");
+    Dots->SetCaption("...");
+    Dots->SetHint("Alege");
+    auto *Num = new TLabel(Form);     // a number is no text
+    Num->SetName("LblNr");
+    Num->SetCaption("12");
+    auto *Grid = new TVelmDBGrid(Form);
+    Grid->SetName("GrdClienti");
+
+    struct TRow {
+        QString Text, Trad;
+    };
+    QMap<QPair<QString, int>, TRow> Rows;
+    H.OnModal([&](TCustomForm *F) {
+        auto *E = dynamic_cast<TVelmTradTextFrm *>(F);
+        ASSERT_NE(E, nullptr);
+        TFDMemTable *CD = E->CD;
+        for (CD->First(); !CD->Eof(); CD->Next())
+            Rows[{CD->FieldByName("Name")->AsString(), CD->FieldByName("Type")->AsInteger()}] = {
+                CD->FieldByName("Text")->AsString(), CD->FieldByName("Trad")->AsString()};
+        ASSERT_TRUE(CD->Locate("Name", "LblNume"));
+        CD->Edit();
+        CD->FieldByName("Trad")->SetAsString("Client's name");
+        CD->Post();
+        EXPECT_TRUE(TTestHarness::SaveToPng(F, vltest::outputDir("editors") + "/form_texts.png"));
+        TTestHarness::Click(E->BOk);
+    });
+    std::unique_ptr<TVelmTradTextFrm> Editor(New<TVelmTradTextFrm>(Application));
+    Editor->FormOwner = Form;
+    EXPECT_EQ(Editor->ShowModal(), mrOk);
+
+    const struct {
+        const char *Name;
+        int Type;
+        const char *Text, *Trad;
+    } Expected[] = {
+        {"FrmTest", 1, "Forma de test", "Test form"},
+        {"LblNume", 1, "Nume client", "Customer name"},
+        {"BtnSave", 1, "Salvez", "Save"},
+        {"BtnSave", 2, "Salveaza documentul", ""},
+        {"CbTip.PickList", 3, "1==Da\r\n2==Nu", "1==Yes\r\n2==No"},
+        {"ItemFile", 1, "Fisier", "File"},
+        {"ActSterge", 1, "Sterge", "Delete"},
+        {"BtnDots", 2, "Alege", ""},
+        {"GrdClienti", 4, "Press to translate", ""},
+    };
+    for (const auto &E : Expected) {
+        const auto Key = qMakePair(QString::fromLatin1(E.Name), E.Type);
+        ASSERT_TRUE(Rows.contains(Key)) << E.Name << " " << E.Type;
+        EXPECT_EQ(Rows[Key].Text, QString::fromLatin1(E.Text)) << E.Name;
+        EXPECT_EQ(Rows[Key].Trad, QString::fromLatin1(E.Trad)) << E.Name;
+    }
+    EXPECT_FALSE(Rows.contains({"BtnDots", 1}));
+    EXPECT_FALSE(Rows.contains({"LblNr", 1}));
+
+    EXPECT_EQ(Row("EN", "FrmTest", "LblNume", 1), "Client's name");
+    EXPECT_EQ(Row("EN", "FrmTest", "BtnSave", 1), "Save") << "unchanged rows are written again";
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti", 4), "") << "a grid's row is no text";
+    EXPECT_EQ(LocalLexicon->Find("Nume client", "?"), "Client's name");
+    EXPECT_EQ(LocalLexicon->Find("Salvez", "?"), "?") << "only changed translations are learned";
+    TranslateFormComponents(Form);
+    EXPECT_EQ(Lbl->Caption(), "Client's name");
+
+    // cancelled: nothing written
+    H.OnModal([](TCustomForm *F) {
+        auto *E = static_cast<TVelmTradTextFrm *>(F);
+        E->CD->Locate("Name", "LblNume");
+        E->CD->Edit();
+        E->CD->FieldByName("Trad")->SetAsString("dropped");
+        E->CD->Post();
+        F->SetModalResult(mrCancel);
+    });
+    std::unique_ptr<TVelmTradTextFrm> Again(New<TVelmTradTextFrm>(Application));
+    Again->FormOwner = Form;
+    Again->ShowModal();
+    EXPECT_EQ(Row("EN", "FrmTest", "LblNume", 1), "Client's name");
     delete std::exchange(LocalLexicon, nullptr);
 }
 
