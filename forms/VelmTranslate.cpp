@@ -25,6 +25,7 @@
 #include "forms/VelmProgres.h"
 #include "forms/VelmTrad.h"
 #include "forms/VelmTradText.h"
+#include "forms/VelmTradGrid.h"
 #include "forms/VelmTitle.h"
 #include "forms/VelmForms.h"
 #include "forms/VelmWindows.h"
@@ -809,6 +810,14 @@ void TranslateGrid(TCustomForm *, TComponent *C, IVelmReader *Reader)
     }
 }
 
+// A grid's titles and pick lists are edited together, in the grid translation editor.
+void EditGrid(TComponent *C)
+{
+    std::unique_ptr<TFrmTradGrid> Editor(New<TFrmTradGrid>(C->Owner()));
+    Editor->GridOrig = static_cast<TVelmDBGrid *>(C);
+    Editor->ShowModal();
+}
+
 // The default navigator's texts are those of the framework's text module, translated with it.
 void TranslateNavigator(TCustomForm *, TComponent *C, IVelmReader *)
 {
@@ -996,9 +1005,7 @@ void InitializeVelmTranslate()
     RegisterTranslationClass(TVelmCustomCheckBox::StaticClass(), TranslateCaption, EditCaption);
     RegisterTranslationClass(TVelmCustomRadioGroup::StaticClass(), TranslateRadioGroup, EditRadioGroup);
     RegisterTranslationClass(TVelmTabSheet::StaticClass(), TranslateCaption, EditCaption);
-    // A grid's translator edits its texts in the grid translation editor, which comes with the form
-    // editors; until then a grid has no editing row.
-    RegisterTranslationClass(TVelmDBGrid::StaticClass(), TranslateGrid, nullptr);
+    RegisterTranslationClass(TVelmDBGrid::StaticClass(), TranslateGrid, EditGrid);
     // The navigator is edited as the panel it is.
     RegisterTranslationClass(TVelmDBDefNavigatorToolbar::StaticClass(), TranslateNavigator, nullptr);
     RegisterTranslationClass(TVelmDBActiveCombo::StaticClass(), TranslateDBCombo, EditDBCombo);

@@ -27,6 +27,7 @@
 #include "forms/VelmProgres.h"
 #include "forms/VelmTrad.h"
 #include "forms/VelmTradText.h"
+#include "forms/VelmTradGrid.h"
 #include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
 
@@ -306,7 +307,7 @@ TEST_F(Translation, TextModuleTakesItsLanguageItemByItem)
     for (int I = 0; I < MLCtrl32->ComponentCount(); ++I)
         if (auto *T = dynamic_cast<TmlText *>(MLCtrl32->Components(I)))
             Romanian[T->Name()] = T->Text();
-    ASSERT_EQ(Romanian.size(), 84);
+    ASSERT_EQ(Romanian.size(), 85);
 
     EXPECT_TRUE(TranslateTextHolder(MLCtrl32));
     int Translated = 0;
@@ -699,6 +700,103 @@ TEST_F(FormTranslation, FormTextEditorEditsTheFormsTexts)
     delete std::exchange(LocalLexicon, nullptr);
 }
 
+// The grid editor lists a grid's titles over two rows and its translated pick lists in the memos;
+// OK files them under the grid's name, applies them at once, and a form translated later reads
+// them back. The row selector, the numbering column and a list the column does not translate get
+// no key.
+TEST_F(FormTranslation, GridEditorTranslatesTitlesAndPickLists)
+{
+    LocalLexicon = new TVelmLexicon({}, "LexiconLocal_EN", true, false);
+    auto MakeGrid = [this](const QString &Name) {
+        auto *G = new TVelmDBGrid(Form);
+        G->SetName(Name);
+        const struct {
+            const char *Field, *Title, *Items;
+            bool Selector, Translate;
+        } Cols[] = {
+            {"", "", "", true, false},
+            {"AutoNumbering", "Nr", "", false, false},
+            {"Nume", "Nume", "", false, false},
+            {"Tip", "Tip", "1==Da\r\n2==Nu", false, true},
+            {"Oras", "Oras", "Iasi\r\nCluj", false, false},
+        };
+        for (const auto &C : Cols) {
+            auto *Col = static_cast<TVelmDBColumn *>(G->Columns()->Add());
+            Col->SetFieldName(QString::fromLatin1(C.Field));
+            Col->SetIsSelector(C.Selector);
+            Col->Title()->SetCaption(QString::fromLatin1(C.Title));
+            Col->PickList()->SetText(QString::fromLatin1(C.Items));
+            Col->SetTranslateValue(C.Translate);
+        }
+        return G;
+    };
+    TVelmDBGrid *Grid = MakeGrid("GrdClienti");
+    auto Col = [](TVelmDBGrid *G, int I) { return static_cast<TVelmDBColumn *>(G->Columns()->Items(I)); };
+
+    QString Shown;
+    H.OnModal([&](TCustomForm *F) {
+        auto *E = dynamic_cast<TFrmTradGrid *>(F);
+        ASSERT_NE(E, nullptr);
+        EXPECT_EQ(E->Value(E->CD, 1, "Nume"), "Nume");
+        EXPECT_EQ(E->Value(E->CD, 1, "AutoNumbering"), "") << "no key, nothing loaded";
+        EXPECT_TRUE(E->Grid->Columns()->Items(1)->ReadOnly());
+        E->SetValue(E->CD, 2, "Nume", "Name");
+        E->SetValue(E->CD, 2, "Tip", "Type");
+        bool Can = true;
+        E->GridSelectCell(E->Grid, 4, 1, Can);   // the indicator, then Tip
+        EXPECT_EQ(E->LastField, "Tip");
+        Shown = E->Memo->Text();
+        E->MemoT->SetText("1==Yes\r\n2==No");
+        E->MemoTExit(E->MemoT);
+        E->GridSelectCell(E->Grid, 4, 3, Can);   // below the two rows: the memos stay, nothing is current
+        EXPECT_EQ(E->LastField, "");
+        EXPECT_TRUE(TTestHarness::SaveToPng(F, vltest::outputDir("editors") + "/grid_translate.png"));
+        TTestHarness::Click(E->BOk);
+    });
+    EditObjectTranslation(Grid);
+    EXPECT_EQ(Shown, "1==Da\r\n2==Nu\r\n");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.Title.Nume", 1), "Name");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.Title.Tip", 1), "Type");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.PickList.Tip", 3), "1==Yes\r\n2==No");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.PickList.Oras", 3), "");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.Title.AutoNumbering", 1), "");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.Title.Selector", 1), "");
+    EXPECT_EQ(Col(Grid, 2)->Title()->Caption(), "Name") << "applied at once";
+    EXPECT_EQ(Col(Grid, 3)->PickList()->Text(), "1==Yes\r\n2==No\r\n");
+    EXPECT_EQ(LocalLexicon->Find("Nume", "?"), "Name");
+
+    // read back: a new copy of the grid on the form is translated from the file
+    delete Grid;
+    TVelmDBGrid *Again = MakeGrid("GrdClienti");
+    TranslateFormComponents(Form);
+    EXPECT_EQ(Col(Again, 2)->Title()->Caption(), "Name");
+    EXPECT_EQ(Col(Again, 3)->PickList()->Text(), "1==Yes\r\n2==No\r\n");
+    delete std::exchange(LocalLexicon, nullptr);
+}
+
+// Columns are filed by their field: a grid with a column without one, or with one twice, is refused
+// with a message before anything is shown or written.
+TEST_F(FormTranslation, GridEditorRefusesColumnsWithoutAFieldOfTheirOwn)
+{
+    for (const QStringList &Fields : {QStringList{"Nume", ""}, QStringList{"Nume", "nume"}}) {
+        auto *G = new TVelmDBGrid(Form);
+        G->SetName("GrdRau");
+        for (const QString &F : Fields) {
+            auto *Col = static_cast<TVelmDBColumn *>(G->Columns()->Add());
+            Col->SetFieldName(F);
+            Col->Title()->SetCaption("T");
+        }
+        QString Said;
+        AnswerMessage(mrOk, &Said);
+        EditObjectTranslation(G);
+        EXPECT_EQ(Said, "Grila GrdRau nu poate fi tradusa: coloana 2 are campul \"" + Fields[1] + "\", gol sau repetat.");
+        EXPECT_FALSE(QFile::exists(File("EN", "FrmTest").replace("FrmTest", "GrdRau")));
+        EXPECT_EQ(Row("EN", "FrmTest", "GrdRau.Title.Nume", 1), "");
+        EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(",").toStdString();
+        delete G;
+    }
+}
+
 // The magnifier takes the translation the lexicon holds for the Romanian text; a text it does not
 // know leaves the translation as typed.
 TEST_F(FormTranslation, ObjectDialogTranslatesFromTheLexicon)
@@ -722,7 +820,7 @@ TEST_F(FormTranslation, ObjectDialogTranslatesFromTheLexicon)
 }
 
 // The framework's controls are edited by their own text: the caption of a check box, tab page or
-// navigator (as the panel it is), the items of a radio group; a grid has no editor yet.
+// navigator (as the panel it is), the items of a radio group; a grid opens the grid editor.
 TEST_F(FormTranslation, FrameworkControlsEditTheirOwnText)
 {
     auto *Chk = new TVelmActiveCheckBox(Form);
@@ -778,7 +876,14 @@ TEST_F(FormTranslation, FrameworkControlsEditTheirOwnText)
         EXPECT_EQ(Row("EN", "FrmTest", C.Key, C.Kind), QString::fromLatin1(C.Typed)) << C.Heading;
     }
     EXPECT_EQ(Cmb->Items()->Text(), "Supplier\r\nCustomer\r\n") << "the list shows the texts only";
+    // a grid opens its own editor
+    QString Editor;
+    H.OnModal([&](TCustomForm *F) {
+        Editor = F->ClassName();
+        F->SetModalResult(mrCancel);
+    });
     EditObjectTranslation(Grid);
+    EXPECT_EQ(Editor, "TFrmTradGrid");
     EXPECT_TRUE(H.UnexpectedModal.isEmpty());
 }
 
