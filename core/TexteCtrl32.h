@@ -28,7 +28,7 @@ class TmlText;
     X(mlMaiMicSauEgalCu) X(mlInIntervalul) X(mlEgalaCu) X(mlDiferitaDe) X(mlIncepandCu) X(mlTerminandCu) \
     X(mlCuValoareaDa) X(mlCuValoareaNu) X(mlEroareInConditie) X(mlEroareInConditiaS) X(mlEroareInConditieSs) \
     X(mlConfigurareGrila) X(mlConfigurareColoane) X(mlImportConfigurari) X(mlResetareConfigurari) \
-    X(mlNumeSablonInvalidS) X(mlNuPotiSetaODataCeNuApartineLuniiDeLucru)
+    X(mlNumeSablonInvalidS) X(mlNuPotiSetaODataCeNuApartineLuniiDeLucru) X(mlGrilaFaraCampUnicSds)
 
 class TMLCtrl32 : public TDataModule {
     VL_CLASS(TMLCtrl32)

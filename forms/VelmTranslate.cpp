@@ -11,6 +11,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/ActnMan.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -23,6 +24,11 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmProgres.h"
 #include "forms/VelmTrad.h"
+#include "forms/VelmTradText.h"
+#include "forms/VelmTradGrid.h"
+#include "forms/VelmTitle.h"
+#include "forms/VelmForms.h"
+#include "forms/VelmWindows.h"
 
 #include <QDir>
 
@@ -692,12 +698,13 @@ void TranslateCombo(TCustomForm *, TComponent *C, IVelmReader *Reader)
     Combo->SetText(Read(Reader, C->Name(), 3, Combo->Text()));
 }
 
-// The combo's shown text is read from the row (Name, 3); which row its editor writes is settled
-// with the translation editors.
+// The combo's shown text is read from the row (Name, 3), and written there: the item list's row
+// (Name.PickList) keeps the list.
 void EditCombo(TComponent *C)
 {
     auto *Combo = static_cast<TComboBox *>(C);
     Combo->Items()->SetText(EditPropertyTranslation(C, 3, Combo->Items()->Text(), true, {}));
+    Combo->SetText(EditComboTextTranslation(Combo, Combo->Text()));
 }
 
 // A data-aware combo keeps the codes of its items apart from the texts it shows: its translation row
@@ -803,6 +810,14 @@ void TranslateGrid(TCustomForm *, TComponent *C, IVelmReader *Reader)
     }
 }
 
+// A grid's titles and pick lists are edited together, in the grid translation editor.
+void EditGrid(TComponent *C)
+{
+    std::unique_ptr<TFrmTradGrid> Editor(New<TFrmTradGrid>(C->Owner()));
+    Editor->GridOrig = static_cast<TVelmDBGrid *>(C);
+    Editor->ShowModal();
+}
+
 // The default navigator's texts are those of the framework's text module, translated with it.
 void TranslateNavigator(TCustomForm *, TComponent *C, IVelmReader *)
 {
@@ -871,17 +886,45 @@ void EditObjectTranslation(TObject *Obj)
         VelmMessageDlg(QStringLiteral("VL_EditForm = nil!"), {}, mtError, {mbOK}, mbOK, 0);
         return;
     }
-    // The main window's own editor comes first; it comes with the main-window frame.
+    if (auto *Main = dynamic_cast<TVelmMainWnd *>(C)) {
+        {
+            std::unique_ptr<TVelmTradTextFrm> Editor(New<TVelmTradTextFrm>(Main));
+            Editor->FormOwner = Main;
+            Editor->ShowModal();
+        }
+        if (Main->MainActionManager) {
+            Main->SolveComponents(false, Main->MainActionManager);
+            for (int I = 0; I < Main->ComponentCount(); ++I)
+                if (dynamic_cast<TCustomAction *>(Main->Components(I)))
+                    Main->SolveComponents(false, Main->Components(I));
+        }
+        Main->ResetLang();
+        Main->Invalidate();
+        return;
+    }
     if (C->Name() == C->Owner()->Name()) {
         if (auto *Owner = dynamic_cast<TControl *>(C->Owner()))
             Owner->SetCaption(EditPropertyTranslation(C, 1, Owner->Caption(), true, {}));
+        return;
+    }
+    if (dynamic_cast<TVelmTitleBar *>(C)) {
+        std::unique_ptr<TVelmTradTextFrm> Editor(New<TVelmTradTextFrm>(C->Owner()));
+        Editor->FormOwner = C->Owner();
+        Editor->ShowModal();
+        if (auto *Form = dynamic_cast<TVelmForm *>(C->Owner()))
+            Form->Retranslate();
         return;
     }
     if (const TTranslationClass *Row = ClassRow(C, true))
         Row->Edit(C);
 }
 
-QString EditPropertyTranslation(TComponent *Obj, int Kind, const QString &Value, bool Save, const QString &ItemName)
+namespace {
+
+// Edits text Kind of Obj filed under key K in the object translation dialog. PickList: K is an item
+// list whose current translation is shown on the right (the reference text stands on the left).
+QString EditKeyedTranslation(TComponent *Obj, int Kind, const QString &Value, bool Save, const QString &K,
+                             bool PickList)
 {
     QString Result = Value;
     auto *Form = dynamic_cast<TCustomForm *>(Obj->Owner());
@@ -891,10 +934,6 @@ QString EditPropertyTranslation(TComponent *Obj, int Kind, const QString &Value,
     static const char *const PropNames[] = {"Caption", "Hint", "Text"};
     if (Kind < 1 || Kind > 3)
         return Result;
-    const bool ComboItems = dynamic_cast<TComboBox *>(Obj) && Kind == 3;
-    const QString K = ComboItems ? Obj->Name() + QStringLiteral(".PickList")
-                      : !ItemName.isEmpty() ? QStringLiteral("Item.") + ItemName
-                                            : Obj->Name();
     struct TDialog {
         TFrmVelmTrad *Form = New<TFrmVelmTrad>(Application);
         ~TDialog() { Form->Free(); }
@@ -911,7 +950,7 @@ QString EditPropertyTranslation(TComponent *Obj, int Kind, const QString &Value,
         Ro = TVelmPersistenceTrad::GetReader()->ReadValue(K, Kind, Value);
     }
     QString Cur = Value;
-    if (ComboItems) {
+    if (PickList) {
         TVelmPersistenceTrad::SetPersistencePath(F);
         TReaderRelease Release;
         Cur = TVelmPersistenceTrad::GetReader()->ReadValue(K, 3, Ro);
@@ -933,6 +972,22 @@ QString EditPropertyTranslation(TComponent *Obj, int Kind, const QString &Value,
     return Result;
 }
 
+}  // namespace
+
+QString EditPropertyTranslation(TComponent *Obj, int Kind, const QString &Value, bool Save, const QString &ItemName)
+{
+    const bool ComboItems = dynamic_cast<TComboBox *>(Obj) && Kind == 3;
+    const QString K = ComboItems ? Obj->Name() + QStringLiteral(".PickList")
+                      : !ItemName.isEmpty() ? QStringLiteral("Item.") + ItemName
+                                            : Obj->Name();
+    return EditKeyedTranslation(Obj, Kind, Value, Save, K, ComboItems);
+}
+
+QString EditComboTextTranslation(TComboBox *Combo, const QString &Value)
+{
+    return EditKeyedTranslation(Combo, 3, Value, true, Combo->Name(), false);
+}
+
 void InitializeVelmTranslate()
 {
     TranslationPath.clear();
@@ -950,9 +1005,7 @@ void InitializeVelmTranslate()
     RegisterTranslationClass(TVelmCustomCheckBox::StaticClass(), TranslateCaption, EditCaption);
     RegisterTranslationClass(TVelmCustomRadioGroup::StaticClass(), TranslateRadioGroup, EditRadioGroup);
     RegisterTranslationClass(TVelmTabSheet::StaticClass(), TranslateCaption, EditCaption);
-    // A grid's translator edits its texts in the grid translation editor, which comes with the form
-    // editors; until then a grid has no editing row.
-    RegisterTranslationClass(TVelmDBGrid::StaticClass(), TranslateGrid, nullptr);
+    RegisterTranslationClass(TVelmDBGrid::StaticClass(), TranslateGrid, EditGrid);
     // The navigator is edited as the panel it is.
     RegisterTranslationClass(TVelmDBDefNavigatorToolbar::StaticClass(), TranslateNavigator, nullptr);
     RegisterTranslationClass(TVelmDBActiveCombo::StaticClass(), TranslateDBCombo, EditDBCombo);

@@ -147,6 +147,9 @@ void EditObjectTranslation(TObject *Obj);
 // returns the text to show: Value unless the dialog was confirmed. Save writes the translation
 // file and, for a changed text, the local lexicon.
 QString EditPropertyTranslation(TComponent *Obj, int Kind, const QString &Value, bool Save, const QString &ItemName);
+class TComboBox;
+// Edits a combo box's shown text under the row it is read from (its Name, kind 3), saved.
+QString EditComboTextTranslation(TComboBox *Combo, const QString &Value);
 
 // Unit initialisation (the reader and writer classes, the known component classes) and
 // finalisation (the shared objects freed, the path emptied).

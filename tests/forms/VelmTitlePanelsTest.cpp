@@ -22,6 +22,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
+#include "controls/SelColor.h"
 #include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
 
@@ -71,6 +72,17 @@ protected:
         return F;
     }
     static QString Shot(const QString &Name) { return vltest::outputDir(QStringLiteral("forms")) + u'/' + Name; }
+    // The colour picker shows Colour and is confirmed.
+    void AnswerPicker(TColor Colour)
+    {
+        H.OnModal([Colour](TCustomForm *F) {
+            auto *P = dynamic_cast<TESelColor *>(F);
+            ASSERT_NE(P, nullptr) << F->ClassName().toStdString();
+            P->ShowColor(Colour);
+            P->BColorClick(P);
+            P->SetModalResult(mrOk);
+        });
+    }
     QTemporaryDir Dir;
     TTestHarness H;
 };
@@ -144,19 +156,16 @@ TEST_F(TitleAndPanels, PaletteAppliesAndStoresFormColours)
     EXPECT_EQ(F->Color(), TColor(0x123456)) << "a black cell is never applied";
     FormsPalette[0][0] = Saved;
 
-    // a right click redefines the cell through the colour dialog, stores it under "2.3" and applies it
+    // a right click redefines the cell through the colour picker, stores it under "2.3" and applies it
     const TColor Old = FormsPalette[1][2];
-    H.OnDialog([](QDialog *D) {
-        static_cast<QColorDialog *>(D)->setCurrentColor(QColor(0x0C, 0x0B, 0x0A));
-        D->accept();
-    });
+    AnswerPicker(0x0A0B0C);
     TTestHarness::MouseDown(Bar, mbRight, Cell);
     TTestHarness::MouseUp(Bar, mbRight, Cell);
     EXPECT_EQ(FormsPalette[1][2], TColor(0x0A0B0C));
     EXPECT_EQ(F->Color(), TColor(0x0A0B0C));
     EXPECT_EQ(TMemIniFile(ExeFilePath("DESIGN.INI")).ReadString("VLE_FORMS_PALETTE", "2.3", ""), "658188");
     // cancelled: nothing stored, nothing applied
-    H.OnDialog([](QDialog *D) { D->reject(); });
+    H.OnModal([](TCustomForm *P) { P->SetModalResult(mrClose); });
     F->SetColor(0x222222);
     TTestHarness::MouseDown(Bar, mbRight, Cell);
     TTestHarness::MouseUp(Bar, mbRight, Cell);
@@ -219,10 +228,7 @@ TEST_F(TitleAndPanels, MessageFormTopPanelColourIsSavedForItsType)
         *P = new TPanel(F);
         (*P)->SetParent(F);
     }
-    H.OnDialog([](QDialog *D) {
-        static_cast<QColorDialog *>(D)->setCurrentColor(QColor(0x30, 0x60, 0x90));
-        D->accept();
-    });
+    AnswerPicker(0x906030);
     F->DblClick(F->TopPanel);
     EXPECT_EQ(F->DlgColor[mtInformation], TColor(0x906030));
     EXPECT_EQ(F->MsgPanel->Color(), TColor(0x906030));

@@ -13,6 +13,7 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmDBActives.h"
 #include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
@@ -25,6 +26,8 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmProgres.h"
 #include "forms/VelmTrad.h"
+#include "forms/VelmTradText.h"
+#include "forms/VelmTradGrid.h"
 #include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
 
@@ -47,6 +50,8 @@ protected:
         InitializeVelmMultiLangDlg();
         InitializeTexteCtrl32();
         InitializeVelmTranslate();
+        if (!ImageSource)   // the editors' glass buttons draw their glyphs from it
+            InitializeVelmImageSource();
         SetLanguage("EN");
         InteractiveMode = true;
     }
@@ -302,7 +307,7 @@ TEST_F(Translation, TextModuleTakesItsLanguageItemByItem)
     for (int I = 0; I < MLCtrl32->ComponentCount(); ++I)
         if (auto *T = dynamic_cast<TmlText *>(MLCtrl32->Components(I)))
             Romanian[T->Name()] = T->Text();
-    ASSERT_EQ(Romanian.size(), 85);
+    ASSERT_EQ(Romanian.size(), 86);
 
     EXPECT_TRUE(TranslateTextHolder(MLCtrl32));
     int Translated = 0;
@@ -589,14 +594,233 @@ TEST_F(FormTranslation, EditedTextsAreSavedAndLearned)
         Right = static_cast<TFrmVelmTrad *>(F)->MemoT->Text();
         F->SetModalResult(mrCancel);
     });
+    // then its shown text, filed under the row it is read from: the combo's own name, never the
+    // item list's row
+    QString Heading2;
+    H.OnModal([&](TCustomForm *F) {
+        auto *D = static_cast<TFrmVelmTrad *>(F);
+        Heading2 = D->PName->Caption();
+        D->MemoT->SetText("Yes");
+        EXPECT_TRUE(TTestHarness::SaveToPng(F, vltest::outputDir("editors") + "/object_translation.png"));
+        F->SetModalResult(mrOk);
+    });
     EditObjectTranslation(Tip);
     EXPECT_EQ(Left, "1==Da\r\n2==Nu");
     EXPECT_EQ(Right, "1==Yes\r\n2==No");
+    EXPECT_EQ(Heading2, "CbTip.Text");
+    EXPECT_EQ(Row("EN", "FrmTest", "CbTip", 3), "Yes");
+    EXPECT_EQ(Row("EN", "FrmTest", "CbTip.PickList", 3), "1==Yes\r\n2==No") << "the list's row is kept";
+    EXPECT_EQ(Tip->Text(), "Yes");
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
     delete std::exchange(LocalLexicon, nullptr);
 }
 
+// The form-text editor lists the form's texts by key with their Romanian text and translation; a
+// translation edited there is written to the language file, learned, and shows in the open form.
+TEST_F(FormTranslation, FormTextEditorEditsTheFormsTexts)
+{
+    LocalLexicon = new TVelmLexicon({}, "LexiconLocal_EN", true, false);
+    auto *Dots = new TButton(Form);   // only its hint is a text
+    Dots->SetName("BtnDots");
+    Dots->SetCaption("...");
+    Dots->SetHint("Alege");
+    auto *Num = new TLabel(Form);     // a number is no text
+    Num->SetName("LblNr");
+    Num->SetCaption("12");
+    auto *Grid = new TVelmDBGrid(Form);
+    Grid->SetName("GrdClienti");
+
+    struct TRow {
+        QString Text, Trad;
+    };
+    QMap<QPair<QString, int>, TRow> Rows;
+    H.OnModal([&](TCustomForm *F) {
+        auto *E = dynamic_cast<TVelmTradTextFrm *>(F);
+        ASSERT_NE(E, nullptr);
+        TFDMemTable *CD = E->CD;
+        for (CD->First(); !CD->Eof(); CD->Next())
+            Rows[{CD->FieldByName("Name")->AsString(), CD->FieldByName("Type")->AsInteger()}] = {
+                CD->FieldByName("Text")->AsString(), CD->FieldByName("Trad")->AsString()};
+        ASSERT_TRUE(CD->Locate("Name", "LblNume"));
+        CD->Edit();
+        CD->FieldByName("Trad")->SetAsString("Client's name");
+        CD->Post();
+        EXPECT_TRUE(TTestHarness::SaveToPng(F, vltest::outputDir("editors") + "/form_texts.png"));
+        TTestHarness::Click(E->BOk);
+    });
+    std::unique_ptr<TVelmTradTextFrm> Editor(New<TVelmTradTextFrm>(Application));
+    Editor->FormOwner = Form;
+    EXPECT_EQ(Editor->ShowModal(), mrOk);
+
+    const struct {
+        const char *Name;
+        int Type;
+        const char *Text, *Trad;
+    } Expected[] = {
+        {"FrmTest", 1, "Forma de test", "Test form"},
+        {"LblNume", 1, "Nume client", "Customer name"},
+        {"BtnSave", 1, "Salvez", "Save"},
+        {"BtnSave", 2, "Salveaza documentul", ""},
+        {"CbTip.PickList", 3, "1==Da\r\n2==Nu", "1==Yes\r\n2==No"},
+        {"ItemFile", 1, "Fisier", "File"},
+        {"ActSterge", 1, "Sterge", "Delete"},
+        {"BtnDots", 2, "Alege", ""},
+        {"GrdClienti", 4, "Press to translate", ""},
+    };
+    for (const auto &E : Expected) {
+        const auto Key = qMakePair(QString::fromLatin1(E.Name), E.Type);
+        ASSERT_TRUE(Rows.contains(Key)) << E.Name << " " << E.Type;
+        EXPECT_EQ(Rows[Key].Text, QString::fromLatin1(E.Text)) << E.Name;
+        EXPECT_EQ(Rows[Key].Trad, QString::fromLatin1(E.Trad)) << E.Name;
+    }
+    EXPECT_FALSE(Rows.contains({"BtnDots", 1}));
+    EXPECT_FALSE(Rows.contains({"LblNr", 1}));
+
+    EXPECT_EQ(Row("EN", "FrmTest", "LblNume", 1), "Client's name");
+    EXPECT_EQ(Row("EN", "FrmTest", "BtnSave", 1), "Save") << "unchanged rows are written again";
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti", 4), "") << "a grid's row is no text";
+    EXPECT_EQ(LocalLexicon->Find("Nume client", "?"), "Client's name");
+    EXPECT_EQ(LocalLexicon->Find("Salvez", "?"), "?") << "only changed translations are learned";
+    TranslateFormComponents(Form);
+    EXPECT_EQ(Lbl->Caption(), "Client's name");
+
+    // cancelled: nothing written
+    H.OnModal([](TCustomForm *F) {
+        auto *E = static_cast<TVelmTradTextFrm *>(F);
+        E->CD->Locate("Name", "LblNume");
+        E->CD->Edit();
+        E->CD->FieldByName("Trad")->SetAsString("dropped");
+        E->CD->Post();
+        F->SetModalResult(mrCancel);
+    });
+    std::unique_ptr<TVelmTradTextFrm> Again(New<TVelmTradTextFrm>(Application));
+    Again->FormOwner = Form;
+    Again->ShowModal();
+    EXPECT_EQ(Row("EN", "FrmTest", "LblNume", 1), "Client's name");
+    delete std::exchange(LocalLexicon, nullptr);
+}
+
+// The grid editor lists a grid's titles over two rows and its translated pick lists in the memos;
+// OK files them under the grid's name, applies them at once, and a form translated later reads
+// them back. The row selector, the numbering column and a list the column does not translate get
+// no key.
+TEST_F(FormTranslation, GridEditorTranslatesTitlesAndPickLists)
+{
+    LocalLexicon = new TVelmLexicon({}, "LexiconLocal_EN", true, false);
+    auto MakeGrid = [this](const QString &Name) {
+        auto *G = new TVelmDBGrid(Form);
+        G->SetName(Name);
+        const struct {
+            const char *Field, *Title, *Items;
+            bool Selector, Translate;
+        } Cols[] = {
+            {"", "", "", true, false},
+            {"AutoNumbering", "Nr", "", false, false},
+            {"Nume", "Nume", "", false, false},
+            {"Tip", "Tip", "1==Da\r\n2==Nu", false, true},
+            {"Oras", "Oras", "Iasi\r\nCluj", false, false},
+        };
+        for (const auto &C : Cols) {
+            auto *Col = static_cast<TVelmDBColumn *>(G->Columns()->Add());
+            Col->SetFieldName(QString::fromLatin1(C.Field));
+            Col->SetIsSelector(C.Selector);
+            Col->Title()->SetCaption(QString::fromLatin1(C.Title));
+            Col->PickList()->SetText(QString::fromLatin1(C.Items));
+            Col->SetTranslateValue(C.Translate);
+        }
+        return G;
+    };
+    TVelmDBGrid *Grid = MakeGrid("GrdClienti");
+    auto Col = [](TVelmDBGrid *G, int I) { return static_cast<TVelmDBColumn *>(G->Columns()->Items(I)); };
+
+    QString Shown;
+    H.OnModal([&](TCustomForm *F) {
+        auto *E = dynamic_cast<TFrmTradGrid *>(F);
+        ASSERT_NE(E, nullptr);
+        EXPECT_EQ(E->Value(E->CD, 1, "Nume"), "Nume");
+        EXPECT_EQ(E->Value(E->CD, 1, "AutoNumbering"), "") << "no key, nothing loaded";
+        EXPECT_TRUE(E->Grid->Columns()->Items(1)->ReadOnly());
+        E->SetValue(E->CD, 2, "Nume", "Name");
+        E->SetValue(E->CD, 2, "Tip", "Type");
+        bool Can = true;
+        E->GridSelectCell(E->Grid, 4, 1, Can);   // the indicator, then Tip
+        EXPECT_EQ(E->LastField, "Tip");
+        Shown = E->Memo->Text();
+        E->MemoT->SetText("1==Yes\r\n2==No");
+        E->MemoTExit(E->MemoT);
+        E->GridSelectCell(E->Grid, 4, 3, Can);   // below the two rows: the memos stay, nothing is current
+        EXPECT_EQ(E->LastField, "");
+        EXPECT_TRUE(TTestHarness::SaveToPng(F, vltest::outputDir("editors") + "/grid_translate.png"));
+        TTestHarness::Click(E->BOk);
+    });
+    EditObjectTranslation(Grid);
+    EXPECT_EQ(Shown, "1==Da\r\n2==Nu\r\n");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.Title.Nume", 1), "Name");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.Title.Tip", 1), "Type");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.PickList.Tip", 3), "1==Yes\r\n2==No");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.PickList.Oras", 3), "");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.Title.AutoNumbering", 1), "");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdClienti.Title.Selector", 1), "");
+    EXPECT_EQ(Col(Grid, 2)->Title()->Caption(), "Name") << "applied at once";
+    EXPECT_EQ(Col(Grid, 3)->PickList()->Text(), "1==Yes\r\n2==No\r\n");
+    EXPECT_EQ(LocalLexicon->Find("Nume", "?"), "Name");
+
+    // read back: a new copy of the grid on the form is translated from the file
+    delete Grid;
+    TVelmDBGrid *Again = MakeGrid("GrdClienti");
+    TranslateFormComponents(Form);
+    EXPECT_EQ(Col(Again, 2)->Title()->Caption(), "Name");
+    EXPECT_EQ(Col(Again, 3)->PickList()->Text(), "1==Yes\r\n2==No\r\n");
+    delete std::exchange(LocalLexicon, nullptr);
+}
+
+// Columns are filed by their field: a grid with a column without one, or with one twice, is refused
+// with a message before anything is shown or written.
+TEST_F(FormTranslation, GridEditorRefusesColumnsWithoutAFieldOfTheirOwn)
+{
+    for (const QStringList &Fields : {QStringList{"Nume", ""}, QStringList{"Nume", "nume"}}) {
+        auto *G = new TVelmDBGrid(Form);
+        G->SetName("GrdRau");
+        for (const QString &F : Fields) {
+            auto *Col = static_cast<TVelmDBColumn *>(G->Columns()->Add());
+            Col->SetFieldName(F);
+            Col->Title()->SetCaption("T");
+        }
+        QString Said;
+        AnswerMessage(mrOk, &Said);
+        EditObjectTranslation(G);
+        EXPECT_EQ(Said, "Grila GrdRau nu poate fi tradusa: coloana 2 are campul \"" + Fields[1] + "\", gol sau repetat.");
+        EXPECT_FALSE(QFile::exists(File("EN", "FrmTest").replace("FrmTest", "GrdRau")));
+        EXPECT_EQ(Row("EN", "FrmTest", "GrdRau.Title.Nume", 1), "");
+        EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(",").toStdString();
+        delete G;
+    }
+}
+
+// The magnifier takes the translation the lexicon holds for the Romanian text; a text it does not
+// know leaves the translation as typed.
+TEST_F(FormTranslation, ObjectDialogTranslatesFromTheLexicon)
+{
+    for (const auto &[Ro, Expected] : {std::pair<QString, QString>{"Da", "&Yes"}, {"Necunoscut", "typed"}}) {
+        QString Got;
+        H.OnModal([&, Ro = Ro](TCustomForm *F) {
+            auto *D = static_cast<TFrmVelmTrad *>(F);
+            D->MemoT->SetText("typed");
+            D->BTrad->Click();
+            Got = D->MemoT->Text();
+            F->SetModalResult(mrCancel);
+        });
+        auto *Fresh = new TLabel(Form);   // not in the reference file: its own text is the Romanian one
+        Fresh->SetName("LblNou");
+        Fresh->SetCaption(Ro);
+        EditObjectTranslation(Fresh);
+        delete Fresh;
+        EXPECT_EQ(Got, Expected) << Ro.toStdString();
+    }
+}
+
 // The framework's controls are edited by their own text: the caption of a check box, tab page or
-// navigator (as the panel it is), the items of a radio group; a grid has no editor yet.
+// navigator (as the panel it is), the items of a radio group; a grid opens the grid editor.
 TEST_F(FormTranslation, FrameworkControlsEditTheirOwnText)
 {
     auto *Chk = new TVelmActiveCheckBox(Form);
@@ -652,7 +876,14 @@ TEST_F(FormTranslation, FrameworkControlsEditTheirOwnText)
         EXPECT_EQ(Row("EN", "FrmTest", C.Key, C.Kind), QString::fromLatin1(C.Typed)) << C.Heading;
     }
     EXPECT_EQ(Cmb->Items()->Text(), "Supplier\r\nCustomer\r\n") << "the list shows the texts only";
+    // a grid opens its own editor
+    QString Editor;
+    H.OnModal([&](TCustomForm *F) {
+        Editor = F->ClassName();
+        F->SetModalResult(mrCancel);
+    });
     EditObjectTranslation(Grid);
+    EXPECT_EQ(Editor, "TFrmTradGrid");
     EXPECT_TRUE(H.UnexpectedModal.isEmpty());
 }
 
