@@ -29,7 +29,7 @@ class TVelmDBListDlg : public TVelmListDlg {
     TDataSource *LookupSource() const { return FLookupSource; }
     void SetLookupSource(TDataSource *Value);
 
-    int Execute(TWinControl *AControl = nullptr, int aWidth = 0, int aDefaultRowHeight = 0) override;
+    int Execute(TControl *AControl = nullptr, int aWidth = 0, int aDefaultRowHeight = 0) override;
     int ExecutePoint(const QPoint &APoint) override;
     // The items made again from the lookup dataset (when the source, its dataset and the code
     // field are set); the dataset is left at its end.
