@@ -17,6 +17,7 @@
 
 #include "platform/db/DB.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/DBGrids.h"
 #include "platform/vcl/Forms.h"
@@ -52,7 +53,7 @@ namespace {
 
 void ShowCodeNotFound(int64_t Code)
 {
-    VelmMessageDlg(MLCtrl32->mlNuGasescCodulPentruEditares->Text().arg(Code), QString(), mtError,
+    VelmMessageDlg(Format(MLCtrl32->mlNuGasescCodulPentruEditares->Text(), {QString::number(Code)}), QString(), mtError,
                    TMsgDlgButtons{mbOK}, mbOK, 0);
 }
 
@@ -835,7 +836,12 @@ void TVelmDBDataViewProps::RefreshCrtRecord(int Code)
         if (Code >= 0) {
             if (!S->Active())
                 S->Open();
-            S->LocateByPK(Code);
+            // a record added or deleted since the view was read is not among its rows: read again
+            if (!S->LocateByPK(Code)) {
+                S->Close();
+                S->Open();
+                S->LocateByPK(Code);
+            }
         }
     } else if (auto *F = dynamic_cast<TVelmDBFilteredDirectSearchTable *>(FXView);
                F && Code >= 0 && FInfo && FInfo->SQLFiltered) {

@@ -42,7 +42,8 @@ public:
         QString Pending;
         bool Ours = false;
         auto Flush = [&] {
-            while (Pending.endsWith(u'\n'))
+            // the statement's own trailing line break and blanks are not part of what it says
+            while (!Pending.isEmpty() && Pending.back().isSpace())
                 Pending.chop(1);
             if (Ours)
                 if (auto M = Stmt.match(Pending); M.hasMatch())
@@ -56,7 +57,8 @@ public:
                 Ours = M.captured(1) == Pid && M.captured(2) == QLatin1String("LOG");
                 Pending = M.captured(3);
             } else if (!Pending.isEmpty()) {
-                Pending += u'\n' + Line;
+                // the server puts a tab before every further line of a statement
+                Pending += u'\n' + (Line.startsWith(u'\t') ? Line.mid(1) : Line);
             }
         }
         Flush();
