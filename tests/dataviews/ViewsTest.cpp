@@ -235,3 +235,55 @@ TEST_F(ViewTest, RightsWithoutAPermissionNameOrUnderTheDevelopersTag)
     EXPECT_EQ(Info->EditMode, All);
     EXPECT_EQ(Shown.List.size(), 1) << "nothing more shown";
 }
+
+// ---- search forms -------------------------------------------------------------------------------
+
+TEST_F(ViewTest, SearchFormsAreNamedPerViewAndShownWithTheStartKey)
+{
+    VL_REQUIRE_PG();
+    SetSQL("SELECT coddoc FROM <owner>.doc");
+    Info->SetCaption("Documente");
+    TVelmDBDataViewProps *Denied = GetDataViewProps(View());
+    QChar Key(13);
+    EXPECT_EQ(Denied->ShowSearch(Key, nullptr, 0, -1, -1), 0) << "no permission name: no form";
+    EXPECT_EQ(Denied->SearchForm(), nullptr);
+    Shown.Clear();
+
+    Application->Tag = 999;
+    TVelmDBDataViewProps *P1 = GetDataViewProps(View());
+    P1->CreateSearch();
+    EXPECT_TRUE(P1->MessageDenied_DONE);
+    ASSERT_NE(P1->SearchForm(), nullptr);
+    EXPECT_EQ(P1->SearchForm()->Name(), "V_DM_ViewDoc");
+    EXPECT_EQ(P1->SearchForm()->Caption(), "Documente");
+    TVelmDBDataViewProps *P2 = GetDataViewProps(View(2));
+    P2->CreateSearch();
+    ASSERT_NE(P2->SearchForm(), nullptr);
+    EXPECT_EQ(P2->SearchForm()->Name(), "V_DM_ViewDoc_1") << "while the first one exists";
+
+    auto *B = dynamic_cast<TVelmSForm *>(P1->SearchForm());
+    ASSERT_NE(B, nullptr);
+    TControl *Shows = nullptr;
+    Info->AfterShowSearch = [&](TObject *Sender, TDataSet *DataSet) {
+        EXPECT_EQ(Sender, Info);
+        EXPECT_EQ(DataSet, P1->View());
+        Shows = B;
+    };
+    P1->AfterShowSearch = Info->AfterShowSearch;
+    Key = QChar(1);
+    EXPECT_EQ(P1->ShowSearch(Key, nullptr, 3, 2, -1), mrCancel);
+    EXPECT_EQ(Key, QChar(13));
+    EXPECT_TRUE(Info->FiltruVid) << "#1 allows the empty filter for the rest of the run";
+    EXPECT_EQ(B->SearchStart, QChar(13));
+    EXPECT_EQ(B->SearchInitCode, 2);
+    EXPECT_EQ(B->HiddenColl, 3);
+    EXPECT_EQ(B->HelpContext, DefaultSearchHelpContext);
+    EXPECT_EQ(B->View(), P1);
+    EXPECT_EQ(Shows, B);
+    EXPECT_THAT(Shown.Texts(), IsEmpty());
+
+    Views.clear();   // the views go, and their search forms with them
+    EXPECT_EQ(Application->FindComponent("V_DM_ViewDoc"), nullptr);
+    EXPECT_EQ(Application->FindComponent("V_DM_ViewDoc_1"), nullptr);
+    Application->Tag = 0;
+}

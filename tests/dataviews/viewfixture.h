@@ -100,6 +100,8 @@ protected:
     }
     void TearDown() override
     {
+        if (Application)
+            Application->Tag = 0;
         Views.clear();
         delete Module;
         Module = nullptr;
