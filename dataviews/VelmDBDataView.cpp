@@ -10,6 +10,7 @@
 #include "controls/VelmButtons.h"
 #include "dataviews/VelmDBEventPS.h"
 #include "dataviews/VelmDBSearchBaseForm.h"
+#include "dataviews/VelmDBSearchGrids.h"
 #include "dataviews/VelmSearchForm.h"
 #include "dataviews/VelmSearchFormExt.h"
 #include "forms/VelmDBEditForm.h"
@@ -643,7 +644,7 @@ void TVelmDBDataViewProps::Notification(TComponent *AComponent, TOperation Opera
 TComponent *TVelmDBDataViewProps::EditForm() const
 {
     auto *F = dynamic_cast<TVelmDBSearchBaseForm *>(FSearchForm);
-    return F ? reinterpret_cast<TComponent *>(F->EditForm()) : nullptr;
+    return F ? F->EditForm() : nullptr;
 }
 
 void TVelmDBDataViewProps::SetEditMode(TVelmDBEditMode Value)
@@ -788,9 +789,9 @@ int TVelmDBDataViewProps::ShowSearch(QChar &Key, TControl *Control, int aHiddenC
             B->SearchInitCode = InitCode;
             if (OnCustomizeSearchGridProps) {
                 if (auto *S = dynamic_cast<TVelmSForm *>(B))
-                    OnCustomizeSearchGridProps(reinterpret_cast<TControl *>(S->Grid), FXView);
+                    OnCustomizeSearchGridProps(S->Grid, FXView);
                 else if (auto *E = dynamic_cast<TVelmSFormExt *>(B))
-                    OnCustomizeSearchGridProps(reinterpret_cast<TControl *>(E->Grid), FXView);
+                    OnCustomizeSearchGridProps(E->Grid, FXView);
             }
             Result = B->ShowForm(Control, FInfo->Width, FInfo->Height);
             if (AfterShowSearch)

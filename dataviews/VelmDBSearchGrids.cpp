@@ -12,7 +12,7 @@ namespace {
 constexpr unsigned MB_ICONEXCLAMATION = 0x30;
 constexpr TColor ExactMatchFace = 0x00827C68;
 
-// The text of Key that the base grid would type: a..z upper-cased as the first letter.
+// Date-time fields take no search text.
 bool IsDateTimeField(const TField *F) { return F->DataType() == ftDateTime || F->DataType() == ftTimeStamp; }
 
 }  // namespace
