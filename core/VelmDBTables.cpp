@@ -774,7 +774,9 @@ void TVelmDBTable::NetDelete()
     if (Active())
         Refresh();
     if (FCurrentView) {
-        if (FCurrentViewDataset && FCurrentViewDataset->Active() && FCurrentViewDataset->RecNo() > 0)
+        // a read-only view (a search table) is read again instead
+        if (FCurrentViewDataset && FCurrentViewDataset->Active() && FCurrentViewDataset->RecNo() > 0 &&
+            FCurrentViewDataset->CanModify())
             FCurrentViewDataset->Delete();
         else
             PropsOf(FCurrentView)->RefreshCrtRecord(FLastRecId);

@@ -35,6 +35,8 @@ int WorkingYear = 0;
 int WorkingMonth = 0;
 QString NoticeFolder;
 bool TestareMode = false;
+bool PGTestMode = false;
+bool PGTesterQA = false;
 bool TouchScreenMode = false;
 bool GenerareMode = false;
 bool AutoClosing = false;

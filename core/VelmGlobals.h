@@ -37,6 +37,9 @@ extern bool IsRestServer;
 extern bool RecorderActive;
 extern TVelmProfiler *Profiler;                // absent unless profiling is on
 extern bool TestareMode;
+// Off unless a host sets them: the developer's test mode, and the tester being QA.
+extern bool PGTestMode;
+extern bool PGTesterQA;
 extern int EditDecimals;                       // decimals kept by number edits after a product or quotient
 // The working period (month 1 to 12); 0 until an application sets them, which this one never does.
 extern int WorkingYear;

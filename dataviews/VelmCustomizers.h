@@ -1,11 +1,11 @@
 #pragma once
-// Customizers: objects that adjust a form of a given class after it is made (the search forms add
-// those registered for their class). The registry of customizer classes per framework class is a
-// stand-in until the data-views issue lands: the process-wide instance exists and is empty, as its
-// constructor leaves it; registering and handing out customizers are missing.
+// Customizers: objects that adjust a framework object of a given class (a form, a toolbar). A
+// process-wide registry maps each class to the customizer classes registered for it; an object that
+// supports customizers makes one of each for its own class and lets them adjust it.
 #include "platform/rtl/Component.h"
 
 #include <QList>
+#include <vector>
 
 struct TClassInfo;
 class TForm;
@@ -13,8 +13,14 @@ class TForm;
 // The base customizer adjusts nothing.
 class TVelmCustomizer : public TObject {
 public:
-    virtual void Customize(TForm *) {}
+    bool FReleaseOnRemove = false;   // kept for the registry's callers; nothing reads it
+    virtual void Customize(TObject *Sender) { (void)Sender; }
 };
+
+// A customizer class: makes one customizer of its class.
+using TVelmCustomizerClass = TVelmCustomizer *(*)();
+template <class T> TVelmCustomizer *CustomizerClass() { return new T; }
+using TVelmCustomizerClasses = std::vector<TVelmCustomizerClass>;
 
 // A form that keeps customizers. The form is never freed through this interface.
 class IVelmCustomized {
@@ -31,7 +37,16 @@ protected:
 class TVelmGlobalCustomizersManager : public TObject {
 public:
     TVelmGlobalCustomizersManager() = default;
+    ~TVelmGlobalCustomizersManager() override;
 
-    QList<const TClassInfo *> ObjectClasses;                 // empty
-    QList<QList<const TClassInfo *>> CustomizerClasses;     // one list per object class; empty
+    // Appends CustomizerClass to those of ObjectClass (the same class may come twice);
+    // ReleaseOnDestroy is accepted and not used.
+    void RegisterCustomizer(const TClassInfo *ObjectClass, TVelmCustomizerClass CustomizerClass,
+                            bool ReleaseOnDestroy);
+    // The classes registered for exactly ObjectClass (not for its bases), in order; empty when none.
+    const TVelmCustomizerClasses &GetCustomizers(const TClassInfo *ObjectClass) const;
+
+private:
+    QList<const TClassInfo *> FObjectClasses;             // in order of first registration
+    std::vector<TVelmCustomizerClasses> FCustomizersList;  // parallel to FObjectClasses
 };

@@ -2,6 +2,8 @@
 // The framework's find dialog. Only the tree's two entries are here so far; the dialog itself, its
 // history and its other targets come with the tool forms, and until then these find nothing.
 class QString;
+class TComponent;
+class TStringGrid;
 class TTreeView;
 class TVelmDBCustomGrid;
 class TWinControl;
@@ -16,4 +18,9 @@ public:
     static void Execute(TWinControl *ParentFrm, TVelmDBCustomGrid *Grid, const QString &DefText);
     // Repeats the last search in Grid from its FindedColumn on.
     static void FindNext(TWinControl *ParentFrm, TVelmDBCustomGrid *Grid);
+    // Opens the find dialog over the rows of column 1 of aSGrid, placed by ParentFrm; an empty
+    // DefText keeps the dialog's remembered text.
+    static void ExecuteString(TComponent *ParentFrm, TStringGrid *aSGrid, const QString &DefText);
+    // Repeats the last search in aSGrid from its current row on.
+    static void FindStringNext(TComponent *ParentFrm, TStringGrid *aSGrid);
 };

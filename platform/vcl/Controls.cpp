@@ -1970,6 +1970,7 @@ VL_BEGIN_CLASS(TSizeConstraints, TPersistent)
 VL_END_CLASS
 
 VL_BEGIN_CLASS(TControl, TComponent)
+    .Prop("HelpContext", &TControl::HelpContext, &TControl::HelpContext).Default(qint64(0))
     .Prop("Action", &TControl::Action, &TControl::SetAction)
     .Prop("Left", &TControl::Left, &TControl::SetLeft).Range(-kExtent, kExtent)
     .Prop("Top", &TControl::Top, &TControl::SetTop).Range(-kExtent, kExtent)

@@ -106,6 +106,7 @@ class TControl : public TComponent, public TActionClient {
     TAnchors Anchors() const { return FAnchors; }
     void SetAnchors(TAnchors Value) { FAnchors = Value; }
 
+    int HelpContext = 0;   // the help topic shown for the control
     bool Visible() const { return FVisible; }
     virtual void SetVisible(bool Value);
     void Show() { SetVisible(true); }

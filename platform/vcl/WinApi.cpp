@@ -37,6 +37,8 @@ int GetSystemMetrics(int Index)
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
         return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    case SM_CYCAPTION:
+        return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     default:
         return 0;
     }

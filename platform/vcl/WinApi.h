@@ -16,8 +16,8 @@ public:
 };
 TClipboard *Clipboard();
 
-enum : int { SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_SWAPBUTTON = 23 };
-// Scroll-bar sizes as the style draws them; SM_SWAPBUTTON is 1 when the buttons are swapped (never here).
+enum : int { SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4, SM_SWAPBUTTON = 23 };
+// Scroll-bar sizes and the caption's height as the style draws them; SM_SWAPBUTTON is 1 when the buttons are swapped (never here).
 int GetSystemMetrics(int Index);
 // Negative while the key or mouse button is down: mouse buttons as the program's windows last saw
 // them (a press held outside a window stays down until its release comes back), keys as the

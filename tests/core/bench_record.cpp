@@ -139,6 +139,8 @@ double RunLayer(const QString &Database)
     MainConnection = &Conn;
 
     TVelmDBDataViewInfo Info;
+    Info.SetSQLConnection(&Conn);
+    Info.GetViewClosed = true;
     auto *View = new TVelmDBSQLTable(&Info);
     View->SetConnection(&Conn);
     View->SetSQL(QStringLiteral("SELECT coddoc, nrdoc FROM vldoc.doc ORDER BY coddoc"));

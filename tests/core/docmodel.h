@@ -97,6 +97,8 @@ struct DocTables {
 
     explicit DocTables(TFDConnection *C, const QString &Package = QStringLiteral("PKG_DOC"))
     {
+        Info.SetSQLConnection(C);
+        Info.GetViewClosed = true;
         View = new TVelmDBSQLTable(&Info);
         View->SetConnection(C);
         View->SetSQL(QStringLiteral("SELECT coddoc, nrdoc FROM vldoc.doc ORDER BY coddoc"));

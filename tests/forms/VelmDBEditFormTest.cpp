@@ -1,6 +1,7 @@
 // The data-entry form: its data events shared with its own source, the layout it remembers, the
 // colour reset, the hidden controls and the recorder's keys.
 #include "tests/forms/recorderfixture.h"
+#include "dataviews/VelmListDlg.h"
 
 #include "forms/VelmTitle.h"
 
@@ -353,11 +354,12 @@ TEST_F(EditForm, ARightPressRecordsTheControlUnderThePoint)
     ASSERT_FALSE(F->RTip->Buttons().isEmpty());
     QStringList Offered;
     H.OnModal([&](TCustomForm *L) {
-        auto *List = dynamic_cast<TListBox *>(L->FindComponent(QStringLiteral("List")));
-        for (int I = 0; I < List->Items()->Count(); ++I)
-            Offered << List->Items()->Strings(I);
-        List->SetItemIndex(1);
-        L->SetModalResult(mrOk);
+        auto *List = dynamic_cast<TVelmListDialogFrm *>(L);
+        ASSERT_NE(List, nullptr);
+        for (int I = 0; I < List->Dlg->Count(); ++I)
+            Offered << List->Dlg->GetItem(I)->Display;
+        List->Grid->SetRow(1);
+        List->ChooseCurrentRow();
     });
     Press(F->RTip->Buttons().first(), QPoint(3, 3));
     EXPECT_EQ(F->AccelObj()->AccelColl.size(), 1);

@@ -673,7 +673,7 @@ TEST_F(Forms, CustomizersKeepTheirOrderAndRunAtEnableAndDisable)
     struct TCounting : TVelmCustomizer {
         int *Calls;
         explicit TCounting(int *C) : Calls(C) {}
-        void Customize(TForm *) override { ++*Calls; }
+        void Customize(TObject *) override { ++*Calls; }
     };
     int Calls = 0;
     auto *F = TitleForm();

@@ -3,6 +3,7 @@
 // document it entered found on the server. The partner and the remark go in through data-aware
 // controls: the first as a recorded default value, the second as the user's choice.
 #include "tests/core/docmodel.h"
+#include "dataviews/VelmListDlg.h"
 #include "tests/forms/recorderfixture.h"
 
 #include <optional>
@@ -37,10 +38,10 @@ protected:
     void Choose(int Index)
     {
         H->OnModal([Index](TCustomForm *F) {
-            auto *L = dynamic_cast<TListBox *>(F->FindComponent(QStringLiteral("List")));
+            auto *L = dynamic_cast<TVelmListDialogFrm *>(F);
             ASSERT_NE(L, nullptr) << F->ClassName().toStdString();
-            L->SetItemIndex(Index);
-            F->SetModalResult(mrOk);
+            L->Grid->SetRow(Index);
+            L->ChooseCurrentRow();
         });
     }
     // The form on the document: the data-aware edit on the partner, the data-aware group on the

@@ -1,6 +1,7 @@
 // The form-input recorder: recording a template with F7 and F8, the template editor that chooses,
 // reviews and saves it, and the playback of its steps on the live form.
 #include "tests/forms/recorderfixture.h"
+#include "dataviews/VelmListDlg.h"
 
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
@@ -252,12 +253,13 @@ TEST_F(Recorder, OpenPicksATemplateOfTheFormAndMarksToggle)
         TVelmMemoEditFrm *E = Editor(Form);
         QStringList Listed;
         H.OnModal([&](TCustomForm *L) {
-            auto *List = dynamic_cast<TListBox *>(L->FindComponent(QStringLiteral("List")));
-            for (int I = 0; I < List->Items()->Count(); ++I)
-                Listed << List->Items()->Strings(I);
-            EXPECT_EQ(List->ItemIndex(), Listed.indexOf(QStringLiteral("Unu")));
-            List->SetItemIndex(Listed.indexOf(QStringLiteral("Trei")));
-            L->SetModalResult(mrOk);
+            auto *List = dynamic_cast<TVelmListDialogFrm *>(L);
+            ASSERT_NE(List, nullptr);
+            for (int I = 0; I < List->Dlg->Count(); ++I)
+                Listed << List->Dlg->GetItem(I)->Display;
+            EXPECT_EQ(List->Grid->Row(), Listed.indexOf(QStringLiteral("Unu")));
+            List->Grid->SetRow(Listed.indexOf(QStringLiteral("Trei")));
+            List->ChooseCurrentRow();
         });
         E->BOpenClick(E);
         EXPECT_EQ(Listed, (QStringList{"Doi", "Trei", "Unu"}));

@@ -3,6 +3,7 @@
 // and a save button) in a folder of the test's own that is both the program's folder and the
 // layout folder, with the units the form, its recorder and its editor stand on started.
 #include "controls/VelmActives.h"
+#include "dataviews/VelmListDlg.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmDBActives.h"
 #include "controls/VelmImageSource.h"
@@ -203,10 +204,10 @@ public:
     void ChooseFromList(int Index)
     {
         H.OnModal([Index](TCustomForm *F) {
-            auto *L = dynamic_cast<TListBox *>(F->FindComponent(QStringLiteral("List")));
+            auto *L = dynamic_cast<TVelmListDialogFrm *>(F);
             ASSERT_NE(L, nullptr) << F->ClassName().toStdString();
-            L->SetItemIndex(Index);
-            F->SetModalResult(mrOk);
+            L->Grid->SetRow(Index);
+            L->ChooseCurrentRow();
         });
     }
     static void SaveShot(TControl *C, const char *Name)

@@ -175,9 +175,13 @@ namespace {
 // A view definition owned by a module, with its view dataset and the view's properties.
 struct ViewOnModule {
     TVelmDBModule *Module = new TVelmDBModule(nullptr, nullptr);
-    TVelmDBDataViewInfo *Info = new TVelmDBDataViewInfo(Module);
-    TVelmDBSQLTable *View = new TVelmDBSQLTable(Info);
-    TVelmDBDataViewProps *Props = new TVelmDBDataViewProps(View);
+    TVelmDBDataViewInfo *Info = [this] {
+        auto *I = new TVelmDBDataViewInfo(Module);
+        I->GetViewClosed = true;
+        return I;
+    }();
+    TVelmDBDataView *View = new TVelmDBDataView(Info);
+    TVelmDBDataViewProps *Props = View->Props();
 };
 
 TEST(VelmDBDataConnection, OwnsTheViewAndReleasesTheModuleOnce)
