@@ -570,7 +570,8 @@ void TVelmListDialogFrm::iCLoseClick(TObject *) { SetModalResult(mrCancel); }
 
 void TVelmListDialogFrm::BTouchScreenClick(TObject *)
 {
-    // waiting for the keypads issue: the pad form open already (FrmAlphaKeys shown) is not checked
+    if (FrmAlphaKeys && FrmAlphaKeys->Visible())   // a pad already open takes the typing
+        return;
     QString Text = QStringLiteral("%SEARCH%");
     if (TFrmAlphaKeys::Execute(QString(), false, false, Grid, nullptr, Text, this, QString()) == mrOk)
         ChooseCurrentRow();

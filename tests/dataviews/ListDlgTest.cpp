@@ -2,6 +2,7 @@
 // single and multiple choice, the lookup-filled dialog, and a screenshot of the dialog.
 #include "dataviews/VelmListDlg.h"
 
+#include "controls/VelmAlphaKeys.h"
 #include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
@@ -305,4 +306,34 @@ TEST_F(ListDlgTest, LookupDialogFillsItsRowsFromTheDataset)
     EXPECT_TRUE(T.Eof()) << "the dataset is left at its end";
     D.LookupDisplay = "nu_exista";
     EXPECT_ANY_THROW(D.Execute()) << "a missing field stops the dialog before it opens";
+}
+
+// In touch-screen mode the dialog offers its search pad, unless a pad is already open for typing.
+TEST_F(ListDlgTest, TouchPadIsOfferedOnlyWhenNoPadIsOpen)
+{
+    TVelmListDlg D(Owner);
+    for (const char *T : {"a", "b"})
+        D.Add(T);
+    int PadsShown = 0;
+    H.OnModal([&](TCustomForm *F) {
+        auto *L = dynamic_cast<TVelmListDialogFrm *>(F);
+        ASSERT_NE(L, nullptr);
+        FrmAlphaKeys = New<TFrmAlphaKeys>(Application);
+        FrmAlphaKeys->Show();
+        L->BTouchScreenClick(nullptr);
+        EXPECT_EQ(PadsShown, 0) << "an open pad takes the typing";
+        EXPECT_EQ(L->ModalResult(), mrNone);
+        FrmAlphaKeys->Hide();
+        L->BTouchScreenClick(nullptr);
+        EXPECT_EQ(PadsShown, 1);
+        EXPECT_EQ(L->ModalResult(), mrCancel) << "a pad left with Esc cancels the choice";
+    });
+    H.OnModal([&](TCustomForm *F) {
+        EXPECT_NE(dynamic_cast<TFrmAlphaKeys *>(F), nullptr);
+        ++PadsShown;
+        F->SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(D.Execute(), -1);
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(",").toStdString();
+    FinalizeVelmAlphaKeys();
 }
