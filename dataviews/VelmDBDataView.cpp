@@ -58,6 +58,19 @@ void ShowCodeNotFound(int64_t Code)
                    TMsgDlgButtons{mbOK}, mbOK, 0);
 }
 
+// The view open and on the record whose field LocateIndex holds Code; the code's message when none does.
+bool LocateCodeInView(TDataSet *View, int LocateIndex, int64_t Code)
+{
+    if (View && !View->Active())
+        View->Open();
+    if (!View || LocateIndex < 0 || LocateIndex >= View->FieldCount() ||
+        !View->Locate(View->Fields()->Fields(LocateIndex)->FieldName(), QVariant::fromValue<qlonglong>(Code))) {
+        ShowCodeNotFound(Code);
+        return false;
+    }
+    return true;
+}
+
 void ShowFinishInTestRun()
 {
     if (TestareMode)
@@ -377,14 +390,8 @@ void TVelmDBDataViewInfo::EditOneRecord(TVelmDBNavigateOptions, int Ident, TForm
     CheckMasterTable();
     if (!FTable)
         return;
-    TDataSet *View = FTable->CurrentViewDataset();
-    if (View && !View->Active())
-        View->Open();
-    if (!View || LocateIndex < 0 || LocateIndex >= View->FieldCount() ||
-        !View->Locate(View->Fields()->Fields(LocateIndex)->FieldName(), QVariant::fromValue<qlonglong>(Code))) {
-        ShowCodeNotFound(Code);
+    if (!LocateCodeInView(FTable->CurrentViewDataset(), LocateIndex, Code))
         return;
-    }
     FTable->Open();
     std::unique_ptr<TVelmDBEditForm> Form(MakeEditForm(Ident));
     auto CleanUp = [&] {
@@ -465,14 +472,8 @@ void TVelmDBDataViewInfo::DeleteOneRecord(int LocateIndex, int64_t Code)
     CheckMasterTable();
     if (!FTable)
         return;
-    TDataSet *View = FTable->CurrentViewDataset();
-    if (View && !View->Active())
-        View->Open();
-    if (!View || LocateIndex < 0 || LocateIndex >= View->FieldCount() ||
-        !View->Locate(View->Fields()->Fields(LocateIndex)->FieldName(), QVariant::fromValue<qlonglong>(Code))) {
-        ShowCodeNotFound(Code);
+    if (!LocateCodeInView(FTable->CurrentViewDataset(), LocateIndex, Code))
         return;
-    }
     if (!InitDrepturi()) {
         FTable->Close();
         return;
