@@ -376,22 +376,41 @@ void TDBGridColumns::RestoreDefaults()
 
 void TDBGridColumns::RebuildColumns()
 {
+    // The columns made for fields that are still shown stay as they are (with the width or colour set on
+    // them), in the fields' order; only the others go. A change to one column lays the grid out again, and
+    // a caller walking the columns must not find them freed under it.
     TDataSet *ds = FGrid ? FGrid->DataLink()->DataSet() : nullptr;
+    QList<TField *> shown;
+    if (ds && ds->Active())
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            if (ds->Fields()->Fields(i)->Visible)
+                shown << ds->Fields()->Fields(i);
+    auto madeFor = [&](const TColumn *c) -> TField * {
+        for (TField *f : shown)
+            if (f->FieldName().compare(c->FFieldName, Qt::CaseInsensitive) == 0)
+                return f;
+        return nullptr;
+    };
     BeginUpdate();
-    while (Count() > 0 && Items(Count() - 1)->FDefault)
-        delete Items(Count() - 1);
-    if (ds && ds->Active()) {
-        FAddingDefault = true;
-        for (int i = 0; i < ds->FieldCount(); ++i) {
-            TField *f = ds->Fields()->Fields(i);
-            if (!f->Visible)
-                continue;
-            TColumn *c = Add();
+    for (int i = Count() - 1; i >= 0; --i)
+        if (Items(i)->FDefault && !madeFor(Items(i)))
+            delete Items(i);
+    FAddingDefault = true;
+    for (int place = 0; place < shown.size(); ++place) {
+        TField *f = shown[place];
+        TColumn *c = nullptr;
+        for (int i = 0; i < Count() && !c; ++i)
+            if (Items(i)->FDefault && madeFor(Items(i)) == f)
+                c = Items(i);
+        if (!c) {
+            c = Add();
             c->FFieldName = f->FieldName();
-            c->FField = f;
         }
-        FAddingDefault = false;
+        c->FField = f;
+        if (c->Index() != place)
+            c->SetIndex(place);
     }
+    FAddingDefault = false;
     EndUpdate();
 }
 

@@ -406,3 +406,39 @@ TEST(GridResource, AFormPlacesTheGridWithItsColumns)
 }
 
 }  // namespace
+
+namespace {
+
+// Without columns of its own the grid shows one column per field. A width set on one of them lays the
+// grid out again: the columns must stay the same objects with what was set on them, in the fields'
+// order, or a caller walking the columns (the width spreading) works on freed ones.
+TEST_F(Columns, ColumnsMadeForTheFieldsSurviveALayout)
+{
+    Form->SetBounds(0, 0, 460, 260);
+    Table = MakeRows(3);
+    Source = new TDataSource(Form.get());
+    Source->SetDataSet(Table.get());
+    Grid = new TTestGrid(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 400, 200);
+    Grid->SetDataSource(Source);
+    ASSERT_EQ(Grid->Columns()->State(), csDefault);
+    ASSERT_EQ(Grid->Columns()->Count(), 3);
+    TVelmDBColumn *name = Column(1), *amount = Column(2);
+    name->SetWidth(10);
+    EXPECT_EQ(Column(1), name);
+    EXPECT_EQ(Column(2), amount);
+    EXPECT_EQ(name->Width(), 10);
+
+    Grid->ExpandToGridWidth();   // widens the narrow column to 20 while walking the columns
+    EXPECT_EQ(name->Width(), 20);
+
+    // A field hidden loses its column; the others keep their order.
+    Table->FieldByName(QStringLiteral("Name"))->Visible = false;
+    Grid->LayoutChanged();
+    ASSERT_EQ(Grid->Columns()->Count(), 2);
+    EXPECT_EQ(Column(0)->FieldName(), QStringLiteral("Id"));
+    EXPECT_EQ(Column(1), amount);
+}
+
+} // namespace
