@@ -313,6 +313,7 @@ TTreeView::TTreeView(TComponent *AOwner) : TWinControl(AOwner, new QTreeWidget),
 {
     FTabStop = true;
     FColor = clWindow;
+    Perform(CM_COLORCHANGED);   // else the widget shows its parent's colour until Color is set
     SetBounds(0, 0, 121, 97);
     QTreeWidget *w = treeWidget(this);
     w->setHeaderHidden(true);

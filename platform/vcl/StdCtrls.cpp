@@ -775,6 +775,7 @@ TCustomListControl::TCustomListControl(TComponent *AOwner, QWidget *AWidget)
 {
     FTabStop = true;
     FColor = clWindow;
+    Perform(CM_COLORCHANGED);   // else the widget shows its parent's colour until Color is set
     FItems->OnChange = [this](TObject *) { ItemsChanged(); };
 }
 

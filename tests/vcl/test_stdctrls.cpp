@@ -583,3 +583,20 @@ TEST_F(StdControls, GlyphWithAlphaIsDrawnThroughIt)
     bit->SetShowCaption(true);
     EXPECT_GT(blackPixels(TTestHarness::Grab(bit)), 10);
 }
+
+// A list box, a combo box and a tree are white from the start, on a form of another colour, before
+// anyone sets their colour.
+TEST_F(StdControls, NewListControlsShowTheirWindowColour)
+{
+    Form->SetColor(clGray);
+    auto *list = Make<TListBox>(10, 10, 100, 60);
+    auto *tree = Make<TTreeView>(120, 10, 100, 60);
+    auto *combo = Make<TComboBox>(230, 10, 100);
+    Form->Show();
+    for (TWinControl *c : std::initializer_list<TWinControl *>{list, tree, combo}) {
+        SCOPED_TRACE(c->ClassName().toStdString());
+        EXPECT_EQ(c->Color(), clWindow);
+        const QImage img = TTestHarness::Grab(c);
+        EXPECT_EQ(img.pixelColor(img.width() / 3, img.height() / 2), ToQColor(clWindow));
+    }
+}
