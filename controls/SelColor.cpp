@@ -133,6 +133,7 @@ void TESelColor::Loaded()
             auto *C = static_cast<TVelmDBColumn *>(G->Columns()->Add());
             C->SetFieldName(ColField(I).toLower());
             C->SetWidth(50);
+            C->SetDynamicWidth(true);   // resizing the form spreads the colour columns over the grid
             C->SetReadOnly(true);
             C->Title()->SetCaption(QStringLiteral("."));
         }
@@ -302,8 +303,10 @@ void TESelColor::VelmTitleFormDestroy(TObject *)
 
 void TESelColor::VelmTitleFormResize(TObject *)
 {
-    // The grids spread their columns over their width once the grid brings ExpandToGridWidth; until
-    // then the columns keep their width of 50.
+    if (GCulori)
+        GCulori->ExpandToGridWidth();
+    if (gPaleta)
+        gPaleta->ExpandToGridWidth();
 }
 
 void TESelColor::ShowColor(TColor Colour)

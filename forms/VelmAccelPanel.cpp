@@ -7,6 +7,7 @@
 #include "core/VelmDBCtrl32Global.h"
 #include "core/VelmDBTables.h"
 #include "core/VelmGlobals.h"
+#include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
 #include "forms/VelmDBEditForm.h"
 #include "platform/db/DataSource.h"
@@ -374,8 +375,9 @@ void TVelmAccelPanelFrm::KillWizard() { EndStep(); }
 
 void TVelmAccelPanelFrm::VelmTitleFormResize(TObject *)
 {
-    // A grid step's grid widens its columns to the panel (ExpandToGridWidth) once the data views'
-    // layout configuration brings that step.
+    if (RecObj && RecObj->CtrlType == recGrid)
+        if (auto *G = dynamic_cast<TVelmDBGrid *>(RecObj->Ctrl))
+            G->ExpandToGridWidth();
 }
 
 VL_BEGIN_CLASS(TVelmAccelPanelFrm, TVelmTitleForm)

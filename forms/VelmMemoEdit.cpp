@@ -6,6 +6,7 @@
 #include "core/VelmCtrl32Tools.h"
 #include "core/VelmDBCtrl32Global.h"
 #include "core/VelmGlobals.h"
+#include "dataviews/VelmDBButtons.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmListDlg.h"
 #include "forms/VelmMultiLangDlg.h"
@@ -94,8 +95,8 @@ void TVelmMemoEditFrm::MsgTimerTimer(TObject *)
 
 void TVelmMemoEditFrm::VelmDBEditFormResize(TObject *)
 {
-    // The grid widens its columns to its width (ExpandToGridWidth) once the data views' layout
-    // configuration brings that step.
+    if (Grid)
+        Grid->ExpandToGridWidth();
 }
 
 void TVelmMemoEditFrm::BOpenClick(TObject *)

@@ -130,23 +130,37 @@ void TFrmTradGrid::VelmTitleFormShow(TObject *)
             T->FieldDefs()->Add(ColumnField(GridOrig, I), ftWideString, 500);
         T->CreateDataSet();
     }
-    // The copy of the columns: their place, width, colour and titles; the grid's title controls and
-    // the data views' column kinds come with the grid's second part.
+    // The copy of the columns: how each looks and which set it belongs to, so that the copy lays out
+    // as the original; nothing of what edits or translates values is taken.
     Grid->Columns()->Clear();
     for (int I = 0; I < GridOrig->Columns()->Count(); ++I) {
         TVelmDBColumn *Src = ColumnOf(GridOrig, I);
         auto *C = static_cast<TVelmDBColumn *>(Grid->Columns()->Add());
         C->SetFieldName(ColumnField(GridOrig, I));
+        C->SetSortable(Src->Sortable());
+        C->SetButtonStyle(cbsNone);
+        C->SetTranslateValue(false);
+        C->SetHidden(Src->Hidden());
+        C->SetDataType(0);
         C->SetIsSelector(Src->IsSelector());
+        C->SetCanSelect(Src->CanSelect());
+        C->SetIsSecondary(Src->IsSecondary());
+        C->SetIsTertiary(Src->IsTertiary());
+        C->SetDynamicWidth(Src->DynamicWidth());
+        C->SetInvisibleWidth(Src->InvisibleWidth());
         C->SetWidth(Src->Width());
-        C->SetVisible(Src->Visible());
         C->SetColor(Src->Color());
+        C->SetVisible(Src->Visible());
+        C->SetOldVisible(Src->OldVisible());
         C->Title()->SetCaption(Src->Title()->Caption());
         C->Title()->SetColor(Src->Title()->Color());
-        C->SetReadOnly(Src->IsSelector() || UpperCase(Src->FieldName()) == AutoNumbering);
+        C->SetReadOnly(UpperCase(Src->FieldName()) == AutoNumbering);
     }
+    Grid->InitForLoaded();
+    Grid->ResetVisibleColls();
     DSTrad->SetDataSet(CD);
     SetWidth(std::max(Width(), NewWidth));
+    Grid->ExpandToGridWidth();
     for (int R = 0; R < 2; ++R) {
         CD->Append();
         CD->Post();
@@ -260,6 +274,8 @@ void TFrmTradGrid::VelmDBEditFormResize(TObject *)
 {
     if (PFenta && PName && P1 && P2)
         PFenta->SetWidth(std::max(0, (PName->Width() - P1->Width() - P2->Width()) / 2));
+    if (Grid)
+        Grid->ExpandToGridWidth();
 }
 
 void TFrmTradGrid::VelmDBEditFormCloseQuery(TObject *, bool &CanClose)

@@ -15,6 +15,7 @@
 #include "core/VelmGlobals.h"
 #include "core/uCustomStrings.h"
 #include "dataviews/VelmDBGrids.h"
+#include "forms/VelmProgres.h"
 #include "forms/VelmTranslate.h"
 #include "forms/VelmWindows.h"
 #include "platform/db/FDMemTable.h"
@@ -157,14 +158,20 @@ void TVelmTradTextFrm::VelmTitleFormShow(TObject *)
     // A search form's texts are filed under its view's data module: the search forms bring that name
     // with the data views (TranslationFileName).
     FormaName = TranslationFileName(FormOwner);
+    InitProgress(this, nullptr, nullptr, QStringLiteral("Pregatesc forma pentru traducere texte"), true);
     CD->DisableControls();
     {
         struct Enable {
             TFDMemTable *T;
-            ~Enable() { T->EnableControls(); }
+            ~Enable()
+            {
+                T->EnableControls();
+                CloseProgress();
+            }
         } Guard{CD};
         if (auto *Form = dynamic_cast<TCustomForm *>(FormOwner))
             AddRow(FormaName, TypeCaption, Form->Caption(), nullptr);
+        StartProgress(QStringLiteral("Parcurgere componente"), 0, FormOwner->ComponentCount() - 1, QStringLiteral(" "));
         for (int I = 0; I < FormOwner->ComponentCount(); ++I) {
             TComponent *C = FormOwner->Components(I);
             const QString N = C->Name();
@@ -198,6 +205,7 @@ void TVelmTradTextFrm::VelmTitleFormShow(TObject *)
         }
         FillColumn(QStringLiteral("Text"), QStringLiteral("RO"));
         FillColumn(QStringLiteral("Trad"), CurrentLanguage);
+        StepProgress(QStringLiteral(" "));
     }
     Grid->SetDataSource(DataSource1);
 }
@@ -206,6 +214,8 @@ void TVelmTradTextFrm::VelmDBEditFormResize(TObject *)
 {
     if (PFenta && PName && P1 && P2)
         PFenta->SetWidth(std::max(0, (PName->Width() - P1->Width() - P2->Width()) / 2));
+    if (Grid)
+        Grid->ExpandToGridWidth();
 }
 
 void TVelmTradTextFrm::GridEditButtonClick(TObject *)

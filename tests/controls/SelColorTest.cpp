@@ -20,6 +20,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "platform/vcl/WinApi.h"
+#include "tests/common/formtools.h"
 #include "tests/common/testenv.h"
 
 #include <QFile>
@@ -67,17 +68,6 @@ protected:
         T->Locate("Cod", Cod);
         return TColor(T->FieldByName("C" + QString::number(Column + 1))->AsInteger());
     }
-    void AnswerMessage(int Result, QString *Text = nullptr)
-    {
-        H.OnModal([Result, Text](TCustomForm *F) {
-            auto *M = dynamic_cast<TMessageForm *>(F);
-            ASSERT_NE(M, nullptr) << F->ClassName().toStdString();
-            if (Text)
-                *Text = M->MsgLAbel->Caption();
-            F->SetModalResult(Result);
-        });
-    }
-
     QTemporaryDir Dir;
     TTestHarness H;
 };
@@ -114,6 +104,8 @@ TEST_F(ColorPicker, BlackIsFoundAsOneAndConfirmedAsZero)
         Column = P->GCulori->SelectedIndex();
         EXPECT_EQ(P->Color(), TColor(1));
         EXPECT_EQ(P->Caption(), "Negru - Alege culoare din paleta cu dublu click de mouse:");
+        ExpectColumnsFollowTheWidth(P, P->GCulori);
+        ExpectColumnsFollowTheWidth(P, P->gPaleta);
         TTestHarness::Click(P->BColor);
     });
     EXPECT_EQ(SelectColor(0, "Negru"), TColor(0));
@@ -259,12 +251,12 @@ TEST_F(ColorPicker, ResetAndUndoResetGoThroughLastColors)
     P->GCulori->SetSelectedIndex(0);
     Clipboard()->SetAsText("4242");
     P->Paste1Click(nullptr);
-    AnswerMessage(mrNo);
+    AnswerMessage(H, mrNo);
     P->BResetClick(nullptr);
     EXPECT_EQ(Cell(P->Culori(), 0, 0), TColor(4242));
     EXPECT_FALSE(QFile::exists(Path("LastColors.dat")));
     QString Asked;
-    AnswerMessage(mrYes, &Asked);
+    AnswerMessage(H, mrYes, &Asked);
     P->BResetClick(nullptr);
     EXPECT_EQ(Asked, "Resetez paleta?");
     EXPECT_EQ(Cell(P->Culori(), 0, 0), DefaultPickerColor(0, 0));
@@ -277,7 +269,7 @@ TEST_F(ColorPicker, ResetAndUndoResetGoThroughLastColors)
         F.write("VLMT");
     }
     QString Said;
-    AnswerMessage(mrOk, &Said);
+    AnswerMessage(H, mrOk, &Said);
     P->Culori()->First();
     P->GCulori->SetSelectedIndex(0);
     Clipboard()->SetAsText("7");
@@ -296,7 +288,7 @@ TEST_F(ColorPicker, ResetAndUndoResetGoThroughLastColors)
     EXPECT_EQ(Cell(P->Paleta(), 0, 5), DefaultPaletteColor(5));
     P->gPaleta->SetSelectedIndex(6);
     P->IPaste1Click(nullptr);
-    AnswerMessage(mrYes, &Asked);
+    AnswerMessage(H, mrYes, &Asked);
     P->Resetculori1Click(nullptr);
     EXPECT_EQ(Asked, "Resetez nuantele?");
     EXPECT_EQ(Cell(P->Paleta(), 0, 6), DefaultPaletteColor(6));

@@ -2,6 +2,7 @@
 // reviews and saves it, and the playback of its steps on the live form.
 #include "tests/forms/recorderfixture.h"
 #include "dataviews/VelmListDlg.h"
+#include "tests/common/formtools.h"
 
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
@@ -74,6 +75,8 @@ TEST_F(Recorder, RecordsReviewsAndSavesATemplate)
         EXPECT_EQ(Rows(E->CD, 3), (QStringList{"", "Salveaza", "Tabs"}));
         EXPECT_EQ(Rows(E->CD, 4), (QStringList{"Ion", "", "PagDetalii"}));
         SaveShot(E, "memoedit_after_recording.png");
+        E->Grid->VelmColumn(E->Grid->Columns()->Count() - 1)->SetDynamicWidth(true);
+        ExpectColumnsFollowTheWidth(E, E->Grid);
         E->BSave->Click();
     });
     F->PressKey(VK_F7);
@@ -530,3 +533,43 @@ TEST_F(Recorder, PlaybackPutsRecordedValuesThroughTheDataAwareControls)
 }
 
 }  // namespace
+
+namespace {
+
+// A grid step borrows the grid into the panel at its own size; the panel's resize spreads the grid's
+// dynamic columns over that width.
+TEST_F(Recorder, AGridStepSpreadsTheGridsColumns)
+{
+    auto F = MakeForm();
+    auto *G = new TVelmDBGrid(F.get());
+    G->SetName(QStringLiteral("GLinii"));
+    G->SetParent(F->PagGeneral);
+    G->SetBounds(0, 0, 300, 120);
+    for (const char *Name : {"Cod", "Denumire"}) {
+        auto *C = static_cast<TVelmDBColumn *>(G->Columns()->Add());
+        C->SetFieldName(QString::fromLatin1(Name));
+        C->SetWidth(40);
+    }
+    G->VelmColumn(1)->SetDynamicWidth(true);
+    G->InitForLoaded();
+    F->Show();
+    const int Before = ColumnsSpan(G);
+    TRecordObj Step;
+    Step.Ctrl = G;
+    Step.CtrlName = G->Name();
+    Step.CtrlType = recGrid;
+    Step.sLabel = QStringLiteral("Linii");
+    int Spread = 0;
+    H.OnModal([&](TCustomForm *Form) {
+        ASSERT_NE(dynamic_cast<TVelmAccelPanelFrm *>(Form), nullptr);
+        Form->SetWidth(Form->Width() + 40);
+        Spread = ColumnsSpan(G);
+        Form->SetModalResult(mrOk);
+    });
+    TVelmAccelPanelFrm::Execute(&Step);
+    EXPECT_EQ(G->Width(), 300) << "the step keeps the grid's size";
+    EXPECT_GT(Spread, Before + 150) << "the dynamic column takes the free width";
+    EXPECT_LE(Spread, 300);
+}
+
+} // namespace

@@ -28,7 +28,9 @@
 #include "forms/VelmTrad.h"
 #include "forms/VelmTradText.h"
 #include "forms/VelmTradGrid.h"
+#include "forms/VelmWindows.h"
 #include "tests/common/multilang.h"
+#include "tests/common/formtools.h"
 #include "tests/common/testenv.h"
 
 #include <QFile>
@@ -94,18 +96,6 @@ protected:
         ASSERT_TRUE(F.open(QIODevice::ReadWrite));
         F.resize(F.size() - 3);
     }
-    // Answers the next message with Result and keeps its text.
-    void AnswerMessage(int Result, QString *Text = nullptr)
-    {
-        H.OnModal([Result, Text](TCustomForm *F) {
-            auto *M = dynamic_cast<TMessageForm *>(F);
-            ASSERT_NE(M, nullptr) << F->ClassName().toStdString();
-            if (Text)
-                *Text = M->MsgLAbel->Caption();
-            F->SetModalResult(Result);
-        });
-    }
-
     QTemporaryDir Dir;
     TTestHarness H;
 };
@@ -355,7 +345,7 @@ TEST_F(Translation, FoldersThatCannotBeMadeAreReported)
     Blocker.close();
     SetLanguage("XX");
     QString Text;
-    AnswerMessage(mrOk, &Text);
+    AnswerMessage(H, mrOk, &Text);
     EXPECT_FALSE(EnsureMultilangFolders());
     EXPECT_EQ(Text, "Nu pot crea directorul \r " + Dir.path() + "/Multilang/XX");
     SetLanguage("EN");
@@ -390,7 +380,7 @@ TEST_F(Translation, AFailedFileUpdateLeavesTheOldFile)
     Damage(File("EN", "FrmTest"));
     const QByteArray Before = Bytes(File("EN", "FrmTest"));
     QString Text;
-    AnswerMessage(mrOk, &Text);
+    AnswerMessage(H, mrOk, &Text);
     TVelmLexicon Lexicon("RO", "Lexicon_EN", true, false);
     UpdateTranslationFile(Lexicon, "FrmTest.FDS");
     EXPECT_EQ(Text, "Err: FrmTest.FDS");
@@ -416,7 +406,7 @@ TEST_F(Translation, RegenerationIsForOtherLanguagesAndStopsWhenCancelled)
 
 TEST_F(Translation, GeneratedLexiconLearnsMatchingRowsOnly)
 {
-    AnswerMessage(mrYes);
+    AnswerMessage(H, mrYes);
     GenerateLexicon();
     TVelmLexicon L("RO", "Lexicon_EN", false, false);
     EXPECT_EQ(L.Find("Nume client", "?"), "Customer name");
@@ -429,7 +419,7 @@ TEST_F(Translation, GeneratedLexiconLearnsMatchingRowsOnly)
 
     // Answering No, or the language "RO", changes nothing.
     const QByteArray Before = Bytes(File("RO", "Lexicon_EN"));
-    AnswerMessage(mrNo);
+    AnswerMessage(H, mrNo);
     GenerateLexicon();
     SetLanguage("RO");
     GenerateLexicon();
@@ -455,7 +445,7 @@ TEST_F(Translation, CancelledGenerationKeepsTheOldLexicon)
     EXPECT_EQ(ProgressForm, nullptr);
     EXPECT_EQ(Bytes(File("RO", "Lexicon_EN")), Fixture);
 
-    AnswerMessage(mrYes);
+    AnswerMessage(H, mrYes);
     InteractiveMode = false;   // no progress window, as in a test run: stops at the first file
     GenerateLexicon();
     EXPECT_EQ(Bytes(File("RO", "Lexicon_EN")), Fixture);
@@ -637,6 +627,8 @@ TEST_F(FormTranslation, FormTextEditorEditsTheFormsTexts)
     H.OnModal([&](TCustomForm *F) {
         auto *E = dynamic_cast<TVelmTradTextFrm *>(F);
         ASSERT_NE(E, nullptr);
+        EXPECT_EQ(ProgressForm, nullptr) << "the progress window is closed once the rows are read";
+        EXPECT_TRUE(E->Enabled()) << "and the editor it disabled is enabled again";
         TFDMemTable *CD = E->CD;
         for (CD->First(); !CD->Eof(); CD->Next())
             Rows[{CD->FieldByName("Name")->AsString(), CD->FieldByName("Type")->AsInteger()}] = {
@@ -646,6 +638,8 @@ TEST_F(FormTranslation, FormTextEditorEditsTheFormsTexts)
         CD->FieldByName("Trad")->SetAsString("Client's name");
         CD->Post();
         EXPECT_TRUE(TTestHarness::SaveToPng(F, vltest::outputDir("editors") + "/form_texts.png"));
+        E->Grid->VelmColumn(2)->SetDynamicWidth(true);
+        ExpectColumnsFollowTheWidth(E, E->Grid);
         TTestHarness::Click(E->BOk);
     });
     std::unique_ptr<TVelmTradTextFrm> Editor(New<TVelmTradTextFrm>(Application));
@@ -787,7 +781,7 @@ TEST_F(FormTranslation, GridEditorRefusesColumnsWithoutAFieldOfTheirOwn)
             Col->Title()->SetCaption("T");
         }
         QString Said;
-        AnswerMessage(mrOk, &Said);
+        AnswerMessage(H, mrOk, &Said);
         EditObjectTranslation(G);
         EXPECT_EQ(Said, "Grila GrdRau nu poate fi tradusa: coloana 2 are campul \"" + Fields[1] + "\", gol sau repetat.");
         EXPECT_FALSE(QFile::exists(File("EN", "FrmTest").replace("FrmTest", "GrdRau")));
@@ -891,7 +885,7 @@ TEST_F(FormTranslation, ObjectsWithoutAnOwnerCannotBeEdited)
 {
     TLabel Orphan(nullptr);
     QString Text;
-    AnswerMessage(mrOk, &Text);
+    AnswerMessage(H, mrOk, &Text);
     EditObjectTranslation(&Orphan);
     EXPECT_EQ(Text, "VL_EditForm = nil!");
 }
@@ -926,3 +920,57 @@ TEST_F(Translation, OptionsOpenAndSaveTheLocalLexicon)
 }
 
 }  // namespace
+
+namespace {
+
+// The main window's editor lists the text modules that exist, one row each; the row's edit button
+// opens an editor on that module, which lists its items. A main window whose name begins with "ML"
+// lists none.
+TEST_F(FormTranslation, FormTextEditorOfTheMainWindowListsTheTextModules)
+{
+    std::unique_ptr<TVelmMainWnd> Main(CreateNew<TVelmMainWnd>(Application));
+    auto ModuleRows = [](TFDMemTable *CD) {
+        QStringList Names;
+        for (CD->First(); !CD->Eof(); CD->Next())
+            if (CD->FieldByName("Type")->AsInteger() == 6)
+                Names << CD->FieldByName("Name")->AsString() + "=" + CD->FieldByName("Text")->AsString();
+        return Names;
+    };
+    for (const char *Name : {"FrmMain", "MLMain"}) {
+        SCOPED_TRACE(Name);
+        Main->SetName(Name);
+        QStringList Modules, Items;
+        H.OnModal([&](TCustomForm *F) {
+            auto *E = dynamic_cast<TVelmTradTextFrm *>(F);
+            ASSERT_NE(E, nullptr);
+            Modules = ModuleRows(E->CD);
+            if (Modules.isEmpty()) {
+                F->SetModalResult(mrCancel);
+                return;
+            }
+            ASSERT_TRUE(E->CD->Locate("Name", "MLCtrl32"));
+            H.OnModal([&](TCustomForm *Nested) {
+                auto *N = dynamic_cast<TVelmTradTextFrm *>(Nested);
+                ASSERT_NE(N, nullptr);
+                EXPECT_EQ(N->FormOwner, MLCtrl32);
+                if (N->CD->Locate("Name", "mlRenunt"))
+                    Items << N->CD->FieldByName("Type")->AsString() + "|" + N->CD->FieldByName("Text")->AsString();
+                Nested->SetModalResult(mrCancel);
+            });
+            E->GridEditButtonClick(E->Grid);
+            F->SetModalResult(mrCancel);
+        });
+        std::unique_ptr<TVelmTradTextFrm> Editor(New<TVelmTradTextFrm>(Application));
+        Editor->FormOwner = Main.get();
+        Editor->ShowModal();
+        if (QString::fromLatin1(Name) == "FrmMain") {
+            EXPECT_EQ(Modules, QStringList{"MLCtrl32=Press to translate"}) << "only the modules that exist";
+            EXPECT_EQ(Items, QStringList{"3|&Renunt"});
+        } else {
+            EXPECT_TRUE(Modules.isEmpty());
+        }
+        EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(",").toStdString();
+    }
+}
+
+} // namespace
