@@ -55,3 +55,5 @@ VL_BEGIN_CLASS(TVelmDBGlassButton, TVelmGlassButton)
     .Prop("DataSource", &TVelmDBGlassButton::DataSource, &TVelmDBGlassButton::SetDataSource)
     .Prop("InvertDSState", &TVelmDBGlassButton::InvertDSState, &TVelmDBGlassButton::SetInvertDSState)
 VL_END_CLASS
+
+void RegisterVelmDBButtons() { RegisterClasses({&TVelmDBGlassButton::StaticClass()}); }

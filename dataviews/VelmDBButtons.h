@@ -25,3 +25,6 @@ private:
     std::unique_ptr<TVelmDBButtonStateDataLink> FDataLink;
     bool FInvertDSState = false;
 };
+
+// Makes the data-aware buttons known to form resources.
+void RegisterVelmDBButtons();

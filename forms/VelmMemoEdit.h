@@ -8,6 +8,7 @@ class TFDMemTable;
 class TPanel;
 class TTimer;
 class TVelmDBGrid;
+class TVelmDBGlassButton;
 class TVelmGlassButton;
 
 class TVelmMemoEditFrm : public TVelmDBEditForm {
@@ -44,7 +45,7 @@ class TVelmMemoEditFrm : public TVelmDBEditForm {
     TPanel *Panel5 = nullptr, *Panel6 = nullptr;
     TVelmGlassButton *VelmNiceButton1 = nullptr;
     // A plain glass button until the data-aware one comes with the data views.
-    TVelmGlassButton *BDelArt = nullptr;
+    TVelmDBGlassButton *BDelArt = nullptr;
     TPanel *Panel10 = nullptr, *PSave = nullptr;
     TVelmGlassButton *BClose = nullptr, *BSave = nullptr;
     TPanel *PStart = nullptr, *PSaveAs = nullptr;

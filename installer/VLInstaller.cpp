@@ -43,6 +43,7 @@
 #include "controls/VelmDBAlphaKeys.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
+#include "dataviews/VelmDBButtons.h"
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBGrids.h"
 
@@ -80,6 +81,7 @@ const TUnit Units[] = {
     {InitializeTouchMenu, FinalizeTouchMenu},
     {InitializeVelmDBGrids, nullptr},
     {InitializeVelmDBDataSource, nullptr},
+    {RegisterVelmDBButtons, nullptr},
     {InitializeVelmImageSource, FinalizeVelmImageSource},
     {InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg},
     {nullptr, FinalizeVelmFileDialogs},

@@ -3,6 +3,7 @@
 #include "controls/VelmTabCtrl32.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
+#include "dataviews/VelmDBButtons.h"
 #include "forms/VelmForms.h"
 #include "forms/VelmPanels.h"
 #include "forms/VelmTitle.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     // The framework's controls and colour names stream in every program's forms, as at start-up.
     InitializeVelmColors();
     RegisterVelmButtons();
+    RegisterVelmDBButtons();
     InitializeVelmActives();
     InitializeVelmTabCtrl32();
     InitializeVelmDBActives();
