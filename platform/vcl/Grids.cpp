@@ -594,8 +594,30 @@ void TCustomGrid::SetRowHeights(int Index, int Value)
     RowHeightsChanged();
 }
 
+int TCustomGrid::MaxLeftCol() const
+{
+    const int b = FBorderStyle == bsSingle ? 1 : 0;
+    qint64 room = FWidth - 2 * b - (FVertBar && FVertBar->isVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    for (int c = 0; c < FFixedCols && c < FColCount; ++c)
+        if (ColWidths(c) >= 0)
+            room -= ColWidths(c) + FGridLineWidth;
+    qint64 used = 0;
+    for (int c = FColCount - 1; c >= FFixedCols; --c) {
+        if (ColWidths(c) < 0)
+            continue;
+        used += ColWidths(c) + FGridLineWidth;
+        if (used > room)
+            return std::min(c + 1, FColCount - 1);
+    }
+    return FFixedCols;
+}
+
 void TCustomGrid::ColWidthsChanged()
 {
+    // Columns made narrower leave no empty room at the right while columns scrolled out at the left
+    // would fit again.
+    if (FLeftCol > MaxLeftCol())
+        SetLeftCol(MaxLeftCol());
     UpdateScrollBars();
     InvalidateEditor();
     Invalidate();

@@ -202,6 +202,8 @@ protected:
     virtual bool SelectCell(int ACol, int ARow);
     virtual void TopLeftChanged();
     virtual void ColWidthsChanged();
+    // The last column the view can start at with the columns after it still filling the room.
+    int MaxLeftCol() const;
     virtual void RowHeightsChanged();
     virtual void SizeChanged(int OldColCount, int OldRowCount);
     virtual void ColumnMoved(int FromIndex, int ToIndex);

@@ -250,6 +250,33 @@ TEST_F(StringGrids, CellsGeometryAndSelection)
     EXPECT_EQ(g->Selection(), (TGridRect{1, 9, 3, 9}));
 }
 
+// A grid scrolled to the right and then given narrower columns scrolls back as far as the columns
+// still fill it, so no empty room stays at the right while columns are hidden at the left.
+TEST_F(StringGrids, NarrowerColumnsScrollBackToFillTheGrid)
+{
+    auto *g = new TStringGrid(Form.get());
+    g->SetParent(Form.get());
+    g->SetBounds(0, 0, 300, 100);   // no border: the room is 300 less the fixed column and the bars
+    g->SetBorderStyle(bsNone);
+    g->SetScrollBars(ssNone);
+    g->SetColCount(11);
+    g->SetDefaultColWidth(59);   // 60 with the line
+    g->SetLeftCol(9);
+    EXPECT_EQ(g->LeftCol(), 9);
+    const struct {
+        int width, left;
+    } cases[] = {
+        {59, 7},   // 240 of room right of the fixed column: the last four columns of 60 fill it
+        {39, 5},   // 260 of room: six columns of 40 from column 5
+        {19, 1},   // all fit
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        g->SetDefaultColWidth(c.width);
+        EXPECT_EQ(g->LeftCol(), c.left);
+    }
+}
+
 TEST_F(StringGrids, OwnerDrawnCellsWithAndWithoutDefaultDrawing)
 {
     auto *g = new TStringGrid(Form.get());
