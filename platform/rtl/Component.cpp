@@ -14,10 +14,14 @@ QString TObject::ClassName() const
     return result;
 }
 
-void TObject::Free()
+void TObject::Free() { delete this; }
+
+void TObject::operator delete(TObject *Object, std::destroying_delete_t)
 {
-    BeforeDestruction();
-    delete this;
+    void *memory = dynamic_cast<void *>(Object);   // the whole object's start, whatever its class
+    Object->BeforeDestruction();
+    Object->~TObject();
+    ::operator delete(memory);
 }
 
 void TPersistent::Assign(TPersistent *Source)

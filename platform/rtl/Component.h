@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <new>
 
 struct TClassInfo;
 
@@ -26,10 +27,14 @@ public:
     virtual const TClassInfo &ClassType() const { return StaticClass(); }
     bool InheritsFrom(const TClassInfo &AClass) const;
     // Runs while the whole object still exists, before any destructor: what a class must do with all
-    // of itself alive (a form's OnDestroy) goes here. Free and an owner freeing its components call it.
+    // of itself alive (a form's OnDestroy) goes here. Every delete of an object runs it first (below);
+    // it must bear being called again.
     virtual void BeforeDestruction() {}
-    // Destroys an object made with new: BeforeDestruction, then delete.
+    // Destroys an object made with new.
     void Free();
+    // A delete expression on any object runs its BeforeDestruction before the destructors, so that
+    // what runs there (a handler bound to a derived form's method) finds the whole object.
+    static void operator delete(TObject *Object, std::destroying_delete_t);
 };
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;

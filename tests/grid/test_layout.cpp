@@ -11,6 +11,8 @@ namespace {
 // The store's rows in memory, keys and properties upper-cased as the store keeps them.
 class TMemoryStore : public IVelmWriter, public IVelmReader {
 public:
+    // Two object bases: the object's own delete, which needs one, does not apply to the test's store.
+    static void operator delete(void *Memory) { ::operator delete(Memory); }
     QMap<QPair<QString, QString>, QString> Rows;
     void WriteProperty(const QString &, int, const QString &) override {}
     void WriteProperty(const QString &, TObject *, const QString &) override {}

@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -450,5 +451,8 @@ TEST_F(Forms, OnDestroyRunsBeforeTheFormsOwnDestructor)
     delete host;
     // freed directly
     make(nullptr)->Free();
-    EXPECT_EQ(seen, QStringList(4, expected));
+    // deleted without Free, by hand and by an owning pointer
+    delete make(nullptr);
+    std::unique_ptr<TKeepsState>(make(nullptr)).reset();
+    EXPECT_EQ(seen, QStringList(6, expected));
 }
