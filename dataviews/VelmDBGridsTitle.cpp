@@ -375,7 +375,14 @@ void TVelmDBColumnTitleCtrl::UpdateButton(TVelmGlassButton *B)
     B->SetCaption(Caption);
     B->SetFont(Font);
     if (FParentColumn && FParentColumn->IsSelector()) {
-        B->SetGlyph(ImageSource ? ImageSource->GlifeImg()->GlifeGetImage(glSelector) : nullptr);
+        TBitmap *Selector = ImageSource ? ImageSource->GlifeImg()->GlifeGetImage(glSelector) : nullptr;
+        B->SetGlyph(Selector);
+        // the glass face paints its picture, not the bitmap glyph
+        if (Selector && B->Glyph_Pict()->Graphic() == nullptr) {
+            TPicture Pict;
+            Pict.SetGraphic(Selector);
+            B->SetGlyph_Pict(&Pict);
+        }
         B->Tag = 0;
         B->SetCentered(true);
         B->SetGlyph_UseColor(true);
