@@ -322,4 +322,18 @@ TEST_F(TitleControls, AssignCopiesTheDescriptionAndUpdatesTheControl)
     EXPECT_EQ(model.Parent(), nullptr);
 }
 
+TEST_F(TitleControls, AControlFreedElsewhereIsForgottenByItsHolder)
+{
+    TVelmDBColumn *c = Column(1);
+    Props(c)->SetActive(true);
+    Paint();
+    TVelmDBColumnTitleCtrl *holder = Title(c)->CtrlIfMade();
+    delete holder->Control();
+    EXPECT_EQ(holder->Control(), nullptr);
+    Paint();   // nothing to place, nothing touched
+    EXPECT_EQ(TitleControlsShown(), 0);
+    Props(c)->SetCtrlType(ctctCheckbox);
+    EXPECT_NE(holder->Control(), nullptr) << "a new type makes a new control";
+}
+
 }  // namespace
