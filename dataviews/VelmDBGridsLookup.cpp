@@ -236,6 +236,8 @@ QString TVelmDBColumn::GetLookupText(int64_t Key)
     PrepareLookupDataSet();
     if (!D->Active())
         D->Open();
+    else
+        D->Refresh();
     if (FindLookupKey(D, FLookupField, Key)) {
         FKeyNotFound = false;
         return JoinDisplayFields(FLookupDisplay, D, FSeparator);
