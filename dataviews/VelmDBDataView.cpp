@@ -696,7 +696,7 @@ bool TVelmDBDataViewProps::IsEof() const
     return !FXView->Active() || FXView->Eof() || FXView->RecNo() == FXView->RecordCount();
 }
 
-bool TVelmDBDataViewProps::SetToPos(QChar Key, int Code)
+bool TVelmDBDataViewProps::SetToPos(QChar Key, int64_t Code)
 {
     if (ForceRefresh)
         FXView->Refresh();
@@ -766,7 +766,8 @@ void TVelmDBDataViewProps::CreateSearchForm()
         FSearchForm->SetCaption(FInfo->Caption());
 }
 
-int TVelmDBDataViewProps::ShowSearch(QChar &Key, TControl *Control, int aHiddenColl, int InitCode, int aHelpContext)
+int TVelmDBDataViewProps::ShowSearch(QChar &Key, TControl *Control, int aHiddenColl, int64_t InitCode,
+                                     int aHelpContext)
 {
     MustResetCache = false;
     CurrentAlignControl = Control;
@@ -945,7 +946,7 @@ TVelmDBDataView::~TVelmDBDataView()
     DestroyView(this, FProps);
 }
 void TVelmDBDataView::CreateProps() { FProps = new TVelmDBDataViewProps(this); }
-bool TVelmDBDataView::MoveToPK(int Code) { return MoveViewToPK(this, LocateByPK(Code)); }
+bool TVelmDBDataView::MoveToPK(int64_t Code) { return MoveViewToPK(this, LocateByPK(Code)); }
 
 TVelmDBDirectDataView::TVelmDBDirectDataView(TComponent *AOwner) : TVelmDBDirectSearchTable(AOwner) { CreateProps(); }
 TVelmDBDirectDataView::~TVelmDBDirectDataView()
@@ -954,7 +955,7 @@ TVelmDBDirectDataView::~TVelmDBDirectDataView()
     DestroyView(this, FProps);
 }
 void TVelmDBDirectDataView::CreateProps() { FProps = new TVelmDBDataViewProps(this); }
-bool TVelmDBDirectDataView::MoveToPK(int Code) { return MoveViewToPK(this, LocateByPK(Code)); }
+bool TVelmDBDirectDataView::MoveToPK(int64_t Code) { return MoveViewToPK(this, LocateByPK(Code)); }
 
 TVelmDBFilteredDirectDataView::TVelmDBFilteredDirectDataView(TComponent *AOwner)
     : TVelmDBFilteredDirectSearchTable(AOwner)
@@ -967,7 +968,7 @@ TVelmDBFilteredDirectDataView::~TVelmDBFilteredDirectDataView()
     DestroyView(this, FProps);
 }
 void TVelmDBFilteredDirectDataView::CreateProps() { FProps = new TVelmDBDataViewProps(this); }
-bool TVelmDBFilteredDirectDataView::MoveToPK(int Code) { return MoveViewToPK(this, LocateByPK(Code)); }
+bool TVelmDBFilteredDirectDataView::MoveToPK(int64_t Code) { return MoveViewToPK(this, LocateByPK(Code)); }
 
 VL_BEGIN_CLASS(TVelmDBDataView, TVelmDBSearchTable)
     .Prop("Props", &TVelmDBDataView::Props)

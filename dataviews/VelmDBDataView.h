@@ -45,7 +45,7 @@ using TOnInfoComenzi = std::function<void(TDataSet *DataSet, TDateTime RefDate, 
 class IVelmDBGenericDataView {
 public:
     virtual TVelmDBDataViewProps *GetProps() = 0;
-    virtual bool MoveToPK(int Code) = 0;
+    virtual bool MoveToPK(int64_t Code) = 0;
 
 protected:
     ~IVelmDBGenericDataView() = default;
@@ -208,8 +208,8 @@ class TVelmDBDataViewProps : public TComponent {
     bool IsBof() const;
     bool IsEof() const;
 
-    bool SetToPos(QChar Key, int Code);
-    int ShowSearch(QChar &Key, TControl *Control, int aHiddenColl, int InitCode, int aHelpContext);
+    bool SetToPos(QChar Key, int64_t Code);
+    int ShowSearch(QChar &Key, TControl *Control, int aHiddenColl, int64_t InitCode, int aHelpContext);
     void CreateSearch();
     virtual void CreateSearchForm();
     bool DeleteCode(int64_t Code);
@@ -239,7 +239,7 @@ class TVelmDBDataView : public TVelmDBSearchTable, public IVelmDBGenericDataView
     ~TVelmDBDataView() override;
     TVelmDBDataViewProps *Props() const { return FProps; }
     TVelmDBDataViewProps *GetProps() override { return FProps; }
-    bool MoveToPK(int Code) override;
+    bool MoveToPK(int64_t Code) override;
 
 protected:
     virtual void CreateProps();
@@ -252,7 +252,7 @@ class TVelmDBDirectDataView : public TVelmDBDirectSearchTable, public IVelmDBGen
     ~TVelmDBDirectDataView() override;
     TVelmDBDataViewProps *Props() const { return FProps; }
     TVelmDBDataViewProps *GetProps() override { return FProps; }
-    bool MoveToPK(int Code) override;
+    bool MoveToPK(int64_t Code) override;
 
 protected:
     virtual void CreateProps();
@@ -265,7 +265,7 @@ class TVelmDBFilteredDirectDataView : public TVelmDBFilteredDirectSearchTable, p
     ~TVelmDBFilteredDirectDataView() override;
     TVelmDBDataViewProps *Props() const { return FProps; }
     TVelmDBDataViewProps *GetProps() override { return FProps; }
-    bool MoveToPK(int Code) override;
+    bool MoveToPK(int64_t Code) override;
 
 protected:
     virtual void CreateProps();

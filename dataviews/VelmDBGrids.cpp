@@ -2,6 +2,7 @@
 #include "dataviews/VelmDBDataLink.h"
 #include "dataviews/VelmDBDataConnection.h"
 #include "dataviews/VelmDBFilter.h"
+#include "dataviews/VelmDBGridsTitle.h"
 #include "dataviews/VelmEditMiniFilter.h"
 #include "core/VelmRecorderKeys.h"
 #include "platform/rtl/DateUtils.h"
@@ -116,10 +117,12 @@ TVelmDBColumn::TVelmDBColumn(TCollection *ACollection) : TColumn(ACollection)
     FButtonStyle = DefaultButtonStyle();
     if (TestareMode && FButtonStyle == cbsLookupEdit)
         FButtonStyle = cbsNone;
+    CreateLookupLinks();
 }
 
 TVelmDBColumn::~TVelmDBColumn()
 {
+    FreeLookup();
     if (TVelmDBCustomGrid *g = VelmGrid(); g && g->FSortedColumn == this)
         g->FSortedColumn = nullptr;
 }
@@ -160,31 +163,12 @@ VL_COLUMN_SETTER(IsSecondary, bool, FIsSecondary)
 VL_COLUMN_SETTER(IsTertiary, bool, FIsTertiary)
 VL_COLUMN_SETTER(DynamicWidth, bool, FDynamicWidth)
 VL_COLUMN_SETTER(InvisibleWidth, int, FInvisibleWidth)
-VL_COLUMN_SETTER(LookupSource, TDataSource *, FLookupSource)
 VL_COLUMN_SETTER(LookupStyle, TVelmDBLookupColumnStyle, FLookupStyle)
 VL_COLUMN_SETTER(DefaultMonthYear, bool, FDefaultMonthYear)
 VL_COLUMN_SETTER(MonthYearReadOnly, bool, FMonthYearReadOnly)
 VL_COLUMN_SETTER(Separator, const QString &, FSeparator)
 VL_COLUMN_SETTER(DataType, int, FDataType)
 #undef VL_COLUMN_SETTER
-
-void TVelmDBColumn::SetLookupField(const QString &Value)
-{
-    const QString v = Value.toUpper();
-    if (v == FLookupField)
-        return;
-    FLookupField = v;
-    Changed(false);
-}
-
-void TVelmDBColumn::SetLookupDisplay(const QString &Value)
-{
-    const QString v = Value.trimmed().toUpper();
-    if (v == FLookupDisplay)
-        return;
-    FLookupDisplay = v;
-    Changed(false);
-}
 
 void TVelmDBColumn::SetTitlu(const QString &Value)
 {
@@ -320,105 +304,6 @@ void TVelmDBColumn::SetCanSelect(bool Value)
     Changed(false);
 }
 
-void TVelmDBColumn::SetKeyValue(int64_t Value)
-{
-    FKeyValue = Value;
-    if (IsLookupBtn())
-        FLookupText = GetLookupText(Value);
-}
-
-bool TVelmDBColumn::IsLookupBtn() const
-{
-    return FButtonStyle == cbsLookupOnly && ((FLookupSource && !FLookupField.isEmpty()) || ExternalMemTable);
-}
-
-namespace {
-
-// The texts of the fields named in Names (";" between them) in the current record of DataSet,
-// joined by Separator ("#": a line break).
-QString JoinDisplayFields(const QString &Names, TDataSet *DataSet, const QString &Separator)
-{
-    QString result, rest = Names;
-    const QString joiner = Separator == u"#" ? QStringLiteral("\r") : Separator;
-    bool first = true;
-    while (!rest.isEmpty()) {
-        const qsizetype semi = rest.indexOf(u';');
-        const QString name = (semi < 0 ? rest : rest.left(semi)).trimmed();
-        rest = semi < 0 ? QString() : rest.mid(semi + 1).trimmed().left(255);
-        if (name.isEmpty())
-            continue;
-        const QString text = DataSet->FieldByName(name)->AsString();
-        result += first ? text : joiner + text;
-        first = false;
-    }
-    return result;
-}
-
-// Puts DataSet on the record whose Field holds Key.
-bool FindLookupKey(TDataSet *DataSet, const QString &Field, int64_t Key)
-{
-    if (!DataSet || !DataSet->Active() || Field.isEmpty())
-        return false;
-    if (!DataSet->IsEmpty() && DataSet->FieldByName(Field)->AsLargeInt() == Key)
-        return true;
-    return DataSet->Locate(Field, QVariant::fromValue<qint64>(Key));
-}
-
-}  // namespace
-
-QString TVelmDBColumn::GetLookupText(int64_t Key)
-{
-    TVelmDBCustomGrid *g = VelmGrid();
-    if (g && g->IsDesigning())
-        return QStringLiteral("?");
-    const QString missing = QStringLiteral("Cod inexistent: ") + QString::number(Key);
-    if (FLookupStyle == lcsView) {
-        if (FLookupSource && dynamic_cast<TVelmDBDataConnection *>(FLookupSource))
-            return QStringLiteral("?");   // not built yet: the view's decoding of its keys
-        if (!ExternalMemTable)
-            return QString();
-        FKeyNotFound = true;
-        if (!ExternalMemTable->Active() || !FindLookupKey(ExternalMemTable, FLookupField, Key))
-            return ExternalMemTable->Active() && Key != 0 ? missing : QStringLiteral("?");
-        if (!ExternalMemDetail) {
-            FKeyNotFound = false;
-            return JoinDisplayFields(FLookupDisplay, ExternalMemTable, FSeparator);
-        }
-        const int64_t detailKey = ExternalMemTable->FieldByName(LookupFieldDetail)->AsLargeInt();
-        if (!FindLookupKey(ExternalMemDetail, LookupFieldDetail, detailKey))
-            return ExternalMemDetail->Active() && detailKey != 0 ? QStringLiteral("Cod inexistent: ") + QString::number(detailKey)
-                                                                 : QStringLiteral("?");
-        FKeyNotFound = false;
-        return JoinDisplayFields(LookupDisplayDetail, ExternalMemDetail, FSeparator);
-    }
-    if (!FLookupSource || FLookupField.isEmpty())
-        return QStringLiteral("?");
-    TDataSet *ds = FLookupSource->DataSet();
-    if (!ds)
-        return QString();
-    if (!ds->Active())
-        ds->Open();
-    if (FindLookupKey(ds, FLookupField, Key)) {
-        FKeyNotFound = false;
-        return JoinDisplayFields(FLookupDisplay, ds, FSeparator);
-    }
-    FKeyNotFound = true;
-    return Key != 0 ? missing : QString();
-}
-
-QString TVelmDBColumn::GetFieldLookupText(const TField *Field)
-{
-    const int64_t key = Field && !Field->IsNull() ? Field->AsLargeInt() : 0;
-    if (FLookupStyle == lcsView)
-        for (const auto &[k, text] : FLookupCache)
-            if (k == key)
-                return text;
-    SetKeyValue(key);
-    if (FLookupStyle == lcsView && !FKeyNotFound)
-        FLookupCache.append(qMakePair(key, FLookupText));
-    return FLookupText;
-}
-
 bool TVelmDBColumn::IsCellLocked(int ACol, int ARow)
 {
     bool lock = FLockable;
@@ -496,8 +381,17 @@ void TVelmDBColumn::Assign(TPersistent *Source)
 
 void TVelmDBColumn::InitAutoComplete()
 {
-    // the title's button properties come with the title controls (grid II issue)
     Title()->SetAlignment(taCenter);
+    TVelmDBColumnTitleCtrlProps *b = static_cast<TVelmDBColumnTitle *>(Title())->ButtonProps();
+    b->SetActive(true);
+    b->Font()->SetStyle(TFontStyles{});
+    b->SetAlignment(taLeftJustify);
+    b->SetCtrlType(ctctButton);
+    b->SetLeft(0);
+    b->SetTop(0);
+    b->SetWidth(20);
+    b->SetHeight(10);
+    b->SetShowHint(true);
     OnTitleButtonClick = [this](TObject *Sender) { AutoCompleteColls(Sender); };
 }
 
@@ -1656,6 +1550,7 @@ void TVelmDBCustomGrid::DrawTitleCell(int, const QRect &ARect, TVelmDBColumn *Co
     if (title->ControlActive()) {
         c->Brush()->SetStyle(bsSolid);
         c->Brush()->SetColor(title->Color());
+        title->Ctrl()->Draw(ARect.adjusted(0, 1, -1, -1));
     }
     if (Column->Sortable() && arrow) {
         c->Brush()->SetStyle(bsSolid);
@@ -2939,9 +2834,6 @@ void TVelmDBCustomGrid::ReadChildObj(const QString &ParentKey, IVelmReader *Read
 VL_BEGIN_CLASS(TVelmStringGrid, TStringGrid)
 VL_END_CLASS
 
-VL_BEGIN_CLASS(TVelmDBColumnTitle, TColumnTitle)
-VL_END_CLASS
-
 VL_BEGIN_CLASS(TVelmDBGridInplaceEdit, TInplaceEditList)
 VL_END_CLASS
 
@@ -3316,9 +3208,20 @@ void TVelmDBCustomGrid::InitSelector()
     c->SetExpanded(false);
     c->SetReadOnly(true);
     c->Title()->SetAlignment(taCenter);
-    // Not built yet: the title's button (ButtonProps: active, right-aligned, 14 x 10, bold) comes
-    // with the title controls; the title caption is emptied as that button wants.
-    c->Title()->SetCaption(QString());
+    auto *title = static_cast<TVelmDBColumnTitle *>(c->Title());
+    TVelmDBColumnTitleCtrlProps *b = title->ButtonProps();
+    b->SetActive(true);
+    b->SetAlign(alRight);
+    b->Font()->SetStyle(TFontStyles{fsBold});
+    b->SetAlignment(taRightJustify);
+    b->SetCtrlType(ctctButton);
+    b->SetCaption(QString());
+    title->SetCaption(QString());
+    b->SetLeft(0);
+    b->SetTop(0);
+    b->SetWidth(14);
+    b->SetHeight(10);
+    b->SetShowHint(true);
     c->SetInvisibleWidth(14);
     c->SetWidth(14);
     c->OnTitleButtonClick = [this](TObject *Sender) { ShowHideSecundaryColls(Sender); };
@@ -3337,6 +3240,15 @@ void TVelmDBCustomGrid::InitSeparatorHint()
         SeparatorHint.clear();
     else
         SeparatorHint = QStringLiteral("Coloane#PRINCIPALE#<F3>");
+    if (FSeparatorColumn >= 0 && FSeparatorColumn < Columns()->Count())
+        static_cast<TVelmDBColumnTitle *>(VelmColumn(FSeparatorColumn)->Title())->ButtonProps()->SetHint(SeparatorHint);
+}
+
+void TVelmDBCustomGrid::Dispatch(TMessage &Message)
+{
+    TCustomDBGrid::Dispatch(Message);
+    if (Message.Msg == WM_COMMAND)
+        TVelmDBGridWMCommandReflect(this, Message);
 }
 
 void TVelmDBCustomGrid::SetSeparatorColumn(int Value)

@@ -22,6 +22,10 @@ class TPanel;
 class TPopupMenu;
 class TStringGrid;
 class TVelmActiveCheckBox;
+class TVelmDBDataConnection;
+class TVelmDBListDlg;
+class TFieldDataLink;
+class TDataLink;
 class TVelmDBCustomGrid;
 class TVelmDBGridStateDataLink;
 class TVelmDBSQLTable;
@@ -75,15 +79,34 @@ protected:
     TInplaceEdit *CreateEditor() override;
 };
 
-// A column's title. Waiting for the grid II issue: the live title controls (buttons and check boxes
-// placed by their alignment) are missing; the caption is the title's caption.
+class TVelmDBColumnTitleCtrl;
+class TVelmDBColumnTitleCtrlProps;
+
+// A column's title. It can carry one live control (a button or a check box, dataviews/
+// VelmDBGridsTitle.h): ButtonProps describes it, and the control exists only while the description
+// is active, placed anew each time the grid paints the title.
 class TVelmDBColumnTitle : public TColumnTitle {
     VL_CLASS(TVelmDBColumnTitle)
-    using TColumnTitle::TColumnTitle;
+    explicit TVelmDBColumnTitle(TColumn *Column);
+    ~TVelmDBColumnTitle() override;
+    TVelmDBColumnTitleCtrlProps *ButtonProps() const { return FCtrlProps.get(); }
+    // Copies the description and brings the control up to date.
+    void SetButtonProps(TVelmDBColumnTitleCtrlProps *Value);
+    // The holder of the live control, made on the first call.
+    TVelmDBColumnTitleCtrl *Ctrl() { return GetCtrl(); }
+    TVelmDBColumnTitleCtrl *CtrlIfMade() const { return FCtrl; }
     // The caption the title paints.
-    QString GetPatchCaption() const { return Caption(); }
-    // Whether a live control shows in the title: never until the title controls come.
-    bool ControlActive() const { return false; }
+    QString PatchCaption() const { return GetPatchCaption(); }
+    QString GetPatchCaption() const;
+    // Whether the description is active, i.e. a live control shows in the title.
+    bool ControlActive() const;
+    TVelmDBColumnTitleCtrl *GetCtrl();
+    void UpdateCtrl();
+
+private:
+    friend class TVelmDBColumnTitleCtrl;
+    TVelmDBColumnTitleCtrl *FCtrl = nullptr;   // owned (its component owner is the grid, if any)
+    std::unique_ptr<TVelmDBColumnTitleCtrlProps> FCtrlProps;
 };
 
 // The cell editor. Waiting for the grid II issue: masks per field kind, date completion, arithmetic
@@ -141,7 +164,7 @@ class TVelmDBColumn : public TColumn {
     void SetLookupField(const QString &Value);
     QString LookupDisplay() const { return FLookupDisplay; }
     void SetLookupDisplay(const QString &Value);
-    TDataSource *LookupSource() const { return FLookupSource; }
+    TDataSource *LookupSource() const;
     void SetLookupSource(TDataSource *Value);
     TVelmDBLookupColumnStyle LookupStyle() const { return FLookupStyle; }
     void SetLookupStyle(TVelmDBLookupColumnStyle Value);
@@ -224,18 +247,19 @@ class TVelmDBColumn : public TColumn {
     void ReadChildObj(const QString &ParentKey, IVelmReader *Reader);
 
     // The display text of a lookup key: the LookupDisplay fields of the record whose LookupField
-    // holds it, in the memory table (view style) or the lookup source's dataset (dialog style);
-    // "Cod inexistent: " and the key when no record has it. Not built yet: the view style through
-    // a data connection (its view definition's server decoding) gives "?".
+    // holds it, in the view of a data connection or a memory table (view style) or the lookup
+    // source's dataset (dialog style); "Cod inexistent: " and the key when no record has it.
     QString GetLookupText(int64_t Key);
     // The cell text of a lookup-button column; the view style remembers every key it found.
     QString GetFieldLookupText(const TField *Field);
-    // Not built yet: the lookup button's dialogs (pick list and search form) are missing.
-    void Edit() {}
-    // Not built yet: the field link and its events are missing.
-    void UpdateFieldLink() {}
+    // The lookup button of the current cell: the pick list (dialog style) or the view's search
+    // form (view style); the key chosen is written into the column's field.
+    void Edit();
+    // A lookup button follows the grid's record through a link on its field.
+    void UpdateFieldLink();
     void ClearLookupCache() { FLookupCache.clear(); }
     int LookupCacheCount() const { return int(FLookupCache.size()); }
+    TFieldDataLink *FieldLink() const { return FFieldLink.get(); }
 
 protected:
     friend class TVelmDBCustomGrid;
@@ -275,7 +299,6 @@ private:
     bool FDynamicWidth = false;
     int FInvisibleWidth = 0;
     QString FLookupField, FLookupDisplay;
-    TDataSource *FLookupSource = nullptr;
     TVelmDBLookupColumnStyle FLookupStyle = lcsView;
     bool FDefaultMonthYear = false;
     bool FMonthYearReadOnly = false;
@@ -293,7 +316,27 @@ private:
     int64_t FKeyValue = 0;
     QString FLookupText;
     bool FKeyNotFound = false;
-    QList<QPair<int64_t, QString>> FLookupCache;   // key and text, in the order found
+    struct TVelmDBCachedKey {
+        int64_t KeyValue;
+        QString Value;
+    };
+    QList<TVelmDBCachedKey> FLookupCache;   // in the order found
+    // Holds LookupSource: it forgets a source that is freed.
+    std::unique_ptr<TDataLink> FLookupLink;
+    std::unique_ptr<TFieldDataLink> FFieldLink;
+    TVelmDBListDlg *FListDlg = nullptr;   // owned
+    bool FAlreadyChecked = false;
+    std::function<void(TObject *Sender, TDataSet *DataSet)> FSavedAfterChoose;
+    void RefreshLookupText();
+    TVelmDBDataConnection *LookupConnection() const;
+    TDataSet *LookupDataSet() const;
+    void PrepareLookupDataSet();
+    void ApplyLookupChoice(TDataSet *DataSet);
+    TVelmDBListDlg *GetListDialog();
+    void SetKeyValueFromField(const TField *Field);
+    void FieldLinkActiveChanged();
+    void CreateLookupLinks();
+    void FreeLookup();
     int FInternalIndex = 0;
     uint8_t FSortedWay = 0;
     TColor FOldColColor = clWindow;
@@ -630,6 +673,8 @@ protected:
     void CMExit(TMessage &Message) override;
     void EditButtonClick() override;
     bool SelectCell(int ACol, int ARow) override;
+    // Command notices of the title controls, children of the grid, reach them.
+    void Dispatch(TMessage &Message) override;
 
     void DrawTitleCell(int DataCol, const QRect &ARect, TVelmDBColumn *Column, int FrameOffs);
     void DrawTreeCell(const QRect &ARect, int DataCol, int DataRow, TVelmDBColumn *Column, TGridDrawState AState,

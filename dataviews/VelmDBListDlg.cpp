@@ -57,7 +57,7 @@ void TVelmDBListDlg::FillFromLookup()
     ClearItems();
     for (DS->First(); !DS->Eof(); DS->Next()) {
         auto Item = std::make_unique<TVelmDBListDlgItem>();
-        Item->Cod = DS->FieldByName(LookupField)->AsInteger();
+        Item->Cod = DS->FieldByName(LookupField)->AsLargeInt();
         Item->Display = DS->FieldByName(LookupDisplay)->AsString();
         Add(Item.release());
     }

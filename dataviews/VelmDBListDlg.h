@@ -7,7 +7,7 @@
 
 class TVelmDBListDlgItem : public TVelmListDlgItem {
 public:
-    int Cod = 0;   // the lookup code of the row
+    int64_t Cod = 0;   // the lookup code of the row
 };
 
 // A data link that reports its dataset's activation.

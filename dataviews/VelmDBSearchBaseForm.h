@@ -17,7 +17,7 @@ class TVelmDBSearchBaseForm : public TVelmTitleForm {
     void SetView(TVelmDBDataViewProps *Value) { FViewProps = Value; }
     TVelmDBEditForm *EditForm() const { return nullptr; }   // missing: made on demand by the search forms issue
     QChar SearchStart = QChar(13);
-    int SearchInitCode = -1;
+    int64_t SearchInitCode = -1;
     int HiddenColl = 0;
     TVelmDBDrawTreeIconEvent OnDrawTreeIcon;
     TVelmDBCheckNodeTypeEvent OnCheckNodeType;

@@ -35,11 +35,11 @@ struct ControlsOff {
     ControlsOff &operator=(const ControlsOff &) = delete;
 };
 
-bool LocateOnFirstField(TDataSet *DS, int Code)
+bool LocateOnFirstField(TDataSet *DS, int64_t Code)
 {
     if (!DS->Active() || DS->FieldCount() == 0)
         return false;
-    return DS->Locate(DS->Fields()->Fields(PrimaryKeyFieldIndex)->FieldName(), Code);
+    return DS->Locate(DS->Fields()->Fields(PrimaryKeyFieldIndex)->FieldName(), QVariant::fromValue<qint64>(Code));
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ void TVelmDBSearchTable::SetSQLProps(const TVelmDBSQLProperty *Value)
     SetSQL(FSQLProps->Text());
 }
 
-bool TVelmDBSearchTable::LocateByPK(int Code) { return LocateOnFirstField(this, Code); }
+bool TVelmDBSearchTable::LocateByPK(int64_t Code) { return LocateOnFirstField(this, Code); }
 
 void TVelmDBSearchTable::DoBeforeOpen()
 {
@@ -138,7 +138,7 @@ void TVelmDBDirectSearchTable::SetSQLProps(const TVelmDBSQLProperty *Value)
         Open();
 }
 
-bool TVelmDBDirectSearchTable::LocateByPK(int Code) { return LocateOnFirstField(this, Code); }
+bool TVelmDBDirectSearchTable::LocateByPK(int64_t Code) { return LocateOnFirstField(this, Code); }
 
 void TVelmDBDirectSearchTable::SetFiltered(bool Value)
 {

@@ -58,7 +58,7 @@ class TVelmDBSearchTable : public TVelmDBSQLTable {
     bool IsBOF() const { return !Active() || Bof() || RecNo() <= 1; }
     bool IsEOF() const { return !Active() || Eof() || RecNo() == RecordCount(); }
     // Goes to the record whose key (the first field) is Code; false, and no move, when absent.
-    bool LocateByPK(int Code);
+    bool LocateByPK(int64_t Code);
 
 protected:
     void DoBeforeOpen() override;
@@ -78,7 +78,7 @@ class TVelmDBDirectSearchTable : public TVelmDBSQLTable {
     // becomes the holder's resolved text and an open dataset with a text is opened again.
     void SetSQLProps(const TVelmDBSQLProperty *Value);
     virtual TVelmDBSQLProperty *CreateSQLProperty();
-    bool LocateByPK(int Code);
+    bool LocateByPK(int64_t Code);
 
     // Kept on the current record when the dataset is open.
     void SetFiltered(bool Value);

@@ -8,6 +8,7 @@
 #include "core/uCustomStrings.h"
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBGridsTitle.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmTranslate.h"
 #include "platform/db/FDMemTable.h"
@@ -35,6 +36,11 @@ bool TitleControlActive(TVelmDBColumn *C)
 {
     auto *T = dynamic_cast<TVelmDBColumnTitle *>(C->Title());
     return T && T->ControlActive();
+}
+
+TVelmDBColumnTitleCtrlProps *ButtonPropsOf(TVelmDBColumn *C)
+{
+    return static_cast<TVelmDBColumnTitle *>(C->Title())->ButtonProps();
 }
 
 }  // namespace
@@ -193,10 +199,9 @@ void TFrmTradGrid::LoadRow(int Row, const QString &Lang)
             continue;
         TVelmDBColumn *C = ColumnOf(GridOrig, I);
         const QString F = C->FieldName();
-        // A title showing a live control is filed under ".Button."; those controls come with the
-        // grid's title controls, and until then every title is its caption.
+        // A title showing a live control is filed under ".Button." with the control's caption.
         const QString V = TitleControlActive(C)
-                              ? Read(GridOrigName + QStringLiteral(".Button.") + F, 1, C->Title()->Caption())
+                              ? Read(GridOrigName + QStringLiteral(".Button.") + F, 1, ButtonPropsOf(C)->Caption())
                               : Read(GridOrigName + QStringLiteral(".Title.") + F, 1, C->Title()->Caption());
         SetValue(CD, Row, F, V);
         if (Row == 2)
@@ -297,8 +302,10 @@ void TFrmTradGrid::VelmDBEditFormCloseQuery(TObject *, bool &CanClose)
         TVelmDBColumn *C = ColumnOf(GridOrig, I);
         const QString F = C->FieldName();
         const QString Ro = Value(CD, 1, F), Tr = Value(CD, 2, F);
-        if (TitleControlActive(C))
+        if (TitleControlActive(C)) {
             W->WriteProperty(GridOrigName + QStringLiteral(".Button.") + F, 1, Tr);
+            ButtonPropsOf(C)->SetCaption(Tr);
+        }
         if (LocalLexicon && Value(CDP, 3, F) != Tr)
             LocalLexicon->Write(Ro, Tr);
         W->WriteProperty(GridOrigName + QStringLiteral(".Title.") + F, 1, Tr);

@@ -3,6 +3,7 @@
 #include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBGridsTitle.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
 
 #include "platform/db/FDMemTable.h"
@@ -793,8 +794,8 @@ void EditRadioGroup(TComponent *C)
 }
 
 // A grid's column titles and pick lists, under the grid's name and the column's field. A title that
-// shows a live button has the button's caption and hint translated instead (key G.Button.F); the
-// title controls come with the grid's filter row, and until then every title is a caption.
+// shows a live button has the button's caption and hint translated instead (key G.Button.F), and
+// the button's caption becomes the title's too.
 void TranslateGrid(TCustomForm *, TComponent *C, IVelmReader *Reader)
 {
     auto *Grid = static_cast<TVelmDBGrid *>(C);
@@ -804,7 +805,19 @@ void TranslateGrid(TCustomForm *, TComponent *C, IVelmReader *Reader)
         auto *Column = static_cast<TColumn *>(Columns->Items(I));
         const QString F = Column->FieldName();
         TColumnTitle *Title = Column->Title();
-        Title->SetCaption(Read(Reader, G + QStringLiteral(".Title.") + F, 1, Title->Caption()));
+        auto *VelmTitle = dynamic_cast<TVelmDBColumnTitle *>(Title);
+        if (VelmTitle && VelmTitle->ControlActive()) {
+            TVelmDBColumnTitleCtrlProps *B = VelmTitle->ButtonProps();
+            const QString Key = G + QStringLiteral(".Button.") + F;
+            if (const QString T = Read(Reader, Key, 1, B->Caption()); !T.isEmpty()) {
+                B->SetCaption(T);
+                Title->SetCaption(T);
+            }
+            if (const QString T = Read(Reader, Key, 2, B->Hint()); !T.isEmpty())
+                B->SetHint(T);
+        } else {
+            Title->SetCaption(Read(Reader, G + QStringLiteral(".Title.") + F, 1, Title->Caption()));
+        }
         if (Column->PickList()->Count() > 0)
             TranslateItems(Column->PickList(), G + QStringLiteral(".PickList.") + F, Reader);
     }

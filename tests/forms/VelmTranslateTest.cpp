@@ -16,6 +16,7 @@
 #include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBGridsTitle.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/OptiuniVizualizare.h"
@@ -766,6 +767,56 @@ TEST_F(FormTranslation, GridEditorTranslatesTitlesAndPickLists)
     EXPECT_EQ(Col(Again, 2)->Title()->Caption(), "Name");
     EXPECT_EQ(Col(Again, 3)->PickList()->Text(), "1==Yes\r\n2==No\r\n");
     delete std::exchange(LocalLexicon, nullptr);
+}
+
+// A title showing a live button is filed under ".Button." with the button's caption: the editor
+// shows and writes that key (and the title's) and gives the button the text; a form translated later
+// takes the button's caption, which becomes the title's too, and its hint.
+TEST_F(FormTranslation, TitleButtonsAreTranslatedUnderTheirButtonKey)
+{
+    auto MakeGrid = [this] {
+        auto *G = new TVelmDBGrid(Form);
+        G->SetName("GrdSume");
+        for (const char *F : {"Nume", "Suma"}) {
+            auto *Col = static_cast<TVelmDBColumn *>(G->Columns()->Add());
+            Col->SetFieldName(QString::fromLatin1(F));
+            Col->Title()->SetCaption(QString::fromLatin1(F));
+        }
+        auto *Suma = static_cast<TVelmDBColumnTitle *>(G->Columns()->Items(1)->Title());
+        Suma->ButtonProps()->SetCaption("Copiaza");
+        Suma->ButtonProps()->SetHint("Copiaza in toate");
+        Suma->ButtonProps()->SetActive(true);
+        return G;
+    };
+    TVelmDBGrid *Grid = MakeGrid();
+    auto Title = [](TVelmDBGrid *G, int I) { return static_cast<TVelmDBColumnTitle *>(G->Columns()->Items(I)->Title()); };
+    QString Loaded;
+    H.OnModal([&](TCustomForm *F) {
+        auto *E = dynamic_cast<TFrmTradGrid *>(F);
+        ASSERT_NE(E, nullptr);
+        Loaded = E->Value(E->CD, 1, "Suma");
+        E->SetValue(E->CD, 2, "Suma", "Copy");
+        TTestHarness::Click(E->BOk);
+    });
+    EditObjectTranslation(Grid);
+    EXPECT_EQ(Loaded, "Copiaza") << "the button's caption, not the title's";
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdSume.Button.Suma", 1), "Copy");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdSume.Title.Suma", 1), "Copy");
+    EXPECT_EQ(Row("EN", "FrmTest", "GrdSume.Button.Nume", 1), "") << "a title without a button";
+    EXPECT_EQ(Title(Grid, 1)->ButtonProps()->Caption(), "Copy");
+
+    TVelmPersistenceTrad::SetPersistencePath("FrmTest");
+    IVelmWriter *W = TVelmPersistenceTrad::GetWriter();
+    W->WriteProperty("GrdSume.Button.Suma", 2, "Copy to every row");
+    W->Flush();
+    TVelmPersistenceTrad::ReleaseWriter();
+    delete Grid;
+    TVelmDBGrid *Again = MakeGrid();
+    TranslateFormComponents(Form);
+    EXPECT_EQ(Title(Again, 1)->ButtonProps()->Caption(), "Copy");
+    EXPECT_EQ(Title(Again, 1)->Caption(), "Copy");
+    EXPECT_EQ(Title(Again, 1)->ButtonProps()->Hint(), "Copy to every row");
+    EXPECT_EQ(Title(Again, 0)->Caption(), "Nume");
 }
 
 // Columns are filed by their field: a grid with a column without one, or with one twice, is refused

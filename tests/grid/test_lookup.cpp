@@ -103,4 +103,59 @@ TEST_F(Lookup, DialogStyleReadsTheLookupSource)
     EXPECT_EQ(c->GetLookupText(5), QStringLiteral("?"));
 }
 
+// A lookup button follows the grid's record through its field link: the key is read as the record
+// changes (its text waits for a cell or the button), and a dialog-style lookup dataset opens and
+// closes with the grid's dataset.
+TEST_F(Lookup, FieldLinkFollowsTheGridsRecordAndDataset)
+{
+    TVelmDBColumn *c = Col();
+    auto *source = new TDataSource(Form.get());
+    source->SetDataSet(Codes.get());
+    c->SetLookupStyle(lcsDialog);
+    c->SetLookupSource(source);
+    ASSERT_NE(c->FieldLink(), nullptr);
+    EXPECT_EQ(c->FieldLink()->FieldName(), "Id") << "bound by the lookup source";
+    Table->First();
+    Table->Next();
+    EXPECT_EQ(c->KeyValue(), 2);
+    EXPECT_EQ(c->LookupText(), QString()) << "the text is not looked up on the move";
+    Table->Close();
+    EXPECT_FALSE(Codes->Active()) << "closed with the grid's dataset";
+    Table->Open();
+    EXPECT_TRUE(Codes->Active());
+    // a freed source is forgotten, not kept dangling
+    delete source;
+    EXPECT_EQ(c->LookupSource(), nullptr);
+    EXPECT_FALSE(c->IsLookupBtn());
+}
+
+// The button of a lookup column: nothing but the record's edit without a lookup to open; the key
+// written only when the record can be edited.
+TEST_F(Lookup, ButtonWithoutALookupOnlyEditsAndAReadOnlyRecordStaysAsItIs)
+{
+    TVelmDBColumn *c = Column(0);
+    c->SetButtonStyle(cbsLookupOnly);
+    ASSERT_FALSE(c->IsLookupBtn());
+    Table->First();
+    c->Edit();
+    EXPECT_EQ(Table->State(), dsEdit) << "the record is put into edit";
+    Table->Cancel();
+
+    c = Col();
+    auto *source = new TDataSource(Form.get());
+    source->SetDataSet(Codes.get());
+    c->SetLookupStyle(lcsDialog);
+    c->SetLookupSource(source);
+    Table->ReadOnly = true;
+    int shown = 0;
+    H.OnModal([&](TCustomForm *F) {
+        ++shown;
+        F->SetModalResult(mrCancel);
+    });
+    c->Edit();
+    EXPECT_EQ(shown, 0) << "no pick list for a record that cannot be edited";
+    EXPECT_EQ(Table->FieldByName(QStringLiteral("Id"))->AsInteger(), 1);
+    H.UnexpectedModal.clear();
+}
+
 } // namespace
