@@ -160,6 +160,15 @@ void TFrmTradGrid::VelmTitleFormShow(TObject *)
         C->SetOldVisible(Src->OldVisible());
         C->Title()->SetCaption(Src->Title()->Caption());
         C->Title()->SetColor(Src->Title()->Color());
+        TVelmDBColumnTitleCtrlProps *From = ButtonPropsOf(Src), *To = ButtonPropsOf(C);
+        To->SetAlign(From->Align());
+        To->SetAlignment(From->Alignment());
+        To->SetActive(From->Active());
+        To->SetKind(From->Kind());
+        To->SetCaption(From->Caption());
+        To->SetWidth(From->Width());
+        To->SetLeft(From->Left());
+        To->Font()->SetColor(From->Font()->Color());
         C->SetReadOnly(UpperCase(Src->FieldName()) == AutoNumbering);
     }
     Grid->InitForLoaded();

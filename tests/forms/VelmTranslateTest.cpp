@@ -795,6 +795,9 @@ TEST_F(FormTranslation, TitleButtonsAreTranslatedUnderTheirButtonKey)
         auto *E = dynamic_cast<TFrmTradGrid *>(F);
         ASSERT_NE(E, nullptr);
         Loaded = E->Value(E->CD, 1, "Suma");
+        auto *Copy = static_cast<TVelmDBColumnTitle *>(E->Grid->Columns()->Items(1)->Title())->ButtonProps();
+        EXPECT_TRUE(Copy->Active()) << "the editor's grid shows the title's button as the form does";
+        EXPECT_EQ(Copy->Caption(), "Copiaza");
         E->SetValue(E->CD, 2, "Suma", "Copy");
         TTestHarness::Click(E->BOk);
     });
