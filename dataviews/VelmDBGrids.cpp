@@ -2325,6 +2325,14 @@ protected:
         if (!Key.isNull())
             TInplaceEdit::KeyPress(Key);
     }
+    // The focus leaving the row from its editor leaves the row: its exit event runs (the row
+    // itself ignores an exit while the focus stays on it).
+    void CMExit(TMessage &Message) override
+    {
+        TInplaceEdit::CMExit(Message);
+        if (FGrid)
+            FGrid->Perform(CM_EXIT, 0, 0);
+    }
 };
 
 }  // namespace

@@ -698,19 +698,18 @@ void TVelmDBCustomGrid::KeyDown(uint16_t &Key, TShiftState Shift)
         Key = 0;
     } else if (multi) {
         if (Key == VK_RETURN && (Shift == onlyShift || Shift == onlyCtrl)) {
-            InvertRowSelected(nullptr);
+            InvertRowSelected(DataSource());
             Invalidate();
         } else if ((Key == VK_END || Key == VK_HOME) && Shift == onlyShift) {
+            // the walk shows nothing until it ends
             const bool forward = Key == VK_END;
-            TDataSource *source = DataSource();
-            SetDataSource(nullptr);
-            struct TAttach {
-                TVelmDBCustomGrid *G;
-                TDataSource *S;
-                ~TAttach() { G->SetDataSource(S); }
-            } attach{this, source};
+            ds->DisableControls();
+            struct TEnable {
+                TDataSet *D;
+                ~TEnable() { D->EnableControls(); }
+            } enable{ds};
             while (true) {
-                InvertRowSelected(nullptr);
+                InvertRowSelected(DataSource());
                 if (forward ? ds->Eof() : ds->Bof())
                     break;
                 forward ? ds->Next() : ds->Prior();
@@ -719,10 +718,10 @@ void TVelmDBCustomGrid::KeyDown(uint16_t &Key, TShiftState Shift)
             }
             Key = 0;
         } else if (Key == VK_UP && Shift == onlyShift) {
-            DelRowSelected(nullptr);
+            DelRowSelected(DataSource());
             Invalidate();
         } else if (Key == VK_DOWN && Shift == onlyShift) {
-            AddRowSelected(nullptr);
+            AddRowSelected(DataSource());
             Invalidate();
         } else if ((Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) && Shift == onlyCtrl) {
             if (FMultiSelectColl)
