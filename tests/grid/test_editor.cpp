@@ -2,7 +2,9 @@
 // and texts, sums in number cells, date completion, the lookup cell's keys and the touch keypad.
 #include "tests/grid/gridfixture.h"
 #include "controls/VelmAlphaKeys.h"
+#include "core/VelmDBDataModule.h"
 #include "core/VelmGlobals.h"
+#include "platform/vcl/Menus.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/StdCtrls.h"
@@ -22,6 +24,7 @@ std::unique_ptr<TFDMemTable> MakeEditRows()
     t->FieldDefs()->Add(QStringLiteral("Amount"), ftFloat);
     t->FieldDefs()->Add(QStringLiteral("Day"), ftDateTime);
     t->FieldDefs()->Add(QStringLiteral("Kind"), ftInteger);
+    t->FieldDefs()->Add(QStringLiteral("Due"), ftDateTime);
     t->CreateDataSet();
     const char *names[] = {"Alfa", "Beta", "Gama"};
     for (int i = 1; i <= 3; ++i) {
@@ -31,6 +34,7 @@ std::unique_ptr<TFDMemTable> MakeEditRows()
         t->FieldByName(QStringLiteral("Amount"))->SetAsFloat(i * 1.5);
         t->FieldByName(QStringLiteral("Day"))->SetAsDateTime(EncodeDate(2021, 3, i));
         t->FieldByName(QStringLiteral("Kind"))->SetAsInteger(i);
+        t->FieldByName(QStringLiteral("Due"))->SetAsDateTime(EncodeDate(2022, 1, i));
         t->Post();
     }
     t->First();
@@ -395,6 +399,73 @@ TEST_F(GridEditor, PaintingHookGetsTheWholeEditor)
         EXPECT_EQ(painted, QRect(0, 0, e->Width(), e->Height())) << int(style);
         EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::red)) << int(style);
     }
+}
+
+// The date keypad for one field edits another: the grid is coloured while it shows, and the first
+// field takes the second's value afterwards; a read-only grid opens no pad.
+TEST_F(GridEditor, DateKeypadForAFieldOfTheRecord)
+{
+    TouchScreenMode = true;
+    const TColor gridColor = Grid->Color();
+    TColor colorWhileOpen = 0;
+    H.OnModal([&](TCustomForm *Pad) {
+        colorWhileOpen = Grid->Color();
+        Pad->SetModalResult(mrCancel);
+    });
+    Grid->GetTouchScreen_DateTime(QStringLiteral("Day"), QStringLiteral("Due"), false);
+    EXPECT_EQ(colorWhileOpen, TColor(8438396));
+    EXPECT_EQ(Grid->Color(), gridColor);
+    EXPECT_EQ(F("Day")->AsDateTime(), EncodeDate(2022, 1, 1));
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+
+    Table->Cancel();
+    Grid->SetReadOnly(true);
+    Grid->GetTouchScreen_DateTime(QStringLiteral("Day"), QStringLiteral("Due"), false);
+    EXPECT_EQ(F("Day")->AsDateTime(), EncodeDate(2021, 3, 1));
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+class TViewerModule : public TVelmDBModule {
+public:
+    using TVelmDBModule::TVelmDBModule;
+    QStringList Shown;
+    void ShowRecord(int Code, const QString &FieldName) override { Shown << QStringLiteral("%1 %2").arg(Code).arg(FieldName); }
+};
+
+// A right click on the button of an object-name lookup cell opens the object's record instead of
+// the grid's menu; the menu is the grid's again afterwards.
+TEST_F(GridEditor, RightClickOnAnObjectNameOpensItsRecord)
+{
+    TViewerModule module(nullptr), viewer(nullptr);
+    auto *t = new TFDMemTable(&module);
+    t->FieldDefs()->Add(QStringLiteral("CodObiect"), ftInteger);
+    t->FieldDefs()->Add(QStringLiteral("DenObiect"), ftString, 30);
+    t->CreateDataSet();
+    for (int i = 1; i <= 2; ++i) {
+        t->Append();
+        t->FieldByName(QStringLiteral("CodObiect"))->SetAsInteger(40 + i);
+        t->FieldByName(QStringLiteral("DenObiect"))->SetAsString(QStringLiteral("Obiect %1").arg(i));
+        t->Post();
+    }
+    t->First();
+    Grid->SetDataSource(nullptr);
+    Grid->Columns()->Clear();
+    Grid->Columns()->Add()->SetFieldName(QStringLiteral("CodObiect"));
+    Grid->Columns()->Add()->SetFieldName(QStringLiteral("DenObiect"));
+    Column(1)->SetButtonStyle(cbsLookupOnly);
+    Source->SetDataSet(t);
+    Grid->SetDataSource(Source);
+    auto *popup = new TPopupMenu(Form.get());
+    Grid->SetPopupMenu(popup);
+    RecordViewerModule = &viewer;
+    TVelmDBGridInplaceEdit *e = OpenEditor(1);
+    ASSERT_NE(e, nullptr);
+    TTestHarness::RightClick(e, QPoint(e->Width() / 2, e->Height() / 2));
+    EXPECT_EQ(viewer.Shown, QStringList{QStringLiteral("41 CodObiect")});
+    EXPECT_EQ(Grid->PopupMenu(), popup);
+    EXPECT_FALSE(H.UnexpectedModal.contains(QStringLiteral("QMenu")));
+    RecordViewerModule = nullptr;
+    Grid->SetDataSource(nullptr);
 }
 
 }  // namespace
