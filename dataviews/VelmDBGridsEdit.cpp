@@ -962,5 +962,6 @@ void TVelmDBCustomGrid::FilterGridDrawCell(TObject *Sender, int ACol, int ARow, 
     cv->Brush()->SetStyle(bsSolid);
     cv->Brush()->SetColor(row->Color());
     cv->FillRect(Rect);
+    cv->Font()->Assign(row->Font());   // the current cell too: the row shows no selection colours
     cv->TextRect(Rect, Rect.left() + 2, Rect.top() + 2, row->Cells(ACol, ARow));
 }

@@ -4,6 +4,8 @@
 #include "controls/VelmAlphaKeys.h"
 #include "core/VelmDBDataModule.h"
 #include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
+#include "platform/rtl/Classes.h"
 #include "platform/vcl/Menus.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Messages.h"
@@ -466,6 +468,32 @@ TEST_F(GridEditor, RightClickOnAnObjectNameOpensItsRecord)
     EXPECT_FALSE(H.UnexpectedModal.contains(QStringLiteral("QMenu")));
     RecordViewerModule = nullptr;
     Grid->SetDataSource(nullptr);
+}
+
+// The editor's own recorder line: written once from its key text, which is emptied, and only
+// while recording on a form.
+TEST_F(GridEditor, EditorRecorderLine)
+{
+    Form->SetName(QStringLiteral("FrmTest"));
+    TVelmDBGridInplaceEdit *e = OpenEditor(1);
+    ASSERT_NE(e, nullptr);
+    e->SetHint(QStringLiteral("&Nume#client"));
+    TStringList memo;
+    ScriptMemo = &memo;
+    e->EKeysBuffer = QStringLiteral("[Down]");
+    e->AddWiz();   // not recording: dropped
+    EXPECT_EQ(memo.Count(), 0);
+    EXPECT_TRUE(e->EKeysBuffer.isEmpty());
+    RecorderActive = true;
+    e->EKeysBuffer = QStringLiteral("ab[Enter]");
+    e->AddWiz();
+    ASSERT_EQ(memo.Count(), 1);
+    EXPECT_TRUE(memo.Strings(0).endsWith(QStringLiteral("Inplace_Grid', 'ab[Enter]', 'Numeclient');")))
+        << memo.Strings(0).toStdString();
+    EXPECT_TRUE(e->EKeysBuffer.isEmpty());
+    e->AddWiz();   // nothing pending: nothing written
+    EXPECT_EQ(memo.Count(), 1);
+    ScriptMemo = nullptr;
 }
 
 }  // namespace
