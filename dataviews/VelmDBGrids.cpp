@@ -2304,7 +2304,7 @@ namespace {
 
 // The filter row's cell editor: the row's key events see every key before the editor does, as
 // the row's owner decides what a filter cell accepts.
-class TVelmFilterInplaceEdit : public TInplaceEdit {
+class TVelmSGridInplaceEdit : public TInplaceEdit {
 public:
     using TInplaceEdit::TInplaceEdit;
 
@@ -2337,7 +2337,13 @@ protected:
 
 }  // namespace
 
-TInplaceEdit *TVelmStringGrid::CreateEditor() { return new TVelmFilterInplaceEdit(this); }
+TInplaceEdit *TVelmStringGrid::CreateEditor()
+{
+    auto *e = new TVelmSGridInplaceEdit(this);
+    e->SetName(QStringLiteral("Inplace_") + Name());
+    e->SetPopupMenu(PopupMenu());
+    return e;
+}
 
 int TVelmDBCustomGrid::GFilterStartCol() { return FFilterGrid ? FFilterGrid->FixedCols() - 1 : 0; }
 

@@ -86,4 +86,25 @@ TEST_F(FilterRowEvents, TheGridPaintsTheCells)
                                                          QStringLiteral("/filter_row_cells.png")));
 }
 
+// The row's editor is named after the row and offers the row's menu, the filter menu of the grid,
+// however late it is made.
+TEST_F(FilterRowEvents, TheEditorTakesTheRowsNameAndMenu)
+{
+    Build(3);
+    Row = new TVelmStringGrid(Form.get());
+    Row->SetName(QStringLiteral("GFilter"));
+    Row->SetParent(Form.get());
+    Row->SetBounds(0, 205, 400, 22);
+    Row->SetRowCount(1);
+    Row->SetFixedRows(0);
+    Grid->SetFilterGrid(Row);   // no editing yet: the editor comes later
+    EXPECT_EQ(Row->InplaceEditor(), nullptr);
+    Row->SetOptions(TGridOptions{goVertLine, goEditing, goAlwaysShowEditor});
+    Form->Show();
+    Row->SetEditorMode(true);
+    ASSERT_NE(Row->InplaceEditor(), nullptr);
+    EXPECT_EQ(Row->InplaceEditor()->Name(), QStringLiteral("Inplace_GFilter"));
+    EXPECT_EQ(Row->InplaceEditor()->PopupMenu(), Grid->FilterPopup());
+}
+
 }  // namespace
