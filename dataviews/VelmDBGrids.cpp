@@ -10,6 +10,7 @@
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
 #include "controls/VelmImageSource1.h"
+#include "core/VelmCtrl32Global.h"
 #include "core/VelmCtrl32Tools.h"
 #include "core/VelmDBTools.h"
 #include "core/VelmGlobals.h"
@@ -807,8 +808,12 @@ void TVelmDBCustomGrid::SetFilterGrid(TVelmStringGrid *Value)
         FilterGridMouseDown(Sender, Button, Shift, X, Y);
     };
     Value->OnTopLeftChanged = [this](TObject *) { FilterTopLeftChanged(); };
-    // the row's cells are painted by the grid's own painting of its search cells; its default
-    // drawing stays on until that painting comes with the title controls
+    Value->OnEnter = [this](TObject *Sender) { FilterGridEnter(Sender); };
+    Value->OnExit = [this](TObject *Sender) { FilterGridExit(Sender); };
+    Value->OnDrawCell = [this](TObject *Sender, int ACol, int ARow, const QRect &Rect, TGridDrawState State) {
+        FilterGridDrawCell(Sender, ACol, ARow, Rect, State);
+    };
+    Value->SetDefaultDrawing(false);
     ShowFilterColumns();
     RefreshFilterRow();
     Value->SetPopupMenu(FFilterPopup.get());
@@ -1156,17 +1161,6 @@ bool TVelmDBCustomGrid::CanEditShow()
     return result;
 }
 
-bool TVelmDBCustomGrid::SelectCell(int ACol, int ARow)
-{
-    // the search and column-focus rules come with the grid II issue's keyboard handling
-    const int dataCol = Options().Contains(dgIndicator) ? ACol - 1 : ACol;
-    TVelmDBColumn *c = VelmColumn(dataCol);
-    bool result = c && c->CanSelect();
-    if (c && OnSelectCell)
-        OnSelectCell(this, dataCol, ARow, result);
-    return result;
-}
-
 void TVelmDBCustomGrid::DoBeforeUpdateData()
 {
     TField *f = SelectedField();
@@ -1174,6 +1168,9 @@ void TVelmDBCustomGrid::DoBeforeUpdateData()
         return;
     AddWiz();
     const TFieldType t = f->DataType();
+    if (IsDateKind(t))
+        if (TVelmDBColumn *c = VelmColumn(SelectedIndex()); c && c->DefaultMonthYear())
+            CompleteDateText(FEditText_, uint16_t(WorkingYear), uint16_t(WorkingMonth));
     if (t == ftFloat || t == ftFMTBcd) {
         bool error = false, mulDiv = false;
         double v = EvaluateExpression(FEditText_, error, mulDiv);
@@ -1877,29 +1874,6 @@ void TVelmDBCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 
 namespace {
 
-// A record may be opened unless the grid's dataset belongs to that very module while its master
-// table is being edited.
-bool ModuleMayShow(TVelmDBModule *Module, TDataSet *DataSet)
-{
-    if (DataSet->Owner() != Module)
-        return true;
-    TVelmDBTable *master = Module->MasterTable();
-    return !master || master->State() == dsBrowse;
-}
-
-// The data module of a lookup source's view. Waiting for the data views issue (the view's data
-// connection, TVelmDBDataConnection.Module): no source has a module yet, so nothing opens.
-TVelmDBModule *LookupSourceModule(TDataSource *)
-{
-    return nullptr;
-}
-
-bool NonZeroDecimal(TField *Field)
-{
-    return Field && (Field->DataType() == ftBCD || Field->DataType() == ftFMTBcd) && !Field->IsNull() &&
-           Field->AsLargeInt() != 0;
-}
-
 }  // namespace
 
 bool TVelmDBCustomGrid::OpenRelatedRecord(TMouseButton Button, TShiftState Shift, int X, int Y, TGridCoord Cell)
@@ -1922,34 +1896,12 @@ bool TVelmDBCustomGrid::OpenRelatedRecord(TMouseButton Button, TShiftState Shift
             throw;
         }
         SetPopupMenu(old);
-        if (RecordViewerModule && ModuleMayShow(RecordViewerModule, ds))
+        if (RecordViewerModule && ModuleMayShowRecord(RecordViewerModule, ds))
             RecordViewerModule->ShowRecord(int(code->AsLargeInt()), code->FieldName());
         return true;
     }
-    if (c->ButtonStyle() == cbsLookupOnly && c->LookupSource()) {
-        TVelmDBModule *module = LookupSourceModule(c->LookupSource());
-        TField *f = c->Field();
-        const bool goOn = NonZeroDecimal(f) || (!c->TranslateValue() && c->PickList()->Count() > 0);
-        if (goOn && module && ModuleMayShow(module, ds)) {
-            TField *codeField = nullptr;
-            QString target;
-            if (!c->LookupField().isEmpty() && !c->LookupDisplay().isEmpty()) {
-                codeField = f;
-                target = c->LookupField();
-            } else {
-                TMemIniFile ini{QString()};
-                ini.SetStrings(*c->PickList());
-                const QString codeName = ini.ReadString(QStringLiteral("ShowRecord"), QStringLiteral("CodeField"), QString());
-                codeField = ds->FindField(codeName);
-                target = ini.ReadString(QStringLiteral("ShowRecord"), QStringLiteral("LookupField"),
-                                        codeField ? codeField->FieldName() : QString());
-                if (!NonZeroDecimal(codeField))
-                    codeField = nullptr;
-            }
-            if (codeField)
-                module->ShowRecord(int(codeField->AsLargeInt()), target);
-        }
-    }
+    if (c->ButtonStyle() == cbsLookupOnly)
+        ShowLookupRecord(c);
     return false;
 }
 
@@ -2247,7 +2199,7 @@ namespace {
 
 // The filter row's cell editor: the row's key events see every key before the editor does, as
 // the row's owner decides what a filter cell accepts.
-class TVelmFilterInplaceEdit : public TInplaceEdit {
+class TVelmSGridInplaceEdit : public TInplaceEdit {
 public:
     using TInplaceEdit::TInplaceEdit;
 
@@ -2268,11 +2220,25 @@ protected:
         if (!Key.isNull())
             TInplaceEdit::KeyPress(Key);
     }
+    // The focus leaving the row from its editor leaves the row: its exit event runs (the row
+    // itself ignores an exit while the focus stays on it).
+    void CMExit(TMessage &Message) override
+    {
+        TInplaceEdit::CMExit(Message);
+        if (FGrid)
+            FGrid->Perform(CM_EXIT, 0, 0);
+    }
 };
 
 }  // namespace
 
-TInplaceEdit *TVelmStringGrid::CreateEditor() { return new TVelmFilterInplaceEdit(this); }
+TInplaceEdit *TVelmStringGrid::CreateEditor()
+{
+    auto *e = new TVelmSGridInplaceEdit(this);
+    e->SetName(QStringLiteral("Inplace_") + Name());
+    e->SetPopupMenu(PopupMenu());
+    return e;
+}
 
 int TVelmDBCustomGrid::GFilterStartCol() { return FFilterGrid ? FFilterGrid->FixedCols() - 1 : 0; }
 

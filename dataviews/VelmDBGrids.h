@@ -109,14 +109,66 @@ private:
     std::unique_ptr<TVelmDBColumnTitleCtrlProps> FCtrlProps;
 };
 
-// The cell editor. Waiting for the grid II issue: masks per field kind, date completion, arithmetic
-// on Enter, the touch keypad and the painting hook's use are missing; it edits as the platform's
-// list editor does.
+// The cell editor: the list editor fitted to the grid's columns. Per button style it is read-only
+// (combo and lookup cells), its button may cover the whole cell (a lookup cell), and it paints its
+// own button face, arrow, dots and text; pick-list items "code==text" show their text; a number cell
+// works out the sum typed into it on Enter or "="; a date cell completes a bare day with the working
+// month and year; a click in touch-screen mode opens the grid's keypad.
 class TVelmDBGridInplaceEdit : public TInplaceEditList {
     VL_CLASS(TVelmDBGridInplaceEdit)
-    using TInplaceEditList::TInplaceEditList;
+    explicit TVelmDBGridInplaceEdit(TComponent *AOwner);
+    ~TVelmDBGridInplaceEdit() override;
+
+    void UpdateContents() override;
+    void DropDown() override;
+    void CloseUp(bool Accept) override;
+    // Writes the recorder line of EKeysBuffer (nothing fills it here; the grid's KeysBuffer collects).
+    void AddWiz();
+    TDataSource *LookupSource() const { return FLookupSource; }
+    bool InUpdateContents() const { return FInUpdateContents; }
+    // A cell that keeps its selection: a lookup-only or read-only column.
+    bool SelectionLocked() const;
+    void SetSelStart(int Value) override;
+    void SetSelLength(int Value) override;
+
     TVelmDBPaintInplaceEvent OnPaintInplaceEdit;
+    QString EKeysBuffer;
+
+protected:
+    void KeyDown(uint16_t &Key, TShiftState Shift) override;
+    void KeyPress(QChar &Key) override;
+    void Click() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void BoundsChanged() override;
+    void PaintButton(QPainter &Painter, const QRect &R) override;
+    void WMPaint(TMessage &Message) override;
+    void WndProc(TMessage &Message) override;
+    void CMEnter(TMessage &Message) override;
+
+private:
+    TVelmDBCustomGrid *VelmGrid() const;
+    TVelmDBColumn *CurrentColumn() const;
+    // Passes the key to the grid's own key handling and marks it used.
+    void KeyToGrid(uint16_t &Key, TShiftState Shift);
+    // The text of a number cell worked out; false (text unchanged) when it is no sum.
+    bool EvaluateText();
+    void CopyCellText();
+    // Whether the editor draws itself (every style but a plain editable cell).
+    bool OwnPainting() const;
+    // The whole editor as the column shows it, into the canvas of PaintDC (editor coordinates).
+    void PaintFace(bool WithButton);
+    void PaintButtonFace(const QRect &R);
+    TDataSource *FLookupSource = nullptr;   // owned by the editor
+    bool FInUpdateContents = false;
+    bool FSkipContextMenu = false;          // a right click opened a record instead of the menu
 };
+
+// Takes the pending message Msg of the window out of the queue (the character of a key the editor
+// handled itself).
+void RemovePendingMessage(HWND Wnd, UINT Msg);
+class TVelmDBModule;
+// A module may open a record unless the dataset is its own while its master table is being edited.
+bool ModuleMayShowRecord(TVelmDBModule *Module, TDataSet *DataSet);
 
 class TVelmDBColumn : public TColumn {
     VL_CLASS(TVelmDBColumn)
@@ -622,6 +674,25 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     void ClearSearch();
     void UpdateReadOnlyOnEmpty();
 
+    // ---- keys, type-to-search and the editing hooks
+    // Nothing at all while the grid's dataset is not open; the multi-selection, find and copy keys,
+    // then the platform grid's own. In search mode the search keys take over.
+    void KeyDown(uint16_t &Key, TShiftState Shift) override;
+    // Records the character and feeds it to the search of a sortable column.
+    void KeyPress(QChar &Key) override;
+    // The place of the upper-cased search text in the upper-cased Text (1: Text begins with it).
+    virtual int SearchTextPos(const QString &Text) const;
+    void SearchKey(QChar Ch);
+    // The lookup button of a column, its window aligned to ShowAlignControl.
+    void EditButtonClick(uint16_t ColumnIndex, TWinControl *ShowAlignControl);
+    // The touch keypads for the current cell, and for a date or time field.
+    void DoLikeTouchScreen();
+    void GetTouchScreen_DateTime(const QString &DataField, const QString &OriginalDataField, bool CereOra);
+    // The record of a lookup-only column's key opened by its data module; false when nothing opened.
+    bool ShowLookupRecord(TVelmDBColumn *Column);
+    bool FChangeCase = true;   // the first search character a to z is upper-cased
+    TPopupMenu *OldPopup = nullptr;
+
     // The layout record.
     void ReadObj(IVelmReader *Reader);
     void WriteObj(IVelmWriter *Writer);
@@ -643,6 +714,7 @@ protected:
     friend class TVelmDBGridDataLink;
     friend class TVelmDBColumn;
     friend class TMyDBGridColumns;
+    friend class TVelmDBGridInplaceEdit;
     TDBGridColumns *CreateColumns() override;
     TGridDataLink *CreateDataLink() override;
     TInplaceEdit *CreateEditor() override;
@@ -675,6 +747,17 @@ protected:
     bool SelectCell(int ACol, int ARow) override;
     // Command notices of the title controls, children of the grid, reach them.
     void Dispatch(TMessage &Message) override;
+    void Click() override;
+    void TitleClick(TColumn *Column) override;
+    // A character makes its sortable column the sorted one and starts the search before the
+    // platform opens the editor for it.
+    void WMChar(TMessage &Message) override;
+    void WMGetDlgCode(TMessage &Message) override;
+    // The filter row's enter (nothing), exit (its recorder line) and cell painting.
+    void FilterGridEnter(TObject *Sender);
+    void FilterGridExit(TObject *Sender);
+    void FilterGridDrawCell(TObject *Sender, int ACol, int ARow, const QRect &Rect, TGridDrawState State);
+    bool FAlreadyInClick = false;
 
     void DrawTitleCell(int DataCol, const QRect &ARect, TVelmDBColumn *Column, int FrameOffs);
     void DrawTreeCell(const QRect &ARect, int DataCol, int DataRow, TVelmDBColumn *Column, TGridDrawState AState,

@@ -357,6 +357,7 @@ void TWidgetHandle::DefaultProc(TMessage &Message)
 
 void TWidgetHandle::Post(const TMessage &Message)
 {
+    ++PostedCount[Message.Msg];
     QCoreApplication::postEvent(this, new TPostedMessage(Message));
 }
 
@@ -364,6 +365,13 @@ bool TWidgetHandle::event(QEvent *Event)
 {
     if (Event->type() == gPostedMessageType) {
         TMessage m = static_cast<TPostedMessage *>(Event)->Message;
+        if (--PostedCount[m.Msg] <= 0)
+            PostedCount.remove(m.Msg);
+        if (auto taken = PostedTaken.find(m.Msg); taken != PostedTaken.end()) {
+            if (--*taken <= 0)
+                PostedTaken.erase(taken);
+            return true;   // taken out of the queue before its turn
+        }
         TMsg queued{this, m.Msg, m.WParam, m.LParam};
         if (Application && Application->FilterMessage(queued))
             return true;
@@ -416,14 +424,20 @@ bool TWidgetHandle::eventFilter(QObject *Watched, QEvent *Event)
         m.WParam = QtKeyToVK(ke->key(), ke->modifiers() & Qt::KeypadModifier);
         m.LParam = ke->isAutoRepeat() ? 0x40000001 : 1;
         QPointer<TWidgetHandle> alive(this);
+        const QString savedPending = PendingChars;
+        PendingChars = hasChar ? text : QString();
         if (!DeliverEvent(m, Event, !hasChar))
             return true;
         if (hasChar && !m.Result && alive)
-            for (QChar ch : text) {
+            while (!PendingChars.isEmpty()) {
+                const QChar ch = PendingChars.front();
+                PendingChars.remove(0, 1);
                 TMessage c{WM_CHAR, WPARAM(ch.unicode()), m.LParam, 0};
                 if (!DeliverEvent(c, Event, true))
-                    break;
+                    return true;
             }
+        if (alive)
+            PendingChars = savedPending;
         Event->accept();
         return true;
     }
@@ -550,6 +564,21 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         return false;
     Wnd->Post(TMessage{Msg, WParam, LParam, 0});
     return true;
+}
+
+bool PeekRemoveMessage(HWND Wnd, UINT Msg)
+{
+    if (!Wnd)
+        return false;
+    if (Msg == WM_CHAR && !Wnd->PendingChars.isEmpty()) {
+        Wnd->PendingChars.remove(0, 1);
+        return true;
+    }
+    if (Wnd->PostedCount.value(Msg) > Wnd->PostedTaken.value(Msg)) {
+        ++Wnd->PostedTaken[Msg];
+        return true;
+    }
+    return false;
 }
 
 bool TWidgetHandle::ManualTimers = false;

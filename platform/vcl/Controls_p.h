@@ -36,6 +36,11 @@ public:
     // The test clock: while set, SetTimer arms no real timer; ticks come only from TTestHarness::FireTimer.
     static bool ManualTimers;
 
+    // The characters the key being handled still has to give (its WM_CHAR messages), and the posted
+    // messages not yet delivered, by kind, with those taken out of the queue before their delivery.
+    QString PendingChars;
+    QHash<UINT, int> PostedCount, PostedTaken;
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     bool event(QEvent *Event) override;

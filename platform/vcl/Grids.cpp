@@ -168,15 +168,21 @@ protected:
     }
     void mousePressEvent(QMouseEvent *E) override
     {
-        if (E->button() != Qt::LeftButton)
+        if (E->button() != Qt::LeftButton) {
+            E->ignore();   // the editor's own: a right click on the button is the editor's
             return;
+        }
         Down = true;
         Edit->FPressed = true;
         update();
     }
     void mouseReleaseEvent(QMouseEvent *E) override
     {
-        if (E->button() != Qt::LeftButton || !Down)
+        if (E->button() != Qt::LeftButton) {
+            E->ignore();
+            return;
+        }
+        if (!Down)
             return;
         Down = false;
         Edit->FPressed = false;
@@ -310,6 +316,14 @@ void TInplaceEditList::DoGetPickListItems()
 }
 
 bool TInplaceEditList::ListVisible() const { return FPopup && FPopup->isVisible(); }
+
+int TInplaceEditList::ListItemIndex() const { return FPopup ? FPopup->currentRow() : -1; }
+
+void TInplaceEditList::SetListItemIndex(int Value)
+{
+    if (FPopup && Value >= 0 && Value < FPopup->count())
+        FPopup->setCurrentRow(Value);
+}
 
 void TInplaceEditList::DropDown()
 {

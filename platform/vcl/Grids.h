@@ -82,6 +82,9 @@ class TInplaceEditList : public TInplaceEdit {
     TStrings *PickList() const;
     int DropDownRows = 7;
     bool ListVisible() const;
+    // The chosen row of the drop-down list (-1 before the list was first dropped down).
+    int ListItemIndex() const;
+    void SetListItemIndex(int Value);
     bool Pressed() const { return FPressed; }
     virtual void DropDown();
     // Closes the list; with Accept the chosen item becomes the text.

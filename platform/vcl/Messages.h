@@ -116,6 +116,9 @@ QString WindowMessageName(UINT Msg);
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 // Queued and delivered by the event loop; dropped when the target is gone by then. False when Wnd is nil.
 bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+// PeekMessage with PM_REMOVE for one kind: takes the window's first pending message Msg out of the
+// queue (for WM_CHAR first the characters of the key being handled); false when none is pending.
+bool PeekRemoveMessage(HWND Wnd, UINT Msg);
 
 // A window timer: WM_TIMER with the id every Elapse ms, or Proc called instead when given.
 // Setting an id again restarts it. Returns the id, 0 when Wnd is nil.
