@@ -831,6 +831,7 @@ TVelmDBCustomGrid::~TVelmDBCustomGrid()
 {
     Destroying();
     KillTimer(Handle(), AutoScrollTimer);
+    FreeConfig();
     FFilterPopup.reset();
     FBMPSiglaFirma.reset();
     FWTXTHolder.reset();

@@ -200,6 +200,8 @@ void TVelmTradTextFrm::VelmTitleFormShow(TObject *)
         FillColumn(QStringLiteral("Trad"), CurrentLanguage);
     }
     Grid->SetDataSource(DataSource1);
+    // the column layout is remembered per editor
+    Grid->InitConfig(Name(), QStringLiteral("0"), QStringLiteral("?"));
 }
 
 void TVelmTradTextFrm::VelmDBEditFormResize(TObject *)
