@@ -48,6 +48,9 @@ TVelmDBLookup::TVelmDBLookup(TComponent *AOwner)
     FLookupLink->OnActiveChange = [this](TObject *) { LookupActiveChange(); };
     if (ImageSource && ImageSource->FacesImg())
         FLookupFace = ImageSource->FacesImg()->FacesGetImage(faceLookup);
+    // the button's own face (drawn while it is neither pressed nor lighted) is the lookup face
+    if (FLookupFace && !FLookupFace->Empty())
+        fButtonFace->SetGraphic(FLookupFace);
     SetHeight(41);
 }
 

@@ -2,6 +2,7 @@
 // mode with its pop-up, the colour reset, the reset and import commands, the separator's bookkeeping
 // while columns move, and the data-entry form ending its grids' configuration when it closes.
 #include "tests/grid/gridfixture.h"
+#include "tests/core/docmodel.h"
 
 #include "controls/VelmButtons.h"
 #include "controls/VelmImageSource.h"
@@ -353,4 +354,32 @@ TEST_F(LayoutConfig, ADataEntryFormEndsItsGridsConfigurationAndResetsTheirColour
     F->Close();
     EXPECT_THAT(LayoutRows(ConfigFolder + QStringLiteral("FrmEdit_Grid_0")), testing::Contains("AMOUNT.INDEX=0"))
         << "closing the form wrote the grid's layout";
+}
+
+namespace {
+
+// The document model's user 7 holds no right "CONFIGGRILE".
+class LayoutRights : public DocModelTest {};
+
+}  // namespace
+
+TEST_F(LayoutRights, WithoutTheRightConfigurationModeLeavesTheGridWithoutAPopup)
+{
+    VL_REQUIRE_PG();
+    ASSERT_EQ(CurrentUserId, 7);
+    TTestHarness H;
+    std::unique_ptr<TForm> F(CreateNew<TForm>(nullptr));
+    auto *G = new TVelmDBGrid(F.get());
+    G->SetName(QStringLiteral("Grid"));
+    G->SetParent(F.get());
+    auto *Own = new TPopupMenu(F.get());
+    G->SetPopupMenu(Own);
+    G->BConfigClick(nullptr);
+    EXPECT_TRUE(G->ConfigState);
+    EXPECT_EQ(G->PopupMenu(), nullptr);
+    EXPECT_THAT(Shown.Texts(), testing::IsEmpty()) << "the denial is not shown";
+    TestareMode = true;   // nothing written
+    G->BConfigClick(nullptr);
+    TestareMode = false;
+    EXPECT_EQ(G->PopupMenu(), Own) << "the grid's own pop-up comes back when the mode ends";
 }

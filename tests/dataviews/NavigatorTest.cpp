@@ -49,6 +49,7 @@ protected:
         Form->SetBounds(0, 0, 420, 160);
         Bar = new TVelmDBDefNavigatorToolbar(Form);
         Bar->SetParent(Form);
+        Bar->Loaded();   // as when read from a form resource
         Bar->BeforeOperation = [this](TComponent *, TVelmDBNavigatorOperation Op) { Ops << "before " + OpName(Op); };
         Bar->AfterOperation = [this](TComponent *, TVelmDBNavigatorOperation Op) { Ops << "after " + OpName(Op); };
     }
