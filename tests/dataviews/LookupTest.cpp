@@ -6,6 +6,7 @@
 #include "controls/VelmImageSource.h"
 #include "dataviews/VelmDBDataConnection.h"
 #include "dataviews/VelmDBSearchBaseForm.h"
+#include "core/VelmDBDataModule.h"
 #include "tests/dataviews/viewfixture.h"
 
 #include "platform/db/FDMemTable.h"
@@ -230,4 +231,76 @@ TEST_F(Lookup, AChoiceWritesTheFieldWhenItsCodeOrTextChangedOrTheFieldWasEmpty)
     EXPECT_EQ(Cod->AsInteger(), 3);
     EXPECT_EQ(Comebacks, 6);
     EXPECT_THAT(Shown.Texts(), testing::IsEmpty());
+}
+
+namespace {
+
+// A module that keeps the records it was asked to show.
+class TRecordingModule : public TVelmDBModule {
+public:
+    using TVelmDBModule::TVelmDBModule;
+    void ShowRecord(int Code, const QString &FieldName) override { Shown << QStringLiteral("%1 %2").arg(FieldName).arg(Code); }
+    QStringList Shown;
+};
+
+}  // namespace
+
+TEST(LookupButton, OnlyTheFaceBetweenItsRoundEndsAnswersTheMouse)
+{
+    TTestHarness H;
+    if (!ImageSource)
+        InitializeVelmImageSource();
+    std::unique_ptr<TForm> F(CreateNew<TForm>(nullptr));
+    F->SetBounds(0, 0, 300, 80);
+    auto *B = new TVelmDBLookup(F.get());
+    B->SetParent(F.get());
+    B->SetBounds(0, 0, 200, 41);
+    TBitmap *Face = ImageSource->FacesImg()->FacesGetImage(faceLookup);
+    ASSERT_NE(Face, nullptr);
+    const int R = Face->Width() / 3, C = Face->Height() / 2;
+    ASSERT_GT(R, 2);
+    const struct {
+        QPoint P;
+        bool Inside;
+    } Cases[] = {
+        {{R, C}, true},             // the left circle's centre
+        {{0, 0}, false},            // its corner, outside the circle
+        {{100, 0}, true},           // between the ends every point counts
+        {{199, 0}, false},          // the right end's corner
+        {{200 - R, C}, true},       // the right circle's centre
+        {{-5, 0}, true},            // beyond the button
+    };
+    for (const auto &Case : Cases)
+        EXPECT_EQ(B->MouseOverButton(B->ClientToScreen(Case.P)), Case.Inside) << Case.P.x() << "," << Case.P.y();
+}
+
+TEST(LookupButton, ARightClickShowsTheObjectsRecordUnlessTagged999)
+{
+    TTestHarness H;
+    if (!ImageSource)
+        InitializeVelmImageSource();
+    std::unique_ptr<TForm> F(CreateNew<TForm>(nullptr));
+    auto *Module = new TRecordingModule(F.get());
+    auto *Objects = new TFDMemTable(Module);
+    Objects->FieldDefs()->Add(QStringLiteral("CodObiect"), ftInteger);
+    Objects->CreateDataSet();
+    Objects->Append();
+    Objects->FieldByName(QStringLiteral("CodObiect"))->SetAsInteger(57);
+    Objects->Post();
+    auto *S = new TDataSource(F.get());
+    S->SetDataSet(Objects);
+    auto *B = new TVelmDBLookup(F.get());
+    B->SetParent(F.get());
+    B->SetDataSource(S);
+    B->SetDataField(QStringLiteral("CodObiect"));
+    ASSERT_EQ(B->KeyValue(), 57);
+    TVelmDBModule *Was = RecordViewerModule;
+    RecordViewerModule = Module;
+    B->Tag = 999;
+    B->ShowLookupRecord();
+    EXPECT_THAT(Module->Shown, testing::IsEmpty());
+    B->Tag = 0;
+    B->ShowLookupRecord();
+    EXPECT_THAT(Module->Shown, testing::ElementsAre("CodObiect 57"));
+    RecordViewerModule = Was;
 }
