@@ -16,6 +16,8 @@
 #include "platform/vcl/Menus.h"
 
 #include <QDialog>
+#include <QMenu>
+#include <QPixmap>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -173,6 +175,17 @@ TEST_F(LayoutConfig, ConfigurationModeSwapsThePopupAndWritesTheLayoutWhenItEnds)
     EXPECT_EQ(Grid->BConfig->Hint(), QStringLiteral("STOP#Configurare grila"));
     EXPECT_EQ(Grid->BConfig->Color(), TColor(7721603));
     EXPECT_THAT(Events, ElementsAre("start"));
+    Form->Show();
+    QStringList Shown;
+    H.OnMenu([&](QMenu *M) {
+        Shown = TTestHarness::MenuCaptions(M);
+        M->grab().save(vltest::outputDir("dataviews") + "/grid_config_popup.png");
+        M->close();
+    });
+    TTestHarness::RightClick(Grid, CellCenter(2, 2));
+    EXPECT_THAT(Shown, ElementsAre("Configurare coloane", "Import configurari", "Resetare configurari", "Color",
+                                   "FixedColor"))
+        << "a right click on the grid shows the configuration pop-up";
 
     Grid->MoveColumnTo(3, 1);   // Amount first (grid positions count the indicator)
     Grid->StopConfig();
