@@ -78,6 +78,15 @@ void ShowColumnsDialog(TVelmDBCustomGrid *Grid, bool NoColors)
 
 void TFrmSelCol::VelmDBEditFormShow(TObject *)
 {
+    // the four lists share the handlers of moving a column
+    for (TCheckListBox *L : {Baza, Principale, Secundare, Tertiare}) {
+        L->OnStartDrag = [this](TObject *Sender) { BazaStartDrag(Sender); };
+        L->OnDragOver = [this](TObject *Sender, TObject *Source, int X, int Y, bool &Accept) {
+            BazaDragOver(Sender, Source, X, Y, Accept);
+        };
+        L->OnDragDrop = [this](TObject *Sender, TObject *Source, int X, int Y) { BazaDragDrop(Sender, Source, X, Y); };
+        L->OnEndDrag = [this](TObject *Sender, TObject *Target, int X, int Y) { BazaEndDrag(Sender, Target, X, Y); };
+    }
     LPath->SetCaption(ConfigFolder);
     LName->SetCaption(Grid->SaveName);
     Cale->SetText(ConfigFolder + Grid->SaveName);

@@ -93,7 +93,78 @@ void TCheckListBox::ShowStates()
     FShowing = false;
 }
 
+void TCheckListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    FArmed = Button == mbLeft && FDragMode == dmAutomatic;
+    FPressed = QPoint(X, Y);
+    // the item pressed is the one a drag takes
+    FPressedIndex = FArmed ? ItemAtPos(FPressed, true) : -1;
+    if (FPressedIndex >= 0)
+        SetItemIndex(FPressedIndex);
+    TListBox::MouseDown(Button, Shift, X, Y);
+}
+
+TCheckListBox *TCheckListBox::TargetAt(int X, int Y, QPoint &Local, bool &Accept)
+{
+    Accept = false;
+    const QPoint Screen = ClientToScreen(QPoint(X, Y));
+    TComponent *Root = Owner();
+    for (int I = 0; Root && I < Root->ComponentCount(); ++I) {
+        auto *L = dynamic_cast<TCheckListBox *>(Root->Components(I));
+        if (!L || !L->Visible() || !L->Parent())
+            continue;
+        Local = L->ScreenToClient(Screen);
+        if (!QRect(0, 0, L->Width(), L->Height()).contains(Local))
+            continue;
+        if (L->OnDragOver)
+            L->OnDragOver(L, this, Local.x(), Local.y(), Accept);
+        return L;
+    }
+    return nullptr;
+}
+
+void TCheckListBox::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TListBox::MouseMove(Shift, X, Y);
+    if (!FArmed || !Shift.Contains(ssLeft))
+        return;
+    if (!FDragging) {
+        if ((QPoint(X, Y) - FPressed).manhattanLength() < 5)
+            return;
+        FDragging = true;
+        // moving with the button held has meanwhile selected the rows passed over
+        if (FPressedIndex >= 0 && FPressedIndex < Items()->Count())
+            SetItemIndex(FPressedIndex);
+        if (OnStartDrag)
+            OnStartDrag(this);
+    }
+    QPoint Local;
+    bool Accept = false;
+    TargetAt(X, Y, Local, Accept);
+}
+
+void TCheckListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    const bool Dropping = FDragging && Button == mbLeft;
+    FArmed = false;
+    FDragging = false;
+    if (!Dropping) {
+        TListBox::MouseUp(Button, Shift, X, Y);
+        return;
+    }
+    QPoint Local;
+    bool Accept = false;
+    TCheckListBox *Target = TargetAt(X, Y, Local, Accept);
+    if (!Accept)
+        Target = nullptr;
+    if (Target && Target->OnDragDrop)
+        Target->OnDragDrop(Target, this, Local.x(), Local.y());
+    if (OnEndDrag)
+        OnEndDrag(this, Target, Target ? Local.x() : X, Target ? Local.y() : Y);
+}
+
 VL_BEGIN_CLASS(TCheckListBox, TListBox)
+    .Prop("DragMode", &TCheckListBox::DragMode, &TCheckListBox::SetDragMode).Default(qint64(dmManual))
     .Prop("AllowGrayed", &TCheckListBox::AllowGrayed, &TCheckListBox::SetAllowGrayed).Default(qint64(false))
     .Event("OnClickCheck", &TCheckListBox::OnClickCheck)
 VL_END_CLASS

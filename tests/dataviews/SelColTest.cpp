@@ -254,3 +254,31 @@ TEST_F(SelCol, TheConfigurationPopupOpensItWithoutColoursForTag999)
     Grid->AratacoloaneClick(&Sender);
     EXPECT_TRUE(Opened);
 }
+
+TEST_F(SelCol, AColumnDraggedWithTheMouseMovesToTheListItIsDroppedOn)
+{
+    Columns({{"Id", "cod"}, {"Sel", "Sel"}, {"Amount", "valoare"}, {"-Name", "nume"}});
+    Grid->VelmColumn(1)->SetIsSelector(true);
+    Grid->InitForLoaded();
+    Open([&](TFrmSelCol *D) {
+        ASSERT_THAT(Items(D->Principale), ElementsAre("Valoare*", "Nume"));
+        TCheckListBox *From = D->Principale, *To = D->Tertiare;
+        const QPoint Start = From->ItemRect(0).center();
+        const QPoint Over = From->ScreenToClient(To->ClientToScreen(QPoint(20, 5)));
+        TTestHarness::MouseDown(From, mbLeft, Start);
+        EXPECT_EQ(From->ItemIndex(), 0) << "the item pressed";
+        TTestHarness::MouseMove(From, Start + QPoint(0, 12), {ssLeft});
+        EXPECT_EQ(D->DragIndex, 0);
+        EXPECT_TRUE(From->Dragging());
+        TTestHarness::MouseMove(From, Over, {ssLeft});
+        TTestHarness::MouseUp(From, mbLeft, Over);
+        EXPECT_FALSE(From->Dragging());
+        EXPECT_THAT(Items(D->Principale), ElementsAre("Nume"));
+        EXPECT_THAT(Items(D->Tertiare), ElementsAre("valoare*")) << "dropped with its check";
+        D->btOK->Click();
+    });
+    TVelmDBColumn *Amount = Grid->GetColumnByFieldName(QStringLiteral("Amount"));
+    ASSERT_NE(Amount, nullptr);
+    EXPECT_TRUE(Amount->IsTertiary());
+    EXPECT_TRUE(Amount->OldVisible());
+}
