@@ -135,6 +135,10 @@ extern TVelmNiceButton *LastLightedButton;
 class TVelmTouchButton : public TVelmNiceButton {
     VL_CLASS(TVelmTouchButton)
     explicit TVelmTouchButton(TComponent *AOwner);
+    // Built by the nice button's constructor only, without the touch button's defaults (the
+    // grid's configuration button and the lookup button are made so).
+    struct TNiceOnly {};
+    TVelmTouchButton(TComponent *AOwner, TNiceOnly) : TVelmNiceButton(AOwner) {}
     void Loaded() override;
 
     int TipBulina() const { return FBulina; }

@@ -28,8 +28,11 @@ class TVelmDBSQLProperty;
 class TWinControl;
 
 VL_ENUM(TVelmDBViewMode, vmTable, vmSQLTable, vmSQL, vmQuery, vmUnknown)
-// The options of the navigator the one-record operations are given; they do not use them.
-using TVelmDBNavigateOptions = unsigned;
+// The navigator's options (its toolbar is in VelmDBNavigatorToolBar): each member permits something,
+// noEdit the Edit button, noNavigate Prev and Next, noInsert Add and Plus. The one-record operations
+// are given them and do not use them.
+VL_ENUM(TVelmDBNavigateOption, noEdit, noNavigate, noInsert)
+using TVelmDBNavigateOptions = TSet<TVelmDBNavigateOption>;
 
 using TOnInfoEvent = std::function<void(TDataSet *DataSet, TObject *InfoText, TDateTime RefDate, bool DetaliatStoc,
                                         bool DetaliatRezervari, bool DetaliuPrevizionat, bool AlteSubunitati,

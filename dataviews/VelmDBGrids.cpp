@@ -726,6 +726,7 @@ TVelmDBCustomGrid::~TVelmDBCustomGrid()
 {
     Destroying();
     KillTimer(Handle(), AutoScrollTimer);
+    FreeConfig();
     FFilterPopup.reset();
     FBMPSiglaFirma.reset();
     FWTXTHolder.reset();

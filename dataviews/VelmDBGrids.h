@@ -564,8 +564,8 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     // The colours as the hosting form's layout was read; the form writes a colour only when it differs.
     TColor OldGridColor = clWindow;
     TColor OldFixedColor = clBtnFace;
-    // The configuration button over the corner cell. Waiting for the data views issue (the layout
-    // configuration makes it): nil here; the corner cell's painting keeps it in place once it exists.
+    // The configuration button over the corner cell (InitConfig makes it, the grid frees it); the
+    // corner cell's painting keeps it in place.
     TVelmTouchButton *BConfig = nullptr;
     QString KeysBuffer;
     QString fKeysBuffer;
@@ -696,6 +696,27 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     // The layout record.
     void ReadObj(IVelmReader *Reader);
     void WriteObj(IVelmWriter *Writer);
+
+    // ---- layout configuration (VelmDBGridsConfig.cpp): the file ConfigFolder + SaveName, its
+    // configuration button and pop-up, the column dialog, import, reset and colours.
+    void InitConfig(const QString &FrmName, const QString &DocName, const QString &MasterName);
+    void InitRunTimeConfig(const QString &FrmName, const QString &DocName, const QString &MasterName);
+    void SaveConfig() {}
+    // Writes the layout while configuration mode is on; the mode itself stays.
+    void StopConfig();
+    void BConfigClick(TObject *Sender);
+    void AratacoloaneClick(TObject *Sender);
+    void ImportconfigurariClick(TObject *Sender);
+    void DelconfigurariClick(TObject *Sender);
+    void ColorClick(TObject *Sender);
+    void FixedColorClick(TObject *Sender);
+    void AllColorsClick(TObject *Sender);
+    void CfgColumnMoved(TObject *Sender, int FromIndex, int ToIndex);
+    // Reads or writes the layout file FileName (under ConfigFolder); every error is swallowed.
+    void ReadConfigFile(const QString &FileName);
+    void WriteConfigFile(const QString &FileName);
+    TPopupMenu *PopupConfig() const { return FPopupConfig.get(); }
+    TPopupMenu *OldPopup = nullptr;
     void WriteChildObj(const QString &ParentKey, IVelmWriter *Writer);
     void ReadChildObj(const QString &ParentKey, IVelmReader *Reader);
 
@@ -719,6 +740,8 @@ protected:
     TGridDataLink *CreateDataLink() override;
     TInplaceEdit *CreateEditor() override;
     void LinkActive(bool Value) override;
+    // Forgets the configuration button and the remembered pop-up when they are freed elsewhere.
+    void Notification(TComponent *AComponent, TOperation Operation) override;
     QString GetEditText(int ACol, int ARow) override;
     void SetEditText(int ACol, int ARow, const QString &Value) override;
     TEditStyle GetEditStyle(int ACol, int ARow) override;
@@ -806,6 +829,9 @@ protected:
     bool FOriginalROSet = false, FOriginalRO = false;
 
 private:
+    std::unique_ptr<TPopupMenu> FPopupConfig;
+    // Frees the configuration button and pop-up (the destructor).
+    void FreeConfig();
     TColor FZebraColor = clBlack;
     bool FUseFilter = false;
     TVelmStringGrid *FFilterGrid = nullptr;

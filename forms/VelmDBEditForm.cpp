@@ -555,8 +555,13 @@ void TVelmDBEditForm::DoShow()
 void TVelmDBEditForm::DoClose(TCloseAction &Action)
 {
     if (!HasState(csDesigning)) {
-        // Ending a grid's layout configuration (StopConfig) comes with the data views' layout
-        // configuration; the grid writes its own layout there.
+        for (int I = 0; I < Griduri->Count(); ++I)
+            if (auto *G = dynamic_cast<TVelmDBCustomGrid *>(Griduri->Objects(I))) {
+                try {
+                    G->StopConfig();
+                } catch (const Exception &) {
+                }
+            }
         try {
             TVelmPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
             struct ReleaseWriter {
@@ -792,14 +797,9 @@ void TVelmDBEditForm::ResetColors()
                            QString::number(FormsPalette[I][J]), QStringLiteral("DESIGN.INI"));
         }
     SetColor(OldFrmColor());
-    // Each grid's own colour reset (AllColorsClick, which also puts its columns' and titles' colours back)
-    // comes with the data views' layout configuration; until then only the two colours the layout
-    // remembers for it come back.
     for (int I = 0; I < Griduri->Count(); ++I)
-        if (auto *G = dynamic_cast<TVelmDBCustomGrid *>(Griduri->Objects(I))) {
-            G->SetColor(G->OldGridColor);
-            G->SetFixedColor(G->OldFixedColor);
-        }
+        if (auto *G = dynamic_cast<TVelmDBCustomGrid *>(Griduri->Objects(I)))
+            G->AllColorsClick(nullptr);
     for (int I = 0; I < Treeuri->Count(); ++I)
         if (auto *T = dynamic_cast<TVelmTreeView *>(Treeuri->Objects(I)))
             T->SetColor(T->OldColor);

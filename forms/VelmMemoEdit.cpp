@@ -85,7 +85,8 @@ void TVelmMemoEditFrm::VelmTitleFormShow(TObject *)
     CD->AddIndex(QStringLiteral("Order"), QStringLiteral("Order"));
     CD->SetIndexName(QStringLiteral("Order"));
     BOpen->SetCaption(QStringLiteral("Wizzard=") + FNAme);
-    // The grid's own layout (InitConfig) comes with the data views' layout configuration.
+    if (Grid)
+        Grid->InitConfig(Name(), QStringLiteral("0"), QStringLiteral("?"));
 }
 
 void TVelmMemoEditFrm::MsgTimerTimer(TObject *)

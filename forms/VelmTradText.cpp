@@ -208,6 +208,8 @@ void TVelmTradTextFrm::VelmTitleFormShow(TObject *)
         StepProgress(QStringLiteral(" "));
     }
     Grid->SetDataSource(DataSource1);
+    // the column layout is remembered per editor
+    Grid->InitConfig(Name(), QStringLiteral("0"), QStringLiteral("?"));
 }
 
 void TVelmTradTextFrm::VelmDBEditFormResize(TObject *)

@@ -1035,8 +1035,9 @@ void TCustomDBGrid::ColumnMoved(int FromIndex, int ToIndex)
         cols->SetState(csCustomized);
         cols->Items(from)->SetIndex(to);
     }
+    // the event speaks of columns, as the grid's users count them
     if (OnColumnMoved)
-        OnColumnMoved(this, FromIndex, ToIndex);
+        OnColumnMoved(this, from, to);
 }
 
 bool TCustomDBGrid::BeginColumnDrag(int &Origin, int &Destination, const QPoint &MousePt)

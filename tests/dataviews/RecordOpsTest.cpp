@@ -109,7 +109,7 @@ TEST_F(ViewRecords, EditOneRecordEditsThroughTheFormAndTheSQLViewFollows)
         EXPECT_EQ(V->Fields()->Fields(0)->AsInteger(), 2) << "the saved record is found again in the view";
         E->SetModalResult(mrOk);
     };
-    Info->EditOneRecord(0, 7, nullptr, 0, 2, true);
+    Info->EditOneRecord({}, 7, nullptr, 0, 2, true);
     EXPECT_EQ(EditFormsShown, 1);
     EXPECT_EQ(FormTag, 7);
     EXPECT_EQ(Module->Tag, 7);
@@ -125,19 +125,19 @@ TEST_F(ViewRecords, OneRecordOperationsOnAnAbsentCodeOrWithoutRights)
 {
     VL_REQUIRE_PG();
     View();
-    Info->EditOneRecord(0, 1, nullptr, 0, 0, false);
+    Info->EditOneRecord({}, 1, nullptr, 0, 0, false);
     Info->DeleteOneRecord(0, 0);
     EXPECT_THAT(Shown.Texts(), IsEmpty()) << "code 0 does nothing";
-    Info->EditOneRecord(0, 1, nullptr, 0, 99, false);
+    Info->EditOneRecord({}, 1, nullptr, 0, 99, false);
     Info->DeleteOneRecord(0, 99);
     EXPECT_THAT(Shown.Texts(), ElementsAre("Nu gasesc codul pentru editare...#99", "Nu gasesc codul pentru editare...#99"));
     EXPECT_EQ(EditFormsShown, 0);
 
     Shown.Clear();
     Info->EditMode = TVelmDBEditMode{eoEdit};
-    Info->EditOneRecord(0, 1, nullptr, 0, 1, false);
+    Info->EditOneRecord({}, 1, nullptr, 0, 1, false);
     Info->DeleteOneRecord(0, 1);
-    EXPECT_EQ(Info->AddOneRecord(0, 1, nullptr), -1);
+    EXPECT_EQ(Info->AddOneRecord({}, 1, nullptr), -1);
     EXPECT_EQ(EditFormsShown, 0) << "no view, add or delete right";
     EXPECT_EQ(Shown.List.size(), 3) << "each denial is shown";
     EXPECT_FALSE(Master->Active());
@@ -154,15 +154,15 @@ TEST_F(ViewRecords, AddOneRecordReturnsTheNewKeyOnlyWhenPosted)
         Master->NetPost();
         E->SetModalResult(mrOk);
     };
-    EXPECT_EQ(Info->AddOneRecord(0, 4, nullptr), 101);
+    EXPECT_EQ(Info->AddOneRecord({}, 4, nullptr), 101);
     EXPECT_EQ(Ask("SELECT partener FROM vldoc.doc WHERE coddoc = 101"), "Epsilon");
     EXPECT_FALSE(Master->Active());
 
     View();
     OnEditForm = [&](TVelmDBEditForm *) { Master->NetCancel(); };
-    EXPECT_EQ(Info->AddOneRecord(0, 4, nullptr), -1) << "a cancelled add chooses nothing";
+    EXPECT_EQ(Info->AddOneRecord({}, 4, nullptr), -1) << "a cancelled add chooses nothing";
     OnEditForm = nullptr;
-    EXPECT_EQ(Info->AddOneRecord(0, 4, nullptr), -1) << "nor does a form closed while inserting";
+    EXPECT_EQ(Info->AddOneRecord({}, 4, nullptr), -1) << "nor does a form closed while inserting";
     EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.doc"), "4");
     EXPECT_THAT(Shown.Texts(), IsEmpty());
 }
