@@ -4,6 +4,8 @@
 #include "controls/VelmTabCtrl32.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
+#include "dataviews/VelmDBDataView.h"
+#include "dataviews/VelmDBSearchBaseForm.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/Classes.h"
@@ -851,7 +853,10 @@ void RegisterTranslationClass(const TClassInfo &Class, TTranslateProc Translate,
 
 QString TranslationFileName(TComponent *Form)
 {
-    // A search form's texts are filed under the data module of its view; the search forms add that.
+    // a search form's texts are filed under the data module of its view
+    if (auto *S = dynamic_cast<TVelmDBSearchBaseForm *>(Form))
+        if (TVelmDBDataViewInfo *Info = S->_Info(); Info && Info->Owner())
+            return Info->Owner()->Name();
     return Form->Name();
 }
 

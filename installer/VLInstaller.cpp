@@ -45,6 +45,7 @@
 #include "controls/VelmImageSource.h"
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBSearchBaseForm.h"
 
 #include <QtDebug>
 
@@ -79,6 +80,7 @@ const TUnit Units[] = {
     {nullptr, FinalizeVelmDBAlphaKeys},
     {InitializeTouchMenu, FinalizeTouchMenu},
     {InitializeVelmDBGrids, nullptr},
+    {InitializeVelmDBSearchBaseForm, nullptr},
     {InitializeVelmDBDataSource, nullptr},
     {InitializeVelmImageSource, FinalizeVelmImageSource},
     {InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg},

@@ -6,6 +6,7 @@
 #include "dataviews/VelmSearchFormExt.h"
 
 #include "controls/VelmActives.h"
+#include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
@@ -15,6 +16,7 @@
 #include "dataviews/VelmDBEventPS.h"
 #include "dataviews/VelmDBSearchGrids.h"
 #include "forms/VelmDBEditForm.h"
+#include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmWindows.h"
 #include "tests/dataviews/viewfixture.h"
 
@@ -106,7 +108,7 @@ protected:
                 if (S->ModalResult() == mrNone)
                     S->SetModalResult(mrCancel);
             } else if (auto *M = dynamic_cast<TMessageForm *>(F)) {
-                Asked << M->MsgLAbel->Caption();
+                Asked << M->MsgLAbel->Caption().replace(u'\r', u'#').replace(u'\n', u'#');
                 int Answer = mrYes;
                 if (!Answers.empty()) {
                     Answer = Answers.front();
@@ -457,4 +459,156 @@ TEST_F(BrowseForms, ShortTextOfTheCurrentRecord)
         B->SetCaption(QString(80, u'y'));
         EXPECT_EQ(B->GetTextFromGrid(), QString(70, u'y'));
     });
+}
+
+// ---- the detailed form, docked in the main window --------------------------------------------------------
+
+namespace {
+
+class DetailedForms : public BrowseForms {
+protected:
+    void SetUp() override
+    {
+        BrowseForms::SetUp();
+        if (!vltest::havePg())
+            return;
+        Info->Detailed = true;
+        Check.ExecSQL("INSERT INTO vldoc.doc VALUES (101, 'F-101', NULL, 'Delta SRL', 0, NULL)");
+        // the test holds the module itself, so that freeing a view never frees it
+        Module->LastAdmin = Velm.Admin();
+        TVelmDBModule *Held = Module;
+        TVelmDBModule::AllocModule(Held, nullptr, &Velm);
+        Main = CreateNew<TVelmMainWnd>(Application);
+        Main->SetBounds(0, 0, 1000, 700);
+        Main->Show();
+    }
+    void TearDown() override
+    {
+        delete Main;
+        BrowseForms::TearDown();
+    }
+    // The view's detailed form docked in the main window.
+    TVelmSFormExt *Dock(int Ident)
+    {
+        // the host holds the module once for every view it opens; a freed view releases it
+        Module->LastAdmin = Velm.Admin();
+        TVelmDBModule *Held = Module;
+        TVelmDBModule::AllocModule(Held, nullptr, &Velm);
+        TDataSet *V = Info->GetView(Ident);
+        TVelmDBDataViewProps *P = GetDataViewProps(V);
+        QChar Key(13);
+        EXPECT_EQ(P->ShowSearch(Key, Main, 0, -1, -1), 0) << "docked: shown without waiting";
+        return dynamic_cast<TVelmSFormExt *>(P->SearchForm());
+    }
+    // Closes a docked form, which frees itself and its view.
+    void Undock(TVelmSFormExt *E, int Ident)
+    {
+        E->BCloseClick(E->BClose);
+        EXPECT_TRUE(TTestHarness::WaitFor([&] { return Info->FindView(Ident) == nullptr; }));
+    }
+    TVelmMainWnd *Main = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DetailedForms, DockedFormDeletesOnlyAboveOneHundredAndAsksOncePerView)
+{
+    VL_REQUIRE_PG();
+    TVelmSFormExt *E = Dock(5);
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->Parent(), Main);
+    EXPECT_EQ(Main->ChildCount(), 1);
+    TDataSet *V = E->_View();
+    EXPECT_EQ(V->Fields()->Fields(0)->AsInteger(), 1) << "a detailed view opens on its first record";
+    EXPECT_TRUE(E->BAdaug->Enabled());
+    EXPECT_TRUE(E->BEdit->Enabled());
+    EXPECT_FALSE(E->BDelete->Enabled()) << "code 1";
+    V->Last();
+    EXPECT_EQ(V->Fields()->Fields(0)->AsInteger(), 101);
+    EXPECT_TRUE(E->BDelete->Enabled()) << "code 101, followed on every record change";
+    EXPECT_TRUE(E->Sterg1->Enabled());
+    EXPECT_TRUE(E->Showing());
+    Shot(E, "detailed_form_docked.png");
+
+    E->SetHasFocus(false);
+    E->BDeleteClick(E->BDelete);
+    EXPECT_THAT(Asked, IsEmpty()) << "commands wait for the form's focus";
+
+    Answers = {mrNo};
+    bool Deleted = true;
+    E->GridDeleteCurrentRecord(Deleted);
+    EXPECT_FALSE(Deleted);
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_TRUE(Asked[0].startsWith(QLatin1String("Stergi inregistrarea curenta.#"))) << Asked[0].toStdString();
+    EXPECT_FALSE(Asked[0].contains(QLatin1String("UNIC"))) << "the key is not shown";
+    EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.doc WHERE coddoc = 101"), "1");
+
+    // the view's remembered answer: asked no more for this view, still for another one
+    Asked.clear();
+    RememberedAnswers->AddObject(QStringLiteral("Documente"), reinterpret_cast<TObject *>(intptr_t(mrYes)));
+    E->GridDeleteCurrentRecord(Deleted);
+    EXPECT_TRUE(Deleted);
+    EXPECT_THAT(Asked, IsEmpty());
+    EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.doc WHERE coddoc = 101"), "0");
+    Info->SetCaption(QStringLiteral("Facturi"));
+    Answers = {mrNo};
+    E->GridDeleteCurrentRecord(Deleted);
+    EXPECT_EQ(Asked.size(), 1);
+    RememberedAnswers->Clear();
+
+    Undock(E, 5);
+    EXPECT_EQ(Info->FindView(5), nullptr) << "a docked form frees itself and its view";
+    EXPECT_EQ(Main->ChildCount(), 0);
+}
+
+TEST_F(DetailedForms, NavigatorOnlyForDocumentKeys)
+{
+    VL_REQUIRE_PG();
+    struct Case {
+        const char *Key;
+        bool Shows;
+    } Cases[] = {{"codplata", true}, {"CodContract", true}, {"coddoc", false}, {"codplata2", false}};
+    int Ident = 10;
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Key);
+        SetSQL(QStringLiteral("SELECT coddoc AS %1, nrdoc FROM <owner>.doc ORDER BY 1").arg(QString::fromLatin1(C.Key)));
+        Info->Columns()->Clear();
+        TVelmSFormExt *E = Dock(++Ident);
+        ASSERT_NE(E, nullptr);
+        EXPECT_EQ(E->BNav->Visible(), C.Shows);
+        EXPECT_EQ(E->NAvigator1->Visible(), C.Shows);
+        EXPECT_EQ(E->FldZeroName(), QString::fromLatin1(C.Key).toUpper());
+        Undock(E, Ident);
+    }
+}
+
+TEST_F(DetailedForms, MaximisingFillsTheChildrenAreaAndRestoringShrinks)
+{
+    VL_REQUIRE_PG();
+    TVelmSFormExt *E = Dock(6);
+    ASSERT_NE(E, nullptr);
+    const QRect R = Main->GetChildrenArea();
+    E->BMaxClick(E->BMAx);
+    EXPECT_EQ(E->BoundsRect(), R);
+    EXPECT_TRUE(E->FMaximized);
+    EXPECT_FALSE(E->BMAx->Visible());
+    EXPECT_TRUE(E->BMin->Visible());
+    E->BufMaxWidth = E->Width();
+    E->BufMaxHeight = E->Height();
+    E->BMinClick(E->BMin);
+    EXPECT_EQ(E->Width(), R.width() - 100) << "a stored size equal to the maximised one";
+    EXPECT_EQ(E->Height(), R.height() - 100);
+    EXPECT_FALSE(E->FMaximized);
+
+    // registered again at exactly the children area, the main window marks it maximised
+    E->SetBounds(R.left(), R.top(), R.width(), R.height());
+    Main->AddChild(E);
+    EXPECT_TRUE(E->FMaximized);
+
+    const TColor Old = DesignObjects[0]->ViewColor;
+    DesignObjects[0]->ViewColor = 0x123456;
+    Main->ApplyViewsDesign();
+    DesignObjects[0]->ViewColor = Old;
+    EXPECT_EQ(E->Color(), 0x123456) << "the main window re-applies the theme to its browse forms";
+    Undock(E, 6);
 }
