@@ -17,6 +17,7 @@
 #include "dataviews/VelmDBSearchGrids.h"
 #include "forms/VelmDBEditForm.h"
 #include "forms/VelmMultiLangDlg.h"
+#include "forms/VelmTranslate.h"
 #include "forms/VelmWindows.h"
 #include "tests/dataviews/viewfixture.h"
 
@@ -320,6 +321,20 @@ TEST_F(BrowseForms, ChoosingAStartCodeAndAChoiceRefusedByTheOwner)
     EXPECT_EQ(R, mrOk);
     EXPECT_EQ(AfterChoose, 1);
     EXPECT_EQ(P->CrtRecCod(), 3);
+
+    // a code that no record has becomes the view's filter; a negative one neither searches nor filters
+    Browse(P, [](TVelmSForm *) {}, 99);
+    EXPECT_EQ(P->SQLFilterText(), "coddoc=99");
+    P->SetSQLFilterText({});
+    Browse(P, [](TVelmSForm *) {}, -1);
+    EXPECT_EQ(P->SQLFilterText(), "");
+}
+
+TEST_F(BrowseForms, SearchFormsTranslateUnderTheirViewsModule)
+{
+    VL_REQUIRE_PG();
+    TVelmDBDataViewProps *P = GetDataViewProps(View());
+    Browse(P, [](TVelmSForm *B) { EXPECT_EQ(TranslationFileName(B), "DM") << "the data module's file"; });
 }
 
 // ---- rights and buttons -----------------------------------------------------------------------------------
@@ -611,4 +626,28 @@ TEST_F(DetailedForms, MaximisingFillsTheChildrenAreaAndRestoringShrinks)
     DesignObjects[0]->ViewColor = Old;
     EXPECT_EQ(E->Color(), 0x123456) << "the main window re-applies the theme to its browse forms";
     Undock(E, 6);
+}
+
+TEST_F(DetailedForms, WithoutAControlTheFormIsModalAcrossTheScreen)
+{
+    VL_REQUIRE_PG();
+    TDataSet *V = Info->GetView(7);
+    Module->LastAdmin = Velm.Admin();
+    TVelmDBModule *Held = Module;
+    TVelmDBModule::AllocModule(Held, nullptr, &Velm);
+    TVelmDBDataViewProps *P = GetDataViewProps(V);
+    OnSearchForm = [&](TVelmDBSearchBaseForm *S) {
+        auto *E = dynamic_cast<TVelmSFormExt *>(S);
+        ASSERT_NE(E, nullptr);
+        EXPECT_EQ(E->Left(), 0);
+        EXPECT_EQ(E->Width(), Screen->Width());
+        EXPECT_EQ(E->Grid->Color(), 10719862);
+        EXPECT_EQ(E->Toolbar->Color(), 12960444);
+        Shot(E, "detailed_form_modal.png");
+        E->BCloseClick(E->BClose);
+    };
+    QChar Key(13);
+    EXPECT_EQ(P->ShowSearch(Key, nullptr, 0, -1, -1), mrCancel);
+    EXPECT_EQ(Info->FindView(7), V) << "a modal form keeps its view for the next search";
+    EXPECT_EQ(P->SearchForm() != nullptr, true);
 }
