@@ -491,12 +491,14 @@ void TVelmSForm::AratacoloaneClick(TObject *)
 {
     if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
         return;
-    // Missing: the grid's column-visibility dialog (the grid's layout configuration); nothing opens yet.
+    // Missing: the grid's column dialog (Grid->AratacoloaneClick(Sender), with the grid's layout
+    // configuration); nothing opens yet.
 }
 
 void TVelmSForm::ImportconfigurariClick(TObject *)
 {
-    // Missing: the grid's layout import (the grid's layout configuration); nothing is imported yet.
+    // Missing: the grid's layout import (Grid->ImportconfigurariClick(Sender), with the grid's layout
+    // configuration); nothing is imported yet.
 }
 
 void TVelmSForm::ResetconfigurariClick(TObject *)
