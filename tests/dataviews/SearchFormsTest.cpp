@@ -334,7 +334,9 @@ TEST_F(BrowseForms, SearchFormsTranslateUnderTheirViewsModule)
 {
     VL_REQUIRE_PG();
     TVelmDBDataViewProps *P = GetDataViewProps(View());
-    Browse(P, [](TVelmSForm *B) { EXPECT_EQ(TranslationFileName(B), "DM") << "the data module's file"; });
+    Browse(P, [](TVelmSForm *B) {
+        EXPECT_EQ(TranslationFileName(B), "DM") << "the data module's file";
+    });
 }
 
 // ---- rights and buttons -----------------------------------------------------------------------------------
