@@ -209,17 +209,15 @@ void TVelmDBTable::SetCurrentView(TComponent *Value)
     if (FCurrentViewDataset)
         FCurrentViewDataset->RemoveFreeNotification(this);
     FCurrentViewDataset = nullptr;
+    // The link with the view props is left in place: it is also theirs (they hold this table and
+    // must hear of its end), and removing it would take it from both sides.
     if (!Value) {
-        if (FCurrentView)
-            FCurrentView->RemoveFreeNotification(this);
         FCurrentView = nullptr;
         return;
     }
     auto *Props = dynamic_cast<TVelmDBDataViewProps *>(Value);
     if (!Props)
         throw Exception(QStringLiteral("Dataset is not a TVelmDBDataViewProps!"));
-    if (FCurrentView)
-        FCurrentView->RemoveFreeNotification(this);
     FCurrentView = Value;
     FCurrentView->FreeNotification(this);
     FCurrentViewDataset = Props->View();

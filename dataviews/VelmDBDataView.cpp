@@ -727,9 +727,9 @@ void TVelmDBDataViewProps::CreateSearchForm()
                 throw EInvalidCast(QStringLiteral("Invalid class typecast"));
             }
         } else if (FInfo->Detailed) {
-            F = CreateNew<TVelmSFormExt>(Application);
+            F = New<TVelmSFormExt>(Application);
         } else {
-            auto *S = CreateNew<TVelmSForm>(Application);
+            auto *S = New<TVelmSForm>(Application);
             F = S;
             if (FInfo->NoTitle)
                 S->HideTitle();

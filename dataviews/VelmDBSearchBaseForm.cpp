@@ -1,25 +1,583 @@
 #include "dataviews/VelmDBSearchBaseForm.h"
 
+#include "core/TexteCtrl32.h"
+#include "core/uCustomStrings.h"
+#include "core/VelmCtrl32Global.h"
+#include "core/VelmDBDataModule.h"
+#include "core/VelmDBTables.h"
+#include "core/VelmDBTools.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmPersistent.h"
+#include "dataviews/VelmDBDataSource.h"
+#include "dataviews/VelmDBDataView.h"
+#include "dataviews/VelmDBEventPS.h"
+#include "dataviews/VelmDBSearchGrids.h"
 #include "dataviews/VelmSearchForm.h"
 #include "dataviews/VelmSearchFormExt.h"
+#include "forms/VelmDBEditForm.h"
+#include "forms/VelmFileDialogs.h"
+#include "forms/VelmTitle.h"
+#include "forms/VelmTranslate.h"
+#include "forms/VelmWindows.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 
-int TVelmDBSearchBaseForm::ShowForm(TControl *Control, int NewWidth, int NewHeight)
+TAction *CurrentAction = nullptr;
+
+TVelmDBSearchBaseForm::TVelmDBSearchBaseForm(TComponent *AOwner) : TVelmTitleForm(AOwner)
 {
-    (void)Control;
-    if (NewWidth > 0)
-        SetWidth(NewWidth);
-    if (NewHeight > 0)
-        SetHeight(NewHeight);
-    return ShowModal();
+    auto *DS = new TVelmDBNotPersistentDataSource(this);
+    DS->SetName(Name() + QStringLiteral("_BaseDS"));
+    DS->FreeNotification(this);
+    DS->AutoEdit = false;
+    FBaseDS = DS;
+}
+
+TVelmDBSearchBaseForm::~TVelmDBSearchBaseForm()
+{
+    FreeEditForm();
+    if (FViewProps)
+        FViewProps->RemoveFreeNotification(this);
+}
+
+void TVelmDBSearchBaseForm::Loaded()
+{
+    TVelmTitleForm::Loaded();
+    for (int I = 0; I < ComponentCount(); ++I)
+        if (Components(I)->Tag == 101) {
+            FBaseGrid = dynamic_cast<TVelmDBSearchGrid *>(Components(I));
+            if (!FBaseGrid)
+                throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+            break;
+        }
+    HookGridEvents();
+}
+
+void TVelmDBSearchBaseForm::HookGridEvents()
+{
+    if (!FBaseGrid)
+        return;
+    FBaseGrid->OnDrawTreeIcon = [this](TObject *Sender, TCanvas *Canvas, TBitmap *Bitmap, TVelmDBColumn *DrawColumn,
+                                       int ACol, int ARow, bool IsLeaf, int Level, bool &Painted) {
+        if (OnDrawTreeIcon)
+            OnDrawTreeIcon(Sender, Canvas, Bitmap, DrawColumn, ACol, ARow, IsLeaf, Level, Painted);
+    };
+    FBaseGrid->OnCheckNodeType = [this](TObject *Sender, TVelmDBColumn *DrawColumn, int ACol, int ARow, bool &IsLeaf,
+                                        int &Level) {
+        if (OnCheckNodeType)
+            OnCheckNodeType(Sender, DrawColumn, ACol, ARow, IsLeaf, Level);
+    };
+    FBaseGrid->OnDrawACell = [this](TObject *Sender, TCanvas *Canvas, const QRect &Rect, int DataCol,
+                                    TVelmDBColumn *Column, TGridDrawState State, bool &Painted) {
+        if (OnDrawACell)
+            OnDrawACell(Sender, Canvas, Rect, DataCol, Column, State, Painted);
+    };
+}
+
+TDataSet *TVelmDBSearchBaseForm::_View() const { return FViewProps ? FViewProps->View() : nullptr; }
+
+TVelmDBDataViewInfo *TVelmDBSearchBaseForm::Get_Info() const { return FViewProps ? FViewProps->Info() : nullptr; }
+
+TVelmDBNetState TVelmDBSearchBaseForm::NetState() const
+{
+    TVelmDBDataViewInfo *Info = Get_Info();
+    return Info && Info->Table() ? Info->Table()->NetState() : dsNetInactive;
+}
+
+TVelmDBEditForm *TVelmDBSearchBaseForm::GetEditForm()
+{
+    TVelmDBDataViewInfo *Info = Get_Info();
+    if (!FEditForm && Info) {
+        if (!Info->EditClass)
+            ShowMessageAndAbort(QStringLiteral("Nu pot crea editorul !"));
+        TComponent *C = Info->EditClass->Create(Application);
+        auto *F = dynamic_cast<TVelmDBEditForm *>(C);
+        if (!F) {
+            delete C;
+            throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+        }
+        FEditForm = F;
+        F->Tag = FViewProps->Tag;
+        F->SetSearchForm(this);
+        F->FOriginalCurrentView = FViewProps;
+        F->SetActiveControl(F->FirstControl());
+        if (F->MainSource())
+            F->MainSource()->SetDataSet(FTable);
+    }
+    return FViewProps ? FEditForm : nullptr;
+}
+
+void TVelmDBSearchBaseForm::FreeEditForm() { delete std::exchange(FEditForm, nullptr); }
+
+void TVelmDBSearchBaseForm::SetView(TVelmDBDataViewProps *Value)
+{
+    if (FViewProps)
+        FViewProps->RemoveFreeNotification(this);
+    FViewProps = Value;
+    if (!Value)
+        return;
+    Value->FreeNotification(this);
+    FTable = Value->Table();
+    TVelmDBDataViewInfo *Info = Get_Info();
+    if (!FBaseGrid || !Info || !Info->Columns())
+        return;
+    // the platform's collections copy item by item
+    FBaseGrid->Columns()->Clear();
+    for (int I = 0; I < Info->Columns()->Count(); ++I)
+        FBaseGrid->Columns()->Add()->Assign(Info->Columns()->Items(I));
+    FBaseGrid->SetDefaultDrawing(true);
+    FBaseGrid->OnDrawColumnCell = nullptr;
+    FBaseGrid->SetSeparatorColumn(0);
+    for (int I = 0; I < FBaseGrid->Columns()->Count(); ++I) {
+        TVelmDBColumn *C = FBaseGrid->VelmColumn(I);
+        C->SetInvisibleWidth(C->Width());
+        if (C->IsSecondary())
+            C->SetVisible(false);
+        C->SetOldVisible(C->Visible());
+        if (C->IsAutoComplete())
+            C->InitAutoComplete();
+        if (C->IsSelector())
+            FBaseGrid->SetSeparatorColumn(I);
+    }
+    if (FBaseGrid->SeparatorColumn() < FBaseGrid->Columns()->Count())
+        FBaseGrid->InitSelector();
+}
+
+void TVelmDBSearchBaseForm::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TVelmTitleForm::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove)
+        return;
+    if (AComponent == FViewProps) {
+        FViewProps = nullptr;
+        FTable = nullptr;
+    }
+    if (AComponent == FBaseDS)
+        FBaseDS = nullptr;
+    if (AComponent == FEditForm)
+        FEditForm = nullptr;
+    if (AComponent == FBaseGrid)
+        FBaseGrid = nullptr;
+}
+
+void TVelmDBSearchBaseForm::DoShow()
+{
+    Action = CurrentAction;
+    TDataSet *V = _View();
+    TVelmDBDataViewInfo *Info = Get_Info();
+    if (FBaseDS && FViewProps)
+        FBaseDS->SetDataSet(V);
+    if (Info && FBaseGrid) {
+        TDataSet *Bound = FBaseDS ? FBaseDS->DataSet() : nullptr;
+        TBookmark Mark;
+        if (Bound && Bound->Active())
+            Mark = Bound->GetBookmark();
+        FBaseGrid->SetDataSource(FBaseDS);
+        if (!Mark.isEmpty()) {
+            try {
+                if (Bound->BookmarkValid(Mark))
+                    Bound->GotoBookmark(Mark);
+            } catch (const Exception &) {
+            }
+            Bound->FreeBookmark(Mark);
+        }
+        if (V) {
+            V->SetActive(true);
+            if (V->Active()) {
+                if (!Info->Detailed && FViewProps->ForceRefresh)
+                    V->Refresh();
+                if (Info->Detailed)
+                    V->First();
+            }
+        }
+        if (V && V->Active() && FViewProps) {
+            if (SearchInitCode > 0) {
+                TField *First = V->FieldCount() > 0 ? V->Fields()->Fields(0) : nullptr;
+                if (First && (V->IsEmpty() || !V->Locate(First->FieldName(), SearchInitCode)))
+                    FViewProps->SetSQLFilterText(First->FieldName() + u'=' + QString::number(SearchInitCode));
+            }
+            if (SearchInitCode >= 0)
+                FViewProps->SetToPos(SearchStart, SearchInitCode);
+        }
+    }
+    TVelmTitleForm::DoShow();
+    if (FViewProps && FViewProps->BeforeShowSearch)
+        FViewProps->BeforeShowSearch(Info, V);
+}
+
+void TVelmDBSearchBaseForm::DoClose(TCloseAction &Action_)
+{
+    if (FBaseDS)
+        FBaseDS->SetDataSet(nullptr);
+    if (auto *Main = dynamic_cast<TVelmMainWnd *>(Parent()))
+        Main->RemoveChild(this);
+    TVelmTitleForm::DoClose(Action_);
+}
+
+void TVelmDBSearchBaseForm::Activate()
+{
+    TVelmTitleForm::Activate();
+    BringToFront();
+}
+
+void TVelmDBSearchBaseForm::Dispatch(TMessage &Message)
+{
+    TVelmTitleForm::Dispatch(Message);
+    if (Message.Msg == CM_ACTIVATE && !(ComponentState() & csDestroying))
+        ReloadModule();
+    else if (Message.Msg == WM_PARENTNOTIFY && Parent() && Parent()->Handle()) {
+        // the parent's last control is the one on top
+        TWinControl *P = Parent();
+        if (P->ControlCount() > 0 && P->Controls(P->ControlCount() - 1) != this) {
+            BringToFront();
+            if (AutoClosing)
+                BlockControls();
+        }
+    }
+}
+
+void TVelmDBSearchBaseForm::ReloadModule()
+{
+    if (ComponentState() & csDestroying)
+        return;
+    TagModule();
+    if (FTable && FViewProps)
+        FTable->SetCurrentView(FViewProps);
+}
+
+void TVelmDBSearchBaseForm::TagModule()
+{
+    TVelmDBDataViewInfo *Info = Get_Info();
+    if (Info && Info->Owner() && _View())
+        Info->Owner()->Tag = _View()->Tag;
+}
+
+// ---- editing and adding ---------------------------------------------------------------------------
+
+void TVelmDBSearchBaseForm::ShowEditForm(int HelpCtx)
+{
+    TVelmDBEditForm *F = GetEditForm();
+    if (!F)
+        return;
+    F->Tag = _View() ? _View()->Tag : 0;
+    if (TVelmDBDataViewInfo *Info = Get_Info())
+        F->EventProxy()->SetStub(Info->EventStub());
+    if (F->HelpContext == 0)
+        F->HelpContext = HelpCtx;
+    F->ShowModal();
+    if (AutoClosing)
+        Close();
+}
+
+void TVelmDBSearchBaseForm::EndEditFlow()
+{
+    try {
+        if (FTable)
+            FTable->Close();
+    } catch (const Exception &) {
+    }
+    EnableButtons();
+    FreeEditForm();
+    HourglassOff();
+    HideClock();
+    if (CanFocus())
+        SetFocus();
+}
+
+void TVelmDBSearchBaseForm::EditCurrentRecord(int HelpCtx)
+{
+    if (FBaseGrid)
+        FBaseGrid->SetSearchText({});
+    TagModule();
+    HourglassOn();
+    struct End {
+        TVelmDBSearchBaseForm *F;
+        ~End() { F->EndEditFlow(); }
+    } Guard{this};
+    try {
+        if (FTable) {
+            FTable->SetCurrentView(FViewProps);
+            FTable->Open();
+        }
+        DisableButtons();
+        SetEditPos();
+        ShowEditForm(HelpCtx);
+    } catch (const EAbort &) {
+        throw;
+    } catch (const Exception &) {
+        if (SkipRaise) {
+            ShowError(MLCtrl32->mlInregistrareaIncaNuEsteSalvata->Text());
+            return;
+        }
+        ShowError(MLCtrl32->mlNuPotAfisaFormaDeEditare->Text());
+        throw;
+    }
+}
+
+int TVelmDBSearchBaseForm::AddRecord(TObject *, int HelpCtx)
+{
+    if (FBaseGrid)
+        FBaseGrid->SetSearchText({});
+    TagModule();
+    HourglassOn();
+    int Result = 0;
+    bool Current = false;
+    struct End {
+        TVelmDBSearchBaseForm *F;
+        ~End() { F->EndEditFlow(); }
+    } Guard{this};
+    // the table's first field after a cancelled append is whatever the table stands on: only a
+    // posted record is a new one
+    bool Posted = false;
+    TDataSetNotifyEvent OldAfterNetPost;
+    struct Restore {
+        TVelmDBTable *T = nullptr;
+        TDataSetNotifyEvent *Old = nullptr;
+        ~Restore()
+        {
+            if (T)
+                T->AfterNetPost = *Old;
+        }
+    } RestoreAfterNetPost;
+    try {
+        if (FTable) {
+            FTable->SetCurrentView(FViewProps);
+            Current = true;
+            OldAfterNetPost = FTable->AfterNetPost;
+            RestoreAfterNetPost = {FTable, &OldAfterNetPost};
+            FTable->AfterNetPost = [&Posted, &OldAfterNetPost](TDataSet *DataSet) {
+                Posted = true;
+                if (OldAfterNetPost)
+                    OldAfterNetPost(DataSet);
+            };
+            FTable->NetAppend();
+        }
+        DisableButtons();
+        SetEditPos();
+        if (FEditForm || GetEditForm()) {
+            ShowEditForm(HelpCtx);
+            if (Posted && FTable && FTable->Active() && FTable->FieldCount() > 0) {
+                Result = FTable->Fields()->Fields(0)->AsInteger();
+                if (TVelmDBDataViewInfo *Info = Get_Info(); Info && Info->AfterRecordAdded)
+                    Info->AfterRecordAdded(Info);
+            }
+        }
+    } catch (const Exception &E) {
+        if (dynamic_cast<const EAbort *>(&E))
+            throw;
+        ShowError(QStringLiteral("Cannot edit record!\r\r") + E.Message);
+        if (Current && FTable)
+            try {
+                FTable->NetCancel();
+            } catch (const Exception &) {
+            }
+        throw;
+    }
+    return Result;
+}
+
+// ---- short text -------------------------------------------------------------------------------------
+
+QString TVelmDBSearchBaseForm::GetTextFromGrid()
+{
+    try {
+        QString Text = Caption() + u'/';
+        if (FBaseGrid)
+            for (int I = 0; I < FBaseGrid->Columns()->Count(); ++I) {
+                if (TField *F = FBaseGrid->Columns()->Items(I)->Field())
+                    Text += F->Text() + QStringLiteral(", ");
+                if (Text.length() > 70)
+                    break;
+            }
+        return Text.left(70);
+    } catch (const Exception &) {
+        return QStringLiteral("?");
+    }
+}
+
+// ---- abstract here --------------------------------------------------------------------------------------
+
+namespace {
+[[noreturn]] void Abstract() { throw EAbstractError(QStringLiteral("Abstract Error")); }
+}  // namespace
+
+void TVelmDBSearchBaseForm::DisableButtons() { Abstract(); }
+void TVelmDBSearchBaseForm::EnableButtons() { Abstract(); }
+void TVelmDBSearchBaseForm::SetEditPos() { Abstract(); }
+void TVelmDBSearchBaseForm::AddCustomizers() { Abstract(); }
+int TVelmDBSearchBaseForm::ShowForm(TControl *, int, int) { Abstract(); }
+
+// ---- layout ------------------------------------------------------------------------------------------
+
+void TVelmDBSearchBaseForm::ReadObj(IVelmReader *Reader)
+{
+    if (SaveName.isEmpty())
+        return;
+    CurrentReader = Reader;
+    KeySaveName = QStringLiteral("Form@") + SaveName;
+    try {
+        ReadChild();
+    } catch (const Exception &) {
+    }
+    CurrentReader = nullptr;
+}
+
+void TVelmDBSearchBaseForm::WriteObj(IVelmWriter *Writer)
+{
+    if (SaveName.isEmpty())
+        return;
+    CurrentWriter = Writer;
+    KeySaveName = QStringLiteral("Form@") + SaveName;
+    try {
+        WriteChild();
+        if (Writer)
+            Writer->Flush();
+    } catch (const Exception &) {
+    }
+    CurrentWriter = nullptr;
+}
+
+void TVelmDBSearchBaseForm::ReadChild()
+{
+    SetWidth(ReadIntValue(QStringLiteral("Width"), Width()));
+    SetHeight(ReadIntValue(QStringLiteral("Height"), Height()));
+}
+
+void TVelmDBSearchBaseForm::WriteChild()
+{
+    WriteIntValue(QStringLiteral("Width"), Width());
+    WriteIntValue(QStringLiteral("Height"), Height());
+}
+
+void TVelmDBSearchBaseForm::ExportConfig()
+{
+    try {
+        TVelmPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
+        struct Release {
+            ~Release() { TVelmPersistenceConfig::ReleaseWriter(); }
+        } Guard;
+        WriteObj(TVelmPersistenceConfig::GetWriter());
+    } catch (const Exception &) {
+        return;
+    }
+    try {
+        StoreConfigFile(SaveName, 0, -1);
+    } catch (const Exception &) {
+    }
+}
+
+void TVelmDBSearchBaseForm::WriteIntValue(const QString &Name, int Value)
+{
+    if (CurrentWriter)
+        CurrentWriter->WriteProperty(KeySaveName, Name, QString::number(Value));
+}
+
+void TVelmDBSearchBaseForm::WriteBoolValue(const QString &Name, bool Value)
+{
+    if (CurrentWriter)
+        CurrentWriter->WriteProperty(KeySaveName, Name, Value ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+QString TVelmDBSearchBaseForm::ReadTextValue(const QString &Name, const QString &Default)
+{
+    QString V;
+    if (CurrentReader)
+        CurrentReader->ReadProperty(KeySaveName, Name, V);
+    return V.isEmpty() ? Default : V;
+}
+
+int TVelmDBSearchBaseForm::ReadIntValue(const QString &Name, int Default)
+{
+    const QString V = ReadTextValue(Name, {});
+    return V.isEmpty() ? Default : StrToInt(V);
+}
+
+bool TVelmDBSearchBaseForm::ReadBoolValue(const QString &Name, bool Default)
+{
+    // the platform's text-to-Boolean reading: "-1" and "0" as written, also "True" and "False"
+    const QString V = ReadTextValue(Name, Default ? QStringLiteral("-1") : QStringLiteral("0")).trimmed();
+    if (V.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (V.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool Ok = false;
+    const double N = V.toDouble(&Ok);
+    if (!Ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(V));
+    return N != 0;
+}
+
+// ---- translation ---------------------------------------------------------------------------------------
+
+void TVelmDBSearchBaseForm::GetTrad()
+{
+    if (!MultiLanguage || CurrentLanguage == QLatin1String("RO"))
+        return;
+    TVelmDBDataViewInfo *Info = Get_Info();
+    if (!Info)
+        return;
+    if (!(ComponentState() & csDestroying)) {
+        TVelmPersistenceTrad::SetPersistencePath(Info->Owner() ? Info->Owner()->Name() : QString());
+        CurrentReaderT = TVelmPersistenceTrad::GetReader();
+    }
+    IVelmReader *R = CurrentReaderT;
+    if (!R)
+        return;
+    struct Release {
+        IVelmReader *&Reader;
+        ~Release()
+        {
+            Reader = nullptr;
+            TVelmPersistenceTrad::ReleaseReader();
+        }
+    } Guard{CurrentReaderT};
+    if (TitleBar())
+        TitleBar()->SetCaption(R->ReadValue(Info->Name(), 1, Caption()));
+    for (int I = 0; I < ComponentCount(); ++I) {
+        TComponent *C = Components(I);
+        if (auto *L = dynamic_cast<TLabel *>(C)) {
+            L->SetCaption(R->ReadValue(L->Name(), 1, L->Caption()));
+            L->SetHint(R->ReadValue(L->Name(), 2, L->Hint()));
+        } else if (auto *M = dynamic_cast<TMenuItem *>(C)) {
+            M->SetCaption(R->ReadValue(M->Name(), 1, M->Caption()));
+        } else if (auto *B = dynamic_cast<TButton *>(C)) {
+            B->SetCaption(R->ReadValue(B->Name(), 1, B->Caption()));
+            B->SetHint(R->ReadValue(B->Name(), 2, B->Hint()));
+        } else if (auto *G = dynamic_cast<TVelmDBGrid *>(C)) {
+            for (int K = 0; K < G->Columns()->Count(); ++K) {
+                TVelmDBColumn *Col = G->VelmColumn(K);
+                const QString Field = Col->FieldName();
+                // A title with a live button reads its caption and hint under ".Button."; the
+                // title controls are missing from the grid yet, so every title reads its caption.
+                Col->Title()->SetCaption(
+                    R->ReadValue(Info->Name() + QStringLiteral(".Title.") + Field, 1, Col->Title()->Caption()));
+                if (Col->PickList()->Count() > 0)
+                    Col->PickList()->SetText(R->ReadValue(G->Name() + QStringLiteral(".PickList.") + Field, 3,
+                                                          Col->PickList()->Text()));
+            }
+        }
+    }
+}
+
+// ---- views self-test ------------------------------------------------------------------------------------
+
+void TVelmDBSearchBaseForm::TestViews(TObject *)
+{
+    // Missing: the developers' self-test over every view of the module (its list dialog, the log
+    // file under the developers' folder and the trace lines); it does nothing yet.
+}
+
+// ---- registration -----------------------------------------------------------------------------------------
+
+void InitializeVelmDBSearchBaseForm()
+{
+    RegisterClasses({&TVelmDBSearchGrid::StaticClass(), &TVelmSForm::StaticClass(), &TVelmSFormExt::StaticClass()});
 }
 
 VL_BEGIN_CLASS(TVelmDBSearchBaseForm, TVelmTitleForm)
-VL_END_CLASS
-
-VL_BEGIN_CLASS(TVelmSForm, TVelmDBSearchBaseForm)
-VL_END_CLASS
-
-VL_BEGIN_CLASS(TVelmSFormExt, TVelmDBSearchBaseForm)
+    .Prop("BaseDS", &TVelmDBSearchBaseForm::BaseDS)
 VL_END_CLASS

@@ -1,19 +1,152 @@
 #pragma once
-// The detailed browse form of a data view. Waiting for the search forms issue: declared with what
-// the view properties call; missing: its form resource, toolbar, docking and record deletion
-// (GridDeleteCurrentRecord answers false and deletes nothing until then).
+// The detailed browse form of a data view: a working window over the view with a toolbar (add,
+// detail, delete, and on demand navigator, change log and three caller-defined buttons) over the
+// same filter row and search grid. Docked in a control the caller passes (normally the main
+// window), it frees itself and its view dataset when closed; without one it is modal, screen-wide.
+#include "controls/VelmButtons.h"
 #include "dataviews/VelmDBSearchBaseForm.h"
 
+class TMemo;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TVelmActiveCheckBox;
+class TVelmActiveLabel;
 class TVelmDBSearchGrid;
 class TVelmGlassButton;
+class TVelmPaintedPanel;
+class TVelmPaperPanel;
+class TVelmStringGrid;
+class TVelmTitleBar;
+class TVelmTitleMovePanel;
+
+// What a host application shows for the navigator and change-log commands; nothing in this system
+// sets them.
+extern std::function<void(TDataSet *View)> NavigatorHook;
+extern std::function<void(TComponent *Module, const QString &TableName, int Code, int Kind)> DocumentLogHook;
 
 class TVelmSFormExt : public TVelmDBSearchBaseForm {
     VL_CLASS(TVelmSFormExt)
-    using TVelmDBSearchBaseForm::TVelmDBSearchBaseForm;
+    explicit TVelmSFormExt(TComponent *AOwner);
+    ~TVelmSFormExt() override;
 
-    TVelmDBSearchGrid *Grid = nullptr;       // missing: the form's search grid
-    TVelmGlassButton *BDelete = nullptr;     // missing: the form's delete button
-    void AddCustomizers() {}                 // missing
-    void EnableButtons() {}                  // missing
-    bool GridDeleteCurrentRecord() { return false; }   // missing
+    // ---- components
+    TVelmPaintedPanel *PLeft = nullptr;
+    TVelmPaperPanel *VelmPaperPanel1 = nullptr;
+    TPanel *PMain = nullptr, *Panel2 = nullptr, *Toolbar = nullptr, *PTester = nullptr;
+    TVelmTitleMovePanel *PTitle = nullptr;
+    TVelmTitleBar *TitleBarExt = nullptr;   // the resource's "TitleBar"
+    TVelmGlassButton *BMin = nullptr, *BMAx = nullptr, *BClose = nullptr;
+    TVelmGlassButton *BEdit = nullptr, *BAdaug = nullptr, *BLog = nullptr, *BNav = nullptr, *BDelete = nullptr,
+                     *BSpecial1 = nullptr, *BSpecial2 = nullptr, *BSpecial3 = nullptr, *BTestViews = nullptr,
+                     *BMark = nullptr, *BUnmark = nullptr;
+    TVelmActiveCheckBox *BQA = nullptr;
+    TPanel *PFilter = nullptr, *PSpeedBtn = nullptr, *PFindText = nullptr, *PAll = nullptr, *Panel4 = nullptr,
+           *PGrid = nullptr;
+    TVelmGlassButton *BFindText = nullptr, *BFindTextNext = nullptr, *BSearch = nullptr, *BFilter = nullptr;
+    TVelmActiveLabel *LAll = nullptr;
+    TButton *BTouchScreen = nullptr;
+    TVelmStringGrid *GFilter = nullptr;
+    TVelmDBSearchGrid *Grid = nullptr;
+    TMemo *RichEdit1 = nullptr;
+    TPopupMenu *PopupMenu1 = nullptr;
+    TMenuItem *Adaug1 = nullptr, *Detalii1 = nullptr, *NAvigator1 = nullptr, *Log1 = nullptr, *Cautare1 = nullptr,
+              *Sterg1 = nullptr, *Anulare1 = nullptr, *Aratacoloane1 = nullptr, *Iesire1 = nullptr;
+
+    bool FMaximized = false;
+    bool FMinimized = false;
+    bool HasFocus() const { return FHasFocus; }
+    void SetHasFocus(bool Value);
+    QString FldZeroName() const { return FldZero; }
+
+    // ---- operations
+    int ShowForm(TControl *Control, int NewWidth, int NewHeight) override;
+    void BlockControls() override;
+    void ExtraHook() override { TVelmDBSearchBaseForm::ExtraHook(); }
+    void SetView(TVelmDBDataViewProps *Value) override { TVelmDBSearchBaseForm::SetView(Value); }
+    void WriteChild() override;
+    void ReadChild() override;
+    void DisableButtons() override;
+    void EnableButtons() override;
+    void SetEditPos() override;
+    void AddCustomizers() override;
+    virtual void DoGridMouseUp(TMouseButton, TShiftState, int, int) {}
+    virtual void CloseSearch(TObject *Sender);
+    virtual void DoGridDblClick(const QPoint &Point);
+    virtual void DoGridKeyPress(QChar &Key);
+    void MakeSpecialBtn(int Ind, const QString &aHint, TNotifyEvent aClickProcedure, bool Menu, TVelmButtonKind BtnKind,
+                        int Glyphs);
+    // Asks, then deletes the current record through the view's table; Deleted says whether it went.
+    void GridDeleteCurrentRecord(bool &Deleted);
+    bool GridDeleteCurrentRecord()
+    {
+        bool Deleted = false;
+        GridDeleteCurrentRecord(Deleted);
+        return Deleted;
+    }
+    void GridDeleteRecords();
+    void ApplyDesign();
+
+    // ---- form resource handlers
+    void VelmDBSearchBaseFormCreate(TObject *Sender);
+    void VelmDBSearchBaseFormShow(TObject *Sender);
+    void VelmDBSearchBaseFormMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void VelmDBSearchBaseFormResize(TObject *Sender);
+    void BAdaugClick(TObject *Sender);
+    void BEditClick(TObject *Sender);
+    void BDeleteClick(TObject *Sender);
+    void BNavClick(TObject *Sender);
+    void BLogClick(TObject *Sender);
+    void BCloseClick(TObject *Sender);
+    void BCloseMicClick(TObject *Sender) { CloseSearch(Sender); }
+    void BMaxClick(TObject *Sender);
+    void BMinClick(TObject *Sender);
+    void PTitleDblClick(TObject *Sender);
+    void VelmPaperPanel1DblClick(TObject *Sender);
+    void BSearchClick(TObject *Sender);
+    void BFilterClick(TObject *Sender);
+    void BFindTextClick(TObject *Sender);
+    void BFindTextNextClick(TObject *Sender);
+    void AratacoloaneClick(TObject *Sender);
+    void ImportconfigurariClick(TObject *Sender);
+    void ResetconfigurariClick(TObject *Sender);
+    void BTestViewsClick(TObject *Sender);
+    void BMarkClick(TObject *Sender);
+    void BUnmarkClick(TObject *Sender);
+    void BQAClick(TObject *Sender);
+    void GFilterClick(TObject *Sender);
+    void GFilterContextPopup(TObject *Sender, const QPoint &MousePos, bool &Handled);
+    void GFilterDblClick(TObject *Sender);
+    void GridDblClickInPoint(TObject *Sender, const QPoint &Point);
+    void GridDoToate(bool &SQLFiltering, bool Mes);
+    void GridDoFiltrare(bool &SQLFiltering);
+    void GridCreateFiltered(const QString &WhereBuf);
+    void GridCellClick(TColumn *Column);
+    void GridColumnMoved(TObject *Sender, int FromIndex, int ToIndex);
+    void GridKeyPress(TObject *Sender, QChar &Key);
+    void GridMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void IndecsiChange(TObject *) {}
+    void GridEnter(TObject *) {}
+    void GridExit(TObject *) {}
+
+protected:
+    void Activate() override;
+    void DoClose(TCloseAction &Action) override;
+    void Dispatch(TMessage &Message) override;
+    bool FModalShow = false;
+    bool FIsRuntime = false;
+    bool DropConfig = false;
+    TColor FilterColor = 0;
+    QString FldZero;
+    bool FHasFocus = false;
+    bool PGTester = false;
+
+private:
+    void RecordStep(TVelmGlassButton *Button, bool RemoveEnter);
+    void GenerationPass();
+    void TouchKeypad(int Value);
+    void UpdateDeleteButton();
+    bool DeleteAllowed() const;
+    void SetFilterLook(TColor Color);
+    void MarkAction(bool Advance);
 };

@@ -13,6 +13,7 @@
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
+#include "dataviews/VelmDBSearchBaseForm.h"
 #include "forms/VelmAccelPanel.h"
 #include "forms/VelmMemoEdit.h"
 #include "forms/VelmTitle.h"
@@ -205,7 +206,9 @@ TVelmDBEditForm::~TVelmDBEditForm()
     delete std::exchange(BRecord, nullptr);
     delete std::exchange(BWizzard, nullptr);
     delete std::exchange(RecPanel, nullptr);
-    // A search form's reference to its editor comes with the data views' search forms.
+    // the search form that made this editor forgets it
+    if (auto *S = dynamic_cast<TVelmDBSearchBaseForm *>(FSearchForm); S && S->CurrentEditForm() == this)
+        S->SetEditForm(nullptr);
     FSearchForm = nullptr;
     delete std::exchange(FMainSource, nullptr);
     delete std::exchange(FEventProxy, nullptr);
@@ -477,8 +480,16 @@ void TVelmDBEditForm::WMActivate(TMessage &Message)
 {
     TVelmTitleForm::WMActivate(Message);
     CurrentEditForm = this;
-    // Making the form's view current again on its search form's shared module comes with the data
-    // views' search forms (ReloadModule).
+    // the form's view becomes current again on its search form's shared module
+    if (!HasState(csDesigning) && FOriginalCurrentView && FSearchForm)
+        if (auto *S = dynamic_cast<TVelmDBSearchBaseForm *>(FSearchForm))
+            S->ReloadModule();
+}
+
+TVelmDBNetState TVelmDBEditForm::NetState() const
+{
+    auto *S = dynamic_cast<TVelmDBSearchBaseForm *>(FSearchForm);
+    return S ? S->NetState() : dsNetInactive;
 }
 
 void TVelmDBEditForm::WMNCLButtonDblClk(TMessage &Message) { DefaultHandler(Message); }

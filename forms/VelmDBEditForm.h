@@ -48,9 +48,8 @@ class TVelmDBEditForm : public TVelmTitleForm {
     TVelmDBEventProxy *EventProxy() const { return FEventProxy; }
     TForm *SearchForm() const { return FSearchForm; }
     void SetSearchForm(TForm *Value) { FSearchForm = Value; }
-    // The search form's record state; the search forms come with the data views, so until then
-    // every form answers dsNetInactive, as a stand-alone form does.
-    TVelmDBNetState NetState() const { return dsNetInactive; }
+    // The search form's record state; dsNetInactive for a stand-alone form.
+    TVelmDBNetState NetState() const;
     void SetOnRecordChanged(TNotifyEvent Value) { FOnRecordChanged = std::move(Value); }
     void SetOnStateChange(TNotifyEvent Value) { FOnStateChange = std::move(Value); }
     void SetOnDataChange(TDataChangeEvent Value) { FOnDataChange = std::move(Value); }

@@ -7,6 +7,8 @@
 #include "core/VelmGlobals.h"
 #include "core/uCustomStrings.h"
 #include "dataviews/VelmDBDataSource.h"
+#include "dataviews/VelmDBDataView.h"
+#include "dataviews/VelmDBSearchBaseForm.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBGridsTitle.h"
 #include "forms/VelmMultiLangDlg.h"
@@ -117,12 +119,16 @@ void TFrmTradGrid::VelmTitleFormShow(TObject *)
         SetModalResult(mrCancel);
         return;
     }
-    // Names. A search form's grid is filed under its view's data module and view definition, which
-    // come with the search forms; its pick lists are read back under the grid's own name.
+    // Names. A search form's grid is filed under its view's data module and view definition; its
+    // pick lists under the grid's own name, where the search form reads them back.
     TComponent *Owner = GridOrig->Owner();
+    auto *Search = dynamic_cast<TVelmDBSearchBaseForm *>(Owner);
     if (!dynamic_cast<TCustomForm *>(Owner)) {
         FormaName = Owner ? Owner->Name() : QString();
         GridOrigName.clear();
+    } else if (Search && Search->_Info() && Search->_Info()->Owner()) {
+        FormaName = Search->_Info()->Owner()->Name();
+        GridOrigName = Search->_Info()->Name();
     } else {
         FormaName = TranslationFileName(Owner);
         GridOrigName = GridOrig->Name();
@@ -191,6 +197,11 @@ void TFrmTradGrid::VelmTitleFormShow(TObject *)
         Grid->SetFocus();
 }
 
+QString TFrmTradGrid::PickListPrefix() const
+{
+    return GridOrig && dynamic_cast<TVelmDBSearchBaseForm *>(GridOrig->Owner()) ? GridOrig->Name() : GridOrigName;
+}
+
 void TFrmTradGrid::LoadRow(int Row, const QString &Lang)
 {
     TLanguageRestore Restore;
@@ -216,7 +227,7 @@ void TFrmTradGrid::LoadRow(int Row, const QString &Lang)
         if (Row == 2)
             SetValue(CDP, 3, F, V);
         if (C->TranslateValue()) {
-            const QString P = Read(GridOrigName + QStringLiteral(".PickList.") + F, 3, C->PickList()->Text());
+            const QString P = Read(PickListPrefix() + QStringLiteral(".PickList.") + F, 3, C->PickList()->Text());
             SetValue(CDP, Row, F, P);
             if (Row == 2)
                 SetValue(CDP, 4, F, P);
@@ -321,7 +332,7 @@ void TFrmTradGrid::VelmDBEditFormCloseQuery(TObject *, bool &CanClose)
         C->Title()->SetCaption(Tr);
         if (C->TranslateValue()) {
             const QString P = Value(CDP, 2, F);
-            W->WriteProperty(GridOrigName + QStringLiteral(".PickList.") + F, 3, P);
+            W->WriteProperty(PickListPrefix() + QStringLiteral(".PickList.") + F, 3, P);
             C->PickList()->SetText(P);
             if (LocalLexicon && Value(CDP, 4, F) != P)
                 LocalLexicon->Write(Value(CDP, 1, F), P);

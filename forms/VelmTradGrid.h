@@ -60,6 +60,8 @@ private:
     static QString ColumnField(TVelmDBGrid *G, int Index);
     bool Translatable(int Index) const;
     void LoadRow(int Row, const QString &Lang);
+    // The key prefix of pick lists: the grid's own name for a search form's grid.
+    QString PickListPrefix() const;
     // Every column but the row selector needs a field name of its own to be filed under.
     bool CheckFieldNames();
 };

@@ -5,6 +5,8 @@
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBGridsTitle.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
+#include "dataviews/VelmDBDataView.h"
+#include "dataviews/VelmDBSearchBaseForm.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/Classes.h"
@@ -864,7 +866,10 @@ void RegisterTranslationClass(const TClassInfo &Class, TTranslateProc Translate,
 
 QString TranslationFileName(TComponent *Form)
 {
-    // A search form's texts are filed under the data module of its view; the search forms add that.
+    // a search form's texts are filed under the data module of its view
+    if (auto *S = dynamic_cast<TVelmDBSearchBaseForm *>(Form))
+        if (TVelmDBDataViewInfo *Info = S->_Info(); Info && Info->Owner())
+            return Info->Owner()->Name();
     return Form->Name();
 }
 

@@ -16,6 +16,7 @@
 #include "core/VelmHolder.h"
 #include "core/VelmPersistent.h"
 #include "core/uCustomStrings.h"
+#include "dataviews/VelmSearchFormExt.h"
 #include "forms/AutoClose.h"
 #include "forms/VelmForms.h"
 #include "forms/VelmMultiLangDlg.h"
@@ -1227,7 +1228,8 @@ void TVelmMainWnd::AddChild(TVelmTitleForm *AForm)
     }
     AForm->BufTop = AForm->Top();
     AForm->BufLeft = AForm->Left();
-    // the search forms' maximised state comes with the data views' browse forms
+    if (auto *Ext = dynamic_cast<TVelmSFormExt *>(AForm); Ext && AForm->Height() == R.height() && AForm->Width() == R.width())
+        Ext->FMaximized = true;
 }
 
 void TVelmMainWnd::RemoveChild(TForm *AForm)
@@ -1504,12 +1506,13 @@ void TVelmMainWnd::ApplyDesign()
 
 void TVelmMainWnd::ApplyViewsDesign()
 {
-    // the browse forms' own design comes with the data views; their repaint is here
     for (TForm *F : FChilds)
-        try {
-            F->Invalidate();
-        } catch (...) {
-        }
+        if (auto *Ext = dynamic_cast<TVelmSFormExt *>(F))
+            try {
+                Ext->ApplyDesign();
+                Ext->Invalidate();
+            } catch (...) {
+            }
 }
 
 void TVelmMainWnd::PaintBackground(TCanvas *Canvas)

@@ -46,6 +46,7 @@
 #include "dataviews/VelmDBButtons.h"
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBSearchBaseForm.h"
 
 #include <QtDebug>
 
@@ -80,6 +81,7 @@ const TUnit Units[] = {
     {nullptr, FinalizeVelmDBAlphaKeys},
     {InitializeTouchMenu, FinalizeTouchMenu},
     {InitializeVelmDBGrids, nullptr},
+    {InitializeVelmDBSearchBaseForm, nullptr},
     {InitializeVelmDBDataSource, nullptr},
     {RegisterVelmDBButtons, nullptr},
     {InitializeVelmImageSource, FinalizeVelmImageSource},

@@ -70,8 +70,10 @@ TFont *TColumnTitle::Font() const
     if (!FFontAssigned) {
         TCustomDBGrid *g = FColumn ? FColumn->Grid() : nullptr;
         auto *self = const_cast<TColumnTitle *>(this);
+        // a column outside a grid (a view definition's) keeps the font it has
         self->FSyncingFont = true;
-        self->FFont->Assign(g ? g->TitleFont() : nullptr);
+        if (g)
+            self->FFont->Assign(g->TitleFont());
         self->FSyncingFont = false;
     }
     return FFont.get();
@@ -227,7 +229,8 @@ TFont *TColumn::Font() const
         TCustomDBGrid *g = Grid();
         auto *self = const_cast<TColumn *>(this);
         self->FSyncingFont = true;
-        self->FFont->Assign(g ? g->Font() : nullptr);
+        if (g)
+            self->FFont->Assign(g->Font());
         self->FSyncingFont = false;
     }
     return FFont.get();

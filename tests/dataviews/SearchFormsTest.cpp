@@ -1,0 +1,655 @@
+// The browse forms of a view on the document model: the whole road (filter in SQL, choose, edit in
+// the data-entry form, the change on the server), adding and choosing, choosing all, the buttons by
+// the view's rights, the information panel's pause on the test clock, the layout under "Form@", and
+// the detailed form docked in the main window with its deletion and the answer remembered per view.
+#include "dataviews/VelmSearchForm.h"
+#include "dataviews/VelmSearchFormExt.h"
+
+#include "controls/VelmActives.h"
+#include "controls/VelmDesign.h"
+#include "controls/VelmImageSource.h"
+#include "core/TexteCtrl32.h"
+#include "core/uCustomStrings.h"
+#include "core/VelmDBCtrl32Global.h"
+#include "core/VelmGlobals.h"
+#include "core/VelmPersistent.h"
+#include "dataviews/VelmDBEventPS.h"
+#include "dataviews/VelmDBSearchGrids.h"
+#include "forms/VelmDBEditForm.h"
+#include "forms/VelmMultiLangDlg.h"
+#include "forms/VelmTranslate.h"
+#include "forms/VelmWindows.h"
+#include "tests/dataviews/viewfixture.h"
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TestHarness.h"
+
+#include <QDir>
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+const TClassInfo &DocEditForm()
+{
+    static const TClassInfo Info = [] {
+        TClassInfo C;
+        C.Name = QStringLiteral("TDocBrowseEditForm");
+        C.Parent = &TVelmDBEditForm::StaticClass();
+        C.Factory = [](TComponent *AOwner) -> TComponent * {
+            auto *F = CreateNew<TVelmDBEditForm>(AOwner);
+            F->SetMainSource(new TDataSource(F));
+            return F;
+        };
+        return C;
+    }();
+    return Info;
+}
+
+const TVelmDBEditMode All{eoAdd, eoAddChild, eoView, eoEdit, eoDelete};
+
+// The document view with its master table, edit form and columns, rights not consulted; the browse
+// forms and the edit form are answered by the test's handlers.
+class BrowseForms : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        if (!vltest::havePg())
+            return;
+        if (!ImageSource)
+            InitializeVelmImageSource();
+        InitializeVelmDBSearchBaseForm();
+        InitializeVelmPersistent();
+        Master = new TVelmDBMasterTable(Module);
+        Master->SetTableName(QStringLiteral("TMP_DOC"));
+        MasterSource.SetDataSet(Master);
+        for (auto [D, Table] : {std::pair{&Lines, "TMP_DOCLIN"}, {&Remarks, "TMP_DOCOBS"}, {&Notes, "TMP_DOCNOTA"}}) {
+            D->SetTableName(QString::fromLatin1(Table));
+            D->SetMasterSource(&MasterSource);
+            D->SetMasterFields(QStringLiteral("coddoc"));
+            D->SetIndexFieldNames(QStringLiteral("coddoc"));
+            D->SetMasterTable(Master);
+        }
+        Info->Package = QStringLiteral("PKG_DOC");
+        Info->SetTable(Master);
+        Info->EditMode = All;
+        Info->EditClass = &DocEditForm();
+        Info->SetCaption(QStringLiteral("Documente"));
+        Info->Width = 700;
+        Info->Height = 300;
+        for (auto [Field, Width] : {std::pair{"coddoc", 60}, {"nrdoc", 100}, {"partener", 200}}) {
+            auto *C = static_cast<TVelmDBColumn *>(Info->Columns()->Add());
+            C->SetFieldName(QString::fromLatin1(Field));
+            C->SetWidth(Width);
+            C->Title()->SetCaption(QString::fromLatin1(Field).toUpper());
+        }
+        SetSQL("SELECT coddoc, nrdoc, partener FROM <owner>.doc ORDER BY coddoc");
+        Application->Tag = 999;
+        OldConfig = ConfigFolder;
+        ConfigFolder = QDir(vltest::outputDir(QStringLiteral("dataviews"))).filePath(QStringLiteral("layouts/"));
+        QDir().mkpath(ConfigFolder);
+        Application->ModalHook = [this](TCustomForm *F) {
+            if (auto *E = dynamic_cast<TVelmDBEditForm *>(F)) {
+                ++EditFormsShown;
+                if (OnEditForm)
+                    OnEditForm(E);
+                if (E->ModalResult() == mrNone)
+                    E->SetModalResult(mrCancel);
+            } else if (auto *S = dynamic_cast<TVelmDBSearchBaseForm *>(F)) {
+                if (OnSearchForm)
+                    OnSearchForm(S);
+                if (S->ModalResult() == mrNone)
+                    S->SetModalResult(mrCancel);
+            } else if (auto *M = dynamic_cast<TMessageForm *>(F)) {
+                Asked << M->MsgLAbel->Caption().replace(u'\r', u'#').replace(u'\n', u'#');
+                int Answer = mrYes;
+                if (!Answers.empty()) {
+                    Answer = Answers.front();
+                    Answers.pop_front();
+                }
+                M->SetModalResult(Answer);
+            } else {
+                F->SetModalResult(mrCancel);
+            }
+        };
+        InteractiveMode = true;
+    }
+    void TearDown() override
+    {
+        if (Master)
+            Master->Close();
+        for (TVelmDBDetailTable *D : {&Lines, &Remarks, &Notes})
+            D->SetMasterTable(nullptr);
+        ConfigFolder = OldConfig;
+        FinalizeVelmPersistent();
+        if (Application) {
+            Application->Tag = 0;
+            Application->ModalHook = nullptr;
+        }
+        InteractiveMode = false;
+        ViewTest::TearDown();
+    }
+    TField *F(const char *Name) { return Master->FieldByName(QString::fromLatin1(Name)); }
+    // Shows the view's browse form; the handler runs while it is up.
+    int Browse(TVelmDBDataViewProps *P, std::function<void(TVelmSForm *)> Handler, int InitCode = -1)
+    {
+        OnSearchForm = [Handler](TVelmDBSearchBaseForm *S) {
+            auto *B = dynamic_cast<TVelmSForm *>(S);
+            ASSERT_NE(B, nullptr);
+            Handler(B);
+        };
+        QChar Key(13);
+        return P->ShowSearch(Key, nullptr, 0, InitCode, -1);
+    }
+    static void Shot(TControl *C, const char *Name)
+    {
+        EXPECT_TRUE(TTestHarness::SaveToPng(C, vltest::outputDir(QStringLiteral("dataviews")) + u'/' +
+                                                   QString::fromLatin1(Name)));
+    }
+
+    TTestHarness H;
+    TVelmDBMasterTable *Master = nullptr;
+    TDataSource MasterSource;
+    TVelmDBDetailTable Lines, Remarks, Notes;
+    std::function<void(TVelmDBEditForm *)> OnEditForm;
+    std::function<void(TVelmDBSearchBaseForm *)> OnSearchForm;
+    int EditFormsShown = 0;
+    QStringList Asked;
+    std::deque<int> Answers;
+    QString OldConfig;
+};
+
+}  // namespace
+
+// ---- the whole road --------------------------------------------------------------------------------
+
+TEST_F(BrowseForms, FilterChooseEditAndSaveReachTheServer)
+{
+    VL_REQUIRE_PG();
+    Info->ViewMode = vmQuery;
+    Info->SQLFiltered = true;
+    Info->EditOnDblClick = true;
+    SetSQL("SELECT coddoc, nrdoc, partener FROM <owner>.doc <where_filter> ORDER BY coddoc");
+    TVelmDBPatternSQLProperty K;
+    K.SetText("SELECT coddoc, nrdoc, partener FROM <owner>.doc WHERE coddoc = <pk_code>");
+    Info->SetSQLFilteredByPK(&K);
+    TDataSet *V = View();
+    TVelmDBDataViewProps *P = GetDataViewProps(V);
+    OnEditForm = [&](TVelmDBEditForm *E) {
+        EXPECT_EQ(E->MainSource()->DataSet(), Master);
+        Master->NetEdit();
+        EXPECT_EQ(F("coddoc")->AsInteger(), 2) << "the chosen record is edited";
+        F("partener")->SetAsString("Beta Nou");
+        Master->NetPost();
+        E->SetModalResult(mrOk);
+    };
+    const int R = Browse(P, [&](TVelmSForm *B) {
+        EXPECT_FALSE(B->Grid->UseFilter()) << "an SQL-filtered view filters on the server";
+        EXPECT_TRUE(B->BFilter->Visible());
+        B->Grid->SetColFilterValue(QStringLiteral("partener"), QStringLiteral("Beta"));
+        B->GFilterDblClick(B->GFilter);
+        EXPECT_EQ(V->RecordCount(), 1);
+        EXPECT_TRUE(P->SQLFilterText().contains(QLatin1String("partener"), Qt::CaseInsensitive)) << P->SQLFilterText().toStdString();
+        EXPECT_TRUE(B->LAll->Caption().startsWith(QLatin1String("Filtru : o linie"))) << B->LAll->Caption().toStdString();
+        Shot(B, "browse_form_filtered.png");
+        QChar Enter(13);
+        B->DoGridKeyPress(Enter);
+        EXPECT_EQ(EditFormsShown, 1) << "choosing with EditOnDblClick edits the record";
+        EXPECT_EQ(B->ModalResult(), mrNone) << "and the form stays";
+        EXPECT_EQ(B->CurrentEditForm(), nullptr) << "the edit form is freed after the flow";
+        B->BClose->Click();
+    });
+    EXPECT_EQ(R, mrCancel);
+    EXPECT_EQ(Ask("SELECT partener FROM vldoc.doc WHERE coddoc = 2"), "Beta Nou");
+    EXPECT_FALSE(Master->Active()) << "the table is closed after the edit";
+    EXPECT_THAT(Asked, IsEmpty());
+}
+
+TEST_F(BrowseForms, EmptySQLFilterShowsNothingUnlessTheViewAllowsIt)
+{
+    VL_REQUIRE_PG();
+    Info->ViewMode = vmQuery;
+    Info->SQLFiltered = true;
+    SetSQL("SELECT coddoc, nrdoc, partener FROM <owner>.doc <where_filter> ORDER BY coddoc");
+    TDataSet *V = View();
+    TVelmDBDataViewProps *P = GetDataViewProps(V);
+    for (bool FiltruVid : {false, true}) {
+        SCOPED_TRACE(FiltruVid);
+        Browse(P, [&](TVelmSForm *B) {
+            Info->FiltruVid = FiltruVid;   // after the rights, which allow it to a developer
+            B->GFilterDblClick(B->GFilter);
+            EXPECT_EQ(P->SQLFilterText(), FiltruVid ? "" : "1=0");
+            EXPECT_EQ(V->RecordCount(), FiltruVid ? 3 : 0);
+            EXPECT_EQ(B->LAll->Caption(), FiltruVid ? "Filtru : 3 linii" : "Filtru : 0 linii");
+        });
+    }
+}
+
+// ---- adding and choosing ---------------------------------------------------------------------------------
+
+TEST_F(BrowseForms, AddingChoosesOnlyAPostedRecordAndReportsItOnce)
+{
+    VL_REQUIRE_PG();
+    TDataSet *V = View();
+    TVelmDBDataViewProps *P = GetDataViewProps(V);
+    int Added = 0;
+    Info->AfterRecordAdded = [&](TObject *Sender) {
+        EXPECT_EQ(Sender, Info);
+        ++Added;
+    };
+    struct Case {
+        bool Post;
+        int Result, Added;
+    } Cases[] = {{false, mrCancel, 0}, {true, mrOk, 1}};
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Post);
+        Added = 0;
+        OnEditForm = [&](TVelmDBEditForm *E) {
+            EXPECT_EQ(Master->NetState(), dsNetInsert);
+            if (C.Post) {
+                F("nrdoc")->SetAsString("F-101");
+                F("partener")->SetAsString("Epsilon");
+                Master->NetPost();
+            }
+            E->SetModalResult(mrOk);
+        };
+        int Code = -1;
+        const int R = Browse(P, [&](TVelmSForm *B) {
+            EXPECT_TRUE(B->BAdaug->Visible());
+            B->BAdaugClick(B->BAdaug);
+            Code = V->Fields()->Fields(0)->AsInteger();
+            if (B->ModalResult() == mrNone)
+                B->BClose->Click();
+        });
+        EXPECT_EQ(R, C.Result) << "a new record is chosen at once";
+        EXPECT_EQ(Added, C.Added) << "AfterRecordAdded only for a posted record";
+        if (C.Post) {
+            EXPECT_EQ(Code, 101);
+        }
+    }
+    EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.doc"), "4");
+}
+
+TEST_F(BrowseForms, ChoosingAllHandsEveryRecordOverWithoutEditingThem)
+{
+    VL_REQUIRE_PG();
+    Info->EditOnDblClick = true;
+    Info->UseSelectAll = true;
+    TDataSet *V = View();
+    TVelmDBDataViewProps *P = GetDataViewProps(V);
+    QList<int> Chosen;
+    P->OnChoose = [&](QChar &, TDataSet *D, bool &) { Chosen << D->Fields()->Fields(0)->AsInteger(); };
+    const int R = Browse(P, [&](TVelmSForm *B) {
+        EXPECT_TRUE(B->BSelectAll->Visible());
+        B->Selecteazatoate1Click(B->BSelectAll);
+    });
+    EXPECT_EQ(R, mrCancel);
+    EXPECT_THAT(Chosen, ElementsAre(1, 2, 3));
+    EXPECT_EQ(EditFormsShown, 0) << "no record is opened for editing";
+    EXPECT_THAT(Asked, ElementsAre(MLCtrl32->mlAlegiAutomatToateInregistrarile->Text())) << "3 records: asked once";
+    EXPECT_FALSE(Info->InSelectAll);
+}
+
+TEST_F(BrowseForms, ChoosingAStartCodeAndAChoiceRefusedByTheOwner)
+{
+    VL_REQUIRE_PG();
+    TDataSet *V = View();
+    TVelmDBDataViewProps *P = GetDataViewProps(V);
+    int AfterChoose = 0;
+    P->AfterChoose = [&](TObject *, TDataSet *) { ++AfterChoose; };
+    bool Refuse = true;
+    P->OnChoose = [&](QChar &, TDataSet *, bool &CanChoose) { CanChoose = !Refuse; };
+    const int R = Browse(
+        P,
+        [&](TVelmSForm *B) {
+            EXPECT_EQ(V->Fields()->Fields(0)->AsInteger(), 3) << "positioned on the start code";
+            B->GridDblClick(B->Grid);
+            EXPECT_EQ(B->ModalResult(), mrNone) << "a refused choice keeps the form";
+            EXPECT_EQ(AfterChoose, 0);
+            Refuse = false;
+            B->GridDblClick(B->Grid);
+        },
+        3);
+    EXPECT_EQ(R, mrOk);
+    EXPECT_EQ(AfterChoose, 1);
+    EXPECT_EQ(P->CrtRecCod(), 3);
+
+    // a code that no record has becomes the view's filter; a negative one neither searches nor filters
+    Browse(P, [](TVelmSForm *) {}, 99);
+    EXPECT_EQ(P->SQLFilterText(), "coddoc=99");
+    P->SetSQLFilterText({});
+    Browse(P, [](TVelmSForm *) {}, -1);
+    EXPECT_EQ(P->SQLFilterText(), "");
+}
+
+TEST_F(BrowseForms, SearchFormsTranslateUnderTheirViewsModule)
+{
+    VL_REQUIRE_PG();
+    TVelmDBDataViewProps *P = GetDataViewProps(View());
+    Browse(P, [](TVelmSForm *B) {
+        EXPECT_EQ(TranslationFileName(B), "DM") << "the data module's file";
+    });
+}
+
+// ---- rights and buttons -----------------------------------------------------------------------------------
+
+TEST_F(BrowseForms, ButtonsFollowTheRightsAndPackFromTheLeft)
+{
+    VL_REQUIRE_PG();
+    TDataSet *V = View();
+    TVelmDBDataViewProps *P = GetDataViewProps(V);
+    struct Case {
+        TVelmDBEditMode Mode;
+        bool Empty, Add, Edit;
+    } Cases[] = {{All, false, true, true},
+                 {TVelmDBEditMode{eoView}, false, false, true},
+                 {TVelmDBEditMode{}, false, false, false},
+                 {TVelmDBEditMode{eoAdd, eoView}, true, true, false}};
+    for (const Case &C : Cases) {
+        Info->EditMode = C.Mode;
+        if (C.Empty)
+            Check.ExecSQL("DELETE FROM vldoc.doc");
+        V->Close();
+        Browse(P, [&](TVelmSForm *B) {
+            EXPECT_EQ(B->BAdaug->Visible(), C.Add);
+            EXPECT_EQ(B->BEdit->Visible(), C.Edit);
+            EXPECT_EQ(B->Adaug1->Enabled(), C.Add);
+            EXPECT_EQ(B->BAdaug->Tag, C.Add ? 0 : 1);
+            EXPECT_FALSE(B->SpeedB->Visible());
+            // only the shown buttons, from the left with 2-pixel gaps
+            int X = 2;
+            for (TVelmGlassButton *Btn : {B->BAdaug, B->BEdit, B->BClose})
+                if (Btn->Visible()) {
+                    EXPECT_EQ(Btn->Left(), X) << Btn->Name().toStdString();
+                    X += Btn->Width() + 2;
+                }
+            EXPECT_EQ(B->PSys->Width(), X);
+            if (C.Mode == All)
+                Shot(B, "browse_form.png");
+            const int Before = EditFormsShown;
+            if (!C.Add)
+                B->BAdaugClick(B->BAdaug);
+            EXPECT_EQ(EditFormsShown, Before) << "a hidden add button does nothing";
+        });
+    }
+}
+
+// ---- the information panel on the test clock -------------------------------------------------------------
+
+TEST_F(BrowseForms, InformationPanelFollowsTheRecordAfterAPause)
+{
+    VL_REQUIRE_PG();
+    Info->UseInfo = true;
+    TDataSet *V = View();
+    TVelmDBDataViewProps *P = GetDataViewProps(V);
+    QList<int> Calls;
+    Info->OnInfo = [&](TDataSet *D, TObject *Text, TDateTime, bool, bool, bool, bool, int Gest, int Cont) {
+        Calls << D->Fields()->Fields(0)->AsInteger();
+        EXPECT_EQ(Gest, 0);
+        EXPECT_EQ(Cont, 0);
+        if (auto *M = dynamic_cast<TMemo *>(Text))
+            M->SetText(QStringLiteral("Document ") + D->Fields()->Fields(1)->AsString());
+    };
+    TTestHarness::SetManualTimers(true);
+    Browse(P, [&](TVelmSForm *B) {
+        B->SetUseInfo(true);
+        V->First();
+        B->SpeedBClick(B->SpeedB);
+        ASSERT_TRUE(B->PInfo->Visible());
+        EXPECT_THAT(Calls, ElementsAre(1)) << "opening the panel fills it";
+        Shot(B, "browse_form_info.png");
+        Calls.clear();
+        for (int I = 0; I < 2; ++I)
+            V->Next();
+        EXPECT_TRUE(B->NeedShowInfo);
+        TTestHarness::FireTimer(B->ShowInfoTimer);
+        EXPECT_THAT(Calls, IsEmpty()) << "within 250 ms of the last move nothing is refreshed";
+        B->LastAfterScroll = Now() - 260.0 / MSecsPerDay;
+        TTestHarness::FireTimer(B->ShowInfoTimer);
+        TTestHarness::FireTimer(B->ShowInfoTimer);
+        EXPECT_THAT(Calls, ElementsAre(3)) << "once, for the last record";
+        B->CDoarGestiunea->SetChecked(true);
+        EXPECT_EQ(B->GetGestInfoStoc(), 0) << "ticked without a chosen item";
+        B->CmbDoarGestiunea->Items()->AddObject("Magazin", reinterpret_cast<TObject *>(intptr_t(7)));
+        B->CmbDoarGestiunea->SetItemIndex(0);
+        EXPECT_EQ(B->GetGestInfoStoc(), 7);
+        B->CDoarGestiunea->SetChecked(false);
+        B->GFilterDblClick(B->GFilter);
+        EXPECT_FALSE(B->PInfo->Visible()) << "a filter hides the panel";
+        V->Next();
+        EXPECT_FALSE(B->NeedShowInfo);
+    });
+    TTestHarness::SetManualTimers(false);
+}
+
+// ---- layout ----------------------------------------------------------------------------------------------
+
+TEST_F(BrowseForms, LayoutIsKeptUnderTheFormKeyWithBooleansAsNumbers)
+{
+    VL_REQUIRE_PG();
+    Info->PersistanceEnabled = true;
+    TDataSet *V = View();
+    TVelmDBDataViewProps *P = GetDataViewProps(V);
+    const QString File = ConfigFolder + QStringLiteral("DM_ViewDoc");
+    DeleteFile(File);
+    Browse(P, [&](TVelmSForm *B) {
+        EXPECT_EQ(B->SaveName, "DM_ViewDoc");
+        B->SetWidth(640);
+        B->DetaliatStoc->SetChecked(true);
+    });
+    ASSERT_TRUE(FileExists(File));
+    TVelmPersistenceConfig::SetPersistencePath(File);
+    IVelmReader *R = TVelmPersistenceConfig::GetReader();
+    QString Stoc, Rez, Width;
+    R->ReadProperty("Form@DM_ViewDoc", "DetaliatStoc", Stoc);
+    R->ReadProperty("Form@DM_ViewDoc", "DetaliatRezervari", Rez);
+    R->ReadProperty("Form@DM_ViewDoc", "Width", Width);
+    TVelmPersistenceConfig::ReleaseReader();
+    EXPECT_EQ(Stoc, "-1");
+    EXPECT_EQ(Rez, "0");
+    EXPECT_EQ(Width, "640");
+    Browse(P, [&](TVelmSForm *B) {
+        EXPECT_TRUE(B->DetaliatStoc->Checked()) << "read back at the next show";
+        EXPECT_TRUE(B->ReadBoolValue("X", true));
+    });
+    DeleteFile(File);
+}
+
+TEST_F(BrowseForms, ShortTextOfTheCurrentRecord)
+{
+    VL_REQUIRE_PG();
+    TDataSet *V = View();
+    TVelmDBDataViewProps *P = GetDataViewProps(V);
+    Browse(P, [&](TVelmSForm *B) {
+        V->First();
+        EXPECT_EQ(B->GetTextFromGrid(), "Documente/1, F-001, Alfa SRL, ");
+        B->SetCaption(QString(66, u'x'));
+        EXPECT_EQ(B->GetTextFromGrid(), QString(66, u'x') + QStringLiteral("/1, ")) << "stops once past 70, then cut";
+        B->SetCaption(QString(80, u'y'));
+        EXPECT_EQ(B->GetTextFromGrid(), QString(70, u'y'));
+    });
+}
+
+// ---- the detailed form, docked in the main window --------------------------------------------------------
+
+namespace {
+
+class DetailedForms : public BrowseForms {
+protected:
+    void SetUp() override
+    {
+        BrowseForms::SetUp();
+        if (!vltest::havePg())
+            return;
+        Info->Detailed = true;
+        Check.ExecSQL("INSERT INTO vldoc.doc VALUES (101, 'F-101', NULL, 'Delta SRL', 0, NULL)");
+        // the test holds the module itself, so that freeing a view never frees it
+        Module->LastAdmin = Velm.Admin();
+        TVelmDBModule *Held = Module;
+        TVelmDBModule::AllocModule(Held, nullptr, &Velm);
+        Main = CreateNew<TVelmMainWnd>(Application);
+        Main->SetBounds(0, 0, 1000, 700);
+        Main->Show();
+    }
+    void TearDown() override
+    {
+        delete Main;
+        BrowseForms::TearDown();
+    }
+    // The view's detailed form docked in the main window.
+    TVelmSFormExt *Dock(int Ident)
+    {
+        // the host holds the module once for every view it opens; a freed view releases it
+        Module->LastAdmin = Velm.Admin();
+        TVelmDBModule *Held = Module;
+        TVelmDBModule::AllocModule(Held, nullptr, &Velm);
+        TDataSet *V = Info->GetView(Ident);
+        TVelmDBDataViewProps *P = GetDataViewProps(V);
+        QChar Key(13);
+        EXPECT_EQ(P->ShowSearch(Key, Main, 0, -1, -1), 0) << "docked: shown without waiting";
+        return dynamic_cast<TVelmSFormExt *>(P->SearchForm());
+    }
+    // Closes a docked form, which frees itself and its view.
+    void Undock(TVelmSFormExt *E, int Ident)
+    {
+        E->BCloseClick(E->BClose);
+        EXPECT_TRUE(TTestHarness::WaitFor([&] { return Info->FindView(Ident) == nullptr; }));
+    }
+    TVelmMainWnd *Main = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DetailedForms, DockedFormDeletesOnlyAboveOneHundredAndAsksOncePerView)
+{
+    VL_REQUIRE_PG();
+    TVelmSFormExt *E = Dock(5);
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->Parent(), Main);
+    EXPECT_EQ(Main->ChildCount(), 1);
+    TDataSet *V = E->_View();
+    EXPECT_EQ(V->Fields()->Fields(0)->AsInteger(), 1) << "a detailed view opens on its first record";
+    EXPECT_TRUE(E->BAdaug->Enabled());
+    EXPECT_TRUE(E->BEdit->Enabled());
+    EXPECT_FALSE(E->BDelete->Enabled()) << "code 1";
+    V->Last();
+    EXPECT_EQ(V->Fields()->Fields(0)->AsInteger(), 101);
+    EXPECT_TRUE(E->BDelete->Enabled()) << "code 101, followed on every record change";
+    EXPECT_TRUE(E->Sterg1->Enabled());
+    EXPECT_TRUE(E->Showing());
+    Shot(E, "detailed_form_docked.png");
+
+    E->SetHasFocus(false);
+    E->BDeleteClick(E->BDelete);
+    EXPECT_THAT(Asked, IsEmpty()) << "commands wait for the form's focus";
+
+    Answers = {mrNo};
+    bool Deleted = true;
+    E->GridDeleteCurrentRecord(Deleted);
+    EXPECT_FALSE(Deleted);
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_TRUE(Asked[0].startsWith(QLatin1String("Stergi inregistrarea curenta.#"))) << Asked[0].toStdString();
+    EXPECT_FALSE(Asked[0].contains(QLatin1String("UNIC"))) << "the key is not shown";
+    EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.doc WHERE coddoc = 101"), "1");
+
+    // the view's remembered answer: asked no more for this view, still for another one
+    Asked.clear();
+    RememberedAnswers->AddObject(QStringLiteral("Documente"), reinterpret_cast<TObject *>(intptr_t(mrYes)));
+    E->GridDeleteCurrentRecord(Deleted);
+    EXPECT_TRUE(Deleted);
+    EXPECT_THAT(Asked, IsEmpty());
+    EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.doc WHERE coddoc = 101"), "0");
+    Info->SetCaption(QStringLiteral("Facturi"));
+    Answers = {mrNo};
+    E->GridDeleteCurrentRecord(Deleted);
+    EXPECT_EQ(Asked.size(), 1);
+    RememberedAnswers->Clear();
+
+    Undock(E, 5);
+    EXPECT_EQ(Info->FindView(5), nullptr) << "a docked form frees itself and its view";
+    EXPECT_EQ(Main->ChildCount(), 0);
+}
+
+TEST_F(DetailedForms, NavigatorOnlyForDocumentKeys)
+{
+    VL_REQUIRE_PG();
+    struct Case {
+        const char *Key;
+        bool Shows;
+    } Cases[] = {{"codplata", true}, {"CodContract", true}, {"coddoc", false}, {"codplata2", false}};
+    int Ident = 10;
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Key);
+        SetSQL(QStringLiteral("SELECT coddoc AS %1, nrdoc FROM <owner>.doc ORDER BY 1").arg(QString::fromLatin1(C.Key)));
+        Info->Columns()->Clear();
+        TVelmSFormExt *E = Dock(++Ident);
+        ASSERT_NE(E, nullptr);
+        EXPECT_EQ(E->BNav->Visible(), C.Shows);
+        EXPECT_EQ(E->NAvigator1->Visible(), C.Shows);
+        EXPECT_EQ(E->FldZeroName(), QString::fromLatin1(C.Key).toUpper());
+        Undock(E, Ident);
+    }
+}
+
+TEST_F(DetailedForms, MaximisingFillsTheChildrenAreaAndRestoringShrinks)
+{
+    VL_REQUIRE_PG();
+    TVelmSFormExt *E = Dock(6);
+    ASSERT_NE(E, nullptr);
+    const QRect R = Main->GetChildrenArea();
+    E->BMaxClick(E->BMAx);
+    EXPECT_EQ(E->BoundsRect(), R);
+    EXPECT_TRUE(E->FMaximized);
+    EXPECT_FALSE(E->BMAx->Visible());
+    EXPECT_TRUE(E->BMin->Visible());
+    E->BufMaxWidth = E->Width();
+    E->BufMaxHeight = E->Height();
+    E->BMinClick(E->BMin);
+    EXPECT_EQ(E->Width(), R.width() - 100) << "a stored size equal to the maximised one";
+    EXPECT_EQ(E->Height(), R.height() - 100);
+    EXPECT_FALSE(E->FMaximized);
+
+    // registered again at exactly the children area, the main window marks it maximised
+    E->SetBounds(R.left(), R.top(), R.width(), R.height());
+    Main->AddChild(E);
+    EXPECT_TRUE(E->FMaximized);
+
+    const TColor Old = DesignObjects[0]->ViewColor;
+    DesignObjects[0]->ViewColor = 0x123456;
+    Main->ApplyViewsDesign();
+    DesignObjects[0]->ViewColor = Old;
+    EXPECT_EQ(E->Color(), 0x123456) << "the main window re-applies the theme to its browse forms";
+    Undock(E, 6);
+}
+
+TEST_F(DetailedForms, WithoutAControlTheFormIsModalAcrossTheScreen)
+{
+    VL_REQUIRE_PG();
+    TDataSet *V = Info->GetView(7);
+    Module->LastAdmin = Velm.Admin();
+    TVelmDBModule *Held = Module;
+    TVelmDBModule::AllocModule(Held, nullptr, &Velm);
+    TVelmDBDataViewProps *P = GetDataViewProps(V);
+    OnSearchForm = [&](TVelmDBSearchBaseForm *S) {
+        auto *E = dynamic_cast<TVelmSFormExt *>(S);
+        ASSERT_NE(E, nullptr);
+        EXPECT_EQ(E->Left(), 0);
+        EXPECT_EQ(E->Width(), Screen->Width());
+        EXPECT_EQ(E->Grid->Color(), 10719862);
+        EXPECT_EQ(E->Toolbar->Color(), 12960444);
+        Shot(E, "detailed_form_modal.png");
+        E->BCloseClick(E->BClose);
+    };
+    QChar Key(13);
+    EXPECT_EQ(P->ShowSearch(Key, nullptr, 0, -1, -1), mrCancel);
+    EXPECT_EQ(Info->FindView(7), V) << "a modal form keeps its view for the next search";
+    EXPECT_EQ(P->SearchForm() != nullptr, true);
+}
