@@ -487,18 +487,18 @@ void TVelmSForm::BFindTextNextClick(TObject *)
         Grid->FindNext();
 }
 
-void TVelmSForm::AratacoloaneClick(TObject *)
+void TVelmSForm::AratacoloaneClick(TObject *Sender)
 {
     if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
         return;
-    // Missing: the grid's column dialog (Grid->AratacoloaneClick(Sender), with the grid's layout
-    // configuration); nothing opens yet.
+    if (Grid)
+        Grid->AratacoloaneClick(Sender);
 }
 
-void TVelmSForm::ImportconfigurariClick(TObject *)
+void TVelmSForm::ImportconfigurariClick(TObject *Sender)
 {
-    // Missing: the grid's layout import (Grid->ImportconfigurariClick(Sender), with the grid's layout
-    // configuration); nothing is imported yet.
+    if (Grid)
+        Grid->ImportconfigurariClick(Sender);
 }
 
 void TVelmSForm::ResetconfigurariClick(TObject *)

@@ -641,18 +641,18 @@ void TVelmSFormExt::BFindTextNextClick(TObject *)
         Grid->FindNext();
 }
 
-void TVelmSFormExt::AratacoloaneClick(TObject *)
+void TVelmSFormExt::AratacoloaneClick(TObject *Sender)
 {
     if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
         return;
-    // Missing: the grid's column dialog (Grid->AratacoloaneClick(Sender), with the grid's layout
-    // configuration); nothing opens yet.
+    if (Grid)
+        Grid->AratacoloaneClick(Sender);
 }
 
-void TVelmSFormExt::ImportconfigurariClick(TObject *)
+void TVelmSFormExt::ImportconfigurariClick(TObject *Sender)
 {
-    // Missing: the grid's layout import (Grid->ImportconfigurariClick(Sender), with the grid's layout
-    // configuration); nothing is imported yet.
+    if (Grid)
+        Grid->ImportconfigurariClick(Sender);
 }
 
 void TVelmSFormExt::ResetconfigurariClick(TObject *)
