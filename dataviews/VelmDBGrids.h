@@ -691,7 +691,6 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     // The record of a lookup-only column's key opened by its data module; false when nothing opened.
     bool ShowLookupRecord(TVelmDBColumn *Column);
     bool FChangeCase = true;   // the first search character a to z is upper-cased
-    TPopupMenu *OldPopup = nullptr;
 
     // The layout record.
     void ReadObj(IVelmReader *Reader);

@@ -197,7 +197,7 @@ void TVelmDBSearchBaseForm::DoShow()
         if (V && V->Active() && FViewProps) {
             if (SearchInitCode > 0) {
                 TField *First = V->FieldCount() > 0 ? V->Fields()->Fields(0) : nullptr;
-                if (First && (V->IsEmpty() || !V->Locate(First->FieldName(), SearchInitCode)))
+                if (First && (V->IsEmpty() || !V->Locate(First->FieldName(), qlonglong(SearchInitCode))))
                     FViewProps->SetSQLFilterText(First->FieldName() + u'=' + QString::number(SearchInitCode));
             }
             if (SearchInitCode >= 0)
