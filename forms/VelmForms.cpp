@@ -22,6 +22,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WinApi.h"
+#include "toolforms/SmarComp.h"
 
 #include <QPainter>
 
@@ -114,6 +115,7 @@ TVelmForm::~TVelmForm()
             RightsOptionControl->SetCaption(QStringLiteral("Optiuni pe module"));
     } catch (...) {
     }
+    delete std::exchange(SComp, nullptr);
     delete std::exchange(BackGroundPanel, nullptr);
     Botoane.reset();
     Griduri.reset();
@@ -293,9 +295,10 @@ void TVelmForm::HideTransparentPanel()
         BackGroundPanel->Hide();
 }
 
-void TVelmForm::AddOperand(double)
+void TVelmForm::AddOperand(double X)
 {
-    // The calculator (SComp) comes with the tool forms; until then no form has one to add to.
+    if (SComp)
+        SComp->SCAdd(X);
 }
 
 TWinControl *TVelmForm::FirstControl() { return ActiveControl(); }

@@ -1322,7 +1322,7 @@ void InitializeForms()
     RegisterGraphicsIdents();
     RegisterClasses({&TForm::StaticClass(), &TDataModule::StaticClass(), &TButton::StaticClass(),
                      &TTimer::StaticClass(), &TLabel::StaticClass(), &TEdit::StaticClass(),
-                     &TMaskEdit::StaticClass(), &TMemo::StaticClass(), &TCheckBox::StaticClass(),
+                     &TMaskEdit::StaticClass(), &TMemo::StaticClass(), &TRichEdit::StaticClass(), &TCheckBox::StaticClass(),
                      &TRadioButton::StaticClass(), &TComboBox::StaticClass(), &TListBox::StaticClass(),
                      &TGroupBox::StaticClass(), &TPanel::StaticClass(), &TImage::StaticClass(),
                      &TSplitter::StaticClass(), &TRadioGroup::StaticClass(), &TGauge::StaticClass(),
