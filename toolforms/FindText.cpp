@@ -176,8 +176,9 @@ void TFrmFindText::ExecuteTree(TWinControl *ParentFrm, TTreeView *aTree, const Q
     F->FTree = aTree;
     F->PlaceBy(aTree, plTree);
     F->PEOF->Hide();
+    // Without a selected node the onward search starts at the first node itself.
     TTreeNode *S = aTree->Selected();
-    F->FCurrentCol = S ? S->AbsoluteIndex() : 0;
+    F->FCurrentCol = S ? S->AbsoluteIndex() : -1;
     if (!DefText.isEmpty()) {
         F->Combo->SetText(DefText.toUpper());
         F->FindNode(true);
@@ -222,7 +223,7 @@ void TFrmFindText::FindNext(TWinControl *ParentFrm, TVelmDBCustomGrid *aGrid)
     // The grid has already stepped FindedColumn past its last match (to 0 after the last column):
     // the onward search tests that column first, or the next record when the grid wrapped.
     if (D && !D->Eof())
-        F->FCurrentCol = aGrid->FindedColumn() - 1;
+        F->FCurrentCol = F->FExtraFound ? -1 : aGrid->FindedColumn() - 1;
     F->FindText(false);
 }
 
@@ -260,7 +261,7 @@ void TFrmFindText::FindTreeNext(TWinControl *ParentFrm, TTreeView *aTree)
     TOperationEnd End{F, aTree, ParentFrm, [F] { F->ClearTarget(); }};
     F->FTree = aTree;
     TTreeNode *S = aTree->Selected();
-    F->FCurrentCol = S ? S->AbsoluteIndex() : 0;
+    F->FCurrentCol = S ? S->AbsoluteIndex() : -1;
     F->FindNode(false);
 }
 
@@ -440,6 +441,7 @@ void TFrmFindText::FindText(bool FromStart)
             Advance();
         }
     }
+    FExtraFound = Extra;
     if (FTextFound) {
         const int Col = Extra ? 0 : FCurrentCol;
         FGrid->SetFindedColumn(Col);

@@ -91,6 +91,7 @@ private:
     int FCurrentCol = 0;
     int FCurrentPos = 0;
     bool FTextFound = false;
+    bool FExtraFound = false;   // the last record match was in an extra field
     TRichEdit *FRich = nullptr;
     TRichEdit *FRichSec = nullptr;
     TVelmDBCustomGrid *FColGrid = nullptr;
