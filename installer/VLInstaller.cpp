@@ -45,6 +45,8 @@
 #include "controls/VelmImageSource.h"
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBGrids.h"
+#include "toolforms/FindText.h"
+#include "toolforms/PozaFrm.h"
 
 #include <QtDebug>
 
@@ -101,6 +103,8 @@ const TUnit Units[] = {
     {InitializeVelmTitle, nullptr},
     {InitializeVelmPanels, nullptr},
     {InitializeVelmForms, FinalizeVelmForms},
+    {InitializePozaFrm, nullptr},
+    {nullptr, FinalizeFindText},
     {InitializeInstallConstants, FinalizeInstallConstants},
     {nullptr, FinalizeFileUtils},
     {InitializeTexteService, FinalizeTexteService},

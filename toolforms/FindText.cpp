@@ -555,6 +555,8 @@ void TFrmFindText::FindRich(bool FromStart)
     PEOF->SetVisible(!FTextFound);
 }
 
+void FinalizeFindText() { TFrmFindText::FreeShared(); }
+
 VL_BEGIN_CLASS(TFrmFindText, TVelmTitleForm)
     .Field("bclose", &TFrmFindText::bclose)
     .Field("PAll", &TFrmFindText::PAll)

@@ -101,3 +101,6 @@ private:
     bool FCursorCloned = false;
     std::unique_ptr<TStringList> Suplimentare;
 };
+
+// Frees the shared dialog at the program's end.
+void FinalizeFindText();

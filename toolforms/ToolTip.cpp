@@ -1,16 +1,11 @@
 #include "toolforms/ToolTip.h"
 
-#include "forms/VelmTitle.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/StdCtrls.h"
 
-void TToolTipFrm::VelmTitleFormCreate(TObject *)
-{
-    if (TitleBar())
-        TitleBar()->Hide();
-}
+void TToolTipFrm::VelmTitleFormCreate(TObject *) { SetVisibleTitleBar(false); }
 
 void TToolTipFrm::VelmTitleFormShow(TObject *) { TClose->SetEnabled(true); }
 
