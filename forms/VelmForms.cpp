@@ -115,7 +115,12 @@ TVelmForm::~TVelmForm()
             RightsOptionControl->SetCaption(QStringLiteral("Optiuni pe module"));
     } catch (...) {
     }
-    delete std::exchange(SComp, nullptr);
+    if (SComp) {
+        // The strip leaves a window whose own part is gone already: nothing there is laid out (and no
+        // resize handler of it runs) again.
+        DisableAlign();
+        delete std::exchange(SComp, nullptr);
+    }
     delete std::exchange(BackGroundPanel, nullptr);
     Botoane.reset();
     Griduri.reset();

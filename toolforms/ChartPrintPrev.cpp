@@ -51,6 +51,8 @@ void TFrmChartPrintPreview::VelmDBEditFormShow(TObject *)
     FPrev->Label1->SetParent(PTitlu);
     FPrev->CBPrinters->SetParent(PTitlu);
     FPrev->CBPrinters->SetWidth(PTitlu->Width() / 3);
+    // the label before its list, as in the library form
+    FPrev->CBPrinters->SetLeft(FPrev->Label1->Left() + FPrev->Label1->Width());
     FPrev->Panel2->SetParent(PAll);
     FPrev->TeePreviewPanel1->SetParent(PAll);
 }
