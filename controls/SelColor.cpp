@@ -18,6 +18,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WinApi.h"
+#include "toolforms/PozaFrm.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -649,12 +650,7 @@ void TESelColor::BEditClick(TObject *)
         ShowColor(C);
 }
 
-void TESelColor::BPickClick(TObject *)
-{
-    // Picking colours from the screen needs the picture viewer's colour-pick mode (PickColorPoza),
-    // which the neighbouring services have not brought yet; until then the button does nothing and
-    // colours come in through Paste.
-}
+void TESelColor::BPickClick(TObject *) { PickColorPoza(); }
 
 void TESelColor::PButtDblClick(TObject *)
 {

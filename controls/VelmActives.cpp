@@ -1913,7 +1913,7 @@ void TVelmTreeView::KeyDown(uint16_t &Key, TShiftState Shift)
         RecorderKeyText(Key, Shift, KeysBuffer);
     TTreeView::KeyDown(Key, Shift);
     if (Key == VK_F4) {
-        TFrmFindText::ExecuteTree(Parent(), this, nullptr);
+        TFrmFindText::ExecuteTree(Parent(), this, QString());
         Key = 0;
     } else if (Key == VK_F5) {
         TFrmFindText::FindTreeNext(Parent(), this);

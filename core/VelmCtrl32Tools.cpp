@@ -14,6 +14,7 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "oratopg/OraToPGTools.h"
 #include "core/uCustomStrings.h"
+#include "toolforms/PozaFrm.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,7 +82,6 @@ QString SaveBlobDocument(TField *Blob, const QString &Path)
 
 void OpenLinkOrFile(TCustomForm *Form, const QString &Caption, const QString &Path, TField *Blob, const QString &Params)
 {
-    (void)Caption;
     if (Path.isEmpty())
         return;
     const QString EXT = ExtractFileExt(Path).mid(1).toUpper();
@@ -95,8 +95,10 @@ void OpenLinkOrFile(TCustomForm *Form, const QString &Caption, const QString &Pa
             ForceForegroundWindow(FindProcessWindow(pid));
         else
             StartProgram(program, QProcess::splitCommand(Params));
+    } else if (EXT == QLatin1String("BMP") || EXT == QLatin1String("JPG") || EXT == QLatin1String("JPEG") ||
+               EXT == QLatin1String("PNG")) {
+        ShowPoza(Path, EXT, Caption, Blob);
     } else {
-        // pictures too, until the picture viewer exists
         OpenDocumentWithProgram(Form, Path, Blob, EXT);
     }
 }

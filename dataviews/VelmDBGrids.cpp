@@ -19,6 +19,9 @@
 #include "core/VelmDBTables.h"
 #include "forms/VelmTranslate.h"
 #include "toolforms/FindText.h"
+#include "toolforms/SmarComp.h"
+#include "forms/VelmPanels.h"
+#include "forms/VelmForms.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "controls/SelColor.h"
@@ -637,7 +640,6 @@ void TVelmDBGridDataLink::UpdateData()
 
 // ---- the grid: creation ----------------------------------------------------------------------------
 
-std::function<bool(TForm *, double)> TVelmDBCustomGrid::CalculatorOperandHook;
 
 namespace {
 
@@ -2689,7 +2691,8 @@ void TVelmDBCustomGrid::AddWizFilter()
 void TVelmDBCustomGrid::DataDblClick(int ACol, int ARow)
 {
     bool handled = false;
-    if (EditForm && CalculatorOperandHook && ACol >= 0 && ARow >= 0) {
+    auto *F = dynamic_cast<TVelmForm *>(EditForm);
+    if (F && F->SComp && !F->SComp->CompPanel->Hidden()) {
         const QString text = GridCellTextOf(ACol + IndicatorOffset());
         Clipboard()->SetAsText(text);
         if (ACol > 0 && !text.isEmpty()) {
@@ -2698,8 +2701,10 @@ void TVelmDBCustomGrid::DataDblClick(int ACol, int ARow)
             n.replace(u',', FormatSettings.DecimalSeparator);
             n.replace(u'.', FormatSettings.DecimalSeparator);
             double v = 0;
-            if (TryStrToFloat(n, v))
-                handled = CalculatorOperandHook(EditForm, v);
+            if (TryStrToFloat(n, v)) {
+                F->AddOperand(v);
+                handled = true;
+            }
         }
     }
     if (handled)

@@ -664,10 +664,6 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     virtual void AddSuplimentare(TStringList *Suplim);
     // A double-click on a data cell (data coordinates), or -1, -1 below the last row.
     virtual void DataDblClick(int ACol, int ARow);
-    // The calculator of the host form. Waiting for the forms and tool-forms issues (TVelmForm's
-    // calculator and AddOperand): the hook, when set, takes the number and answers whether the
-    // calculator was shown.
-    static std::function<bool(TForm *EditForm, double Value)> CalculatorOperandHook;
     void CopyCellToClipboard(int Index);
     // The display text of the current record in grid column RawCol.
     QString GridCellTextOf(int RawCol) const;

@@ -28,6 +28,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/StdCtrls.h"
+#include "toolforms/SmarComp.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -196,8 +197,13 @@ void TVelmDBEditForm::AfterConstruction()
                                QStringLiteral("STOP RecordMode"), [this](TObject *S) { BRecordClick(S); });
     BWizzard = MakeBannerButton(this, RecPanel, QStringLiteral("STOP WIZZARD PLAY#< F8 >"),
                                 QStringLiteral("STOP PlayMode"), [this](TObject *S) { BWizzardClick(S); });
-    // The docked calculator (TFrmSmartComp) comes with the tool forms; until then no form gets one and
-    // SComp stays nil, so the layout neither reads nor writes "SComp_Hidden".
+    if (DynamicWidth() && BorderStyle() == bsSizeable && FormStyle() != fsStayOnTop && Tag >= 0 && Tag != 990 &&
+        Tag != 991) {
+        SComp = New<TFrmSmartComp>(this);
+        SComp->CompPanel->SetParent(this);
+        SComp->CompPanel->SetTop(5);
+        SComp->CompPanel->SetHidden(true);
+    }
     SkipChangeColors = false;
 }
 
@@ -717,7 +723,8 @@ void TVelmDBEditForm::ReadMasterObj()
                 SetLeft(L + SW);
         }
     }
-    // The calculator panel's "SComp_Hidden" is read here once the tool forms bring the calculator.
+    if (SComp)
+        SComp->CompPanel->SetHidden(LoadBoolean(QStringLiteral("SComp_Hidden"), SComp->CompPanel->Hidden()));
     FixedPosition = !(Top() == -1000 || Left() == -1000);
     if (!SkipChangeColors) {
         SetColor(LoadInteger(QStringLiteral("Color"), Color()));
@@ -771,6 +778,8 @@ void TVelmDBEditForm::WriteMasterObj()
     // After ResetColors every colour is written, also one equal to its memory.
     auto Memory = [this](TColor Old) { return ForceColorRows ? -1 : int(Old); };
     SaveInteger(QStringLiteral("Color"), Color(), Memory(OldFrmColor()));
+    if (SComp)
+        SaveBoolean(QStringLiteral("SComp_Hidden"), SComp->CompPanel->Hidden());
     for (int I = 0; I < Griduri->Count(); ++I)
         if (auto *G = dynamic_cast<TVelmDBCustomGrid *>(Griduri->Objects(I))) {
             const QString N = Griduri->Strings(I);

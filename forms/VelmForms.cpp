@@ -22,6 +22,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WinApi.h"
+#include "toolforms/SmarComp.h"
 
 #include <QPainter>
 
@@ -113,6 +114,12 @@ TVelmForm::~TVelmForm()
         if (RightsOptionControl)
             RightsOptionControl->SetCaption(QStringLiteral("Optiuni pe module"));
     } catch (...) {
+    }
+    if (SComp) {
+        // The strip leaves a window whose own part is gone already: nothing there is laid out (and no
+        // resize handler of it runs) again.
+        DisableAlign();
+        delete std::exchange(SComp, nullptr);
     }
     delete std::exchange(BackGroundPanel, nullptr);
     Botoane.reset();
@@ -293,9 +300,10 @@ void TVelmForm::HideTransparentPanel()
         BackGroundPanel->Hide();
 }
 
-void TVelmForm::AddOperand(double)
+void TVelmForm::AddOperand(double X)
 {
-    // The calculator (SComp) comes with the tool forms; until then no form has one to add to.
+    if (SComp)
+        SComp->SCAdd(X);
 }
 
 TWinControl *TVelmForm::FirstControl() { return ActiveControl(); }

@@ -22,6 +22,7 @@ class TButton;
 class TPanel;
 class TStringList;
 class TVelmButtonList;
+class TFrmSmartComp;
 class TVelmFmtLabel;
 class TVelmTitleBar;
 
@@ -83,9 +84,8 @@ class TVelmForm : public TForm {
     bool SkipBotoane = false;      // the listed buttons' Enabled handling is off
     bool KillSplash = false;
     TWinControl *LastActiveControl = nullptr;
-    // The docked calculator of data-entry forms, owned by the form. The calculator comes with the
-    // tool forms; until then nothing creates it.
-    TForm *SComp = nullptr;
+    // The docked calculator of data-entry forms, owned by the form.
+    TFrmSmartComp *SComp = nullptr;
     bool SkipNavigate = false;
     bool Activated = false;        // the first activation while visible sets it; never reset
     IVelmReader *CurrentReaderT = nullptr;   // the translation reader during a translation pass

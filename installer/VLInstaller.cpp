@@ -47,6 +47,8 @@
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBSearchBaseForm.h"
+#include "toolforms/FindText.h"
+#include "toolforms/PozaFrm.h"
 
 #include <QtDebug>
 
@@ -105,6 +107,8 @@ const TUnit Units[] = {
     {InitializeVelmTitle, nullptr},
     {InitializeVelmPanels, nullptr},
     {InitializeVelmForms, FinalizeVelmForms},
+    {InitializePozaFrm, nullptr},
+    {nullptr, FinalizeFindText},
     {InitializeInstallConstants, FinalizeInstallConstants},
     {nullptr, FinalizeFileUtils},
     {InitializeTexteService, FinalizeTexteService},

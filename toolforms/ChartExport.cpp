@@ -3,9 +3,56 @@
 #include "controls/VelmButtons.h"
 #include "dataviews/VelmDBDataSource.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TeeCharts.h"
+
+namespace {
+TNotifyEvent ActionOf(TComponent *LibForm, const QString &Caption)
+{
+    for (int i = 0; i < LibForm->ComponentCount(); ++i)
+        if (auto *B = dynamic_cast<TButton *>(LibForm->Components(i)); B && B->Caption() == Caption)
+            return B->OnClick;
+    return {};
+}
+}  // namespace
 
 TFrmChartExport::TFrmChartExport(TComponent *AOwner) : TVelmDBEditForm(AOwner) {}
+
+TFrmChartExport::~TFrmChartExport()
+{
+    if (!FExp)
+        return;
+    FExp->PageControl1->SetParent(FExp);
+    delete std::exchange(FExp, nullptr);
+}
+
+void TFrmChartExport::VelmDBEditFormCreate(TObject *)
+{
+    FExp = new TTeeExportForm(Application);
+    BCopy->OnClick = ActionOf(FExp, QStringLiteral("&Copy"));
+    BSave->OnClick = ActionOf(FExp, QStringLiteral("&Save..."));
+    BSend->OnClick = ActionOf(FExp, QStringLiteral("S&end..."));
+    BPreview->OnClick = ActionOf(FExp, QStringLiteral("&Preview..."));
+}
+
+void TFrmChartExport::VelmDBEditFormShow(TObject *)
+{
+    if (FExp->OnShow)
+        FExp->OnShow(FExp);
+    FExp->PageControl1->SetParent(PAll);
+    FExp->LBFormat->SetParentColor(true);
+    FExp->LBFormat->SetBorderStyle(bsNone);
+    for (TPanel *P : {FExp->Panel3, FExp->Panel4, FExp->Panel5, FExp->PanelPreview})
+        P->SetParentColor(true);
+}
+
+void TFrmChartExport::VelmDBEditFormClose(TObject *Sender, TCloseAction &Action)
+{
+    if (FExp->OnClose)
+        FExp->OnClose(Sender, Action);
+}
 
 void TFrmChartExport::BCloseClick(TObject *) { Close(); }
 
@@ -19,5 +66,8 @@ VL_BEGIN_CLASS(TFrmChartExport, TVelmDBEditForm)
     .Field("BSend", &TFrmChartExport::BSend)
     .Field("BCopy", &TFrmChartExport::BCopy)
     .Field("BSave", &TFrmChartExport::BSave)
+    .Method("VelmDBEditFormCreate", &TFrmChartExport::VelmDBEditFormCreate)
+    .Method("VelmDBEditFormShow", &TFrmChartExport::VelmDBEditFormShow)
+    .Method("VelmDBEditFormClose", &TFrmChartExport::VelmDBEditFormClose)
     .Method("BCloseClick", &TFrmChartExport::BCloseClick)
 VL_END_CLASS

@@ -1,13 +1,11 @@
 #pragma once
 // The chart print-preview window: the framework's title strip with its print, page-setup and close
-// buttons over a page preview of the charts to print. The main window makes one on first use.
-//
-// Only the window and its controls are here. Still missing (they come with the tool forms): the
-// preview and printing facility itself, its printer list and options moved into the title strip and
-// PAll on show, the print and page-setup buttons' actions, the printer list's width rule and the
-// emptying of the page preview on close.
+// buttons over the chart library's page preview. The library's preview form lives as long as the
+// window; its printer list and option panel are moved into this window at every showing and go back
+// only when the window is destroyed. The main window makes one on first use.
 #include "forms/VelmDBEditForm.h"
 
+class TChartPreview;
 class TPanel;
 class TVelmDBDataSource;
 class TVelmTouchButton;
@@ -15,9 +13,20 @@ class TVelmTouchButton;
 class TFrmChartPrintPreview : public TVelmDBEditForm {
     VL_CLASS(TFrmChartPrintPreview)
     explicit TFrmChartPrintPreview(TComponent *AOwner);
+    ~TFrmChartPrintPreview() override;
+
+    TChartPreview *Prev() const { return FPrev; }
+
+    void VelmDBEditFormCreate(TObject *Sender);
+    void VelmDBEditFormShow(TObject *Sender);
+    void VelmDBEditFormResize(TObject *Sender);
+    void VelmDBEditFormClose(TObject *Sender, TCloseAction &Action);
     void BCloseClick(TObject *Sender);
 
     TVelmDBDataSource *DSBaza = nullptr;
     TPanel *PTitlu = nullptr, *pnl2 = nullptr, *PAll = nullptr;
     TVelmTouchButton *BClose = nullptr, *BPrint = nullptr, *BPrintSetup = nullptr, *bRoteste = nullptr;
+
+private:
+    TChartPreview *FPrev = nullptr;
 };

@@ -936,6 +936,15 @@ void TScrollBox::WndProc(TMessage &Message)
 {
     if (Message.Msg == WM_MOUSEWHEEL) {
         const int delta = int16_t(Message.WParamHi());
+        bool Handled = false;
+        const QPoint Pos(Message.XPos(), Message.YPos());
+        if (delta < 0 && OnMouseWheelDown)
+            OnMouseWheelDown(this, KeyDataToShiftState(), Pos, Handled);
+        else if (delta > 0 && OnMouseWheelUp)
+            OnMouseWheelUp(this, KeyDataToShiftState(), Pos, Handled);
+        Message.Result = 1;
+        if (Handled)
+            return;
         FVert->SetPosition(FVert->FPosition - delta / 120 * FVert->FIncrement * 3);
         Message.Result = 1;
         return;
@@ -994,6 +1003,8 @@ VL_BEGIN_CLASS(TScrollBox, TWinControl)
     .Prop("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle).Default(qint64(bsSingle))
     .Prop("HorzScrollBar", &TScrollBox::HorzScrollBar)
     .Prop("VertScrollBar", &TScrollBox::VertScrollBar)
+    .Event("OnMouseWheelDown", &TScrollBox::OnMouseWheelDown)
+    .Event("OnMouseWheelUp", &TScrollBox::OnMouseWheelUp)
 VL_END_CLASS
 
 // ---- TMonthCalendar, TDateTimePicker ---------------------------------------------------------------

@@ -292,6 +292,8 @@ private:
     bool FVisible = true;
 };
 
+using TMouseWheelUpDownEvent = std::function<void(TObject *Sender, TShiftState Shift, const QPoint &MousePos, bool &Handled)>;
+
 // Children larger than the box are scrolled: the scroll bars move them.
 class TScrollBox : public TWinControl {
     VL_CLASS(TScrollBox)
@@ -306,6 +308,9 @@ class TScrollBox : public TWinControl {
     QRect ClientRect() const override;
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
+    // A wheel notch towards the user (down) or away (up); Handled true keeps the box from scrolling.
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
 
 protected:
     friend class TControlScrollBar;

@@ -195,3 +195,12 @@ VL_BEGIN_CLASS(TColorDialog, TCommonDialog)
     .Prop("Color", &TColorDialog::Color, &TColorDialog::SetColor).TypeName("TColor").Default(qint64(clBlack))
     .Prop("Options", &TColorDialog::Options, &TColorDialog::SetOptions).Default(quint64(0))
 VL_END_CLASS
+
+TOpenPictureDialog::TOpenPictureDialog(TComponent *AOwner) : TOpenDialog(AOwner)
+{
+    SetFilter(QStringLiteral("All (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.ico)|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.ico|"
+                             "Bitmaps (*.bmp)|*.bmp|PNG (*.png)|*.png|JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg"));
+}
+
+VL_BEGIN_CLASS(TOpenPictureDialog, TOpenDialog)
+VL_END_CLASS

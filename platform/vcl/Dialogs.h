@@ -73,6 +73,12 @@ protected:
     bool Saving() const override { return true; }
 };
 
+// The open dialog offering the picture formats.
+class TOpenPictureDialog : public TOpenDialog {
+    VL_CLASS(TOpenPictureDialog)
+    explicit TOpenPictureDialog(TComponent *AOwner);
+};
+
 class TFontDialog : public TCommonDialog {
     VL_CLASS(TFontDialog)
     explicit TFontDialog(TComponent *AOwner);

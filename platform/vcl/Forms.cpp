@@ -1,4 +1,5 @@
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Printers.h"
 
 #include "platform/vcl/ImgList.h"
 
@@ -1322,12 +1323,14 @@ void InitializeForms()
     RegisterGraphicsIdents();
     RegisterClasses({&TForm::StaticClass(), &TDataModule::StaticClass(), &TButton::StaticClass(),
                      &TTimer::StaticClass(), &TLabel::StaticClass(), &TEdit::StaticClass(),
-                     &TMaskEdit::StaticClass(), &TMemo::StaticClass(), &TCheckBox::StaticClass(),
+                     &TMaskEdit::StaticClass(), &TMemo::StaticClass(), &TRichEdit::StaticClass(),
+                     &TCheckBox::StaticClass(),
                      &TRadioButton::StaticClass(), &TComboBox::StaticClass(), &TListBox::StaticClass(),
                      &TGroupBox::StaticClass(), &TPanel::StaticClass(), &TImage::StaticClass(),
                      &TSplitter::StaticClass(), &TRadioGroup::StaticClass(), &TGauge::StaticClass(),
                      &TSpeedButton::StaticClass(), &TBitBtn::StaticClass(), &TOpenDialog::StaticClass(),
                      &TSaveDialog::StaticClass(), &TFontDialog::StaticClass(), &TColorDialog::StaticClass(),
+                     &TOpenPictureDialog::StaticClass(), &TPrintDialog::StaticClass(), &TPrinterSetupDialog::StaticClass(),
                      &TMenuItem::StaticClass(), &TImageList::StaticClass(),
                      &TPopupMenu::StaticClass(), &TMainMenu::StaticClass(), &TAction::StaticClass(),
                      &TActionList::StaticClass(), &TTreeView::StaticClass(), &TPageControl::StaticClass(),
@@ -1339,6 +1342,7 @@ void InitializeForms()
 
 void FinalizeForms()
 {
+    FreePrinter();
     delete Application;
     delete Screen;
     Screen = nullptr;

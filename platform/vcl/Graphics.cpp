@@ -1223,6 +1223,42 @@ VL_BEGIN_CLASS(TBitmap, TGraphic)
 VL_END_CLASS
 VL_BEGIN_CLASS(TPngImage, TGraphic)
 VL_END_CLASS
+void TJPEGImage::LoadFromStream(QIODevice &Stream)
+{
+    ReadImage(Stream, FormatName());
+    FFull = std::make_shared<const QImage>(ToImage());
+    ApplyScale();
+}
+
+void TJPEGImage::Assign(TPersistent *Source)
+{
+    TGraphic::Assign(Source);
+    auto *J = dynamic_cast<TJPEGImage *>(Source);
+    FFull = J ? J->FFull : std::make_shared<const QImage>(ToImage());
+    FScale = J ? J->FScale : jsFullSize;
+}
+
+void TJPEGImage::SetScale(TJPEGScale Value)
+{
+    if (Value == FScale)
+        return;
+    FScale = Value;
+    ApplyScale();
+}
+
+void TJPEGImage::ApplyScale()
+{
+    if (!FFull || FFull->isNull())
+        return;
+    const QImage &F = *FFull;
+    const int Div = 1 << int(FScale);
+    MutableImage() = Div == 1 ? F
+                              : F.scaled(std::max(1, (F.width() + Div - 1) / Div),
+                                         std::max(1, (F.height() + Div - 1) / Div), Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation);
+    Changed();
+}
+
 VL_BEGIN_CLASS(TJPEGImage, TGraphic)
 VL_END_CLASS
 VL_BEGIN_CLASS(TGIFImage, TGraphic)

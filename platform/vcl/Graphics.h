@@ -304,9 +304,28 @@ class TPngImage : public TGraphic {
     VL_CLASS(TPngImage)
     const char *FormatName() const override { return "PNG"; }
 };
+VL_ENUM(TJPEGScale, jsFullSize, jsHalf, jsQuarter, jsEighth)
+VL_ENUM(TJPEGPerformance, jpBestQuality, jpBestSpeed)
+VL_ENUM(TJPEGPixelFormat, jf24Bit, jf8Bit)
+// A JPEG picture shown at full size or at one half, one quarter or one eighth of it.
 class TJPEGImage : public TGraphic {
     VL_CLASS(TJPEGImage)
     const char *FormatName() const override { return "JPEG"; }
+    void LoadFromStream(QIODevice &Stream) override;
+    void Assign(TPersistent *Source) override;
+    TJPEGScale Scale() const { return FScale; }
+    // Width and Height follow the scale; the full picture is kept.
+    void SetScale(TJPEGScale Value);
+    // Decoding choices; the toolkit decodes every picture whole and in colour.
+    TJPEGPixelFormat PixelFormat = jf24Bit;
+    TJPEGPerformance Performance = jpBestQuality;
+    bool Grayscale = false;
+    bool ProgressiveDisplay = false;
+
+private:
+    void ApplyScale();
+    std::shared_ptr<const QImage> FFull;   // the picture at full size; shared by copies
+    TJPEGScale FScale = jsFullSize;
 };
 class TGIFImage : public TGraphic {
     VL_CLASS(TGIFImage)

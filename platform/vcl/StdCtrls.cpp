@@ -1191,6 +1191,9 @@ VL_BEGIN_CLASS(TMemo, TCustomEdit)
     .Prop("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap).Default(qint64(true))
 VL_END_CLASS
 
+VL_BEGIN_CLASS(TRichEdit, TMemo)
+VL_END_CLASS
+
 VL_BEGIN_CLASS(TButton, TWinControl)
     .Prop("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(qint64(false))
     .Prop("Default", &TButton::Default, &TButton::SetDefault).Default(qint64(false))

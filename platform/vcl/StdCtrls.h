@@ -203,6 +203,12 @@ private:
     bool FWantTabs = false;
 };
 
+// The rich edit, as the system uses it: a memo whose text is searched and selected by the program.
+class TRichEdit : public TMemo {
+    VL_CLASS(TRichEdit)
+    using TMemo::TMemo;
+};
+
 class TButton : public TWinControl {
     VL_CLASS(TButton)
     explicit TButton(TComponent *AOwner);

@@ -18,6 +18,8 @@ QString TClipboard::AsText() const { return QGuiApplication::clipboard()->text()
 void TClipboard::SetAsText(const QString &Value) { QGuiApplication::clipboard()->setText(Value); }
 bool TClipboard::HasText() const { return QGuiApplication::clipboard()->mimeData() && QGuiApplication::clipboard()->mimeData()->hasText(); }
 void TClipboard::Clear() { QGuiApplication::clipboard()->clear(); }
+QImage TClipboard::AsImage() const { return QGuiApplication::clipboard()->image(); }
+void TClipboard::SetAsImage(const QImage &Value) { QGuiApplication::clipboard()->setImage(Value); }
 
 TClipboard *Clipboard()
 {

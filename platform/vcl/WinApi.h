@@ -13,6 +13,9 @@ public:
     void SetAsText(const QString &Value);
     bool HasText() const;
     void Clear();
+    // A picture (the platform's bitmap format on the clipboard).
+    QImage AsImage() const;
+    void SetAsImage(const QImage &Value);
 };
 TClipboard *Clipboard();
 

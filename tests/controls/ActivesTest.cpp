@@ -651,15 +651,29 @@ TEST_F(TreeTest, KeysAreRecordedAndF4F5AreConsumed)
     ShowActive();
     T->SetFocus();
     T->SetSelected(A);
+    int Dialogs = 0;
+    H.OnModal([&](TCustomForm *F) {   // the find dialog that F4 opens
+        ++Dialogs;
+        F->SetModalResult(mrCancel);
+    });
     TTestHarness::PressKey(T, VK_F4);
-    TTestHarness::PressKey(T, VK_F5);
+    EXPECT_EQ(Seen.front(), uint16_t(VK_F4));   // OnKeyDown sees F4 before the find dialog takes it
+    EXPECT_EQ(Dialogs, 1);
+    // the dialog took the focus, so the tree wrote what it had as it lost it
+    ASSERT_EQ(Lines.Count(), 1);
+    EXPECT_TRUE(T->KeysBuffer.isEmpty());
+    // the window system gives the window its activation back, which the offscreen toolkit does not
+    ShowActive();
+    T->SetFocus();
+    TTestHarness::PressKey(T, VK_F5);   // repeats the search without a dialog
     TTestHarness::PressKey(T, VK_DOWN);
     TTestHarness::TypeText(T, "x");
-    EXPECT_EQ(Seen.front(), uint16_t(VK_F4));   // OnKeyDown sees F4 before the find dialog takes it
-    EXPECT_EQ(T->KeysBuffer, "[F4][F5][Down]x");
+    EXPECT_EQ(Dialogs, 1);
+    EXPECT_EQ(T->KeysBuffer, "[F5][Down]x");
     Other->SetFocus();
-    ASSERT_EQ(Lines.Count(), 1);
-    EXPECT_EQ(Lines.Strings(0), Line("Arbore', '[F4][F5][Down]x', 'Meniu');"));
+    ASSERT_EQ(Lines.Count(), 2);
+    EXPECT_EQ(Lines.Strings(0), Line("Arbore', '[F4]', 'Meniu');"));
+    EXPECT_EQ(Lines.Strings(1), Line("Arbore', '[F5][Down]x', 'Meniu');"));
     EXPECT_TRUE(T->KeysBuffer.isEmpty());
 }
 

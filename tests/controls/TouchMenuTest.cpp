@@ -2,6 +2,8 @@
 // screen, the item it runs (the one touched, after the form is gone), closing without a choice, the
 // framework's menus in touch-screen mode, and its screenshot.
 #include "controls/TouchMenu.h"
+#include "forms/VelmPanels.h"
+#include "toolforms/SmarComp.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmCtrl32Tools.h"
@@ -164,13 +166,17 @@ TEST_F(TouchMenuTest, ButtonHeightsAndGrowth)
     struct Case {
         int Items, Growth, Height;
     };
-    for (const Case &C : {Case{10, 133, 38}, Case{2, 0, 123}}) {
+    // The form is a sizeable data-entry form, so the collapsed calculator strip takes its height
+    // from the top of the panel: (267 - s) for a strip s high.
+    const std::unique_ptr<TFrmTouchMenu> Probe(New<TFrmTouchMenu>(nullptr));
+    const int S = Probe->SComp ? Probe->SComp->CompPanel->Height() : 0;
+    for (const Case &C : {Case{10, 133 + S, 38}, Case{2, 0, (267 - S - 20) / 2}}) {
         Menu->Items()->Clear();
         for (int i = 0; i < C.Items; ++i)
             Add(Menu->Items(), QString::number(i));
-        Read([&C](TFrmTouchMenu *T) {
+        Read([&C, S](TFrmTouchMenu *T) {
             const std::unique_ptr<TFrmTouchMenu> Fresh(New<TFrmTouchMenu>(nullptr));
-            EXPECT_EQ(Fresh->PBut->Height(), 267);
+            EXPECT_EQ(Fresh->PBut->Height(), 267 - S);
             EXPECT_EQ(T->Height() - Fresh->Height(), C.Growth) << C.Items;
             for (int i = 0; i < T->PBut->ControlCount(); ++i)
                 EXPECT_EQ(T->PBut->Controls(i)->Height(), C.Height) << C.Items;

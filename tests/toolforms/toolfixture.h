@@ -1,0 +1,57 @@
+#pragma once
+// A sizeable data-entry form that gets the calculator strip, and a data grid on it over numbered rows.
+#include "controls/VelmImageSource.h"
+#include "core/TexteCtrl32.h"
+#include "forms/VelmDBEditForm.h"
+#include "tests/grid/gridfixture.h"
+
+class TCalcHostForm : public TVelmDBEditForm {
+    VL_CLASS(TCalcHostForm)
+    using TVelmDBEditForm::TVelmDBEditForm;
+};
+
+struct HostFixture : ::testing::Test {
+    TTestHarness H;
+    TCalcHostForm *Host = nullptr;
+    std::unique_ptr<TFDMemTable> Table;
+    TDataSource *Source = nullptr;
+    TTestGrid *Grid = nullptr;
+
+    void SetUp() override
+    {
+        if (!ImageSource)
+            InitializeVelmImageSource();
+        if (!MLCtrl32)
+            InitializeTexteCtrl32();
+        Host = New<TCalcHostForm>(nullptr);
+    }
+    void TearDown() override
+    {
+        if (Host)
+            Host->Free();
+    }
+    // Shown and active, as a user's window is.
+    void ShowActive()
+    {
+        Host->Show();
+        Host->SetFocus();
+        ASSERT_TRUE(TTestHarness::WaitFor([&] { return Host->Active(); }));
+    }
+    // A grid of Rows rows (Id, Name, Amount = Id x 1.5) in the host, below the calculator strip.
+    void BuildGrid(int Rows)
+    {
+        Table = MakeRows(Rows);
+        Source = new TDataSource(Host);
+        Source->SetDataSet(Table.get());
+        Grid = new TTestGrid(Host);
+        Grid->SetName(QStringLiteral("Grid"));
+        Grid->SetParent(Host);
+        Grid->SetBounds(10, 70, 400, 200);
+        for (const char *f : {"Id", "Name", "Amount"}) {
+            auto *c = static_cast<TVelmDBColumn *>(Grid->Columns()->Add());
+            c->SetFieldName(QString::fromLatin1(f));
+            c->SetWidth(100);
+        }
+        Grid->SetDataSource(Source);
+    }
+};
