@@ -91,6 +91,14 @@ void TFrmActiveBrd::Init(TVelmGraph *aNod, QList<TVelmGraph *> *aColl)
 
 void TFrmActiveBrd::ShowIconBinding(TVelmGraph *Icon)
 {
+    // shown, not written back: the fields' change handlers would pass it on to every selected icon
+    const bool Was = DoUpdate;
+    DoUpdate = false;
+    struct Restore {
+        bool &Flag;
+        bool Value;
+        ~Restore() { Flag = Value; }
+    } Guard{DoUpdate, Was};
     eActiune->SetText(Icon->Action() ? Icon->Text() : QString());
     eText->SetText(Icon->Text());
     eComanda->SetText(Icon->Command());

@@ -401,6 +401,7 @@ TEST_F(BoardTest, ActionsBoundByTagOnListWindowsAndByNameOnOthers)
 
     // a plain form binds nothing and leaves the tag alone
     auto *F = CreateNew<TForm>(Application);
+    F->SetName(QStringLiteral("ListFormA"));
     {
         TABO_Obj P(F);
         Tag = -5;
@@ -600,6 +601,94 @@ TEST_F(BoardTest, PictureOfABoardWithEveryShape)
     EXPECT_EQ(Img.pixelColor(Org + QPoint(20 + 10, 20 + 35)).rgb() & 0xFFFFFF, 0x65AD94u);
     EXPECT_EQ(Img.pixelColor(Org + QPoint(20 + 169, 110 + 69)).rgb() & 0xFFFFFF,
               QColor(DarkenColor(0x94AD65, 15) & 0xFF, (DarkenColor(0x94AD65, 15) >> 8) & 0xFF, DarkenColor(0x94AD65, 15) >> 16).rgb() & 0xFFFFFF);
+}
+
+}  // namespace
+
+namespace {
+
+// The recent actions of the user's options become the action menu an icon is bound through.
+TEST_F(BoardTest, ActionMenuOffersTheRecentActions)
+{
+    TOptObj *Saved = OptObj;
+    auto Options = std::make_unique<TOptObj>();
+    OptObj = Options.get();
+    {
+        TABO_Obj *B = Make(mListe);
+        W->AddAction("ActFacturi", "Facturi", 12);
+        W->AddAction("ActNir", "&Receptii", -7);
+        const int Recent[10] = {12, 0, 179, 44, -7, 0, 0, 0, 0, 0};   // 44 has no action: left out
+        for (int i = 0; i < 10; ++i)
+            OptObj->vectRecentActionL[i] = Recent[i];
+        TVelmGraph *I = Icon({10, 10, 120, 50});
+        B->SetLastIcon(I);
+        QStringList Offered;
+        H.OnMenu([&](QMenu *M) {
+            Offered = TTestHarness::MenuCaptions(M);
+            TTestHarness::ChooseMenuItem(M, QStringLiteral("Lista 12"));
+        });
+        I->OnSetAction(I);
+        EXPECT_THAT(Offered, ElementsAre("...nedefinit...", "Lista 12", "&Receptii"));
+        EXPECT_EQ(I->Action(), W->FindComponent("ActFacturi"));
+        EXPECT_EQ(I->Tag, 12);
+        EXPECT_EQ(I->Text(), "Lista 12");
+        EXPECT_EQ(B->Optiune(0), "12");
+        EXPECT_EQ(B->Optiune(2), "?") << "179 is no recent action";
+
+        H.OnMenu([](QMenu *M) { TTestHarness::ChooseMenuItem(M, QStringLiteral("...nedefinit...")); });
+        I->OnSetAction(I);
+        EXPECT_EQ(I->Action(), nullptr);
+        EXPECT_EQ(I->Text(), "");
+
+        // an icon left with the null action finds its action again by its tag
+        I->Tag = 12;
+        I->SetAction(W->NullAction);
+        B->ReloadActions();
+        EXPECT_EQ(I->Action(), W->FindComponent("ActFacturi"));
+        Board.reset();
+        W->SetName(QStringLiteral("Lista"));
+        std::exchange(W, nullptr)->Free();
+    }
+    // by name: the recent names themselves, "&" dropped when the action is looked up
+    TABO_Obj *B = Make(mDate);
+    TAction *Plati = W->AddAction("Plati", "Plati", 3);
+    for (int i = 0; i < 11; ++i)
+        OptObj->vectRecentActionD[i] = i == 1 ? QStringLiteral("&Plati") : QStringLiteral("?");
+    TVelmGraph *I = Icon({10, 10, 120, 50});
+    B->SetLastIcon(I);
+    QStringList Offered;
+    H.OnMenu([&](QMenu *M) {
+        Offered = TTestHarness::MenuCaptions(M);
+        TTestHarness::ChooseMenuItem(M, QStringLiteral("Plati"));
+    });
+    I->OnSetAction(I);
+    EXPECT_THAT(Offered, ElementsAre("...nedefinit...", "&Plati"));
+    EXPECT_EQ(I->Action(), Plati);
+    OptObj = Saved;
+}
+
+TEST_F(BoardTest, SaveAsAndOpenRememberTheFileUnderTheWindowsName)
+{
+    TABO_Obj *B = Make();
+    Icon({10, 10, 120, 50}, "Salvat");
+    const QString File = Path("Alt.ABO");
+    H.OnDialog([&](QDialog *D) { TTestHarness::AcceptFileDialog(D, File); });
+    B->SaveActiveBoardExecute();
+    EXPECT_TRUE(QFile::exists(File));
+    EXPECT_EQ(B->CfgName(), File);
+    EXPECT_EQ(ReadIniStringDef("VLE_ACTION", "MainFormA", "?", "Design.ini"), File);
+
+    B->ClearIcons();
+    H.OnDialog([&](QDialog *D) { TTestHarness::AcceptFileDialog(D, File); });
+    B->LoadActiveBoardExecute();
+    ASSERT_EQ(B->IconsColl.size(), 1);
+    EXPECT_EQ(B->IconsColl.first()->Text(), "Salvat");
+
+    // a new board on the same window starts from the remembered file
+    Board.reset();
+    Board = std::make_unique<TABO_Obj>(W, Menu, true, true);
+    EXPECT_EQ(Board->CfgName(), File);
+    EXPECT_EQ(Board->IconsColl.size(), 1);
 }
 
 }  // namespace

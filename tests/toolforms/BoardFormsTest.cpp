@@ -94,9 +94,11 @@ TEST_F(InspectorTest, EqualSpacingPlacesTheIconsInTheOrderOfTheirEdges)
     // vertically the same by the top edges: 0, 60, 120 with heights 40 -> gap 20, unchanged
     TTestHarness::Click(F->bev);
     EXPECT_THAT((QList<int>{A->Top(), B->Top(), C->Top()}), ElementsAre(0, 60, 120));
-    C->SetTop(10);
-    TTestHarness::Click(F->bev);   // tops 0, 10, 60: gap ((60 - 0) - 40) div 2 = 10
-    EXPECT_THAT((QList<int>{A->Top(), C->Top(), B->Top()}), ElementsAre(0, 50, 100));
+    // listed A, B, C at tops 0, 150, 30: gap ((150 - 0) - (120 - 40)) div 2 = 35, C next to A, B stays
+    B->SetTop(150);
+    C->SetTop(30);
+    TTestHarness::Click(F->bev);
+    EXPECT_THAT((QList<int>{A->Top(), C->Top(), B->Top()}), ElementsAre(0, 75, 150));
 
     // fewer than three icons on the board: nothing
     Board->IconsColl.removeOne(B);
@@ -276,7 +278,12 @@ TEST_F(BoardTest, CollectionEditorAsksBeforeDroppingChanges)
         E->CD->Edit();
         E->CD->FieldByName(QStringLiteral("Text"))->SetAsString(QStringLiteral("Schimbat"));
         E->CD->Post();
-        CatchMessage(&Asked);
+        H.OnModal([&Asked](TCustomForm *M) {
+            auto *Msg = dynamic_cast<TMessageForm *>(M);
+            ASSERT_NE(Msg, nullptr);
+            Asked = Msg->MsgLAbel->Caption();
+            M->SetModalResult(mrYes);
+        });
         TTestHarness::Click(E->BClose);
     });
     EXPECT_EQ(TVelmABOEditFrm::Execute(B, B->LocalName), mrCancel);
