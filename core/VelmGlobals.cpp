@@ -44,6 +44,12 @@ bool MultiLanguage = false;
 bool LargeFontOption = false;
 bool NewDesignEnabled = true;
 bool TranslationEditMode = false;
+int ApplicationId = 1;
+int ModuleNumber = 0;
+int CurrentGroupCode = 0;
+TControl *StatusInfoControl = nullptr;
+TControl *OptionStatusControl = nullptr;
+TControl *ExtraStatusControl = nullptr;
 QString ParserExchangeFolder = UserRuntimeFolder(QStringLiteral("OraToPGServer"));
 
 static QString IniPath(const QString &FileName)

@@ -55,6 +55,15 @@ extern bool TranslationEditMode;
 extern QString ParserExchangeFolder;
 extern bool LargeFontOption;                  // never set here: a font of size 8 would become 9
 extern bool NewDesignEnabled;                 // set and never changed: the action menus paint in the themes
+// The running application of the suite (1, never changed here) and its module number (0 here).
+extern int ApplicationId;
+extern int ModuleNumber;
+extern int CurrentGroupCode;                  // the user's group; 0 in this system
+// Status controls of a main window; none is assigned in this system. The ActiveBoard hides them
+// while a board is edited.
+extern class TControl *StatusInfoControl;
+extern class TControl *OptionStatusControl;
+extern class TControl *ExtraStatusControl;
 
 class TComponent;
 // The recorder's view of a control: the name of its form (empty unless ScriptMemo is set) and the

@@ -1,7 +1,9 @@
 #include "platform/db/FDComp.h"
+
 #include "platform/db/FDPhys.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 // The driver's parameters; "DataBase" is given as "Database".
 static QHash<QString, QString> driverParams(const TStringList &lines)
@@ -244,10 +246,37 @@ void TFDRdbmsDataSet::InternalClose()
 
 // ---- writing changes back ------------------------------------------------------------------
 
+// A column named like a reserved word of either server ("Left", "Order", "User") is quoted as the
+// server names it, or the command would not parse.
+static bool isReservedWord(const QString &name)
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> w;
+        for (const char *k : {"ALL", "ANALYSE", "ANALYZE", "AND", "ANY", "ARRAY", "AS", "ASC", "ASYMMETRIC",
+                              "AUTHORIZATION", "BETWEEN", "BINARY", "BOTH", "BY", "CASE", "CAST", "CHECK", "COLLATE",
+                              "COLLATION", "COLUMN", "CONCURRENTLY", "CONNECT", "CONSTRAINT", "CREATE", "CROSS",
+                              "CURRENT_CATALOG", "CURRENT_DATE", "CURRENT_ROLE", "CURRENT_SCHEMA", "CURRENT_TIME",
+                              "CURRENT_TIMESTAMP", "CURRENT_USER", "DEFAULT", "DEFERRABLE", "DELETE", "DESC",
+                              "DISTINCT", "DO", "DROP", "ELSE", "END", "EXCEPT", "EXISTS", "FALSE", "FETCH", "FOR",
+                              "FOREIGN", "FREEZE", "FROM", "FULL", "GRANT", "GROUP", "HAVING", "ILIKE", "IN",
+                              "INITIALLY", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "ISNULL", "JOIN", "LATERAL",
+                              "LEADING", "LEFT", "LEVEL", "LIKE", "LIMIT", "LOCALTIME", "LOCALTIMESTAMP", "MINUS",
+                              "NATURAL", "NOT", "NOTNULL", "NULL", "OF", "OFFSET", "ON", "ONLY", "OR", "ORDER",
+                              "OUTER", "OVERLAPS", "PLACING", "PRIMARY", "REFERENCES", "RETURNING", "RIGHT", "ROWNUM",
+                              "SELECT", "SESSION_USER", "SET", "SIMILAR", "SOME", "START", "SYMMETRIC", "SYSDATE",
+                              "SYSTEM_USER", "TABLE", "TABLESAMPLE", "THEN", "TO", "TRAILING", "TRUE", "UNION",
+                              "UNIQUE", "UPDATE", "USER", "USING", "VALUES", "VARIADIC", "VERBOSE", "VIEW", "WHEN",
+                              "WHERE", "WINDOW", "WITH"})
+            w.insert(QString::fromLatin1(k));
+        return w;
+    }();
+    return words.contains(name.toUpper());
+}
+
 static QString sqlName(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    return plain.match(name).hasMatch() ? name : u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return plain.match(name).hasMatch() && !isReservedWord(name) ? name : u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 QList<TField *> TFDRdbmsDataSet::UpdateKeyFields()

@@ -92,6 +92,8 @@ class TComponent : public TPersistent {
 
     // Streaming hooks: a reader sets loading before it assigns properties and calls Loaded after.
     void SetLoading(bool on);
+    // The reader is done with this component's own data (before Loaded runs).
+    void EndReading() { FComponentState &= ~csReading; }
     virtual void Loaded();
     virtual void Notification(TComponent *AComponent, TOperation Operation);
     virtual void Destroying();

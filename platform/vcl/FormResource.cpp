@@ -560,7 +560,11 @@ void finishReading(TComponent *Root, const QList<TComponent *> &ReadList)
             if (!f.Assign(Root, value))
                 report(QStringLiteral("%1: field %2 does not fit the class of the component").arg(Root->Name(), f.Name));
         }
-    // the root first, then its components in reading order, as the original does
+    // the reading is over for all of them before any is told it is loaded, as in the original;
+    // the root first, then its components in reading order
+    Root->EndReading();
+    for (TComponent *c : ReadList)
+        c->EndReading();
     Root->Loaded();
     for (TComponent *c : ReadList)
         c->Loaded();

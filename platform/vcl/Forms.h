@@ -323,12 +323,16 @@ class TScreen : public TComponent {
     int WorkAreaHeight() const;
     int DesktopWidth() const;
     int DesktopHeight() const;
-    int PixelsPerInch() const { return 96; }
+    // The toolkit scales for the screen itself, so its logical 96 stands unless a caller (a test of
+    // another screen) sets one.
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int Value) { FPixelsPerInch = Value > 0 ? Value : 96; }
 
 private:
     friend class TCustomForm;
     QList<TCustomForm *> FForms;
     TCursor FCursor = crDefault;
+    int FPixelsPerInch = 96;
 };
 
 extern TApplication *Application;

@@ -810,6 +810,9 @@ int DrawText(TCanvas *Canvas, const QString &Text, QRect &R, unsigned Format)
             } else {
                 QTextOption opt;
                 opt.setTextDirection(Format & DT_RTLREADING ? Qt::RightToLeft : Qt::LeftToRight);
+                // the lines are laid out already: the toolkit must not break one again at a hyphen
+                // when the painter's metrics round a little wider than the measure
+                opt.setWrapMode(QTextOption::NoWrap);
                 p.drawText(QRectF(x, top, w + 1, lineHeight), text, opt);
             }
             if (!(Format & DT_HIDEPREFIX))
