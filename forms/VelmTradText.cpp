@@ -155,8 +155,7 @@ void TVelmTradTextFrm::VelmTitleFormShow(TObject *)
 {
     if (!FormOwner)
         return;
-    // A search form's texts are filed under its view's data module: the search forms bring that name
-    // with the data views (TranslationFileName).
+    // A search form's texts are filed under its view's data module (TranslationFileName).
     FormaName = TranslationFileName(FormOwner);
     InitProgress(this, nullptr, nullptr, QStringLiteral("Pregatesc forma pentru traducere texte"), true);
     CD->DisableControls();

@@ -51,8 +51,7 @@ void TVelmABOEditFrm::VelmTitleFormShow(TObject *)
         return;
     }
     CD->AfterScroll = [this](TDataSet *D) { CDAfterScroll(D); };
-    // The grid's layout configuration: Grid->InitConfig(Name(), "0", "?") once the grid's layout
-    // configuration (the search forms' work item) is in.
+    Grid->InitConfig(Name(), QStringLiteral("0"), QStringLiteral("?"));
     Grid->SetMultiSelectField(0);
     Modificat = false;
 }
