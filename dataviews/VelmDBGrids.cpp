@@ -3127,6 +3127,10 @@ void TVelmDBCustomGrid::InitForLoaded()
     PrincipalCount = SecondaryCount = TertiaryCount = 0;
     SeparatorMode = smsNone;
     ForceSameColor = Font()->Color() == Color();
+    if (!ForceSameColor) {
+        SetGridFontSize(this, Font());
+        SetGridFontSize(this, TitleFont());
+    }
     TDBGridOptions o = Options();
     o.Exclude(dgCancelOnExit);
     SetDBOptions(o);
@@ -3142,6 +3146,13 @@ void TVelmDBCustomGrid::InitForLoaded()
         TVelmDBColumn *c = VelmColumn(i);
         c->SetOldColColor(c->Color() == 0 ? OldGridColor : c->Color());
         c->SetOldTitleColor(c->Title()->Color());
+        try {
+            SetGridFontSize(this, c->Font());
+            SetGridFontSize(this, c->Title()->Font());
+            SetGridFontSize(this, static_cast<TVelmDBColumnTitle *>(c->Title())->ButtonProps()->Font());
+        } catch (const Exception &) {
+            // a font the size cannot be set on keeps its own; the column's stock-taking goes on
+        }
         c->FOriginalFieldName = c->FieldName();
         if (!IsDesigning()) {
             if (c->Width() > 0)

@@ -987,7 +987,7 @@ void InitializeVelmForms()
     }
     RegisterClasses({&TVelmForm::StaticClass(), &TVelmPaintedForm::StaticClass(), &TVelmTitleForm::StaticClass(),
                      &TVelmMessageForm::StaticClass()});
-    // the translation editor of a form's own texts comes with the translation editors
+    // a title bar's texts are edited by EditObjectTranslation itself, which opens the form-text editor
     RegisterTranslationClass(TVelmTitleBar::StaticClass(), TranslateTitleBar, nullptr);
     EnsurePressHook();
 }

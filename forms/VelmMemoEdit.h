@@ -44,7 +44,6 @@ class TVelmMemoEditFrm : public TVelmDBEditForm {
     TVelmGlassButton *BOpen = nullptr;
     TPanel *Panel5 = nullptr, *Panel6 = nullptr;
     TVelmGlassButton *VelmNiceButton1 = nullptr;
-    // A plain glass button until the data-aware one comes with the data views.
     TVelmDBGlassButton *BDelArt = nullptr;
     TPanel *Panel10 = nullptr, *PSave = nullptr;
     TVelmGlassButton *BClose = nullptr, *BSave = nullptr;

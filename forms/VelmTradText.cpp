@@ -86,6 +86,8 @@ void TVelmTradTextFrm::VelmDBEditFormCreate(TObject *)
     CD->IndexDefs()->Clear();
     CD->AddIndex(QStringLiteral("Name"), QStringLiteral("Name"));
     CD->SetIndexName(QStringLiteral("Name"));
+    if (Grid)
+        Grid->SetFilterGrid(GFilter);
 }
 
 void TVelmTradTextFrm::VelmDBEditFormDestroy(TObject *)
@@ -305,6 +307,10 @@ VL_BEGIN_CLASS(TVelmTradTextFrm, TVelmDBEditForm)
     .Field("PFenta", &TVelmTradTextFrm::PFenta)
     .Field("BGenLex", &TVelmTradTextFrm::BGenLex)
     .Field("CD", &TVelmTradTextFrm::CD)
+    .Field("CD1", &TVelmTradTextFrm::CD1)
+    .Field("PFiltter", &TVelmTradTextFrm::PFiltter)
+    .Field("GFilter", &TVelmTradTextFrm::GFilter)
+    .Field("Splitter1", &TVelmTradTextFrm::Splitter1)
     .Method("VelmDBEditFormCreate", &TVelmTradTextFrm::VelmDBEditFormCreate)
     .Method("VelmDBEditFormDestroy", &TVelmTradTextFrm::VelmDBEditFormDestroy)
     .Method("VelmDBEditFormResize", &TVelmTradTextFrm::VelmDBEditFormResize)

@@ -9,6 +9,8 @@ class TVelmDBActiveMemo;
 class TPanel;
 class TVelmDBGrid;
 class TVelmGlassButton;
+class TVelmStringGrid;
+class TSplitter;
 
 class TVelmTradTextFrm : public TVelmDBEditForm {
     VL_CLASS(TVelmTradTextFrm)
@@ -40,6 +42,10 @@ class TVelmTradTextFrm : public TVelmDBEditForm {
     TVelmDBActiveMemo *MemoT = nullptr, *Memo = nullptr;   // on "Trad" and on "Text"
     TVelmGlassButton *BGenLex = nullptr;
     TFDMemTable *CD = nullptr;
+    TFDMemTable *CD1 = nullptr;   // not used
+    TPanel *PFiltter = nullptr;
+    TVelmStringGrid *GFilter = nullptr;   // the grid's filter row, switched off (UseFilter)
+    TSplitter *Splitter1 = nullptr;
 
     bool Modificat = false;
     bool Arata = false;

@@ -192,7 +192,7 @@ TEST_F(LookupView, ButtonWritesTheKeyChosenInTheSearchForm)
     AnswerSearch([&] { FilterSeen = Props()->SQLFilterText(); }, mrCancel);
     Col->Edit();
     EXPECT_EQ(SearchShown, 2);
-    EXPECT_EQ(FilterSeen, "CODDOC=999");
+    EXPECT_EQ(FilterSeen, "coddoc=999") << "the first field's name as the server gives it";
     EXPECT_EQ(F->AsLargeInt(), 999);
 }
 
