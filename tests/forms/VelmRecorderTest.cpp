@@ -573,3 +573,150 @@ TEST_F(Recorder, AGridStepSpreadsTheGridsColumns)
 }
 
 } // namespace
+
+namespace {
+
+// One record behind the form's own source with the partner's code 42, the lookup bound to it.
+struct LookupRecord {
+    TFDMemTable T;
+    explicit LookupRecord(TTestEditForm *F)
+    {
+        T.FieldDefs()->Add(QStringLiteral("codpart"), ftInteger);
+        T.CreateDataSet();
+        T.Append();
+        T.FieldByName(QStringLiteral("codpart"))->SetAsInteger(42);
+        T.Post();
+        F->AddLookup(QStringLiteral("codpart"));
+        F->MainSource()->SetDataSet(&T);
+    }
+    int Code() { return T.FieldByName(QStringLiteral("codpart"))->AsInteger(); }
+};
+
+// A lookup records as a lookup, not as the button it also is, with its own choices; its label is its
+// caption whatever its hint, and a default records its code.
+TEST_F(Recorder, ALookupRecordsItsCaptionAndItsCode)
+{
+    auto F = MakeForm();
+    LookupRecord R(F.get());
+    F->LCodPart->SetHint(QStringLiteral("Alege partenerul"));
+    F->Show();
+    ASSERT_EQ(F->LCodPart->KeyValue(), 42);
+    H.OnModal([](TCustomForm *Form) { Editor(Form)->BStart->Click(); });
+    F->PressKey(VK_F7);
+    ASSERT_TRUE(F->VL_RecordMODE);
+    const struct {
+        int K;
+        bool Modify, Default;
+        const char *Value;
+    } Cases[] = {
+        {1, true, false, ""},      // "Alegere"
+        {2, false, true, "42"},    // "Cod implicit"
+        {3, true, true, "42"},     // "Cod implicit; Urmeaza alegere"
+    };
+    QStringList Offered;
+    for (const auto &c : Cases) {
+        F->SetActiveControl(F->LCodPart);
+        H.OnModal([&Offered, K = c.K](TCustomForm *Form) {
+            auto *L = dynamic_cast<TVelmListDialogFrm *>(Form);
+            ASSERT_NE(L, nullptr) << Form->ClassName().toStdString();
+            Offered.clear();
+            for (int I = 0; I < L->Dlg->Count(); ++I)
+                Offered << L->Dlg->GetItem(I)->Display;
+            L->Grid->SetRow(K);
+            L->ChooseCurrentRow();
+        });
+        F->PressKey(VK_F8);
+        EXPECT_EQ(Offered, (QStringList{"...cancel...", "Alegere", "Cod implicit", "Cod implicit; Urmeaza alegere"}));
+    }
+    const QList<TRecordObj *> &Steps = F->AccelObj()->AccelColl;
+    ASSERT_EQ(Steps.size(), std::size(Cases));
+    for (int I = 0; I < Steps.size(); ++I) {
+        const auto &c = Cases[I];
+        SCOPED_TRACE(c.K);
+        EXPECT_EQ(Steps[I]->CtrlType, recLookup);
+        EXPECT_EQ(Steps[I]->CtrlName, QStringLiteral("LCodPart"));
+        EXPECT_EQ(Steps[I]->sLabel, QStringLiteral("Partener"));
+        EXPECT_EQ(Steps[I]->IsValueModify, c.Modify);
+        EXPECT_EQ(Steps[I]->IsValueDefault, c.Default);
+        EXPECT_EQ(Steps[I]->Value, QString::fromLatin1(c.Value));
+    }
+    H.OnModal([](TCustomForm *Form) { Form->SetModalResult(mrCancel); });
+    F->RestoreCaption();
+    F->Hide();
+}
+
+// Played back, a lookup step with a default puts the code into the lookup's field and moves on by
+// itself without opening the lookup (a code of 0 or no number at all leaves the panel pending); a
+// step that asks for a choice clicks the lookup as the panel activates, and the lookup coming back
+// from its choice closes the panel after its own OnComeback ran. The lookup has its own OnComeback
+// back after each step.
+TEST_F(Recorder, PlaybackOfALookupStep)
+{
+    const struct {
+        const char *Label, *Value;
+        bool Default, Modify;
+        int Code;
+        TColor Color;
+        const char *Shown;
+    } Cases[] = {
+        {"Partenerul facturii", "57", true, false, 57, TVelmAccelPanelFrm::FilledColor, "Partenerul facturii"},
+        {"", "0", true, false, 0, TVelmAccelPanelFrm::PendingColor, "Partener"},
+        {"", "x12", true, false, 0, TVelmAccelPanelFrm::PendingColor, "Partener"},
+        {"Alege", "", false, true, 42, TVelmAccelPanelFrm::PendingColor, "Alege"},
+    };
+    for (const auto &c : Cases) {
+        SCOPED_TRACE(c.Value);
+        auto F = MakeForm();   // a panel of its own: it activates on its first show
+        LookupRecord R(F.get());
+        F->Show();
+        R.T.Edit();
+        int Clicks = 0, OwnComebacks = 0;
+        F->LCodPart->OnClick = [&](TObject *) { ++Clicks; };
+        F->LCodPart->OnComeback = [&](TObject *) { ++OwnComebacks; };
+        TWinControl *const Home = F->LCodPart->Parent();
+        TVelmAccelPanelFrm *P = F->AccelPanel();
+        // what the step shows, taken when it ends by a click on "Continua " or by the lookup's choice
+        QString Seen;
+        auto Look = [&] {
+            Seen = QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(F->LCodPart->Parent() == P->PData)
+                       .arg(R.Code())
+                       .arg(F->LCodPart->KeyValue())
+                       .arg(P->PData->Color())
+                       .arg(P->BLabel->Caption());
+        };
+        bool MovedOn = false;
+        P->BNext->OnClick = [&](TObject *) {
+            MovedOn = true;
+            Look();
+        };
+        TRecordObj Step;
+        ASSERT_EQ(Step.InitForPlay(F.get(), QStringLiteral("LCodPart"), QString::fromLatin1(c.Label),
+                                   QString::fromLatin1(c.Value), recLookup, c.Default, c.Modify),
+                  recLookup);
+        H.OnModal([&](TCustomForm *Form) {
+            ASSERT_EQ(Form, P);
+            if (!P->Visible())
+                return;   // the step already moved on by itself
+            if (!P->Active())
+                P->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+            if (c.Modify) {
+                EXPECT_EQ(Clicks, 1) << "the lookup is clicked as the panel activates";
+                Look();
+                SaveShot(P, "accelpanel_lookup_step.png");
+                F->LCodPart->OnComeback(F->LCodPart);   // as the lookup does once its choose form closes
+            }
+        });
+        EXPECT_EQ(TVelmAccelPanelFrm::Execute(&Step), 1);
+        EXPECT_EQ(Seen, QStringLiteral("1|%1|%1|%2|%3").arg(c.Code).arg(c.Color).arg(QString::fromLatin1(c.Shown)));
+        EXPECT_EQ(MovedOn, !c.Modify);
+        EXPECT_EQ(Clicks, c.Modify ? 1 : 0);
+        EXPECT_EQ(OwnComebacks, c.Modify ? 1 : 0);
+        EXPECT_EQ(F->LCodPart->Parent(), Home);
+        F->LCodPart->OnComeback(F->LCodPart);
+        EXPECT_EQ(OwnComebacks, c.Modify ? 2 : 1) << "the lookup's own OnComeback is back";
+        F->Hide();
+    }
+}
+
+}  // namespace
