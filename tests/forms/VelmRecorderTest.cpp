@@ -592,6 +592,17 @@ struct LookupRecord {
     int Code() { return T.FieldByName(QStringLiteral("codpart"))->AsInteger(); }
 };
 
+// The step ends without the test closing it (a posted click or close); a panel left open fails the
+// test instead of hanging it.
+void ExpectClosesByItself(TCustomForm *P)
+{
+    TTestHarness::WaitFor([P] { return P->ModalResult() != mrNone; }, 2000);
+    if (P->ModalResult() == mrNone) {
+        ADD_FAILURE() << "the step did not end by itself";
+        P->SetModalResult(mrAbort);
+    }
+}
+
 // A lookup records as a lookup, not as the button it also is, with its own choices; its label is its
 // caption whatever its hint, and a default records its code.
 TEST_F(Recorder, ALookupRecordsItsCaptionAndItsCode)
@@ -672,7 +683,8 @@ TEST_F(Recorder, PlaybackOfALookupStep)
         R.T.Edit();
         int Clicks = 0, OwnComebacks = 0;
         F->LCodPart->OnClick = [&](TObject *) { ++Clicks; };
-        F->LCodPart->OnComeback = [&](TObject *) { ++OwnComebacks; };
+        const auto Own = [&](TObject *) { ++OwnComebacks; };
+        F->LCodPart->OnComeback = Own;
         TWinControl *const Home = F->LCodPart->Parent();
         TVelmAccelPanelFrm *P = F->AccelPanel();
         // what the step shows, taken when it ends by a click on "Continua " or by the lookup's choice
@@ -706,6 +718,7 @@ TEST_F(Recorder, PlaybackOfALookupStep)
                 SaveShot(P, "accelpanel_lookup_step.png");
                 F->LCodPart->OnComeback(F->LCodPart);   // as the lookup does once its choose form closes
             }
+            ExpectClosesByItself(P);
         });
         EXPECT_EQ(TVelmAccelPanelFrm::Execute(&Step), 1);
         EXPECT_EQ(Seen, QStringLiteral("1|%1|%1|%2|%3").arg(c.Code).arg(c.Color).arg(QString::fromLatin1(c.Shown)));
@@ -713,10 +726,73 @@ TEST_F(Recorder, PlaybackOfALookupStep)
         EXPECT_EQ(Clicks, c.Modify ? 1 : 0);
         EXPECT_EQ(OwnComebacks, c.Modify ? 1 : 0);
         EXPECT_EQ(F->LCodPart->Parent(), Home);
-        F->LCodPart->OnComeback(F->LCodPart);
-        EXPECT_EQ(OwnComebacks, c.Modify ? 2 : 1) << "the lookup's own OnComeback is back";
+        EXPECT_NE(F->LCodPart->OnComeback.target<decltype(Own)>(), nullptr) << "the lookup's own OnComeback is back";
         F->Hide();
     }
+}
+
+// An error while the lookup's step is up (here the panel cannot be shown) still puts the lookup back
+// on its form and gives it its own OnComeback back.
+TEST_F(Recorder, ALookupStepGivesEverythingBackOnAnError)
+{
+    auto F = MakeForm();
+    LookupRecord R(F.get());
+    F->Show();
+    int OwnComebacks = 0;
+    const auto Own = [&](TObject *) { ++OwnComebacks; };
+    F->LCodPart->OnComeback = Own;
+    const QRect Place = F->LCodPart->BoundsRect();
+    TWinControl *const Home = F->LCodPart->Parent();
+    TRecordObj Step;
+    Step.InitForPlay(F.get(), QStringLiteral("LCodPart"), QString(), QString(), recLookup, false, true);
+    F->AccelPanel()->Show();
+    EXPECT_THROW(TVelmAccelPanelFrm::Execute(&Step), Exception);
+    F->AccelPanel()->Hide();
+    EXPECT_EQ(F->LCodPart->Parent(), Home);
+    EXPECT_EQ(F->LCodPart->BoundsRect(), Place);
+    EXPECT_TRUE(F->LCodPart->Visible());
+    EXPECT_NE(F->LCodPart->OnComeback.target<decltype(Own)>(), nullptr) << "the lookup's own OnComeback is back";
+    EXPECT_EQ(OwnComebacks, 0);
+    F->Hide();
+}
+
+// A single lookup step on a panel of its own: the step's label, no way back or stop, no value put in,
+// and the lookup's choice ends it as in a playback.
+TEST_F(Recorder, ASingleLookupStep)
+{
+    auto F = MakeForm();
+    LookupRecord R(F.get());
+    F->Show();
+    int Clicks = 0, OwnComebacks = 0;
+    F->LCodPart->OnClick = [&](TObject *) { ++Clicks; };
+    const auto Own = [&](TObject *) { ++OwnComebacks; };
+    F->LCodPart->OnComeback = Own;
+    TWinControl *const Home = F->LCodPart->Parent();
+    TRecordObj Step;
+    Step.InitForPlay(F.get(), QStringLiteral("LCodPart"), QStringLiteral("Alege partenerul"), QStringLiteral("57"),
+                     recLookup, true, true);
+    TControl *Before = nullptr;
+    H.OnModal([&](TCustomForm *Form) {
+        auto *P = dynamic_cast<TVelmAccelPanelFrm *>(Form);
+        ASSERT_NE(P, nullptr);
+        EXPECT_NE(P, F->AccelPanel()) << "not the form's own panel";
+        EXPECT_EQ(F->LCodPart->Parent(), P->PData);
+        EXPECT_EQ(P->BLabel->Caption(), QStringLiteral("Alege partenerul"));
+        EXPECT_FALSE(P->BBack->Visible());
+        EXPECT_FALSE(P->BStop->Visible());
+        EXPECT_EQ(R.Code(), 42) << "no value is put in";
+        if (!P->Active())
+            P->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+        EXPECT_EQ(Clicks, 1);
+        F->LCodPart->OnComeback(F->LCodPart);
+        ExpectClosesByItself(P);
+    });
+    EXPECT_EQ(TVelmAccelPanelFrm::ExecuteSingle(&Step, [&](TControl *C) { Before = C; }), 1);
+    EXPECT_EQ(Before, F->LCodPart);
+    EXPECT_EQ(OwnComebacks, 1);
+    EXPECT_EQ(F->LCodPart->Parent(), Home);
+    EXPECT_NE(F->LCodPart->OnComeback.target<decltype(Own)>(), nullptr) << "the lookup's own OnComeback is back";
+    F->Hide();
 }
 
 }  // namespace
