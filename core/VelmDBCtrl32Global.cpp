@@ -12,6 +12,7 @@
 #include "core/VelmSQLRules.h"
 #include "dataviews/VelmCustomizers.h"
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBLookup.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
 #include "dataviews/VelmListDlg.h"
 #include "forms/VelmAccelPanel.h"
@@ -318,7 +319,9 @@ recType KindOf(TComponent *&C)
     }
     if (dynamic_cast<TAction *>(C))
         return recAction;
-    // The lookup button (recLookup) joins here, before the buttons, once the data views bring it.
+    // the lookup is a button too: it is asked first
+    if (dynamic_cast<TVelmDBLookup *>(C))
+        return recLookup;
     if (dynamic_cast<TButton *>(C))
         return recButton;
     if (dynamic_cast<TVelmDBCustomGrid *>(C))
@@ -437,6 +440,12 @@ int TRecordObj::ExecuteRec()
             IsValueModify = K == 2;
             Value.clear();
             IsValueDefault = false;
+            break;
+        case recLookup:
+            sLabel = C->Caption();
+            IsValueModify = K != 2;
+            IsValueDefault = WithValue;
+            Value = WithValue ? IntToStr(static_cast<TVelmDBLookup *>(Ctrl)->KeyValue()) : QString();
             break;
         case recGrid:
             sLabel = Ctrl->Name();

@@ -8,6 +8,7 @@
 #include "core/VelmDBTables.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBLookup.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
 #include "forms/VelmDBEditForm.h"
 #include "platform/db/DataSource.h"
@@ -74,18 +75,52 @@ void PutThroughControl(TControl *C, const std::function<void()> &Put)
     }
 }
 
-// A value recorded from the field itself (a data-aware group's or combo box's stored text) goes back
-// into the field; the control shows it through its own data change.
-void PutIntoField(TControl *C, const QString &Value)
+// A value recorded from the field itself (a data-aware group's or combo box's stored text, a lookup's
+// code) goes back into the field, the dataset put into edit first as the user's own change would;
+// the control shows it through its own data change. A value the field refuses is left out.
+void PutIntoField(TFieldDataLink *Link, const std::function<void(TField *)> &Put)
 {
-    TFieldDataLink *Link = DataLinkOf(C);
     if (!Link || !Link->Field() || !EditFromDataLink(Link))
         return;
     try {
-        Link->Field()->SetText(Value);
+        Put(Link->Field());
     } catch (...) {
     }
 }
+
+void PutIntoField(TControl *C, const QString &Value)
+{
+    PutIntoField(DataLinkOf(C), [&](TField *F) { F->SetText(Value); });
+}
+
+void PutLookupKey(TVelmDBLookup *L, int Key)
+{
+    TFieldDataLink Link;
+    Link.SetDataSource(L->DataSource());
+    Link.SetFieldName(L->DataField());
+    PutIntoField(&Link, [Key](TField *F) { F->SetAsInteger(Key); });
+}
+
+// The lookup's own OnComeback while the panel hooks it, given back in every case.
+struct THookedComeback {
+    TVelmDBLookup *L = nullptr;
+    TVelmAccelPanelFrm *P = nullptr;
+
+    void Hook(TVelmDBLookup *Lookup, TVelmAccelPanelFrm *Panel)
+    {
+        L = Lookup;
+        P = Panel;
+        P->OldComeBack = L->OnComeback;
+        L->OnComeback = [Panel](TObject *Sender) { Panel->LocalComeback(Sender); };
+    }
+    ~THookedComeback()
+    {
+        if (!L)
+            return;
+        L->OnComeback = P->OldComeBack;
+        P->OldComeBack = nullptr;
+    }
+};
 
 void ClickButton(TComponent *C)
 {
@@ -143,6 +178,7 @@ int TVelmAccelPanelFrm::Execute(TRecordObj *aRecObj)
     P->RecObj = aRecObj;
     int Result = 1;
     {
+        THookedComeback Comeback;
         TBorrowed Borrowed;
         Borrowed.Take(C, P->PData);
         P->SetWidth(std::max(500, C->Width() + 30));
@@ -168,6 +204,22 @@ int TVelmAccelPanelFrm::Execute(TRecordObj *aRecObj)
             P->SetStepLabel(StepLabel);
             P->OldEnabled = C->Enabled();
             break;
+        case recLookup: {
+            auto *L = dynamic_cast<TVelmDBLookup *>(C);
+            if (!L)
+                break;
+            P->SetStepLabel(L->Caption());
+            P->SetStepLabel(StepLabel);
+            P->OldEnabled = C->Enabled();
+            if (aRecObj->IsValueDefault) {
+                const int Key = StrToIntDef(aRecObj->Value, 0);
+                PutLookupKey(L, Key);
+                if (Key != 0)
+                    P->PData->SetColor(FilledColor);
+            }
+            Comeback.Hook(L, P);
+            break;
+        }
         case recEdit:
             P->SetStepLabel(StepLabel);
             P->OldEnabled = C->Enabled();
@@ -222,8 +274,6 @@ int TVelmAccelPanelFrm::Execute(TRecordObj *aRecObj)
             break;
         default: break;
         }
-        // The lookup step (its key put into the data field, its own OnComeback hooked) comes with the
-        // data views' lookup button.
         TCustomForm *Main = Application ? Application->MainForm() : nullptr;
         if (Main)
             P->SetLeft((Main->Left() + Main->Width() - P->Width()) / 2);
@@ -248,6 +298,7 @@ int TVelmAccelPanelFrm::ExecuteSingle(TRecordObj *aRecObj, const std::function<v
     std::unique_ptr<TVelmAccelPanelFrm> P(New<TVelmAccelPanelFrm>(nullptr));
     P->RecObj = aRecObj;
     {
+        THookedComeback Comeback;
         TBorrowed Borrowed;
         Borrowed.Take(C, P->PData);
         P->SetWidth(std::max(500, C->Width() + 30));
@@ -271,6 +322,12 @@ int TVelmAccelPanelFrm::ExecuteSingle(TRecordObj *aRecObj, const std::function<v
         case recRadio:
             P->SetStepLabel(C->Caption());
             P->SetStepLabel(aRecObj->sLabel);
+            break;
+        case recLookup:
+            P->SetStepLabel(C->Caption());
+            P->SetStepLabel(aRecObj->sLabel);
+            if (auto *L = dynamic_cast<TVelmDBLookup *>(C))
+                Comeback.Hook(L, P.get());
             break;
         default: P->SetStepLabel(aRecObj->sLabel); break;
         }
@@ -319,6 +376,14 @@ void TVelmAccelPanelFrm::VelmTitleFormActivate(TObject *)
             ClickButton(C);
         }
         break;
+    case recLookup:
+        if (C)
+            C->SetEnabled(OldEnabled);
+        if (RecObj->IsValueModify)
+            ClickButton(C);   // opens its choose form
+        else
+            PostClick(BNext);
+        break;
     case recEdit:
         if (C)
             C->SetEnabled(OldEnabled);
@@ -327,6 +392,13 @@ void TVelmAccelPanelFrm::VelmTitleFormActivate(TObject *)
         break;
     default: break;
     }
+}
+
+void TVelmAccelPanelFrm::LocalComeback(TObject *Sender)
+{
+    if (OldComeBack)
+        OldComeBack(Sender);
+    PostMessage(Handle(), WM_CLOSE, 0, 0);
 }
 
 void TVelmAccelPanelFrm::FormKeyPress(TObject *, QChar &Key)

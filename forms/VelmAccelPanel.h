@@ -27,6 +27,8 @@ class TVelmAccelPanelFrm : public TVelmTitleForm {
     void FormKeyPress(TObject *Sender, QChar &Key);
     void PDataDblClick(TObject *Sender);
     void BStopClick(TObject *Sender);
+    // The lookup's OnComeback while its step shows: a choice made in the lookup ends the step.
+    void LocalComeback(TObject *Sender);
     void MsgTimerTimer(TObject *Sender);
     void KillWizard() override;
 
@@ -47,6 +49,7 @@ class TVelmAccelPanelFrm : public TVelmTitleForm {
     bool Initializat = false;
     TComponent *FCtrl = nullptr;
     bool OldEnabled = false;
+    TNotifyEvent OldComeBack;
 
     static constexpr TColor PendingColor = 13230052;
     static constexpr TColor FilledColor = 8438396;

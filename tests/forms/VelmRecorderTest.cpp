@@ -573,3 +573,226 @@ TEST_F(Recorder, AGridStepSpreadsTheGridsColumns)
 }
 
 } // namespace
+
+namespace {
+
+// One record behind the form's own source with the partner's code 42, the lookup bound to it.
+struct LookupRecord {
+    TFDMemTable T;
+    explicit LookupRecord(TTestEditForm *F)
+    {
+        T.FieldDefs()->Add(QStringLiteral("codpart"), ftInteger);
+        T.CreateDataSet();
+        T.Append();
+        T.FieldByName(QStringLiteral("codpart"))->SetAsInteger(42);
+        T.Post();
+        F->AddLookup(QStringLiteral("codpart"));
+        F->MainSource()->SetDataSet(&T);
+    }
+    int Code() { return T.FieldByName(QStringLiteral("codpart"))->AsInteger(); }
+};
+
+// The step ends without the test closing it (a posted click or close); a panel left open fails the
+// test instead of hanging it.
+void ExpectClosesByItself(TCustomForm *P)
+{
+    TTestHarness::WaitFor([P] { return P->ModalResult() != mrNone; }, 2000);
+    if (P->ModalResult() == mrNone) {
+        ADD_FAILURE() << "the step did not end by itself";
+        P->SetModalResult(mrAbort);
+    }
+}
+
+// A lookup records as a lookup, not as the button it also is, with its own choices; its label is its
+// caption whatever its hint, and a default records its code.
+TEST_F(Recorder, ALookupRecordsItsCaptionAndItsCode)
+{
+    auto F = MakeForm();
+    LookupRecord R(F.get());
+    F->LCodPart->SetHint(QStringLiteral("Alege partenerul"));
+    F->Show();
+    ASSERT_EQ(F->LCodPart->KeyValue(), 42);
+    H.OnModal([](TCustomForm *Form) { Editor(Form)->BStart->Click(); });
+    F->PressKey(VK_F7);
+    ASSERT_TRUE(F->VL_RecordMODE);
+    const struct {
+        int K;
+        bool Modify, Default;
+        const char *Value;
+    } Cases[] = {
+        {1, true, false, ""},      // "Alegere"
+        {2, false, true, "42"},    // "Cod implicit"
+        {3, true, true, "42"},     // "Cod implicit; Urmeaza alegere"
+    };
+    QStringList Offered;
+    for (const auto &c : Cases) {
+        F->SetActiveControl(F->LCodPart);
+        H.OnModal([&Offered, K = c.K](TCustomForm *Form) {
+            auto *L = dynamic_cast<TVelmListDialogFrm *>(Form);
+            ASSERT_NE(L, nullptr) << Form->ClassName().toStdString();
+            Offered.clear();
+            for (int I = 0; I < L->Dlg->Count(); ++I)
+                Offered << L->Dlg->GetItem(I)->Display;
+            L->Grid->SetRow(K);
+            L->ChooseCurrentRow();
+        });
+        F->PressKey(VK_F8);
+        EXPECT_EQ(Offered, (QStringList{"...cancel...", "Alegere", "Cod implicit", "Cod implicit; Urmeaza alegere"}));
+    }
+    const QList<TRecordObj *> &Steps = F->AccelObj()->AccelColl;
+    ASSERT_EQ(Steps.size(), std::size(Cases));
+    for (int I = 0; I < Steps.size(); ++I) {
+        const auto &c = Cases[I];
+        SCOPED_TRACE(c.K);
+        EXPECT_EQ(Steps[I]->CtrlType, recLookup);
+        EXPECT_EQ(Steps[I]->CtrlName, QStringLiteral("LCodPart"));
+        EXPECT_EQ(Steps[I]->sLabel, QStringLiteral("Partener"));
+        EXPECT_EQ(Steps[I]->IsValueModify, c.Modify);
+        EXPECT_EQ(Steps[I]->IsValueDefault, c.Default);
+        EXPECT_EQ(Steps[I]->Value, QString::fromLatin1(c.Value));
+    }
+    H.OnModal([](TCustomForm *Form) { Form->SetModalResult(mrCancel); });
+    F->RestoreCaption();
+    F->Hide();
+}
+
+// Played back, a lookup step with a default puts the code into the lookup's field and moves on by
+// itself without opening the lookup (a code of 0 or no number at all leaves the panel pending); a
+// step that asks for a choice clicks the lookup as the panel activates, and the lookup coming back
+// from its choice closes the panel after its own OnComeback ran. The lookup has its own OnComeback
+// back after each step.
+TEST_F(Recorder, PlaybackOfALookupStep)
+{
+    const struct {
+        const char *Label, *Value;
+        bool Default, Modify;
+        int Code;
+        TColor Color;
+        const char *Shown;
+    } Cases[] = {
+        {"Partenerul facturii", "57", true, false, 57, TVelmAccelPanelFrm::FilledColor, "Partenerul facturii"},
+        {"", "0", true, false, 0, TVelmAccelPanelFrm::PendingColor, "Partener"},
+        {"", "x12", true, false, 0, TVelmAccelPanelFrm::PendingColor, "Partener"},
+        {"Alege", "", false, true, 42, TVelmAccelPanelFrm::PendingColor, "Alege"},
+    };
+    for (const auto &c : Cases) {
+        SCOPED_TRACE(c.Value);
+        auto F = MakeForm();   // a panel of its own: it activates on its first show
+        LookupRecord R(F.get());
+        F->Show();
+        R.T.Edit();
+        int Clicks = 0, OwnComebacks = 0;
+        F->LCodPart->OnClick = [&](TObject *) { ++Clicks; };
+        const auto Own = [&](TObject *) { ++OwnComebacks; };
+        F->LCodPart->OnComeback = Own;
+        TWinControl *const Home = F->LCodPart->Parent();
+        TVelmAccelPanelFrm *P = F->AccelPanel();
+        // what the step shows, taken when it ends by a click on "Continua " or by the lookup's choice
+        QString Seen;
+        auto Look = [&] {
+            Seen = QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(F->LCodPart->Parent() == P->PData)
+                       .arg(R.Code())
+                       .arg(F->LCodPart->KeyValue())
+                       .arg(P->PData->Color())
+                       .arg(P->BLabel->Caption());
+        };
+        bool MovedOn = false;
+        P->BNext->OnClick = [&](TObject *) {
+            MovedOn = true;
+            Look();
+        };
+        TRecordObj Step;
+        ASSERT_EQ(Step.InitForPlay(F.get(), QStringLiteral("LCodPart"), QString::fromLatin1(c.Label),
+                                   QString::fromLatin1(c.Value), recLookup, c.Default, c.Modify),
+                  recLookup);
+        H.OnModal([&](TCustomForm *Form) {
+            ASSERT_EQ(Form, P);
+            if (!P->Visible())
+                return;   // the step already moved on by itself
+            if (!P->Active())
+                P->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+            if (c.Modify) {
+                EXPECT_EQ(Clicks, 1) << "the lookup is clicked as the panel activates";
+                Look();
+                SaveShot(P, "accelpanel_lookup_step.png");
+                F->LCodPart->OnComeback(F->LCodPart);   // as the lookup does once its choose form closes
+            }
+            ExpectClosesByItself(P);
+        });
+        EXPECT_EQ(TVelmAccelPanelFrm::Execute(&Step), 1);
+        EXPECT_EQ(Seen, QStringLiteral("1|%1|%1|%2|%3").arg(c.Code).arg(c.Color).arg(QString::fromLatin1(c.Shown)));
+        EXPECT_EQ(MovedOn, !c.Modify);
+        EXPECT_EQ(Clicks, c.Modify ? 1 : 0);
+        EXPECT_EQ(OwnComebacks, c.Modify ? 1 : 0);
+        EXPECT_EQ(F->LCodPart->Parent(), Home);
+        EXPECT_NE(F->LCodPart->OnComeback.target<decltype(Own)>(), nullptr) << "the lookup's own OnComeback is back";
+        F->Hide();
+    }
+}
+
+// An error while the lookup's step is up (here the panel cannot be shown) still puts the lookup back
+// on its form and gives it its own OnComeback back.
+TEST_F(Recorder, ALookupStepGivesEverythingBackOnAnError)
+{
+    auto F = MakeForm();
+    LookupRecord R(F.get());
+    F->Show();
+    int OwnComebacks = 0;
+    const auto Own = [&](TObject *) { ++OwnComebacks; };
+    F->LCodPart->OnComeback = Own;
+    const QRect Place = F->LCodPart->BoundsRect();
+    TWinControl *const Home = F->LCodPart->Parent();
+    TRecordObj Step;
+    Step.InitForPlay(F.get(), QStringLiteral("LCodPart"), QString(), QString(), recLookup, false, true);
+    F->AccelPanel()->Show();
+    EXPECT_THROW(TVelmAccelPanelFrm::Execute(&Step), Exception);
+    F->AccelPanel()->Hide();
+    EXPECT_EQ(F->LCodPart->Parent(), Home);
+    EXPECT_EQ(F->LCodPart->BoundsRect(), Place);
+    EXPECT_TRUE(F->LCodPart->Visible());
+    EXPECT_NE(F->LCodPart->OnComeback.target<decltype(Own)>(), nullptr) << "the lookup's own OnComeback is back";
+    EXPECT_EQ(OwnComebacks, 0);
+    F->Hide();
+}
+
+// A single lookup step on a panel of its own: the step's label, no way back or stop, no value put in,
+// and the lookup's choice ends it as in a playback.
+TEST_F(Recorder, ASingleLookupStep)
+{
+    auto F = MakeForm();
+    LookupRecord R(F.get());
+    F->Show();
+    int Clicks = 0, OwnComebacks = 0;
+    F->LCodPart->OnClick = [&](TObject *) { ++Clicks; };
+    const auto Own = [&](TObject *) { ++OwnComebacks; };
+    F->LCodPart->OnComeback = Own;
+    TWinControl *const Home = F->LCodPart->Parent();
+    TRecordObj Step;
+    Step.InitForPlay(F.get(), QStringLiteral("LCodPart"), QStringLiteral("Alege partenerul"), QStringLiteral("57"),
+                     recLookup, true, true);
+    TControl *Before = nullptr;
+    H.OnModal([&](TCustomForm *Form) {
+        auto *P = dynamic_cast<TVelmAccelPanelFrm *>(Form);
+        ASSERT_NE(P, nullptr);
+        EXPECT_NE(P, F->AccelPanel()) << "not the form's own panel";
+        EXPECT_EQ(F->LCodPart->Parent(), P->PData);
+        EXPECT_EQ(P->BLabel->Caption(), QStringLiteral("Alege partenerul"));
+        EXPECT_FALSE(P->BBack->Visible());
+        EXPECT_FALSE(P->BStop->Visible());
+        EXPECT_EQ(R.Code(), 42) << "no value is put in";
+        if (!P->Active())
+            P->Perform(WM_ACTIVATE, WA_ACTIVE, 0);
+        EXPECT_EQ(Clicks, 1);
+        F->LCodPart->OnComeback(F->LCodPart);
+        ExpectClosesByItself(P);
+    });
+    EXPECT_EQ(TVelmAccelPanelFrm::ExecuteSingle(&Step, [&](TControl *C) { Before = C; }), 1);
+    EXPECT_EQ(Before, F->LCodPart);
+    EXPECT_EQ(OwnComebacks, 1);
+    EXPECT_EQ(F->LCodPart->Parent(), Home);
+    EXPECT_NE(F->LCodPart->OnComeback.target<decltype(Own)>(), nullptr) << "the lookup's own OnComeback is back";
+    F->Hide();
+}
+
+}  // namespace

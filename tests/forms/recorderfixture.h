@@ -14,6 +14,7 @@
 #include "core/VelmHolder.h"
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBGrids.h"
+#include "dataviews/VelmDBLookup.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
 #include "forms/VelmAccelPanel.h"
 #include "forms/VelmDBEditForm.h"
@@ -55,6 +56,7 @@ public:
     TVelmDBActiveCombo *DMoneda = nullptr;
     TVelmDBActiveRadioGroup *DTip = nullptr;
     TVelmDBActiveCheckBox *DActiv = nullptr;
+    TVelmDBLookup *LCodPart = nullptr;
 
     void Build()
     {
@@ -153,6 +155,20 @@ public:
         TStringList Items;
         Items.SetText(QStringLiteral("Persoana\r\nFirma"));
         DTip->SetItems(&Items);
+    }
+    // A lookup button on the first page, on the integer code Field of the form's own source when one
+    // is given; it has no view to choose from, so a click opens no search form.
+    void AddLookup(const QString &Field = {})
+    {
+        LCodPart = new TVelmDBLookup(this);
+        LCodPart->SetName(QStringLiteral("LCodPart"));
+        LCodPart->SetParent(PagGeneral);
+        LCodPart->SetBounds(10, 100, 200, 41);
+        LCodPart->SetCaption(QStringLiteral("Partener"));
+        if (!Field.isEmpty()) {
+            LCodPart->SetDataSource(MainSource());
+            LCodPart->SetDataField(Field);
+        }
     }
     void SetWriter(IVelmWriter *W) { CurrentWriter = W; }
     void PressKey(uint16_t Key)
