@@ -344,6 +344,9 @@ int TVelmAccelPanelFrm::ExecuteSingle(TRecordObj *aRecObj, const std::function<v
         P->ShowModal();
         if (Application)
             Application->ProcessMessages();
+        if (aRecObj->CtrlType == recGrid)
+            if (auto *G = dynamic_cast<TVelmDBCustomGrid *>(C); G && G->BConfig)
+                G->BConfig->SetParent(Borrowed.Parent);
     }
     return 1;
 }
