@@ -344,6 +344,8 @@ void TVelmDBCustomGrid::Notification(TComponent *AComponent, TOperation Operatio
         BConfig = nullptr;
     if (AComponent == OldPopup)
         OldPopup = nullptr;
+    if (AComponent == FFilterGrid)
+        FFilterGrid = nullptr;
 }
 
 void TVelmDBCustomGrid::FreeConfig()
