@@ -27,6 +27,7 @@ TConnectionList *ConnectionPool = nullptr;
 QString CurrentUserName = QStringLiteral("?");
 QString CurrentLanguage = QStringLiteral("RO");
 QString ConfigFolder;
+QString DeveloperFolder = QStringLiteral("Z:/PostGre/");
 bool IsRestServer = false;
 bool RecorderActive = false;
 TVelmProfiler *Profiler = nullptr;

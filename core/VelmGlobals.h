@@ -33,6 +33,7 @@ extern TConnectionList *ConnectionPool;
 extern QString CurrentUserName;
 extern QString CurrentLanguage;
 extern QString ConfigFolder;                   // empty: layout files resolve against the current folder
+extern QString DeveloperFolder;                // the developers' and testers' files ("Z:/PostGre/")
 extern bool IsRestServer;
 extern bool RecorderActive;
 extern TVelmProfiler *Profiler;                // absent unless profiling is on

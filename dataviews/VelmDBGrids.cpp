@@ -727,6 +727,19 @@ TVelmDBCustomGrid::TVelmDBCustomGrid(TComponent *AOwner)
 TVelmDBCustomGrid::~TVelmDBCustomGrid()
 {
     Destroying();
+    // The filter row may outlive the grid (its form frees it later, the focus leaving it on the way):
+    // its events must not reach a grid that is gone.
+    if (FFilterGrid) {
+        FFilterGrid->RemoveFreeNotification(this);
+        FFilterGrid->OnKeyPress = nullptr;
+        FFilterGrid->OnKeyDown = nullptr;
+        FFilterGrid->OnMouseDown = nullptr;
+        FFilterGrid->OnTopLeftChanged = nullptr;
+        FFilterGrid->OnEnter = nullptr;
+        FFilterGrid->OnExit = nullptr;
+        FFilterGrid->OnDrawCell = nullptr;
+        FFilterGrid = nullptr;
+    }
     KillTimer(Handle(), AutoScrollTimer);
     FreeConfig();
     FFilterPopup.reset();
@@ -805,6 +818,7 @@ void TVelmDBCustomGrid::SetFilterGrid(TVelmStringGrid *Value)
     FFilterGrid = Value;
     if (!Value)
         return;
+    Value->FreeNotification(this);
     Value->OnKeyPress = [this](TObject *Sender, QChar &Key) { FilterGridKeyPress(Sender, Key); };
     Value->OnKeyDown = [this](TObject *Sender, uint16_t &Key, TShiftState Shift) { FilterGridKeyDown(Sender, Key, Shift); };
     Value->OnMouseDown = [this](TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {

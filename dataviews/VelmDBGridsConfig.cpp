@@ -12,6 +12,7 @@
 #include "core/VelmPersistent.h"
 #include "core/VelmRights.h"
 #include "dataviews/SelCol.h"
+#include "dataviews/VelmDBGridsTitle.h"
 #include "forms/VelmFileDialogs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -191,8 +192,9 @@ void TVelmDBCustomGrid::BConfigClick(TObject *)
         TDBGridOptions o = Options();
         o.Include(dgColumnResize);
         SetDBOptions(o);
-        // Not built yet: the set columns' title buttons are switched off here once the titles carry
-        // their live controls (ButtonProps).
+        // The title buttons of the set columns would catch the clicks meant for resizing them.
+        for (int i = std::max(SeparatorColumn(), 0); i < Columns()->Count(); ++i)
+            static_cast<TVelmDBColumnTitle *>(VelmColumn(i)->Title())->ButtonProps()->SetActive(false);
         if (OnStartConfig)
             OnStartConfig(this);
         return;
@@ -209,8 +211,10 @@ void TVelmDBCustomGrid::BConfigClick(TObject *)
     TDBGridOptions o = Options();
     o.Exclude(dgColumnResize);
     SetDBOptions(o);
-    // Not built yet: the set columns' title buttons come back (active when they have a caption)
-    // once the titles carry their live controls.
+    for (int i = std::max(SeparatorColumn(), 0); i < Columns()->Count(); ++i) {
+        TVelmDBColumnTitleCtrlProps *b = static_cast<TVelmDBColumnTitle *>(VelmColumn(i)->Title())->ButtonProps();
+        b->SetActive(!b->Caption().isEmpty());
+    }
     if (!TestareMode) {
         WriteConfigFile(ConfigFolder + SaveName);
         ReadConfigFile(ConfigFolder + SaveName);
@@ -340,6 +344,8 @@ void TVelmDBCustomGrid::Notification(TComponent *AComponent, TOperation Operatio
         BConfig = nullptr;
     if (AComponent == OldPopup)
         OldPopup = nullptr;
+    if (AComponent == FFilterGrid)
+        FFilterGrid = nullptr;
 }
 
 void TVelmDBCustomGrid::FreeConfig()

@@ -7,11 +7,14 @@
 #include "core/VelmDBTables.h"
 #include "core/VelmDBTools.h"
 #include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBDataView.h"
 #include "dataviews/VelmDBEventPS.h"
 #include "dataviews/VelmDBSearchGrids.h"
+#include "dataviews/VelmDBSearchTable.h"
+#include "dataviews/VelmListDlg.h"
 #include "dataviews/VelmSearchForm.h"
 #include "dataviews/VelmSearchFormExt.h"
 #include "forms/VelmDBEditForm.h"
@@ -20,6 +23,7 @@
 #include "forms/VelmTranslate.h"
 #include "forms/VelmWindows.h"
 
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Grids.h"
@@ -565,10 +569,105 @@ void TVelmDBSearchBaseForm::GetTrad()
 
 // ---- views self-test ------------------------------------------------------------------------------------
 
-void TVelmDBSearchBaseForm::TestViews(TObject *)
+void TVelmDBSearchBaseForm::TestViews(TObject *Sender)
 {
-    // Missing: the developers' self-test over every view of the module (its list dialog, the log
-    // file under the developers' folder and the trace lines); it does nothing yet.
+    TVelmDBDataViewInfo *Own = Get_Info();
+    TComponent *Module = Own ? Own->Owner() : nullptr;
+    if (!Module)
+        return;
+    // Every other view of the module that opens in a browse form of its own.
+    auto Testable = [Own](TComponent *C) -> TVelmDBDataViewInfo * {
+        auto *I = dynamic_cast<TVelmDBDataViewInfo *>(C);
+        return I && I != Own && !I->Detailed ? I : nullptr;
+    };
+    const QString AllViews = QStringLiteral("....Toate   ");
+    const QString FailedViews = QStringLiteral("....Toate din lista cu erori...");
+    std::unique_ptr<TVelmListDlg> Dlg(New<TVelmListDlg>(Application));
+    Dlg->Sorted = true;
+    Dlg->GridFont()->SetStyle(TFontStyles{fsBold});
+    Dlg->SetCaption(Module->Name());
+    Dlg->SetSelectedIndex(0);
+    Dlg->Add(AllViews);
+    Dlg->Add(FailedViews);
+    for (int I = 0; I < Module->ComponentCount(); ++I)
+        if (TVelmDBDataViewInfo *V = Testable(Module->Components(I)))
+            Dlg->Add(V->Name());
+    Dlg->SetVisibleItems(Dlg->Count() + 1);
+    const int Chosen = Dlg->Execute(dynamic_cast<TControl *>(Sender));
+    const QString Choice = Chosen >= 0 && Dlg->GetItem(Chosen) ? Dlg->GetItem(Chosen)->Display : QString();
+
+    // The views open as a user would see them, without the developer's buttons.
+    struct TestModeBack {
+        bool Was = PGTestMode;
+        ~TestModeBack() { PGTestMode = Was; }
+    } Back;
+    PGTestMode = false;
+
+    const QString ClassName = Module->ClassName();
+    const QString LogFile = IncludeTrailingPathDelimiter(DeveloperFolder) + CurrentUserName + u'_' + ClassName +
+                            QStringLiteral(".txt");
+    TStringList Failed;
+    if (Choice == FailedViews && FileExists(LogFile))
+        Failed.LoadFromFile(LogFile);
+    if (Chosen < 0)
+        return;
+    auto Selected = [&](TVelmDBDataViewInfo *V) {
+        return Choice == AllViews || (Choice == FailedViews && Failed.IndexOf(V->Name()) >= 0) ||
+               Choice == V->Name();
+    };
+
+    TStringList Errors;
+    const int Ident = _View() ? int(_View()->Tag) : 0;
+    for (int I = 0; I < Module->ComponentCount(); ++I) {
+        TVelmDBDataViewInfo *V = Testable(Module->Components(I));
+        if (V && Selected(V)) {
+            const QString Names = ClassName + u'.' + V->Name();
+            try {
+                TraceSqlBeforeOpen(QStringLiteral("BEGIN ==========") + Names);
+                // a mark left by an earlier view that failed must not blame this one
+                ViewOpening = false;
+                std::unique_ptr<TDataSet> View;
+                bool Raised = false;
+                try {
+                    View.reset(V->GetView(Ident));
+                    if (TVelmDBDataViewProps *P = GetDataViewProps(View.get())) {
+                        // the form's title names the view under test; the definition keeps its own afterwards
+                        struct CaptionBack {
+                            TVelmDBDataViewInfo *Info;
+                            QString Was = Info->Caption();
+                            ~CaptionBack() { Info->SetCaption(Was); }
+                        } Back{P->Info()};
+                        P->Info()->SetCaption(Names + QStringLiteral(" = ") + Back.Was);
+                        QChar Key(13);
+                        P->ShowSearch(Key, nullptr, -1, -1, -1);
+                    }
+                } catch (const Exception &) {
+                    // what the test looks for: a view that cannot open, whatever kind of dataset it is
+                    Raised = true;
+                }
+                if (ViewOpening || Raised)
+                    Errors.Add(V->Name());
+                ViewOpening = false;
+                View.reset();   // with its browse form
+                if (V->DecodeFromServerObj)
+                    TraceSqlBeforeOpen(V->InfoDecodeTable);
+                TraceSqlBeforeOpen(QStringLiteral("END ----------") + Names);
+            } catch (const Exception &) {
+            }
+        }
+        DeleteFile(LogFile);
+        if (Errors.Count() > 0)
+            Errors.SaveToFile(LogFile);
+    }
+
+    TraceSqlBeforeOpen(QStringLiteral("InfoDecodeTables"));
+    for (int I = 0; I < Module->ComponentCount(); ++I) {
+        TVelmDBDataViewInfo *V = Testable(Module->Components(I));
+        if (V && V->DecodeFromServerObj && V->InfoDecodeTable.toUpper().startsWith(u'V'))
+            TraceSqlBeforeOpen(QStringLiteral("select '") + V->Name() + QStringLiteral("' V, X.* from ") +
+                               V->InfoDecodeTable + QStringLiteral(" x;"));
+    }
+    TraceSqlBeforeOpen(QStringLiteral("End decode"));
 }
 
 // ---- registration -----------------------------------------------------------------------------------------

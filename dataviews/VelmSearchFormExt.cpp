@@ -36,6 +36,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WinApi.h"
+#include "platform/vcl/WindowPos.h"
 
 #include <QApplication>
 
@@ -1011,6 +1012,13 @@ void TVelmSFormExt::Dispatch(TMessage &Message)
     default: break;
     }
     TVelmDBSearchBaseForm::Dispatch(Message);
+    if (Message.Msg == WM_WINDOWPOSCHANGED) {
+        // A docked form raised over its siblings hands the keyboard to its grid, so that typing searches.
+        const auto *Pos = reinterpret_cast<const TWindowPos *>(Message.LParam);
+        if (Pos && (Pos->hwndInsertAfter == HWND_TOP || Pos->hwndInsertAfter == HWND_TOPMOST)
+            && !(Pos->flags & SWP_NOACTIVATE) && !AutoClosing && Grid && Grid->CanFocus())
+            Grid->SetFocus();
+    }
     if (Message.Msg == WM_GETMINMAXINFO && Parent()) {
         if (auto *Info = reinterpret_cast<TMinMaxInfo *>(Message.LParam)) {
             if (auto *Main = dynamic_cast<TVelmMainWnd *>(Parent())) {

@@ -3,6 +3,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WindowPos.h"
 #include "platform/rtl/Classes.h"
 
 #include <QAbstractScrollArea>
@@ -930,6 +931,25 @@ void TControl::SetCursor(TCursor Value)
         w->Widget()->setCursor(CursorShapeOf(Value));
 }
 
+namespace {
+
+// A windowed control that changed its place among its siblings hears of it as it would from the window
+// manager: its new neighbour in the order, neither moved nor sized.
+void ReportZOrder(TWinControl *W, HWND InsertAfter)
+{
+    TWindowPos Pos;
+    Pos.hwnd = W->Handle();
+    Pos.hwndInsertAfter = InsertAfter;
+    Pos.x = W->Left();
+    Pos.y = W->Top();
+    Pos.cx = W->Width();
+    Pos.cy = W->Height();
+    Pos.flags = SWP_NOMOVE | SWP_NOSIZE;
+    W->Perform(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&Pos));
+}
+
+}  // namespace
+
 void TControl::BringToFront()
 {
     if (FParent) {
@@ -937,8 +957,10 @@ void TControl::BringToFront()
         FParent->FControls.append(this);
         FParent->Invalidate();
     }
-    if (auto *w = dynamic_cast<TWinControl *>(this))
+    if (auto *w = dynamic_cast<TWinControl *>(this)) {
         w->Widget()->raise();
+        ReportZOrder(w, HWND_TOP);
+    }
 }
 
 void TControl::SendToBack()
@@ -948,8 +970,10 @@ void TControl::SendToBack()
         FParent->FControls.prepend(this);
         FParent->Invalidate();
     }
-    if (auto *w = dynamic_cast<TWinControl *>(this))
+    if (auto *w = dynamic_cast<TWinControl *>(this)) {
         w->Widget()->lower();
+        ReportZOrder(w, HWND_BOTTOM);
+    }
 }
 
 void TControl::Invalidate()

@@ -9,6 +9,7 @@
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmPersistent.h"
+#include "dataviews/VelmDBGridsTitle.h"
 #include "forms/VelmDBEditForm.h"
 #include "forms/VelmMultiLangDlg.h"
 
@@ -395,4 +396,53 @@ TEST_F(LayoutRights, WithoutTheRightConfigurationModeLeavesTheGridWithoutAPopup)
     G->BConfigClick(nullptr);
     TestareMode = false;
     EXPECT_EQ(G->PopupMenu(), Own) << "the grid's own pop-up comes back when the mode ends";
+}
+
+TEST_F(LayoutConfig, ConfigurationModeSwitchesTheSetColumnsTitleButtonsOffAndBringsBackThoseWithACaption)
+{
+    auto Props = [&](int I) { return static_cast<TVelmDBColumnTitle *>(Column(I)->Title())->ButtonProps(); };
+    struct Case {
+        const char *Name;
+        bool WithSelector;
+    } const Cases[] = {{"with a separator column", true}, {"without one", false}};
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Form.reset(CreateNew<TForm>(nullptr));
+        Table = MakeRows(3);
+        Source = new TDataSource(Form.get());
+        Source->SetDataSet(Table.get());
+        Grid = new TTestGrid(Form.get());
+        Grid->SetName(QStringLiteral("Grid"));
+        Grid->SetParent(Form.get());
+        Grid->SetBounds(0, 0, 400, 200);
+        Grid->SetHasRefreshButton(false);
+        for (const char *F : {"A", "B", "S", "C", "D"}) {
+            auto *Col = static_cast<TVelmDBColumn *>(Grid->Columns()->Add());
+            Col->SetFieldName(QLatin1String(F));
+            Col->SetWidth(40);
+            Col->SetIsSelector(C.WithSelector && F[0] == 'S');
+        }
+        Grid->SetDataSource(Source);
+        Grid->InitForLoaded();
+        Grid->InitConfig(QStringLiteral("F"), QStringLiteral("0"), QStringLiteral("?"));
+        ASSERT_EQ(Grid->SeparatorColumn(), C.WithSelector ? 2 : -1);
+        // A: a captionless check box before the separator; C: a captioned button; D: a captionless one
+        for (int I : {0, 3, 4})
+            Props(I)->SetActive(true);
+        Props(3)->SetCaption(QStringLiteral("Copiaza"));
+        ASSERT_EQ(Props(2)->Active(), C.WithSelector) << "the separator's own button";
+
+        Grid->BConfig->Click();
+        ASSERT_TRUE(Grid->ConfigState);
+        EXPECT_EQ(Props(0)->Active(), C.WithSelector) << "only the columns from the separator on are switched";
+        for (int I : {2, 3, 4})
+            EXPECT_FALSE(Props(I)->Active()) << I;
+
+        Grid->BConfig->Click();
+        ASSERT_FALSE(Grid->ConfigState);
+        EXPECT_EQ(Props(0)->Active(), C.WithSelector);
+        EXPECT_TRUE(Props(3)->Active()) << "a captioned button comes back";
+        EXPECT_FALSE(Props(4)->Active()) << "a captionless one stays off";
+        EXPECT_EQ(Props(2)->Active(), C.WithSelector) << "the layout read back prepares the separator again";
+    }
 }

@@ -15,6 +15,7 @@
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBEventPS.h"
 #include "dataviews/VelmDBSearchGrids.h"
+#include "dataviews/VelmListDlg.h"
 #include "forms/VelmDBEditForm.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmTranslate.h"
@@ -28,8 +29,10 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
+#include "platform/vcl/WindowPos.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
@@ -652,4 +655,193 @@ TEST_F(DetailedForms, WithoutAControlTheFormIsModalAcrossTheScreen)
     EXPECT_EQ(P->ShowSearch(Key, nullptr, 0, -1, -1), mrCancel);
     EXPECT_EQ(Info->FindView(7), V) << "a modal form keeps its view for the next search";
     EXPECT_EQ(P->SearchForm() != nullptr, true);
+}
+
+// ---- the views self-test ---------------------------------------------------------------------------
+
+TEST_F(BrowseForms, ViewsSelfTestOpensTheChosenViewsAndKeepsTheFailingOnesInItsLog)
+{
+    VL_REQUIRE_PG();
+    QTemporaryDir Dev;
+    const QString WasDeveloper = DeveloperFolder;
+    DeveloperFolder = Dev.path();   // without the trailing delimiter, which the test adds
+    const QString LogFile = Dev.path() + QStringLiteral("/Operator_TVelmDBModule.txt");
+    auto MakeView = [&](const char *Name, TVelmDBViewMode Mode, const char *SQL, const char *Decode = nullptr) {
+        auto *V = new TVelmDBDataViewInfo(Module);
+        V->SetName(QLatin1String(Name));
+        V->SetCaption(QStringLiteral("Vedere"));
+        V->ViewMode = Mode;
+        V->Width = 400;
+        V->Height = 200;
+        TVelmDBSQLProperty P;
+        P.SetText(QLatin1String(SQL));
+        V->SetSQL(&P);
+        if (Decode) {
+            V->DecodeFromServerObj = true;
+            V->InfoDecodeTable = QLatin1String(Decode);
+        }
+        return V;
+    };
+    MakeView("ViewBun", vmSQL, "SELECT coddoc, nrdoc FROM <owner>.doc ORDER BY coddoc", "vDoc_decode");
+    TVelmDBDataViewInfo *Query = MakeView("ViewCerere", vmQuery, "SELECT coddoc FROM <owner>.lipsa", "tabela_decode");
+    MakeView("ViewRea", vmSQL, "SELECT nimic FROM <owner>.doc");
+    TVelmDBDataViewInfo *Det = MakeView("ViewDet", vmSQL, "SELECT coddoc FROM <owner>.doc", "vdet");
+    Det->Detailed = true;
+    Window(false, true);
+    PGTestMode = true;
+
+    QStringList Items;
+    int Pick = 0;   // the row chosen in the list; -1 cancels
+    QStringList Opened;   // the views whose browse form showed, with the caption the test gave them
+    auto Previous = Application->ModalHook;
+    Application->ModalHook = [&](TCustomForm *F) {
+        if (auto *L = dynamic_cast<TVelmListDialogFrm *>(F)) {
+            Items.clear();
+            for (int I = 0; I < L->Dlg->Count(); ++I)
+                Items << L->Dlg->GetItem(I)->Display;
+            EXPECT_EQ(L->Caption(), QStringLiteral("DM"));
+            EXPECT_EQ(L->Dlg->VisibleItems(), L->Dlg->Count() + 1);
+            EXPECT_TRUE(L->Grid->Font()->Style().Contains(fsBold));
+            Shot(L, "views_selftest_list.png");
+            if (Pick < 0) {
+                TTestHarness::PressKey(L->Grid, VK_ESCAPE);
+                if (L->ModalResult() == mrNone)
+                    L->SetModalResult(mrCancel);
+                return;
+            }
+            L->Grid->SetRow(Pick);
+            TTestHarness::PressKey(L->Grid, VK_RETURN);
+            return;
+        }
+        Previous(F);
+    };
+    // The test runs from the browse form of the module's own view, through its developer's button.
+    auto Run = [&](int Row) {
+        Pick = Row;
+        MsgHolder->MsgLines()->Clear();
+        Opened.clear();
+        TDataSet *V = View();
+        Browse(GetDataViewProps(V), [&](TVelmSForm *B) {
+            if (B->_Info() != Info) {
+                EXPECT_FALSE(PGTestMode) << "the views open as a user sees them";
+                Opened << B->_Info()->Caption();
+                return;
+            }
+            EXPECT_TRUE(B->BTestViews->Visible());
+            B->BTestViewsClick(B->BTestViews);
+            EXPECT_TRUE(PGTestMode) << "put back afterwards";
+        });
+        QStringList Ours;
+        for (const QString &L : Trace())
+            if (L.startsWith(QLatin1String("BEGIN ")) || L.startsWith(QLatin1String("END ")) ||
+                L.startsWith(QLatin1String("select '")) || L.contains(QLatin1String("decode"), Qt::CaseInsensitive) ||
+                L == QLatin1String("InfoDecodeTables"))
+                Ours << L;
+        return Ours;
+    };
+    auto Log = [&] {
+        TStringList L;
+        if (QFile::exists(LogFile))
+            L.LoadFromFile(LogFile);
+        return ::Lines(L);
+    };
+
+    // everything: the good view opens, the two that cannot open go to the log
+    EXPECT_THAT(Run(0),
+                ElementsAre("BEGIN ==========TVelmDBModule.ViewBun", "vDoc_decode", "END ----------TVelmDBModule.ViewBun",
+                            "BEGIN ==========TVelmDBModule.ViewCerere", "tabela_decode",
+                            "END ----------TVelmDBModule.ViewCerere", "BEGIN ==========TVelmDBModule.ViewRea",
+                            "END ----------TVelmDBModule.ViewRea", "InfoDecodeTables",
+                            "select 'ViewBun' V, X.* from vDoc_decode x;", "End decode"));
+    EXPECT_THAT(Items, ElementsAre("....Toate   ", "....Toate din lista cu erori...", "ViewBun", "ViewCerere", "ViewRea"))
+        << "neither the form's own view nor a detailed one";
+    EXPECT_THAT(Opened, ElementsAre("TVelmDBModule.ViewBun = Vedere"));
+    EXPECT_THAT(Log(), ElementsAre("ViewCerere", "ViewRea"));
+
+    // the failing ones again, one of them mended: it leaves the log
+    TVelmDBSQLProperty Mended;
+    Mended.SetText(QStringLiteral("SELECT coddoc FROM <owner>.doc"));
+    Query->SetSQL(&Mended);
+    QStringList Lines2 = Run(1);
+    EXPECT_THAT(Lines2, testing::Contains("BEGIN ==========TVelmDBModule.ViewCerere"));
+    EXPECT_THAT(Lines2, testing::Contains("BEGIN ==========TVelmDBModule.ViewRea"));
+    EXPECT_THAT(Lines2, testing::Not(testing::Contains("BEGIN ==========TVelmDBModule.ViewBun")));
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_TRUE(Opened[0].startsWith(QLatin1String("TVelmDBModule.ViewCerere = "))) << Opened[0].toStdString();
+    EXPECT_THAT(Log(), ElementsAre("ViewRea"));
+
+    // one view by its name: the good one, and the log holds no error any more
+    EXPECT_THAT(Run(2), ElementsAre("BEGIN ==========TVelmDBModule.ViewBun", "vDoc_decode",
+                                    "END ----------TVelmDBModule.ViewBun", "InfoDecodeTables",
+                                    "select 'ViewBun' V, X.* from vDoc_decode x;", "End decode"));
+    EXPECT_THAT(Opened, ElementsAre("TVelmDBModule.ViewBun = Vedere")) << "the caption given for the test is not kept";
+    EXPECT_FALSE(QFile::exists(LogFile)) << "no failing view: no log";
+
+    // cancelled: nothing runs, nothing is written
+    TStringList Kept;
+    Kept.Add(QStringLiteral("ViewRea"));
+    Kept.SaveToFile(LogFile);
+    EXPECT_THAT(Run(-1), IsEmpty());
+    EXPECT_THAT(Opened, IsEmpty());
+    EXPECT_THAT(Log(), ElementsAre("ViewRea"));
+    EXPECT_TRUE(PGTestMode);
+
+    Application->ModalHook = Previous;
+    PGTestMode = false;
+    DeveloperFolder = WasDeveloper;
+}
+
+TEST_F(DetailedForms, RaisedOverItsSiblingsTheDockedFormGivesItsGridTheKeyboard)
+{
+    VL_REQUIRE_PG();
+    TVelmSFormExt *E = Dock(8);
+    ASSERT_NE(E, nullptr);
+    // the control the keyboard goes to (offscreen no window is active, so no widget has the focus)
+    auto Active = [&] { return GetParentForm(E->Grid)->ActiveControl(); };
+    struct Case {
+        const char *Name;
+        HWND InsertAfter;
+        UINT Flags;
+        bool Closing;
+        bool GridFocused;
+    } const Cases[] = {
+        {"to the top", HWND_TOP, SWP_NOMOVE | SWP_NOSIZE, false, true},
+        {"to the topmost", HWND_TOPMOST, SWP_NOMOVE | SWP_NOSIZE, false, true},
+        {"without activation", HWND_TOP, SWP_NOACTIVATE, false, false},
+        {"to the bottom", HWND_BOTTOM, SWP_NOMOVE | SWP_NOSIZE, false, false},
+        {"while closing automatically", HWND_TOP, 0, true, false},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        E->GFilter->SetFocus();
+        ASSERT_NE(Active(), E->Grid) << "the filter row (or its cell editor) has the keyboard";
+        AutoClosing = C.Closing;
+        TWindowPos Pos;
+        Pos.hwnd = E->Handle();
+        Pos.hwndInsertAfter = C.InsertAfter;
+        Pos.flags = C.Flags;
+        E->Perform(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&Pos));
+        AutoClosing = false;
+        EXPECT_EQ(Active() == E->Grid, C.GridFocused);
+    }
+    // the platform reports a raise as the window manager would
+    E->GFilter->SetFocus();
+    E->BringToFront();
+    EXPECT_EQ(Active(), E->Grid);
+    E->GFilter->SetFocus();
+    E->SendToBack();
+    EXPECT_NE(Active(), E->Grid);
+    Undock(E, 8);
+}
+
+TEST_F(DetailedForms, TheMainWindowClosesOverADockedFormWhoseFilterRowHasTheKeyboard)
+{
+    VL_REQUIRE_PG();
+    TVelmSFormExt *E = Dock(9);
+    ASSERT_NE(E, nullptr);
+    E->GFilter->SetFocus();
+    TTestHarness::ProcessEvents();
+    // the grid goes before its filter row, which the focus leaves on the way: no event may reach the grid
+    delete Main;
+    Main = nullptr;
 }

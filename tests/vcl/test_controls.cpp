@@ -1,6 +1,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
+#include "platform/vcl/WindowPos.h"
 #include "platform/rtl/TypInfo.h"
 #include "tests/common/testenv.h"
 
@@ -37,6 +38,24 @@ protected:
             return;
         }
         TForm::WndProc(Message);
+    }
+};
+
+// Notes every report of a change of its place among its siblings.
+class TZPanel : public TPanel {
+public:
+    using TPanel::TPanel;
+    QList<std::pair<HWND, UINT>> Moves;   // the neighbour in the order, the flags
+
+protected:
+    void WndProc(TMessage &Message) override
+    {
+        if (Message.Msg == WM_WINDOWPOSCHANGED) {
+            const auto *Pos = reinterpret_cast<const TWindowPos *>(Message.LParam);
+            EXPECT_EQ(Pos->hwnd, Handle());
+            Moves.append({Pos->hwndInsertAfter, Pos->flags});
+        }
+        TPanel::WndProc(Message);
     }
 };
 
@@ -251,6 +270,24 @@ TEST_F(Controls, MessagesReachHandlersByPerformSendAndPost)
     EXPECT_NE(RegisterWindowMessage(QStringLiteral("setOutput")), a);
     EXPECT_EQ(WindowMessageName(a), QStringLiteral("getInput"));   // as first given, for another program
     EXPECT_EQ(WindowMessageName(WM_USER), QString());
+}
+
+TEST_F(Controls, AWindowedControlHearsOfItsNewPlaceAmongItsSiblings)
+{
+    std::unique_ptr<TForm> form(CreateNew<TForm>(nullptr));
+    auto *a = new TZPanel(form.get());
+    a->SetParent(form.get());
+    auto *b = new TZPanel(form.get());
+    b->SetParent(form.get());
+    a->BringToFront();
+    a->SendToBack();
+    const UINT Kept = SWP_NOMOVE | SWP_NOSIZE;
+    EXPECT_EQ(a->Moves, (QList<std::pair<HWND, UINT>>{{HWND_TOP, Kept}, {HWND_BOTTOM, Kept}}));
+    EXPECT_TRUE(b->Moves.isEmpty()) << "only the control that moved";
+    auto *label = new TLabel(form.get());
+    label->SetParent(form.get());
+    label->BringToFront();   // a graphic control has no window to tell
+    EXPECT_EQ(a->Moves.size(), 2);
 }
 
 TEST_F(Controls, SentKeysReachTheFormsKeyHandlingAndDialogKeys)
