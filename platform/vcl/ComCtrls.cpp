@@ -297,12 +297,14 @@ void TTreeNodes::EndUpdate()
 class TTreeDrawDelegate : public QStyledItemDelegate {
 public:
     TTreeDrawDelegate(TTreeView *AView, QObject *Parent) : QStyledItemDelegate(Parent), FView(AView) {}
+    // The view is going: the widget, which outlives its own part, lays out and paints plainly from now on.
+    void Detach() { FView = nullptr; }
 
     // The node's picture of the view's image list, in the place the list's size keeps for it.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const TImageList *images = FView->Images();
+        const TImageList *images = FView ? FView->Images() : nullptr;
         if (!images)
             return;
         option->features |= QStyleOptionViewItem::HasDecoration;
@@ -329,7 +331,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         TTreeNode *node = nullptr;
-        if (FView->OnCustomDrawItem)
+        if (FView && FView->OnCustomDrawItem)
             node = reinterpret_cast<TTreeNode *>(index.data(Qt::UserRole).value<quintptr>());
         if (!node) {
             QStyledItemDelegate::paint(painter, option, index);
@@ -405,6 +407,8 @@ TTreeView::TTreeView(TComponent *AOwner) : TWinControl(AOwner, new QTreeWidget),
 TTreeView::~TTreeView()
 {
     QSignalBlocker block(treeWidget(this));
+    if (auto *delegate = dynamic_cast<TTreeDrawDelegate *>(treeWidget(this)->itemDelegate()))
+        delegate->Detach();
     delete FItems;
 }
 
