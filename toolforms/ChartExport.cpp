@@ -42,6 +42,9 @@ void TFrmChartExport::VelmDBEditFormShow(TObject *)
     if (FExp->OnShow)
         FExp->OnShow(FExp);
     FExp->PageControl1->SetParent(PAll);
+    // The library's pages read as the system's own buttons.
+    FExp->PageControl1->SetStyle(tsButtons);
+    FExp->PageControl1->SetTabWidth(150);
     FExp->LBFormat->SetParentColor(true);
     FExp->LBFormat->SetBorderStyle(bsNone);
     for (TPanel *P : {FExp->Panel3, FExp->Panel4, FExp->Panel5, FExp->PanelPreview})

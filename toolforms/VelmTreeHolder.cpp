@@ -1,6 +1,7 @@
 #include "toolforms/VelmTreeHolder.h"
 
 #include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmTitle.h"
 #include "forms/VelmTranslate.h"
@@ -30,6 +31,8 @@ void TTreeHolder::AfterConstruction()
 {
     TVelmDBEditForm::AfterConstruction();
     WTXT = New<TToolTipFrm>(Owner());
+    if (ImageSource)
+        MenuTree->SetImages(ImageSource->AnimatedImg()->AnimatedGetImage(animBuline));
     WTXT->Master = MenuTree;
     MsgLabel = WTXT->MsgLabel;
     WTXT->SetClientHeight(MsgLabel->Height() + 2);

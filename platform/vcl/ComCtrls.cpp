@@ -1,6 +1,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Controls_p.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include <QFrame>
+#include <QIcon>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -38,6 +40,18 @@ void TTreeNode::SetText(const QString &Value)
 {
     FText = Value;
     FItem->setText(0, Value);
+}
+
+void TTreeNode::SetImageIndex(int Value)
+{
+    FImageIndex = Value;
+    treeWidget(TreeView())->viewport()->update();
+}
+
+void TTreeNode::SetSelectedIndex(int Value)
+{
+    FSelectedIndex = Value;
+    treeWidget(TreeView())->viewport()->update();
 }
 
 bool TTreeNode::Expanded() const { return FItem->isExpanded(); }
@@ -154,10 +168,24 @@ QRect TTreeNode::DisplayRect(bool TextOnly) const
     if (r.isEmpty())
         return {};
     r.translate(w->viewport()->mapTo(w, QPoint()));
-    if (!TextOnly)
+    if (!TextOnly) {
         r.setLeft(0);
-    else
-        r.setWidth(w->fontMetrics().horizontalAdvance(FText) + 4);
+        return r;
+    }
+    if (const TImageList *images = TreeView()->Images()) {
+        // The text follows the picture's place, where the style puts it.
+        QStyleOptionViewItem opt;
+        opt.initFrom(w);
+        opt.rect = r;
+        opt.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        opt.decorationSize = QSize(images->Width(), images->Height());
+        opt.decorationPosition = QStyleOptionViewItem::Left;
+        opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        opt.text = FText;
+        opt.font = w->font();
+        r.setLeft(w->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).left());
+    }
+    r.setWidth(w->fontMetrics().horizontalAdvance(FText) + 4);
     return r;
 }
 
@@ -269,11 +297,41 @@ void TTreeNodes::EndUpdate()
 class TTreeDrawDelegate : public QStyledItemDelegate {
 public:
     TTreeDrawDelegate(TTreeView *AView, QObject *Parent) : QStyledItemDelegate(Parent), FView(AView) {}
+    // The view is going: the widget, which outlives its own part, lays out and paints plainly from now on.
+    void Detach() { FView = nullptr; }
+
+    // The node's picture of the view's image list, in the place the list's size keeps for it.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const TImageList *images = FView ? FView->Images() : nullptr;
+        if (!images)
+            return;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = QSize(images->Width(), images->Height());
+        option->icon = QIcon();
+        const auto *node = reinterpret_cast<TTreeNode *>(index.data(Qt::UserRole).value<quintptr>());
+        if (!node)
+            return;
+        TBitmap cell;
+        if (!images->GetBitmap(node->Selected() ? node->SelectedIndex() : node->ImageIndex(), &cell))
+            return;
+        QImage img = cell.ToImage().convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = img.pixel(0, img.height() - 1);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) == key)
+                    img.setPixel(x, y, qRgba(0, 0, 0, 0));
+        // The same picture in every state: the style would tint a selected one.
+        const QPixmap pm = QPixmap::fromImage(img);
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected})
+            option->icon.addPixmap(pm, mode);
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         TTreeNode *node = nullptr;
-        if (FView->OnCustomDrawItem)
+        if (FView && FView->OnCustomDrawItem)
             node = reinterpret_cast<TTreeNode *>(index.data(Qt::UserRole).value<quintptr>());
         if (!node) {
             QStyledItemDelegate::paint(painter, option, index);
@@ -349,6 +407,8 @@ TTreeView::TTreeView(TComponent *AOwner) : TWinControl(AOwner, new QTreeWidget),
 TTreeView::~TTreeView()
 {
     QSignalBlocker block(treeWidget(this));
+    if (auto *delegate = dynamic_cast<TTreeDrawDelegate *>(treeWidget(this)->itemDelegate()))
+        delegate->Detach();
     delete FItems;
 }
 
@@ -460,6 +520,25 @@ bool TTreeView::CustomDrawItem(TTreeNode *Node, TCustomDrawState State)
 }
 
 void TTreeView::WMGetDlgCode(TMessage &Message) { Message.Result = DLGC_WANTARROWS; }
+
+void TTreeView::SetImages(TImageList *Value)
+{
+    if (FImages)
+        FImages->RemoveFreeNotification(this);
+    FImages = Value;
+    if (FImages)
+        FImages->FreeNotification(this);
+    // The rows take the pictures' height; a new icon size lays them out again.
+    treeWidget(this)->setIconSize(FImages ? QSize(FImages->Width(), FImages->Height()) : QSize());
+    treeWidget(this)->viewport()->update();
+}
+
+void TTreeView::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FImages)
+        SetImages(nullptr);
+}
 
 // ---- TTabSheet ------------------------------------------------------------------------------------
 
@@ -669,12 +748,14 @@ QRect TPageControl::TabRect(int TabIndex) const
         return {};
     QFontMetrics fm(ToQFont(*Font()));
     const int h = FTabHeight > 0 ? FTabHeight : fm.height() + 6;
+    // Buttons stand apart; tabs touch, the active one overlapping its neighbours.
+    const int gap = FStyle == tsTabs ? 0 : 3;
     int x = 2;
     for (int i = 0;; ++i) {
         const int w = FTabWidth > 0 ? FTabWidth : fm.horizontalAdvance(StripHotkey(tabs.at(i)->Caption())) + 12;
         if (i == TabIndex)
             return QRect(x, 2, w, h);
-        x += w;
+        x += w + gap;
     }
 }
 
@@ -691,6 +772,8 @@ QRect TPageControl::DisplayRect() const
 {
     QFontMetrics fm(ToQFont(*Font()));
     const int h = VisibleTabs().isEmpty() ? 0 : (FTabHeight > 0 ? FTabHeight : fm.height() + 6) + 2;
+    if (FStyle != tsTabs)   // no frame: the pages take the whole width below the buttons
+        return QRect(0, h + 3, FWidth, std::max(FHeight - h - 3, 0));
     return QRect(4, h + 4, std::max(FWidth - 8, 0), std::max(FHeight - h - 8, 0));
 }
 
@@ -735,6 +818,22 @@ void TPageControl::DrawTab(int TabIndex, const QRect &Rect, bool Active)
         return;
     }
     TCanvas *c = Canvas();
+    if (FStyle != tsTabs) {
+        // A push button: the active page's is pressed in; a flat one shows its edge only then.
+        QRect r = Rect;
+        c->Brush()->SetColor(FColor);
+        c->FillRect(r);
+        if (Active)
+            Frame3D(c, r, clBtnShadow, clBtnHighlight, 1);
+        else if (FStyle == tsButtons)
+            Frame3D(c, r, clBtnHighlight, clBtnShadow, 1);
+        c->SetFont(Font());
+        c->Brush()->SetStyle(bsClear);
+        QRect t = Active ? Rect.translated(1, 1) : Rect;
+        DrawText(c, VisibleTabs().at(TabIndex)->Caption(), t, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        c->Brush()->SetStyle(bsSolid);
+        return;
+    }
     QRect r = Rect;
     if (Active)
         r.adjust(-2, -2, 2, 1);
@@ -754,13 +853,24 @@ void TPageControl::DrawTab(int TabIndex, const QRect &Rect, bool Active)
     c->Brush()->SetStyle(bsSolid);
 }
 
+void TPageControl::SetStyle(TTabStyle Value)
+{
+    if (Value == FStyle)
+        return;
+    FStyle = Value;
+    Realign();
+    Invalidate();
+}
+
 void TPageControl::Paint()
 {
     TCanvas *c = Canvas();
     c->Brush()->SetColor(FColor);
     c->FillRect(ClientRect());
-    QRect frame = DisplayRect().adjusted(-2, -2, 2, 2);
-    Frame3D(c, frame, clBtnHighlight, clBtnShadow, 1);
+    if (FStyle == tsTabs) {
+        QRect frame = DisplayRect().adjusted(-2, -2, 2, 2);
+        Frame3D(c, frame, clBtnHighlight, clBtnShadow, 1);
+    }
     const int n = int(VisibleTabs().size());
     const int active = TabIndex();
     for (int i = 0; i < n; ++i)
@@ -987,6 +1097,7 @@ VL_BEGIN_CLASS(TPageControl, TCustomControl)
     .Prop("MultiLine", &TPageControl::MultiLine, &TPageControl::SetMultiLine).Default(qint64(false))
     .Prop("TabHeight", &TPageControl::TabHeight, &TPageControl::SetTabHeight).Default(qint64(0))
     .Prop("TabIndex", &TPageControl::TabIndex).NoStore()
+    .Prop("Style", &TPageControl::Style, &TPageControl::SetStyle).Default(qint64(tsTabs))
     .Prop("TabWidth", &TPageControl::TabWidth, &TPageControl::SetTabWidth).Default(qint64(0))
     .Event("OnChange", &TPageControl::OnChange)
     .Event("OnChanging", &TPageControl::OnChanging)

@@ -4,6 +4,7 @@
 
 class QTreeWidgetItem;
 class QScrollBar;
+class TImageList;
 class TTreeView;
 class TTreeNodes;
 class TPageControl;
@@ -23,10 +24,11 @@ public:
     // The caller's pointer, never freed by the tree.
     void *Data() const { return FData; }
     void SetData(void *Value) { FData = Value; }
+    // The view's picture of the node; SelectedIndex while the node is the selected one.
     int ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int Value) { FImageIndex = Value; }
+    void SetImageIndex(int Value);
     int SelectedIndex() const { return FSelectedIndex; }
-    void SetSelectedIndex(int Value) { FSelectedIndex = Value; }
+    void SetSelectedIndex(int Value);
     bool Expanded() const;
     void SetExpanded(bool Value);
     void Expand(bool Recurse);
@@ -137,6 +139,11 @@ class TTreeView : public TWinControl {
     void SetIndent(int Value);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle Value);
+    // Set: every node keeps a picture-wide place before its text and shows its ImageIndex there
+    // (SelectedIndex while selected), the colour of the picture's bottom-left pixel left out; an index
+    // outside the list leaves the place empty. Not owned.
+    TImageList *Images() const { return FImages; }
+    void SetImages(TImageList *Value);
 
     TTVChangedEvent OnChange;
     TTVChangingEvent OnChanging;
@@ -159,6 +166,7 @@ protected:
     // Owner drawing through OnCustomDrawItem: false when the handler drew the node itself.
     virtual bool CustomDrawItem(TTreeNode *Node, TCustomDrawState State);
     void WMGetDlgCode(TMessage &Message) override;
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     TTreeNode *NodeOf(QTreeWidgetItem *Item) const;
@@ -167,6 +175,7 @@ private:
          FHideSelection = true;
     TBorderStyle FBorderStyle = bsSingle;
     bool FChanging = false;   // a refused selection is being put back
+    TImageList *FImages = nullptr;
 };
 
 class TTabSheet : public TCustomControl {
@@ -200,6 +209,8 @@ private:
 
 using TTabChangingEvent = std::function<void(TObject *Sender, bool &AllowChange)>;
 enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
+// Tabs over a framed page area, or a row of push buttons (raised, or flat) over an unframed one.
+VL_ENUM(TTabStyle, tsTabs, tsButtons, tsFlatButtons)
 using TDrawTabEvent = std::function<void(TPageControl *Control, int TabIndex, const QRect &Rect, bool Active)>;
 
 // Pages under a row of tabs, painted by the library; one page shows at a time.
@@ -237,6 +248,8 @@ class TPageControl : public TCustomControl {
     void SetMultiLine(bool Value) { FMultiLine = Value; Invalidate(); }
     TTabPosition TabPosition() const { return FTabPosition; }
     void SetTabPosition(TTabPosition Value) { FTabPosition = Value; Invalidate(); }
+    TTabStyle Style() const { return FStyle; }
+    void SetStyle(TTabStyle Value);
     QRect TabRect(int TabIndex) const;
     int IndexOfTabAt(int X, int Y) const;
     // Where the pages lie.
@@ -269,6 +282,7 @@ private:
     bool FOwnerDraw = false;
     bool FMultiLine = false;
     TTabPosition FTabPosition = tpTop;
+    TTabStyle FStyle = tsTabs;
 };
 
 class TControlScrollBar : public TPersistent {

@@ -258,6 +258,9 @@ TEST_F(Charts, ExportHostWritesPngPdfAndTheClipboard)
     L->ExportPanel = Chart;
     E->Show();
     EXPECT_EQ(L->PageControl1->Parent(), E->PAll);
+    EXPECT_EQ(L->PageControl1->Style(), tsButtons) << "the library's tabs show as buttons";
+    for (int i = 0; i < L->PageControl1->PageCount(); ++i)
+        EXPECT_EQ(L->PageControl1->TabRect(i).width(), 150) << i;
     E->Repaint();
     TTestHarness::SaveToPng(E, vltest::outputDir(QStringLiteral("toolforms")) + QStringLiteral("/chart_export.png"));
 

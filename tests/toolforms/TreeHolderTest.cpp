@@ -8,6 +8,7 @@
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WinApi.h"
 #include "tests/toolforms/toolfixture.h"
@@ -159,6 +160,43 @@ TEST_F(TreeHolder, FindActionPicturesResizeAndTheExpandButtons)
         T->PTitluDblClick(T->PTitlu);
         EXPECT_EQ(T->AlphaBlendValue(), To) << From;
     }
+}
+
+TEST_F(TreeHolder, NodesShowTheRepositorysBullets)
+{
+    TImageList *Bullets = ImageSource->AnimatedImg()->AnimatedGetImage(animBuline);
+    ASSERT_NE(Bullets, nullptr);
+    ASSERT_EQ(T->MenuTree->Images(), Bullets);
+    ASSERT_GE(Bullets->Count(), 3) << "a group, a leaf and a selected bullet";
+    // each bullet's own colour: the middle pixel of its picture
+    QColor Colour[3];
+    for (int i = 0; i < 3; ++i) {
+        TBitmap B;
+        ASSERT_TRUE(Bullets->GetBitmap(i, &B));
+        Colour[i] = B.ToImage().pixelColor(B.Width() / 2, B.Height() / 2);
+    }
+    ASSERT_NE(Colour[0], Colour[1]);
+    ASSERT_NE(Colour[1], Colour[2]);
+    ASSERT_NE(Colour[0], Colour[2]);
+
+    Ops->SetExpanded(true);
+    Reps->SetExpanded(true);
+    T->MenuTree->SetSelected(Node("Salvare"));
+    const QImage Shot = TTestHarness::Grab(T->MenuTree);
+    auto holds = [&](TTreeNode *N, const QColor &C) {
+        const QRect R = N->DisplayRect(false).intersected(Shot.rect());
+        for (int y = R.top(); y <= R.bottom(); ++y)
+            for (int x = R.left(); x <= R.right(); ++x)
+                if (Shot.pixelColor(x, y) == C)
+                    return true;
+        return false;
+    };
+    const struct { const char *Text; int Shows; } Rows[] = {
+        {"Operatii", 0}, {"Salvare", 2}, {"Stergere", 1}, {"Rapoarte", 0}, {"Balanta", 1}};
+    for (const auto &R : Rows)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(holds(Node(QString::fromLatin1(R.Text)), Colour[i]), i == R.Shows) << R.Text << " bullet " << i;
+    TTestHarness::SaveToPng(Owner.get(), vltest::outputDir(QStringLiteral("toolforms")) + QStringLiteral("/menu_tree.png"));
 }
 
 TEST_F(TreeHolder, StoredTransparencyIsClampedAndWidthDefaults)

@@ -2,6 +2,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
@@ -29,6 +30,7 @@ struct Fixture : ::testing::Test {
 using Trees = Fixture;
 using StringGrids = Fixture;
 using ScrollBoxes = Fixture;
+using PageStyles = Fixture;
 
 }  // namespace
 
@@ -151,6 +153,82 @@ TEST_F(Trees, OwnerDrawHookPaintsEachNode)
     EXPECT_EQ(shot.pixelColor(r.center()), QColor(Qt::red));
 }
 
+namespace {
+// Whether any pixel of the rows' part of the shot has the colour.
+bool RowHolds(const QImage &Shot, const QRect &Row, QColor C)
+{
+    for (int y = Row.top(); y <= Row.bottom(); ++y)
+        for (int x = Row.left(); x <= std::min(Row.right(), Shot.width() - 1); ++x)
+            if (Shot.pixelColor(x, y) == C)
+                return true;
+    return false;
+}
+}  // namespace
+
+TEST_F(Trees, ImagesShowEachNodesPictureTheSelectedOneAndLeaveTheKeyColourOut)
+{
+    // three 16 x 16 pictures on a magenta key: a blue, a red and a green square
+    const QColor Key(255, 0, 255), Pics[3] = {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 160, 0)};
+    TBitmap strip;
+    strip.Image() = QImage(48, 16, QImage::Format_RGB32);
+    strip.Image().fill(Key);
+    for (int i = 0; i < 3; ++i)
+        for (int y = 4; y < 12; ++y)
+            for (int x = 4; x < 12; ++x)
+                strip.Image().setPixelColor(i * 16 + x, y, Pics[i]);
+    auto *list = new TImageList(Form.get());
+    ASSERT_EQ(list->Add(&strip), 0);
+    ASSERT_EQ(list->Count(), 3);
+
+    auto *tree = new TTreeView(Form.get());
+    tree->SetParent(Form.get());
+    tree->SetBounds(0, 0, 200, 150);
+    TTreeNode *group = tree->Items()->Add(nullptr, QStringLiteral("grup"));
+    TTreeNode *leaf = tree->Items()->AddChild(group, QStringLiteral("frunza"));
+    TTreeNode *other = tree->Items()->AddChild(group, QStringLiteral("alta"));
+    TTreeNode *none = tree->Items()->Add(nullptr, QStringLiteral("fara"));
+    group->SetImageIndex(0);
+    for (TTreeNode *n : {leaf, other})
+        n->SetImageIndex(1);
+    none->SetImageIndex(7);   // beyond the list: no picture, but its place is kept
+    for (TTreeNode *n : {group, leaf, other, none})
+        n->SetSelectedIndex(2);
+    group->SetExpanded(true);
+    const QRect plainText = group->DisplayRect(true);
+    tree->SetImages(list);
+    tree->SetSelected(other);
+    Form->Show();
+
+    QImage shot = TTestHarness::Grab(tree);
+    const struct { TTreeNode *Node; int Shows; } cases[] = {{group, 0}, {leaf, 1}, {other, 2}, {none, -1}};
+    for (const auto &c : cases) {
+        const QRect row = c.Node->DisplayRect(false);
+        ASSERT_FALSE(row.isEmpty()) << c.Node->Text().toStdString();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(RowHolds(shot, row, Pics[i]), i == c.Shows) << c.Node->Text().toStdString() << " picture " << i;
+        EXPECT_FALSE(RowHolds(shot, row, Key)) << "the key colour is left out";
+    }
+    // the text moves right of the picture; a node without a picture keeps the same place
+    EXPECT_GE(group->DisplayRect(true).left(), plainText.left() + 16);
+    EXPECT_EQ(none->DisplayRect(true).left(), group->DisplayRect(true).left());
+    const QRect pic = leaf->DisplayRect(false);
+    EXPECT_EQ(shot.pixelColor(leaf->DisplayRect(true).left() - 1 - 8, pic.center().y()), Pics[1])
+        << "the picture stands just before the text";
+
+    // selecting another node swaps the pictures
+    tree->SetSelected(leaf);
+    shot = TTestHarness::Grab(tree);
+    EXPECT_TRUE(RowHolds(shot, leaf->DisplayRect(false), Pics[2]));
+    EXPECT_TRUE(RowHolds(shot, other->DisplayRect(false), Pics[1]));
+
+    // the list freed first: the tree forgets it and paints text only
+    delete list;
+    EXPECT_EQ(tree->Images(), nullptr);
+    shot = TTestHarness::Grab(tree);
+    for (const QColor &c : Pics)
+        EXPECT_FALSE(RowHolds(shot, QRect(0, 0, shot.width(), shot.height()), c));
+}
+
 // ---- page control ---------------------------------------------------------------------------------
 
 TEST(PageControls, SwitchingPagesAndRefusingInOnChanging)
@@ -198,6 +276,52 @@ TEST(PageControls, SwitchingPagesAndRefusingInOnChanging)
     delete dlg->TabB;   // the active page goes: the next one shows
     EXPECT_EQ(pc->PageCount(), 3);
     EXPECT_EQ(pc->ActivePage(), dlg->TabHidden);
+}
+
+TEST_F(PageStyles, ButtonsArePushButtonsOverUnframedPages)
+{
+    auto *pc = new TPageControl(Form.get());
+    pc->SetParent(Form.get());
+    pc->SetBounds(0, 0, 400, 200);
+    pc->SetColor(clBtnFace);
+    TTabSheet *pages[3];
+    for (int i = 0; i < 3; ++i) {
+        pages[i] = new TTabSheet(Form.get());
+        pages[i]->SetPageControl(pc);
+        pages[i]->SetCaption(QStringLiteral("P%1").arg(i));
+    }
+    pc->SetActivePage(pages[1]);
+    const QRect framed = pc->DisplayRect();
+    pc->SetStyle(tsButtons);
+    pc->SetTabWidth(100);
+    Form->Show();
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pc->TabRect(i).width(), 100);
+    EXPECT_GT(pc->TabRect(1).left(), pc->TabRect(0).right() + 1) << "buttons stand apart";
+    const QRect pagesRect = pc->DisplayRect();
+    EXPECT_EQ(pagesRect.left(), 0);
+    EXPECT_EQ(pagesRect.width(), pc->Width()) << "no frame round the pages";
+    EXPECT_GT(pagesRect.top(), pc->TabRect(0).bottom());
+    EXPECT_GT(pagesRect.width(), framed.width());
+    EXPECT_EQ(pages[1]->BoundsRect(), pagesRect) << "the page follows the new style at once";
+    EXPECT_EQ(pc->IndexOfTabAt(pc->TabRect(2).center().x(), pc->TabRect(2).center().y()), 2);
+
+    // raised buttons, the active one pressed in: the light and dark edges swap
+    QImage shot = TTestHarness::Grab(pc);
+    const QColor light = ToQColor(clBtnHighlight), dark = ToQColor(clBtnShadow);
+    ASSERT_NE(light, dark);
+    const QRect idle = pc->TabRect(0), active = pc->TabRect(1);
+    EXPECT_EQ(shot.pixelColor(idle.left(), idle.center().y()), light);
+    EXPECT_EQ(shot.pixelColor(idle.right(), idle.center().y()), dark);
+    EXPECT_EQ(shot.pixelColor(active.left(), active.center().y()), dark);
+    EXPECT_EQ(shot.pixelColor(active.right(), active.center().y()), light);
+
+    // flat buttons: only the pressed one shows an edge
+    pc->SetStyle(tsFlatButtons);
+    shot = TTestHarness::Grab(pc);
+    EXPECT_EQ(shot.pixelColor(idle.left(), idle.center().y()), ToQColor(clBtnFace));
+    EXPECT_EQ(shot.pixelColor(active.left(), active.center().y()), dark);
 }
 
 // ---- string grid ----------------------------------------------------------------------------------
