@@ -1702,7 +1702,7 @@ void TVelmDBCustomGrid::ColWidthsChanged()
 {
     const int remembered = Col();
     TCustomDBGrid::ColWidthsChanged();
-    // the filter row's cells follow with the grid II issue
+    ResizeFilterColumns();
     FixCurrentColumn(remembered);
 }
 

@@ -214,8 +214,6 @@ void TVelmSForm::VelmDBSearchBaseFormShow(TObject *)
             C->Title()->Font()->SetSize(Grid->Font()->Size());
         }
         Grid->ExpandToGridWidth();
-        // the filter cells stand under their columns at their new widths
-        Grid->ResizeFilterColumns();
     }
     if (D && D->Active() && !D->IsEmpty()) {
         if (Grid->CanFocus())
@@ -707,10 +705,8 @@ void TVelmSForm::VelmDBSearchBaseFormHide(TObject *) { VelmDBSearchBaseFormMouse
 
 void TVelmSForm::VelmDBSearchBaseFormResize(TObject *)
 {
-    if (Visible() && Grid) {
+    if (Visible() && Grid)
         Grid->ExpandToGridWidth();
-        Grid->ResizeFilterColumns();
-    }
 }
 
 void TVelmSForm::GridColumnMoved(TObject *, int, int)

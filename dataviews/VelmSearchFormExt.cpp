@@ -315,8 +315,6 @@ void TVelmSFormExt::VelmDBSearchBaseFormShow(TObject *)
         SetWidth(Screen->Width() - Left());
     if (Grid) {
         Grid->ExpandToGridWidth();
-        // the filter cells stand under their columns at their new widths
-        Grid->ResizeFilterColumns();
     }
     TDataSet *D = _View();
     if (D && D->Active() && !D->IsEmpty()) {
@@ -701,10 +699,8 @@ void TVelmSFormExt::GFilterContextPopup(TObject *, const QPoint &, bool &) { Bee
 
 void TVelmSFormExt::VelmDBSearchBaseFormResize(TObject *)
 {
-    if (Visible() && Grid) {
+    if (Visible() && Grid)
         Grid->ExpandToGridWidth();
-        Grid->ResizeFilterColumns();
-    }
 }
 
 // ---- maximise and restore --------------------------------------------------------------------------------

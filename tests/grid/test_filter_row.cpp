@@ -78,8 +78,12 @@ TEST_F(FilterRowFixture, CellsLieOverTheVisibleColumns)
     EXPECT_EQ(Grid->GFilterStartCol(), 0);
     EXPECT_EQ(Row->ColCount(), 4);
     EXPECT_EQ(Row->ColWidths(1), 80);
+    Column(2)->SetWidth(120);   // a width change alone moves the cells along
+    EXPECT_EQ(Row->ColWidths(3), 120);
+    Column(0)->SetDynamicWidth(true);
+    Grid->ExpandToGridWidth();
+    EXPECT_EQ(Row->ColWidths(1), Column(0)->Width()) << "the spread widths reach the row";
     Column(1)->SetVisible(false);
-    Column(2)->SetWidth(120);
     Grid->ResizeFilterColumns();
     EXPECT_EQ(Row->ColCount(), 3);
     EXPECT_EQ(Row->ColWidths(2), 120);
