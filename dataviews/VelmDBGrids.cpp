@@ -2305,7 +2305,8 @@ void TVelmDBCustomGrid::RefreshFilterRow()
 
 void TVelmDBCustomGrid::ResizeFilterColumns()
 {
-    if (IsDesigning() || IsLoading() || !FFilterGrid)
+    // Without columns there is nothing to lay out, and a row cut down to its fixed cells would lose them.
+    if (IsDesigning() || IsLoading() || !FFilterGrid || Columns()->Count() == 0)
         return;
     int count = Columns()->Count() + FFilterGrid->FixedCols();
     FFilterGrid->SetColCount(count);

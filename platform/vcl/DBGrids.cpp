@@ -337,10 +337,14 @@ TDBGridColumns::TDBGridColumns(TCustomDBGrid *AGrid, TItemFactory ItemFactory)
 TColumn *TDBGridColumns::Add()
 {
     if (!FAddingDefault && State() == csDefault && Count() > 0) {
-        // the first own column replaces the ones made for the fields
+        // the first own column replaces the ones made for the fields, in one change: a layout between
+        // the two would make the field columns again
         BeginUpdate();
         Clear();
+        auto *c = static_cast<TColumn *>(TCollection::Add());
+        c->FDefault = false;
         EndUpdate();
+        return c;
     }
     auto *c = static_cast<TColumn *>(TCollection::Add());
     c->FDefault = FAddingDefault;

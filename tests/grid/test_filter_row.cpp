@@ -93,6 +93,18 @@ TEST_F(FilterRowFixture, CellsLieOverTheVisibleColumns)
     EXPECT_EQ(Row->Cells(2, 0), QStringLiteral(">3"));
     Grid->ClearFilterCells(1);
     EXPECT_EQ(Row->Cells(2, 0), QString());
+
+    // columns rebuilt: while there are none the row keeps its fixed cell over the indicator
+    Grid->Columns()->Clear();
+    EXPECT_EQ(Row->FixedCols(), 1);
+    for (const char *f : {"Id", "Name"}) {
+        auto *c = static_cast<TVelmDBColumn *>(Grid->Columns()->Add());
+        c->SetFieldName(QString::fromLatin1(f));
+        c->SetWidth(70);
+    }
+    EXPECT_EQ(Grid->GFilterStartCol(), 0);
+    EXPECT_EQ(Row->ColCount(), 3);
+    EXPECT_EQ(Row->ColWidths(1), 70);
 }
 
 TEST_F(FilterRowFixture, KeysFollowTheColumnKind)
