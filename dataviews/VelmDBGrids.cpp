@@ -3136,6 +3136,21 @@ void TVelmDBCustomGrid::Loaded()
     InitForLoaded();
 }
 
+void TVelmDBCustomGrid::CountInColumnSet(TVelmDBColumn *c)
+{
+    if (c->Width() > 0)
+        c->SetInvisibleWidth(c->Width());
+    if (c->IsSecondary()) {
+        ++SecondaryCount;
+        c->SetVisible(false);
+    } else if (c->IsTertiary()) {
+        ++TertiaryCount;
+        c->SetVisible(false);
+    } else {
+        ++PrincipalCount;
+    }
+}
+
 void TVelmDBCustomGrid::InitForLoaded()
 {
     FSeparatorColumn = -1;
@@ -3169,19 +3184,8 @@ void TVelmDBCustomGrid::InitForLoaded()
             // a font the size cannot be set on keeps its own; the column's stock-taking goes on
         }
         c->FOriginalFieldName = c->FieldName();
-        if (!IsDesigning()) {
-            if (c->Width() > 0)
-                c->SetInvisibleWidth(c->Width());
-            if (c->IsSecondary()) {
-                ++SecondaryCount;
-                c->SetVisible(false);
-            } else if (c->IsTertiary()) {
-                ++TertiaryCount;
-                c->SetVisible(false);
-            } else {
-                ++PrincipalCount;
-            }
-        }
+        if (!IsDesigning())
+            CountInColumnSet(c);
         if (c->IsAutoComplete())
             c->InitAutoComplete();
         if (c->IsSelector()) {

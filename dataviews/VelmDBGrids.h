@@ -790,6 +790,8 @@ protected:
     // Shares Free among the columns of Sharing, none going below MinWidth + 1 in the first pass;
     // what is left goes to the last column of the grid.
     void ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, int Free, int MinWidth);
+    // Remembers a column's width and counts it in its set, hiding secondary and tertiary columns.
+    void CountInColumnSet(TVelmDBColumn *c);
     void FixCurrentColumn(int Remembered);
     // A button other than the left opens the record related to the cell; true when it ran the
     // platform's press itself (the caller then ends).

@@ -99,17 +99,7 @@ void TVelmDBCustomGrid::InitRunTimeConfig(const QString &FrmName, const QString 
     for (int i = 0; i < Columns()->Count(); ++i) {
         TVelmDBColumn *c = VelmColumn(i);
         c->FOriginalFieldName = c->FieldName();
-        if (c->Width() > 0)
-            c->SetInvisibleWidth(c->Width());
-        if (c->IsSecondary()) {
-            ++SecondaryCount;
-            c->SetVisible(false);
-        } else if (c->IsTertiary()) {
-            ++TertiaryCount;
-            c->SetVisible(false);
-        } else {
-            ++PrincipalCount;
-        }
+        CountInColumnSet(c);
         if (c->IsAutoComplete())
             c->InitAutoComplete();
         if (separatorMet)
