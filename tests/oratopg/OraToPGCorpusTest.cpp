@@ -1,13 +1,16 @@
-// The corpus: Oracle units of the kind the suite keeps in its database (tests/fixtures/oratopg/corpus),
-// each converted through the running parser program, created on the test server in a schema of its
-// own and called with the checks its file carries.
+// The corpora: Oracle units of the kind the suite keeps in its database, each converted through the
+// running parser program, created on the test server (in a schema of its own, with orafce and the
+// converter's runtime) and called with the checks its file carries. tests/fixtures/oratopg/corpus
+// was written with the converter's rules in mind; tests/fixtures/oratopg/unseen was written as the
+// suite's developers write, without them.
 //
 // A unit's file, in sections that begin with "--@":
-//   --@ setup            PostgreSQL run before the unit is created (after corpus/schema.sql)
-//   --@ oracle           the Oracle text, converted as one text (functions, procedures, views)
+//   --@ setup            PostgreSQL run before the unit is created (after the corpus' schema.sql)
+//   --@ oracle           the Oracle text, converted as one text (functions, procedures, views, scripts)
 //   --@ package NAME     a package, converted as the function harvest converts one: --@ spec, --@ body
 //   --@ marked TEXT      the output marks TEXT as not converted (in a comment, and in a trace line);
 //                        every mark of the output must be named so
+//   --@ not-created      what is marked stops the unit: it is not created, and its checks are not run
 //   --@ run SQL          PostgreSQL run in order with the checks
 //   --@ check SQL        a query; the next line is "--@ expect ROWS" (rows joined by "; ", columns by
 //                        " | ", NULL for null) or "--@ error TEXT" (the message holds TEXT)
@@ -40,16 +43,23 @@ struct TStep {
 struct TUnit {
     QString Name, Setup, Oracle, Package, Spec, Body;
     QStringList Marked;
+    bool NotCreated = false;
     QList<TStep> Steps;
 };
 
-QString corpusDir() { return vltest::fixturesDir() + QStringLiteral("/oratopg/corpus"); }
+// A unit of a corpus: the corpus' folder under tests/fixtures/oratopg and the unit's file name.
+struct TUnitName {
+    std::string Corpus, Name;
+};
+void PrintTo(const TUnitName &U, std::ostream *Os) { *Os << U.Corpus << '/' << U.Name; }
 
-TUnit readUnit(const QString &Name)
+QString corpusDir(const std::string &Corpus) { return vltest::fixturesDir() + QStringLiteral("/oratopg/") + QString::fromStdString(Corpus); }
+
+TUnit readUnit(const QString &Dir, const QString &Name)
 {
     TUnit u;
     u.Name = Name;
-    const QStringList lines = ReadTextFile(corpusDir() + u'/' + Name + QStringLiteral(".sql")).split(u'\n');
+    const QStringList lines = ReadTextFile(Dir + u'/' + Name + QStringLiteral(".sql")).split(u'\n');
     QString *section = nullptr;
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].endsWith(u'\r') ? lines[i].chopped(1) : lines[i];
@@ -72,6 +82,8 @@ TUnit readUnit(const QString &Name)
             u.Package = rest.trimmed();
         else if (word == QLatin1String("marked"))
             u.Marked << rest.trimmed();
+        else if (word == QLatin1String("not-created"))
+            u.NotCreated = true;
         else if (word == QLatin1String("run"))
             u.Steps.append({TStep::Run, rest, {}, false, i + 1});
         else if (word == QLatin1String("check"))
@@ -86,12 +98,12 @@ TUnit readUnit(const QString &Name)
     return u;
 }
 
-std::vector<std::string> unitNames()
+std::vector<TUnitName> unitNames(const std::string &Corpus)
 {
-    std::vector<std::string> names;
-    for (const QString &f : QDir(corpusDir()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+    std::vector<TUnitName> names;
+    for (const QString &f : QDir(corpusDir(Corpus)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         if (f != QLatin1String("schema.sql"))
-            names.push_back(f.chopped(4).toStdString());
+            names.push_back({Corpus, f.chopped(4).toStdString()});
     return names;
 }
 
@@ -120,7 +132,7 @@ QString fieldText(TField *F)
     }
 }
 
-class Corpus : public PgTest, public ::testing::WithParamInterface<std::string> {
+class Corpus : public ConvertedCodeTest, public ::testing::WithParamInterface<TUnitName> {
 protected:
     TTestHarness Harness;
     ExchangeFolder Folder;
@@ -145,11 +157,24 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
 {
     VL_REQUIRE_PG();
     ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
-    const TUnit unit = readUnit(QString::fromStdString(GetParam()));
+    const QString dir = corpusDir(GetParam().Corpus), output = vltest::outputDir(QStringLiteral("oratopg/") + QString::fromStdString(GetParam().Corpus));
+    const TUnit unit = readUnit(dir, QString::fromStdString(GetParam().Name));
+    // what became of the unit, for the corpus' tally: passed, marked (and what), or failed
+    struct TResult {
+        const TUnit &Unit;
+        QString File;
+        ~TResult()
+        {
+            const QString result = ::testing::Test::HasFailure()  ? QStringLiteral("failed")
+                                   : Unit.Marked.isEmpty()        ? QStringLiteral("passed")
+                                                                  : QStringLiteral("marked: ") + Unit.Marked.join(QStringLiteral(", "));
+            WriteTextFile(File, result + u'\n');
+        }
+    } result{unit, output + u'/' + unit.Name + QStringLiteral(".result")};
     ShowMsgHolder();
     MsgHolder->BTrace->SetChecked(true);
 
-    Conn->ExecSQL(ReadTextFile(corpusDir() + QStringLiteral("/schema.sql")));
+    Conn->ExecSQL(ReadTextFile(dir + QStringLiteral("/schema.sql")));
     if (!unit.Setup.trimmed().isEmpty())
         Conn->ExecSQL(unit.Setup);
 
@@ -164,7 +189,7 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         c.XmlToPostgres();
     }
     const QString pg = c.FPGOutput->Text();
-    WriteTextFile(vltest::outputDir(QStringLiteral("oratopg/corpus")) + u'/' + unit.Name + QStringLiteral(".pgsql"), pg);
+    WriteTextFile(output + u'/' + unit.Name + QStringLiteral(".pgsql"), pg);
 
     // what is not converted is marked, traced and expected
     const QStringList trace = MsgHolder->MsgLines()->Text().split(QStringLiteral("\r\n"));
@@ -187,6 +212,8 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         EXPECT_TRUE(traced) << "no trace line names " << e.toStdString();
     }
 
+    if (unit.NotCreated)
+        return;
     try {
         Conn->ExecSQL(pg);
     } catch (const Exception &e) {
@@ -215,6 +242,7 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OraToPG, Corpus, ::testing::ValuesIn(unitNames()), [](const auto &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(OraToPG, Corpus, ::testing::ValuesIn(unitNames("corpus")), [](const auto &info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Unseen, Corpus, ::testing::ValuesIn(unitNames("unseen")), [](const auto &info) { return info.param.Name; });
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_F(WithParser, APackageThatCannotBeReadIsReportedAndReleased)
                                                  QStringLiteral("Eroare Oracle_To_XML la conversie body pachet PKG_X")}));
 }
 
-class PackageVariablesOnServer : public PgTest {
+class PackageVariablesOnServer : public ConvertedCodeTest {
 protected:
     TTestHarness Harness;
     ExchangeFolder Folder;
@@ -215,8 +215,6 @@ TEST_F(PackageVariablesOnServer, GettersGiveTheInitialValueUntilSetAndSettersTak
     auto spec = listOf(fixtureLines(QStringLiteral("pkg_globals_header.sql")));
     auto body = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
     ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("MARTOR"), spec, body));
-    Conn->ExecSQL(QStringLiteral("CREATE FUNCTION raise_application_error(code numeric, msg text) RETURNS void AS "
-                                 "$$ BEGIN RAISE EXCEPTION '%', msg; END $$ LANGUAGE plpgsql"));
     Conn->ExecSQL(c.FPGOutput->Text());
 
     // never set: the declared initial value, in the variable's type

@@ -86,6 +86,23 @@ FastClock::FastClock() : FOld(ExchangeSeconds)
 
 FastClock::~FastClock() { ExchangeSeconds = FOld; }
 
+void ConvertedCodeTest::SetUp()
+{
+    if (!vltest::havePg())
+        return;
+    Conn = std::make_unique<TFDConnection>();
+    SetPgParams(*Conn);
+    Conn->Params()->SetValues(QStringLiteral("DataBase"), QStringLiteral("vl_oratopg"));
+    Conn->Open();
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Schema = QStringLiteral("t_%1_%2_%3")
+                 .arg(QString::fromLatin1(info->name()).toLower().replace(u'/', u'_').left(30))
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(qrand32());
+    Conn->ExecSQL(QStringLiteral("CREATE SCHEMA %1; SET search_path TO %1, public, oracle, pg_catalog").arg(Schema));
+    Conn->ExecSQL(ReadTextFile(vltest::sourceDir() + QStringLiteral("/oratopg/OraToPGRuntime.sql")));
+}
+
 ExeFolder::ExeFolder(bool WithFunctionTable)
 {
     OverrideExeDir(FDir.path());

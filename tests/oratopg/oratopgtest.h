@@ -4,6 +4,7 @@
 // a clock that runs fast, and the function table file made from its readable fixture.
 #include "oratopg/OraToPGTools.h"
 #include "tests/common/testenv.h"
+#include "tests/db/pgfixture.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/os/RemoteWindow.h"
@@ -97,6 +98,14 @@ public:
 
 private:
     QTemporaryDir FDir;
+};
+
+// A schema of the test's own in the test server's database for converted code ("vl_oratopg", which
+// has orafce), searched before orafce's schema "oracle" and that before pg_catalog, with the
+// converter's runtime (oratopg/OraToPGRuntime.sql) loaded into it.
+class ConvertedCodeTest : public PgTest {
+protected:
+    void SetUp() override;
 };
 
 // The function table fixture (tests/fixtures/oratopg/VLE_Functions.csv) as a memory table file.
