@@ -53,3 +53,61 @@ $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_date_minus(a timestamptz, b timestamptz) RETURNS numeric AS $$
   SELECT trim_scale(extract(epoch FROM a - b) / 86400)
 $$ LANGUAGE sql STABLE;
+
+-- The type the converted code names as TABLE.COLUMN%TYPE or TABLE%ROWTYPE, read on this server; any
+-- other text is a type already.
+CREATE OR REPLACE FUNCTION vle_type_of(decl text) RETURNS text AS $$
+DECLARE
+  m text[];
+  t text;
+BEGIN
+  m := regexp_match(decl, '^\s*(.+)\.([^.%]+)%TYPE\s*$', 'i');
+  IF m IS NOT NULL THEN
+    SELECT format_type(a.atttypid, a.atttypmod) INTO t
+      FROM pg_attribute a
+     WHERE a.attrelid = to_regclass(m[1]) AND a.attname = lower(m[2]) AND a.attnum > 0 AND NOT a.attisdropped;
+    IF t IS NULL THEN
+      RAISE EXCEPTION 'vle_type_of: no column %.% for %', m[1], m[2], decl;
+    END IF;
+    RETURN t;
+  END IF;
+  m := regexp_match(decl, '^\s*(.+)%ROWTYPE\s*$', 'i');
+  IF m IS NOT NULL THEN
+    IF to_regclass(m[1]) IS NULL THEN
+      RAISE EXCEPTION 'vle_type_of: no table % for %', m[1], decl;
+    END IF;
+    RETURN to_regclass(m[1])::text;
+  END IF;
+  RETURN decl;
+END $$ LANGUAGE plpgsql STABLE;
+
+-- A type the converted code declares, made before the code that uses it: a composite type (kind
+-- 'RECORD', items the fields' names and types by turns) or a domain over an array (kind 'ARRAY',
+-- items the element's type). A type of that name that exists already is kept: one whose Oracle
+-- declaration changed is dropped by hand before the code is loaded again.
+CREATE OR REPLACE PROCEDURE vle_create_type(name text, kind text, VARIADIC items text[]) AS $$
+DECLARE
+  fields text;
+BEGIN
+  IF to_regtype(lower(name)) IS NOT NULL THEN
+    RETURN;
+  END IF;
+  IF kind = 'ARRAY' THEN
+    EXECUTE format('CREATE DOMAIN %I AS %s[]', lower(name), vle_type_of(items[1]));
+    RETURN;
+  END IF;
+  FOR i IN 1 .. coalesce(array_length(items, 1), 0) / 2 LOOP
+    fields := concat_ws(', ', fields, format('%I %s', lower(items[2 * i - 1]), vle_type_of(items[2 * i])));
+  END LOOP;
+  EXECUTE format('CREATE TYPE %I AS (%s)', lower(name), fields);
+END $$ LANGUAGE plpgsql;
+
+-- A value as Oracle writes it into text (concatenation, TO_CHAR of one argument): numbers without
+-- the zeros after their last digit, dates by the day as the suite's sessions write them.
+CREATE OR REPLACE FUNCTION vle_text(v text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_text(v numeric) RETURNS text AS $$ SELECT trim_scale(v)::text $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_text(v integer) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_text(v bigint) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql STABLE;

@@ -63,6 +63,7 @@ protected:   // the converter's own state; protected so that the tests can look 
     bool inGetInfoVarGlobale = false;
     bool FisPackageBody = false;
     int FLastAlias = 0;
+    int FWalkDepth = 0;   // statement lists the walk is in: 1 for a script's own statements
     std::unique_ptr<TStringList> FIntoVarGlobale;
     std::unique_ptr<TStringList> FCursoareLoop;
     std::unique_ptr<TStringList> FPGOutput_Analiza;
@@ -192,6 +193,7 @@ private:
     // What the walk knows of the unit in hand besides the tables: its own routines with their
     // parameters, the types of what its routines declare, its collection types and exceptions.
     struct TUnitKnowledge;
+    struct TCollection;
 
     void WriteSetter(const QString &F, const QString &V, const QString &TipData);
     void WriteGetter(const QString &F, const QString &V, const QString &TipData, const QString &ValIni);
@@ -205,7 +207,13 @@ private:
     QString LocalType(const QString &Name) const;
     QString CollectionArray(const QString &OraType) const;
     QString ArrayOf(const QString &OraElement) const;
+    bool DeclareType(const IXMLNode &Statement, const QString &PGName, bool Emit);
+    void TypeCreation(const QString &PGName, const QString &Text);
+    const TCollection *CollectionOf(const QString &Owner) const;
+    bool CollectionConstructor(const QString &Name, const QStringList &Args, QString &PG) const;
+    bool CollectionMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     QString PGType(const QString &OraType) const;
+    QString ParameterType(const QString &OraType) const;
     QString ExceptionCondition(const QString &Name) const;
 
     // marks and types
@@ -213,7 +221,9 @@ private:
     void NotConvertedStatement(const QString &What, const QString &Text);
     char ExpressionType(const IXMLNode &Expr);
     char NameType(const QString &Name);
+    static char TypeClass(QString Type);
     char CallType(const IXMLNode &Call);
+    bool MaybeDate(const IXMLNode &Expr);
 
     // statements
     void Write(const QString &Ora, const QString &PG);
@@ -223,9 +233,13 @@ private:
     QString SqlCode() const;
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
     void WriteIntoGlobals();
+    TStringResult IntoTarget(const IXMLNode &Expr);
     void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
     void WriteLocalRoutine(const IXMLNode &aNode, bool Function);
     void EndUnit(int BodyLine, int DeclareLine);
+    void DeclareWhatTheWalkFound(int BodyLine, int DeclareLine);
+    void EndBody();
+    void PerformInScriptBlock(const IXMLNode &aNode, void (TOracleToPostGre::*Perform)(const IXMLNode &));
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
     QString UnitName(const QString &Name) const;
     void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);
@@ -234,6 +248,9 @@ private:
     // expressions
     TStringResult ConcatenationOperand(const IXMLNode &Expr);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
+    TStringResult GetFieldSelection(const IXMLNode &aNode);
+    QString ToCharWithLanguage(const QString &Ora, const QStringList &Args);
+    QString OracleReplace(const IXMLNode &Call, const QStringList &Args);
     TStringResult GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs);
     TStringResult ConvertTrunc(const IXMLNode &Call, const QStringList &Args, const QString &OraText);
     TStringResult ConvertKeepDenseRank(const IXMLNode &Call, const IXMLNode &Keep, const TStringResult &Aggregate, const QStringList &Args);
@@ -263,11 +280,13 @@ private:
     int FBlockDepth = 0;            // nested blocks whose declarations are the function's own
     int FHierarchical = 0;          // inside a query with START WITH / CONNECT BY
     char FDateContext = 0;          // the other side of a comparison is a date
+    bool FChainLink = false;        // the concatenation in hand continues a chain of "||"
     QStringList FPendingGlobals;    // package variables an INTO of this statement filled
     int FUnitStart = -1;            // the line of FPGOutput where the routine in hand begins
     int FInHandler = 0;             // exception handlers the statement in hand stands in
     QStringList FRoutinePath;       // the routine in hand, after the routines around it
     QStringList FLocalRoutines;     // the routines it declares, written out, to go before it
+    QStringList FTypeCreations;     // the types it declares, made on the server before it
     QHash<QString, QString> FEnclosing;   // the variables of the routines around a local one
     QStringList FReadsEnclosing;          // those of them the local routine in hand uses
 };

@@ -297,26 +297,12 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
     TStringResult into;
     bool firstInto = true;
     for (IXMLNode e = Kid(Spec, "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
-        const QString name = KidText(Kid(e, "column_referenced_expr", "objectName"), "full_name");
-        if (name.isEmpty())
-            continue;
+        if (nameOf(e).isEmpty() && !eq(e.Attribute("expr_type"), "function_t") && !eq(e.Attribute("expr_type"), "field_selection_t"))
+            continue;   // what no variable can be
         if (!firstInto)
             into += QStringLiteral(", ");
         firstInto = false;
-        into.Ora += name;
-        QString tip, package;
-        if (LocalType(name).isEmpty() && ResolveVariableType(name, tip, package)) {
-            // a package variable: read into a local of its own, handed to its setter after the statement
-            const QString variable = ReplaceFirstNoCase(name, package + u'.', QString());
-            const QString local = QStringLiteral("glb_") + (package == FPackageName ? variable : package + u'_' + variable);
-            into.PG += local;
-            const QString entry = local + u'|' + tip;
-            if (FIntoVarGlobale->IndexOf(entry) < 0)
-                FIntoVarGlobale->Add(entry);
-            FPendingGlobals << local + u'|' + package + u'|' + variable;
-        } else {
-            into.PG += name;
-        }
+        into += IntoTarget(e);
     }
     // 3. INTO clause (BULK COLLECT)
     TStringResult intoClause;

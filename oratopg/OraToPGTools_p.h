@@ -50,6 +50,8 @@ QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QStri
 QString CommentText(QString Text);
 // True for a text that reads as a 32-bit integer.
 bool IsInteger(const QString &Text);
+// A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
+QString grouped(const QString &S);
 
 }  // namespace oratopg
 
@@ -70,9 +72,20 @@ struct TOracleToPostGre::TRutina {
     int PGParams() const;    // what its PostgreSQL function takes, as the unit conversion writes it
 };
 
+// A collection type of the unit.
+struct TOracleToPostGre::TCollection {
+    QString Kind;        // "TABLE", "VARRAY" or "INDEX BY"
+    QString Limit;       // a VARRAY's
+    QString PGArray;     // the type of its variables: an array, or a domain over a column's array
+    QString Element;     // the element's Oracle type
+    QString PGElement;   // the element's PostgreSQL type; "" when only the server knows it
+};
+
 struct TOracleToPostGre::TUnitKnowledge {
     QHash<QString, TRutina> Routines;     // "PACKAGE.NAME" (package empty for a stand-alone one), upper case
-    QHash<QString, QString> Types;        // collection and cursor types: name -> PostgreSQL type of a variable
+    QHash<QString, QString> Types;        // collection, record and cursor types: name -> PostgreSQL type of a variable
+    QHash<QString, TCollection> Collections;   // collection types by name, upper case
+    QSet<QString> CreatedTypes;           // types of packages and scripts made on the server already, upper case
     QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE
     QHash<QString, QString> Locals;       // what the routine in hand declares: name -> Oracle type
     QHash<QString, QString> PackageCursors;   // a package's cursor -> its PostgreSQL declaration

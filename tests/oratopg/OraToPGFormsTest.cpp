@@ -53,6 +53,7 @@ TEST_P(Forms, OracleTextBecomesThisPostgreSql)
     TestConverter c;
     c.SkemaOraMartor = QStringLiteral("MARTOR");
     c.FPackageName = GetParam().package;
+    c.InABlock();
     EXPECT_EQ(Squeezed(Convert(c, GetParam().oracle)), Squeezed(GetParam().pg));
 }
 
@@ -90,6 +91,7 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(Layout, LinesAsWritten)
 {
     TestConverter c;
+    c.InABlock();
     EXPECT_EQ(ConvertLines(c, GetParam().oracle), GetParam().pg);
 }
 INSTANTIATE_TEST_SUITE_P(OraToPG, Layout, ::testing::ValuesIn(kLayouts), [](const auto &info) { return std::string(info.param.name); });
@@ -97,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(OraToPG, Layout, ::testing::ValuesIn(kLayouts), [](cons
 TEST(OraToPGLayout, TheOracleTextIsRebuiltBesideIt)
 {
     TestConverter c;
+    c.InABlock();
     Convert(c, QStringLiteral("MERGE INTO T t USING S s ON (t.id = s.id) WHEN NOT MATCHED THEN INSERT (t.id) VALUES (s.id)"));
     EXPECT_EQ(c.FOraOutput->Text(), QStringLiteral("MERGE INTO T t\r\nUSING S s\r\nON (  t.id = s.id )\r\nWHEN NOT MATCHED THEN INSERT "
                                                    "(t.id) VALUES (s.id) \r\n\r\n;\r\n"));
@@ -137,7 +140,8 @@ TEST(OraToPGState, PackageVariablesLiveInTheSessionsSettings)
     EXPECT_TRUE(lines.contains(QStringLiteral("gNume := 1;"))) << "a local of the same name hides the package's variable";
     const qsizetype select = lines.indexOf(QStringLiteral("INTO STRICT glb_gX, glb_gNume;"));
     ASSERT_GT(select, 0);
-    EXPECT_EQ(lines.mid(select + 1, 3), QStringList({"perform PKG_SetgX(glb_gX);", "perform PKG_SetgNume(glb_gNume);", "RETURN;"}));
+    EXPECT_EQ(lines.mid(select + 1, 5),
+              QStringList({"IF FOUND THEN", "perform PKG_SetgX(glb_gX);", "perform PKG_SetgNume(glb_gNume);", "END IF;", "RETURN;"}));
 }
 
 TEST(OraToPGState, ACallOfTheConstantsFunctionRetypesItsTarget)

@@ -25,11 +25,14 @@ public:
     using TOracleToPostGre::FPackageName;
     using TOracleToPostGre::FPGOutput_Analiza;
     using TOracleToPostGre::FVarGlobale;
+    using TOracleToPostGre::FWalkDepth;
     using TOracleToPostGre::inGetInfoFunctiiVLE;
     using TOracleToPostGre::inGetInfoVarGlobale;
     using TOracleToPostGre::TOracleToPostGre;
 
     void AddVariable(const QString &Name, const QString &Type, const QString &Initial = {});
+    // The text is walked as the statements of a block, not of a script.
+    void InABlock() { FWalkDepth = 1; }
 };
 
 namespace oratopgtest {
