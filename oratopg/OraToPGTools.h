@@ -85,8 +85,10 @@ public:
     QString SkemaOraMartor;
     QString DataBaseOra;
 
-    // One exchange with the parser program; true with the tree in FXmlDoc.
+    // One exchange with the parser program; true with the tree in FXmlDoc. When the program refuses
+    // the text, Refusal holds its answer's first line, with the place of the fault.
     bool OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSyntax);
+    QString Refusal;
     // Walks the tree in FXmlDoc, appending to FOraOutput and FPGOutput; EXMLDocError for text that
     // is not XML.
     bool XmlToPostgres();
@@ -194,6 +196,7 @@ private:
     // parameters, the types of what its routines declare, its collection types and exceptions.
     struct TUnitKnowledge;
     struct TCollection;
+    struct THierarchy;
 
     void WriteSetter(const QString &F, const QString &V, const QString &TipData);
     void WriteGetter(const QString &F, const QString &V, const QString &TipData, const QString &ValIni);
@@ -271,6 +274,10 @@ private:
     QString NextAlias();
     QString RownumLimit(const IXMLNode &Condition, IXMLNode &Conjunct);
     TStringResult ConditionWithout(const IXMLNode &Condition, const IXMLNode &Skip);
+    QString HierarchyColumn(const QString &Name, const QString &ObjType);
+    QString HierarchyRoot(const IXMLNode &Operand);
+    QString HierarchyPath(const IXMLNode &Call);
+    QString HierarchyPart(const IXMLNode &Expr, int Part);
 
     // MERGE
     TStringResult MergeInsertText(const IXMLNode &Action, const QString &TargetAlias, QString &Columns, QString &Values);
@@ -279,6 +286,7 @@ private:
     std::unique_ptr<TUnitKnowledge> FUnit;
     int FBlockDepth = 0;            // nested blocks whose declarations are the function's own
     int FHierarchical = 0;          // inside a query with START WITH / CONNECT BY
+    THierarchy *FHier = nullptr;    // the hierarchical query written as a recursive WITH, in hand
     char FDateContext = 0;          // the other side of a comparison is a date
     bool FChainLink = false;        // the concatenation in hand continues a chain of "||"
     QStringList FPendingGlobals;    // package variables an INTO of this statement filled

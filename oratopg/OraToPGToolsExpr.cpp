@@ -378,8 +378,12 @@ TStringResult TOracleToPostGre::GetInfoDinExpresie(const IXMLNode &aNode, bool i
         return GetUnknownExpression(aNode);
     if (eq(k, "field_selection_t"))
         return GetFieldSelection(aNode);
-    if (eq(k, "unary_connect_by_root_t"))
-        return GetInfoDinUnaryExpr(aNode, QStringLiteral("CONNECT_BY_ROOT"));
+    if (eq(k, "unary_connect_by_root_t")) {
+        TStringResult r{QStringLiteral("CONNECT_BY_ROOT ") + GetExpresie(Kid(aNode, "unary_expr", "first_expr")).Ora, {}};
+        r.PG = FHier && FHier->Part == THierarchy::Outer ? HierarchyRoot(Kid(aNode, "unary_expr", "first_expr"))
+                                                         : QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), r.Ora);
+        return r;
+    }
     return {};
 }
 
@@ -498,6 +502,12 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
             r.PG = n + u'[' + args.join(QStringLiteral("][")) + u']';
+            return r;
+        }
+        if (pu == QLatin1String("SYS_CONNECT_BY_PATH") && !found) {
+            const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
+            r.Ora += a.Ora;
+            r.PG = FHier && FHier->Part == THierarchy::Outer ? HierarchyPath(f) : QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), r.Ora);
             return r;
         }
         // a collection's constructor, or a method of a collection variable
@@ -847,6 +857,11 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     }
     if (inAnalizaElementLeft)
         return r;
+    if (FHier)
+        if (const QString h = HierarchyColumn(name, ObjType); !h.isEmpty()) {
+            r.PG = h;
+            return r;
+        }
     if (name.contains(u'%'))
         return CursorAttribute(name);
 
@@ -1143,6 +1158,16 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieNull(const IXMLNode &aNode)
 
 TStringResult TOracleToPostGre::GetInfoDinUnaryExpr(const IXMLNode &aNode, const QString &Expresie)
 {
+    if (Expresie == QLatin1String("prior") && FHier && FHier->Part == THierarchy::Connect) {
+        // the parent's value: a column of the row of the WITH the child connects to
+        FHier->Prior = true;
+        struct TReset {
+            bool &Flag;
+            ~TReset() { Flag = false; }
+        } reset{FHier->Prior};
+        const TStringResult operand = GetInfoDinExpresieBinara(Kid(aNode, "unary_expr"), QString(), false);
+        return {QStringLiteral("prior ") + operand.Ora, operand.PG};
+    }
     TStringResult r;
     r += Expresie == QLatin1String("prior") ? Expresie + u' ' : Expresie;
     r += GetInfoDinExpresieBinara(Kid(aNode, "unary_expr"), QString(), false);

@@ -93,6 +93,16 @@ struct TOracleToPostGre::TUnitKnowledge {
     QSet<QString> LocalRoutines;              // local routines written out of their routines in this walk, by PostgreSQL name
 };
 
+// A hierarchical query (START WITH / CONNECT BY) being written as a recursive WITH over its one
+// source: what its expressions are made of while they are converted.
+struct TOracleToPostGre::THierarchy {
+    QString Alias;               // the source's alias in the recursive query and in the query on it
+    enum { Outer, Start, Connect, Key } Part = Outer;   // the part converted now
+    bool Prior = false;          // inside PRIOR: the parent's columns
+    QStringList Roots;           // CONNECT_BY_ROOT of these (qualified), the columns vle_root1...
+    QList<std::pair<QString, QString>> Paths;   // SYS_CONNECT_BY_PATH of these (qualified) with their separators
+};
+
 // One query being written: its lines in both dialects.
 struct TOracleToPostGre::TQueryContext {
     QStringList Ora, PG;

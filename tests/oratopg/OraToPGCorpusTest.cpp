@@ -185,7 +185,7 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         ASSERT_TRUE(c.OraPackageToPGFunctions(unit.Package, QStringLiteral("MARTOR"), spec, body)) << Harness.MessageBoxes.join(u'\n').toStdString();
     } else {
         auto text = linesOf(unit.Oracle);
-        ASSERT_TRUE(c.OracleToXmlByClipBoard(text.get(), false)) << ReadTextFile(Folder.File(Folder.Id() + QStringLiteral(".XML"))).toStdString();
+        ASSERT_TRUE(c.OracleToXmlByClipBoard(text.get(), false)) << "refused by the parser program: " << c.Refusal.toStdString();
         c.XmlToPostgres();
     }
     const QString pg = c.FPGOutput->Text();

@@ -204,7 +204,7 @@ TEST_F(Traced, CallsWhoseModesAreUnknownAndWhatIsNotConverted)
     c.SkemaOraMartor = QStringLiteral("MARTOR");
     Convert(c, QStringLiteral("PROCEDURE p(a OUT NUMBER) IS BEGIN a := 1; END;\n/\n"
                               "PROCEDURE q IS v NUMBER; BEGIN p(v); PKG_GLOBALS.SetPerioada(1, 2); x.y(3); COMMIT; "
-                              "SELECT b.id(+) INTO v FROM b CONNECT BY PRIOR a = b; END;"));
+                              "SELECT b.id(+) INTO v FROM b, c CONNECT BY PRIOR a = b; END;"));
     EXPECT_EQ(Trace(), QStringList({"OraToPG: a call whose parameter modes are unknown is written with PERFORM: PKG_GLOBALS.SetPerioada",
                                     "OraToPG: a call whose parameter modes are unknown is written with PERFORM: x.y",
                                     "OraToPG: not converted (statement): sstcommit COMMIT",

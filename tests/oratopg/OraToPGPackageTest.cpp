@@ -4,8 +4,10 @@
 #include "tests/db/pgfixture.h"
 #include "tests/oratopg/oratopgtest.h"
 
+#include "controls/VelmActives.h"
 #include "core/VelmCtrl32Tools.h"
 #include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
 
 #include "platform/db/FDPhysScript.h"
 #include "platform/rtl/Files.h"
@@ -81,6 +83,30 @@ TEST_F(WithParser, TheProgramAnswersWithTheTreeOrItsFault)
     same.XmlToPostgres();
     EXPECT_EQ(OracleSqlToPostgres(QStringLiteral("SELECT v_error FROM dual")), same.FPGOutput->Text());
     EXPECT_EQ(OracleSqlToPostgres(QStringLiteral("SELECT FROM")), QStringLiteral("SELECT FROM"));
+}
+
+// A text the program refuses is no conversion: the caller is told, with the place of the fault, and
+// the trace says so; a text with a construct the program has no element for is read, and converted
+// with the construct marked.
+TEST_F(WithParser, ARefusedTextIsReportedAsRefusedAndAnUnknownConstructIsMarked)
+{
+    ShowMsgHolder();
+    MsgHolder->BTrace->SetChecked(true);
+    QString failure = QStringLiteral("stale");
+    EXPECT_EQ(OracleSqlToPostgres(QStringLiteral("SELECT 1 FROM dual"), &failure), QStringLiteral("SELECT 1;\r\n"));
+    EXPECT_TRUE(failure.isEmpty());
+    EXPECT_EQ(OracleSqlToPostgres(QStringLiteral("BEGIN\n  IF x > 1\n    NULL;\n  END IF;\nEND;"), &failure),
+              QStringLiteral("BEGIN\n  IF x > 1\n    NULL;\n  END IF;\nEND;"));
+    EXPECT_EQ(failure, QStringLiteral("ERROR at line 3, column 5: expected THEN, found \"NULL\""));
+    EXPECT_TRUE(MsgHolder->MsgLines()->Text().contains(
+        QLatin1String("OraToPG: refused by the parser program: ERROR at line 3, column 5: expected THEN")));
+
+    const QString pg = OracleSqlToPostgres(QStringLiteral("BEGIN\n  LOCK TABLE t IN EXCLUSIVE MODE;\n  DELETE FROM t;\nEND;"), &failure);
+    EXPECT_TRUE(failure.isEmpty());
+    EXPECT_TRUE(pg.contains(QLatin1String("/* not converted (the statement LOCK is not supported): LOCK TABLE t IN EXCLUSIVE MODE */")));
+    EXPECT_TRUE(pg.contains(QLatin1String("DELETE FROM t;")));
+    delete MsgHolder;
+    MsgHolderTrace = false;
 }
 
 QString block(const TStringList &L, const QString &FirstLine, int Count)
