@@ -235,7 +235,7 @@ private:
     void WriteHandlers(const IXMLNode &ExceptionClause);
     QString SqlCode() const;
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
-    void WriteIntoGlobals();
+    void WriteIntoGlobals(bool Found = false);
     TStringResult IntoTarget(const IXMLNode &Expr);
     void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
     void WriteLocalRoutine(const IXMLNode &aNode, bool Function);

@@ -129,6 +129,37 @@ QString CommentText(QString Text)
 
 QString grouped(const QString &S) { return isSimpleText(S) ? S : u'(' + S + u')'; }
 
+QString PositionalBinds(const QString &Text)
+{
+    QString out;
+    int n = 0;
+    bool literal = false, inner = false;   // in a literal of the text; in a literal of the statement in it
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == u'\'') {
+            if (literal && i + 1 < Text.size() && Text[i + 1] == u'\'') {
+                inner = !inner;   // '' is a quote of the statement's own
+                out += QStringLiteral("''");
+                ++i;
+                continue;
+            }
+            literal = !literal;
+            out += c;
+            continue;
+        }
+        const bool placeholder = literal && !inner && c == u':' && i + 1 < Text.size() &&
+                                 (Text[i + 1].isLetterOrNumber() || Text[i + 1] == u'_') && (i == 0 || Text[i - 1] != u':');
+        if (!placeholder) {
+            out += c;
+            continue;
+        }
+        out += u'$' + QString::number(++n);
+        while (i + 1 < Text.size() && (Text[i + 1].isLetterOrNumber() || Text[i + 1] == u'_'))
+            ++i;
+    }
+    return out;
+}
+
 bool IsInteger(const QString &Text)
 {
     bool ok = false;

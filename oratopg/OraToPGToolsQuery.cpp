@@ -314,9 +314,12 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
             const IXMLNode e = Kid(c, "expression");
             col = e.IsNull() ? GetResultColumn(c) : GetInfoDinExpresie(e, false);
             col.Ora += GetAliasClause(Kid(c, "alias_clause")).Ora;
-            bulkStar = bulkStar || col.PG.trimmed() == QLatin1String("*") || col.PG.endsWith(QLatin1String(".*"));
-            bulkColumns << QStringLiteral("c%1").arg(bulkColumns.size() + 1);
-            col.PG += QStringLiteral(" AS ") + bulkColumns.last();
+            const bool star = col.PG.trimmed() == QLatin1String("*") || col.PG.endsWith(QLatin1String(".*"));
+            bulkStar = bulkStar || star;
+            if (!star) {
+                bulkColumns << QStringLiteral("c%1").arg(bulkColumns.size() + 1);
+                col.PG += QStringLiteral(" AS ") + bulkColumns.last();
+            }
         }
         if (col.Ora.isEmpty())
             continue;
@@ -564,8 +567,20 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
         pg << p;
     }
     if (!bulk.IsNull()) {
-        // BULK COLLECT: the rows' columns gathered into the arrays, in the query's order
-        if (bulkStar || bulkColumns.isEmpty()) {
+        // BULK COLLECT: the rows' columns gathered into the arrays, in the query's order; into one
+        // collection of records, the rows themselves
+        const IXMLNode targets = Kid(bulk, "expression_list");
+        const TCollection *records = CountChildNodesNamed(targets, QStringLiteral("expression")) == 1 ? CollectionOf(nameOf(FirstChild(targets))) : nullptr;
+        const QString element = records ? records->PGElement : QString();
+        const QString elementKey = records ? records->Element.toUpper().remove(u' ') : QString();
+        const bool composite = !element.isEmpty() && (elementKey.endsWith(QLatin1String("%ROWTYPE")) ||
+                                                      (FUnit->Types.value(elementKey) == element && !FUnit->Collections.contains(elementKey)));
+        if (composite && (bulkColumns.size() > 1 || bulkStar)) {
+            QStringList inner = pg;
+            pg = QStringList{QStringLiteral("SELECT array_agg(ROW(vle_bulk.*)::%1)").arg(element), QStringLiteral("INTO ") + intoClause.PG,
+                             QStringLiteral("FROM (")};
+            pg << inner << QStringLiteral(") vle_bulk");
+        } else if (bulkStar || bulkColumns.isEmpty()) {
             pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), ora.join(u' '))};
         } else {
             QStringList aggregates;

@@ -368,19 +368,21 @@ TStringResult TOracleToPostGre::IntoTarget(const IXMLNode &Expr)
     return GetInfoDinExpresie(Expr, false);
 }
 
-void TOracleToPostGre::WriteIntoGlobals()
+void TOracleToPostGre::WriteIntoGlobals(bool Found)
 {
     if (FPendingGlobals.isEmpty())
         return;
     // The package variables the statement filled take their values at once, before any RETURN. A
-    // statement that found no row leaves them as they were, as on Oracle; FOUND says which, and the
-    // setters leave it true, as it was.
-    FPGOutput->Add(QStringLiteral("IF FOUND THEN"));
+    // statement that found no row leaves them as they were, as on Oracle; FOUND says which (unless
+    // the statement found one or failed), and the setters leave it true, as it was.
+    if (!Found)
+        FPGOutput->Add(QStringLiteral("IF FOUND THEN"));
     for (const QString &p : std::as_const(FPendingGlobals)) {
         const QStringList parts = p.split(u'|');
         FPGOutput->Add(QStringLiteral("perform ") + parts[1] + QStringLiteral("_Set") + parts[2] + u'(' + parts[0] + QStringLiteral(");"));
     }
-    FPGOutput->Add(QStringLiteral("END IF;"));
+    if (!Found)
+        FPGOutput->Add(QStringLiteral("END IF;"));
     FPendingGlobals.clear();
 }
 
@@ -584,7 +586,8 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     const QString text = d.IsNull() ? QString() : d.Text();
     const TStringResult binds = ExpressionItems(Kid(o, "expression_list"), QStringLiteral(" USING "), QString());
     // a query in a text is run with EXECUTE
-    Write(text + binds.Ora + u';', (d.IsNull() ? QString() : QStringLiteral("EXECUTE ")) + text + binds.PG + u';');
+    Write(text + binds.Ora + u';', (d.IsNull() ? QString() : QStringLiteral("EXECUTE ")) + (binds.PG.isEmpty() ? text : PositionalBinds(text)) +
+                                       binds.PG + u';');
 }
 
 void TOracleToPostGre::PerformCaseStmt(const IXMLNode &aNode)
@@ -758,7 +761,8 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
     }
     const TStringResult binds = ExpressionItems(Kid(x, "expression_list"), QStringLiteral(" USING "), QString());
     Write(QStringLiteral("EXECUTE IMMEDIATE ") + text.Ora + into.Ora + binds.Ora + u';',
-          QStringLiteral("EXECUTE ") + text.PG + into.PG + binds.PG + u';');
+          QStringLiteral("EXECUTE ") + (binds.PG.isEmpty() ? text.PG : PositionalBinds(text.PG)) + into.PG + binds.PG + u';');
+    WriteIntoGlobals(true);   // EXECUTE leaves FOUND as it was; INTO STRICT found its row
     if (!Kid(x, "into_clause").IsNull())
         NotConvertedStatement(QStringLiteral("EXECUTE IMMEDIATE BULK COLLECT"), text.Ora);
 }

@@ -52,6 +52,9 @@ QString CommentText(QString Text);
 bool IsInteger(const QString &Text);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
+// The placeholders (:name, :1) in the text literals of a dynamic statement's PostgreSQL text made
+// $1, $2 ... by their order, as Oracle binds a statement's by position.
+QString PositionalBinds(const QString &Text);
 
 }  // namespace oratopg
 

@@ -144,6 +144,49 @@ TEST(OraToPGState, PackageVariablesLiveInTheSessionsSettings)
               QStringList({"IF FOUND THEN", "perform PKG_SetgX(glb_gX);", "perform PKG_SetgNume(glb_gNume);", "END IF;", "RETURN;"}));
 }
 
+TEST(OraToPGState, PackageVariablesAsTargetsOfEveryIntoGoThroughTheirSetters)
+{
+    TestConverter c;
+    c.FPackageName = QStringLiteral("PKG");
+    c.AddVariable(QStringLiteral("gX"), QStringLiteral("NUMBER"));
+    const QStringList lines = ConvertLines(c, QStringLiteral("PROCEDURE p(a OUT NUMBER) IS BEGIN a := 1; END;\n/\n"
+                                                             "PROCEDURE q IS CURSOR k IS SELECT 1 FROM dual; BEGIN "
+                                                             "UPDATE t SET a = 1 RETURNING a INTO gX; FETCH k INTO gX; "
+                                                             "EXECUTE IMMEDIATE 'SELECT :v FROM t WHERE b = '':c''' INTO gX USING 1; p(gX); END;"))
+                                  .join(QStringLiteral("\r\n"))
+                                  .split(QStringLiteral("\r\n"));
+    const QStringList setter{"IF FOUND THEN", "perform PKG_SetgX(glb_gX);", "END IF;"};
+    // a statement that finds no row leaves the variable as it was
+    const qsizetype returning = lines.indexOf(QStringLiteral("RETURNING a INTO glb_gX"));   // an UPDATE ends with ";" on a line of its own
+    ASSERT_GT(returning, 0);
+    EXPECT_EQ(lines.mid(returning + 2, 3), setter);
+    const qsizetype fetch = lines.indexOf(QStringLiteral("FETCH k INTO glb_gX;"));
+    ASSERT_GT(fetch, 0);
+    EXPECT_EQ(lines.mid(fetch + 1, 3), setter);
+    // EXECUTE leaves FOUND alone and finds its row or fails; its placeholders are PostgreSQL's
+    const qsizetype execute = lines.indexOf(QStringLiteral("EXECUTE 'SELECT $1 FROM t WHERE b = '':c''' INTO STRICT glb_gX USING 1;"));
+    ASSERT_GT(execute, 0);
+    EXPECT_EQ(lines[execute + 1], QStringLiteral("perform PKG_SetgX(glb_gX);"));
+    const qsizetype call = lines.indexOf(QStringLiteral("SELECT vle_out.a INTO glb_gX FROM PKG_p(NULL,NULL) vle_out;"));
+    ASSERT_GT(call, 0);
+    EXPECT_EQ(lines.mid(call + 1, 3), setter);
+    EXPECT_EQ(lines.count(QStringLiteral("glb_gX numeric;")), 1);
+}
+
+TEST(OraToPGScript, PlSqlOfAScriptRunsAsDoBlocksAndItsSqlAsWritten)
+{
+    TestConverter c;
+    const QString pg = Convert(c, QStringLiteral("UPDATE t SET a = 1;\n"
+                                                 "MERGE INTO T t USING S s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.a = s.a;\n"
+                                                 "BEGIN FOR r IN (SELECT 1 AS x FROM dual) LOOP NULL; END LOOP; END;\n/\nCOMMIT;"));
+    EXPECT_EQ(Squeezed(pg), QStringLiteral("UPDATE t SET a = 1 ; "
+                                           "DO $$ #variable_conflict use_column DECLARE S RECORD; BEGIN FOR s IN ( SELECT * FROM S s) LOOP "
+                                           "UPDATE T t SET a = s.a WHERE t.id = s.id; END LOOP; END $$; "
+                                           "DO $$ #variable_conflict use_column DECLARE R RECORD; BEGIN BEGIN FOR r IN ( SELECT 1 AS X ) LOOP "
+                                           "NULL; END LOOP; END; END $$; COMMIT;"));
+    EXPECT_EQ(c.FCursoareLoop->Count(), 0) << "each block declares its own records";
+}
+
 TEST(OraToPGState, ACallOfTheConstantsFunctionRetypesItsTarget)
 {
     ExeFolder exe(true);
