@@ -324,8 +324,7 @@ TEST_F(RecordProtocol, DetailsWorkByLevelAndNewRowsTakeNegativeKeysUntilThePost)
 {
     VL_REQUIRE_PG();
     DocTables T(&Velm);
-    TVelmDBDetailTable Notes;
-    T.Detail(Notes, "TMP_DOCNOTA");
+    TVelmDBDetailTable &Notes = T.Notes;
     T.Lines.SetLevel(0);
     T.Remarks.SetLevel(2);
     Notes.SetLevel(1);

@@ -86,14 +86,15 @@ struct OracleScript {
     QStringList Sent() const { return Script.Log().mid(1); }
 };
 
-// A master table of TMP_DOC with its details, and the view whose current record it follows.
+// A master table of TMP_DOC with the details of every work table its package loads, and the view
+// whose current record it follows.
 struct DocTables {
     TVelmDBDataViewInfo Info;
     TVelmDBSQLTable *View;
     TVelmDBDataViewProps *Props = nullptr;
     TVelmDBMasterTable Master;
     TDataSource MasterSource;
-    TVelmDBDetailTable Lines, Remarks;
+    TVelmDBDetailTable Lines, Remarks, Notes;
 
     explicit DocTables(TFDConnection *C, const QString &Package = QStringLiteral("PKG_DOC"))
     {
@@ -111,6 +112,7 @@ struct DocTables {
         MasterSource.SetDataSet(&Master);
         Detail(Lines, QStringLiteral("TMP_DOCLIN"));
         Detail(Remarks, QStringLiteral("TMP_DOCOBS"));
+        Detail(Notes, QStringLiteral("TMP_DOCNOTA"));
     }
     ~DocTables()
     {
