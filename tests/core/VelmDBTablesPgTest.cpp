@@ -528,4 +528,69 @@ TEST_F(RecordProtocol, ADetailsRunningNumbersAreRenumberedWhenItPosts)
     EXPECT_EQ(T.Lines.IndexFieldNames(), "coddoc;articol") << "the order is given back";
 }
 
+// Record operations one after another in one session through the table's Net* operations, with the
+// details' work tables emptied by direct deletes or by the package's procedure: after every step
+// the work tables hold exactly the rows of the record the table stands on.
+class WorkTableSequences : public RecordProtocol,
+                           public ::testing::WithParamInterface<std::tuple<RecordSequence, bool>> {};
+
+TEST_P(WorkTableSequences, ThroughTheNetOperations)
+{
+    VL_REQUIRE_PG();
+    const auto &[Sequence, ByPackage] = GetParam();
+    KeepDocuments();
+    DocTables T(&Velm);
+    if (ByPackage)
+        T.Master.SetClearTempsName("CLEAR_TEMPS");
+    T.OpenAt(3);
+    int Current = 3;   // the document loaded; 0 the blank record, -1 none
+    auto GoTo = [&](int Doc) {
+        if (Current == Doc)
+            return;
+        ASSERT_TRUE(T.View->Locate("coddoc", Doc));
+        T.Master.NetRefresh();
+        Current = Doc;
+    };
+    int N = 0;
+    for (const RecordStep &S : RecordSteps(Sequence.Steps)) {
+        SCOPED_TRACE(QStringLiteral("step %1: %2%3").arg(++N).arg(QChar::fromLatin1(S.Op)).arg(S.Doc).toStdString());
+        switch (S.Op) {
+        case 'E':
+            GoTo(S.Doc);
+            T.Master.NetEdit();
+            break;
+        case 'C':
+            T.Master.NetCancel();
+            break;
+        case 'P':
+            F(T.Master, "obs")->SetAsString(QStringLiteral("pasul %1").arg(N));
+            T.Master.NetPost();
+            break;
+        case 'A':
+            T.Master.NetAppend();
+            Current = 0;
+            break;
+        case 'D':
+            GoTo(S.Doc);
+            T.Master.NetDelete();
+            Current = -1;
+            break;
+        case 'R':
+            PutBack(S.Doc);
+            T.View->Close();
+            T.View->Open();
+            break;
+        }
+        EXPECT_THAT(WorkTablesBeside(Current), IsEmpty());
+        EXPECT_FALSE(Velm.InTransaction());
+    }
+    EXPECT_THAT(Shown.Texts(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, WorkTableSequences,
+                         ::testing::Combine(::testing::ValuesIn(RecordSequences), ::testing::Bool()),
+                         [](const auto &P) {
+                             return std::string(std::get<0>(P.param).Name) + (std::get<1>(P.param) ? "ByPackage" : "ByDeletes");
+                         });
+
 }  // namespace
