@@ -532,7 +532,7 @@ TEST_F(RecordProtocol, ADetailsRunningNumbersAreRenumberedWhenItPosts)
 // details' work tables emptied by direct deletes or by the package's procedure: after every step
 // the work tables hold exactly the rows of the record the table stands on.
 class WorkTableSequences : public RecordProtocol,
-                           public ::testing::WithParamInterface<std::tuple<RecordSequence, bool>> {};
+                           public ::testing::WithParamInterface<RecordSequenceRun> {};
 
 TEST_P(WorkTableSequences, ThroughTheNetOperations)
 {
@@ -588,9 +588,6 @@ TEST_P(WorkTableSequences, ThroughTheNetOperations)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, WorkTableSequences,
-                         ::testing::Combine(::testing::ValuesIn(RecordSequences), ::testing::Bool()),
-                         [](const auto &P) {
-                             return std::string(std::get<0>(P.param).Name) + (std::get<1>(P.param) ? "ByPackage" : "ByDeletes");
-                         });
+                         ::testing::Combine(::testing::ValuesIn(RecordSequences), ::testing::Bool()), RecordSequenceName);
 
 }  // namespace

@@ -206,6 +206,13 @@ inline QList<RecordStep> RecordSteps(const char *Steps)
     return L;
 }
 inline void PrintTo(const RecordSequence &S, std::ostream *Out) { *Out << S.Steps; }
+// A sequence run with the details' work tables emptied by the package's procedure (true) or by
+// direct deletes, and its name in the test list.
+using RecordSequenceRun = std::tuple<RecordSequence, bool>;
+inline std::string RecordSequenceName(const ::testing::TestParamInfo<RecordSequenceRun> &P)
+{
+    return std::string(std::get<0>(P.param).Name) + (std::get<1>(P.param) ? "ByPackage" : "ByDeletes");
+}
 
 class DocModelTest : public DataLayerTest {
 protected:

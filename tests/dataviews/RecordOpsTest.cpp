@@ -184,7 +184,7 @@ TEST_F(ViewRecords, DeleteOneRecordOpensTheViewItLocatesOn)
 // whenever the table is open and after its form closed; a delete through the view runs on the
 // closed table, which leaves them to the next load.
 namespace {
-class ViewSequences : public ViewRecords, public ::testing::WithParamInterface<std::tuple<RecordSequence, bool>> {};
+class ViewSequences : public ViewRecords, public ::testing::WithParamInterface<RecordSequenceRun> {};
 }  // namespace
 
 TEST_P(ViewSequences, ThroughTheViewsForms)
@@ -243,10 +243,7 @@ TEST_P(ViewSequences, ThroughTheViewsForms)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ViewSequences,
-                         ::testing::Combine(::testing::ValuesIn(RecordSequences), ::testing::Bool()),
-                         [](const auto &P) {
-                             return std::string(std::get<0>(P.param).Name) + (std::get<1>(P.param) ? "ByPackage" : "ByDeletes");
-                         });
+                         ::testing::Combine(::testing::ValuesIn(RecordSequences), ::testing::Bool()), RecordSequenceName);
 
 // ---- RefreshAtPK ------------------------------------------------------------------------------
 
