@@ -11,6 +11,8 @@
 
 #include "platform/rtl/TypInfo.h"
 
+#include <QTemporaryDir>
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -39,6 +41,8 @@ protected:
         ViewTest::SetUp();
         if (!vltest::havePg())
             return;
+        // the edit forms keep their layout in a folder of the test's own, not in the current one
+        ConfigFolder = Layouts.path() + u'/';
         Master = new TVelmDBMasterTable(Module);
         Master->SetTableName(QStringLiteral("TMP_DOC"));
         MasterSource.SetDataSet(Master);
@@ -81,10 +85,12 @@ protected:
             Application->Tag = 0;
             Application->ModalHook = Messages;
         }
+        ConfigFolder.clear();
         ViewTest::TearDown();
     }
     TField *F(const char *Name) { return Master->FieldByName(QString::fromLatin1(Name)); }
 
+    QTemporaryDir Layouts;
     TVelmDBMasterTable *Master = nullptr;
     TDataSource MasterSource;
     TVelmDBDetailTable Lines, Remarks, Notes;
