@@ -291,10 +291,10 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     };
     // the statements of PL/SQL only, when a script holds them
     static const QSet<QString> procedural = {
-        QStringLiteral("sst_block_with_label"), QStringLiteral("sstmerge"),           QStringLiteral("sst_ifstmt"),
-        QStringLiteral("sst_loopstmt"),         QStringLiteral("sst_forloopstmt"),     QStringLiteral("sst_assignstmt"),
-        QStringLiteral("sstplsql_procbasicstmt"), QStringLiteral("sst_casestmt"),    QStringLiteral("sstplsql_execimmestmt"),
-        QStringLiteral("sstplsql_forallstmt")};
+        QStringLiteral("sst_block_with_label"), QStringLiteral("sstmerge"),       QStringLiteral("sst_ifstmt"),
+        QStringLiteral("sst_loopstmt"),         QStringLiteral("sst_forloopstmt"), QStringLiteral("sst_assignstmt"),
+        QStringLiteral("sst_casestmt"),         QStringLiteral("sstplsql_procbasicstmt"),
+        QStringLiteral("sstplsql_execimmestmt"), QStringLiteral("sstplsql_forallstmt")};
     const QString type = aNode.Attribute("type");
     const auto it = kinds.constFind(type);
     if (it != kinds.constEnd()) {
@@ -1242,7 +1242,6 @@ void TOracleToPostGre::RecordUnit(const QString &Name, int OraCount, int PGCount
     FFunctii->Post();
 }
 
-// The end of a function: the declarations the walk found it needs, then the closing lines.
 // The declarations the walk found the routine (or script block) in hand needs: the package's cursors
 // it uses, its loop records and the locals of the package variables it reads INTO; BodyLine is the
 // line that opens its body, two lines before where a DECLARE goes when it has none.
@@ -1299,6 +1298,7 @@ void TOracleToPostGre::EndBody()
     FUnit->UsedCursors.clear();
 }
 
+// The end of a function: the declarations the walk found it needs, then the closing lines.
 void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine)
 {
     DeclareWhatTheWalkFound(BodyLine, DeclareLine);

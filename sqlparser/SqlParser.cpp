@@ -325,6 +325,35 @@ TXNode *TSqlParser::TopStatement()
         return Subprogram(true, false, false);
     if (Is("PROCEDURE"))
         return Subprogram(false, false, false);
+    // what a script holds besides code: the schema's own statements, kept as their text, and the
+    // commands of the program that runs it, whose line is their end
+    static const char *const schemaStatements[] = {"ALTER",  "DROP",  "GRANT", "REVOKE",    "TRUNCATE", "COMMENT",
+                                                   "RENAME", "AUDIT", "PURGE", "FLASHBACK", "ANALYZE"};
+    for (const char *word : schemaStatements)
+        if (Is(word))
+            Unsupported(QStringLiteral("the statement ") + Cur().Upper);
+    if ((Is("EXEC") || (Is("EXECUTE") && !PeekIs(1, "IMMEDIATE"))) && Peek(1).Line == Cur().Line) {
+        // EXEC p(...): a call
+        const int line = Cur().Line;
+        Next();
+        if (!AtName())
+            Fail(QStringLiteral("a procedure"));
+        TXNode *target = NameOrCall();
+        if (TXNode *o = target->Child("column_referenced_expr"))   // a procedure called without arguments
+            if ((o = o->Child("objectName")))
+                o->SetAttr("object_type", QStringLiteral("unknown"));
+        if (!AcceptOp(";") && Cur().Line == line && !AtEnd())
+            Fail(QStringLiteral("\";\" or the end of the line"));
+        return Statement("sstplsql_procbasicstmt", N("plsql_basic_statement")->Add(target));
+    }
+    if (Is("SET") || Is("PROMPT") || Is("SPOOL") || Is("SHOW") || Is("DEFINE") || Is("UNDEFINE") || Is("WHENEVER")) {
+        const int from = FPos, line = Cur().Line;
+        while (!AtEnd() && Cur().Line == line && !IsOp(";"))
+            Next();
+        TXNode *s = Statement("sstsqlplus", Leaf("unknown_expr", TextOf(from, FPos)));
+        AcceptOp(";");
+        return s;
+    }
     if (AtQuery() || Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("MERGE")) {
         TXNode *s = DmlStatement();
         EndTopStatement(false);

@@ -50,7 +50,7 @@ const QStringList kStatementTypes = QStringLiteral(
 // The statements no walker converts, which the converter marks as such.
 const QStringList kOtherStatementTypes = QStringLiteral(
     "sstcommit sstrollback sstsavepoint sst_forloopstmt sst_gotostmt sstplsql_exceptiondecl sstplsql_pragma "
-    "sstplsql_subtypedecl sstplsql_refcursortypedef sst_unsupported").split(u' ');
+    "sstplsql_subtypedecl sstplsql_refcursortypedef sst_unsupported sstsqlplus").split(u' ');
 const QStringList kExprTypes = QStringLiteral(
     "arithmetic_divide_t arithmetic_minus_t arithmetic_modulo_t arithmetic_plus_t arithmetic_times_t assignment_t between_t case_t "
     "cast_t chr_t concatenate_t exists_t extract_t function_t in_t list_t logical_not_t null_t parenthesis_t pattern_matching_t "

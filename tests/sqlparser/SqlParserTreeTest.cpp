@@ -473,6 +473,14 @@ const TreeCase kKept[] = {
      "statement[type=sst_unsupported,reason=CREATE TRIGGER is not supported](unknown_expr=\"CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW "
      "DECLARE v NUMBER; BEGIN v := 1; END;\") statement[type=sstselect](select_statement(query_expression(query_specification(select_list("
      "result_column(" + constant("expression", "1") + ")) " + Dual + "))))"},
+    {"SchemaStatementsAndTheCommandsOfTheProgramThatRunsAScript",
+     "SET SERVEROUTPUT ON\nDROP TABLE t;\nEXEC p(1)\nEXECUTE q;\nPROMPT gata\n", {},
+     "statement[type=sstsqlplus](unknown_expr=\"SET SERVEROUTPUT ON\") "
+     "statement[type=sst_unsupported,reason=the statement DROP is not supported](unknown_expr=\"DROP TABLE t\") "
+     "statement[type=sstplsql_procbasicstmt](plsql_basic_statement(expression[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t]("
+     "functionName(full_name=\"p\") generic_function(functionArgs(" + constant("expression", "1") + "))))))) "
+     "statement[type=sstplsql_procbasicstmt](plsql_basic_statement(" + name("expression", "q", "unknown") + ")) "
+     "statement[type=sstsqlplus](unknown_expr=\"PROMPT gata\")"},
 };
 
 class Kept : public ::testing::TestWithParam<TreeCase> {};
