@@ -10,7 +10,7 @@
 //   --@ package NAME     a package, converted as the function harvest converts one: --@ spec, --@ body
 //   --@ marked TEXT      the output marks TEXT as not converted (in a comment, and in a trace line);
 //                        every mark of the output must be named so
-//   --@ not-created      what is marked stops the unit: it is not created, and its checks are not run
+//   --@ not-created      what is marked stops the unit: it cannot be created, and has no checks
 //   --@ run SQL          PostgreSQL run in order with the checks
 //   --@ check SQL        a query; the next line is "--@ expect ROWS" (rows joined by "; ", columns by
 //                        " | ", NULL for null) or "--@ error TEXT" (the message holds TEXT)
@@ -212,8 +212,11 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         EXPECT_TRUE(traced) << "no trace line names " << e.toStdString();
     }
 
-    if (unit.NotCreated)
+    if (unit.NotCreated) {
+        // what is marked does stop it
+        EXPECT_THROW(Conn->ExecSQL(pg), Exception) << "the unit was created, though it is expected not to be:\n" << pg.toStdString();
         return;
+    }
     try {
         Conn->ExecSQL(pg);
     } catch (const Exception &e) {
