@@ -129,10 +129,10 @@ private:
         while (!Error) {
             if (Text.isEmpty())
                 return total;
+            // a trailing operator goes; what is left must still hold a number, so that ‹5+-› (an
+            // empty rest after the last sign) is an error rather than 5
             if (IsOperator(Text.back()))
                 Text.chop(1);
-            if (Text.isEmpty())
-                return total;
             // the first two characters are folded once: "--" and "++" go, "-+" and "+-" become "-";
             // the number then reads its own sign, if it has one
             const QString head = Text.left(2);
