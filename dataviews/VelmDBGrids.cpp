@@ -2960,8 +2960,13 @@ void TVelmDBCustomGrid::ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, in
         }
     }
     if (rest != 0 && Columns()->Count() > 0) {
+        // what is still left goes to the last column; taken from it, only down to the width the
+        // sharing itself keeps (never below it, never below nothing): the grid scrolls instead
         TColumn *last = Columns()->Items(Columns()->Count() - 1);
-        last->SetWidth(last->Width() + rest);
+        int width = last->Width() + rest;
+        if (rest < 0)
+            width = std::max({width, std::min(last->Width(), MinWidth + 1), 0});
+        last->SetWidth(width);
     }
 }
 
