@@ -878,7 +878,7 @@ TCheckBoxState TVelmDBActiveCheckBox::GetFieldState() const
     switch (F->DataType()) {
     case ftBoolean: return F->AsBoolean() ? cbChecked : cbUnchecked;
     case ftBCD:
-    case ftFMTBcd: return F->AsInteger() != 0 ? cbChecked : cbUnchecked;
+    case ftFMTBcd: return F->AsLargeInt() != 0 ? cbChecked : cbUnchecked;
     default:
         if (ValueMatch(FValueCheck, F->EditText()))
             return cbChecked;

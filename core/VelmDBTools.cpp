@@ -15,6 +15,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 TFDConnection *ConfigConnection = nullptr;
@@ -207,7 +208,9 @@ int FieldToValueListText(TField *Field, QString &Text, const TStrings *List)
             if (!Ok)
                 N = -1;
         } else {
-            N = Field->AsInteger() - 1;
+            // a value no int holds is no position either
+            const int64_t V = Field->AsLargeInt();
+            N = V > std::numeric_limits<int>::min() && V <= std::numeric_limits<int>::max() ? int(V) - 1 : -1;
         }
         if (!List)
             return N;

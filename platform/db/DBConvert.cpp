@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace dbconv {
 
@@ -91,6 +92,13 @@ int64_t ParseInt64(const char *p, int len, bool *ok)
     if (ok)
         *ok = good;
     return v;
+}
+
+int Int32Of(int64_t V, const QString &Whose)
+{
+    if (V < std::numeric_limits<int>::min() || V > std::numeric_limits<int>::max())
+        throw ERangeError(Whose + QStringLiteral(": the value %1 is beyond the range of a 32-bit integer").arg(V));
+    return int(V);
 }
 
 double ParseDouble(const char *p, int len, bool *ok)
