@@ -2547,7 +2547,7 @@ void TVelmDBCustomGrid::DoFiltrate()
                 FFilterList->AddObject(cellText, reinterpret_cast<TObject *>(intptr_t(i)));
                 QString own = cellText;
                 if (own.startsWith(u';'))
-                    own.remove(0, 1);   // how the cell joins the others, read by FilterRecordByList
+                    own.remove(0, 1);   // joins the cell to the others (FilterRecordByList), no alternative
                 FFilterMatchers.push_back(std::make_unique<TFilterCellMatcher>(
                     own, column->DataType(), column->TranslateValue() ? column->PickList() : nullptr));
             }
