@@ -94,10 +94,12 @@ int64_t ParseInt64(const char *p, int len, bool *ok)
     return v;
 }
 
-int Int32Of(int64_t V, const QString &Whose)
+int Int32Of(int64_t V, const char *Kind, const QString &Name)
 {
-    if (V < std::numeric_limits<int>::min() || V > std::numeric_limits<int>::max())
-        throw ERangeError(Whose + QStringLiteral(": the value %1 is beyond the range of a 32-bit integer").arg(V));
+    if (V < std::numeric_limits<int>::min() || V > std::numeric_limits<int>::max()) [[unlikely]]
+        throw ERangeError(QStringLiteral("%1 '%2': the value %3 is beyond the range of a 32-bit integer")
+                              .arg(QLatin1String(Kind), Name)
+                              .arg(V));
     return int(V);
 }
 

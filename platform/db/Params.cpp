@@ -14,7 +14,7 @@ QString TParam::AsString() const { return IsNull() ? QString() : cell(FValue, Da
 int64_t TParam::AsLargeInt() const { return IsNull() ? 0 : cell(FValue, DataType).GetInt64(0, 0); }
 int TParam::AsInteger() const
 {
-    return dbconv::Int32Of(AsLargeInt(), QStringLiteral("Parameter '%1'").arg(Name));
+    return dbconv::Int32Of(AsLargeInt(), "Parameter", Name);
 }
 double TParam::AsFloat() const { return IsNull() ? 0 : cell(FValue, DataType).GetDouble(0, 0); }
 QString TParam::AsBCD() const { return IsNull() ? QStringLiteral("0") : cell(FValue, DataType).GetDecimal(0, 0); }
