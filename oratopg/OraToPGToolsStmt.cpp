@@ -450,14 +450,31 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     const TRutina *routine = UnitRoutine(name);
     if (!routine || routine->OutCount() == 0 || routine->Function != !Target.IsNull())
         return false;
+    // each argument with the parameter it fills: by its place, or by its name after "=>"
     QList<IXMLNode> args;
+    QList<qsizetype> params;
+    QList<bool> named;
     for (IXMLNode a = Kid(call, "generic_function", "functionArgs", "expression"); !a.IsNull(); a = a.NextSibling()) {
-        if (eq(a.Attribute("expr_type"), "ref_arrow_t"))
-            return false;   // named arguments: the plain call form
-        args << a;
+        qsizetype param = args.size();
+        IXMLNode value = a;
+        const bool byName = eq(a.Attribute("expr_type"), "ref_arrow_t");
+        if (byName) {
+            const IXMLNode arrow = Kid(a, "binary_expr");
+            const QString paramName = GetInfoDinExpresie(Kid(arrow, "first_expr"), false).Ora.trimmed();
+            param = -1;
+            for (qsizetype j = 0; j < routine->Params.size() && param < 0; ++j)
+                if (routine->Params[j].Name.compare(paramName, Qt::CaseInsensitive) == 0)
+                    param = j;
+            value = Kid(arrow, "second_expr");
+        } else if (!named.isEmpty() && named.last()) {
+            return false;   // Oracle refuses a positional argument after a named one
+        }
+        if (param < 0 || param >= routine->Params.size())
+            return false;
+        args << value;
+        params << param;
+        named << byName;
     }
-    if (args.size() > routine->Params.size())
-        return false;
     TStringResult pgName{name, {}};
     int pgParams = 0, oraParams = 0;
     QString kind;
@@ -471,9 +488,10 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
         targets << left.PG;
     }
     for (qsizetype k = 0; k < args.size(); ++k) {
-        const TRutina::TParam &p = routine->Params[k];
+        const TRutina::TParam &p = routine->Params[params[k]];
         const TStringResult a = GetInfoDinExpresie(args[k], false);
-        values << (p.Out() && !p.Mode.startsWith(QLatin1String("IN")) ? QStringLiteral("NULL") : a.PG);
+        const QString value = p.Out() && !p.Mode.startsWith(QLatin1String("IN")) ? QStringLiteral("NULL") : a.PG;
+        values << (named[k] ? p.Name + QStringLiteral(" => ") + value : value);
         if (p.Out()) {
             columns << QStringLiteral("vle_out.") + p.Name;
             targets << IntoTarget(args[k]).PG;

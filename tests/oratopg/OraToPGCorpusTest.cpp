@@ -114,43 +114,12 @@ std::unique_ptr<TStringList> linesOf(const QString &Text)
     return l;
 }
 
-QString fieldText(TField *F)
-{
-    if (F->IsNull())
-        return QStringLiteral("NULL");
-    switch (F->DataType()) {
-    case ftBCD:
-    case ftFMTBcd:
-        return F->AsBCD();
-    case ftDateTime:
-    case ftTimeStamp:
-        return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), F->AsDateTime());
-    case ftDate:
-        return FormatDateTime(QStringLiteral("yyyy-mm-dd"), F->AsDateTime());
-    default:
-        return F->AsString();
-    }
-}
-
 class Corpus : public ConvertedCodeTest, public ::testing::WithParamInterface<TUnitName> {
 protected:
     TTestHarness Harness;
     ExchangeFolder Folder;
     ExeFolder Exe{true};
     ParserProgram Parser{Folder.Path()};
-
-    QString Rows(const QString &Sql)
-    {
-        auto q = Query(Sql);
-        QStringList rows;
-        for (q->First(); !q->Eof(); q->Next()) {
-            QStringList cols;
-            for (int c = 0; c < q->FieldCount(); ++c)
-                cols << fieldText(q->Fields()->Fields(c));
-            rows << cols.join(QStringLiteral(" | "));
-        }
-        return rows.join(QStringLiteral("; "));
-    }
 };
 
 TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)

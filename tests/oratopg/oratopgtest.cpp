@@ -3,6 +3,7 @@
 #include "core/VelmGlobals.h"
 #include "sqlparser/SqlExchange.h"
 
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Files.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,37 @@ void ConvertedCodeTest::SetUp()
                  .arg(qrand32());
     Conn->ExecSQL(QStringLiteral("CREATE SCHEMA %1; SET search_path TO %1, public, oracle, pg_catalog").arg(Schema));
     Conn->ExecSQL(ReadTextFile(vltest::sourceDir() + QStringLiteral("/oratopg/OraToPGRuntime.sql")));
+}
+
+static QString fieldText(TField *F)
+{
+    if (F->IsNull())
+        return QStringLiteral("NULL");
+    switch (F->DataType()) {
+    case ftBCD:
+    case ftFMTBcd:
+        return F->AsBCD();
+    case ftDateTime:
+    case ftTimeStamp:
+        return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), F->AsDateTime());
+    case ftDate:
+        return FormatDateTime(QStringLiteral("yyyy-mm-dd"), F->AsDateTime());
+    default:
+        return F->AsString();
+    }
+}
+
+QString ConvertedCodeTest::Rows(const QString &Sql)
+{
+    auto q = Query(Sql);
+    QStringList rows;
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList cols;
+        for (int c = 0; c < q->FieldCount(); ++c)
+            cols << fieldText(q->Fields()->Fields(c));
+        rows << cols.join(QStringLiteral(" | "));
+    }
+    return rows.join(QStringLiteral("; "));
 }
 
 ExeFolder::ExeFolder(bool WithFunctionTable)

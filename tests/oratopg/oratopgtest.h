@@ -109,6 +109,9 @@ private:
 class ConvertedCodeTest : public PgTest {
 protected:
     void SetUp() override;
+    // The rows of a query joined by "; ", its columns by " | ", NULL for null, dates as yyyy-mm-dd
+    // (hh:nn:ss for a timestamp), numbers as the server writes them.
+    QString Rows(const QString &Sql);
 };
 
 // The function table fixture (tests/fixtures/oratopg/VLE_Functions.csv) as a memory table file.
