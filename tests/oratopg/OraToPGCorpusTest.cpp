@@ -29,6 +29,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace oratopgtest;
 
 namespace {
@@ -120,6 +122,32 @@ protected:
     ExchangeFolder Folder;
     ExeFolder Exe{true};
     ParserProgram Parser{Folder.Path()};
+
+public:
+    // What became of each unit of the corpus run last: passed, marked (and what) or failed, said
+    // when the corpus ends.
+    struct TTally {
+        std::string Corpus;
+        QStringList Passed, Marked, Failed;
+    };
+    static TTally &Tally()
+    {
+        static TTally t;
+        return t;
+    }
+    static void TearDownTestSuite()
+    {
+        TTally &t = Tally();
+        if (t.Corpus.empty())
+            return;
+        std::cout << "corpus " << t.Corpus << ": " << t.Passed.size() << " passed, " << t.Marked.size() << " marked as not converted, "
+                  << t.Failed.size() << " failed\n";
+        for (const QString &m : std::as_const(t.Marked))
+            std::cout << "  marked " << m.toStdString() << '\n';
+        for (const QString &f : std::as_const(t.Failed))
+            std::cout << "  failed " << f.toStdString() << '\n';
+        t = {};
+    }
 };
 
 TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
@@ -131,6 +159,7 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
     // what became of the unit, for the corpus' tally: passed, marked (and what), or failed
     struct TResult {
         const TUnit &Unit;
+        std::string Corpus;
         QString File;
         ~TResult()
         {
@@ -138,8 +167,12 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
                                    : Unit.Marked.isEmpty()        ? QStringLiteral("passed")
                                                                   : QStringLiteral("marked: ") + Unit.Marked.join(QStringLiteral(", "));
             WriteTextFile(File, result + u'\n');
+            TTally &t = Tally();
+            t.Corpus = Corpus;
+            (::testing::Test::HasFailure() ? t.Failed : Unit.Marked.isEmpty() ? t.Passed : t.Marked)
+                << (Unit.Marked.isEmpty() ? Unit.Name : Unit.Name + QStringLiteral(" (") + Unit.Marked.join(QStringLiteral(", ")) + u')');
         }
-    } result{unit, output + u'/' + unit.Name + QStringLiteral(".result")};
+    } result{unit, GetParam().Corpus, output + u'/' + unit.Name + QStringLiteral(".result")};
     ShowMsgHolder();
     MsgHolder->BTrace->SetChecked(true);
 
