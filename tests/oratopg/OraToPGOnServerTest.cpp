@@ -248,6 +248,40 @@ END;
      {{"SELECT vle_result FROM F_NUME(NULL, 1)", "Alfa Beta 1"}}},
 };
 
+// what the converted code leaves to the database: Oracle's forms of its built-ins (orafce) and
+// the application's errors (the converter's runtime)
+const RunCase kRuntime[] = {
+    {"OracleBuiltIns", "",
+     R"(FUNCTION F_PARTI(p VARCHAR2, d DATE) RETURN VARCHAR2 IS
+BEGIN
+  DBMS_OUTPUT.PUT_LINE('parti ' || p);
+  RETURN SUBSTR(p, -3) || '|' || SUBSTR(p, 0, 2) || '|' || INSTR(p, ',', 1, 2) || '|' || NVL2(p, 'da', 'nu') || '|'
+         || TO_CHAR(ADD_MONTHS(d, 1), 'YYYY-MM-DD') || '|' || TO_CHAR(LAST_DAY(d), 'DD') || '|'
+         || MONTHS_BETWEEN(ADD_MONTHS(d, 3), d);
+END;
+)",
+     {{"SELECT vle_result FROM F_PARTI(NULL, 'ab,cd,ef', '2024-01-31')", ",ef|ab|6|da|2024-02-29|31|3"}}},
+    {"ApplicationErrors", "",
+     R"(PROCEDURE P_VERIFICA(pSuma NUMBER) IS
+BEGIN
+  IF pSuma < 0 THEN
+    RAISE_APPLICATION_ERROR(-20017, 'Suma negativa: ' || pSuma);
+  END IF;
+END;
+/
+FUNCTION F_COD_EROARE(pSuma NUMBER) RETURN VARCHAR2 IS
+BEGIN
+  P_VERIFICA(pSuma);
+  RETURN 'ok';
+EXCEPTION
+  WHEN OTHERS THEN
+    RETURN SQLCODE || ' ' || SQLERRM;
+END;
+)",
+     {{"SELECT vle_result FROM F_COD_EROARE(NULL, 5)", "ok"},
+      {"SELECT vle_result FROM F_COD_EROARE(NULL, -2)", "-20017 Suma negativa: -2"}}},
+};
+
 class OnServer : public ConvertedCodeTest, public ::testing::WithParamInterface<RunCase> {
 protected:
     ExeFolder Exe{true};
@@ -281,5 +315,6 @@ TEST_P(OnServer, ConvertedUnitIsCreatedAndAnswersAsOracle)
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, OnServer, ::testing::ValuesIn(kRuns), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runtime, OnServer, ::testing::ValuesIn(kRuntime), [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
