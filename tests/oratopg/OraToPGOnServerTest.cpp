@@ -227,6 +227,34 @@ END;
      {{"SELECT vle_result FROM F_ARBORE(NULL, '40')", "1/40@40 2/40/401@40"},
       {"SELECT vle_result FROM F_ARBORE(NULL, NULL)", "1/4@4 2/4/40@4 3/4/40/401@4 2/4/41@4 1/5@5 2/5/51@5"}}},
 
+    // today's date in a query, text that is empty after a function, and a list walked from its
+    // first to its last element, in one routine
+    {"TodayEmptyTextAndAListTogether", "CREATE TABLE Doc (Nr numeric, Data timestamp(0), Nota varchar(20)); INSERT INTO Doc VALUES (1, now()::date - 10, 'x'), (2, now()::date - 40, NULL)",
+     R"(FUNCTION F_AMESTEC(p VARCHAR2) RETURN VARCHAR2 IS
+  TYPE t_N IS TABLE OF NUMBER;
+  v t_N := t_N(4, 5, 6);
+  s NUMBER := 0;
+  q VARCHAR2(20);
+  n NUMBER;
+  r VARCHAR2(200);
+BEGIN
+  FOR i IN v.FIRST .. v.LAST LOOP
+    s := s + v(i);
+  END LOOP;
+  v.DELETE;
+  q := NVL(p, '');
+  r := s || ',' || v.COUNT || ',' || CASE WHEN q IS NULL THEN 'qnull' ELSE 'q' END || ',' || DECODE(TRIM(p), NULL, 'gol', 'plin');
+  r := r || ',' || NVL(LENGTH(TRIM(p)), -1) || ',' || CASE WHEN TRIM(p) = '' THEN 'eq' ELSE 'ne' END;
+  SELECT COUNT(*) INTO n FROM Doc WHERE Data BETWEEN SYSDATE - 30 AND SYSDATE;
+  r := r || ',' || n;
+  SELECT COUNT(*) INTO n FROM Doc WHERE TRUNC(SYSDATE) - Data > 30;
+  r := r || ',' || n;
+  SELECT MAX(TRUNC(SYSDATE) - TRUNC(Data)) INTO n FROM Doc;
+  r := r || ',' || n || ',' || LPAD(p, 3, '*') || ',' || UPPER(SUBSTR(p, 1, 1)) || LOWER(SUBSTR(p, 2));
+  RETURN r;
+END;
+)",
+     {{"SELECT vle_result FROM F_AMESTEC(NULL, '  ')", "15,0,q,gol,-1,ne,1,1,40,*  ,  "}}},
     // a field of a collection's element and of a function's result
     {"FieldOfAnElementAndOfACallsResult",
      "CREATE TABLE Parteneri (Cod numeric, Nume varchar(40)); INSERT INTO Parteneri VALUES (1, 'Alfa'), (2, 'Beta')",
