@@ -1,19 +1,12 @@
-#include "controls/VelmActives.h"
-#include "controls/VelmDBActives.h"
-#include "controls/VelmTabCtrl32.h"
-#include "controls/VelmButtons.h"
-#include "controls/VelmColors.h"
-#include "dataviews/VelmDBButtons.h"
-#include "forms/VelmForms.h"
-#include "forms/VelmPanels.h"
-#include "forms/VelmTitle.h"
+#include "tests/common/testmain.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 // The sanitizers' settings live in the test programs themselves, so a test run by hand checks as
 // much as one run by ctest: leaks are reported, and the first report of either sanitizer ends the
-// program with a failure. Without the sanitizers these hooks are never called.
+// program with a failure. Without the sanitizers these hooks are never called. They stand in the
+// unit of RunTests, which every program's main calls, so the linker always takes them.
 // The leak checker's tracking of dynamic thread-local blocks misreads this C library's layout and
 // crashes at exit now and then (a bogus block at a low address); static TLS is still scanned.
 extern "C" const char *__asan_default_options()
@@ -23,22 +16,17 @@ extern "C" const char *__asan_default_options()
 }
 extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
-// One QApplication per test program, on the offscreen platform unless the caller chose another.
-int main(int argc, char **argv)
+namespace vltest {
+
+int RunTests(int argc, char **argv, void (*Initialize)())
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The framework's controls and colour names stream in every program's forms, as at start-up.
-    InitializeVelmColors();
-    RegisterVelmButtons();
-    RegisterVelmDBButtons();
-    InitializeVelmActives();
-    InitializeVelmTabCtrl32();
-    InitializeVelmDBActives();
-    InitializeVelmTitle();
-    InitializeVelmPanels();
-    InitializeVelmForms();
+    if (Initialize)
+        Initialize();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+}  // namespace vltest
