@@ -1,7 +1,11 @@
 #include "tests/common/testmain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // The sanitizers' settings live in the test programs themselves, so a test run by hand checks as
 // much as one run by ctest: leaks are reported, and the first report of either sanitizer ends the
@@ -18,6 +22,34 @@ extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1:ha
 
 namespace vltest {
 
+namespace {
+
+// Each test starts in an empty current folder of its own, removed after it: the system keeps its
+// settings in files of the current folder (a form's place and size under the form's name,
+// "Defaults.Ini", "DESIGN.INI"), so a test would otherwise read what an earlier one wrote there, and
+// leave its own behind for the next run. A test that moves to another folder comes back.
+class TScratchFolder : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        Home = QDir::currentPath();
+        Dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vltest-cwd-XXXXXX"));
+        if (Dir->isValid())
+            QDir::setCurrent(Dir->path());
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        const QString Left = QDir::currentPath();
+        QDir::setCurrent(Home);
+        const QString Path = Dir->path();
+        Dir.reset();
+        EXPECT_EQ(Left, Path) << "the test changed the current folder and did not come back";
+    }
+    QString Home;
+    std::unique_ptr<QTemporaryDir> Dir;
+};
+
+}  // namespace
+
 int RunTests(int argc, char **argv, void (*Initialize)())
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -26,6 +58,7 @@ int RunTests(int argc, char **argv, void (*Initialize)())
     if (Initialize)
         Initialize();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TScratchFolder);
     return RUN_ALL_TESTS();
 }
 
