@@ -118,6 +118,13 @@ std::unique_ptr<TStringList> linesOf(const QString &Text)
 
 class Corpus : public ConvertedCodeTest, public ::testing::WithParamInterface<TUnitName> {
 protected:
+    // the message stack each unit traces into goes with it, so that no test finds another's lines
+    void TearDown() override
+    {
+        delete MsgHolder;
+        MsgHolderTrace = false;
+        PgTest::TearDown();
+    }
     TTestHarness Harness;
     ExchangeFolder Folder;
     ExeFolder Exe{true};
