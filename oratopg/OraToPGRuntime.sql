@@ -54,6 +54,16 @@ CREATE OR REPLACE FUNCTION vle_date_minus(a timestamptz, b timestamptz) RETURNS 
   SELECT trim_scale(extract(epoch FROM a - b) / 86400)
 $$ LANGUAGE sql STABLE;
 
+-- An element of an associative array indexed by text, which converted code keeps as a JSON object:
+-- a key the array does not hold raises NO_DATA_FOUND, as Oracle does.
+CREATE OR REPLACE FUNCTION vle_map_value(m jsonb, k text) RETURNS text AS $$
+BEGIN
+  IF m IS NULL OR NOT m ? k THEN
+    RAISE no_data_found USING MESSAGE = 'no element of key ' || coalesce(k, 'NULL');
+  END IF;
+  RETURN m ->> k;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
 -- The type the converted code names as TABLE.COLUMN%TYPE or TABLE%ROWTYPE, read on this server; any
 -- other text is a type already.
 CREATE OR REPLACE FUNCTION vle_type_of(decl text) RETURNS text AS $$

@@ -59,6 +59,9 @@ public:
 
 protected:   // the converter's own state; protected so that the tests can look in
     bool inAnalizaElementLeft = false;
+    // the element of an associative array by text that the left side of an assignment named: the
+    // array and the key, set by that side's walk
+    QString FMapTarget, FMapKey;
     bool inGetInfoFunctiiVLE = false;
     bool inGetInfoVarGlobale = false;
     bool FisPackageBody = false;
@@ -215,6 +218,7 @@ private:
     const TCollection *CollectionOf(const QString &Owner) const;
     bool CollectionConstructor(const QString &Name, const QStringList &Args, QString &PG) const;
     bool CollectionMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
+    bool MapMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     QString PGType(const QString &OraType) const;
     QString ParameterType(const QString &OraType) const;
     QString ExceptionCondition(const QString &Name) const;

@@ -1,6 +1,7 @@
 // The converter's collections and record types. A nested table, a VARRAY and an associative array
 // indexed by integers are PostgreSQL arrays (an index by integers keeps its keys as the array's
-// subscripts, the ones never set being NULL); a RECORD type is a composite type, and an array of a
+// subscripts, the ones never set being NULL); one indexed by text is a JSON object whose keys are
+// the array's and whose values are its elements; a RECORD type is a composite type, and an array of a
 // column's type (TABLE OF t.c%TYPE) a domain over the column's array, both made on the server
 // before the unit by the runtime's vle_create_type, which reads the column's type there.
 #include "oratopg/OraToPGTools_p.h"
@@ -88,11 +89,18 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
         c.PGArray = ArrayOf(element);
         if (c.PGArray.endsWith(QLatin1String("[]")))
             c.PGElement = c.PGArray.chopped(2);
+    } else if (const QString elementArray = ArrayOf(element); elementArray.endsWith(QLatin1String("[]")) && !columnType &&
+                                                              !endsWithNoCase(element, "%ROWTYPE") && !FUnit->Types.contains(element.toUpper().remove(u' '))) {
+        // keys of text: a JSON object of the elements, which are values of one of PostgreSQL's own types
+        c.Kind = QStringLiteral("INDEX BY TEXT");
+        c.PGArray = QStringLiteral("jsonb");
+        c.PGElement = elementArray.chopped(2);
     }
     if (Emit)
         FOraOutput->Add(oraText + u';');
     if (c.PGArray.isEmpty()) {
-        // keys of text, or elements that are collections themselves: no array holds them
+        // keys of text of records or rows, or elements that are collections themselves: no array
+        // or JSON object of one type holds them
         FUnit->Collections.remove(name.toUpper());
         FUnit->Types.remove(name.toUpper());
         if (Emit)
@@ -164,6 +172,8 @@ bool TOracleToPostGre::CollectionMethod(const QString &Owner, const QString &Met
     const TCollection *c = CollectionOf(Owner);
     if (!c)
         return false;
+    if (c->Kind == QLatin1String("INDEX BY TEXT"))
+        return MapMethod(Owner, Method, Args, Statement, PG);
     const QString m = Method.toUpper(), v = Owner;
     const bool sparse = c->Kind == QLatin1String("INDEX BY");
     const QString arg = Args.isEmpty() ? QString() : grouped(Args[0]);
@@ -206,5 +216,32 @@ bool TOracleToPostGre::CollectionMethod(const QString &Owner, const QString &Met
         PG = (Statement ? QString() : QStringLiteral("NULL ")) +
              NotConverted(QStringLiteral("collection method"), Owner + u'.' + Method + (Args.isEmpty() ? QString() : u'(' + Args.join(QStringLiteral(", ")) + u')'));
     }
+    return true;
+}
+
+// A method of an associative array indexed by text (a JSON object): its keys in Oracle's order,
+// which is the order of their bytes.
+bool TOracleToPostGre::MapMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG)
+{
+    const QString m = Method.toUpper(), v = Owner;
+    const QString key = Args.isEmpty() ? QString() : QStringLiteral("(%1)::text").arg(Args[0]);
+    const QString keys = QStringLiteral("jsonb_object_keys(%1) vle_k").arg(v);
+    if (m == QLatin1String("COUNT"))
+        PG = QStringLiteral("(SELECT count(*) FROM ") + keys + u')';
+    else if (m == QLatin1String("FIRST") || m == QLatin1String("LAST"))
+        PG = QStringLiteral("(SELECT %1(vle_k COLLATE \"C\") FROM %2)").arg(m == QLatin1String("FIRST") ? QStringLiteral("min") : QStringLiteral("max"), keys);
+    else if (m == QLatin1String("EXISTS") && Args.size() == 1)
+        PG = QStringLiteral("coalesce(%1 ? %2, false)").arg(v, key);
+    else if ((m == QLatin1String("NEXT") || m == QLatin1String("PRIOR")) && Args.size() == 1) {
+        const bool next = m == QLatin1String("NEXT");
+        PG = QStringLiteral("(SELECT %1(vle_k COLLATE \"C\") FROM %2 WHERE vle_k COLLATE \"C\" %3 %4)")
+                 .arg(next ? QStringLiteral("min") : QStringLiteral("max"), keys, next ? QStringLiteral(">") : QStringLiteral("<"), key);
+    } else if (Statement && m == QLatin1String("DELETE") && Args.isEmpty())
+        PG = v + QStringLiteral(" := '{}'");
+    else if (Statement && m == QLatin1String("DELETE") && Args.size() == 1)
+        PG = QStringLiteral("%1 := %1 - %2").arg(v, key);
+    else
+        PG = (Statement ? QString() : QStringLiteral("NULL ")) +
+             NotConverted(QStringLiteral("collection method"), Owner + u'.' + Method + (Args.isEmpty() ? QString() : u'(' + Args.join(QStringLiteral(", ")) + u')'));
     return true;
 }

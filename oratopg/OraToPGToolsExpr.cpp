@@ -533,6 +533,13 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
             r.PG = n + u'[' + args.join(QStringLiteral("][")) + u']';
+            if (const TCollection *c = CollectionOf(n); c && c->Kind == QLatin1String("INDEX BY TEXT") && args.size() == 1) {
+                // a key of an associative array by text: one it does not hold is NO_DATA_FOUND, as in Oracle
+                if (inAnalizaElementLeft)
+                    FMapTarget = n, FMapKey = args[0];
+                else
+                    r.PG = QStringLiteral("vle_map_value(%1, (%2)::text)::%3").arg(n, args[0], c->PGElement);
+            }
             return r;
         }
         if (pu == QLatin1String("SYS_CONNECT_BY_PATH") && !found) {

@@ -975,6 +975,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     if (!inGetInfoVarGlobale && WriteCallWithOutArguments(r, l))
         return;
     TStringResult left;
+    FMapTarget.clear();
     {
         inAnalizaElementLeft = true;
         struct TReset {
@@ -983,10 +984,17 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         } reset{inAnalizaElementLeft};
         left = GetInfoDinExpresie(l, false);
     }
+    const QString map = std::exchange(FMapTarget, QString());
     const TStringResult right = GetInfoDinExpresie(r, false);
     FOraOutput->Add(left.Ora + QStringLiteral(" := ") + right.Ora + u';');
     if (inGetInfoVarGlobale)
         return;
+    if (!map.isEmpty()) {
+        // a NULL element is held too: its key exists
+        FPGOutput->Add(QStringLiteral("%1 := jsonb_set(coalesce(%1, '{}'), ARRAY[(%2)::text], coalesce(to_jsonb((%3)::%4), 'null'));")
+                           .arg(map, FMapKey, right.PG, CollectionOf(map)->PGElement));
+        return;
+    }
     QString tip, package;
     if (LocalType(left.Ora).isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
         const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
