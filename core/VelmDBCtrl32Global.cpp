@@ -32,6 +32,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -303,6 +304,30 @@ void DefineTemplateTable(TFDMemTable *Table, bool Wide)
 void LoadTemplateTable(TFDMemTable *Table, const QString &FileName)
 {
     Table->LoadFromFile(FileName);
+    // The steps are read by seat and the editor's grid and index by name: a table of other fields
+    // is refused before either reads past them.
+    static const struct {
+        const char *Name;
+        bool Text;
+    } Fields[] = {{"Order", false}, {"Name", true},       {"Type", false},    {"Label", true},
+                  {"Value", true},  {"IsDefault", false}, {"IsModify", false}};
+    QString Fault;
+    const int Count = Table->Fields()->Count();
+    if (Count != int(std::size(Fields)))
+        Fault = QStringLiteral("it has %1 fields instead of %2").arg(Count).arg(std::size(Fields));
+    for (int I = 0; I < Count && Fault.isEmpty(); ++I) {
+        const TField *F = Table->Fields()->Fields(I);
+        const TFieldType T = F->DataType();
+        if (F->FieldName().compare(QLatin1String(Fields[I].Name), Qt::CaseInsensitive) != 0)
+            Fault = QStringLiteral("its field %1 is \"%2\" instead of \"%3\"").arg(I + 1).arg(F->FieldName(), QLatin1String(Fields[I].Name));
+        else if (Fields[I].Text ? T != ftString && T != ftWideString : T != ftInteger)
+            Fault = QStringLiteral("its field \"%1\" does not hold %2")
+                        .arg(F->FieldName(), Fields[I].Text ? QStringLiteral("text") : QStringLiteral("integers"));
+    }
+    if (!Fault.isEmpty()) {
+        Table->Close();
+        throw EDatabaseError(QStringLiteral("File '%1' is not a recorder template: %2").arg(FileName, Fault));
+    }
     Table->AddIndex(QStringLiteral("Order"), QStringLiteral("Order"));
     Table->SetIndexName(QStringLiteral("Order"));
 }
@@ -582,7 +607,9 @@ bool TAccellObj::Load()
     EmptyColl();
     try {
         LoadTemplateTable(T.get(), TemplateFileName());
-    } catch (const Exception &) {
+    } catch (const Exception &E) {
+        // no template to play or to go on with, and the user told why
+        VelmMessageDlg(E.Message, QString(), mtError, {mbOK}, mbOK, 0);
         return false;
     }
     Table = T.release();
