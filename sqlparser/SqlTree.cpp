@@ -65,7 +65,9 @@ void escape(const QString &S, bool InAttribute, QByteArray &Out)
     }
 }
 
-void write(const TXNode *N, QByteArray &Out)
+// A chain of one operator is a tree as deep as the chain is long: the trees are walked with a
+// stack of their own, never by the program's.
+void writeOpen(const TXNode *N, QByteArray &Out)
 {
     Out += '<';
     Out += N->Name;
@@ -76,24 +78,43 @@ void write(const TXNode *N, QByteArray &Out)
         escape(a.second, true, Out);
         Out += '"';
     }
-    if (N->Kids.empty()) {
-        if (N->Text.isEmpty()) {
-            Out += "/>";
-            return;
-        }
-        Out += '>';
-        escape(N->Text, false, Out);
-    } else {
-        Out += '>';
-        for (const TXNode *k : N->Kids)
-            write(k, Out);
+    if (N->Kids.empty() && N->Text.isEmpty()) {
+        Out += "/>";
+        return;
     }
+    Out += '>';
+    if (N->Kids.empty())
+        escape(N->Text, false, Out);
+}
+
+void writeClose(const TXNode *N, QByteArray &Out)
+{
+    if (N->Kids.empty() && N->Text.isEmpty())
+        return;
     Out += "</";
     Out += N->Name;
     Out += '>';
 }
 
-void compact(const TXNode *N, QString &Out)
+void write(const TXNode *Root, QByteArray &Out)
+{
+    // each element with the next of its children to write
+    std::vector<std::pair<const TXNode *, size_t>> open{{Root, 0}};
+    writeOpen(Root, Out);
+    while (!open.empty()) {
+        auto &[n, next] = open.back();
+        if (next < n->Kids.size()) {
+            const TXNode *k = n->Kids[next++];
+            writeOpen(k, Out);
+            open.push_back({k, 0});
+        } else {
+            writeClose(n, Out);
+            open.pop_back();
+        }
+    }
+}
+
+void compactOpen(const TXNode *N, QString &Out)
 {
     Out += QLatin1String(N->Name);
     if (!N->Attrs.isEmpty()) {
@@ -105,16 +126,29 @@ void compact(const TXNode *N, QString &Out)
         }
         Out += u']';
     }
-    if (!N->Kids.empty()) {
+    if (!N->Kids.empty())
         Out += u'(';
-        for (size_t i = 0; i < N->Kids.size(); ++i) {
-            if (i)
-                Out += u' ';
-            compact(N->Kids[i], Out);
-        }
-        Out += u')';
-    } else if (!N->Text.isEmpty()) {
+    else if (!N->Text.isEmpty())
         Out += QStringLiteral("=\"") + N->Text + u'"';
+}
+
+void compact(const TXNode *Root, QString &Out)
+{
+    std::vector<std::pair<const TXNode *, size_t>> open{{Root, 0}};
+    compactOpen(Root, Out);
+    while (!open.empty()) {
+        auto &[n, next] = open.back();
+        if (next < n->Kids.size()) {
+            if (next)
+                Out += u' ';
+            const TXNode *k = n->Kids[next++];
+            compactOpen(k, Out);
+            open.push_back({k, 0});
+        } else {
+            if (!n->Kids.empty())
+                Out += u')';
+            open.pop_back();
+        }
     }
 }
 
