@@ -1,45 +1,32 @@
 // Theme files cut, changed and crafted, read as "DesignNew.ini" for both key families, as a theme
 // file of another name, and as "DESIGN.INI" for the forms' palette. An INI file has no invalid form,
 // so every input reads; what it gives must stay within what the painting code takes: font sizes and
-// badge kinds within their ranges (a font made of each size), names of at most 100 characters.
-#include "controls/VelmDesign.h"
-#include "controls/VelmImageSource.h"
-#include "core/VelmGlobals.h"
+// badge kinds within their ranges (a font of each size no larger than a resource's), names of at
+// most 100 characters.
 #include "forms/VelmTitle.h"
-#include "platform/rtl/Files.h"
-#include "platform/vcl/TestHarness.h"
-#include "tests/common/fuzz.h"
-#include "tests/common/testenv.h"
+#include "tests/controls/designfixture.h"
 
 #include <QDir>
-#include <QFontMetrics>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QFont>
 
 #include <algorithm>
 #include <climits>
 
 namespace {
 
-class DesignFuzz : public ::testing::Test {
+class DesignFuzz : public DesignTest {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        ASSERT_TRUE(Dir.isValid());
-        OverrideExeDir(Dir.path());
-        SavedModule = CurrentModule;
-        CurrentModule = 0;
+        DesignTest::SetUp();
         SavedFolder = QDir::currentPath();
         QDir::setCurrent(Dir.path());   // where the palette's "DESIGN.INI" is read
     }
     void TearDown() override
     {
         QDir::setCurrent(SavedFolder);
-        OverrideExeDir(QString());
-        CurrentModule = SavedModule;
         std::copy(&BuiltInFormsPalette[0][0], &BuiltInFormsPalette[0][0] + 9, &FormsPalette[0][0]);
+        DesignTest::TearDown();
     }
 
     static void Check(TDesignObj &D)
@@ -50,7 +37,7 @@ protected:
             EXPECT_GE(Size, -MaxFontSize);
             TFont F;
             F.SetSize(Size);
-            QFontMetrics(ToQFont(F)).height();
+            EXPECT_LE(ToQFont(F).pixelSize(), MaxFontHeight);
         }
         for (const int Badge : {D.TipBulinaF, D.TipBulinaD}) {
             EXPECT_LE(Badge, 19);
@@ -75,7 +62,6 @@ protected:
         }
         for (const TVelmModuleKind Kind : {mDate, mListe}) {
             TDesignObj D;
-            D.DesignPath = Dir.path() + u'/';
             D.ReadDesignValues(Kind, QStringLiteral("DesignNew.ini"));
             Check(D);
         }
@@ -86,9 +72,6 @@ protected:
         ReadFormsPalette();
     }
 
-    TTestHarness H;
-    QTemporaryDir Dir{vlfuzz::ScratchTemplate()};
-    int SavedModule = 0;
     QString SavedFolder;
 };
 
@@ -96,7 +79,6 @@ TEST_F(DesignFuzz, EveryFileReadsWithinTheRangesThePaintingTakes)
 {
     // a custom theme of both kinds, written by the system, and a palette
     TDesignObj Out;
-    Out.DesignPath = Dir.path() + u'/';
     Out.TipDesign = 2;
     Out.VTitleFontSIZE = 11;
     Out.TipBulinaF = 5;

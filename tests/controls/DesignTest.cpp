@@ -15,6 +15,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
+#include "tests/controls/designfixture.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -26,34 +27,6 @@
 
 namespace {
 
-// A theme file beside a program that runs from a folder of its own.
-class DesignTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        ASSERT_TRUE(Dir.isValid());
-        OverrideExeDir(Dir.path());
-        SavedModule = CurrentModule;
-        CurrentModule = 0;
-        // the six themes were made when the repository was, beside whatever program ran then
-        for (TDesignObj *D : DesignObjects)
-            D->DesignPath = Dir.path() + u'/';
-    }
-    void TearDown() override
-    {
-        OverrideExeDir(QString());
-        CurrentModule = SavedModule;
-        for (TDesignObj *D : DesignObjects)
-            D->SetDark();
-    }
-    QString Path(const QString &Name) const { return Dir.path() + u'/' + Name; }
-    void WriteFile(const QString &Name, const QString &Text) const { WriteTextFile(Path(Name), Text); }
-    TTestHarness H;
-    QTemporaryDir Dir;
-    int SavedModule = 0;
-};
 
 TEST_F(DesignTest, FreshThemeIsDark)
 {

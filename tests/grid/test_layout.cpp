@@ -156,6 +156,16 @@ TEST_F(Layouts, AnEmptyStoreOnlySettlesWidthsAndFlags)
 
 // One malformed value is skipped alone: the other values of the column, the other columns, the
 // reorder and the sort still apply.
+// The columns in the order Amount, Id, Name, Id 90 wide and titled "Numar".
+void Amount_Id_Name(TMemoryStore &store)
+{
+    store.Set("Grid@Grid@Amount", "Index", "0");
+    store.Set("Grid@Grid@Id", "Index", "1");
+    store.Set("Grid@Grid@Name", "Index", "2");
+    store.Set("Grid@Grid@Id", "Width", "90");
+    store.Set("Grid@Grid@Id", "Titlu", "Numar");
+}
+
 TEST_F(Layouts, AMalformedValueSkipsOnlyItself)
 {
     const char *props[] = {"Color", "TitleColor", "TitluBold", "ColBold", "OldVisible", "Visible", "IsSecondary",
@@ -166,11 +176,7 @@ TEST_F(Layouts, AMalformedValueSkipsOnlyItself)
         TMemoryStore store;
         for (int i = 0; i < 3; ++i)
             Column(i)->SetSortable(true);
-        store.Set("Grid@Grid@Amount", "Index", "0");
-        store.Set("Grid@Grid@Id", "Index", "1");
-        store.Set("Grid@Grid@Name", "Index", "2");
-        store.Set("Grid@Grid@Id", "Width", "90");
-        store.Set("Grid@Grid@Id", "Titlu", "Numar");
+        Amount_Id_Name(store);
         store.Set("Grid@Grid@Name", "Width", "70");
         store.Set("Grid@Grid@Amount", "SortedWay", "2");
         store.Set("Grid@Grid@Name", "OldVisible", "False");
@@ -207,11 +213,7 @@ TEST_F(Layouts, AValueOutOfItsRangeSkipsOnlyItself)
         SCOPED_TRACE(std::string(C.Prop) + "=" + C.Value);
         Build(5);
         TMemoryStore store;
-        store.Set("Grid@Grid@Amount", "Index", "0");
-        store.Set("Grid@Grid@Id", "Index", "1");
-        store.Set("Grid@Grid@Name", "Index", "2");
-        store.Set("Grid@Grid@Id", "Width", "90");
-        store.Set("Grid@Grid@Id", "Titlu", "Numar");
+        Amount_Id_Name(store);
         store.Set("Grid@Grid@Id", C.Prop, C.Value);
         Column(0)->SetColor(clYellow);
         Column(0)->Title()->SetColor(clYellow);

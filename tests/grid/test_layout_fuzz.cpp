@@ -30,15 +30,9 @@ protected:
     void Fresh()
     {
         delete Grid;
-        Grid = new TTestGrid(Form.get());
-        Grid->SetName(QStringLiteral("Grid"));
-        Grid->SetParent(Form.get());
-        Grid->SetBounds(0, 0, 400, 200);
-        for (const char *f : {"Id", "Name", "Amount"}) {
-            auto *c = static_cast<TVelmDBColumn *>(Grid->Columns()->Add());
-            c->SetFieldName(QString::fromLatin1(f));
-            c->SetWidth(80);
-        }
+        delete Source;
+        Build(0);
+        Grid->SetDataSource(nullptr);
     }
     void Read(vlfuzz::TFuzz &Fuzz, const QByteArray &Input)
     {
@@ -71,7 +65,6 @@ protected:
 
 TEST_F(LayoutFuzz, EveryLayoutReadsWithinRangeOrIsRefused)
 {
-    Form->SetBounds(0, 0, 460, 260);
     Fresh();
     Grid->VelmColumn(0)->SetWidth(120);
     Grid->VelmColumn(1)->SetTitlu(QStringLiteral("Nume client"));
