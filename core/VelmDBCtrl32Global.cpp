@@ -614,19 +614,22 @@ bool TAccellObj::Load()
     EmptyColl();
     try {
         LoadTemplateTable(T.get(), TemplateFileName());
+        // a step whose values a step cannot hold (a type beyond an int's range) refuses the whole
+        // template, as a damaged structure does: half a template is never played
+        for (T->First(); !T->Eof(); T->Next()) {
+            auto Step = std::make_unique<TRecordObj>();
+            TFields *F = T->Fields();
+            Step->InitForPlay(Form, F->Fields(1)->AsString(), F->Fields(3)->AsString(), F->Fields(4)->AsString(),
+                              F->Fields(2)->AsInteger(), F->Fields(5)->AsInteger() == 1, F->Fields(6)->AsInteger() == 1);
+            AccelColl.append(Step.release());
+        }
     } catch (const Exception &E) {
+        EmptyColl();
         // no template to play or to go on with, and the user told why
         VelmMessageDlg(E.Message, QString(), mtError, {mbOK}, mbOK, 0);
         return false;
     }
     Table = T.release();
-    for (Table->First(); !Table->Eof(); Table->Next()) {
-        auto *Step = new TRecordObj;
-        TFields *F = Table->Fields();
-        Step->InitForPlay(Form, F->Fields(1)->AsString(), F->Fields(3)->AsString(), F->Fields(4)->AsString(),
-                          F->Fields(2)->AsInteger(), F->Fields(5)->AsInteger() == 1, F->Fields(6)->AsInteger() == 1);
-        AccelColl.append(Step);
-    }
     return true;
 }
 
