@@ -233,6 +233,11 @@ private:
 
     // expressions
     TStringResult ConcatenationOperand(const IXMLNode &Expr);
+    // The same of Expr already written as A; TypeOf gives Expr's type when it is needed.
+    TStringResult ConcatenationOperandOf(const IXMLNode &Expr, TStringResult A, const std::function<char()> &TypeOf);
+    // " Op right operand" after R, the left operand.
+    void AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second);
+    TStringResult GetInfoDinLant(const IXMLNode &aNode);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
     TStringResult GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs);
     TStringResult ConvertTrunc(const IXMLNode &Call, const QStringList &Args, const QString &OraText);
@@ -246,7 +251,8 @@ private:
 
     // queries
     void GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q);
-    void GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q);
+    // A set operation whose first operand was written as A.
+    void GetBinaryQueryExpression(const IXMLNode &Binary, const TStringResult &A, TQueryContext &Q);
     TStringResult GetResultColumn(const IXMLNode &Column);
     void GetTableSource(const IXMLNode &Ref, TStringResult &From, bool TopLevel);
     void GetJoinedTable(const IXMLNode &aNode, TStringResult &From);

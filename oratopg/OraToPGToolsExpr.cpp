@@ -24,6 +24,38 @@ bool isSimpleText(const QString &S)
 // A text that stands as one operand whatever stands around it.
 QString grouped(const QString &S) { return isSimpleText(S) ? S : u'(' + S + u')'; }
 
+// The operators of one precedence that the parser chains to the left: a chain is a tree as deep as
+// it is long, so the walks below follow its left operands in a loop, never by recursion per link.
+bool isChainLink(const QString &ExprType)
+{
+    return eq(ExprType, "logical_and_t") || eq(ExprType, "logical_or_t") || eq(ExprType, "concatenate_t") ||
+           eq(ExprType, "arithmetic_plus_t") || eq(ExprType, "arithmetic_minus_t") || eq(ExprType, "arithmetic_times_t") ||
+           eq(ExprType, "arithmetic_divide_t") || eq(ExprType, "arithmetic_modulo_t");
+}
+
+// The links of the chain whose outermost link is Expr, outermost first, while they are of Kind's
+// kind (Kind tells); the innermost left operand is returned in Innermost (null when missing).
+template <class KindTest>
+QList<IXMLNode> chainLinks(const IXMLNode &Expr, KindTest Kind, IXMLNode &Innermost)
+{
+    QList<IXMLNode> links;
+    IXMLNode n = Expr;
+    while (!n.IsNull() && Kind(n.Attribute("expr_type"))) {
+        links.append(n);
+        n = Kid(n, "binary_expr", "first_expr");
+    }
+    Innermost = n;
+    return links;
+}
+
+// What + or - gives of operands of the types L and R (see ExpressionType).
+char sumType(bool Minus, char L, char R)
+{
+    if (Minus && L == 'D' && R == 'D')
+        return 'N';
+    return L == 'D' || R == 'D' ? 'D' : (L == 'N' || R == 'N') ? 'N' : 0;
+}
+
 // An Oracle q-quoted literal written the standard way: q'[it's]' is 'it''s'.
 QString standardLiteral(const QString &Text)
 {
@@ -164,11 +196,14 @@ char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
         eq(k, "arithmetic_modulo_t"))
         return 'N';
     if (eq(k, "arithmetic_plus_t") || eq(k, "arithmetic_minus_t")) {
-        const IXMLNode b = Kid(Expr, "binary_expr");
-        const char l = ExpressionType(Kid(b, "first_expr")), r = ExpressionType(Kid(b, "second_expr"));
-        if (eq(k, "arithmetic_minus_t") && l == 'D' && r == 'D')
-            return 'N';
-        return l == 'D' || r == 'D' ? 'D' : (l == 'N' || r == 'N') ? 'N' : 0;
+        IXMLNode innermost;
+        const QList<IXMLNode> sums = chainLinks(
+            Expr, [](const QString &t) { return eq(t, "arithmetic_plus_t") || eq(t, "arithmetic_minus_t"); }, innermost);
+        char l = ExpressionType(innermost);
+        for (qsizetype i = sums.size() - 1; i >= 0; --i)
+            l = sumType(eq(sums[i].Attribute("expr_type"), "arithmetic_minus_t"), l,
+                        ExpressionType(Kid(sums[i], "binary_expr", "second_expr")));
+        return l;
     }
     if (eq(k, "case_t")) {
         const IXMLNode c = Kid(Expr, "case_expr");
@@ -855,14 +890,19 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const IXMLNode &aN
 // text the way Oracle would turn it (dates by the day, everything else by its plain form).
 TStringResult TOracleToPostGre::ConcatenationOperand(const IXMLNode &Expr)
 {
-    TStringResult a = GetInfoDinExpresie(Expr, false);
+    const TStringResult a = GetInfoDinExpresie(Expr, false);
+    return ConcatenationOperandOf(Expr, a, [&] { return ExpressionType(Expr); });
+}
+
+TStringResult TOracleToPostGre::ConcatenationOperandOf(const IXMLNode &Expr, TStringResult a, const std::function<char()> &TypeOf)
+{
     if (eq(Expr.Attribute("expr_type"), "simple_constant_t")) {
         if (a.PG.toUpper() == QLatin1String("NULL"))
             a.PG = QStringLiteral("''");
         return a;
     }
     const QString u = a.PG.toUpper();
-    const char type = ExpressionType(Expr);
+    const char type = TypeOf();
     QString typed;
     if (type == 'S')
         typed = a.PG;
@@ -897,16 +937,21 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const IXMLNode &aNode, 
         }
         r += left;
     }
-    const IXMLNode second = Kid(aNode, "second_expr");
-    if (!second.IsNull()) {
-        const TStringResult right = concat ? ConcatenationOperand(second) : GetInfoDinExpresie(second, false);
-        r.Ora += u' ' + op + u' ' + right.Ora;
-        if (right.PG.startsWith(QLatin1String("LIMIT"), Qt::CaseInsensitive))
-            r.PG += u' ' + right.PG;
-        else
-            r.PG += u' ' + op + u' ' + right.PG;
-    }
+    AppendOperand(r, op, Kid(aNode, "second_expr"));
     return r;
+}
+
+void TOracleToPostGre::AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second)
+{
+    if (Second.IsNull())
+        return;
+    const TStringResult right = Op == QLatin1String("||") ? ConcatenationOperand(Second) : GetInfoDinExpresie(Second, false);
+    R.Ora += u' ' + Op + u' ' + right.Ora;
+    // a right operand that is a LIMIT clause (ROWNUM's) goes without the operator
+    if (right.PG.startsWith(QLatin1String("LIMIT"), Qt::CaseInsensitive))
+        R.PG += u' ' + right.PG;
+    else
+        R.PG += u' ' + Op + u' ' + right.PG;
 }
 
 TStringResult TOracleToPostGre::GetInfoDinAssignment(const IXMLNode &aNode, bool isUpdateSet)
@@ -936,30 +981,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieRefArrow(const IXMLNode &aNode
     return GetInfoDinExpresieBinara(Kid(aNode, "binary_expr"), QString(), false);
 }
 
-// Date arithmetic: Oracle adds days to a date and gives days between two dates; PostgreSQL's
-// timestamps add intervals and give intervals.
-TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const IXMLNode &aNode)
-{
-    const IXMLNode b = Kid(aNode, "binary_expr");
-    const QString op = b.Attribute("operator");
-    if (op == QLatin1String("+") || op == QLatin1String("-")) {
-        const IXMLNode first = Kid(b, "first_expr"), second = Kid(b, "second_expr");
-        const char l = ExpressionType(first), rt = ExpressionType(second);
-        const bool days = (l == 'D' && rt != 'D') || (op == QLatin1String("+") && rt == 'D' && l != 'D');
-        if (days || (op == QLatin1String("-") && l == 'D' && rt == 'D')) {
-            const TStringResult a = GetInfoDinExpresie(first, false), c = GetInfoDinExpresie(second, false);
-            TStringResult r{a.Ora + u' ' + op + u' ' + c.Ora, {}};
-            if (!days)
-                r.PG = QStringLiteral("(extract(epoch FROM (") + a.PG + QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)");
-            else if (l == 'D')
-                r.PG = u'(' + a.PG + u' ' + op + u' ' + grouped(c.PG) + QStringLiteral(" * interval '1 day')");
-            else
-                r.PG = u'(' + c.PG + QStringLiteral(" + ") + grouped(a.PG) + QStringLiteral(" * interval '1 day')");
-            return r;
-        }
-    }
-    return GetInfoDinExpresieBinara(b, QString(), false);
-}
+TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const IXMLNode &aNode) { return GetInfoDinLant(aNode); }
 
 TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const IXMLNode &aNode)
 {
@@ -968,7 +990,79 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const IXMLNode &aNode)
         r += GetInfoDinExpresieBinara(Kid(aNode, "not_expr"), QString(), false);
         return r;
     }
-    return GetInfoDinExpresieBinara(Kid(aNode, "binary_expr"), QString(), false);
+    return GetInfoDinLant(aNode);
+}
+
+// A chain of AND, OR, ||, +, -, *, / written from its innermost left operand out, each link as an
+// operator of one link is written: its left operand is what the links inside it gave, of the type
+// they give. Date arithmetic: Oracle adds days to a date and gives days between two dates;
+// PostgreSQL's timestamps add intervals and give intervals.
+TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
+{
+    IXMLNode innermost;
+    const QList<IXMLNode> links = chainLinks(aNode, isChainLink, innermost);
+    // Each link's form, from the types of its operands, before anything is written: a link written
+    // as a plain operator walks what it holds as no assignment's target (inAnalizaElementLeft off),
+    // the others leave that as they find it.
+    enum TForm { fPlain, fText, fDays, fDaysBetween };
+    struct TLink {
+        TForm Form = fPlain;
+        IXMLNode Left;   // the left operand's expression
+        char LeftType = 0;
+    };
+    QList<TLink> forms(links.size());
+    char type = ExpressionType(innermost);
+    IXMLNode left = innermost;
+    bool plain = false;
+    for (qsizetype i = links.size() - 1; i >= 0; --i) {
+        const QString kind = links[i].Attribute("expr_type");
+        const IXMLNode b = Kid(links[i], "binary_expr");
+        const QString op = b.Attribute("operator");
+        TLink &L = forms[i];
+        L.Left = left;
+        L.LeftType = type;
+        char linkType = eq(kind, "concatenate_t") ? 'S' : kind.startsWith(QLatin1String("arithmetic")) ? 'N' : 0;
+        if (eq(kind, "arithmetic_plus_t") || eq(kind, "arithmetic_minus_t")) {
+            const char rt = ExpressionType(Kid(b, "second_expr"));
+            linkType = sumType(eq(kind, "arithmetic_minus_t"), type, rt);
+            const bool plus = op == QLatin1String("+"), minus = op == QLatin1String("-");
+            if ((plus || minus) && ((type == 'D' && rt != 'D') || (plus && rt == 'D' && type != 'D')))
+                L.Form = fDays;
+            else if (minus && type == 'D' && rt == 'D')
+                L.Form = fDaysBetween;
+        }
+        if (L.Form == fPlain && op == QLatin1String("||") && !left.IsNull() && !eq(left.Attribute("expr_type"), "concatenate_t"))
+            L.Form = fText;
+        plain = plain || L.Form == fPlain;
+        type = linkType;
+        left = links[i];
+    }
+    if (plain)
+        inAnalizaElementLeft = false;
+    TStringResult r = GetInfoDinExpresie(innermost, false);
+    for (qsizetype i = links.size() - 1; i >= 0; --i) {
+        const TLink &L = forms[i];
+        const IXMLNode b = Kid(links[i], "binary_expr"), second = Kid(b, "second_expr");
+        const QString op = b.Attribute("operator");
+        if (L.Form == fDays || L.Form == fDaysBetween) {
+            const TStringResult c = GetInfoDinExpresie(second, false);
+            TStringResult d{r.Ora + u' ' + op + u' ' + c.Ora, {}};
+            if (L.Form == fDaysBetween)
+                d.PG = QStringLiteral("(extract(epoch FROM (") + r.PG + QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)");
+            else if (L.LeftType == 'D')
+                d.PG = u'(' + r.PG + u' ' + op + u' ' + grouped(c.PG) + QStringLiteral(" * interval '1 day')");
+            else
+                d.PG = u'(' + c.PG + QStringLiteral(" + ") + grouped(r.PG) + QStringLiteral(" * interval '1 day')");
+            r = d;
+            continue;
+        }
+        if (L.Form == fText)   // the left operand of || that is no concatenation is made text, as a right one is
+            r = ConcatenationOperandOf(L.Left, r, [&L] { return L.LeftType; });
+        else if (!L.Left.IsNull())
+            inAnalizaElementLeft = false;
+        AppendOperand(r, op, second);
+    }
+    return r;
 }
 
 TStringResult TOracleToPostGre::GetInfoDinExpresieConcatenare(const IXMLNode &aNode) { return GetInfoDinExpresieLogica(aNode); }

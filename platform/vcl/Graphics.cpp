@@ -16,6 +16,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 TColor ColorToRGB(TColor Color)
@@ -77,7 +79,9 @@ int TFont::Size() const
 
 void TFont::SetSize(int Value)
 {
-    SetHeight(-qRound(Value * 96.0 / 72.0));
+    // a size beyond 3/4 of the int's range has a height beyond it
+    const double Height = -std::round(Value * 96.0 / 72.0);
+    SetHeight(int(std::clamp(Height, double(INT_MIN), double(INT_MAX))));
 }
 
 void TFont::SetColor(TColor Value)
@@ -121,7 +125,7 @@ VL_BEGIN_CLASS(TFont, TPersistent)
     .Prop("Color", &TFont::Color, &TFont::SetColor).TypeName("TColor")
     .Prop("Height", &TFont::Height, &TFont::SetHeight).Range(-MaxFontHeight, MaxFontHeight)
     .Prop("Name", &TFont::Name, &TFont::SetName)
-    .Prop("Size", &TFont::Size, &TFont::SetSize).NoStore().Range(-MaxFontHeight * 72 / 96, MaxFontHeight * 72 / 96)
+    .Prop("Size", &TFont::Size, &TFont::SetSize).NoStore().Range(-MaxFontSize, MaxFontSize)
     .Prop("Style", &TFont::Style, &TFont::SetStyle)
 VL_END_CLASS
 

@@ -49,6 +49,7 @@ VL_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 using TFontStyles = TSet<TFontStyle>;
 
 constexpr int MaxFontHeight = 1000;   // pixels
+constexpr int MaxFontSize = MaxFontHeight * 72 / 96;   // points: the size of that height
 
 class TFont : public TPersistent {
     VL_CLASS(TFont)
@@ -58,7 +59,8 @@ class TFont : public TPersistent {
     QString Name() const { return FName; }
     void SetName(const QString &Value);
     // Negative: character height in pixels; Size is in points at 96 pixels per inch. Resources
-    // and settings may give at most MaxFontHeight pixels either way.
+    // and settings may give at most MaxFontHeight pixels either way; a size of any other int is
+    // taken too, its height held within the int's range.
     int Height() const { return FHeight; }
     void SetHeight(int Value);
     int Size() const;

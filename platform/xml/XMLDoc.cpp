@@ -10,14 +10,25 @@ pugi::xml_node node(pugi::xml_node_struct *N) { return pugi::xml_node(N); }
 
 bool isText(const pugi::xml_node &N) { return N.type() == pugi::node_pcdata || N.type() == pugi::node_cdata; }
 
+// In document order, walking the tree without recursion: a document may be as deep as a chain of
+// one operator in the parser's answer is long.
 void appendText(const pugi::xml_node &N, QByteArray &Out)
 {
-    if (isText(N)) {
-        Out += N.value();
-        return;
+    pugi::xml_node n = N;
+    while (n) {
+        if (isText(n))
+            Out += n.value();
+        else if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        // the next node after n's subtree, within N's
+        while (n != N && !n.next_sibling())
+            n = n.parent();
+        if (n == N)
+            break;
+        n = n.next_sibling();
     }
-    for (pugi::xml_node c = N.first_child(); c; c = c.next_sibling())
-        appendText(c, Out);
 }
 
 // Only white space, declarations and comments: a text that holds no document at all.

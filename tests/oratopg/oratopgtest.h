@@ -47,10 +47,11 @@ private:
     QString FPath, FOld;
 };
 
-// The parser program of the build, started on Folder; stopped with the object.
+// The parser program of the build, started on Folder (with a main stack of StackBytes when given);
+// stopped with the object.
 class ParserProgram {
 public:
-    explicit ParserProgram(const QString &Folder);
+    explicit ParserProgram(const QString &Folder, long StackBytes = 0);
     ~ParserProgram();
     bool Running() const { return FRunning; }
 

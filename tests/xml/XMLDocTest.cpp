@@ -125,3 +125,22 @@ TEST(XMLDoc, MalformedTextRaisesAndLeavesTheDocumentInactive)
 }
 
 }  // namespace
+
+// The parser writes a long chain of one operator as a tree as deep as the chain: a document
+// 200,000 elements deep is read, and its text gathered, without the program's stack.
+TEST(XMLDoc, DeepDocumentsAreReadAndTheirTextGathered)
+{
+    constexpr int Depth = 200000;
+    QString Text = QStringLiteral("<?xml version=\"1.0\"?>");
+    for (int i = 0; i < Depth; ++i)
+        Text += i == Depth / 2 ? QStringLiteral("<a>x") : QStringLiteral("<a>");
+    Text += u'y';
+    for (int i = 0; i < Depth; ++i)
+        Text += QStringLiteral("</a>");
+    TXMLDocument Doc;
+    Doc.SetXMLText(Text);
+    Doc.SetActive(true);
+    const IXMLNode Root = Doc.DocumentElement();
+    EXPECT_EQ(Root.Text(), QStringLiteral("xy"));
+    EXPECT_EQ(Root.ChildNodes().Count(), 1);
+}
