@@ -75,8 +75,9 @@ FakeParser::~FakeParser()
     FThread.join();
 }
 
-FastClock::FastClock() : FOld(ExchangeSeconds)
+FastClock::FastClock() : FOld(ExchangeSeconds), FOldWaitMs(ExchangeWaitMs)
 {
+    ExchangeWaitMs = 0;
     ExchangeSeconds = [this] {
         if (OnTick)
             OnTick(FNow);
@@ -84,7 +85,11 @@ FastClock::FastClock() : FOld(ExchangeSeconds)
     };
 }
 
-FastClock::~FastClock() { ExchangeSeconds = FOld; }
+FastClock::~FastClock()
+{
+    ExchangeSeconds = FOld;
+    ExchangeWaitMs = FOldWaitMs;
+}
 
 ExeFolder::ExeFolder(bool WithFunctionTable)
 {
