@@ -196,7 +196,8 @@ protected:
     std::shared_ptr<TRowStore> FCloneStore;   // the store a clone cursor opens over
 
 private:
-    int CompareRowKey(int RowId, const std::vector<TIndexField> &Index, const QVariantList &Key);
+    struct TSearchValue;
+    int CompareRowKey(int RowId, const std::vector<TIndexField> &Index, const std::vector<TSearchValue> &Key);
     int SearchKey(const QVariantList &KeyValues, bool &Exact);
     void SettleApplied(int RowId);
 
