@@ -250,9 +250,33 @@ void TFDDataSet::SettleApplied(int RowId)
 
 void TFDDataSet::InternalPost()
 {
+    FPostPlace = ppRebuild;
+    const std::vector<TIndexField> index = CurrentIndex();
+    if (!TDataSet::OrderIsDerived() && IndexPlacesRows(index)) {
+        if (State() == dsInsert && (FInsertPos < 0 || FInsertPos >= FOrder.Count())) {
+            FPostPlace = ppAppended;
+        } else if (State() == dsEdit) {
+            // the keys as stored and as edited, compared as they are held
+            int r;
+            const TRowSource *src = FStore->Locate(CurrentRowId(), r);
+            bool same = true;
+            for (size_t k = 0; k < index.size() && same; ++k) {
+                const int col = index[k].Field->FieldNo() - 1;
+                const QVariant was = src->GetVariant(r, col), now = FEditBuf.Value(0, col);
+                same = was.isNull() == now.isNull() && (was.isNull() || (was.typeId() == now.typeId() && was == now));
+            }
+            if (same)
+                FPostPlace = ppKept;
+        }
+    }
     if (State() == dsEdit)
         SettleApplied(CurrentRowId());
     TDataSet::InternalPost();
+}
+
+bool TFDDataSet::IndexPlacesRows(const std::vector<TIndexField> &Index) const
+{
+    return !Index.empty() && std::all_of(Index.begin(), Index.end(), [](const TIndexField &f) { return f.Field && f.Field->FieldNo() > 0; });
 }
 
 void TFDDataSet::InternalDelete()
@@ -712,8 +736,9 @@ int TFDDataSet::CompareRowKey(int RowId, const std::vector<TIndexField> &Index, 
             break;
         }
         case kFloat: {
-            const double a = src->GetDouble(r, col);
-            c = a < v.D ? -1 : a > v.D;
+            // in the sort's order: -0 is 0, NaN after every number
+            const uint64_t a = orderedBits(src->GetDouble(r, col)), b = orderedBits(v.D);
+            c = a < b ? -1 : a > b;
             break;
         }
         default:
@@ -759,6 +784,45 @@ int TFDDataSet::SearchKey(const QVariantList &KeyValues, bool &Exact)
     }
     Exact = lo < FOrder.Count() && CompareRowKey(FOrder.RowId(lo), index, key) == 0;
     return lo;
+}
+
+bool TFDDataSet::PlacePostedRow()
+{
+    const TPostPlace place = FPostPlace;
+    FPostPlace = ppRebuild;
+    if (place == ppKept)
+        return true;
+    if (place != ppAppended || FPos < 0 || FPos >= FOrder.Count())
+        return false;
+    // last among the live rows, so after every row of an equal key, as the stable sort puts it
+    const std::vector<TIndexField> index = CurrentIndex();
+    const int rowId = FOrder.RowId(FPos);
+    int r;
+    const TRowSource *src = FStore->Locate(rowId, r);
+    std::vector<TSearchValue> key(index.size());
+    for (size_t k = 0; k < index.size(); ++k) {
+        const int col = index[k].Field->FieldNo() - 1;
+        TSearchValue &v = key[k];
+        if ((v.Null = src->IsNull(r, col)))
+            continue;
+        switch (keyKind(index[k].Field->DataType())) {
+        case kInt: v.I = src->GetInt64(r, col); break;
+        case kFloat: v.D = src->GetDouble(r, col); break;
+        default: v.S = index[k].NoCase ? foldCase(src->GetString(r, col)) : src->GetString(r, col); break;
+        }
+    }
+    FOrder.RemoveAt(FPos);
+    int lo = 0, hi = FOrder.Count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (CompareRowKey(FOrder.RowId(mid), index, key) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    FOrder.InsertAt(lo, rowId);
+    FPos = lo;
+    return true;
 }
 
 bool TFDDataSet::FindKey(const QVariantList &KeyValues)

@@ -192,6 +192,95 @@ TEST(MemIndexes, ManyRowsOrderAsAStableSortOfTheirValues)
     }
 }
 
+// A posted row takes its place in the index without the rows being sorted again where that is
+// exact; after every kind of change the order and the current row are the ones a sort from scratch
+// gives.
+TEST(MemIndexes, PostsLeaveTheOrderAFreshSortGives)
+{
+    struct Spec {
+        const char *fieldNames;   // as IndexFieldNames, or
+        const char *fields;       // an index with options
+        TFDSortOptions options;
+    } specs[] = {
+        {"Name", nullptr, 0},
+        {"Name:DN;Amount", nullptr, 0},
+        {"Amount:D;Id", nullptr, 0},
+        {nullptr, "Name;Amount", soNoCase | soNullFirst},
+    };
+    const QVariant names[] = {QVariant(), "ana", "Ana", "ANA", "bob", "Bob", "carl", ""};
+    const QVariant amounts[] = {QVariant(), -1.0, 0.0, -0.0, 2.5};
+    for (const Spec &spec : specs) {
+        SCOPED_TRACE(spec.fieldNames ? spec.fieldNames : spec.fields);
+        auto t = std::make_unique<TFDMemTable>();
+        t->FieldDefs()->Add("Id", ftInteger);
+        t->FieldDefs()->Add("Name", ftString, 10);
+        t->FieldDefs()->Add("Amount", ftFloat);
+        t->FieldDefs()->Add("Note", ftString, 10);
+        t->CreateDataSet();
+        auto reindex = [&] {
+            if (spec.fieldNames) {
+                t->SetIndexFieldNames(spec.fieldNames);
+            } else {
+                t->SetIndexName({});
+                t->SetIndexName("ix");
+            }
+        };
+        if (spec.fields)
+            t->AddIndex("ix", spec.fields, spec.options);
+        reindex();
+        std::mt19937 rng(11);
+        int nextId = 0;
+        auto fill = [&] {
+            t->FieldByName("Name")->SetValue(names[rng() % std::size(names)]);
+            t->FieldByName("Amount")->SetValue(amounts[rng() % std::size(amounts)]);
+        };
+        auto moveSomewhere = [&] {
+            t->First();
+            t->MoveBy(int(rng() % unsigned(t->RecordCount() + 1)));
+        };
+        for (int step = 0; step < 300; ++step) {
+            const unsigned what = rng() % 6;
+            SCOPED_TRACE(step);
+            SCOPED_TRACE(what);
+            if (what <= 1 || t->RecordCount() == 0) {   // appended: the common case
+                t->Append();
+                t->FieldByName("Id")->SetAsInteger(nextId++);
+                fill();
+                t->Post();
+            } else if (what == 2) {   // inserted between others
+                moveSomewhere();
+                t->Insert();
+                t->FieldByName("Id")->SetAsInteger(nextId++);
+                fill();
+                t->Post();
+            } else if (what == 3) {   // a field outside the keys
+                moveSomewhere();
+                t->Edit();
+                t->FieldByName("Note")->SetAsString(QString::number(step));
+                t->Post();
+            } else if (what == 4) {   // the keys, changed or written again as they were
+                moveSomewhere();
+                t->Edit();
+                if (rng() % 2)
+                    fill();
+                else
+                    t->FieldByName("Name")->SetValue(t->FieldByName("Name")->AsVariant());
+                t->Post();
+            } else {
+                moveSomewhere();
+                if (!t->Eof())
+                    t->Delete();
+            }
+            const QString order = column(t.get(), "Id");
+            const int current = t->FieldByName("Id")->AsInteger(), recNo = t->RecNo();
+            reindex();
+            ASSERT_EQ(order, column(t.get(), "Id"));
+            ASSERT_EQ(current, t->FieldByName("Id")->AsInteger());
+            ASSERT_EQ(recNo, t->RecNo());
+        }
+    }
+}
+
 TEST(MemIndexes, FindNearestFindKeyAndGotoKey)
 {
     auto t = names();
