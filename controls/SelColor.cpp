@@ -577,17 +577,30 @@ void TESelColor::Undoreset1Click(TObject *)
     default:
         break;
     }
-    if (Numeric) {
-        CDCulori->DisableControls();
+    // the grid and the colour fields hear of the whole change once, at its end
+    CDCulori->DisableControls();
+    struct TEnable {
+        TFDMemTable *T;
+        ~TEnable()
+        {
+            if (T)
+                T->EnableControls();
+        }
+    } Enable{CDCulori.get()};
+    if (Numeric)
         for (CDCulori->First(); !CDCulori->Eof(); CDCulori->Next()) {
             const double Value = Cod->AsFloat() + 0.0;   // + 0.0: -0 is 0
             if (!Cod->IsNull() && !FirstOf.contains(Value))
                 FirstOf.insert(Value, CDCulori->RecNo());
         }
-        CDCulori->EnableControls();
+    TField *SavedCod = Saved.FieldByName(QStringLiteral("Cod"));
+    TField *From[ColorCols], *To[ColorCols];
+    for (int C = 0; C < ColorCols; ++C) {
+        From[C] = Saved.FieldByName(ColField(C));
+        To[C] = CDCulori->FieldByName(ColField(C));
     }
     for (Saved.First(); !Saved.Eof(); Saved.Next()) {
-        const int Key = Saved.FieldByName(QStringLiteral("Cod"))->AsInteger();
+        const int Key = SavedCod->AsInteger();
         if (Numeric) {
             const int RecNo = FirstOf.value(double(Key));
             if (RecNo == 0)
@@ -598,9 +611,11 @@ void TESelColor::Undoreset1Click(TObject *)
         }
         CDCulori->Edit();
         for (int C = 0; C < ColorCols; ++C)
-            CDCulori->FieldByName(ColField(C))->SetAsInteger(Saved.FieldByName(ColField(C))->AsInteger());
+            To[C]->SetAsInteger(From[C]->AsInteger());
         CDCulori->Post();
     }
+    CDCulori->EnableControls();
+    Enable.T = nullptr;
     CDCulori->First();
 }
 
