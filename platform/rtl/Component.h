@@ -108,11 +108,17 @@ class TComponent : public TPersistent {
 protected:
     virtual void ValidateRename(TComponent *AComponent, const QString &CurName, const QString &NewName);
     void SetComponentState(TComponentState s) { FComponentState = s; }
+    // For a component that never acts on another's insertion (its own components' it still hears):
+    // its owner stops forwarding the insertions of its other components to it, so that an owner of
+    // many such components gains each one without telling all the others.
+    void IgnoreOthersInserts();
 
 private:
     TComponent *FOwner = nullptr;
     QString FName;
     QList<TComponent *> FComponents;
+    QList<TComponent *> FInsertHearers;   // the components forwarded insertions, in their order
+    bool FHearsInserts = true;
     QList<TComponent *> FFreeNotifies;
     TComponentState FComponentState = 0;
 };

@@ -19,6 +19,11 @@ struct TWatcher : TComponent {
     }
 };
 
+// A watcher that asks its owner not to forward other components' insertions to it.
+struct TQuietWatcher : TWatcher {
+    explicit TQuietWatcher(TComponent *owner) : TWatcher(owner) { IgnoreOthersInserts(); }
+};
+
 struct TCounted : TComponent {
     TCounted(TComponent *owner, QStringList *dead) : TComponent(owner), Dead(dead) {}
     ~TCounted() override { *Dead << Name(); }
@@ -101,4 +106,31 @@ TEST(Component, ClassNameIsTheDynamicTypeAndAssignRefusesUnrelatedClasses)
     TComponent c;
     EXPECT_EQ(c.ClassName(), QStringLiteral("TComponent"));
     EXPECT_THROW(c.Assign(&w), EConvertError);
+}
+
+// A component that ignores others' insertions is not told of them, by its owner or a later one, but
+// still hears removals and the insertions of its own components; the others hear everything.
+TEST(Component, AComponentIgnoringOthersInsertsHearsRemovalsAndItsOwnInserts)
+{
+    TComponent root, later;
+    auto *loud = new TWatcher(&root);
+    auto *quiet = new TQuietWatcher(&root);
+    quiet->SetName(QStringLiteral("Q"));
+    loud->Log.clear();
+    auto *c = new TComponent(&root);
+    c->SetName(QStringLiteral("C"));
+    auto *own = new TComponent(quiet);
+    own->SetName(QStringLiteral("Own"));
+    delete c;
+    EXPECT_EQ(loud->Log, (QStringList{"ins:", "rem:C"}));
+    EXPECT_EQ(quiet->Log, (QStringList{"ins:", "rem:C"}));   // its own component, named later
+    root.RemoveComponent(quiet);
+    later.InsertComponent(quiet);
+    quiet->Log.clear();
+    auto *d = new TComponent(&later);
+    d->SetName(QStringLiteral("D"));
+    delete d;
+    EXPECT_EQ(quiet->Log, QStringList{"rem:D"});
+    EXPECT_EQ(root.ComponentCount(), 1);
+    EXPECT_EQ(later.ComponentCount(), 1);
 }
