@@ -192,7 +192,9 @@ void TComponent::Loaded()
 
 void TComponent::Notification(TComponent *AComponent, TOperation Operation)
 {
-    if (Operation == TOperation::opRemove && AComponent)
+    // links are made both ways: a component with none has nothing to drop (and an owner of many
+    // components tells each of them)
+    if (Operation == TOperation::opRemove && AComponent && !FFreeNotifies.isEmpty())
         RemoveFreeNotification(AComponent);
     const QList<TComponent *> &Told = Operation == TOperation::opInsert ? FInsertHearers : FComponents;
     for (int i = int(Told.size()) - 1; i >= 0; --i)

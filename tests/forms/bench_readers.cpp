@@ -1,8 +1,9 @@
 // Reading the system's files of rows at two sizes: translation files (the shared reader with a
 // lookup of every key, and the writer, which loads the file whole), "Clona.dat" appended to a grid's
-// dataset, "Colors.dat" read by the colour picker and "LastColors.dat" read back by its undo of a
-// reset. Each reader's time per row at the larger size is compared with its time per row at the
-// smaller; the last line gives the worst of these ratios.
+// dataset (plain and indexed), "Colors.dat" read by the colour picker, "LastColors.dat" read back by
+// its undo of a reset, and a board's ".ABO" file (and one icon whose text has that many characters).
+// Each reader's time per row at the larger size is compared with its time per row at the smaller;
+// the last line gives the worst of these ratios.
 //
 // Usage: bench_readers [small large] [--only=reader]   (by default 10000 and 100000 rows; a reader by
 // its name as printed)
@@ -30,6 +31,8 @@
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/Files.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TestHarness.h"
+#include "toolforms/VelmGraphTools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -200,6 +203,60 @@ double UndoReset(int Rows)
     return Ok ? Ms : -1;
 }
 
+// ---- board files
+
+// A board file of Rows icons, or of one icon whose text has TextLength characters.
+double LoadBoard(int Rows, int TextLength)
+{
+    std::unique_ptr<TForm> W(CreateNew<TForm>(nullptr));
+    W->SetName(QStringLiteral("BenchBoard"));
+    W->SetBounds(0, 0, 1000, 700);
+    TABO_Obj Board(W.get());
+    const QString File = Folder + QStringLiteral("/Bench%1_%2.ABO").arg(Rows).arg(TextLength);
+    {
+        // the board's own structure, its text as wide as the text (as the collection editor may write it)
+        std::unique_ptr<TClientDataSet> Own = Board.CreateAboStruct();
+        auto S = std::make_unique<TClientDataSet>();
+        for (int I = 0; I < Own->FieldDefs()->Count(); ++I) {
+            const TFieldDef *D = Own->FieldDefs()->Items(I);
+            S->FieldDefs()->Add(D->Name, D->DataType, D->Name == QLatin1String("Text") ? std::max(150, TextLength) : D->Size);
+        }
+        S->CreateDataSet();
+        QString Long;
+        for (int I = 0; Long.size() < TextLength; ++I)
+            Long += I % 10 == 9 ? QStringLiteral("word#") : QStringLiteral("word ");
+        Long.truncate(TextLength);
+        auto Set = [&](const char *Name, const QVariant &V) { S->FieldByName(QString::fromLatin1(Name))->SetValue(V); };
+        for (int I = 0; I < Rows; ++I) {
+            S->Append();
+            Set("IndexLocal", Rows - I);
+            Set("Text", TextLength ? Long : QStringLiteral("Icon %1").arg(I));
+            Set("Command", QString());
+            Set("Left", (I * 37) % 900);
+            Set("Top", (I * 53) % 600);
+            Set("Width", 90);
+            Set("Height", 40);
+            Set("Color", 0x94AD65);
+            Set("FONTNAME", QStringLiteral("Tahoma"));
+            Set("FONTSTYLE", 1);
+            Set("FONTSIZE", 9);
+            Set("FONTCOLOR", 0);
+            Set("Shape", I % 12);
+            S->Post();
+        }
+        S->SaveToFile(File);
+    }
+    QElapsedTimer Timer;
+    Timer.start();
+    Board.LoadIcons(aboLocal, File, true);
+    // a long text costs most where it is laid out: the icon is drawn once
+    if (TextLength && !Board.IconsColl.isEmpty())
+        TTestHarness::Grab(Board.IconsColl.first());
+    const double Ms = Timer.nsecsElapsed() / 1e6;
+    const bool Ok = Board.IconsColl.size() == Rows && (!TextLength || Board.IconsColl.first()->Text().size() == TextLength);
+    return Ok ? Ms : -1;
+}
+
 struct TReader {
     const char *Name;
     std::function<double(int Rows)> Read;
@@ -256,11 +313,19 @@ int main(int argc, char **argv)
         {"Clona.dat, indexed grid", [](int Rows) { return LoadClone(Rows, QStringLiteral("Name")); }},
         {"Colors.dat", OpenPicker},
         {"LastColors.dat", UndoReset},
+        {".ABO file", [](int Rows) { return LoadBoard(Rows, 0); }},
+        {".ABO text (characters)", [](int Chars) { return LoadBoard(1, Chars); }},
     };
     double Worst = 0;
     for (const TReader &R : Readers) {
         if (!Only.isEmpty() && QString::fromLatin1(R.Name) != Only)
             continue;
+        // once untimed at a tenth of the smaller size, so that what a first use sets up (fonts, the
+        // classes' tables) is not counted as the smaller size's reading
+        if (R.Read(std::max(1, Sizes[0] / 10)) < 0) {
+            std::printf("%s: warming up read wrong\n", R.Name);
+            return 1;
+        }
         double PerRow[2];
         for (int S = 0; S < 2; ++S) {
             const int Rows = Sizes[size_t(S)];
