@@ -111,6 +111,8 @@ void TComponent::InsertComponent(TComponent *AComponent)
     FComponents.append(AComponent);
     if (AComponent->FHearsInserts)
         FInsertHearers.append(AComponent);
+    if (AComponent->FHearsRemovals)
+        FRemovalHearers.append(AComponent);
     AComponent->FOwner = this;
     Notification(AComponent, TOperation::opInsert);
 }
@@ -137,6 +139,8 @@ void TComponent::RemoveComponent(TComponent *AComponent)
     removeFromEnd(FComponents, AComponent);
     if (AComponent->FHearsInserts)
         removeFromEnd(FInsertHearers, AComponent);
+    if (AComponent->FHearsRemovals)
+        removeFromEnd(FRemovalHearers, AComponent);
     AComponent->FOwner = nullptr;
 }
 
@@ -147,6 +151,15 @@ void TComponent::IgnoreOthersInserts()
     FHearsInserts = false;
     if (FOwner)
         removeFromEnd(FOwner->FInsertHearers, this);
+}
+
+void TComponent::IgnoreOthersRemovals()
+{
+    if (!FHearsRemovals)
+        return;
+    FHearsRemovals = false;
+    if (FOwner)
+        removeFromEnd(FOwner->FRemovalHearers, this);
 }
 
 void TComponent::DestroyComponents()
@@ -196,7 +209,7 @@ void TComponent::Notification(TComponent *AComponent, TOperation Operation)
     // components tells each of them)
     if (Operation == TOperation::opRemove && AComponent && !FFreeNotifies.isEmpty())
         RemoveFreeNotification(AComponent);
-    const QList<TComponent *> &Told = Operation == TOperation::opInsert ? FInsertHearers : FComponents;
+    const QList<TComponent *> &Told = Operation == TOperation::opInsert ? FInsertHearers : FRemovalHearers;
     for (int i = int(Told.size()) - 1; i >= 0; --i)
         if (i < Told.size())
             Told.at(i)->Notification(AComponent, Operation);
