@@ -29,6 +29,10 @@ void InitializeOraToPGTools();
 // The exchange's waits read whole seconds from this clock; tests put a faster one in. The default
 // counts on a monotonic clock.
 extern std::function<qint64()> ExchangeSeconds;
+// A wait for an answer file that is not there yet ends when the exchange folder changes or the
+// parser program posts; it reads the clock again after this many milliseconds at most (a faster
+// clock sets 0).
+extern int ExchangeWaitMs;
 
 // ---- unit routines
 QString RemoveTrailingChar(const QString &S, QChar Ch);

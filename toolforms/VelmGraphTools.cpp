@@ -189,6 +189,9 @@ QList<TIconRecord> ReadIconRecords(TDataSet &D, const std::array<TField *, AboFi
 
 TVelmGraph::TVelmGraph(TComponent *AOwner) : TGraphicControl(AOwner), FBMP(std::make_unique<TBitmap>())
 {
+    // its action and menus are held through free notifications (the icon menu is its own): a board of
+    // many icons loses each without telling all the others
+    IgnoreOthersRemovals();
     Font()->SetName(QStringLiteral("Tahoma"));
     Font()->SetSize(9);
     Font()->SetStyle({fsBold});
@@ -1172,7 +1175,9 @@ void TABO_Obj::ClearIcons()
 {
     const QList<TVelmGraph *> Icons = std::exchange(IconsColl, {});
     FLastIcon = nullptr;
-    for (TVelmGraph *I : Icons) {
+    // newest first, as their owner finds them soonest
+    for (auto It = Icons.crbegin(); It != Icons.crend(); ++It) {
+        TVelmGraph *I = *It;
         if (FrmActiveBrd)
             FrmActiveBrd->Forget(I);
         I->FABOObj = nullptr;   // the board is not told of icons it frees itself

@@ -167,10 +167,35 @@ TXMLDocument::~TXMLDocument() = default;
 void TXMLDocument::TXMLText::Changed()
 {
     TStringList::Changed();
+    if (FDoc->FFilling)
+        return;
+    FDoc->FWhole = false;
+    FDoc->FWholeText.clear();
     FDoc->SetActive(false);
 }
 
-void TXMLDocument::SetXMLText(const QString &Text) { FXML.SetText(Text); }
+TStringList *TXMLDocument::XML()
+{
+    if (FWhole) {
+        // the same text as lines: the parsed document stays
+        FFilling = true;
+        FXML.SetText(FWholeText);
+        FFilling = false;
+        FWhole = false;
+        FWholeText.clear();
+    }
+    return &FXML;
+}
+
+void TXMLDocument::SetXMLText(const QString &Text)
+{
+    FFilling = true;
+    FXML.Clear();   // never lines of an earlier text through a list pointer kept from XML()
+    FFilling = false;
+    FWholeText = Text;
+    FWhole = true;
+    SetActive(false);
+}
 
 void TXMLDocument::SetActive(bool Value)
 {
@@ -182,7 +207,7 @@ void TXMLDocument::SetActive(bool Value)
     if (FActive)
         return;
     auto doc = std::make_unique<pugi::xml_document>();
-    const QByteArray text = FXML.Text().toUtf8();
+    const QByteArray text = (FWhole ? FWholeText : FXML.Text()).toUtf8();
     // The defaults drop comments, processing instructions and white-space text, which the walks
     // over this document would otherwise meet as siblings.
     const pugi::xml_parse_result r = doc->load_buffer(text.constData(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8);

@@ -82,8 +82,9 @@ FakeParser::~FakeParser()
     FThread.join();
 }
 
-FastClock::FastClock() : FOld(ExchangeSeconds)
+FastClock::FastClock() : FOld(ExchangeSeconds), FOldWaitMs(ExchangeWaitMs)
 {
+    ExchangeWaitMs = 0;
     ExchangeSeconds = [this] {
         if (OnTick)
             OnTick(FNow);
@@ -91,7 +92,11 @@ FastClock::FastClock() : FOld(ExchangeSeconds)
     };
 }
 
-FastClock::~FastClock() { ExchangeSeconds = FOld; }
+FastClock::~FastClock()
+{
+    ExchangeSeconds = FOld;
+    ExchangeWaitMs = FOldWaitMs;
+}
 
 ExeFolder::ExeFolder(bool WithFunctionTable)
 {

@@ -74,8 +74,8 @@ private:
     std::atomic<int> FRequests{0};
 };
 
-// Every reading of the exchange's clock advances it by one second, so that waits of ten seconds
-// end after a few turns.
+// Every reading of the exchange's clock advances it by one second, and its waits do not block, so
+// that waits of ten seconds end after a few turns.
 class FastClock {
 public:
     FastClock();
@@ -86,6 +86,7 @@ public:
 
 private:
     std::function<qint64()> FOld;
+    int FOldWaitMs;
     qint64 FNow = 0;
 };
 
