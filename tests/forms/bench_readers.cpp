@@ -1,7 +1,8 @@
 // Reading the system's files of rows at two sizes: translation files (the shared reader with a
 // lookup of every key, and the writer, which loads the file whole), "Clona.dat" appended to a grid's
 // dataset (plain and indexed), "Colors.dat" read by the colour picker, "LastColors.dat" read back by
-// its undo of a reset, and a board's ".ABO" file (and one icon whose text has that many characters).
+// its undo of a reset, a board's ".ABO" file (and one icon whose text has that many characters), and
+// the recorder's template read back for playback.
 // Each reader's time per row at the larger size is compared with its time per row at the smaller;
 // the last line gives the worst of these ratios.
 //
@@ -15,6 +16,7 @@
 #include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/TexteCtrl32.h"
+#include "core/VelmDBCtrl32Global.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBButtons.h"
@@ -203,6 +205,41 @@ double UndoReset(int Rows)
     return Ok ? Ms : -1;
 }
 
+// ---- the recorder's template
+
+// A template of Rows steps written as the recorder writes one, then read back as playback reads it:
+// its structure checked and its steps put in order.
+double LoadRecorderTemplate(int Rows)
+{
+    const QString File = Folder + QStringLiteral("/Bench%1.tpl").arg(Rows);
+    {
+        TFDMemTable T(nullptr);
+        DefineTemplateTable(&T, true);
+        // written newest first, so that the index has work to do
+        for (int R = Rows; R >= 1; --R) {
+            T.Append();
+            T.Fields()->Fields(0)->SetAsInteger(R);
+            T.Fields()->Fields(1)->SetAsString(QStringLiteral("Edit%1").arg(R % 97));
+            T.Fields()->Fields(2)->SetAsInteger(R % 5);
+            T.Fields()->Fields(3)->SetAsString(QStringLiteral("Label %1").arg(R));
+            T.Fields()->Fields(4)->SetAsString(QStringLiteral("value of step %1").arg(R));
+            T.Fields()->Fields(5)->SetAsInteger(R % 2);
+            T.Fields()->Fields(6)->SetAsInteger(1);
+            T.Post();
+        }
+        T.SaveToFile(File);
+    }
+    QElapsedTimer Timer;
+    Timer.start();
+    TFDMemTable T(nullptr);
+    LoadTemplateTable(&T, File);
+    T.First();
+    const double Ms = Timer.nsecsElapsed() / 1e6;
+    const bool Ok = T.RecordCount() == Rows && T.Fields()->Fields(0)->AsInteger() == 1;
+    QFile::remove(File);
+    return Ok ? Ms : -1;
+}
+
 // ---- board files
 
 // A board file of Rows icons, or of one icon whose text has TextLength characters.
@@ -315,6 +352,7 @@ int main(int argc, char **argv)
         {"LastColors.dat", UndoReset},
         {".ABO file", [](int Rows) { return LoadBoard(Rows, 0); }},
         {".ABO text (characters)", [](int Chars) { return LoadBoard(1, Chars); }},
+        {"recorder template", LoadRecorderTemplate},
     };
     double Worst = 0;
     for (const TReader &R : Readers) {
