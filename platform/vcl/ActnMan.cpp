@@ -490,12 +490,6 @@ QAction *TCustomActionPopupMenu::ActionOf(const TCustomActionControl *Item) cons
     return i >= 0 ? FActions.at(i) : nullptr;
 }
 
-TCustomActionControl *TCustomActionPopupMenu::ItemOf(const QAction *Action) const
-{
-    const qsizetype i = FActions.indexOf(const_cast<QAction *>(Action));
-    return i >= 0 ? FItems.at(i) : nullptr;
-}
-
 const TClassInfo &TCustomActionPopupMenu::GetControlClass(TActionClientItem *)
 {
     return TStandardMenuItem::StaticClass();

@@ -253,7 +253,7 @@ protected:
     virtual void DrawItemSeparator();
     // A selected item's raised frame.
     virtual void DrawItemEdges();
-    // The two colours of an unused item's background and of a separator among unused items.
+    // Drawn on the lighter background of unused items: an unused item, or a separator between two.
     bool ShowsUnusedBackground() const;
 
     bool FMouseSelected = false;
@@ -276,9 +276,9 @@ class TCustomActionPopupMenu : public TCustomActionBar {
     TCustomActionPopupMenu *ParentMenu() const { return FParentMenu; }
     int ItemCount() const { return int(FItems.size()); }
     TCustomActionControl *Items(int Index) const { return FItems.at(Index); }
+    // The menu's entry that shows the item.
     QAction *ActionOf(const TCustomActionControl *Item) const;
-    TCustomActionControl *ItemOf(const QAction *Action) const;
-    // All its items are shown, the unused ones too.
+    // All its items are shown, the unused ones too: the menu never hides them.
     bool Expanded() const { return true; }
     // The width of the frame around the items.
     static constexpr int FrameWidth = 2;
@@ -295,7 +295,6 @@ protected:
     void UpdateItems();
 
 private:
-    void Fill(TActionClientItem *AParentItem, TCustomActionPopupMenu *AParentMenu);
     TActionClientItem *FParentItem = nullptr;
     TCustomActionPopupMenu *FParentMenu = nullptr;
     QList<TCustomActionControl *> FItems;

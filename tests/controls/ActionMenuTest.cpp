@@ -308,13 +308,15 @@ TEST_F(ActionMenuTest, ItemsInEveryState)
                     EXPECT_EQ(At(Img, x + 3, y + 3), Rgb(Square));
                     EXPECT_EQ(At(Img, x + 1, y + 1), Rgb(Expected)) << "an outline only";
                 }
-                if (C.Index == 2 || C.Index == 5)
+                if (C.Index == 2 || C.Index == 5) {
                     EXPECT_EQ(At(Img, R.left() + W / 2, MidY), Rgb(Sep));
+                }
                 const QRect Text(R.left() + TStandardMenuItem::TextLeft, R.top(), 40, H);
                 if (C.Index == 3) {
                     EXPECT_TRUE(Shows(Img, Text, Sep)) << "disabled text in the separator colour";
-                    if (T->SubMenuFontColor != Sep && T->SubMenuFontColor != Expected)
+                    if (T->SubMenuFontColor != Sep && T->SubMenuFontColor != Expected) {
                         EXPECT_FALSE(Shows(Img, Text, T->SubMenuFontColor));
+                    }
                 } else if (C.Index == 0) {
                     EXPECT_TRUE(Shows(Img, Text, Selected ? T->SubMenuSelFontColor : T->SubMenuFontColor));
                 }
