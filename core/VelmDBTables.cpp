@@ -496,20 +496,17 @@ void TVelmDBTable::LoadPostParams()
 
 void TVelmDBTable::ExecProc(TVelmDBTableSPTypes Index) { FSQLProcs[Index]->ExecProc(); }
 
+// A work table that could not be emptied stops the step that empties it: a record loaded on top of
+// the rows left there would collide with them or, where the work table has no key, be shown,
+// edited and posted together with them.
 void TVelmDBTable::ClearTable()
 {
     LoadClearParams();
     TStepTransaction Tx(Connection());
-    try {
-        FSQLProcs[tspCLEAR]->Prepare();
-        ExecProc(tspCLEAR);
-        FSQLProcs[tspCLEAR]->Unprepare();
-        Tx.Commit();
-    } catch (...) {
-        // A work table that could not be emptied is shown; the step goes on as before.
-        Tx.Rollback();
-        ShowFailure(this);
-    }
+    FSQLProcs[tspCLEAR]->Prepare();
+    ExecProc(tspCLEAR);
+    FSQLProcs[tspCLEAR]->Unprepare();
+    Tx.Commit();
 }
 
 void TVelmDBTable::NetRefresh()
@@ -535,8 +532,10 @@ void TVelmDBTable::NetRefresh()
 
 void TVelmDBTable::NewRecord()
 {
-    ClearTable();
+    // Emptied in the blank record's own transaction: when either fails, the work tables keep the
+    // record the table still shows, and a later post cannot write a document stripped of its rows.
     TStepTransaction Tx(Connection());
+    ClearTable();
     LoadInsertParams();
     FSQLProcs[tspINSERT]->Unprepare();
     ExecProc(tspINSERT);
@@ -767,8 +766,15 @@ void TVelmDBTable::NetDelete()
         DatabaseError(QStringLiteral("Record Locked"), this);
     LoadProcParams();
     DeleteRecord();
-    if (FNetState != dsNetInactive)
-        ClearTable();
+    if (FNetState != dsNetInactive) {
+        try {
+            ClearTable();
+        } catch (...) {
+            // The document is deleted: the delete completes, and the rows left behind are
+            // reported; the next load empties the work tables before it fills them.
+            ShowFailure(this);
+        }
+    }
     if (Active())
         Refresh();
     if (FCurrentView) {
@@ -1031,17 +1037,13 @@ void TVelmDBMasterTable::RefreshDetails()
 void TVelmDBMasterTable::ClearDetails()
 {
     if (!FClearTempsName.isEmpty()) {
+        // A failure stops the load like one of the direct deletes below (see ClearTable).
         TStepTransaction Tx(Connection());
-        try {
-            TVelmDBStoredProc Proc(nullptr);
-            Proc.SetConnection(Connection());
-            Proc.SetProcName(QualifyObjectName(AdminOf(Connection()) + u'.', FPackageName) + u'.' + FClearTempsName);
-            Proc.ExecProc();
-            Tx.Commit();
-        } catch (...) {
-            Tx.Rollback();
-            ShowFailure(this);
-        }
+        TVelmDBStoredProc Proc(nullptr);
+        Proc.SetConnection(Connection());
+        Proc.SetProcName(QualifyObjectName(AdminOf(Connection()) + u'.', FPackageName) + u'.' + FClearTempsName);
+        Proc.ExecProc();
+        Tx.Commit();
         return;
     }
     QString Text;

@@ -54,6 +54,7 @@ protected:
     void Open(DocTables &T)
     {
         T.Remarks.SetMasterTable(nullptr);
+        T.Notes.SetMasterTable(nullptr);
         T.OpenAt(1);
         T.Lines.FieldByName("CODLIN")->ProviderFlags |= pfInKey;
     }

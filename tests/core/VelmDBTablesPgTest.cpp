@@ -254,18 +254,58 @@ TEST_F(RecordProtocol, AWorkTableThatRefusesTheEditsStopsThePost)
     EXPECT_EQ(Ask("SELECT partener FROM vldoc.doc WHERE coddoc = 1"), "Sigma");
 }
 
-TEST_F(RecordProtocol, AWorkTableThatCannotBeEmptiedIsShown)
+// A clean-up that fails stops the load or the blank record that would fill the work tables, with
+// its own error, and leaves them holding the record still shown: neither emptied in part nor
+// filled twice.
+TEST_F(RecordProtocol, AWorkTableThatCannotBeEmptiedStopsWhatWouldFillIt)
 {
     VL_REQUIRE_PG();
+    Check.ExecSQL("CREATE FUNCTION vldoc.refuse_delete() RETURNS trigger LANGUAGE plpgsql AS "
+                  "$$ BEGIN RAISE EXCEPTION 'golirea lui % refuzata', TG_TABLE_NAME; END $$");
     DocTables T(&Velm);
     T.OpenAt(1);
-    Check.ExecSQL("CREATE OR REPLACE PROCEDURE vldoc.sp_cleartable(p_table varchar) LANGUAGE plpgsql AS "
-                  "$$ BEGIN RAISE EXCEPTION 'golirea lui % refuzata', p_table; END $$");
-    // Shown, and the reload that follows fails on the rows still there instead of doubling them.
-    EXPECT_THAT([&] { T.Master.NetRefresh(); }, ThrowsMessage<Exception>(HasSubstr("tmp_doc_pkey")));
+    const struct {
+        const char *Fault, *Refusing, *ClearTemps, *Error;
+    } Cases[] = {
+        {"the master's work table", "tmp_doc", "", "golirea lui tmp_doc refuzata"},
+        {"a detail's work table, by the direct deletes", "tmp_docobs", "", "golirea lui tmp_docobs refuzata"},
+        {"the package's clean-up of the details", nullptr, "NU_EXISTA", "PKG_DOC_NU_EXISTA"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Fault);
+        if (C.Refusing)
+            Velm.ExecSQL(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON %1 FOR EACH STATEMENT "
+                                        "EXECUTE FUNCTION vldoc.refuse_delete()")
+                             .arg(QLatin1String(C.Refusing)));
+        T.Master.SetClearTempsName(QString::fromLatin1(C.ClearTemps));
+        for (const auto &[Name, Op] : {std::pair<const char *, std::function<void()>>{"NetRefresh", [&] { T.Master.NetRefresh(); }},
+                                       {"NetEdit", [&] { T.Master.NetEdit(); }},
+                                       {"NetAppend", [&] { T.Master.NetAppend(); }}}) {
+            SCOPED_TRACE(Name);
+            EXPECT_THAT(Op, ThrowsMessage<Exception>(HasSubstr(C.Error)));
+            EXPECT_THAT(WorkTablesBeside(1), IsEmpty());
+            EXPECT_FALSE(Velm.InTransaction());
+            EXPECT_EQ(T.Master.NetState(), dsNetBrowse);
+            EXPECT_EQ(F(T.Master, "coddoc")->AsInteger(), 1);
+            EXPECT_EQ(Lock(1), "0") << "a reload that failed after the lock gives it back";
+        }
+        if (C.Refusing)
+            Velm.ExecSQL(QStringLiteral("DROP TRIGGER refuse ON %1").arg(QLatin1String(C.Refusing)));
+    }
+    EXPECT_THAT(Shown.Texts(), IsEmpty()) << "the error is the caller's to show, once";
+    T.Master.SetClearTempsName({});
+    T.Master.NetEdit();
+    T.Master.NetCancel();
+    EXPECT_THAT(WorkTablesBeside(1), IsEmpty());
+
+    // After a delete the clean-up only tidies up: the document is gone, and the failure is shown.
+    Velm.ExecSQL("CREATE TRIGGER refuse BEFORE DELETE ON tmp_doc FOR EACH STATEMENT EXECUTE FUNCTION vldoc.refuse_delete()");
+    T.Master.NetDelete();
+    EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.doc WHERE coddoc = 1"), "0");
+    EXPECT_EQ(T.View->RecordCount(), 2);
     ASSERT_EQ(Shown.List.size(), 1);
-    EXPECT_THAT(Shown.List[0].Text.toStdString(), HasSubstr("golirea lui TMP_DOC refuzata"));
-    EXPECT_EQ(Shown.List[0].Caption, "Eroare");
+    EXPECT_THAT(Shown.List[0].Text.toStdString(), HasSubstr("golirea lui tmp_doc refuzata"));
+    EXPECT_FALSE(Velm.InTransaction());
 }
 
 // Two sessions and a lost one.
@@ -324,8 +364,7 @@ TEST_F(RecordProtocol, DetailsWorkByLevelAndNewRowsTakeNegativeKeysUntilThePost)
 {
     VL_REQUIRE_PG();
     DocTables T(&Velm);
-    TVelmDBDetailTable Notes;
-    T.Detail(Notes, "TMP_DOCNOTA");
+    TVelmDBDetailTable &Notes = T.Notes;
     T.Lines.SetLevel(0);
     T.Remarks.SetLevel(2);
     Notes.SetLevel(1);
@@ -446,11 +485,6 @@ TEST_F(RecordProtocol, TheDetailsWorkTablesCanBeEmptiedByAPackageProcedure)
     EXPECT_THAT(DocTables::Column(T.Remarks, "text"), IsEmpty());
     EXPECT_THAT(DocTables::Column(T.Lines, "articol"), ElementsAre("Cablu"));
     EXPECT_THAT(Shown.Texts(), IsEmpty());
-
-    T.Master.SetClearTempsName("NU_EXISTA");
-    EXPECT_THAT([&] { T.Master.NetRefresh(); }, ThrowsMessage<Exception>(HasSubstr("tmp_doclin_pkey")));
-    ASSERT_EQ(Shown.List.size(), 1) << "a clean-up that fails is shown";
-    EXPECT_THAT(Shown.List[0].Text.toStdString(), HasSubstr("PKG_DOC_NU_EXISTA"));
 }
 
 TEST_F(RecordProtocol, RemotePostingReplacesThePostProcedure)
@@ -493,5 +527,67 @@ TEST_F(RecordProtocol, ADetailsRunningNumbersAreRenumberedWhenItPosts)
         << "numbered in the order the detail shows, from 1";
     EXPECT_EQ(T.Lines.IndexFieldNames(), "coddoc;articol") << "the order is given back";
 }
+
+// Record operations one after another in one session through the table's Net* operations, with the
+// details' work tables emptied by direct deletes or by the package's procedure: after every step
+// the work tables hold exactly the rows of the record the table stands on.
+class WorkTableSequences : public RecordProtocol,
+                           public ::testing::WithParamInterface<RecordSequenceRun> {};
+
+TEST_P(WorkTableSequences, ThroughTheNetOperations)
+{
+    VL_REQUIRE_PG();
+    const auto &[Sequence, ByPackage] = GetParam();
+    KeepDocuments();
+    DocTables T(&Velm);
+    if (ByPackage)
+        T.Master.SetClearTempsName("CLEAR_TEMPS");
+    T.OpenAt(3);
+    int Current = 3;   // the document loaded; 0 the blank record, -1 none
+    auto GoTo = [&](int Doc) {
+        if (Current == Doc)
+            return;
+        ASSERT_TRUE(T.View->Locate("coddoc", Doc));
+        T.Master.NetRefresh();
+        Current = Doc;
+    };
+    int N = 0;
+    for (const RecordStep &S : RecordSteps(Sequence.Steps)) {
+        SCOPED_TRACE(QStringLiteral("step %1: %2%3").arg(++N).arg(QChar::fromLatin1(S.Op)).arg(S.Doc).toStdString());
+        switch (S.Op) {
+        case 'E':
+            GoTo(S.Doc);
+            T.Master.NetEdit();
+            break;
+        case 'C':
+            T.Master.NetCancel();
+            break;
+        case 'P':
+            F(T.Master, "obs")->SetAsString(QStringLiteral("pasul %1").arg(N));
+            T.Master.NetPost();
+            break;
+        case 'A':
+            T.Master.NetAppend();
+            Current = 0;
+            break;
+        case 'D':
+            GoTo(S.Doc);
+            T.Master.NetDelete();
+            Current = -1;
+            break;
+        case 'R':
+            PutBack(S.Doc);
+            T.View->Close();
+            T.View->Open();
+            break;
+        }
+        EXPECT_THAT(WorkTablesBeside(Current), IsEmpty());
+        EXPECT_FALSE(Velm.InTransaction());
+    }
+    EXPECT_THAT(Shown.Texts(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, WorkTableSequences,
+                         ::testing::Combine(::testing::ValuesIn(RecordSequences), ::testing::Bool()), RecordSequenceName);
 
 }  // namespace

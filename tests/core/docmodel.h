@@ -86,14 +86,15 @@ struct OracleScript {
     QStringList Sent() const { return Script.Log().mid(1); }
 };
 
-// A master table of TMP_DOC with its details, and the view whose current record it follows.
+// A master table of TMP_DOC with the details of every work table its package loads, and the view
+// whose current record it follows.
 struct DocTables {
     TVelmDBDataViewInfo Info;
     TVelmDBSQLTable *View;
     TVelmDBDataViewProps *Props = nullptr;
     TVelmDBMasterTable Master;
     TDataSource MasterSource;
-    TVelmDBDetailTable Lines, Remarks;
+    TVelmDBDetailTable Lines, Remarks, Notes;
 
     explicit DocTables(TFDConnection *C, const QString &Package = QStringLiteral("PKG_DOC"))
     {
@@ -111,6 +112,7 @@ struct DocTables {
         MasterSource.SetDataSet(&Master);
         Detail(Lines, QStringLiteral("TMP_DOCLIN"));
         Detail(Remarks, QStringLiteral("TMP_DOCOBS"));
+        Detail(Notes, QStringLiteral("TMP_DOCNOTA"));
     }
     ~DocTables()
     {
@@ -175,6 +177,43 @@ protected:
     ShownMessages Shown;
 };
 
+// Record operations one after another in one session, a letter each: E<n> edit document n,
+// C cancel, P change and post, A append, D<n> delete document n, R<n> put the deleted document n
+// back on the server.
+struct RecordSequence {
+    const char *Name;
+    const char *Steps;
+};
+inline const RecordSequence RecordSequences[] = {
+    {"EditCancelEdit", "E2 C E2 C E2 C E2"},
+    {"EditPostEdit", "E2 P E2 P E2 P E2"},
+    {"AppendCancelEdit", "A C E2 C A C E2 C A C E2"},
+    {"EditCancelDelete", "E2 C D2 R2 E2 C D2 R2 E2 C D2"},
+    {"EditCancelEditTwoDocuments", "E2 C E1 C E2"},
+    {"EditPostEditTwoDocuments", "E2 P E1 P E2"},
+    {"AppendCancelEditTwoDocuments", "E1 C A C E2"},
+    {"EditCancelDeleteTwoDocuments", "E1 C D2 E1"},
+};
+struct RecordStep {
+    char Op;
+    int Doc;
+};
+inline QList<RecordStep> RecordSteps(const char *Steps)
+{
+    QList<RecordStep> L;
+    for (const QString &S : QString::fromLatin1(Steps).split(u' '))
+        L.append({char(S[0].unicode()), S.mid(1).toInt()});
+    return L;
+}
+inline void PrintTo(const RecordSequence &S, std::ostream *Out) { *Out << S.Steps; }
+// A sequence run with the details' work tables emptied by the package's procedure (true) or by
+// direct deletes, and its name in the test list.
+using RecordSequenceRun = std::tuple<RecordSequence, bool>;
+inline std::string RecordSequenceName(const ::testing::TestParamInfo<RecordSequenceRun> &P)
+{
+    return std::string(std::get<0>(P.param).Name) + (std::get<1>(P.param) ? "ByPackage" : "ByDeletes");
+}
+
 class DocModelTest : public DataLayerTest {
 protected:
     void SetUp() override
@@ -227,10 +266,11 @@ protected:
         Q.Open();
         return Q.Fields()->Fields(0)->AsString();
     }
-    QStringList Rows(const QString &SQL)
+    QStringList Rows(const QString &SQL) { return RowsOn(Check, SQL); }
+    static QStringList RowsOn(TFDConnection &C, const QString &SQL)
     {
         TFDQuery Q;
-        Q.SetConnection(&Check);
+        Q.SetConnection(&C);
         Q.SetSQL(SQL);
         Q.Open();
         QStringList L;
@@ -241,6 +281,41 @@ protected:
             L << Cells.join(u'|');
         }
         return L;
+    }
+
+    // How the work tables of the system's session differ from document Doc as the server holds
+    // it: "stale <table> <row>" for a row the document lacks, "missing <table> <row>" for one the
+    // work table lacks. Doc 0 is the blank record of an append (one TMP_DOC row under key 0 and no
+    // detail rows), -1 no record at all. Read in that session: no other one sees its work tables.
+    QStringList WorkTablesBeside(int Doc)
+    {
+        static const char *const Tables[][2] = {
+            {"tmp_doc", "vldoc.doc"}, {"tmp_doclin", "vldoc.doclin"}, {"tmp_docobs", "vldoc.docobs"}, {"tmp_docnota", "vldoc.docnota"}};
+        QStringList Found;
+        for (const auto &[Work, Real] : Tables) {
+            const QString W = QString::fromLatin1(Work);
+            const QString Expected = Doc == 0 && W == u"tmp_doc"
+                                         ? QStringLiteral("SELECT * FROM tmp_doc WHERE coddoc = 0")
+                                         : QStringLiteral("SELECT * FROM %1 WHERE coddoc = %2").arg(QLatin1String(Real)).arg(Doc);
+            Found << RowsOn(Velm, QStringLiteral("SELECT 'stale %1 ' || CAST(x AS text) FROM (SELECT * FROM %1 EXCEPT ALL %2) x "
+                                                 "UNION ALL SELECT 'missing %1 ' || CAST(x AS text) FROM (%2 EXCEPT ALL SELECT * FROM %1) x")
+                                      .arg(W, Expected));
+        }
+        if (Doc == 0)
+            Found << RowsOn(Velm, QStringLiteral("SELECT count(*) || ' blank records in tmp_doc' FROM tmp_doc WHERE coddoc = 0 "
+                                                 "HAVING count(*) <> 1"));
+        return Found;
+    }
+    // A copy of the documents as the fixture made them, so that a deleted one can be put back.
+    void KeepDocuments()
+    {
+        for (const char *T : {"doc", "doclin", "docobs", "docnota"})
+            Check.ExecSQL(QStringLiteral("CREATE TABLE vldoc.kept_%1 AS TABLE vldoc.%1").arg(QLatin1String(T)));
+    }
+    void PutBack(int Doc)
+    {
+        for (const char *T : {"doc", "doclin", "docobs", "docnota"})
+            Check.ExecSQL(QStringLiteral("INSERT INTO vldoc.%1 SELECT * FROM vldoc.kept_%1 WHERE coddoc = %2").arg(QLatin1String(T)).arg(Doc));
     }
 
     TFDConnection Admin, Check;

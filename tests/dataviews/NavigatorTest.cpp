@@ -42,8 +42,6 @@ protected:
         Velm.ExecSQL(QStringLiteral("ALTER TABLE tmp_doc ADD COLUMN blocat integer, ADD COLUMN anulat integer"));
         D = std::make_unique<DocTables>(&Velm);
         D->Info.EditMode = All;
-        Notes = std::make_unique<TVelmDBDetailTable>();
-        D->Detail(*Notes, QStringLiteral("TMP_DOCNOTA"));
         Form = CreateNew<TVelmDBEditForm>(nullptr);
         Form->SetName(QStringLiteral("FrmDoc"));
         Form->SetBounds(0, 0, 420, 160);
@@ -60,9 +58,6 @@ protected:
         if (Form)
             Form->Free();
         Form = nullptr;
-        if (Notes)
-            Notes->SetMasterTable(nullptr);
-        Notes.reset();
         D.reset();
         DocModelTest::TearDown();
     }
@@ -78,7 +73,6 @@ protected:
     int Code() { return D->Master.Fields()->Fields(0)->AsInteger(); }
 
     std::unique_ptr<DocTables> D;
-    std::unique_ptr<TVelmDBDetailTable> Notes;
     TVelmDBEditForm *Form = nullptr;
     TVelmDBDefNavigatorToolbar *Bar = nullptr;
     QStringList Ops;

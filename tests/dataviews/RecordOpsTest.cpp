@@ -11,6 +11,8 @@
 
 #include "platform/rtl/TypInfo.h"
 
+#include <QTemporaryDir>
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -39,6 +41,8 @@ protected:
         ViewTest::SetUp();
         if (!vltest::havePg())
             return;
+        // the edit forms keep their layout in a folder of the test's own, not in the current one
+        ConfigFolder = Layouts.path() + u'/';
         Master = new TVelmDBMasterTable(Module);
         Master->SetTableName(QStringLiteral("TMP_DOC"));
         MasterSource.SetDataSet(Master);
@@ -81,10 +85,12 @@ protected:
             Application->Tag = 0;
             Application->ModalHook = Messages;
         }
+        ConfigFolder.clear();
         ViewTest::TearDown();
     }
     TField *F(const char *Name) { return Master->FieldByName(QString::fromLatin1(Name)); }
 
+    QTemporaryDir Layouts;
     TVelmDBMasterTable *Master = nullptr;
     TDataSource MasterSource;
     TVelmDBDetailTable Lines, Remarks, Notes;
@@ -177,6 +183,73 @@ TEST_F(ViewRecords, DeleteOneRecordOpensTheViewItLocatesOn)
     EXPECT_THAT(Shown.Texts(), IsEmpty());
     EXPECT_FALSE(Master->Active());
 }
+
+// The record sequences of the table's tests through the view's one-record operations, by either
+// clean-up of the details: each edit or append is a form of its own, in which the cancels and posts
+// that follow it happen before it closes. The work tables hold exactly the current record's rows
+// whenever the table is open and after its form closed; a delete through the view runs on the
+// closed table, which leaves them to the next load.
+namespace {
+class ViewSequences : public ViewRecords, public ::testing::WithParamInterface<RecordSequenceRun> {};
+}  // namespace
+
+TEST_P(ViewSequences, ThroughTheViewsForms)
+{
+    VL_REQUIRE_PG();
+    const auto &[Sequence, ByPackage] = GetParam();
+    KeepDocuments();
+    if (ByPackage)
+        Master->SetClearTempsName("CLEAR_TEMPS");
+    View();
+    const QList<RecordStep> Steps = RecordSteps(Sequence.Steps);
+    qsizetype Next = 0;
+    int Current = -1, Forms = 0;
+    auto Holds = [&](const char *When) {
+        EXPECT_THAT(WorkTablesBeside(Current), IsEmpty()) << When << ", step " << Next;
+        EXPECT_FALSE(Velm.InTransaction()) << When << ", step " << Next;
+    };
+    OnEditForm = [&](TVelmDBEditForm *) {
+        Holds("as the form shows");
+        for (; Next < Steps.size() && (Steps[Next].Op == 'C' || Steps[Next].Op == 'P'); ++Next) {
+            if (Steps[Next].Op == 'C') {
+                Master->NetCancel();
+            } else {
+                F("obs")->SetAsString(QStringLiteral("pasul %1").arg(Next));
+                Master->NetPost();
+            }
+            Holds("in the form");
+        }
+    };
+    while (Next < Steps.size()) {
+        const RecordStep S = Steps[Next++];
+        switch (S.Op) {
+        case 'E':
+            Current = S.Doc;
+            Info->EditOneRecord({}, 1, nullptr, 0, S.Doc, true);
+            EXPECT_EQ(EditFormsShown, ++Forms);
+            Holds("after the form");
+            break;
+        case 'A':
+            Current = 0;
+            Info->AddOneRecord({}, 1, nullptr);
+            EXPECT_EQ(EditFormsShown, ++Forms);
+            Holds("after the form");
+            break;
+        case 'D':
+            Info->DeleteOneRecord(0, S.Doc);
+            EXPECT_EQ(Ask(QStringLiteral("SELECT count(*) FROM vldoc.doc WHERE coddoc = %1").arg(S.Doc)), "0");
+            break;
+        case 'R':
+            PutBack(S.Doc);
+            Master->CurrentViewDataset()->Close();
+            break;
+        }
+    }
+    EXPECT_THAT(Shown.Texts(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ViewSequences,
+                         ::testing::Combine(::testing::ValuesIn(RecordSequences), ::testing::Bool()), RecordSequenceName);
 
 // ---- RefreshAtPK ------------------------------------------------------------------------------
 
