@@ -441,7 +441,7 @@ public:
     int styleHint(StyleHint Hint, const QStyleOption *Option, const QWidget *Widget,
                   QStyleHintReturn *Return) const override
     {
-        // a disabled item can be selected from the keyboard, as on the bar's platform
+        // a disabled item can be selected too; choosing it runs nothing
         if (Hint == SH_Menu_AllowActiveAndDisabled)
             return 1;
         return QProxyStyle::styleHint(Hint, Option, Widget, Return);
