@@ -186,20 +186,21 @@ bool TVelmDBActiveEdit::EditCanModify() { return EditFromDataLink(GetDataLink())
 bool TVelmDBActiveEdit::IsBlankDateText() const
 {
     const TField *F = Field();
-    if (!F || F->EditMask.size() < 3)
-        return false;
-    const QString S(F->EditMask[2]);
-    return Text() == QStringLiteral("  ") + S + QStringLiteral("  ") + S + QStringLiteral("    ");
+    return F && ::IsBlankDateText(F, Text());
 }
 
 void TVelmDBActiveEdit::HandleUpdateData()
 {
     TField *F = Field();
-    FKeepText = false;
+    FKeepText = FClearDate = false;
     try {
         TraceMessage(QStringLiteral("--") + (F ? F->FieldName() : QString()) + QStringLiteral(":"), Text());
         DoBeforeUpdateData();
-        if (FOldOnUpdateData)
+        // a masked edit has no empty text: the base would store its blank pattern, which no date
+        // reads as, and the old date would stay for good
+        if (FClearDate)
+            F->Clear();
+        else if (FOldOnUpdateData)
             FOldOnUpdateData(GetDataLink());
         DoAfterUpdateData();
     } catch (...) {
@@ -237,6 +238,7 @@ void TVelmDBActiveEdit::DoBeforeUpdateData()
     if (OnBeforeUpdateData)
         OnBeforeUpdateData(this, S);
     NormalizeEditText(F, S);
+    FClearDate = IsDateKind(F) && S.isEmpty();
     if (Text() != S)
         SetText(S);
 }
@@ -876,7 +878,7 @@ TCheckBoxState TVelmDBActiveCheckBox::GetFieldState() const
     switch (F->DataType()) {
     case ftBoolean: return F->AsBoolean() ? cbChecked : cbUnchecked;
     case ftBCD:
-    case ftFMTBcd: return F->AsInteger() != 0 ? cbChecked : cbUnchecked;
+    case ftFMTBcd: return F->AsLargeInt() != 0 ? cbChecked : cbUnchecked;
     default:
         if (ValueMatch(FValueCheck, F->EditText()))
             return cbChecked;

@@ -63,6 +63,7 @@ private:
     TAssocLabelLight FLight;
     TNotifyEvent FOldOnUpdateData;
     bool FKeepText = false;   // the text the evaluator refused stays as typed
+    bool FClearDate = false;  // the date's text is empty (its blank pattern): the field is cleared
 };
 
 class TVelmDBActiveMemo : public TDBMemo {

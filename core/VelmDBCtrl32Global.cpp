@@ -180,6 +180,13 @@ bool NotifyModifDebug = false;
 
 QString IntToStr11(int32_t Value) { return QString::number(Value); }
 
+int32_t RecordKey32(int64_t Key, const QString &Whose)
+{
+    if (Key < std::numeric_limits<int32_t>::min() || Key > std::numeric_limits<int32_t>::max())
+        throw ERangeError(QStringLiteral("%1 (%2) is beyond the 32-bit range of record keys").arg(Whose).arg(Key));
+    return int32_t(Key);
+}
+
 namespace {
 
 // The one place where a value becomes SQL text: NULL, a number as it stands, or a quoted literal

@@ -90,6 +90,9 @@ extern bool NotifyModifDebug;
 // ERangeError when Id does not fit 32 bits.
 void NotifyModif(const QString &TableName, int64_t Id);
 QString IntToStr11(int32_t Value);
+// Key as the 32-bit record key a view or a table keeps. A key that does not fit is never cut into
+// another one: ERangeError "<Whose> (<Key>) is beyond the 32-bit range of record keys".
+int32_t RecordKey32(int64_t Key, const QString &Whose);
 
 // Unit initialisation: the customizers manager; the finalisation frees it and the cache.
 void InitializeVelmDBCtrl32Global();

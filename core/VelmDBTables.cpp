@@ -625,7 +625,8 @@ void TVelmDBTable::PostRecord()
         OnRemotePostRecord(this, Post, FLastRecId);
     } else {
         Post->ExecProc();
-        FLastRecId = Post->Params()->Items(1)->AsInteger();
+        FLastRecId = RecordKey32(Post->Params()->Items(1)->AsLargeInt(),
+                                 QStringLiteral("The record id returned by the post procedure of ") + FTableName);
         NotifyModif(FTableName, FLastRecId);
     }
     InPostRecord = false;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 TFDConnection *ConfigConnection = nullptr;
@@ -207,7 +208,9 @@ int FieldToValueListText(TField *Field, QString &Text, const TStrings *List)
             if (!Ok)
                 N = -1;
         } else {
-            N = Field->AsInteger() - 1;
+            // a value no int holds is no position either
+            const int64_t V = Field->AsLargeInt();
+            N = V > std::numeric_limits<int>::min() && V <= std::numeric_limits<int>::max() ? int(V) - 1 : -1;
         }
         if (!List)
             return N;
@@ -376,17 +379,25 @@ void PostIfEditing(TDataSet *DataSet)
         DataSet->Post();
 }
 
+bool IsBlankDateText(const TField *Field, const QString &Text)
+{
+    // "!" only says where the blanks of a short text go; the pattern's separator follows it
+    const QString Mask = Field->EditMask.startsWith(u'!') ? Field->EditMask.mid(1) : Field->EditMask;
+    if (Mask.size() < 3)
+        return false;
+    const QString S(Mask[2]);
+    return Text == QStringLiteral("  ") + S + QStringLiteral("  ") + S + QStringLiteral("    ");
+}
+
 void NormalizeEditText(TField *Field, QString &Text)
 {
     switch (Field->DataType()) {
     case ftDate:
     case ftDateTime:
-    case ftTimeStamp: {
-        const QString S = Field->EditMask.size() >= 3 ? QString(Field->EditMask[2]) : QString();
-        if (Text == QStringLiteral("  ") + S + QStringLiteral("  ") + S + QStringLiteral("    "))
+    case ftTimeStamp:
+        if (IsBlankDateText(Field, Text))
             Text.clear();
         break;
-    }
     case ftSmallint:
     case ftInteger:
     case ftFloat:

@@ -51,5 +51,9 @@ bool EnsureFieldIndex(TDataSet *DataSet, const QString &FieldName, bool Create, 
 void SortByField(TDataSet *DataSet, const QString &FieldName, bool Descending);
 void FindNearestText(TDataSet *DataSet, const QString &Text);
 void PostIfEditing(TDataSet *DataSet);
+// Whether Text is the blank pattern of the field's edit mask ("  .  .    "): two blanks, the mask's
+// separator (its third character, after a leading "!"), two blanks, the separator, four blanks.
+// A field without an edit mask has no blank pattern.
+bool IsBlankDateText(const TField *Field, const QString &Text);
 // An empty date mask's text becomes empty; numbers lose their thousand separators.
 void NormalizeEditText(TField *Field, QString &Text);

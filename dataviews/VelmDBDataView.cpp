@@ -663,6 +663,8 @@ unsigned TVelmDBDataViewProps::FormIdent() const
 
 int TVelmDBDataViewProps::CrtRecCod() const
 {
+    int64_t Key = 0;
+    QString KeyName;
     try {
         if (FTable && FTable->NetState() == dsNetInsert)
             return 0;
@@ -670,10 +672,14 @@ int TVelmDBDataViewProps::CrtRecCod() const
             FXView->Open();
         if (FXView->RecNo() < 1)
             return 0;
-        return FXView->Fields()->Fields(PrimaryKeyFieldIndex)->AsInteger();
+        const TField *F = FXView->Fields()->Fields(PrimaryKeyFieldIndex);
+        Key = F->AsLargeInt();
+        KeyName = F->FieldName();
     } catch (const Exception &) {
         return 0;
     }
+    return RecordKey32(Key, QStringLiteral("The key %1 of the current record of view %2")
+                                .arg(KeyName, FInfo && !FInfo->Name().isEmpty() ? FInfo->Name() : FXView->Name()));
 }
 
 void TVelmDBDataViewProps::SetCrtRecCod(int Value)

@@ -205,7 +205,8 @@ class TVelmDBDataViewProps : public TComponent {
     void SetEditMode(TVelmDBEditMode Value);
     unsigned FormIdent() const;   // ERangeError outside 32 bits
     // The key (field 0) of the view's current row; 0 while the edit table inserts, for an empty
-    // view and on any failure. The view is opened when it is closed.
+    // view and on any failure to read it. The view is opened when it is closed. A key beyond 32
+    // bits is no failure to hide: ERangeError naming it, never another record's key.
     int CrtRecCod() const;
     void SetCrtRecCod(int Value);
     bool IsBof() const;

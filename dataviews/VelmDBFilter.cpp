@@ -129,10 +129,10 @@ private:
         while (!Error) {
             if (Text.isEmpty())
                 return total;
+            // a trailing operator goes; what is left must still hold a number, so that ‹5+-› (an
+            // empty rest after the last sign) is an error rather than 5
             if (IsOperator(Text.back()))
                 Text.chop(1);
-            if (Text.isEmpty())
-                return total;
             // the first two characters are folded once: "--" and "++" go, "-+" and "+-" become "-";
             // the number then reads its own sign, if it has one
             const QString head = Text.left(2);
@@ -223,8 +223,23 @@ namespace {
 
 constexpr int MaxPartLength = 500;
 
-// The one place a text becomes a SQL literal.
-QString SqlLiteral(const QString &Text) { return u'\'' + QString(Text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+// The one place a text becomes a SQL literal. On PostgreSQL a text with a backslash is written as
+// an escape string with its backslashes doubled: it then reads the same whatever the session's
+// standard_conforming_strings says, and a backslash can never take a quote's place.
+QString SqlLiteral(const QString &Text)
+{
+    QString body = Text;
+    const bool escaped = IsPostgres && body.contains(u'\\');
+    if (escaped)
+        body.replace(u'\\', QStringLiteral("\\\\"));
+    body.replace(u'\'', QStringLiteral("''"));
+    return (escaped ? QStringLiteral("E'") : QStringLiteral("'")) + body + u'\'';
+}
+
+// A LIKE pattern of the user's text. PostgreSQL's LIKE takes "\" as its escape character, so a
+// backslash typed by the user is doubled to stand for itself; Oracle's LIKE has no escape
+// character unless told.
+QString LikeText(const QString &Text) { return IsPostgres ? QString(Text).replace(u'\\', QStringLiteral("\\\\")) : Text; }
 
 // A number in the locale format: an optional "-", digits and at most one decimal separator, with a
 // digit somewhere. Sql receives it with "." as its decimal point; nothing else can pass.
@@ -523,18 +538,18 @@ struct TConditionBuilder {
             Cond = e + QStringLiteral(" = ") + SqlLiteral(p.A);
             Cap = u'=' + ca;
         } else if (!p.HasSeparator) {
-            Cond = e + QStringLiteral(" like ") + SqlLiteral(u'%' + p.A + u'%');
+            Cond = e + QStringLiteral(" like ") + SqlLiteral(u'%' + LikeText(p.A) + u'%');
             Cap = QStringLiteral("'contine ") + ca;
         } else if (p.B.isEmpty()) {
-            Cond = e + QStringLiteral(" like ") + SqlLiteral(p.A + u'%');
+            Cond = e + QStringLiteral(" like ") + SqlLiteral(LikeText(p.A) + u'%');
             Cap = QStringLiteral("'incepe cu ") + ca;
         } else if (p.A.isEmpty()) {
-            Cond = e + QStringLiteral(" like ") + SqlLiteral(u'%' + p.B);
+            Cond = e + QStringLiteral(" like ") + SqlLiteral(u'%' + LikeText(p.B));
             Cap = QStringLiteral("'se termina cu ") + cb;
         } else {
             // from A up to and with every value that begins with B ("CAT" is within A/C)
             Cond = u'(' + BetweenSql(e, SqlLiteral(p.A), SqlLiteral(p.B)) + QStringLiteral(" OR ") + e
-                   + QStringLiteral(" like ") + SqlLiteral(p.B + u'%') + u')';
+                   + QStringLiteral(" like ") + SqlLiteral(LikeText(p.B) + u'%') + u')';
             Cap = QStringLiteral("'incepe cu ") + ca + QStringLiteral(" pana la ") + cb;
         }
     }

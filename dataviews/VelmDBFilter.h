@@ -50,6 +50,9 @@ class TFilterCellMatcher {
 public:
     TFilterCellMatcher(const QString &CellText, int Kind, const TStrings *PickList);
     bool Matches(const TField *Field) const;
+    // Whether the cell lets every record through (no alternative it can evaluate), as the SQL
+    // form then composes no condition.
+    bool FiltersNothing() const { return FMatchesAll; }
 
     // One alternative as read: how it compares, with what, and how it joins the result so far.
     enum TOp { opAlways, opNever, opLE, opNE, opGT, opGE, opLT, opEQ, opBetween, opContains, opEquals, opBegins };

@@ -2547,7 +2547,7 @@ void TVelmDBCustomGrid::DoFiltrate()
                 FFilterList->AddObject(cellText, reinterpret_cast<TObject *>(intptr_t(i)));
                 QString own = cellText;
                 if (own.startsWith(u';'))
-                    own.remove(0, 1);   // joins the column to the others in the SQL form only
+                    own.remove(0, 1);   // joins the cell to the others (FilterRecordByList), no alternative
                 FFilterMatchers.push_back(std::make_unique<TFilterCellMatcher>(
                     own, column->DataType(), column->TranslateValue() ? column->PickList() : nullptr));
             }
@@ -2572,18 +2572,37 @@ void TVelmDBCustomGrid::DoFiltrate()
 
 void TVelmDBCustomGrid::FilterRecordByList(TDataSet *, bool &Accept)
 {
+    // The cells join as in the composed SQL text, "(A)and(B)or(C)": a cell beginning with ";" is
+    // OR-ed with the cells before it, the others are AND-ed, and AND binds first, so that both
+    // roads keep the same records. A cell that filters nothing composes no condition, and its ";"
+    // goes with it.
     Accept = true;
     if (!FFilterList)
         return;
-    for (int i = 0; i < FFilterList->Count() && Accept; ++i) {
+    bool group = true, any = false;
+    for (int i = 0; i < FFilterList->Count(); ++i) {
         const int index = int(reinterpret_cast<intptr_t>(FFilterList->Objects(i)));
         TColumn *column = index < Columns()->Count() ? Columns()->Items(index) : nullptr;
         const TField *field = column ? column->Field() : nullptr;
         if (!field)
             continue;
-        Accept = size_t(i) < FFilterMatchers.size() ? FFilterMatchers[size_t(i)]->Matches(field)
-                                                     : MatchFilterCell(index, field, FFilterList->Strings(i));
+        QString text = FFilterList->Strings(i);
+        const bool joinOr = text.startsWith(u';');
+        if (joinOr)
+            text.remove(0, 1);
+        const TFilterCellMatcher *matcher = size_t(i) < FFilterMatchers.size() ? FFilterMatchers[size_t(i)].get() : nullptr;
+        if (matcher && matcher->FiltersNothing())
+            continue;
+        if (any && joinOr) {
+            if (group)
+                return;   // the records the cells before the ";" keep are kept
+            group = true;
+        }
+        any = true;
+        if (group)
+            group = matcher ? matcher->Matches(field) : MatchFilterCell(index, field, text);
     }
+    Accept = group;
 }
 
 bool TVelmDBCustomGrid::MatchFilterCell(int ColumnIndex, const TField *Field, const QString &Text)
@@ -2941,8 +2960,13 @@ void TVelmDBCustomGrid::ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, in
         }
     }
     if (rest != 0 && Columns()->Count() > 0) {
+        // what is still left goes to the last column; taken from it, only down to the width the
+        // sharing itself keeps (never below it, never below nothing): the grid scrolls instead
         TColumn *last = Columns()->Items(Columns()->Count() - 1);
-        last->SetWidth(last->Width() + rest);
+        int width = last->Width() + rest;
+        if (rest < 0)
+            width = std::max({width, std::min(last->Width(), MinWidth + 1), 0});
+        last->SetWidth(width);
     }
 }
 

@@ -802,7 +802,7 @@ protected:
     void FilterGridKeyPress(TObject *Sender, QChar &Key);
     void FilterGridKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
     void FilterGridMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    // The local filter: every entry of FilterList matches the record.
+    // The local filter: the entries of FilterList joined as the composed SQL text joins the cells.
     void FilterRecordByList(TDataSet *DataSet, bool &Accept);
     bool MatchFilterCell(int ColumnIndex, const TField *Field, const QString &Text);
     bool FSettingRowHeights = false;

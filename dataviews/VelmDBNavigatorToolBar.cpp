@@ -227,10 +227,10 @@ void TVelmDBNavigatorToolbar::ExecuteOperation(TVelmDBNavigatorOperation op)
     case nopEdit:
         if (M) {
             TField *First = M->FieldCount() > 0 ? M->Fields()->Fields(0) : nullptr;
-            const int Code = First ? First->AsInteger() : 0;
+            const int64_t Code = First ? First->AsLargeInt() : 0;
             M->NetRefresh();
             First = M->FieldCount() > 0 ? M->Fields()->Fields(0) : nullptr;
-            if (First && First->AsInteger() == Code && !M->IsEmpty()) {
+            if (First && First->AsLargeInt() == Code && !M->IsEmpty()) {
                 M->NetEdit();
             } else {
                 VelmMessageDlg(MLCtrl32 ? MLCtrl32->mlInregistrareaCurentaNuEsteDisponibilaPentruEditare->Text()
@@ -338,10 +338,10 @@ void TVelmDBNavigatorToolbar::LockedRecordRule()
     if (!D || !D->Active())
         return;
     for (const char *Name : {"Anulat", "Blocat"}) {
-        int Value = 0;
+        int64_t Value = 0;
         try {
             if (TField *F = D->FindField(QString::fromLatin1(Name)))
-                Value = F->AsInteger();
+                Value = F->AsLargeInt();
         } catch (const Exception &) {
             Value = 0;
         }

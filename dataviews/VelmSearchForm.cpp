@@ -680,7 +680,7 @@ void TVelmSForm::Selecteazatoate1Click(TObject *)
             ~Enable() { D->EnableControls(); }
         } On{D};
         for (D->First(); !D->Eof(); D->Next())
-            if (D->FieldCount() > 0 && D->Fields()->Fields(0)->AsInteger() > 0)
+            if (D->FieldCount() > 0 && D->Fields()->Fields(0)->AsLargeInt() > 0)
                 ChooseRecord();
     } else {
         const QList<int64_t> Keys = *Grid->MultiSelectColl();

@@ -351,7 +351,7 @@ bool TVelmSFormExt::DeleteAllowed() const
     if (!Info || !V || !V->Active() || V->IsEmpty() || V->FieldCount() == 0 || !Has(Info->EditMode, eoDelete))
         return false;
     try {
-        return V->Fields()->Fields(0)->AsInteger() > 100;
+        return V->Fields()->Fields(0)->AsLargeInt() > 100;
     } catch (const Exception &) {
         return false;
     }

@@ -130,6 +130,10 @@ bool TField::IsNull() const
 
 QString TField::AsString() const { VL_FIELD_READ(s->GetString(r, c), QString()) }
 int64_t TField::AsLargeInt() const { VL_FIELD_READ(s->GetInt64(r, c), int64_t(0)) }
+int TField::AsInteger() const
+{
+    return dbconv::Int32Of(AsLargeInt(), "Field", FFieldName);
+}
 double TField::AsFloat() const { VL_FIELD_READ(s->GetDouble(r, c), 0.0) }
 QString TField::AsBCD() const { VL_FIELD_READ(s->GetDecimal(r, c), QStringLiteral("0")) }
 bool TField::AsBoolean() const { VL_FIELD_READ(s->GetBool(r, c), false) }

@@ -134,7 +134,9 @@ class TField : public TComponent {
 
     bool IsNull() const;
     virtual QString AsString() const;
-    int AsInteger() const { return int(AsLargeInt()); }
+    // ERangeError naming the field and the value when the value does not fit an int: never wrapped
+    // into another number.
+    int AsInteger() const;
     virtual int64_t AsLargeInt() const;
     virtual double AsFloat() const;
     double AsCurrency() const { return AsFloat(); }

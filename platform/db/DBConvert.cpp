@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace dbconv {
 
@@ -91,6 +92,15 @@ int64_t ParseInt64(const char *p, int len, bool *ok)
     if (ok)
         *ok = good;
     return v;
+}
+
+int Int32Of(int64_t V, const char *Kind, const QString &Name)
+{
+    if (V < std::numeric_limits<int>::min() || V > std::numeric_limits<int>::max()) [[unlikely]]
+        throw ERangeError(QStringLiteral("%1 '%2': the value %3 is beyond the range of a 32-bit integer")
+                              .arg(QLatin1String(Kind), Name)
+                              .arg(V));
+    return int(V);
 }
 
 double ParseDouble(const char *p, int len, bool *ok)

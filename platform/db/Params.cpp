@@ -12,6 +12,10 @@ static TVariantRows cell(const QVariant &v, TFieldType t)
 
 QString TParam::AsString() const { return IsNull() ? QString() : cell(FValue, DataType).GetString(0, 0); }
 int64_t TParam::AsLargeInt() const { return IsNull() ? 0 : cell(FValue, DataType).GetInt64(0, 0); }
+int TParam::AsInteger() const
+{
+    return dbconv::Int32Of(AsLargeInt(), "Parameter", Name);
+}
 double TParam::AsFloat() const { return IsNull() ? 0 : cell(FValue, DataType).GetDouble(0, 0); }
 QString TParam::AsBCD() const { return IsNull() ? QStringLiteral("0") : cell(FValue, DataType).GetDecimal(0, 0); }
 bool TParam::AsBoolean() const { return !IsNull() && cell(FValue, DataType).GetBool(0, 0); }

@@ -24,7 +24,7 @@ public:
     void SetValue(const QVariant &v) { FValue = v; }
 
     QString AsString() const;
-    int AsInteger() const { return int(AsLargeInt()); }
+    int AsInteger() const;   // ERangeError naming the parameter and the value outside int
     int64_t AsLargeInt() const;
     double AsFloat() const;
     QString AsBCD() const;    // exact decimal text with "."

@@ -262,6 +262,36 @@ TEST_F(DBActivesTest, EditDateCompletionAndReadOnlyMonth)
     EXPECT_EQ(E->Text(), "05.07.2024");
 }
 
+// A date edit cleared to its blank pattern clears the field when it is stored, so that a date once
+// entered can be removed; nothing is said. With DefaultMonthYear the blank pattern stays blank.
+TEST_F(DBActivesTest, EditBlankDateClearsTheField)
+{
+    VL_REQUIRE_PG();
+    auto *E = Make<TVelmDBActiveEdit>("made");
+    ShowActive();
+    for (const auto &[mask, defaultMonthYear] : {std::pair{"!99.99.9999;1; ", false}, std::pair{"!99.99.9999;1; ", true},
+                                                 std::pair{"99.99.9999;1;_", false}}) {
+        SCOPED_TRACE(std::string(mask) + (defaultMonthYear ? " DefaultMonthYear" : ""));
+        Q->FieldByName("made")->EditMask = mask;
+        E->SetDefaultMonthYear(defaultMonthYear);
+        WorkingYear = 2024;
+        WorkingMonth = 7;
+        E->SetFocus();
+        Q->Edit();
+        Q->FieldByName("made")->SetAsDateTime(EncodeDate(2024, 3, 5));
+        Q->Post();
+        E->SetFocus();
+        Q->Edit();
+        E->SetText("  .  .    ");
+        Elsewhere()->SetFocus();
+        EXPECT_TRUE(Q->FieldByName("made")->IsNull());
+        Q->Post();
+        EXPECT_EQ(Server("made"), "<null>");
+    }
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u'|').toStdString();
+}
+
 // A wrong date says "Data este eronata !!" and shows the stored date again.
 TEST_F(DBActivesTest, EditWrongDateIsShownAndReverted)
 {

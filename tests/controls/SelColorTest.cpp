@@ -45,6 +45,7 @@ protected:
         RegisterDataClasses();
         InitializeVelmDBDataSource();
         InitializeVelmDBEditForm();
+        FinalizeVelmImageSource();   // one an earlier test made lazily would leak: start from a fresh one
         InitializeVelmImageSource();
         InteractiveMode = true;
     }
@@ -54,6 +55,9 @@ protected:
         RightClickMode = true;
         FinalizeVelmImageSource();
         FinalizeVelmPersistent();
+        // no store for the forms of the next test, as when the program started
+        TVelmPersistenceConfig::SetReaderClass(nullptr);
+        TVelmPersistenceConfig::SetWriterClass(nullptr);
         FinalizeTexteCtrl32();
         FinalizeVelmMultiLangDlg();
         ConfigFolder.clear();

@@ -175,6 +175,41 @@ TEST_F(RecordProtocol, NavigationPostsThePendingEditFirst)
 
 // The faults mended: what a failed step leaves behind.
 
+// A key beyond 32 bits where the view and the table keep 32-bit keys is an error that names it,
+// never another record's key: the view's current key, the document it loads, the id a post
+// returns (and the view refreshed with it); the post is undone.
+TEST_F(RecordProtocol, KeysBeyond32BitsAreRefusedNeverCut)
+{
+    VL_REQUIRE_PG();
+    Check.ExecSQL("INSERT INTO vldoc.doc VALUES (5000000000, 'F-900', DATE '2024-05-01', 'Mare SRL', 0, NULL)");
+    // the key a 32-bit cut would make of it, for the loader to find by mistake
+    Check.ExecSQL("INSERT INTO vldoc.doc VALUES (705032704, 'F-901', DATE '2024-05-01', 'Gresit SRL', 0, NULL)");
+    {
+        DocTables T(&Velm);
+        T.Info.SetName(QStringLiteral("VDoc"));
+        T.View->Open();
+        ASSERT_TRUE(T.View->Locate(QStringLiteral("coddoc"), qint64(5000000000)));
+        const auto beyond = ThrowsMessage<ERangeError>(
+            "The key coddoc of the current record of view VDoc (5000000000) is beyond the 32-bit range of record keys");
+        EXPECT_THAT([&] { T.Props->CrtRecCod(); }, beyond);
+        EXPECT_THAT([&] { T.Master.Open(); }, beyond);
+        EXPECT_FALSE(T.Master.Active() && F(T.Master, "partener")->AsString() == "Gresit SRL");
+        ASSERT_TRUE(T.View->Locate(QStringLiteral("coddoc"), 3));
+        EXPECT_EQ(T.Props->CrtRecCod(), 3) << "a key that fits is read as before";
+    }
+    Check.ExecSQL("SELECT setval('vldoc.seq_doc', 5999999999)");
+    DocTables T(&Velm);
+    T.OpenAt(3);
+    T.Master.NetAppend();
+    F(T.Master, "partener")->SetAsString("Epsilon");
+    EXPECT_THAT([&] { T.Master.NetPost(); },
+                ThrowsMessage<ERangeError>("The record id returned by the post procedure of TMP_DOC (6000000000) is beyond "
+                                           "the 32-bit range of record keys"));
+    InPostRecord = false;
+    EXPECT_EQ(Ask("SELECT count(*) FROM vldoc.doc WHERE partener = 'Epsilon'"), "0") << "the post was undone";
+    EXPECT_EQ(T.Master.NetState(), dsNetInsert) << "the user can go on with the new record";
+}
+
 TEST_F(RecordProtocol, AFailedPostKeepsTheRecordLockedAndInEdit)
 {
     VL_REQUIRE_PG();

@@ -133,6 +133,13 @@ TEST_F(FieldLists, EditTextsLoseEmptyDateMasksAndThousandSeparators)
     QString T4 = "1.234";
     NormalizeEditText(F("S"), T4);
     EXPECT_EQ(T4, "1.234");
+    // a leading "!" is no part of the pattern: its separator is the one after two digits
+    F("D")->EditMask = "!99/99/9999;1; ";
+    QString T5 = "  /  /    ", T6 = "  .  .    ";
+    NormalizeEditText(F("D"), T5);
+    NormalizeEditText(F("D"), T6);
+    EXPECT_EQ(T5, "");
+    EXPECT_EQ(T6, "  .  .    ");
 }
 
 TEST(SortIndexes, AreNamedAfterTheFieldAndMadeOnce)

@@ -19,7 +19,13 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         InitializeVelmPersistent();
     }
-    void TearDown() override { FinalizeVelmPersistent(); }
+    void TearDown() override
+    {
+        FinalizeVelmPersistent();
+        // no store for the forms of the next test, as when the program started
+        TVelmPersistenceConfig::SetReaderClass(nullptr);
+        TVelmPersistenceConfig::SetWriterClass(nullptr);
+    }
 
     QString File(const QString &Name) const { return Dir.filePath(Name); }
 

@@ -24,6 +24,11 @@ MATCHER_P(Rx, pattern, "matches " + QString(pattern).toStdString())
 inline void ResetCoreState()
 {
     delete MsgHolder;   // clears MsgHolder and MsgHolderCreated
+    // A closed window stops being the current one but stays, hidden, with the application.
+    if (Application)
+        for (int i = Application->ComponentCount() - 1; i >= 0; --i)
+            if (auto *Closed = dynamic_cast<TMsgHolder *>(Application->Components(i)))
+                delete Closed;
     MsgHolderTrace = MsgHolderSQL = MsgHolderQuiet = BeepMsgHolder = AutoSaveMsgHolder = UseMsgHolder = false;
     MsgHolderAB = 150;
     MsgHolderW = 600;

@@ -73,6 +73,9 @@ struct LayoutConfig : GridFixture {
         FinalizeTexteCtrl32();
         FinalizeVelmMultiLangDlg();
         FinalizeVelmPersistent();
+        // no store for the forms of the next test, as when the program started
+        TVelmPersistenceConfig::SetReaderClass(nullptr);
+        TVelmPersistenceConfig::SetWriterClass(nullptr);
     }
     // A layout file under ConfigFolder that puts Amount first and Id last.
     void WriteReorderedLayout(const QString &Name)

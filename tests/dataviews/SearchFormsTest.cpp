@@ -133,6 +133,9 @@ protected:
             D->SetMasterTable(nullptr);
         ConfigFolder = OldConfig;
         FinalizeVelmPersistent();
+        // no store for the forms of the next test, as when the program started
+        TVelmPersistenceConfig::SetReaderClass(nullptr);
+        TVelmPersistenceConfig::SetWriterClass(nullptr);
         if (Application) {
             Application->Tag = 0;
             Application->ModalHook = nullptr;

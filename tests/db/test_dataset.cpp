@@ -1,10 +1,12 @@
 // The dataset model over a memory table: states, the order of events, editing, errors and
 // their actions, filters, searches, bookmarks and field classes.
 #include "platform/db/DataSource.h"
+#include "platform/db/Params.h"
 #include "tests/db/memfixture.h"
 #include "tests/common/testenv.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -248,6 +250,49 @@ TEST(DataSetEditing, FieldTextConversionsAndChecks)
     EXPECT_EQ(t->FieldByName("Amount")->Alignment, taRightJustify);
     t->Post();
     EXPECT_EQ(t->FieldByName("Amount")->OldValue(), QVariant(1234.5));   // no log: the posted value is the row's
+}
+
+// A value an int cannot hold is never wrapped into another number: AsInteger of a field or a
+// parameter names it and says so, AsLargeInt still gives it; the values an int holds pass.
+TEST(DataSetFields, AsIntegerRefusesWhatAnIntCannotHold)
+{
+    TFDMemTable t;
+    t.FieldDefs()->Add(QStringLiteral("Big"), ftLargeint);
+    t.FieldDefs()->Add(QStringLiteral("Amount"), ftFloat);
+    t.CreateDataSet();
+    t.Append();
+    const struct {
+        int64_t value;
+        bool fits;
+    } cases[] = {
+        {0, true}, {2147483647, true}, {-2147483647 - 1, true}, {2147483648, false}, {-2147483649, false},
+        {5000000000, false}, {4294967296, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        TParam p;
+        p.Name = QStringLiteral("P_ID");
+        p.SetAsLargeInt(c.value);
+        t.FieldByName(QStringLiteral("Big"))->SetAsLargeInt(c.value);
+        t.FieldByName(QStringLiteral("Amount"))->SetAsFloat(double(c.value));
+        EXPECT_EQ(t.FieldByName(QStringLiteral("Big"))->AsLargeInt(), c.value);
+        const auto check = [&](const std::function<int()> &read, const QString &whose) {
+            if (c.fits) {
+                EXPECT_EQ(read(), c.value);
+                return;
+            }
+            try {
+                read();
+                ADD_FAILURE() << whose.toStdString() << " gave a value";
+            } catch (const ERangeError &e) {
+                EXPECT_EQ(e.Message, whose + QStringLiteral(": the value %1 is beyond the range of a 32-bit integer").arg(c.value));
+            }
+        };
+        check([&] { return t.FieldByName(QStringLiteral("Big"))->AsInteger(); }, QStringLiteral("Field 'Big'"));
+        check([&] { return t.FieldByName(QStringLiteral("Amount"))->AsInteger(); }, QStringLiteral("Field 'Amount'"));
+        check([&] { return p.AsInteger(); }, QStringLiteral("Parameter 'P_ID'"));
+    }
+    t.Cancel();
 }
 
 }  // namespace

@@ -192,6 +192,7 @@ public:
         RegisterDataClasses();
         InitializeVelmDBDataSource();
         InitializeVelmDBEditForm();
+        FinalizeVelmImageSource();   // one an earlier test made lazily would leak: start from a fresh one
         InitializeVelmImageSource();
     }
     void TearDown() override
@@ -203,6 +204,9 @@ public:
         TestareMode = false;
         FinalizeVelmImageSource();
         FinalizeVelmPersistent();
+        // no store for the forms of the next test, as when the program started
+        TVelmPersistenceConfig::SetReaderClass(nullptr);
+        TVelmPersistenceConfig::SetWriterClass(nullptr);
         FinalizeTexteCtrl32();
         FinalizeVelmMultiLangDlg();
         ConfigFolder.clear();

@@ -125,6 +125,25 @@ TEST_F(ColumnSets, ReorderFollowsTheSavedPositions)
     EXPECT_EQ(Column(2)->FieldName(), QStringLiteral("Id"));
 }
 
+// Switching sets in a grid far narrower than its columns: the dynamic columns of the shown set
+// give what they can, and no column is left narrower than the sharing's floor of 5 pixels.
+TEST_F(ColumnSets, SwitchingSetsInANarrowGridLeavesNoNegativeWidth)
+{
+    Make("ppss");
+    for (int i = 3; i < Grid->Columns()->Count(); ++i)
+        Column(i)->SetDynamicWidth(true);
+    Grid->SetWidth(20);
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        Grid->ShowHideSecundaryColls(nullptr);
+        for (int i = 0; i < Grid->Columns()->Count(); ++i)
+            if (Column(i)->Visible())
+                EXPECT_GE(Column(i)->Width(), 5) << i;
+    }
+    EXPECT_EQ(Shown(), QStringLiteral("pp"));
+    EXPECT_EQ(Column(3)->Width(), 29);
+}
+
 // The free width shared by ExpandToGridWidth: widths of the dynamic columns and of the last column.
 TEST_F(ColumnSets, FreeWidthSharedAmongDynamicColumns)
 {
@@ -133,6 +152,8 @@ TEST_F(ColumnSets, FreeWidthSharedAmongDynamicColumns)
         {10, 4, {103, 103, 102, 102}},
         {0, 2, {100, 100}},
         {-31, 3, {89, 90, 90}},
+        // more to take than the columns hold: the last column gives only down to the floor
+        {-1000, 3, {99, 99, 21}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.free);

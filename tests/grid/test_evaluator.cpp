@@ -57,6 +57,13 @@ TEST(Evaluator, TableOfExpressions)
         {"2+a", 0, true, false},
         {"1,2,3", 0, true, false},
         {"----6", 0, true, false},
+        // a trailing operator goes, and the rest after the last sign must still be a number
+        {"5+-", 0, true, false},
+        {"5-+", 0, true, false},
+        {"5--", 0, true, false},
+        {"+", 0, true, false},
+        {"2*3+-", 0, true, true},
+        {"(5+-)*2", 0, true, false},
     };
     for (const EvalCase &c : cases) {
         bool error = false, mulDiv = false;

@@ -45,6 +45,11 @@ TEST_F(FilterGrammar, ConditionTextsOfEveryFormOnBothServers)
         {0, "a&", "F is not null and (UPPER(F::text) like '%a%')", nullptr},
         {0, "A;;B", "F is not null and (UPPER(F::text) like '%A%')", nullptr},
         {0, "!", "", nullptr},
+        // a backslash stands for itself: doubled for PostgreSQL's LIKE, in an escape string that
+        // reads the same under either setting of standard_conforming_strings; Oracle's as typed
+        {0, R"(A\B)", R"(F is not null and (UPPER(F::text) like E'%A\\\\B%'))", R"(F is not null and (UPPER(F) like '%A\B%'))"},
+        {0, R"(=A\B)", R"(F is not null and (UPPER(F::text) = E'A\\B'))", R"(F is not null and (UPPER(F) = 'A\B'))"},
+        {0, R"(\'/)", R"(F is not null and (UPPER(F::text) like E'\\\\''%'))", R"(F is not null and (UPPER(F) like '\''%'))"},
         // dates
         {2, "2021", "F is not null and (to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY')>=to_date('01.01.2021', 'dd.mm.yyyy') AND "
                     "to_date(To_Char(F, 'DD.MM.YYYY'),'DD.MM.YYYY')<=to_date('31.12.2021', 'dd.mm.yyyy'))",

@@ -6,6 +6,7 @@
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmMultiLangDlg.h"
+#include "tests/db/pgfixture.h"
 #include "tests/grid/gridfixture.h"
 
 #include <QAbstractScrollArea>
@@ -160,6 +161,74 @@ TEST_F(FilterRowFixture, LocalFilterCombinesLeftToRight)
     EXPECT_EQ(Table->RecordCount(), 40);
     EXPECT_EQ(Grid->FilterList(), nullptr);
     EXPECT_FALSE(Table->Filtered());
+}
+
+// The two roads keep the same records: the composed text run on the server over the grid's rows,
+// and the local filter over them in memory. A cell beginning with ";" joins its column by OR with
+// the columns before it, AND binding first; a cell that composes nothing takes its ";" with it.
+TEST_F(FilterRowFixture, BothRoadsKeepTheSameRecords)
+{
+    VL_REQUIRE_PG();
+    TFDConnection conn;
+    SetPgParams(conn);
+    conn.Open();
+    const QString schema = QStringLiteral("t_filterroads_%1").arg(QCoreApplication::applicationPid());
+    conn.ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1; SET search_path TO %1").arg(schema));
+    struct Drop {
+        TFDConnection &C;
+        QString S;
+        ~Drop() { C.ExecSQL(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(S)); }
+    } drop{conn, schema};
+    conn.ExecSQL(QStringLiteral("CREATE TABLE t (id int, name varchar(40), amount numeric(12,2))"));
+    for (Table->First(); !Table->Eof(); Table->Next()) {
+        TParams ps;
+        ps.Add(QStringLiteral("I"))->SetAsInteger(Table->FieldByName(QStringLiteral("Id"))->AsInteger());
+        ps.Add(QStringLiteral("N"))->SetAsString(Table->FieldByName(QStringLiteral("Name"))->AsString());
+        ps.Add(QStringLiteral("A"))->SetAsFloat(Table->FieldByName(QStringLiteral("Amount"))->AsFloat());
+        conn.ExecSQL(QStringLiteral("INSERT INTO t VALUES (:I, :N, :A)"), ps);
+    }
+    const auto range = [](int From, int To) {
+        QList<int> r;
+        for (int i = From; i <= To; ++i)
+            r << i;
+        return r;
+    };
+    const struct {
+        const char *id, *name, *amount;
+        QList<int> ids;
+    } cases[] = {
+        {">30", "rand 3", "", range(31, 39)},
+        {">=35", ";rand 1", "", QList<int>{1} + range(10, 19) + range(35, 40)},
+        {">=35", ";rand 1", ">20", range(14, 19) + range(35, 40)},           // A or (B and C)
+        {"<5", "rand 3", ";>55", QList<int>{3} + range(37, 40)},             // (A and B) or C
+        {"=7", ";rand 9", ";=60", {7, 9, 40}},
+        {"", ";rand 2", "", QList<int>{2} + range(20, 29)},                  // nothing before the ";"
+        {";<3", ";rand 40", "", {1, 2, 40}},
+        {"=7", ";!", "", {7}},                                               // "!" composes nothing
+        {"=7", "", ";abc", {7}},
+        {"=7", "!", ";=60", {7, 40}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " | " + c.name + " | " + c.amount);
+        Grid->ClearFilterCells(0);
+        Row->SetCells(1, 0, QString::fromUtf8(c.id));
+        Row->SetCells(2, 0, QString::fromUtf8(c.name));
+        Row->SetCells(3, 0, QString::fromUtf8(c.amount));
+        const QString where = Grid->ComposeFilter();
+        ASSERT_FALSE(where.isEmpty());
+        TFDQuery q;
+        q.SetConnection(&conn);
+        q.SetSQL(QStringLiteral("SELECT id FROM t WHERE ") + where + QStringLiteral(" ORDER BY id"));
+        q.Open();
+        QList<int> server;
+        for (q.First(); !q.Eof(); q.Next())
+            server << q.FieldByName(QStringLiteral("ID"))->AsInteger();
+        EXPECT_EQ(server, c.ids) << where.toStdString();
+        Grid->DoFiltrate();
+        EXPECT_EQ(Ids(), c.ids);
+    }
+    Grid->CalcelAllFilters();
+    EXPECT_EQ(Table->RecordCount(), 40);
 }
 
 TEST_F(FilterRowFixture, EnterFiltersThroughTheHostOrLocally)

@@ -250,4 +250,64 @@ TEST_F(FilterRows, InjectionTable)
     EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();
 }
 
+// A backslash in a text cell finds the text with that backslash, on the server as in memory, and
+// whatever the session says of standard_conforming_strings; a backslash never ends a literal.
+TEST_F(FilterRows, ABackslashFindsItself)
+{
+    VL_REQUIRE_PG();
+    const char *names[] = {R"(A\B)", "AB", R"(A\\B)", R"(X'\)", R"(X\' OR TRUE --)"};
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE b (id int, name varchar(40))"));
+    TFDMemTable mem;
+    mem.FieldDefs()->Add(QStringLiteral("ID"), ftInteger);
+    mem.FieldDefs()->Add(QStringLiteral("NAME"), ftString, 40);
+    mem.CreateDataSet();
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        TParams ps;
+        ps.Add(QStringLiteral("I"))->SetAsInteger(i + 1);
+        ps.Add(QStringLiteral("N"))->SetAsString(QString::fromUtf8(names[i]));
+        Conn->ExecSQL(QStringLiteral("INSERT INTO b VALUES (:I, :N)"), ps);
+        mem.Append();
+        mem.FieldByName(QStringLiteral("ID"))->SetAsInteger(i + 1);
+        mem.FieldByName(QStringLiteral("NAME"))->SetAsString(QString::fromUtf8(names[i]));
+        mem.Post();
+    }
+    const struct {
+        const char *cell;
+        QList<int> ids;
+    } cases[] = {
+        {R"(A\B)", {1}},
+        {R"(=A\B)", {1}},
+        {R"(A\/)", {1, 3}},
+        {R"(/\B)", {1, 3}},
+        {R"(\\)", {3}},
+        {R"(X'\)", {4}},
+        {R"(=X'\)", {4}},
+        {R"(' OR TRUE --\)", {}},
+        {R"(\' OR TRUE --)", {5}},
+    };
+    for (const char *conforming : {"on", "off"}) {
+        Conn->ExecSQL(QStringLiteral("SET standard_conforming_strings = ") + QLatin1String(conforming));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.cell) + " standard_conforming_strings " + conforming);
+            const QString cell = QString::fromUtf8(c.cell);
+            const QString cond = Build(cell, 0, QStringLiteral("name")).Sql;
+            ASSERT_FALSE(cond.isEmpty());
+            TFDQuery q;
+            q.SetConnection(Conn.get());
+            q.SetSQL(QStringLiteral("SELECT id FROM b WHERE ") + cond + QStringLiteral(" ORDER BY id"));
+            q.Open();
+            QList<int> server, local;
+            for (q.First(); !q.Eof(); q.Next())
+                server << q.FieldByName(QStringLiteral("ID"))->AsInteger();
+            const TFilterCellMatcher m(cell, 0, nullptr);
+            for (mem.First(); !mem.Eof(); mem.Next())
+                if (m.Matches(mem.FieldByName(QStringLiteral("NAME"))))
+                    local << mem.FieldByName(QStringLiteral("ID"))->AsInteger();
+            EXPECT_EQ(server, c.ids);
+            if (!std::string_view(c.cell).starts_with('/'))
+                EXPECT_EQ(local, c.ids);   // in memory an empty start matches
+        }
+    }
+}
+
 } // namespace

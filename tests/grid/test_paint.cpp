@@ -55,6 +55,7 @@ struct Painting : PgTest {
     {
         PgTest::SetUp();
         ASSERT_TRUE(vltest::havePg()) << "the grid's pictures are taken over the test server";
+        FinalizeVelmImageSource();   // one an earlier test made lazily would leak: start from a fresh one
         InitializeVelmImageSource();
         Conn->ExecSQL(QStringLiteral(
             "CREATE TABLE parteneri (nr integer, cod integer, denumire varchar(40), suma numeric(30,4), parola varchar(20), "

@@ -15,6 +15,7 @@ namespace {
 struct TitleControls : GridFixture {
     void SetUp() override
     {
+        FinalizeVelmImageSource();   // one an earlier test made lazily would leak: start from a fresh one
         InitializeVelmImageSource();
         Build(5);
         Form->Show();

@@ -62,6 +62,7 @@ protected:
         MultiLanguage = TranslationEditMode = false;
         MsgHolder = nullptr;
         MsgHolderCreated = false;
+        MsgHolderTrace = MsgHolderSQL = false;   // a test's "Debug" click outlives the window
         MainConnection = InstallConnection = nullptr;
         FrmMainInstall = nullptr;
         IsPostgres = InteractiveMode = false;

@@ -122,6 +122,13 @@ QString fieldText(TField *F)
 
 class Corpus : public PgTest, public ::testing::WithParamInterface<std::string> {
 protected:
+    // the message stack each unit traces into goes with it, so that no test finds another's lines
+    void TearDown() override
+    {
+        delete MsgHolder;
+        MsgHolderTrace = false;
+        PgTest::TearDown();
+    }
     TTestHarness Harness;
     ExchangeFolder Folder;
     ExeFolder Exe{true};

@@ -83,6 +83,9 @@ protected:
         ModuleNumber = 0;
         CurrentGroupCode = 0;
         FinalizeVelmPersistent();
+        // no store for the forms of the next test, as when the program started
+        TVelmPersistenceConfig::SetReaderClass(nullptr);
+        TVelmPersistenceConfig::SetWriterClass(nullptr);
         FinalizeVelmTranslate();
         FinalizeTexteCtrl32();
         FinalizeVelmMultiLangDlg();

@@ -8,14 +8,23 @@
 #include <QRect>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class ScreenCapture : public ::testing::Test {
 protected:
+    // The windows go with the test: one left shown would lie in the captures of the next.
+    void TearDown() override
+    {
+        for (TForm *f : Windows)
+            delete f;
+    }
     // A shown window of one colour at a place on the screen.
     TForm *Window(TColor Color, const QRect &Bounds)
     {
         auto *f = CreateNew<TForm>(Application);
+        Windows.push_back(f);
         f->SetBorderStyle(bsNone);
         f->SetColor(Color);
         f->SetBoundsRect(Bounds);
@@ -30,6 +39,7 @@ protected:
         return TColor(c.red() | c.green() << 8 | c.blue() << 16);
     }
     TTestHarness H;
+    std::vector<TForm *> Windows;
 };
 
 constexpr TColor Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Yellow = 0x00FFFF;
