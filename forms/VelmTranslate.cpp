@@ -1,4 +1,5 @@
 #include "forms/VelmTranslate.h"
+#include "controls/VelmActionMainMenu.h"
 #include "controls/VelmActives.h"
 #include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
@@ -32,6 +33,7 @@
 #include "forms/VelmTitle.h"
 #include "forms/VelmForms.h"
 #include "forms/VelmWindows.h"
+#include "toolforms/VelmTreeHolder.h"
 
 #include <QDir>
 
@@ -947,6 +949,14 @@ void EditObjectTranslation(TObject *Obj)
             Form->Retranslate();
         return;
     }
+    if (auto *Bar = dynamic_cast<TVelmActionMainMenuBar *>(C))
+        if (auto *Main = dynamic_cast<TVelmMainWnd *>(Bar->Owner())) {
+            // the bar's captions are edited in the menu tree, which lists every item of every bar
+            Main->InitMenuTree();
+            if (Main->MenuTreeHolder)
+                Main->MenuTreeHolder->ShowTreeHolder([Main](TObject *Tree) { Main->MakeMenuTreeLexicon(Tree); });
+            return;
+        }
     if (const TTranslationClass *Row = ClassRow(C, true))
         Row->Edit(C);
 }

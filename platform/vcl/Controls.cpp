@@ -1978,7 +1978,9 @@ void TWinControl::WMSize(TMessage &Message)
 
 // ---- TCustomControl, TGraphicControl ---------------------------------------------------------------
 
-TCustomControl::TCustomControl(TComponent *AOwner) : TWinControl(AOwner)
+TCustomControl::TCustomControl(TComponent *AOwner) : TCustomControl(AOwner, new QWidget) {}
+
+TCustomControl::TCustomControl(TComponent *AOwner, QWidget *AWidget) : TWinControl(AOwner, AWidget)
 {
     Widget()->setAutoFillBackground(true);
 }

@@ -40,6 +40,15 @@ QColor ToQColor(TColor Color)
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
+TColor GetHighLightColor(TColor Color, int Luminance)
+{
+    int h, s, l;
+    ToQColor(Color).getHsl(&h, &s, &l);
+    l = std::clamp(l + (Luminance * 255 + 120) / 240, 0, 255);
+    const QColor c = QColor::fromHsl(h, s, l);
+    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
 TFont::TFont() = default;
 
 void TFont::Assign(TPersistent *Source)

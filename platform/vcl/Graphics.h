@@ -38,6 +38,8 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, cl
 // System colours resolved through a fixed palette, so that pictures of forms do not depend on the desktop.
 TColor ColorToRGB(TColor Color);
 QColor ToQColor(TColor Color);
+// A lighter shade: the colour's lightness raised by Luminance steps of 240.
+TColor GetHighLightColor(TColor Color, int Luminance = 19);
 
 using TCursor = int;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
