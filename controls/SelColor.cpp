@@ -21,6 +21,7 @@
 #include "toolforms/PozaFrm.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -562,14 +563,59 @@ void TESelColor::Undoreset1Click(TObject *)
         VelmMessageDlg(E.Message, {}, mtError, TMsgDlgButtons{mbOK}, mbOK, 0);
         return;
     }
+    // Each saved row goes to the first row of its Cod in the table's order, as Locate finds it; for a
+    // numeric Cod the rows are looked at once, not once for every saved row. Only colours change,
+    // so the rows keep their places meanwhile.
+    TField *Cod = CDCulori->FieldByName(QStringLiteral("Cod"));
+    QHash<double, int> FirstOf;   // Cod -> record number
+    bool Numeric = false;
+    switch (Cod->DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc: case ftLongWord:
+    case ftShortint: case ftByte: case ftFloat: case ftCurrency: case ftSingle: case ftExtended:
+        Numeric = true;
+        break;
+    default:
+        break;
+    }
+    // the grid and the colour fields hear of the whole change once, at its end
+    CDCulori->DisableControls();
+    struct TEnable {
+        TFDMemTable *T;
+        ~TEnable()
+        {
+            if (T)
+                T->EnableControls();
+        }
+    } Enable{CDCulori.get()};
+    if (Numeric)
+        for (CDCulori->First(); !CDCulori->Eof(); CDCulori->Next()) {
+            const double Value = Cod->AsFloat() + 0.0;   // + 0.0: -0 is 0
+            if (!Cod->IsNull() && !FirstOf.contains(Value))
+                FirstOf.insert(Value, CDCulori->RecNo());
+        }
+    TField *SavedCod = Saved.FieldByName(QStringLiteral("Cod"));
+    TField *From[ColorCols], *To[ColorCols];
+    for (int C = 0; C < ColorCols; ++C) {
+        From[C] = Saved.FieldByName(ColField(C));
+        To[C] = CDCulori->FieldByName(ColField(C));
+    }
     for (Saved.First(); !Saved.Eof(); Saved.Next()) {
-        if (!CDCulori->Locate(QStringLiteral("Cod"), Saved.FieldByName(QStringLiteral("Cod"))->AsInteger()))
+        const int Key = SavedCod->AsInteger();
+        if (Numeric) {
+            const int RecNo = FirstOf.value(double(Key));
+            if (RecNo == 0)
+                continue;
+            CDCulori->SetRecNo(RecNo);
+        } else if (!CDCulori->Locate(QStringLiteral("Cod"), Key)) {
             continue;
+        }
         CDCulori->Edit();
         for (int C = 0; C < ColorCols; ++C)
-            CDCulori->FieldByName(ColField(C))->SetAsInteger(Saved.FieldByName(ColField(C))->AsInteger());
+            To[C]->SetAsInteger(From[C]->AsInteger());
         CDCulori->Post();
     }
+    CDCulori->EnableControls();
+    Enable.T = nullptr;
     CDCulori->First();
 }
 

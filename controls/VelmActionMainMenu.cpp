@@ -7,175 +7,35 @@
 #include "forms/VelmTranslate.h"
 #include "forms/VelmWindows.h"
 #include "platform/rtl/TypInfo.h"
-#include "platform/vcl/ActnList.h"
-#include "platform/vcl/ExtCtrls.h"
-
-#include <QMenu>
-#include <QPainter>
-#include <QProxyStyle>
-#include <QStyleOptionMenuItem>
 
 namespace {
 
-QColor Q(TColor C) { return ToQColor(C); }
+const TDesignObj *ThemeOf(TVelmModuleKind Kind) { return DesignObjects[Kind]; }
 
-// Paints the drop-down menus of a bar: the panel in the menu colour, a frame in the selected colour,
-// and each item, separator and check mark as the theme says.
-class TVelmMenuStyle : public QProxyStyle {
-public:
-    explicit TVelmMenuStyle(const TVelmActionMainMenuBar *Bar) : FBar(Bar) {}
-
-    void drawPrimitive(PrimitiveElement Element, const QStyleOption *Option, QPainter *P,
-                       const QWidget *Widget) const override
-    {
-        const TDesignObj *T = FBar->Theme();
-        if (Element == PE_PanelMenu) {
-            P->fillRect(Option->rect, Q(T->SubMenuColor));
-            return;
-        }
-        if (Element == PE_FrameMenu) {
-            P->setPen(Q(T->SubMenuSelColor));
-            P->drawRect(Option->rect.adjusted(0, 0, -1, -1));
-            return;
-        }
-        QProxyStyle::drawPrimitive(Element, Option, P, Widget);
-    }
-
-    void drawControl(ControlElement Element, const QStyleOption *Option, QPainter *P,
-                     const QWidget *Widget) const override
-    {
-        const auto *Item = qstyleoption_cast<const QStyleOptionMenuItem *>(Option);
-        if (Element != CE_MenuItem || !Item) {
-            QProxyStyle::drawControl(Element, Option, P, Widget);
-            return;
-        }
-        const TDesignObj *T = FBar->Theme();
-        QRect R = Item->rect;
-        P->save();
-        if (Item->menuItemType == QStyleOptionMenuItem::Separator) {
-            P->fillRect(R, Q(T->SubMenuColor));
-            P->setPen(Q(FBar->SeparatorColor()));
-            const int y = R.top() + R.height() / 2;
-            P->drawLine(R.left() + 1, y, R.right() - 1, y);
-            P->restore();
-            return;
-        }
-        const bool Enabled = Item->state & State_Enabled;
-        const bool Selected = Item->state & State_Selected;
-        const TVelmMenuColors Colors = FBar->ItemColors(Selected, Enabled);
-        if (Selected && Enabled)
-            R.setRight(R.right() - 1);
-        P->fillRect(R, Q(Colors.Back));
-        if (Selected) {
-            P->setPen(Q(clGray));
-            P->drawLine(R.left(), R.top(), R.right(), R.top());
-            P->drawLine(R.left(), R.bottom(), R.right(), R.bottom());
-        }
-        if (Item->checked) {
-            // a small square at the right end in place of a check glyph
-            P->setPen(Q(Selected ? T->SubMenuColor : T->SubMenuSelColor));
-            P->drawRect(QRect(R.right() - 10, R.top() + (R.height() - 4) / 2, 4, 4));
-        }
-        if (Selected) {
-            // the ">" mark in the glyph column, five pixels inside its right edge
-            const int mx = R.left() + 19 - 5, my = R.top() + R.height() / 2;
-            P->setPen(Q(T->MainMenuSelFontColor));
-            P->drawPolyline(QPolygon({QPoint(mx - 3, my - 6), QPoint(mx + 3, my), QPoint(mx - 3, my + 6)}));
-        }
-        QRect TextR = R.adjusted(24, 0, -14, 0);
-        QString Text = Item->text;
-        QString Shortcut;
-        if (const int tab = int(Text.indexOf(u'\t')); tab >= 0) {
-            Shortcut = Text.mid(tab + 1);
-            Text.truncate(tab);
-        }
-        P->setFont(Item->font);
-        if (!Enabled) {
-            P->setPen(Q(Colors.Back));
-            P->drawText(TextR.translated(1, 1), Qt::AlignVCenter | Qt::TextShowMnemonic, Text);
-        }
-        P->setPen(Q(Colors.Text));
-        P->drawText(TextR, Qt::AlignVCenter | Qt::TextShowMnemonic, Text);
-        if (!Shortcut.isEmpty())
-            P->drawText(TextR, Qt::AlignVCenter | Qt::AlignRight, Shortcut);
-        if (Item->menuItemType == QStyleOptionMenuItem::SubMenu) {
-            const int x = R.right() - 6, y = R.top() + R.height() / 2;
-            P->drawPolyline(QPolygon({QPoint(x - 2, y - 3), QPoint(x + 1, y), QPoint(x - 2, y + 3)}));
-        }
-        P->restore();
-    }
-
-private:
-    const TVelmActionMainMenuBar *FBar;
-};
+// Highlighted: selected, unless the mouse rests on a disabled item.
+bool Highlighted(const TStandardMenuItem *Item)
+{
+    return Item->Selected() && (Item->Enabled() || !Item->MouseSelected());
+}
 
 }  // namespace
+
+// ---- the bar --------------------------------------------------------------------------------------
 
 TVelmActionMainMenuBar::TVelmActionMainMenuBar(TComponent *AOwner) : TActionMainMenuBar(AOwner)
 {
     if (auto *W = dynamic_cast<TVelmMainWnd *>(AOwner))
         Kind = W->Kind();
-    FMenuTrackingColor = NameToColor(QStringLiteral("clMenuTracking"));
     SetColor(7500402);
     ColorMap()->SetColor(7500402);
 }
 
-TVelmActionMainMenuBar::~TVelmActionMainMenuBar() = default;
-
-TDesignObj *TVelmActionMainMenuBar::Theme() const { return DesignObjects[Kind]; }
-
-TColor TVelmActionMainMenuBar::EntryTextColor(bool HotOrPressed) const
+const TClassInfo &TVelmActionMainMenuBar::GetControlClass(TActionClientItem *)
 {
-    if (!HotOrPressed)
-        return ColorMap()->FontColor();
-    return NewDesignEnabled ? Theme()->MainMenuSelFontColor : FMenuTrackingColor;
+    return TVelmCustomMenuButton::StaticClass();
 }
 
-TColor TVelmActionMainMenuBar::SeparatorColor() const { return ShadeColor(Theme()->SubMenuColor, 10, 2); }
-
-TVelmMenuColors TVelmActionMainMenuBar::ItemColors(bool Selected, bool Enabled) const
-{
-    const TDesignObj *T = Theme();
-    const bool Highlighted = Selected && Enabled;
-    TVelmMenuColors C;
-    C.Back = Highlighted ? (NewDesignEnabled ? T->SubMenuSelColor : TColor(8388608)) : T->SubMenuColor;
-    C.Text = !Enabled ? SeparatorColor() : Selected ? T->SubMenuSelFontColor : T->SubMenuFontColor;
-    return C;
-}
-
-void TVelmActionMainMenuBar::DrawItem(int Index, const QRect &Rect, bool Selected)
-{
-    TCanvas *C = Canvas();
-    C->Brush()->SetStyle(bsSolid);
-    C->Brush()->SetColor(ColorMap()->Color());
-    C->FillRect(Rect);
-    TActionClientItem *Item = this->Item(Index);
-    auto *Action = dynamic_cast<TCustomAction *>(Item->Action());
-    const bool Enabled = !Action || Action->Enabled();
-    if (Enabled && Selected) {
-        if (NewDesignEnabled) {
-            C->Pen()->SetColor(Theme()->MainMenuFontColor);
-            C->MoveTo(Rect.left() + 1, Rect.top());
-            C->LineTo(Rect.left() + 1, Rect.bottom() + 1);
-        } else {
-            QRect R = Rect;
-            Frame3D(C, R, clBtnHighlight, clBtnShadow, 1);
-        }
-    }
-    C->SetFont(Font());
-    C->Font()->SetColor(Enabled ? EntryTextColor(Selected) : ColorMap()->DisabledFontColor());
-    C->Brush()->SetStyle(bsClear);
-    QRect R = Rect;
-    DrawText(C, Item->Caption(), R, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    C->Brush()->SetStyle(bsSolid);
-}
-
-void TVelmActionMainMenuBar::PreparePopup(QMenu *Menu)
-{
-    if (!FPopupStyle)
-        FPopupStyle = std::make_unique<TVelmMenuStyle>(this);
-    Menu->setStyle(FPopupStyle.get());
-}
+const TClassInfo &TVelmActionMainMenuBar::GetPopupClass() { return TVelmCustomActionPopupMenu::StaticClass(); }
 
 void TVelmActionMainMenuBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
@@ -186,5 +46,182 @@ void TVelmActionMainMenuBar::MouseDown(TMouseButton Button, TShiftState Shift, i
     TActionMainMenuBar::MouseDown(Button, Shift, X, Y);
 }
 
+// ---- the entries ----------------------------------------------------------------------------------
+
+TVelmCustomMenuButton::TVelmCustomMenuButton(TComponent *AOwner) : TCustomMenuButton(AOwner)
+{
+    if (auto *Bar = dynamic_cast<TVelmActionMainMenuBar *>(AOwner))
+        Kind = Bar->Kind;
+    FMenuTrackingColor = NameToColor(QStringLiteral("clMenuTracking"));
+    SetColor(9);
+}
+
+void TVelmCustomMenuButton::DrawEntryText(QRect &R, unsigned Flags, const QString &Text)
+{
+    TCanvas *C = Canvas();
+    const TColor Saved = C->Font()->Color();
+    if ((State() == bsUp && MouseInControl()) || State() == bsDown)
+        C->Font()->SetColor(NewDesignEnabled ? ThemeOf(Kind)->MainMenuSelFontColor : FMenuTrackingColor);
+    TCustomMenuButton::DrawEntryText(R, Flags, Text);
+    C->Font()->SetColor(Saved);
+}
+
+void TVelmCustomMenuButton::DrawEntryFrame(const QRect &R)
+{
+    if (!NewDesignEnabled) {
+        TCustomMenuButton::DrawEntryFrame(R);
+        return;
+    }
+    if (!Enabled() || !(State() == bsDown || !Flat() || MouseInControl() || Checked()))
+        return;
+    TCanvas *C = Canvas();
+    C->Pen()->SetColor(ThemeOf(Kind)->MainMenuFontColor);
+    C->MoveTo(R.left() + 1, R.top());
+    C->LineTo(R.left() + 1, R.top() + R.height());
+}
+
+// ---- the drop-downs -------------------------------------------------------------------------------
+
+TVelmCustomActionPopupMenu::TVelmCustomActionPopupMenu(TComponent *AOwner) : TCustomActionPopupMenu(AOwner)
+{
+    if (auto *Bar = dynamic_cast<TVelmActionMainMenuBar *>(AOwner))
+        Kind = Bar->Kind;
+    SetColor(ThemeOf(Kind)->SubMenuColor);
+}
+
+const TClassInfo &TVelmCustomActionPopupMenu::GetControlClass(TActionClientItem *)
+{
+    return TVelmMenuItem::StaticClass();
+}
+
+void TVelmCustomActionPopupMenu::PaintPopupFrame(TCanvas *DC)
+{
+    SetColor(ThemeOf(Kind)->SubMenuSelColor);
+    TCustomActionPopupMenu::PaintPopupFrame(DC);
+}
+
+// ---- the items ------------------------------------------------------------------------------------
+
+TVelmMenuItem::TVelmMenuItem(TComponent *AOwner) : TStandardMenuItem(AOwner)
+{
+    if (auto *Menu = dynamic_cast<TVelmCustomActionPopupMenu *>(AOwner))
+        Kind = Menu->Kind;
+}
+
+void TVelmMenuItem::Paint()
+{
+    // set quietly: this paint draws in it
+    FColor = ThemeOf(Kind)->SubMenuColor;
+    fSepColor = ShadeColor(FColor, 10, 2);
+    if (TCustomActionBar *Bar = ActionBar()) {
+        Bar->ColorMap()->SetDisabledFontColor(fSepColor);
+        Bar->ColorMap()->SetDisabledFontShadow(FColor);
+    }
+    TStandardMenuItem::Paint();
+}
+
+void TVelmMenuItem::DrawItemBackground(QRect &R)
+{
+    if (!ActionClient())
+        return;
+    const TDesignObj *T = ThemeOf(Kind);
+    TCanvas *C = Canvas();
+    if (Highlighted(this)) {
+        C->Brush()->SetColor(NewDesignEnabled ? T->SubMenuSelColor : TColor(8388608));
+        R.setRight(R.right() - 1);
+    } else {
+        C->Brush()->SetColor(ShowsUnusedBackground() ? GetHighLightColor(Color(), 19) : Color());
+    }
+    C->Brush()->SetStyle(Transparent() && !Selected() ? bsClear : bsSolid);
+    C->FillRect(R);
+    const int Right = R.left() + R.width(), Bottom = R.top() + R.height();
+    if (Selected()) {
+        C->Pen()->SetColor(8421504);
+        C->MoveTo(R.left(), R.top());
+        C->LineTo(Right, R.top());
+        C->MoveTo(R.left(), Bottom - 1);
+        C->LineTo(Right, Bottom - 1);
+    }
+    if (Checked()) {
+        // a 4 x 4 outline, drawn with the pen so that the brush stays the background's
+        C->Pen()->SetColor(Selected() ? T->SubMenuColor : T->SubMenuSelColor);
+        const int x = Right - 10, y = R.top() + (R.height() - 4) / 2;
+        C->MoveTo(x, y);
+        C->LineTo(x + 3, y);
+        C->LineTo(x + 3, y + 3);
+        C->LineTo(x, y + 3);
+        C->LineTo(x, y);
+    }
+}
+
+void TVelmMenuItem::DrawItemGlyph(const QPoint &Location)
+{
+    const TDesignObj *T = ThemeOf(Kind);
+    TCanvas *C = Canvas();
+    // the glyph column's frame, and the point the ">" is drawn around
+    const QRect Frame = Rect(Location.x() - 1, 1, Location.x() - 1 + 19, Height() - 1);
+    const QPoint Mark(Frame.left() + Frame.width() - 5, Frame.top() + Frame.height() / 2);
+    if ((HasGlyph() || Checked()) && (Highlighted(this) || Checked()) && !Transparent()) {
+        if (Checked() && !Selected()) {
+            C->Pen()->SetColor(T->SubMenuSelColor);
+        } else if (Unused()) {
+            C->Brush()->SetColor(0x0000FF);
+        } else {
+            C->FillRect(Frame.adjusted(-1, -1, 1, 1));
+            C->Pen()->SetColor(T->SubMenuColor);
+        }
+    }
+    if (Selected()) {
+        C->Pen()->SetColor(T->MainMenuSelFontColor);
+        C->MoveTo(Mark.x() - 3, Mark.y() - 6);
+        C->LineTo(Mark.x() + 3, Mark.y());
+        C->LineTo(Mark.x() - 3, Mark.y() + 6);
+    }
+}
+
+void TVelmMenuItem::DrawItemText(QRect &R, unsigned Flags, const QString &Text)
+{
+    const TDesignObj *T = ThemeOf(Kind);
+    TCanvas *C = Canvas();
+    C->Brush()->SetStyle(bsClear);
+    if (Enabled()) {
+        C->Font()->SetColor(Selected() ? T->SubMenuSelFontColor : T->SubMenuFontColor);
+        ::DrawText(C, Text, R, Flags);
+        return;
+    }
+    // disabled: the text in the separator colour over a shadow in the colour it stands on
+    C->Font()->SetColor(Selected() ? T->SubMenuSelColor : T->SubMenuColor);
+    QRect Shadow = R.translated(1, 1);
+    ::DrawText(C, Text, Shadow, Flags);
+    C->Font()->SetColor(fSepColor);
+    ::DrawText(C, Text, R, Flags);
+}
+
+void TVelmMenuItem::DrawItemSeparator()
+{
+    TCanvas *C = Canvas();
+    C->Pen()->SetWidth(1);
+    C->Pen()->SetColor(fSepColor);
+    TCustomActionBar *Bar = ActionBar();
+    if (Bar && (Bar->Orientation() == boLeftToRight || Bar->Orientation() == boRightToLeft)) {
+        const int x = ClientWidth() / 2;
+        C->MoveTo(x, 0);
+        C->LineTo(x, ClientHeight());
+    } else {
+        const int y = ClientHeight() / 2;
+        C->MoveTo(1, y);
+        C->LineTo(Width() - 1, y);
+    }
+}
+
 VL_BEGIN_CLASS(TVelmActionMainMenuBar, TActionMainMenuBar)
+VL_END_CLASS
+
+VL_BEGIN_CLASS(TVelmCustomMenuButton, TCustomMenuButton)
+VL_END_CLASS
+
+VL_BEGIN_CLASS(TVelmCustomActionPopupMenu, TCustomActionPopupMenu)
+VL_END_CLASS
+
+VL_BEGIN_CLASS(TVelmMenuItem, TStandardMenuItem)
 VL_END_CLASS

@@ -1784,7 +1784,8 @@ bool TVelmTreeView::CustomDrawItem(TTreeNode *Node, TCustomDrawState State)
     C->FillRect(QRect(0, Row.top(), TreeWidgetOf(this)->viewport()->width(), Row.height()));
     const int Ind = Indent(), Size = FExpandButtonSize;
     QRect R = Row;
-    R.setLeft(R.left() - FOx + FLeftMargin + (Node->Level() - 1) * Ind);
+    // a root's lines take the first indent, inside the view; each level one indent further
+    R.setLeft(R.left() - FOx + FLeftMargin + Node->Level() * Ind);
     int cx = R.left() + 5 + Ind / 2;
     const int cy = R.top() + R.height() / 2;
     C->Pen()->SetColor(clGray);

@@ -3,6 +3,7 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmDBActives.h"
+#include "controls/VelmImageSource.h"
 #include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
@@ -18,6 +19,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Messages.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -265,6 +267,9 @@ void TFrmAlphaKeys::VelmTitleFormShow(TObject *)
                             static_cast<TControl *>(PAlphaPad), static_cast<TControl *>(PNumPad)})
             C->SetVisible(false);
         PTop->SetAlign(alClient);
+        // and the pad as high as the strip with its keys, not as the form resource made it
+        if (const int H = Height() - PTop->Height() + DesignStripHeight; H != Height())
+            SetHeight(H);
         break;
     default:
         if (const int H = int(std::nearbyint(Width() / 2.3)); H != Height())
@@ -422,6 +427,40 @@ void TFrmAlphaKeys::VelmTitleFormResize(TObject *)
     }
     LastW = PAlphaPad->Width();
     LastH = PAlphaPad->Height();
+    FitKeyCaptions();
+}
+
+void TFrmAlphaKeys::FitKeyCaptions()
+{
+    // the smallest caption a key shows, in pixels
+    constexpr int MinFontPixels = 9;
+    for (int i = 0; i < ComponentCount(); ++i) {
+        auto *K = dynamic_cast<TVelmGlassButton *>(Components(i));
+        if (!K)
+            continue;
+        const TKeyLook Look = KeyLooks.value(K, {K->Font()->Height(), K->CaptionVisible(), K->Centered()});
+        KeyLooks.insert(K, Look);
+        QString Text = K->Caption();
+        Text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+        if (Text.trimmed().isEmpty() || Look.FontHeight >= 0)
+            continue;
+        TGraphic *Glyph = K->Kind() != mkCustom && ImageSource ? ImageSource->BtnGraf()->BtnGetGraphic(K->Kind()) : nullptr;
+        // the key lays glyph and caption out with three equal gaps: room for two pixels each
+        const int Room = K->Width() - (Glyph ? Glyph->Width() / 3 : 0) - 6;
+        TFont F;
+        F.Assign(K->Font());
+        int Height = Look.FontHeight;
+        const auto Fits = [&] {
+            F.SetHeight(Height);
+            return QFontMetrics(ToQFont(F)).horizontalAdvance(Text) <= Room;
+        };
+        while (!Fits() && -Height > MinFontPixels)
+            ++Height;
+        const bool Shown = Look.CaptionVisible && (Fits() || !Glyph);
+        K->Font()->SetHeight(Height);
+        K->SetCaptionVisible(Shown);
+        K->SetCentered(Look.Centered || !Shown);
+    }
 }
 
 void TFrmAlphaKeys::LayoutNumPad()

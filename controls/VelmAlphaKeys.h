@@ -7,6 +7,7 @@
 // The data-aware keypad (VelmDBAlphaKeys) reuses the form and overrides its five search hooks.
 #include "forms/VelmDBEditForm.h"
 
+#include <QHash>
 #include <QRect>
 
 class TDataSource;
@@ -138,7 +139,15 @@ private:
     void ShowMinut();
     void LayoutAlphaPad();
     void LayoutNumPad();
+    // Each key's caption whole beside its glyph: a smaller font on a narrow key, the glyph alone where
+    // no caption fits; a key wide enough again gets its own font and caption back.
+    void FitKeyCaptions();
     void Place();
+    struct TKeyLook {
+        int FontHeight;
+        bool CaptionVisible, Centered;
+    };
+    QHash<const TVelmGlassButton *, TKeyLook> KeyLooks;   // each key as its form resource made it
 };
 
 // The pads of Execute, made on first use and owned by the application; nil until then and after the

@@ -7,6 +7,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -17,18 +18,27 @@ const QString TahomaName = QStringLiteral("Tahoma");
 QString FontName(const QString &Name) { return Name.left(100); }
 
 // One key of the custom family: Head + Sfx + Tail, read into an integer (or colour) field or a
-// font name. Its default is computed from the theme as it stands when the key is read.
+// font name. Its default is computed from the theme as it stands when the key is read; it also
+// stands for a value outside the key's range, as for one that is no integer.
 struct TKeyDef {
     const char *Head;
     const char *Tail;
     int TDesignObj::*Int;
     QString TDesignObj::*Name;
     TColor (*Default)(const TDesignObj &D, bool Liste, TColor TitleFontDefault);
+    int Min = INT_MIN, Max = INT_MAX;
 };
 
-#define VL_INT(Head, Tail, Field, Def) \
+// The badge kinds the buttons know (faces up to 19), either sign: the icon strip goes by the
+// absolute value.
+constexpr int MaxBadgeKind = 19;
+
+#define VL_RANGED(Head, Tail, Field, Def, Min, Max) \
     {Head, Tail, &TDesignObj::Field, nullptr, [](const TDesignObj &D, bool L, TColor T) -> TColor { \
-         (void)D, (void)L, (void)T; return Def; }}
+         (void)D, (void)L, (void)T; return Def; }, Min, Max}
+#define VL_INT(Head, Tail, Field, Def) VL_RANGED(Head, Tail, Field, Def, INT_MIN, INT_MAX)
+#define VL_SIZE(Head, Field, Def) VL_RANGED(Head, "", Field, Def, -MaxFontSize, MaxFontSize)
+#define VL_BADGE(Head, Field, Def) VL_RANGED(Head, "", Field, Def, -MaxBadgeKind, MaxBadgeKind)
 #define VL_NAME(Head, Field) {Head, "", nullptr, &TDesignObj::Field, nullptr}
 
 // In the order of reading. The view title's BOLD_ key holds its size and its SIZE_ key its bold
@@ -36,7 +46,7 @@ struct TKeyDef {
 const TKeyDef CustomKeys[] = {
     VL_NAME("NAME_MENUFONT_", MainMenuFontName),
     VL_INT("BOLD_MENUFONT_", "", MainMenuFontBold, 0),
-    VL_INT("SIZE_MENUFONT_", "", MainMenuFontSIZE, 8),
+    VL_SIZE("SIZE_MENUFONT_", MainMenuFontSIZE, 8),
     VL_INT("COLOR_MENUFONT_", "", MainMenuFontColor, 4208934),
     VL_INT("COLOR_MENUSELFONT_", "", MainMenuSelFontColor, NameToColor(QStringLiteral("clMenuTracking"))),
     VL_INT("COLOR_FLFont", "", FirmaLunaFontColor, L ? 0 : 0x7F7F7F),
@@ -46,9 +56,9 @@ const TKeyDef CustomKeys[] = {
     VL_INT("BOLD_FLFONT_", "", FirmaLunaFontBold, 1),
     VL_INT("BOLD_MODULFONT_", "", ModulFontBold, 1),
     VL_NAME("NAME_FLFONT_", FirmaLunaFontName),
-    VL_INT("SIZE_FLFONT_", "", FirmaLunaFontSIZE, 8),
+    VL_SIZE("SIZE_FLFONT_", FirmaLunaFontSIZE, 8),
     VL_NAME("NAME_ModulFONT_", ModulFontName),
-    VL_INT("SIZE_ModulFONT_", "", ModulFontSIZE, 8),
+    VL_SIZE("SIZE_ModulFONT_", ModulFontSIZE, 8),
     VL_INT("COLOR_SUBMENU_", "", SubMenuColor, 0xCFCFCF),
     VL_INT("COLOR_SUBMENUSEL_", "", SubMenuSelColor, 0xEFEFEF),
     VL_INT("COLOR_SUBMENUFONT_", "", SubMenuFontColor, 0),
@@ -58,16 +68,16 @@ const TKeyDef CustomKeys[] = {
     VL_INT("COLOR_BARAFONT_", "", BaraMenuFontColor, 0),
     VL_NAME("NAME_BARA_", BaraMenuFontName),
     VL_INT("BOLD_BARA_", "", BaraMenuFontBold, 1),
-    VL_INT("SIZE_BARA_", "", BaraMenuFontSIZE, 8),
+    VL_SIZE("SIZE_BARA_", BaraMenuFontSIZE, 8),
     VL_NAME("NAME_TAB_", TabFontNAME),
     VL_INT("BOLD_TAB_", "", TabFontBOLD, 1),
-    VL_INT("SIZE_TAB_", "", TabFontSIZE, 10),
+    VL_SIZE("SIZE_TAB_", TabFontSIZE, 10),
     VL_INT("COLOR_TAB_", "", TabFontColor, 0),
     VL_INT("COLOR_MODULE_", "", ClaimModuleFontColor, 0),
     VL_INT("COLOR_ACTIVI_", "", LUsersFontColor, 0),
     VL_INT("COLOR_TABASORT_", "", InactiveAsort, 1),
-    VL_INT("TipBulinaF_", "", TipBulinaF, 4),
-    VL_INT("TipBulinaD_", "", TipBulinaD, 0),
+    VL_BADGE("TipBulinaF_", TipBulinaF, 4),
+    VL_BADGE("TipBulinaD_", TipBulinaD, 0),
     VL_INT("COLOR_TAB", "_START", StartTabColor, L ? 0xCCCCCC : 9923112),
     VL_INT("COLOR_TAB", "_END", EndTabColor, L ? 0xCCCCCC : 9923112),
     VL_INT("COLOR_VIEWSEL_", "", ViewSelColor, 0x9FD258),
@@ -77,7 +87,7 @@ const TKeyDef CustomKeys[] = {
     VL_INT("COLOR_LTIT", "_END", EndVTitleColor, D.EndTabColor),
     VL_INT("COLOR_LTITFont", "", VTitleFontColor, T),
     VL_NAME("NAME_LTITFONT_", VTitleFontName),
-    VL_INT("BOLD_LTITFONT_", "", VTitleFontSIZE, 8),
+    VL_SIZE("BOLD_LTITFONT_", VTitleFontSIZE, 8),
     VL_INT("SIZE_LTITFONT_", "", VTitleFontBold, 1),
     VL_INT("COLOR_TABINACTIV", "_START", StartTabInactivColor, DarkenColor(D.StartTabColor, 5)),
     VL_INT("COLOR_TABINACTIV", "_END", EndTabInactivColor, DarkenColor(D.EndTabColor, 5)),
@@ -91,7 +101,10 @@ const TKeyDef CustomKeys[] = {
     VL_INT("COLOR_", "_START", StartBkColor, L ? 0xB7B7B7 : 0xBFBFBF),
     VL_INT("COLOR_", "_END", EndBkColor, L ? 0xB7B7B7 : 0xBFBFBF),
 };
+#undef VL_RANGED
 #undef VL_INT
+#undef VL_SIZE
+#undef VL_BADGE
 #undef VL_NAME
 
 // The order in which a custom theme is written; names as written ("NAME_MODULFONT_" is the key read
@@ -312,8 +325,11 @@ void TDesignObj::ReadCustomValues(const QString &Section, const QString &Sfx, bo
         const QString key = KeyOf(k.Head, Sfx, k.Tail);
         if (k.Name)
             this->*k.Name = FontName(IniFile->ReadString(Section, key, TahomaName));
-        else
-            this->*k.Int = IniFile->ReadInteger(Section, key, k.Default(*this, Liste, TitleFontDefault));
+        else {
+            const int Default = k.Default(*this, Liste, TitleFontDefault);
+            const int Value = IniFile->ReadInteger(Section, key, Default);
+            this->*k.Int = Value >= k.Min && Value <= k.Max ? Value : Default;
+        }
     }
 }
 

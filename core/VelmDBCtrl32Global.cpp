@@ -32,6 +32,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -310,6 +311,30 @@ void DefineTemplateTable(TFDMemTable *Table, bool Wide)
 void LoadTemplateTable(TFDMemTable *Table, const QString &FileName)
 {
     Table->LoadFromFile(FileName);
+    // The steps are read by seat and the editor's grid and index by name: a table of other fields
+    // is refused before either reads past them.
+    static const struct {
+        const char *Name;
+        bool Text;
+    } Fields[] = {{"Order", false}, {"Name", true},       {"Type", false},    {"Label", true},
+                  {"Value", true},  {"IsDefault", false}, {"IsModify", false}};
+    QString Fault;
+    const int Count = Table->Fields()->Count();
+    if (Count != int(std::size(Fields)))
+        Fault = QStringLiteral("it has %1 fields instead of %2").arg(Count).arg(std::size(Fields));
+    for (int I = 0; I < Count && Fault.isEmpty(); ++I) {
+        const TField *F = Table->Fields()->Fields(I);
+        const TFieldType T = F->DataType();
+        if (F->FieldName().compare(QLatin1String(Fields[I].Name), Qt::CaseInsensitive) != 0)
+            Fault = QStringLiteral("its field %1 is \"%2\" instead of \"%3\"").arg(I + 1).arg(F->FieldName(), QLatin1String(Fields[I].Name));
+        else if (Fields[I].Text ? T != ftString && T != ftWideString : T != ftInteger)
+            Fault = QStringLiteral("its field \"%1\" does not hold %2")
+                        .arg(F->FieldName(), Fields[I].Text ? QStringLiteral("text") : QStringLiteral("integers"));
+    }
+    if (!Fault.isEmpty()) {
+        Table->Close();
+        throw EDatabaseError(QStringLiteral("File '%1' is not a recorder template: %2").arg(FileName, Fault));
+    }
     Table->AddIndex(QStringLiteral("Order"), QStringLiteral("Order"));
     Table->SetIndexName(QStringLiteral("Order"));
 }
@@ -589,17 +614,22 @@ bool TAccellObj::Load()
     EmptyColl();
     try {
         LoadTemplateTable(T.get(), TemplateFileName());
-    } catch (const Exception &) {
+        // a step whose values a step cannot hold (a type beyond an int's range) refuses the whole
+        // template, as a damaged structure does: half a template is never played
+        for (T->First(); !T->Eof(); T->Next()) {
+            auto Step = std::make_unique<TRecordObj>();
+            TFields *F = T->Fields();
+            Step->InitForPlay(Form, F->Fields(1)->AsString(), F->Fields(3)->AsString(), F->Fields(4)->AsString(),
+                              F->Fields(2)->AsInteger(), F->Fields(5)->AsInteger() == 1, F->Fields(6)->AsInteger() == 1);
+            AccelColl.append(Step.release());
+        }
+    } catch (const Exception &E) {
+        EmptyColl();
+        // no template to play or to go on with, and the user told why
+        VelmMessageDlg(E.Message, QString(), mtError, {mbOK}, mbOK, 0);
         return false;
     }
     Table = T.release();
-    for (Table->First(); !Table->Eof(); Table->Next()) {
-        auto *Step = new TRecordObj;
-        TFields *F = Table->Fields();
-        Step->InitForPlay(Form, F->Fields(1)->AsString(), F->Fields(3)->AsString(), F->Fields(4)->AsString(),
-                          F->Fields(2)->AsInteger(), F->Fields(5)->AsInteger() == 1, F->Fields(6)->AsInteger() == 1);
-        AccelColl.append(Step);
-    }
     return true;
 }
 

@@ -172,5 +172,6 @@ extern QString RecorderUserPrefix;
 // The template file's table: Order, Name, Type, Label, Value, IsDefault, IsModify, with the index
 // "Order"; Wide makes Label and Value wide strings (a recording), else 8-bit ones (the editor).
 void DefineTemplateTable(TFDMemTable *Table, bool Wide);
-// Loads a template file into Table and makes "Order" its current index; EFDException for a damaged file.
+// Loads a template file into Table and makes "Order" its current index; EFDException for a damaged
+// file, EDatabaseError (Table then closed) for a table of another structure than a template's.
 void LoadTemplateTable(TFDMemTable *Table, const QString &FileName);

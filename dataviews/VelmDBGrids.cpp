@@ -47,6 +47,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -87,6 +88,21 @@ bool LayoutBool(const QString &Text, bool &Value)
 }
 
 QString BoolText(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+// An integer of the layout record within its range; one outside it is damage, skipped as one that
+// is no number is.
+bool LayoutInt(const QString &Text, qint64 Min, qint64 Max, int &Value)
+{
+    qint64 n = 0;
+    if (Text.isEmpty() || !TryStrToInt64(Text, n) || n < Min || n > Max)
+        return false;
+    Value = int(n);
+    return true;
+}
+
+// The widest column a layout gives: wider is no screen's, and the grid's sums of widths stay far
+// from the int's end.
+constexpr int MaxLayoutWidth = 32767;
 
 // A repository picture whose bottom-left pixel's colour is its background.
 void DrawKeyed(TCanvas *Canvas, int X, int Y, TBitmap *Picture)
@@ -500,21 +516,19 @@ void TVelmDBColumn::ReadChildObj(const QString &ParentKey, IVelmReader *Reader)
                   titlu = read("Titlu"), displayFormat = read("DisplayFormat"), titluBold = read("TitluBold"),
                   colBold = read("ColBold");
     const bool view = key.startsWith(u"View@", Qt::CaseInsensitive);
-    qint64 n = 0;
-    const QString color = read("Color");
-    if (!view && !color.isEmpty() && TryStrToInt64(color, n))
+    int n = 0;
+    if (!view && LayoutInt(read("Color"), INT_MIN, INT_MAX, n))
         SetColor(TColor(n));
-    const QString titleColor = read("TitleColor");
-    if (!view && !titleColor.isEmpty() && TryStrToInt64(titleColor, n))
+    if (!view && LayoutInt(read("TitleColor"), INT_MIN, INT_MAX, n))
         Title()->SetColor(TColor(n));
     FOldColBold = Font()->Style().Contains(fsBold) ? 1 : 0;
     FOldTitluBold = Title()->Font()->Style().Contains(fsBold) ? 1 : 0;
     FOldTitlu = Title()->Caption();
     FOldObservatii = FObservatii;
-    if (!titluBold.isEmpty() && TryStrToInt64(titluBold, n))
-        SetTitluBold(int(n));
-    if (!colBold.isEmpty() && TryStrToInt64(colBold, n))
-        SetColBold(int(n));
+    if (LayoutInt(titluBold, -1, 1, n))
+        SetTitluBold(n);
+    if (LayoutInt(colBold, -1, 1, n))
+        SetColBold(n);
     if (!observatii.isEmpty())
         SetObservatii(observatii);
     if (!titlu.isEmpty())
@@ -541,15 +555,15 @@ void TVelmDBColumn::ReadChildObj(const QString &ParentKey, IVelmReader *Reader)
     } else if (oldVisible.isEmpty()) {
         FOldVisible = Visible();
     }
-    if (!width.isEmpty() && TryStrToInt64(width, n)) {
-        FInvisibleWidth = int(n);
+    if (LayoutInt(width, 0, MaxLayoutWidth, n)) {
+        FInvisibleWidth = n;
         if (Visible())
-            SetWidth(int(n));
+            SetWidth(n);
     }
     if (Width() < 10)
         SetWidth(10);
-    if (!index.isEmpty() && TryStrToInt64(index, n))
-        FInternalIndex = int(n);
+    if (LayoutInt(index, 0, INT_MAX, n))
+        FInternalIndex = n;
     if (FSortable && g && (sortedWay.startsWith(u'1') || sortedWay.startsWith(u'2'))) {
         try {
             g->SetSortedColumn(this);
@@ -1233,7 +1247,7 @@ void TVelmDBCustomGrid::Paint()
     for (int r = RowCount() - 1; r >= 0; --r) {
         const int y = RowTop(r);
         if (y >= 0) {
-            bottom = y + RowHeights(r) + GridLineWidth();
+            bottom = int(std::min<qint64>(qint64(y) + RowHeights(r) + GridLineWidth(), INT_MAX));
             break;
         }
     }
@@ -1256,10 +1270,11 @@ void TVelmDBCustomGrid::Paint()
         c->Brush()->SetStyle(bsSolid);
         c->Brush()->SetColor(color);
         c->FillRect(free);
-        int columnsWidth = 0;
+        qint64 columns = 0;
         for (int col = 0; col < ColCount(); ++col)
             if (ColWidths(col) >= 0)
-                columnsWidth += ColWidths(col) + GridLineWidth();
+                columns += qint64(ColWidths(col)) + GridLineWidth();
+        const int columnsWidth = int(std::min<qint64>(columns, INT_MAX));
         const int w = FBMPSiglaFirma->Width(), h = FBMPSiglaFirma->Height();
         const int left = w < columnsWidth ? (columnsWidth - w) / 2 : 0;
         const int shownW = std::min(w, columnsWidth);
@@ -1531,7 +1546,9 @@ void TVelmDBCustomGrid::DrawTitleCell(int, const QRect &ARect, TVelmDBColumn *Co
         QPainter *p = c->Handle();
         p->save();
         p->setClipRect(ARect, Qt::IntersectClip);
-        for (int x = ARect.left(); x <= ARect.right(); x += face->Width())
+        // as far as the cell shows: a cell may be far wider than the grid
+        const int right = std::min(ARect.right(), p->clipBoundingRect().toAlignedRect().right());
+        for (int x = ARect.left(); x <= right; x += face->Width())
             c->Draw(x, ARect.top(), face);
         p->restore();
     }
@@ -1739,11 +1756,11 @@ void TVelmDBCustomGrid::TopLeftChanged()
 
 int TVelmDBCustomGrid::NeededGridWidth() const
 {
-    int w = 0;
+    qint64 w = 0;
     for (int c = 0; c < ColCount(); ++c)
         if (ColWidths(c) >= 0)
-            w += ColWidths(c) + ColLineWidth;
-    return w + Width() - ClientWidth();
+            w += qint64(ColWidths(c)) + ColLineWidth;
+    return int(std::min<qint64>(w + Width() - ClientWidth(), MaxControlExtent));
 }
 
 void TVelmDBCustomGrid::UpdateGridWidth()
@@ -2924,13 +2941,16 @@ bool TVelmDBCustomGrid::InShownSet(const TVelmDBColumn *Column) const
     }
 }
 
-void TVelmDBCustomGrid::ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, int Free, int MinWidth)
+void TVelmDBCustomGrid::ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, qint64 Free, int MinWidth)
 {
     if (Sharing.isEmpty())
         return;
-    const int n = int(Sharing.size());
-    const int share = int(std::nearbyint(double(Free) / n));   // halves to the even neighbour
-    int rest = Free - share * n;
+    const auto widen = [](TColumn *c, qint64 By) {
+        c->SetWidth(int(std::clamp(c->Width() + By, qint64(INT_MIN), qint64(INT_MAX))));
+    };
+    const qint64 n = Sharing.size();
+    const qint64 share = qint64(std::nearbyint(double(Free) / double(n)));   // halves to the even neighbour
+    qint64 rest = Free - share * n;
     if (share > 0) {
         for (TVelmDBColumn *c : Sharing) {
             int d = 0;
@@ -2941,12 +2961,12 @@ void TVelmDBCustomGrid::ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, in
                 d = -1;
                 ++rest;
             }
-            c->SetWidth(c->Width() + share + d);
+            widen(c, share + d);
         }
     } else {
         for (TVelmDBColumn *c : Sharing) {
             if (c->Width() + share > MinWidth)
-                c->SetWidth(c->Width() + share);
+                widen(c, share);
             else
                 rest += share;
         }
@@ -2954,7 +2974,7 @@ void TVelmDBCustomGrid::ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, in
             if (rest == 0)
                 break;
             if (c->Width() > MinWidth) {
-                c->SetWidth(c->Width() + (rest > 0 ? 1 : -1));
+                widen(c, rest > 0 ? 1 : -1);
                 rest += rest > 0 ? -1 : 1;
             }
         }
@@ -2963,10 +2983,10 @@ void TVelmDBCustomGrid::ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, in
         // what is still left goes to the last column; taken from it, only down to the width the
         // sharing itself keeps (never below it, never below nothing): the grid scrolls instead
         TColumn *last = Columns()->Items(Columns()->Count() - 1);
-        int width = last->Width() + rest;
+        qint64 width = qint64(last->Width()) + rest;
         if (rest < 0)
-            width = std::max({width, std::min(last->Width(), MinWidth + 1), 0});
-        last->SetWidth(width);
+            width = std::max({width, qint64(std::min(last->Width(), MinWidth + 1)), qint64(0)});
+        last->SetWidth(int(std::min<qint64>(width, INT_MAX)));
     }
 }
 
@@ -3035,10 +3055,10 @@ void TVelmDBCustomGrid::ShowHideSecundaryColls(TObject *)
 {
     if (IsDesigning() || SeparatorMode == smsNone)
         return;
-    int free = Width() - FFixDim;
+    qint64 free = qint64(Width()) - FFixDim;
     for (int i = 0; i <= FSeparatorColumn && i < Columns()->Count(); ++i)
         if (Columns()->Items(i)->Visible())
-            free -= Columns()->Items(i)->Width() + ColLineWidth;
+            free -= qint64(Columns()->Items(i)->Width()) + ColLineWidth;
     SeparatorMode = FShowSecundary ? smsSecundare : FShowTertiary ? smsTertiare : smsPrincipale;
     QList<TVelmDBColumn *> sharing;
     for (int i = FSeparatorColumn + 1; i < Columns()->Count(); ++i) {
@@ -3055,7 +3075,7 @@ void TVelmDBCustomGrid::ShowHideSecundaryColls(TObject *)
             c->SetWidth(c->InvisibleWidth());
             if (c->DynamicWidth())
                 sharing << c;
-            free -= c->Width() + ColLineWidth;
+            free -= qint64(c->Width()) + ColLineWidth;
         }
     }
     ShareFreeWidth(sharing, free, 4);
@@ -3292,10 +3312,10 @@ void TVelmDBCustomGrid::ShowHideSeparatorCol()
 {
     if (FSeparatorColumn <= 0 || FSeparatorColumn >= Columns()->Count())
         return;
-    int free = Width() - FFixDim;
+    qint64 free = qint64(Width()) - FFixDim;
     for (int i = 0; i <= FSeparatorColumn; ++i)
         if (Columns()->Items(i)->Visible())
-            free -= Columns()->Items(i)->Width() + ColLineWidth;
+            free -= qint64(Columns()->Items(i)->Width()) + ColLineWidth;
     Columns()->Items(FSeparatorColumn)->SetVisible(free > 0);
 }
 
@@ -3303,7 +3323,7 @@ void TVelmDBCustomGrid::ExpandToGridWidth()
 {
     if (CutExpand || FGridWorkingMods.Contains(gwmAutoResizeOnColChange))
         return;
-    int free = Width() - FFixDim;
+    qint64 free = qint64(Width()) - FFixDim;
     QList<TVelmDBColumn *> sharing;
     for (int i = 0; i < Columns()->Count(); ++i) {
         TVelmDBColumn *c = VelmColumn(i);
@@ -3313,7 +3333,7 @@ void TVelmDBCustomGrid::ExpandToGridWidth()
             c->SetWidth(14);
         else if (c->Width() < 20)
             c->SetWidth(20);
-        free -= c->Width() + ColLineWidth;
+        free -= qint64(c->Width()) + ColLineWidth;
         if (c->DynamicWidth() && InShownSet(c))
             sharing << c;
     }

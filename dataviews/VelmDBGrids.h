@@ -788,8 +788,9 @@ protected:
     // Whether a column right of the selector column belongs to the set shown.
     bool InShownSet(const TVelmDBColumn *Column) const;
     // Shares Free among the columns of Sharing, none going below MinWidth + 1 in the first pass;
-    // what is left goes to the last column of the grid.
-    void ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, int Free, int MinWidth);
+    // what is left goes to the last column of the grid. Widths are summed in 64 bits: columns of
+    // any width give no overflow.
+    void ShareFreeWidth(const QList<TVelmDBColumn *> &Sharing, qint64 Free, int MinWidth);
     // Remembers a column's width and counts it in its set, hiding secondary and tertiary columns.
     void CountInColumnSet(TVelmDBColumn *c);
     void FixCurrentColumn(int Remembered);

@@ -11,9 +11,17 @@
 #include "platform/vcl/WinApi.h"
 #include "platform/rtl/TypInfo.h"
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <string_view>
 
 TEditMiniFilterForm *EditMiniFilterForm = nullptr;
+
+namespace {
+// The operator list's items: the room they leave around their text, and the smallest font they take.
+constexpr int ItemTextMargin = 6;
+constexpr int MinListFontPixels = 9;
+}  // namespace
 
 VL_BEGIN_CLASS(TEditMiniFilterForm, TVelmTitleForm)
     .Field("PDisplayName", &TEditMiniFilterForm::PDisplayName)
@@ -73,6 +81,28 @@ void TEditMiniFilterForm::EditMiniFilterFormShow(TObject *)
     Pozitie->Items()->Clear();
     for (const TOperator &op : OperatorsOf(DataType))
         Pozitie->Items()->Add((MLCtrl32->*op.Item)->Text());
+    // every operator shows whole, each value edit beside its own: a smaller font where the widest
+    // does not fit the list's width, a taller list where they do not fit its height
+    const auto Widest = [this] {
+        const QFontMetrics Metrics(ToQFont(*Pozitie->Font()));
+        int W = 0;
+        for (int i = 0; i < Pozitie->Items()->Count(); ++i)
+            W = std::max(W, int(Metrics.horizontalAdvance(Pozitie->Items()->Strings(i).trimmed())));
+        return W;
+    };
+    while (Widest() + ItemTextMargin > Pozitie->ClientWidth() && Pozitie->Font()->Height() < -MinListFontPixels)
+        Pozitie->Font()->SetHeight(Pozitie->Font()->Height() + 1);
+    if (const int Rows = Pozitie->Items()->Count(); Rows > 0) {
+        const int RowHeight = Pozitie->ItemRect(0).height();
+        if (Rows * RowHeight > Pozitie->ClientHeight())
+            Pozitie->SetHeight(Pozitie->Height() - Pozitie->ClientHeight() + Rows * RowHeight);
+        if (const int Bottom = Pozitie->Top() + Pozitie->Height(); Bottom > ClientHeight())
+            SetClientHeight(Bottom);
+        for (int i = 0; i < std::min(Rows, 5); ++i)
+            for (TVelmActiveEdit *E : ELine[i])
+                if (E)
+                    E->SetTop(Pozitie->Top() + Pozitie->ItemRect(i).top() + (RowHeight - E->Height()) / 2);
+    }
     Pozitie->SetItemIndex(0);
     PozitieChange(Pozitie);
     TWinControl *first = DataType == 3 ? static_cast<TWinControl *>(Pozitie) : EEgal;

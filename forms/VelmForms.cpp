@@ -861,7 +861,10 @@ void TVelmMessageForm::InitMsgColors(TMsgDlgType aTip)
         DlgFName[T][J - 1] = Ini.ReadString(DesignSection, QStringLiteral("MSG_FNAME") + Sfx, DlgFName[T][J - 1]);
         DlgFColor[T][J - 1] =
             TColor(Ini.ReadInteger(DesignSection, QStringLiteral("MSG_FCOLOR") + Sfx, DlgFColor[T][J - 1]));
-        DlgFSize[T][J - 1] = Ini.ReadInteger(DesignSection, QStringLiteral("MSG_FSIZE") + Sfx, DlgFSize[T][J - 1]);
+        // a size no font can have is damage: the one in hand stays, as for a value that is no number
+        if (const int Size = Ini.ReadInteger(DesignSection, QStringLiteral("MSG_FSIZE") + Sfx, DlgFSize[T][J - 1]);
+            Size >= -MaxFontSize && Size <= MaxFontSize)
+            DlgFSize[T][J - 1] = Size;
         DlgFStyle[T][J - 1] = Ini.ReadInteger(DesignSection, QStringLiteral("MSG_FSTYLE") + Sfx, DlgFStyle[T][J - 1]);
     }
 }

@@ -73,7 +73,7 @@ void TVelmMemoEditFrm::VelmTitleFormShow(TObject *)
         CD->CopyDataSet(Recorded, true);
     } else if (FileExists(TemplateFileName())) {
         try {
-            CD->LoadFromFile(TemplateFileName());
+            LoadTemplateTable(CD, TemplateFileName());
         } catch (const Exception &E) {
             // a damaged template: said, and an empty one shown in its place
             VelmMessageDlg(E.Message, QString(), mtError, TMsgDlgButtons{mbOK}, mbOK, 0);
@@ -131,7 +131,7 @@ void TVelmMemoEditFrm::BOpenClick(TObject *)
     // read into a table of its own first: a damaged file leaves the current template shown
     auto Fresh = std::make_unique<TFDMemTable>(nullptr);
     try {
-        Fresh->LoadFromFile(File);
+        LoadTemplateTable(Fresh.get(), File);
     } catch (const Exception &E) {
         VelmMessageDlg(E.Message, QString(), mtError, TMsgDlgButtons{mbOK}, mbOK, 0);
         return;

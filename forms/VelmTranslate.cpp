@@ -1,4 +1,5 @@
 #include "forms/VelmTranslate.h"
+#include "controls/VelmActionMainMenu.h"
 #include "controls/VelmActives.h"
 #include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
@@ -32,6 +33,7 @@
 #include "forms/VelmTitle.h"
 #include "forms/VelmForms.h"
 #include "forms/VelmWindows.h"
+#include "toolforms/VelmTreeHolder.h"
 
 #include <QDir>
 
@@ -177,9 +179,12 @@ IVelmWriter *SharedWriter = nullptr;
 
 TVelmXMLControlWriterT::~TVelmXMLControlWriterT() = default;
 
-void TVelmXMLControlWriterT::BuildTable()
+void TVelmXMLControlWriterT::BuildTable(const std::function<void(TFDMemTable &)> &Fill)
 {
     FOutput = NewTranslationTable(tdKeyLen, tdValLen);
+    // the rows go in before the index: it is built once, not as each row comes
+    if (Fill)
+        Fill(*FOutput);
     IndexTranslations(*FOutput);
     tdKeyLen = tdValLen = 0;
 }
@@ -196,15 +201,20 @@ void TVelmXMLControlWriterT::SetFileName(const QString &FileName)
             Old = LoadTable(FileName);
         tdKeyLen = 500;
         tdValLen = 3000;
-        BuildTable();
-        if (!Old)
-            return;
-        TField *O = Old->FieldByName(ObjField), *P = Old->FieldByName(PropField), *T = Old->FieldByName(TradField);
-        for (Old->First(); !Old->Eof(); Old->Next()) {
-            AppendTranslation(*FOutput, O->AsString(), P->AsInteger(), T->AsString());
-            tdKeyLen = std::max(tdKeyLen, int(O->AsString().size()));
-            tdValLen = std::max(tdValLen, int(T->AsString().size()));
-        }
+        int KeyLen = 0, ValLen = 0;   // what the rows raise the counters to, once W0 has emptied them
+        BuildTable([&](TFDMemTable &Out) {
+            if (!Old)
+                return;
+            TField *O = Old->FieldByName(ObjField), *P = Old->FieldByName(PropField), *T = Old->FieldByName(TradField);
+            for (Old->First(); !Old->Eof(); Old->Next()) {
+                const QString Obj = O->AsString(), Trad = T->AsString();
+                AppendTranslation(Out, Obj, P->AsInteger(), Trad);
+                KeyLen = std::max(KeyLen, int(Obj.size()));
+                ValLen = std::max(ValLen, int(Trad.size()));
+            }
+        });
+        tdKeyLen = KeyLen;
+        tdValLen = ValLen;
     } catch (...) {
         // Nothing of a file that could not be read is kept; setting its name again reads it again.
         FOutput.reset();
@@ -239,10 +249,10 @@ void TVelmXMLControlWriterT::Flush()
     // an earlier flush, would make a field too wide or cut the rows.
     TFDMemTable &Old = *FOutput;
     auto New = NewTranslationTable(LongestText(Old, ObjField), LongestText(Old, TradField));
-    IndexTranslations(*New);
     TField *O = Old.FieldByName(ObjField), *P = Old.FieldByName(PropField), *T = Old.FieldByName(TradField);
     for (Old.First(); !Old.Eof(); Old.Next())
         AppendTranslation(*New, O->AsString(), P->AsInteger(), T->AsString());
+    IndexTranslations(*New);   // once, after the rows
     const QString Existing = ExistingFile(FFileName);
     New->SaveToFile(FileExists(Existing) ? Existing : ToSlashes(FFileName), sfBinary);
     FOutput = std::move(New);
@@ -396,7 +406,7 @@ TVelmLexicon::TVelmLexicon(const QString &aLang, const QString &aFName, bool Res
         LexTbl = NewTable();
     } else if (Restructure) {
         auto Old = LoadTable(File);
-        LexTbl = NewTable();
+        LexTbl = NewTable(false);
         TField *K = Old->FieldByName(KeyField), *T = Old->FieldByName(TextField);
         for (Old->First(); !Old->Eof(); Old->Next()) {
             LexTbl->Append();
@@ -406,25 +416,31 @@ TVelmLexicon::TVelmLexicon(const QString &aLang, const QString &aFName, bool Res
             MaxKeyLen = std::max(MaxKeyLen, int(K->AsString().size()));
             MaxValLen = std::max(MaxValLen, int(T->AsString().size()));
         }
+        Index(*LexTbl);
     } else {
         LexTbl = LoadTable(File);
-        LexTbl->AddIndex(IndexName, KeyField, 0, {}, KeyField);
-        LexTbl->SetIndexName(IndexName);
+        Index(*LexTbl);
     }
 }
 
 TVelmLexicon::~TVelmLexicon() = default;
 
-std::unique_ptr<TFDMemTable> TVelmLexicon::NewTable() const
+std::unique_ptr<TFDMemTable> TVelmLexicon::NewTable(bool Indexed) const
 {
     auto T = std::make_unique<TFDMemTable>();
     T->FieldDefs()->Add(KeyField, ftString, KeyLen);
     T->FieldDefs()->Add(TextField, ftWideString, ValLen);
     T->CreateDataSet();
     T->LogChanges = false;
-    T->AddIndex(IndexName, KeyField, 0, {}, KeyField);
-    T->SetIndexName(IndexName);
+    if (Indexed)
+        Index(*T);
     return T;
+}
+
+void TVelmLexicon::Index(TFDMemTable &Table)
+{
+    Table.AddIndex(IndexName, KeyField, 0, {}, KeyField);
+    Table.SetIndexName(IndexName);
 }
 
 void TVelmLexicon::Flush(bool Restructure)
@@ -437,7 +453,7 @@ void TVelmLexicon::Flush(bool Restructure)
     // As wide as the longest row: a table loaded unchanged has seen none of its rows' lengths.
     KeyLen = std::max(MaxKeyLen, LongestText(*LexTbl, KeyField));
     ValLen = std::max(MaxValLen, LongestText(*LexTbl, TextField));
-    auto New = NewTable();
+    auto New = NewTable(false);
     TField *K = LexTbl->FieldByName(KeyField), *T = LexTbl->FieldByName(TextField);
     for (LexTbl->First(); !LexTbl->Eof(); LexTbl->Next()) {
         New->Append();
@@ -445,6 +461,7 @@ void TVelmLexicon::Flush(bool Restructure)
         New->FieldByName(TextField)->SetAsString(T->AsString());
         New->Post();
     }
+    Index(*New);
     New->SaveToFile(File, sfBinary);
     LexTbl = std::move(New);
 }
@@ -483,8 +500,7 @@ void CallWithLexicon(const TLexiconCallback &Callback)
     if (!Callback)
         return;
     auto T = LoadTable(LanguageDir(Romanian) + QStringLiteral("Lexicon_") + CurrentLanguage + FdsExt);
-    T->AddIndex(IndexName, KeyField, 0, {}, KeyField);
-    T->SetIndexName(IndexName);
+    TVelmLexicon::Index(*T);
     Callback(T.get());
 }
 
@@ -933,6 +949,14 @@ void EditObjectTranslation(TObject *Obj)
             Form->Retranslate();
         return;
     }
+    if (auto *Bar = dynamic_cast<TVelmActionMainMenuBar *>(C))
+        if (auto *Main = dynamic_cast<TVelmMainWnd *>(Bar->Owner())) {
+            // the bar's captions are edited in the menu tree, which lists every item of every bar
+            Main->InitMenuTree();
+            if (Main->MenuTreeHolder)
+                Main->MenuTreeHolder->ShowTreeHolder([Main](TObject *Tree) { Main->MakeMenuTreeLexicon(Tree); });
+            return;
+        }
     if (const TTranslationClass *Row = ClassRow(C, true))
         Row->Edit(C);
 }

@@ -37,7 +37,8 @@ public:
     TFDMemTable *Output() const { return FOutput.get(); }
 
 private:
-    void BuildTable();
+    // W0, with the rows Fill appends before the index is set.
+    void BuildTable(const std::function<void(TFDMemTable &)> &Fill = {});
     std::unique_ptr<TFDMemTable> FOutput;
 };
 
@@ -94,9 +95,12 @@ public:
     int MaxKeyLen = 0, MaxValLen = 0;   // the longest key and text seen
     QString Lang, Path, FName;
     std::unique_ptr<TFDMemTable> LexTbl;
+    // Makes the lexicon's index (the key without letter case) current on a table of its rows.
+    static void Index(TFDMemTable &Table);
 
 private:
-    std::unique_ptr<TFDMemTable> NewTable() const;
+    // An empty lexicon table of the current widths, indexed unless its rows are still to come.
+    std::unique_ptr<TFDMemTable> NewTable(bool Indexed = true) const;
 };
 
 // The lexicon key of a text: blanks and punctuation removed, a-z upper-cased; a text beginning

@@ -17,12 +17,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <optional>
+#include <poll.h>
 #include <unistd.h>
 
 const TStringResult EmptyStringResult;
@@ -34,6 +39,7 @@ std::function<qint64()> ExchangeSeconds = [] {
         clock.start();
     return clock.elapsed() / 1000;
 };
+int ExchangeWaitMs = 1000;
 
 void InitializeOraToPGTools()
 {
@@ -61,16 +67,45 @@ void processMessages()
         QCoreApplication::processEvents();
 }
 
-// The parser program's window, kept from one exchange to the next while its program runs.
+// The parser program's window, kept from one exchange to the next while its program runs. What it
+// posted late for an earlier exchange says nothing of the next one and is dropped.
 TRemoteWindow *findParserWindow(const QString &Folder)
 {
     static std::unique_ptr<TRemoteWindow> window;
     static QString windowFolder;
-    if (window && windowFolder == Folder && window->Alive())
+    if (window && windowFolder == Folder && window->DiscardPosted())
         return window.get();
     window = TRemoteWindow::Find(Folder, ParserWindowTitle);
     windowFolder = Folder;
     return window.get();
+}
+
+// Waits, running the application's events meanwhile, until the parser's Socket has something to
+// read, the watched exchange folder changes, or TimeoutMs have passed.
+void waitForParser(int Socket, int TimeoutMs, QFileSystemWatcher *Folder = nullptr)
+{
+    if (TimeoutMs <= 0) {
+        processMessages();
+        return;
+    }
+    if (!QCoreApplication::instance()) {
+        pollfd p{Socket, POLLIN, 0};
+        ::poll(&p, Socket >= 0 ? 1 : 0, TimeoutMs);
+        return;
+    }
+    QEventLoop loop;
+    std::optional<QSocketNotifier> answer;
+    if (Socket >= 0) {
+        answer.emplace(qintptr(Socket), QSocketNotifier::Read);
+        QObject::connect(&*answer, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    }
+    if (Folder)
+        QObject::connect(Folder, &QFileSystemWatcher::directoryChanged, &loop, &QEventLoop::quit);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(TimeoutMs);
+    loop.exec();
 }
 
 // Exchanges of one process share their files; one that starts while another waits is refused.
@@ -79,27 +114,19 @@ bool ExchangeRunning = false;
 // The exchange's files are looked at often, each with one call of the system.
 void removeFile(const QString &FileName) { ::unlink(QFile::encodeName(FileName).constData()); }
 
-bool fileExists(const QString &FileName)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(FileName).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A byte-order mark decides the encoding, else UTF-8, the system's code page.
-QString readExchangeOutput(const QString &FileName)
-{
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
-    return DecodeText(f.readAll());
-}
 
 // The lines, each ended by CR LF, in UTF-8 (the system's code page), without a byte-order mark.
 void writeExchangeInput(const QString &FileName, const TStringList &Lines)
 {
-    QByteArray bytes;
+    qsizetype size = 0;
     for (int i = 0; i < Lines.Count(); ++i)
-        bytes += Lines[i].toUtf8() + "\r\n";
+        size += Lines[i].size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size + size / 2);   // most of it ASCII; a longer text grows it once or twice
+    for (int i = 0; i < Lines.Count(); ++i) {
+        bytes += QStringView(Lines[i]).toUtf8();
+        bytes += "\r\n";
+    }
     const QByteArray name = QFile::encodeName(FileName);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     qsizetype done = 0;
@@ -386,7 +413,7 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSynt
         return false;
     }
     // the handle of the application's window, which is the process on Linux: one id per process
-    const qint64 id = QCoreApplication::applicationPid();
+    static const qint64 id = QCoreApplication::applicationPid();
     QString input = folder + QString::number(id) + QStringLiteral(".SQL");
     removeFile(input);
     removeFile(input + QStringLiteral("PG"));
@@ -399,28 +426,46 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSynt
 
     // The send waits, letting the application's messages through, until the program has handled the
     // message; ours answers once the answer file is written.
-    parser->DiscardPosted();   // what came late for an earlier exchange says nothing of this one
-    if (!parser->Send(WindowMessageName(GetInputMessage), 0, qintptr(id), nullptr, int(WaitSeconds * 1000), processMessages))
+    const auto wait = [](int Socket, int TimeoutMs) { waitForParser(Socket, TimeoutMs); };
+    if (!parser->Send(WindowMessageName(GetInputMessage), 0, qintptr(id), nullptr, int(WaitSeconds * 1000), wait))
         return false;   // its program ended or hangs: no answer will come
 
-    // WaitForXmlOutput: at once when the answer is there; else a program that posts "setOutput"
-    // ends the wait when it has written, and the folder is looked at every millisecond
+    // WaitForXmlOutput: ours has written the answer already, and it is read through the one opening
+    // that finds it. Another program may write it later: the wait ends when the folder changes or the
+    // program posts (as "setOutput"), and it reads the clock at least every ExchangeWaitMs.
+    QByteArray bytes;
+    QString why;
+    TReadNow got = ReadFileNow(output, bytes, &why);
+    std::unique_ptr<QFileSystemWatcher> watch;
+    bool watching = false;
     qint64 start = ExchangeSeconds();
-    for (;;) {
-        processMessages();
-        if (fileExists(output))
-            break;
+    while (got == TReadNow::Missing) {
         if (ExchangeSeconds() - start > WaitSeconds)
             return false;
-        parser->WaitPosted(1);
+        if (watching) {
+            waitForParser(parser->Handle(), ExchangeWaitMs, watch.get());
+            parser->DiscardPosted();
+        } else {
+            // what appears from now on wakes the wait; the file is looked at once more first
+            processMessages();
+            if (QCoreApplication::instance())
+                watch = std::make_unique<QFileSystemWatcher>(QStringList{folder});
+            watching = true;
+        }
+        got = ReadFileNow(output, bytes, &why);
     }
-    // WaitXmlFileReady: a file its writer still holds is not ready
+    // WaitXmlFileReady: a file its writer still holds is not ready; tried again at once
     start = ExchangeSeconds();
-    while (!CanOpenForReading(output))
+    while (got == TReadNow::Held) {
         if (ExchangeSeconds() - start > WaitSeconds)
             return false;
+        got = ReadFileNow(output, bytes, &why);
+    }
+    if (got != TReadNow::Read)
+        throw EReadError(QStringLiteral("Cannot read file \"%1\". %2").arg(output, why));
 
-    const QString answer = readExchangeOutput(output);
+    // a byte-order mark decides the encoding, else UTF-8, the system's code page
+    const QString answer = DecodeText(bytes);
     // the program's failure is a first line that begins with ERROR; a tree that merely holds the
     // word, as in v_error or RAISE_APPLICATION_ERROR, is a tree
     const QStringView firstLine = QStringView(answer).left(answer.indexOf(u'\n')).trimmed();

@@ -29,6 +29,10 @@ void InitializeOraToPGTools();
 // The exchange's waits read whole seconds from this clock; tests put a faster one in. The default
 // counts on a monotonic clock.
 extern std::function<qint64()> ExchangeSeconds;
+// A wait for an answer file that is not there yet ends when the exchange folder changes or the
+// parser program posts; it reads the clock again after this many milliseconds at most (a faster
+// clock sets 0).
+extern int ExchangeWaitMs;
 
 // ---- unit routines
 QString RemoveTrailingChar(const QString &S, QChar Ch);
@@ -254,6 +258,11 @@ private:
 
     // expressions
     TStringResult ConcatenationOperand(const IXMLNode &Expr);
+    // The same of Expr already written as A; TypeOf gives Expr's type when it is needed.
+    TStringResult ConcatenationOperandOf(const IXMLNode &Expr, TStringResult A, const std::function<char()> &TypeOf);
+    // " Op right operand" after R, the left operand.
+    void AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second);
+    TStringResult GetInfoDinLant(const IXMLNode &aNode);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
     TStringResult GetFieldSelection(const IXMLNode &aNode);
     QString ToCharWithLanguage(const QString &Ora, const QStringList &Args);
@@ -270,7 +279,8 @@ private:
 
     // queries
     void GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q);
-    void GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q);
+    // A set operation whose first operand was written as A.
+    void GetBinaryQueryExpression(const IXMLNode &Binary, const TStringResult &A, TQueryContext &Q);
     TStringResult GetResultColumn(const IXMLNode &Column);
     void GetTableSource(const IXMLNode &Ref, TStringResult &From, bool TopLevel);
     void GetJoinedTable(const IXMLNode &aNode, TStringResult &From);

@@ -24,6 +24,38 @@ bool isSimpleText(const QString &S)
 }
 
 
+// The operators of one precedence that the parser chains to the left: a chain is a tree as deep as
+// it is long, so the walks below follow its left operands in a loop, never by recursion per link.
+bool isChainLink(const QString &ExprType)
+{
+    return eq(ExprType, "logical_and_t") || eq(ExprType, "logical_or_t") || eq(ExprType, "concatenate_t") ||
+           eq(ExprType, "arithmetic_plus_t") || eq(ExprType, "arithmetic_minus_t") || eq(ExprType, "arithmetic_times_t") ||
+           eq(ExprType, "arithmetic_divide_t") || eq(ExprType, "arithmetic_modulo_t");
+}
+
+// The links of the chain whose outermost link is Expr, outermost first, while they are of Kind's
+// kind (Kind tells); the innermost left operand is returned in Innermost (null when missing).
+template <class KindTest>
+QList<IXMLNode> chainLinks(const IXMLNode &Expr, KindTest Kind, IXMLNode &Innermost)
+{
+    QList<IXMLNode> links;
+    IXMLNode n = Expr;
+    while (!n.IsNull() && Kind(n.Attribute("expr_type"))) {
+        links.append(n);
+        n = Kid(n, "binary_expr", "first_expr");
+    }
+    Innermost = n;
+    return links;
+}
+
+// What + or - gives of operands of the types L and R (see ExpressionType).
+char sumType(bool Minus, char L, char R)
+{
+    if (Minus && L == 'D' && R == 'D')
+        return 'N';
+    return L == 'D' || R == 'D' ? 'D' : (L == 'N' || R == 'N') ? 'N' : 0;
+}
+
 // An Oracle q-quoted literal written the standard way: q'[it's]' is 'it''s'.
 QString standardLiteral(const QString &Text)
 {
@@ -212,11 +244,14 @@ char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
         eq(k, "arithmetic_modulo_t"))
         return 'N';
     if (eq(k, "arithmetic_plus_t") || eq(k, "arithmetic_minus_t")) {
-        const IXMLNode b = Kid(Expr, "binary_expr");
-        const char l = ExpressionType(Kid(b, "first_expr")), r = ExpressionType(Kid(b, "second_expr"));
-        if (eq(k, "arithmetic_minus_t") && l == 'D' && r == 'D')
-            return 'N';
-        return l == 'D' || r == 'D' ? 'D' : (l == 'N' || r == 'N') ? 'N' : 0;
+        IXMLNode innermost;
+        const QList<IXMLNode> sums = chainLinks(
+            Expr, [](const QString &t) { return eq(t, "arithmetic_plus_t") || eq(t, "arithmetic_minus_t"); }, innermost);
+        char l = ExpressionType(innermost);
+        for (qsizetype i = sums.size() - 1; i >= 0; --i)
+            l = sumType(eq(sums[i].Attribute("expr_type"), "arithmetic_minus_t"), l,
+                        ExpressionType(Kid(sums[i], "binary_expr", "second_expr")));
+        return l;
     }
     if (eq(k, "case_t")) {
         const IXMLNode c = Kid(Expr, "case_expr");
@@ -1023,14 +1058,19 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const IXMLNode &aN
 // vle_text, which the value's type chooses when the converter cannot tell it).
 TStringResult TOracleToPostGre::ConcatenationOperand(const IXMLNode &Expr)
 {
-    TStringResult a = GetInfoDinExpresie(Expr, false);
+    const TStringResult a = GetInfoDinExpresie(Expr, false);
+    return ConcatenationOperandOf(Expr, a, [&] { return ExpressionType(Expr); });
+}
+
+TStringResult TOracleToPostGre::ConcatenationOperandOf(const IXMLNode &Expr, TStringResult a, const std::function<char()> &TypeOf)
+{
     if (eq(Expr.Attribute("expr_type"), "simple_constant_t")) {
         if (a.PG.toUpper() == QLatin1String("NULL"))
             a.PG = QStringLiteral("''");
         return a;
     }
     const QString u = a.PG.toUpper();
-    const char type = ExpressionType(Expr);
+    const char type = TypeOf();
     QString typed;
     if (type == 'S')
         typed = a.PG;
@@ -1068,16 +1108,21 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const IXMLNode &aNode, 
         }
         r += left;
     }
-    const IXMLNode second = Kid(aNode, "second_expr");
-    if (!second.IsNull()) {
-        const TStringResult right = concat ? ConcatenationOperand(second) : GetInfoDinExpresie(second, false);
-        r.Ora += u' ' + op + u' ' + right.Ora;
-        if (right.PG.startsWith(QLatin1String("LIMIT"), Qt::CaseInsensitive))
-            r.PG += u' ' + right.PG;
-        else
-            r.PG += u' ' + op + u' ' + right.PG;
-    }
+    AppendOperand(r, op, Kid(aNode, "second_expr"));
     return r;
+}
+
+void TOracleToPostGre::AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second)
+{
+    if (Second.IsNull())
+        return;
+    const TStringResult right = Op == QLatin1String("||") ? ConcatenationOperand(Second) : GetInfoDinExpresie(Second, false);
+    R.Ora += u' ' + Op + u' ' + right.Ora;
+    // a right operand that is a LIMIT clause (ROWNUM's) goes without the operator
+    if (right.PG.startsWith(QLatin1String("LIMIT"), Qt::CaseInsensitive))
+        R.PG += u' ' + right.PG;
+    else
+        R.PG += u' ' + Op + u' ' + right.PG;
 }
 
 TStringResult TOracleToPostGre::GetInfoDinAssignment(const IXMLNode &aNode, bool isUpdateSet)
@@ -1107,45 +1152,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieRefArrow(const IXMLNode &aNode
     return GetInfoDinExpresieBinara(Kid(aNode, "binary_expr"), QString(), false);
 }
 
-// Date arithmetic: Oracle adds days to a date and gives days between two dates; PostgreSQL's
-// timestamps add intervals and give intervals. What the types tell is written out; what they leave
-// open (a date less something of no known type, a column that may hold a date) goes to the runtime's
-// functions, which the argument types choose between when the statement runs.
-TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const IXMLNode &aNode)
-{
-    const IXMLNode b = Kid(aNode, "binary_expr");
-    const QString op = b.Attribute("operator");
-    if (op == QLatin1String("+") || op == QLatin1String("-")) {
-        const bool minus = op == QLatin1String("-");
-        const IXMLNode first = Kid(b, "first_expr"), second = Kid(b, "second_expr");
-        const char l = ExpressionType(first), rt = ExpressionType(second);
-        enum { None, Days, AddDays, Runtime } form = None;
-        if (l == 'D' && rt == 'D')
-            form = minus ? Days : None;   // two dates add to nothing
-        else if (minus && l != 'N' && rt == 'D')
-            form = Days;                   // only a date takes a date away
-        else if (l == 'D' && (rt == 'N' || !minus))
-            form = AddDays;
-        else if (!minus && rt == 'D')
-            form = AddDays;
-        else if (l == 'D' || ((MaybeDate(first) && rt != 'S') || (MaybeDate(second) && l != 'S')))
-            form = Runtime;
-        if (form != None) {
-            const TStringResult a = GetInfoDinExpresie(first, false), c = GetInfoDinExpresie(second, false);
-            TStringResult r{a.Ora + u' ' + op + u' ' + c.Ora, {}};
-            if (form == Days)
-                r.PG = QStringLiteral("trim_scale(extract(epoch FROM (") + a.PG + QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)");
-            else if (form == Runtime)
-                r.PG = (minus ? QStringLiteral("vle_date_minus(") : QStringLiteral("vle_date_plus(")) + a.PG + QStringLiteral(", ") + c.PG + u')';
-            else if (l == 'D')
-                r.PG = u'(' + a.PG + u' ' + op + u' ' + grouped(c.PG) + QStringLiteral(" * interval '1 day')");
-            else
-                r.PG = u'(' + c.PG + QStringLiteral(" + ") + grouped(a.PG) + QStringLiteral(" * interval '1 day')");
-            return r;
-        }
-    }
-    return GetInfoDinExpresieBinara(b, QString(), false);
-}
+TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const IXMLNode &aNode) { return GetInfoDinLant(aNode); }
 
 TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const IXMLNode &aNode)
 {
@@ -1154,7 +1161,94 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const IXMLNode &aNode)
         r += GetInfoDinExpresieBinara(Kid(aNode, "not_expr"), QString(), false);
         return r;
     }
-    return GetInfoDinExpresieBinara(Kid(aNode, "binary_expr"), QString(), false);
+    return GetInfoDinLant(aNode);
+}
+
+// A chain of AND, OR, ||, +, -, *, / written from its innermost left operand out, each link as an
+// operator of one link is written: its left operand is what the links inside it gave, of the type
+// they give. Date arithmetic: Oracle adds days to a date and gives days between two dates;
+// PostgreSQL's timestamps add intervals and give intervals.
+TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
+{
+    IXMLNode innermost;
+    const QList<IXMLNode> links = chainLinks(aNode, isChainLink, innermost);
+    // Each link's form, from the types of its operands, before anything is written: a link written
+    // as a plain operator walks what it holds as no assignment's target (inAnalizaElementLeft off),
+    // the others leave that as they find it.
+    enum TForm { fPlain, fText, fDays, fDaysBetween, fRuntime };
+    struct TLink {
+        TForm Form = fPlain;
+        IXMLNode Left;   // the left operand's expression
+        char LeftType = 0;
+    };
+    QList<TLink> forms(links.size());
+    char type = ExpressionType(innermost);
+    IXMLNode left = innermost;
+    bool plain = false;
+    for (qsizetype i = links.size() - 1; i >= 0; --i) {
+        const QString kind = links[i].Attribute("expr_type");
+        const IXMLNode b = Kid(links[i], "binary_expr");
+        const QString op = b.Attribute("operator");
+        TLink &L = forms[i];
+        L.Left = left;
+        L.LeftType = type;
+        char linkType = eq(kind, "concatenate_t") ? 'S' : kind.startsWith(QLatin1String("arithmetic")) ? 'N' : 0;
+        if (eq(kind, "arithmetic_plus_t") || eq(kind, "arithmetic_minus_t")) {
+            const char rt = ExpressionType(Kid(b, "second_expr"));
+            linkType = sumType(eq(kind, "arithmetic_minus_t"), type, rt);
+            const bool plus = op == QLatin1String("+"), minus = op == QLatin1String("-");
+            // What the types tell is written out; what they leave open (a date less something of no
+            // known type, an operand that may hold a date) goes to the runtime's functions, which the
+            // argument types choose between when the statement runs.
+            if (type == 'D' && rt == 'D') {
+                if (minus)
+                    L.Form = fDaysBetween;   // two dates add to nothing
+            } else if (minus && type != 'N' && rt == 'D') {
+                L.Form = fDaysBetween;       // only a date takes a date away
+                linkType = 'N';
+            } else if ((type == 'D' && (rt == 'N' || plus)) || (plus && rt == 'D')) {
+                L.Form = fDays;
+            } else if ((plus || minus) &&
+                       (type == 'D' || (MaybeDate(left) && rt != 'S') || (MaybeDate(Kid(b, "second_expr")) && type != 'S'))) {
+                L.Form = fRuntime;           // a date or days: the statement's run tells
+                linkType = 0;
+            }
+        }
+        if (L.Form == fPlain && op == QLatin1String("||") && !left.IsNull() && !eq(left.Attribute("expr_type"), "concatenate_t"))
+            L.Form = fText;
+        plain = plain || L.Form == fPlain;
+        type = linkType;
+        left = links[i];
+    }
+    if (plain)
+        inAnalizaElementLeft = false;
+    TStringResult r = GetInfoDinExpresie(innermost, false);
+    for (qsizetype i = links.size() - 1; i >= 0; --i) {
+        const TLink &L = forms[i];
+        const IXMLNode b = Kid(links[i], "binary_expr"), second = Kid(b, "second_expr");
+        const QString op = b.Attribute("operator");
+        if (L.Form == fDays || L.Form == fDaysBetween || L.Form == fRuntime) {
+            const TStringResult c = GetInfoDinExpresie(second, false);
+            TStringResult d{r.Ora + u' ' + op + u' ' + c.Ora, {}};
+            if (L.Form == fDaysBetween)
+                d.PG = QStringLiteral("trim_scale(extract(epoch FROM (") + r.PG + QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)");
+            else if (L.Form == fRuntime)
+                d.PG = (op == QLatin1String("-") ? QStringLiteral("vle_date_minus(") : QStringLiteral("vle_date_plus(")) + r.PG +
+                       QStringLiteral(", ") + c.PG + u')';
+            else if (L.LeftType == 'D')
+                d.PG = u'(' + r.PG + u' ' + op + u' ' + grouped(c.PG) + QStringLiteral(" * interval '1 day')");
+            else
+                d.PG = u'(' + c.PG + QStringLiteral(" + ") + grouped(r.PG) + QStringLiteral(" * interval '1 day')");
+            r = d;
+            continue;
+        }
+        if (L.Form == fText)   // the left operand of || that is no concatenation is made text, as a right one is
+            r = ConcatenationOperandOf(L.Left, r, [&L] { return L.LeftType; });
+        else if (!L.Left.IsNull())
+            inAnalizaElementLeft = false;
+        AppendOperand(r, op, second);
+    }
+    return r;
 }
 
 namespace {
@@ -1162,15 +1256,21 @@ namespace {
 // A chain of "||" that holds a text of its own, so that it is never empty.
 bool chainHasText(const IXMLNode &Expr)
 {
-    const QString k = Expr.Attribute("expr_type");
-    if (eq(k, "concatenate_t")) {
-        const IXMLNode b = Kid(Expr, "binary_expr");
-        return chainHasText(Kid(b, "first_expr")) || chainHasText(Kid(b, "second_expr"));
+    // with a stack of its own: a chain is as deep as it is long
+    QList<IXMLNode> todo{Expr};
+    while (!todo.isEmpty()) {
+        const IXMLNode e = todo.takeLast();
+        const QString k = e.Attribute("expr_type");
+        if (eq(k, "concatenate_t")) {
+            const IXMLNode b = Kid(e, "binary_expr");
+            todo << Kid(b, "second_expr") << Kid(b, "first_expr");
+        } else if (eq(k, "simple_constant_t")) {
+            const QString v = KidText(Kid(e, "constant_expr"), "literal", "value");
+            if (v.size() > 2 && v.startsWith(u'\''))
+                return true;
+        }
     }
-    if (!eq(k, "simple_constant_t"))
-        return false;
-    const QString v = KidText(Kid(Expr, "constant_expr"), "literal", "value");
-    return v.size() > 2 && v.startsWith(u'\'');
+    return false;
 }
 
 }  // namespace

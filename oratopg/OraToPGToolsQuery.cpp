@@ -10,14 +10,32 @@ using namespace oratopg;
 
 namespace {
 
+// Whether a node of the tree below Node (Node included) answers Found; Leaf keeps the nodes below a
+// node out. The tree is walked with a stack of its own: a chain of operators is a tree as deep as it
+// is long.
+template <class Test, class LeafTest>
+bool anyBelow(const IXMLNode &Node, Test Found, LeafTest Leaf)
+{
+    QList<IXMLNode> open{Node};
+    while (!open.isEmpty()) {
+        const IXMLNode n = open.takeLast();
+        if (n.IsNull())
+            continue;
+        if (Found(n))
+            return true;
+        if (Leaf(n))
+            continue;
+        for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling())
+            open.append(k);
+    }
+    return false;
+}
+
 bool mentionsRownum(const IXMLNode &Node)
 {
-    if (Node.NameIs("full_name"))
-        return Node.Text().compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0;
-    for (IXMLNode k = FirstChild(Node); !k.IsNull(); k = k.NextSibling())
-        if (mentionsRownum(k))
-            return true;
-    return false;
+    return anyBelow(
+        Node, [](const IXMLNode &n) { return n.NameIs("full_name") && n.Text().compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0; },
+        [](const IXMLNode &n) { return n.NameIs("full_name"); });
 }
 
 // An aggregate of the query itself (not of a subquery in it), which a LIMIT would come after.
@@ -26,14 +44,26 @@ bool hasAggregate(const IXMLNode &Node)
     static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
                                              QStringLiteral("MIN"), QStringLiteral("AVG"), QStringLiteral("LISTAGG"),
                                              QStringLiteral("STDDEV"), QStringLiteral("VARIANCE")};
-    if (Node.NameIs("subquery_expr") || Node.NameIs("query_table_reference"))
-        return false;
-    if (Node.NameIs("functionName"))
-        return aggregates.contains(KidText(Node, "full_name").toUpper());
-    for (IXMLNode k = FirstChild(Node); !k.IsNull(); k = k.NextSibling())
-        if (hasAggregate(k))
-            return true;
-    return false;
+    return anyBelow(
+        Node, [](const IXMLNode &n) { return n.NameIs("functionName") && aggregates.contains(KidText(n, "full_name").toUpper()); },
+        [](const IXMLNode &n) { return n.NameIs("subquery_expr") || n.NameIs("query_table_reference") || n.NameIs("functionName"); });
+}
+
+// The conjuncts of an AND chain, in their order: the condition itself when it is no AND. Keep is
+// taken as one conjunct whatever it is.
+QList<IXMLNode> conjuncts(const IXMLNode &Condition, const IXMLNode &Keep = {})
+{
+    QList<IXMLNode> found, open{Condition};
+    while (!open.isEmpty()) {
+        const IXMLNode n = open.takeLast();
+        if (n != Keep && eq(n.Attribute("expr_type"), "logical_and_t")) {
+            const IXMLNode b = Kid(n, "binary_expr");
+            open << Kid(b, "second_expr") << Kid(b, "first_expr");
+        } else {
+            found << n;
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -50,21 +80,52 @@ TStringResult TOracleToPostGre::AnalizaSelect(const IXMLNode &aNode)
     return r;
 }
 
+// A chain of set operations (a UNION b MINUS c ...) is a tree as deep as it is long: its first
+// operands are followed in a loop, and the queries written from the innermost out, in the order
+// the text has them.
 TStringResult TOracleToPostGre::GetQueryExpression(const IXMLNode &QueryExpr)
 {
+    QList<IXMLNode> links;   // the set operations, outermost first
+    QList<TStringResult> withs;
+    IXMLNode n = QueryExpr;
+    bool whole = true;   // every link has both operands
+    for (;;) {
+        const IXMLNode cte = Kid(n, "cte_list");
+        withs.append(cte.IsNull() ? TStringResult() : GetWithExpression(cte));
+        const IXMLNode b = Kid(n, "query_specification").IsNull() ? Kid(n, "binary_query_expression") : IXMLNode();
+        if (b.IsNull())
+            break;
+        links.append(n);
+        n = Kid(b, "first_query_expression");
+        if (n.IsNull() || Kid(b, "second_query_expression").IsNull()) {
+            whole = false;   // a link without both operands writes nothing of them
+            break;
+        }
+    }
+    const auto inParentheses = [](const IXMLNode &Q) { return Q.Attribute("is_parenthesis").toUpper() == QLatin1String("TRUE"); };
     TStringResult r;
-    TQueryContext q;
-    q.Paren = QueryExpr.Attribute("is_parenthesis").toUpper() == QLatin1String("TRUE");
-    const IXMLNode cte = Kid(QueryExpr, "cte_list");
-    if (!cte.IsNull())
-        r += GetWithExpression(cte);
-    const IXMLNode spec = Kid(QueryExpr, "query_specification");
-    if (!spec.IsNull())
-        GetQuerySpecification(spec, q);
-    else if (const IXMLNode b = Kid(QueryExpr, "binary_query_expression"); !b.IsNull())
-        GetBinaryQueryExpression(b, q);
-    r.Ora += q.Ora.join(CRLF);
-    r.PG += q.PG.join(CRLF);
+    if (whole) {
+        // the innermost: a query of its own
+        TQueryContext q;
+        q.Paren = inParentheses(n);
+        if (const IXMLNode spec = Kid(n, "query_specification"); !spec.IsNull())
+            GetQuerySpecification(spec, q);
+        r = withs.last();
+        r.Ora += q.Ora.join(CRLF);
+        r.PG += q.PG.join(CRLF);
+    } else {
+        r = withs.last();
+        links.removeLast();
+    }
+    for (qsizetype i = links.size() - 1; i >= 0; --i) {
+        TQueryContext q;
+        q.Paren = inParentheses(links[i]);
+        GetBinaryQueryExpression(Kid(links[i], "binary_query_expression"), r, q);
+        TStringResult linked = withs[i];
+        linked.Ora += q.Ora.join(CRLF);
+        linked.PG += q.PG.join(CRLF);
+        r = linked;
+    }
     return r;
 }
 
@@ -139,42 +200,52 @@ void TOracleToPostGre::GetTableSource(const IXMLNode &Ref, TStringResult &From, 
     }
 }
 
+// A chain of joins (t JOIN u ... JOIN v ...) is a tree as deep as it is long: its first sides are
+// followed in a loop, and the joins written from the innermost out.
 void TOracleToPostGre::GetJoinedTable(const IXMLNode &aNode, TStringResult &From)
 {
-    const IXMLNode j = Kid(aNode, "joined_table");
-    if (j.IsNull())
-        return;
-    QString kind = j.Attribute("type");
-    if (kind.toUpper() == QLatin1String("LEFTOUTER"))
-        kind = QStringLiteral("left");
-    const QString keyword = CRLF + kind.toUpper() + QStringLiteral(" JOIN ");
-    auto side = [&](const IXMLNode &Ref, bool Second) {
+    const auto isTable = [](const IXMLNode &Ref) {
         const QString type = Ref.Attribute("type");
-        if (eq(type, "objectname")) {
+        return eq(type, "objectname") || eq(type, "subquery");
+    };
+    const auto table = [&](const IXMLNode &Ref) {
+        if (eq(Ref.Attribute("type"), "objectname")) {
             QString alias;
-            if (Second)
-                From += keyword;
             From += GetTableNameAndAlias(Kid(Ref, "named_table_reference"), alias);
-        } else if (eq(type, "subquery")) {
-            if (Second)
-                From += keyword;
-            From += GetSubquerySource(Ref);
         } else {
-            if (Second)
-                From += keyword;
-            GetJoinedTable(Ref, From);
+            From += GetSubquerySource(Ref);
         }
     };
-    side(Kid(j, "first_table_reference"), false);
-    side(Kid(j, "second_table_reference"), true);
-    const IXMLNode condition = Kid(j, "join_condition");
-    if (!condition.IsNull()) {
-        const TStringResult c = GetExpresie(condition);
-        if (c.Ora.startsWith(QLatin1String("USING"), Qt::CaseInsensitive)) {
-            From += u' ' + c.Ora;
-        } else {
-            From.Ora += QStringLiteral(" ON ") + c.Ora;
-            From.PG += QStringLiteral(" ON ") + ReplaceFirstNoCase(c.PG, QStringLiteral("AND LIMIT"), QStringLiteral("limit"));
+    QList<IXMLNode> joins;   // outermost first
+    IXMLNode first = aNode;
+    for (IXMLNode j = Kid(first, "joined_table"); !j.IsNull(); j = isTable(first) ? IXMLNode() : Kid(first, "joined_table")) {
+        joins.append(j);
+        first = Kid(j, "first_table_reference");
+    }
+    if (joins.isEmpty())
+        return;
+    if (isTable(first))
+        table(first);
+    for (qsizetype i = joins.size() - 1; i >= 0; --i) {
+        const IXMLNode j = joins[i];
+        QString kind = j.Attribute("type");
+        if (kind.toUpper() == QLatin1String("LEFTOUTER"))
+            kind = QStringLiteral("left");
+        From += CRLF + kind.toUpper() + QStringLiteral(" JOIN ");
+        const IXMLNode second = Kid(j, "second_table_reference");
+        if (isTable(second))
+            table(second);
+        else
+            GetJoinedTable(second, From);   // a join in parentheses: as deep as the text nests
+        const IXMLNode condition = Kid(j, "join_condition");
+        if (!condition.IsNull()) {
+            const TStringResult c = GetExpresie(condition);
+            if (c.Ora.startsWith(QLatin1String("USING"), Qt::CaseInsensitive)) {
+                From += u' ' + c.Ora;
+            } else {
+                From.Ora += QStringLiteral(" ON ") + c.Ora;
+                From.PG += QStringLiteral(" ON ") + ReplaceFirstNoCase(c.PG, QStringLiteral("AND LIMIT"), QStringLiteral("limit"));
+            }
         }
     }
 }
@@ -206,51 +277,49 @@ TStringResult TOracleToPostGre::GetResultColumn(const IXMLNode &Column)
 // ROWNUM = 1. Its LIMIT text, or "" when the condition has none.
 QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conjunct)
 {
-    const QString k = Condition.Attribute("expr_type");
-    if (eq(k, "logical_and_t")) {
-        const IXMLNode b = Kid(Condition, "binary_expr");
-        for (const char *side : {"first_expr", "second_expr"}) {
-            const QString limit = RownumLimit(Kid(b, side), Conjunct);
-            if (!limit.isEmpty())
-                return limit;
+    for (const IXMLNode &Part : conjuncts(Condition)) {
+        if (!eq(Part.Attribute("expr_type"), "simple_comparison_t"))
+            continue;
+        const IXMLNode c = Kid(Part, "comparison_expr");
+        if (nameOf(Kid(c, "first_expr")).toUpper() != QLatin1String("ROWNUM"))
+            continue;
+        const IXMLNode second = Kid(c, "second_expr");
+        if (mentionsRownum(second))
+            continue;
+        const QString op = c.Attribute("type");
+        const QString n = GetInfoDinExpresie(second, false).PG;
+        QString limit;
+        if (op == QLatin1String("<="))
+            limit = n;
+        else if (op == QLatin1String("<"))
+            limit = IsInteger(n) ? QString::number(n.trimmed().toInt() - 1) : u'(' + n + QStringLiteral(") - 1");
+        else if (op == QLatin1String("=") && n.trimmed() == QLatin1String("1"))
+            limit = QStringLiteral("1");
+        if (!limit.isEmpty()) {
+            Conjunct = Part;
+            return limit;
         }
-        return {};
     }
-    if (!eq(k, "simple_comparison_t"))
-        return {};
-    const IXMLNode c = Kid(Condition, "comparison_expr");
-    if (nameOf(Kid(c, "first_expr")).toUpper() != QLatin1String("ROWNUM"))
-        return {};
-    const IXMLNode second = Kid(c, "second_expr");
-    if (mentionsRownum(second))
-        return {};
-    const QString op = c.Attribute("type");
-    const QString n = GetInfoDinExpresie(second, false).PG;
-    QString limit;
-    if (op == QLatin1String("<="))
-        limit = n;
-    else if (op == QLatin1String("<"))
-        limit = IsInteger(n) ? QString::number(n.trimmed().toInt() - 1) : u'(' + n + QStringLiteral(") - 1");
-    else if (op == QLatin1String("=") && n.trimmed() == QLatin1String("1"))
-        limit = QStringLiteral("1");
-    if (!limit.isEmpty())
-        Conjunct = Condition;
-    return limit;
+    return {};
 }
 
 // The condition in Oracle's text, and in PostgreSQL's without one conjunct of its AND chain.
 TStringResult TOracleToPostGre::ConditionWithout(const IXMLNode &Condition, const IXMLNode &Skip)
 {
-    if (Condition == Skip)
-        return {GetExpresie(Condition).Ora, {}};
-    if (!eq(Condition.Attribute("expr_type"), "logical_and_t"))
-        return GetExpresie(Condition);
-    const IXMLNode b = Kid(Condition, "binary_expr");
-    const TStringResult l = ConditionWithout(Kid(b, "first_expr"), Skip), r = ConditionWithout(Kid(b, "second_expr"), Skip);
-    TStringResult c{l.Ora + QStringLiteral(" AND ") + r.Ora, l.PG};
-    if (!l.PG.isEmpty() && !r.PG.isEmpty())
-        c.PG += QStringLiteral(" AND ");
-    c.PG += r.PG;
+    TStringResult c;
+    bool first = true;
+    for (const IXMLNode &Part : conjuncts(Condition, Skip)) {
+        const TStringResult p = GetExpresie(Part);
+        if (!first)
+            c.Ora += QStringLiteral(" AND ");
+        c.Ora += p.Ora;
+        if (Part != Skip && !p.PG.isEmpty()) {
+            if (!c.PG.isEmpty())
+                c.PG += QStringLiteral(" AND ");
+            c.PG += p.PG;
+        }
+        first = false;
+    }
     return c;
 }
 
@@ -602,21 +671,18 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
     Q.PG << pg;
 }
 
-void TOracleToPostGre::GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q)
+void TOracleToPostGre::GetBinaryQueryExpression(const IXMLNode &Binary, const TStringResult &A, TQueryContext &Q)
 {
     QString op = Binary.Attribute("set_operator");
     if (Binary.Attribute("is_all").toUpper() == QLatin1String("TRUE"))
         op += QStringLiteral(" ALL ");
-    const IXMLNode first = Kid(Binary, "first_query_expression"), second = Kid(Binary, "second_query_expression");
-    if (first.IsNull() || second.IsNull())
-        return;
-    const TStringResult a = GetQueryExpression(first), b = GetQueryExpression(second);
+    const TStringResult b = GetQueryExpression(Kid(Binary, "second_query_expression"));
     if (Q.Paren) {
         Q.Ora << QStringLiteral("(");
         Q.PG << QStringLiteral("(");
     }
-    Q.Ora << a.Ora << op << b.Ora;
-    Q.PG << a.PG << (op.toUpper() == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op) << b.PG;
+    Q.Ora << A.Ora << op << b.Ora;
+    Q.PG << A.PG << (op.toUpper() == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op) << b.PG;
     if (Q.Paren) {
         Q.Ora << QStringLiteral(")");
         Q.PG << QStringLiteral(")");

@@ -863,6 +863,7 @@ BY_NAME = {
     'bToate': 'allok', 'Camion': 'truck', 'DaunaAutoturism': 'damagecar', 'DaunaUtilaj': 'damagemachine',
     'DaunaCamion': 'damagetruck', 'Factura': 'invoice', 'Custodie': 'custody', 'Sold2': 'sigma',
     'Selector': 'nnext', 'MainExitImgX': 'power', 'Atentie': 'warning', 'Operat': 'ok',
+    'Suplim': 'suplim', 'Etaj': 'stairs', 'Pie': 'pie', 'X': 'xred',
 }
 
 

@@ -42,6 +42,8 @@ TouchPerlH ImageService ImageListe ImageDate MenuTabCtrlFace120Old TouchPink Tou
 TabCtrlFace120x TabCtrlFacex MenuTabCtrlFaceL MenuTabCtrlFace120LOld TouchPerlMic MainTitleBarSliceELX
 SiglaVelmoraImgLX MainTitleBarSliceEX MainExitImg SiglaVelmoraImgX ButtonFace120 ButtonFace DarkBlueIcons BlueIcons
 TurquazIcons RedIcons OrangeIcons YellowIcons GreenIcons Atentie Word Excel DisableIcons DiskIn""".split()
+# The glyphs of the kinds 100 to 107, which the repository lacked: a button of such a kind showed the logo.
+FIRST += 'Pivot Suplim Color1 Color2 Lupa1 Etaj Pie X1'.split()
 
 SECOND_HEAD = """Guys SiglaBlack60L SiglaBlack60R SiglaBlack60M BtnFace1 BtnFace2 MenuTabCtrlFace120 MenuTabCtrlFace120L
 SiglaBlack100L Tab SiglaBlack100R TabDoc TitleBut1 TitleBut2 TitleBut0 TitleLuna1 TitleLuna2 TitleLuna1A TitleLuna2A
@@ -76,8 +78,10 @@ SECOND = (SECOND_HEAD + [f'BtnFace{i}' for i in range(3, 18)] + 'InfoBig CodBare
           + """PlusAlbastru Echiv XRosu Stea MinusOrange Discount Transfer Sold2 Custodie Promo Taxe InfoStroke
 PlusVerde Factura InfoAdanc DaunaAutoturism DaunaUtilaj DaunaCamion Limba Limba1 Limba2 Nav Camion bArhiva bAsoc
 bExpert bJurnal bList2D bMail bPrint bToate bToWord ColorPicker bMeniu Image1 Image2""".split())
-assert len(FIRST) == 181, len(FIRST)
-assert len(SECOND) == 408, len(SECOND)
+# The graphics the kinds name that the repository lacked (it had DiscIn1 and DiscOut1, not DiskIn1 and DiskOut1).
+SECOND += 'Pivot Suplim Color2 Etaj Pie X1 DiskIn1 DiskOut1 Mail2 Calendar2Next Pivot3'.split()
+assert len(FIRST) == 189 and len(set(FIRST)) == 189, len(FIRST)
+assert len(SECOND) == 419 and len(set(SECOND)) == 419, len(SECOND)
 NO_PICTURE = {'EmptyBitmap', 'ForSigla'}
 
 # Sizes that other pictures or code rely on.

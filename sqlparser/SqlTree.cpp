@@ -65,57 +65,83 @@ void escape(const QString &S, bool InAttribute, QByteArray &Out)
     }
 }
 
-void write(const TXNode *N, QByteArray &Out)
+// Every node of the tree, depth first: Open before its children, Between two of them, Close after
+// them. A chain of one operator is a tree as deep as the chain is long: the walk keeps a stack of its
+// own, never the program's.
+template <class OpenF, class BetweenF, class CloseF>
+void walk(const TXNode *Root, OpenF Open, BetweenF Between, CloseF Close)
 {
-    Out += '<';
-    Out += N->Name;
-    for (const auto &a : N->Attrs) {
-        Out += ' ';
-        Out += a.first;
-        Out += "=\"";
-        escape(a.second, true, Out);
-        Out += '"';
+    // each node with the next of its children to walk
+    std::vector<std::pair<const TXNode *, size_t>> open{{Root, 0}};
+    Open(Root);
+    while (!open.empty()) {
+        auto &[n, next] = open.back();
+        if (next < n->Kids.size()) {
+            if (next)
+                Between();
+            const TXNode *k = n->Kids[next++];
+            Open(k);
+            open.push_back({k, 0});
+        } else {
+            Close(n);
+            open.pop_back();
+        }
     }
-    if (N->Kids.empty()) {
-        if (N->Text.isEmpty()) {
+}
+
+void write(const TXNode *Root, QByteArray &Out)
+{
+    const auto empty = [](const TXNode *N) { return N->Kids.empty() && N->Text.isEmpty(); };
+    const auto openTag = [&](const TXNode *N) {
+        Out += '<';
+        Out += N->Name;
+        for (const auto &a : N->Attrs) {
+            Out += ' ';
+            Out += a.first;
+            Out += "=\"";
+            escape(a.second, true, Out);
+            Out += '"';
+        }
+        if (empty(N)) {
             Out += "/>";
             return;
         }
         Out += '>';
-        escape(N->Text, false, Out);
-    } else {
+        if (N->Kids.empty())
+            escape(N->Text, false, Out);
+    };
+    const auto closeTag = [&](const TXNode *N) {
+        if (empty(N))
+            return;
+        Out += "</";
+        Out += N->Name;
         Out += '>';
-        for (const TXNode *k : N->Kids)
-            write(k, Out);
-    }
-    Out += "</";
-    Out += N->Name;
-    Out += '>';
+    };
+    walk(Root, openTag, [] {}, closeTag);
 }
 
-void compact(const TXNode *N, QString &Out)
+void compact(const TXNode *Root, QString &Out)
 {
-    Out += QLatin1String(N->Name);
-    if (!N->Attrs.isEmpty()) {
-        Out += u'[';
-        for (qsizetype i = 0; i < N->Attrs.size(); ++i) {
-            if (i)
-                Out += u',';
-            Out += QLatin1String(N->Attrs[i].first) + u'=' + N->Attrs[i].second;
+    const auto open = [&](const TXNode *N) {
+        Out += QLatin1String(N->Name);
+        if (!N->Attrs.isEmpty()) {
+            Out += u'[';
+            for (qsizetype i = 0; i < N->Attrs.size(); ++i) {
+                if (i)
+                    Out += u',';
+                Out += QLatin1String(N->Attrs[i].first) + u'=' + N->Attrs[i].second;
+            }
+            Out += u']';
         }
-        Out += u']';
-    }
-    if (!N->Kids.empty()) {
-        Out += u'(';
-        for (size_t i = 0; i < N->Kids.size(); ++i) {
-            if (i)
-                Out += u' ';
-            compact(N->Kids[i], Out);
-        }
-        Out += u')';
-    } else if (!N->Text.isEmpty()) {
-        Out += QStringLiteral("=\"") + N->Text + u'"';
-    }
+        if (!N->Kids.empty())
+            Out += u'(';
+        else if (!N->Text.isEmpty())
+            Out += QStringLiteral("=\"") + N->Text + u'"';
+    };
+    walk(Root, open, [&] { Out += u' '; }, [&](const TXNode *N) {
+        if (!N->Kids.empty())
+            Out += u')';
+    });
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
+#include <climits>
 #include <cmath>
 
 TColor VelmGraphDisabledColor = 9743717;
@@ -71,12 +73,125 @@ bool ContainsPoint(const QRect &R, const QPoint &P)
     return P.x() >= R.left() && P.y() >= R.top() && P.x() < R.left() + R.width() && P.y() < R.top() + R.height();
 }
 
+// ---- the record structure of board files and rows
+
+struct TAboField {
+    const char *Name;
+    bool Text;
+};
+// In the order of the record; the others hold integers.
+const TAboField AboFields[] = {
+    {"IndexLocal", false}, {"ActionName", true}, {"Text", true},      {"Command", true},    {"Left", false},
+    {"Color", false},      {"Top", false},       {"Width", false},    {"Height", false},    {"FONTNAME", true},
+    {"FONTSTYLE", false},  {"FONTSIZE", false},  {"FONTCOLOR", false}, {"Is3D", false},     {"Shape", false},
+    {"TxtShadow", false},  {"IsTxtBottom", false}, {"IsTxtTop", false},
+};
+constexpr int AboFieldCount = int(std::size(AboFields));
+
+// What a record may hold. Positions and sizes are at 96 pixels per inch; beyond them an icon would
+// leave what a window can show, and its geometry the int's range on a screen of any scale.
+constexpr int MaxBoardExtent = 32767;
+// Room left for the icon menu's ToFront and ToBack, which count on from the highest and lowest.
+constexpr int MaxIndexLocal = 1000000000;
+
+// One record as an icon is made from it, every value checked.
+struct TIconRecord {
+    int IndexLocal = 0, Left = 0, Top = 0, Width = 0, Height = 0, FontStyle = 0, FontSize = 0;
+    TColor Color = 0, FontColor = 0;
+    TGrShape Shape = tsRectangle;
+    QString ActionName, Text, Command, FontName;
+    bool Is3D = false, Shadow = false, TxtBottom = false, TxtTop = false;
+};
+
+bool IsTextKind(TFieldType T)
+{
+    return T == ftString || T == ftWideString || T == ftFixedChar || T == ftFixedWideChar || T == ftMemo || T == ftWideMemo;
+}
+
+bool IsIntegerKind(TFieldType T)
+{
+    return T == ftSmallint || T == ftInteger || T == ftWord || T == ftLargeint || T == ftAutoInc || T == ftLongWord ||
+           T == ftShortint || T == ftByte;
+}
+
+[[noreturn]] void BoardFault(const QString &Why) { throw EDatabaseError(Why); }
+
+// The fields of a board's records in the record's order: by name when the dataset has every name,
+// else by seat (the collection editor's tables name them as they like). Raises for a dataset that
+// lacks one of them or holds it of another kind.
+std::array<TField *, AboFieldCount> AboFieldsOf(TDataSet &D)
+{
+    std::array<TField *, AboFieldCount> Fields{};
+    bool ByName = true;
+    for (int i = 0; i < AboFieldCount && ByName; ++i)
+        ByName = (Fields[i] = D.FindField(QString::fromLatin1(AboFields[i].Name))) != nullptr;
+    if (!ByName) {
+        const int Count = D.Fields()->Count();
+        if (Count != AboFieldCount) {
+            for (const TAboField &F : AboFields)
+                if (!D.FindField(QString::fromLatin1(F.Name)))
+                    BoardFault(QStringLiteral("the field \"%1\" is missing").arg(QLatin1String(F.Name)));
+            BoardFault(QStringLiteral("it has %1 fields, a board's records have %2").arg(Count).arg(AboFieldCount));
+        }
+        for (int i = 0; i < AboFieldCount; ++i)
+            Fields[i] = D.Fields()->Fields(i);
+    }
+    for (int i = 0; i < AboFieldCount; ++i)
+        if (AboFields[i].Text ? !IsTextKind(Fields[i]->DataType()) : !IsIntegerKind(Fields[i]->DataType()))
+            BoardFault(QStringLiteral("the field \"%1\" does not hold %2")
+                           .arg(Fields[i]->FieldName(), AboFields[i].Text ? QStringLiteral("text") : QStringLiteral("integers")));
+    return Fields;
+}
+
+// Every record, from the current one on, read and checked: nothing of the board changes before the
+// last one is known to be whole.
+QList<TIconRecord> ReadIconRecords(TDataSet &D, const std::array<TField *, AboFieldCount> &F)
+{
+    QList<TIconRecord> Records;
+    int Row = 0;
+    for (D.First(); !D.Eof(); D.Next()) {
+        ++Row;
+        const auto value = [&](int i, qint64 Min, qint64 Max) {
+            const qint64 V = F[i]->AsLargeInt();
+            if (V < Min || V > Max)
+                BoardFault(QStringLiteral("record %1: %2 %3 is outside %4 to %5")
+                               .arg(Row).arg(QLatin1String(AboFields[i].Name)).arg(V).arg(Min).arg(Max));
+            return int(V);
+        };
+        const auto flag = [&](int i) { return F[i]->AsLargeInt() == 1; };
+        TIconRecord R;
+        R.IndexLocal = value(0, -MaxIndexLocal, MaxIndexLocal);
+        R.ActionName = F[1]->AsString();
+        R.Text = F[2]->AsString();
+        R.Command = F[3]->AsString();
+        R.Left = value(4, -MaxBoardExtent, MaxBoardExtent);
+        R.Color = value(5, INT_MIN, INT_MAX);
+        R.Top = value(6, -MaxBoardExtent, MaxBoardExtent);
+        R.Width = value(7, 0, MaxBoardExtent);
+        R.Height = value(8, 0, MaxBoardExtent);
+        R.FontName = TahomaForMsSans(F[9]->AsString());
+        R.FontStyle = int(F[10]->AsLargeInt() & 15);
+        R.FontSize = value(11, -MaxFontSize, MaxFontSize);
+        R.FontColor = value(12, INT_MIN, INT_MAX);
+        R.Is3D = flag(13);
+        R.Shape = TGrShape(value(14, 0, int(tsNoShape)));
+        R.Shadow = flag(15);
+        R.TxtBottom = flag(16);
+        R.TxtTop = flag(17);
+        Records.append(R);
+    }
+    return Records;
+}
+
 }  // namespace
 
 // ---- the icon ---------------------------------------------------------------------------------
 
 TVelmGraph::TVelmGraph(TComponent *AOwner) : TGraphicControl(AOwner), FBMP(std::make_unique<TBitmap>())
 {
+    // its action and menus are held through free notifications (the icon menu is its own): a board of
+    // many icons loses each without telling all the others
+    IgnoreOthersRemovals();
     Font()->SetName(QStringLiteral("Tahoma"));
     Font()->SetSize(9);
     Font()->SetStyle({fsBold});
@@ -1060,7 +1175,9 @@ void TABO_Obj::ClearIcons()
 {
     const QList<TVelmGraph *> Icons = std::exchange(IconsColl, {});
     FLastIcon = nullptr;
-    for (TVelmGraph *I : Icons) {
+    // newest first, as their owner finds them soonest
+    for (auto It = Icons.crbegin(); It != Icons.crend(); ++It) {
+        TVelmGraph *I = *It;
         if (FrmActiveBrd)
             FrmActiveBrd->Forget(I);
         I->FABOObj = nullptr;   // the board is not told of icons it frees itself
@@ -1214,25 +1331,8 @@ void TABO_Obj::ReloadActions()
 std::unique_ptr<TClientDataSet> TABO_Obj::CreateAboStruct()
 {
     auto S = std::make_unique<TClientDataSet>();
-    TFieldDefs *D = S->FieldDefs();
-    D->Add(QStringLiteral("IndexLocal"), ftInteger);
-    D->Add(QStringLiteral("ActionName"), ftString, 150);
-    D->Add(QStringLiteral("Text"), ftString, 150);
-    D->Add(QStringLiteral("Command"), ftString, 150);
-    D->Add(QStringLiteral("Left"), ftInteger);
-    D->Add(QStringLiteral("Color"), ftInteger);
-    D->Add(QStringLiteral("Top"), ftInteger);
-    D->Add(QStringLiteral("Width"), ftInteger);
-    D->Add(QStringLiteral("Height"), ftInteger);
-    D->Add(QStringLiteral("FONTNAME"), ftString, 150);
-    D->Add(QStringLiteral("FONTSTYLE"), ftInteger);
-    D->Add(QStringLiteral("FONTSIZE"), ftInteger);
-    D->Add(QStringLiteral("FONTCOLOR"), ftInteger);
-    D->Add(QStringLiteral("Is3D"), ftInteger);
-    D->Add(QStringLiteral("Shape"), ftInteger);
-    D->Add(QStringLiteral("TxtShadow"), ftInteger);
-    D->Add(QStringLiteral("IsTxtBottom"), ftInteger);
-    D->Add(QStringLiteral("IsTxtTop"), ftInteger);
+    for (const TAboField &F : AboFields)
+        S->FieldDefs()->Add(QString::fromLatin1(F.Name), F.Text ? ftString : ftInteger, F.Text ? 150 : 0);
     S->CreateDataSet();
     return S;
 }
@@ -1377,6 +1477,10 @@ bool TABO_Obj::CopyRecords(TDataSet *Source, TClientDataSet &Struct)
 
 bool TABO_Obj::BuildIcons(TClientDataSet &Struct, bool AllIcons, int &dx, int &dy, const QRect &Free)
 {
+    const std::array<TField *, AboFieldCount> Fields = AboFieldsOf(Struct);
+    Struct.AddIndex(QStringLiteral("IndexLocal"), Fields[0]->FieldName());
+    Struct.SetIndexName(QStringLiteral("IndexLocal"));
+    const QList<TIconRecord> Records = ReadIconRecords(Struct, Fields);
     int ox = 0, oy = 0;
     if (AllIcons) {
         MinActionIndex = 0;
@@ -1387,47 +1491,44 @@ bool TABO_Obj::BuildIcons(TClientDataSet &Struct, bool AllIcons, int &dx, int &d
         ToateSelectate = true;
         Selecteazatoate();
     }
-    if (Struct.IsEmpty())
+    if (Records.isEmpty())
         return false;
-    Struct.AddIndex(QStringLiteral("IndexLocal"), QStringLiteral("IndexLocal"));
-    Struct.SetIndexName(QStringLiteral("IndexLocal"));
     const double s = ScreenScale();
-    auto F = [&Struct](const char *Name) { return Struct.FieldByName(QString::fromLatin1(Name)); };
-    for (Struct.First(); !Struct.Eof(); Struct.Next()) {
+    for (const TIconRecord &R : Records) {
         TVelmGraph *I = NewIcon();
-        const int L = RoundEven(s * F("Left")->AsInteger()) + ox, T = RoundEven(s * F("Top")->AsInteger()) + oy;
-        const int W = RoundEven(s * F("Width")->AsInteger()), H = RoundEven(s * F("Height")->AsInteger());
+        // the icon is in the list before anything can fail on it, so that the board frees it
+        IconsColl.append(I);
+        const int L = RoundEven(s * R.Left) + ox, T = RoundEven(s * R.Top) + oy;
+        const int W = RoundEven(s * R.Width), H = RoundEven(s * R.Height);
         I->SetBounds(L, T, W, H);
         if (L + W > Free.width())
             dx = std::max(dx, L + W - Free.width() - 5);
         if (T + H > Free.height())
             dy = std::max(dy, T + H - Free.height() - 5);
-        I->SetEnabledColor(TColor(F("Color")->AsInteger()));
-        I->SetShape(TGrShape(F("Shape")->AsInteger()));
+        I->SetEnabledColor(R.Color);
+        I->SetShape(R.Shape);
         I->SetStare(stEnabled);
         TFont Tmp;
-        Tmp.SetName(TahomaForMsSans(F("FONTNAME")->AsString()));
-        Tmp.SetStyle(FontStyleOf(F("FONTSTYLE")->AsInteger() & 15));
-        Tmp.SetSize(F("FONTSIZE")->AsInteger());
-        Tmp.SetColor(TColor(F("FONTCOLOR")->AsInteger()));
+        Tmp.SetName(R.FontName);
+        Tmp.SetStyle(FontStyleOf(R.FontStyle));
+        Tmp.SetSize(R.FontSize);
+        Tmp.SetColor(R.FontColor);
         I->Font()->Assign(&Tmp);
-        I->is3D = F("Is3D")->AsInteger() == 1;
-        I->FIsShadow = F("TxtShadow")->AsInteger() == 1;
-        I->FIsTxtBottom = F("IsTxtBottom")->AsInteger() == 1;
-        I->FIsTxtTop = F("IsTxtTop")->AsInteger() == 1;
-        I->SetText(F("Text")->AsString());
-        I->SetCommand(F("Command")->AsString());
-        // the icon is in the list before anything can fail on it, so that the board frees it
-        IconsColl.append(I);
-        if (!F("ActionName")->AsString().isEmpty()) {
+        I->is3D = R.Is3D;
+        I->FIsShadow = R.Shadow;
+        I->FIsTxtBottom = R.TxtBottom;
+        I->FIsTxtTop = R.TxtTop;
+        I->SetText(R.Text);
+        I->SetCommand(R.Command);
+        if (!R.ActionName.isEmpty()) {
             int Tag = int(I->Tag);
-            TAction *A = GetActionByText(Tag, F("ActionName")->AsString());
+            TAction *A = GetActionByText(Tag, R.ActionName);
             I->SetAction(A);
             I->Tag = Tag;
         }
         if (AllIcons) {
             I->SetAllowResize(false);
-            I->IndexLocal = F("IndexLocal")->AsInteger();
+            I->IndexLocal = R.IndexLocal;
             MaxActionIndex = std::max(MaxActionIndex, I->IndexLocal);
             MinActionIndex = std::min(MinActionIndex, I->IndexLocal);
         } else {
@@ -1472,28 +1573,19 @@ void TABO_Obj::LoadIcons(TABOType Tip, const QString &IName, bool AllIcons)
     }
     const QString FileName = ToSlashes(IName);
     if (!Done && IName != u"?" && FileExists(FileName)) {
-        QString Error;
+        // One encoding serves the board and the collection editor, whose memory-table files may hold
+        // the same fields under names of their own (read by seat).
         try {
             TClientDataSet C;
             C.LoadFromFile(FileName);
             BuildIcons(C, AllIcons, dx, dy, Free);
-        } catch (Exception &E1) {
-            // the collection editor's memory-table file, or a file of other field names in the same order
-            try {
-                TFDMemTable M;
-                M.LoadFromFile(FileName);
-                std::unique_ptr<TClientDataSet> S = CreateAboStruct();
-                if (CopyRecords(&M, *S))
-                    BuildIcons(*S, AllIcons, dx, dy, Free);
-                else
-                    Error = E1.Message;
-            } catch (Exception &E2) {
-                Error = E2.Message;
-            }
+        } catch (Exception &E) {
+            // a file that cannot be taken whole is damaged: the board stays as it was and the user is told
+            QString Message = E.Message;
+            if (!Message.contains(FileName))
+                Message = QStringLiteral("File '%1' is not an ActiveBoard file: %2").arg(FileName, Message);
+            VelmMessageDlg(Message, QString(), mtError, {mbOK}, mbOK, 0);
         }
-        // a file neither reader takes is damaged: the board stays as it was and the user is told
-        if (!Error.isEmpty())
-            VelmMessageDlg(Error, QString(), mtError, {mbOK}, mbOK, 0);
     }
     if (dx != 0)
         for (TVelmGraph *I : std::as_const(IconsColl))

@@ -183,8 +183,9 @@ public:
     // ---- files and the table
     void LoadFile(const QString &aName);
     // AllIcons replaces the board; otherwise the records come as new selected icons (paste). From
-    // the server first with aboOracle, the file IName being the fallback. Nothing is reported but a
-    // file that neither reader can read.
+    // the server first with aboOracle, the file IName being the fallback. Only a file is reported:
+    // one that cannot be taken whole (unreadable, a field missing or of another kind, a value out
+    // of its range) is refused with a message and leaves the board as it was.
     void LoadIcons(TABOType Tip, const QString &IName, bool AllIcons);
     // All icons or the selected ones into IName (deleted when there is none); with aboOracle the
     // board's rows of the table are replaced first, all or none: a failure is shown, nothing is
@@ -263,6 +264,8 @@ public:
 
 private:
     bool CopyRecords(TDataSet *Source, TClientDataSet &Struct);
+    // The icons of Struct's records, read by name or by seat; raises, before the board changes, for
+    // records that are not a board's.
     bool BuildIcons(TClientDataSet &Struct, bool AllIcons, int &dx, int &dy, const QRect &Free);
     TVelmGraph *NewIcon();
     bool InspectorVisible() const;

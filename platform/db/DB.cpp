@@ -1105,7 +1105,7 @@ void TDataSet::Post()
     DataEvent(deCheckBrowseMode);
     DoBeforePost();
     CheckOperation([this] { InternalPost(); }, OnPostError);
-    if (OrderIsDerived())
+    if (OrderIsDerived() && !PlacePostedRow())
         RebuildOrder(true);   // an edited row may leave a filter or move within an index
     FBof = FEof = FOrder.Count() == 0;
     SetState(dsBrowse);

@@ -489,6 +489,9 @@ protected:
     virtual bool RecordInRange(int RowId);   // master-detail ranges
     // Whether the order is more than the store's live rows (a range, a filter, an index).
     virtual bool OrderIsDerived() const;
+    // After a post into a derived order: puts the posted row (the current one) where the order
+    // wants it, when that can be told without deriving the whole order again; false otherwise.
+    virtual bool PlacePostedRow() { return false; }
     bool RecordFiltered(int RowId);          // with the row made active
     // Re-derives the order after a change of rows, filter or index; keeps the current row when
     // it is still shown.

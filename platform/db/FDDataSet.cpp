@@ -250,9 +250,33 @@ void TFDDataSet::SettleApplied(int RowId)
 
 void TFDDataSet::InternalPost()
 {
+    FPostPlace = ppRebuild;
+    const std::vector<TIndexField> index = CurrentIndex();
+    if (!TDataSet::OrderIsDerived() && IndexPlacesRows(index)) {
+        if (State() == dsInsert && (FInsertPos < 0 || FInsertPos >= FOrder.Count())) {
+            FPostPlace = ppAppended;
+        } else if (State() == dsEdit) {
+            // the keys as stored and as edited, compared as they are held
+            int r;
+            const TRowSource *src = FStore->Locate(CurrentRowId(), r);
+            bool same = true;
+            for (size_t k = 0; k < index.size() && same; ++k) {
+                const int col = index[k].Field->FieldNo() - 1;
+                const QVariant was = src->GetVariant(r, col), now = FEditBuf.Value(0, col);
+                same = was.isNull() == now.isNull() && (was.isNull() || (was.typeId() == now.typeId() && was == now));
+            }
+            if (same)
+                FPostPlace = ppKept;
+        }
+    }
     if (State() == dsEdit)
         SettleApplied(CurrentRowId());
     TDataSet::InternalPost();
+}
+
+bool TFDDataSet::IndexPlacesRows(const std::vector<TIndexField> &Index) const
+{
+    return !Index.empty() && std::all_of(Index.begin(), Index.end(), [](const TIndexField &f) { return f.Field && f.Field->FieldNo() > 0; });
 }
 
 void TFDDataSet::InternalDelete()
@@ -388,10 +412,47 @@ KeyKind keyKind(TFieldType t)
     }
 }
 
-// One index field's keys, read once per row before sorting.
-struct KeyColumn {
-    KeyKind kind;
-    bool desc, noCase, nullsFirst;
+// Case folding that keeps ASCII order: the original compared keys without case by upper-casing.
+QString foldCase(const QString &s) { return s.toUpper(); }
+
+// The sort of an index works on a compact array: per row a few 64-bit words that order as the
+// row's keys do, compared as integers, and the row's position, which keeps rows with equal keys in
+// their order (so an unstable sort gives the stable order). Words per key field:
+//  - a number: its value, turned so that unsigned order is the value's order (one word), after a
+//    word for NULL when the column holds any;
+//  - a text: its UTF-16 units after the prefix that all the column's texts share, three to a word
+//    as unit + 1 in 17 bits (0 marks the end, so a shorter text orders first), NULL in the top bits
+//    of the first word. A text longer than its words (or a field past the word budget) is then
+//    compared in full, only where all of its words were equal, from a column kept for it.
+// Descending fields have their value bits inverted; NULL goes first or last as the field says.
+// The keys are read twice, first for what the words must hold, then into the array itself: fresh
+// memory is dear, so nothing else as large as the rows is built.
+constexpr int MaxKeyWords = 6;
+constexpr int UnitsPerWord = 3;
+constexpr int UnitBits = 17;
+constexpr uint64_t ValueMask = (uint64_t(1) << (UnitsPerWord * UnitBits)) - 1;
+
+// One key cell as an index field reads it.
+struct KeyCell {
+    bool null = false;
+    int64_t i = 0;
+    double d = 0;
+    const QString *s = nullptr;   // held by the rows, or by copy
+    QString copy;
+};
+
+struct SortField {
+    KeyKind kind = kText;
+    bool desc = false, noCase = false, nullsFirst = false;
+    int col = 0;
+    int word = 0, words = 0;   // where its words start in an entry, how many
+    bool exact = false;        // the words decide; no comparison from the columns
+    bool hasNull = false;
+    bool seen = false;         // text: a value has been read
+    qsizetype skip = 0;        // text: the prefix all values share
+    qsizetype longest = 0;     // text: the longest value
+    QString first;             // text: the first value, for the prefix
+    // the keys of a field the words do not decide
     std::vector<QString> s;
     std::vector<int64_t> i;
     std::vector<double> d;
@@ -412,10 +473,162 @@ struct KeyColumn {
         }
         return desc ? -c : c;
     }
+    uint64_t nullRank(bool isNull) const { return isNull ? (nullsFirst ? 0 : 2) : 1; }
 };
 
-// Case folding that keeps ASCII order: the original compared keys without case by upper-casing.
-QString foldCase(const QString &s) { return s.toUpper(); }
+// Reads the key cells of rows; the values of rows held as values are read in place.
+class KeyReader {
+public:
+    explicit KeyReader(const TRowStore &Store) : FStore(Store) {}
+    void Row(int RowId)
+    {
+        FSrc = FStore.Locate(RowId, FRow);
+        if (FSrc != FLastSrc) {
+            FLastSrc = FSrc;
+            FHeld = dynamic_cast<const TVariantRows *>(FSrc);
+        }
+    }
+    void Read(const SortField &f, KeyCell &c) const
+    {
+        const QVariant *v = FHeld ? &FHeld->Value(FRow, f.col) : nullptr;
+        if ((c.null = v ? v->isNull() : FSrc->IsNull(FRow, f.col)))
+            return;
+        switch (f.kind) {
+        case kInt:
+            c.i = v && v->typeId() == QMetaType::LongLong ? *static_cast<const qint64 *>(v->constData()) : FSrc->GetInt64(FRow, f.col);
+            break;
+        case kFloat:
+            c.d = v && v->typeId() == QMetaType::Double ? *static_cast<const double *>(v->constData()) : FSrc->GetDouble(FRow, f.col);
+            break;
+        default:
+            if (v && v->typeId() == QMetaType::QString && !f.noCase) {
+                c.s = static_cast<const QString *>(v->constData());
+            } else {
+                c.copy = f.noCase ? foldCase(FSrc->GetString(FRow, f.col)) : FSrc->GetString(FRow, f.col);
+                c.s = &c.copy;
+            }
+        }
+    }
+
+private:
+    const TRowStore &FStore;
+    const TRowSource *FSrc = nullptr, *FLastSrc = nullptr;
+    const TVariantRows *FHeld = nullptr;
+    int FRow = 0;
+};
+
+uint64_t orderedBits(int64_t v) { return uint64_t(v) ^ (uint64_t(1) << 63); }
+
+uint64_t orderedBits(double v)
+{
+    if (v == 0)
+        v = 0;   // -0 and 0 are equal
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b & (uint64_t(1) << 63) ? ~b : b | (uint64_t(1) << 63);
+}
+
+// Fills a cell's words.
+void packCell(const SortField &f, const KeyCell &c, uint64_t *w)
+{
+    if (f.kind != kText) {
+        uint64_t *v = w;
+        if (f.hasNull)
+            *v++ = f.nullRank(c.null);
+        if (v < w + f.words) {
+            const uint64_t bits = c.null ? 0 : f.kind == kInt ? orderedBits(c.i) : orderedBits(c.d);
+            *v = f.desc && !c.null ? ~bits : bits;
+        }
+        return;
+    }
+    const QChar *u = nullptr;
+    qsizetype n = 0;
+    if (!c.null) {
+        u = c.s->constData() + f.skip;
+        n = c.s->size() - f.skip;
+    }
+    for (int k = 0; k < f.words; ++k) {
+        uint64_t bits = 0;
+        for (int j = 0; j < UnitsPerWord; ++j) {
+            const qsizetype at = qsizetype(k) * UnitsPerWord + j;
+            bits = (bits << UnitBits) | (at < n ? uint64_t(u[at].unicode()) + 1 : 0);
+        }
+        if (c.null)
+            bits = 0;
+        else if (f.desc)
+            bits = ~bits & ValueMask;
+        w[k] = k == 0 ? bits | (f.nullRank(c.null) << 62) : bits;
+    }
+}
+
+template <int W>
+struct SortEntry {
+    uint64_t w[W];
+    uint32_t p;
+};
+
+template <int W>
+void sortRows(const TRowStore &Store, std::vector<SortField> &fields, std::vector<int> &Rows)
+{
+    const size_t n = Rows.size();
+    std::vector<SortEntry<W>> entries(n);
+    for (SortField &f : fields) {
+        if (f.exact)
+            continue;
+        f.null.resize(n);
+        switch (f.kind) {
+        case kInt: f.i.resize(n); break;
+        case kFloat: f.d.resize(n); break;
+        default: f.s.resize(n); break;
+        }
+    }
+    KeyReader reader(Store);
+    KeyCell c;
+    for (size_t p = 0; p < n; ++p) {
+        SortEntry<W> &e = entries[p];
+        e.p = uint32_t(p);
+        reader.Row(Rows[p]);
+        for (SortField &f : fields) {
+            reader.Read(f, c);
+            if (f.words)
+                packCell(f, c, e.w + f.word);
+            if (f.exact)
+                continue;
+            if ((f.null[p] = c.null))
+                continue;
+            switch (f.kind) {
+            case kInt: f.i[p] = c.i; break;
+            case kFloat: f.d[p] = c.d; break;
+            default: f.s[p] = *c.s; break;
+            }
+        }
+    }
+    if (std::all_of(fields.begin(), fields.end(), [](const SortField &f) { return f.exact; })) {
+        std::sort(entries.begin(), entries.end(), [](const SortEntry<W> &a, const SortEntry<W> &b) {
+            for (int k = 0; k < W; ++k)
+                if (a.w[k] != b.w[k])
+                    return a.w[k] < b.w[k];
+            return a.p < b.p;
+        });
+    } else {
+        std::sort(entries.begin(), entries.end(), [&](const SortEntry<W> &a, const SortEntry<W> &b) {
+            for (const SortField &f : fields) {
+                for (int k = f.word; k < f.word + f.words; ++k)
+                    if (a.w[k] != b.w[k])
+                        return a.w[k] < b.w[k];
+                if (!f.exact)
+                    if (const int c = f.compare(a.p, b.p))
+                        return c < 0;
+            }
+            return a.p < b.p;
+        });
+    }
+    // the row ids in their new order, through the entries: no second array
+    for (SortEntry<W> &e : entries)
+        e.p = uint32_t(Rows[e.p]);
+    for (size_t p = 0; p < n; ++p)
+        Rows[p] = int(entries[p].p);
+}
 
 }  // namespace
 
@@ -425,141 +638,111 @@ void TFDDataSet::BuildOrder(std::vector<int> &Rows)
     const std::vector<TIndexField> index = CurrentIndex();
     if (index.empty() || Rows.size() < 2)
         return;
-    const size_t n = Rows.size();
-    std::vector<KeyColumn> cols;
-    std::vector<int> colNo;
+    std::vector<SortField> fields;
     for (const TIndexField &f : index)
         if (f.Field->FieldNo() > 0) {
-            cols.push_back({keyKind(f.Field->DataType()), f.Desc, f.NoCase, f.NullsFirst, {}, {}, {}, {}});
-            colNo.push_back(f.Field->FieldNo() - 1);
+            SortField &k = fields.emplace_back();
+            k.kind = keyKind(f.Field->DataType());
+            k.desc = f.Desc;
+            k.noCase = f.NoCase;
+            k.nullsFirst = f.NullsFirst;
+            k.col = f.Field->FieldNo() - 1;
         }
-    if (cols.empty())
+    if (fields.empty())
         return;
-    // The first text key and the first numeric key of the first two sit in the entry itself, so
-    // that most comparisons end without a lookup; the others are read into columns.
-    struct Entry {
-        QString s;
-        int64_t num;
-        uint32_t p;
-        uint8_t null[2];
-    };
-    enum Slot { Column, Text, Num };
-    Slot slot[2] = {Column, Column};
-    for (size_t k = 0; k < std::min<size_t>(2, cols.size()); ++k) {
-        const Slot want = cols[k].kind == kText ? Text : Num;
-        if (k == 0 || slot[0] != want)
-            slot[k] = want;
-    }
-    for (size_t k = 0; k < cols.size(); ++k) {
-        if (k < 2 && slot[k] != Column)
-            continue;
-        KeyColumn &c = cols[k];
-        c.null.resize(n);
-        switch (c.kind) {
-        case kInt: c.i.resize(n); break;
-        case kFloat: c.d.resize(n); break;
-        default: c.s.resize(n); break;
-        }
-    }
-    std::vector<Entry> entries(n);
-    int r;
-    for (size_t p = 0; p < n; ++p) {
-        Entry &e = entries[p];
-        e.p = uint32_t(p);
-        const TRowSource *src = FStore->Locate(Rows[p], r);
-        for (size_t k = 0; k < cols.size(); ++k) {
-            KeyColumn &c = cols[k];
-            const int col = colNo[k];
-            const bool null = src->IsNull(r, col);
-            const Slot sl = k < 2 ? slot[k] : Column;
-            if (sl != Column) {
-                e.null[k] = null;
-                if (null)
-                    continue;
-                if (sl == Text) {
-                    e.s = c.noCase ? foldCase(src->GetString(r, col)) : src->GetString(r, col);
-                } else if (c.kind == kInt) {
-                    e.num = src->GetInt64(r, col);
-                } else {
-                    const double d = src->GetDouble(r, col);
-                    std::memcpy(&e.num, &d, sizeof d);
-                }
+    // what the words must hold: NULLs, and the texts' shared prefix and longest value
+    KeyReader reader(*FStore);
+    KeyCell c;
+    for (const int rowId : Rows) {
+        reader.Row(rowId);
+        for (SortField &f : fields) {
+            reader.Read(f, c);
+            if (c.null) {
+                f.hasNull = true;
                 continue;
             }
-            if ((c.null[p] = null))
+            if (f.kind != kText)
                 continue;
-            switch (c.kind) {
-            case kInt: c.i[p] = src->GetInt64(r, col); break;
-            case kFloat: c.d[p] = src->GetDouble(r, col); break;
-            default: c.s[p] = c.noCase ? foldCase(src->GetString(r, col)) : src->GetString(r, col); break;
+            const QString &t = *c.s;
+            if (!f.seen) {
+                f.seen = true;
+                f.first = t;
+                f.skip = t.size();
+            } else if (f.skip) {
+                const qsizetype m = std::min(f.skip, t.size());
+                qsizetype k = 0;
+                while (k < m && t[k] == f.first[k])
+                    ++k;
+                f.skip = k;
             }
+            f.longest = std::max(f.longest, t.size());
         }
     }
-    const auto inlineCompare = [&](size_t k, const Entry &a, const Entry &b) {
-        const KeyColumn &c = cols[k];
-        if (a.null[k] || b.null[k]) {
-            if (a.null[k] && b.null[k])
-                return 0;
-            return (a.null[k] != 0) == c.nullsFirst ? -1 : 1;
-        }
-        int res;
-        if (slot[k] == Text) {
-            res = a.s.compare(b.s);
-        } else if (c.kind == kInt) {
-            res = a.num < b.num ? -1 : a.num > b.num;
+    // the words each field needs, as long as the budget lasts
+    int used = 0;
+    for (SortField &f : fields) {
+        int need;
+        if (f.kind == kText) {
+            need = int(std::max<qsizetype>(1, (f.longest - f.skip + UnitsPerWord - 1) / UnitsPerWord));
+            if (need > MaxKeyWords)
+                need = MaxKeyWords + 1;   // cannot be exact
         } else {
-            double x, y;
-            std::memcpy(&x, &a.num, sizeof x);
-            std::memcpy(&y, &b.num, sizeof y);
-            res = x < y ? -1 : x > y;
+            need = f.hasNull ? 2 : 1;
         }
-        return c.desc ? -res : res;
-    };
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        for (size_t k = 0; k < cols.size(); ++k)
-            if (const int c = k < 2 && slot[k] != Column ? inlineCompare(k, a, b) : cols[k].compare(a.p, b.p))
-                return c < 0;
-        return false;
-    });
-    std::vector<int> sorted(n);
-    for (size_t p = 0; p < n; ++p)
-        sorted[p] = Rows[entries[p].p];
-    Rows.swap(sorted);
+        const int left = MaxKeyWords - used;
+        f.word = used;
+        f.exact = need <= left;
+        f.words = f.exact ? need : f.kind == kText ? left : 0;
+        used += f.words;
+    }
+    switch (std::max(used, 1)) {
+    case 1: sortRows<1>(*FStore, fields, Rows); break;
+    case 2: sortRows<2>(*FStore, fields, Rows); break;
+    case 3: sortRows<3>(*FStore, fields, Rows); break;
+    case 4: sortRows<4>(*FStore, fields, Rows); break;
+    case 5: sortRows<5>(*FStore, fields, Rows); break;
+    default: sortRows<MaxKeyWords>(*FStore, fields, Rows); break;
+    }
 }
 
-int TFDDataSet::CompareRowKey(int RowId, const std::vector<TIndexField> &Index, const QVariantList &Key)
+// A value searched for, converted once to the form the rows' keys are compared in.
+struct TFDDataSet::TSearchValue {
+    bool Null = false;
+    int64_t I = 0;
+    double D = 0;
+    QString S;   // upper-cased for a field without letter case
+};
+
+int TFDDataSet::CompareRowKey(int RowId, const std::vector<TIndexField> &Index, const std::vector<TSearchValue> &Key)
 {
     int r;
     const TRowSource *src = FStore->Locate(RowId, r);
-    for (int k = 0; k < Key.size() && k < int(Index.size()); ++k) {
-        const TIndexField &f = Index[size_t(k)];
+    for (size_t k = 0; k < Key.size() && k < Index.size(); ++k) {
+        const TIndexField &f = Index[k];
+        const TSearchValue &v = Key[k];
         const int col = f.Field->FieldNo() - 1;
-        const bool rowNull = src->IsNull(r, col), keyNull = Key[k].isNull();
+        const bool rowNull = src->IsNull(r, col);
         int c;
-        if (rowNull || keyNull) {
-            if (rowNull && keyNull)
+        if (rowNull || v.Null) {
+            if (rowNull && v.Null)
                 continue;
             c = rowNull == f.NullsFirst ? -1 : 1;
             return c;
         }
         switch (keyKind(f.Field->DataType())) {
         case kInt: {
-            const int64_t a = src->GetInt64(r, col), b = Key[k].toLongLong();
-            c = a < b ? -1 : a > b;
+            const int64_t a = src->GetInt64(r, col);
+            c = a < v.I ? -1 : a > v.I;
             break;
         }
         case kFloat: {
-            const QVariant &v = Key[k];
-            const double b = v.typeId() == QMetaType::QDate       ? dbconv::FromQDate(v.toDate())
-                             : v.typeId() == QMetaType::QDateTime ? dbconv::FromQDateTime(v.toDateTime())
-                                                                  : v.toDouble();
-            const double a = src->GetDouble(r, col);
+            // in the sort's order: -0 is 0, NaN after every number
+            const uint64_t a = orderedBits(src->GetDouble(r, col)), b = orderedBits(v.D);
             c = a < b ? -1 : a > b;
             break;
         }
         default:
-            c = f.NoCase ? foldCase(src->GetString(r, col)).compare(foldCase(Key[k].toString()))
-                         : src->GetString(r, col).compare(Key[k].toString());
+            c = f.NoCase ? foldCase(src->GetString(r, col)).compare(v.S) : src->GetString(r, col).compare(v.S);
         }
         if (c)
             return f.Desc ? -c : c;
@@ -575,16 +758,71 @@ int TFDDataSet::SearchKey(const QVariantList &KeyValues, bool &Exact)
         DatabaseError(QStringLiteral("No index is active"), this);
     if (KeyValues.size() > int(index.size()))
         DatabaseError(QStringLiteral("More key values than index fields"), this);
+    std::vector<TSearchValue> key(size_t(KeyValues.size()));
+    for (size_t k = 0; k < key.size(); ++k) {
+        const QVariant &v = KeyValues[qsizetype(k)];
+        TSearchValue &to = key[k];
+        if ((to.Null = v.isNull()))
+            continue;
+        switch (keyKind(index[k].Field->DataType())) {
+        case kInt: to.I = v.toLongLong(); break;
+        case kFloat:
+            to.D = v.typeId() == QMetaType::QDate       ? dbconv::FromQDate(v.toDate())
+                   : v.typeId() == QMetaType::QDateTime ? dbconv::FromQDateTime(v.toDateTime())
+                                                        : v.toDouble();
+            break;
+        default: to.S = index[k].NoCase ? foldCase(v.toString()) : v.toString(); break;
+        }
+    }
     int lo = 0, hi = FOrder.Count();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (CompareRowKey(FOrder.RowId(mid), index, KeyValues) < 0)
+        if (CompareRowKey(FOrder.RowId(mid), index, key) < 0)
             lo = mid + 1;
         else
             hi = mid;
     }
-    Exact = lo < FOrder.Count() && CompareRowKey(FOrder.RowId(lo), index, KeyValues) == 0;
+    Exact = lo < FOrder.Count() && CompareRowKey(FOrder.RowId(lo), index, key) == 0;
     return lo;
+}
+
+bool TFDDataSet::PlacePostedRow()
+{
+    const TPostPlace place = FPostPlace;
+    FPostPlace = ppRebuild;
+    if (place == ppKept)
+        return true;
+    if (place != ppAppended || FPos < 0 || FPos >= FOrder.Count())
+        return false;
+    // last among the live rows, so after every row of an equal key, as the stable sort puts it
+    const std::vector<TIndexField> index = CurrentIndex();
+    const int rowId = FOrder.RowId(FPos);
+    int r;
+    const TRowSource *src = FStore->Locate(rowId, r);
+    std::vector<TSearchValue> key(index.size());
+    for (size_t k = 0; k < index.size(); ++k) {
+        const int col = index[k].Field->FieldNo() - 1;
+        TSearchValue &v = key[k];
+        if ((v.Null = src->IsNull(r, col)))
+            continue;
+        switch (keyKind(index[k].Field->DataType())) {
+        case kInt: v.I = src->GetInt64(r, col); break;
+        case kFloat: v.D = src->GetDouble(r, col); break;
+        default: v.S = index[k].NoCase ? foldCase(src->GetString(r, col)) : src->GetString(r, col); break;
+        }
+    }
+    FOrder.RemoveAt(FPos);
+    int lo = 0, hi = FOrder.Count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (CompareRowKey(FOrder.RowId(mid), index, key) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    FOrder.InsertAt(lo, rowId);
+    FPos = lo;
+    return true;
 }
 
 bool TFDDataSet::FindKey(const QVariantList &KeyValues)

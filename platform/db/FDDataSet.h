@@ -173,6 +173,7 @@ protected:
     bool HasRange() const override;
     bool RecordInRange(int RowId) override;
     bool OrderIsDerived() const override;
+    bool PlacePostedRow() override;
 
     // Writes one logged change to the update table; the base has no table and writes nothing.
     virtual void ApplyChange(int RowId, TFDUpdateRequest Request) { (void)RowId; (void)Request; }
@@ -196,7 +197,14 @@ protected:
     std::shared_ptr<TRowStore> FCloneStore;   // the store a clone cursor opens over
 
 private:
-    int CompareRowKey(int RowId, const std::vector<TIndexField> &Index, const QVariantList &Key);
+    struct TSearchValue;
+    int CompareRowKey(int RowId, const std::vector<TIndexField> &Index, const std::vector<TSearchValue> &Key);
+    // What a post does to the order when the current index alone derives it: a row appended after
+    // all others goes after the rows of its key; an edit that left the keys as they were keeps
+    // its place; anything else derives the order again.
+    enum TPostPlace { ppRebuild, ppAppended, ppKept };
+    TPostPlace FPostPlace = ppRebuild;
+    bool IndexPlacesRows(const std::vector<TIndexField> &Index) const;
     int SearchKey(const QVariantList &KeyValues, bool &Exact);
     void SettleApplied(int RowId);
 

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -150,13 +152,69 @@ bool BringToFront(QWidget *Window)
     return Window->isActiveWindow() || QApplication::activeWindow() == Window;
 }
 
-bool CanOpenForReading(const QString &FileName)
+namespace {
+
+// Opens a regular file for reading when no writer holds it exclusively; -1 otherwise, with Missing
+// telling whether there is no such file at all. Size: the file's size as it opened.
+int openFree(const QString &FileName, bool &Missing, qsizetype *Size = nullptr)
 {
     const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC);
+    Missing = fd < 0 && (errno == ENOENT || errno == ENOTDIR);
     if (fd < 0)
-        return false;
+        return -1;
     struct stat st {};
-    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
-    ::close(fd);   // closing drops the shared lock
-    return free;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Missing = true;
+        ::close(fd);
+        return -1;
+    }
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (Size)
+        *Size = qsizetype(st.st_size);
+    return fd;   // closing it drops the shared lock
+}
+
+}  // namespace
+
+bool CanOpenForReading(const QString &FileName)
+{
+    bool missing;
+    const int fd = openFree(FileName, missing);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+TReadNow ReadFileNow(const QString &FileName, QByteArray &Bytes, QString *Error)
+{
+    bool missing;
+    qsizetype size = 0;
+    const int fd = openFree(FileName, missing, &size);
+    if (fd < 0)
+        return missing ? TReadNow::Missing : TReadNow::Held;
+    Bytes.resize(size + 1);   // one more, so that a file grown meanwhile shows
+    qsizetype done = 0;
+    for (;;) {
+        if (done == Bytes.size())
+            Bytes.resize(Bytes.size() * 2);
+        const ssize_t n = ::read(fd, Bytes.data() + done, size_t(Bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (Error)
+                *Error = QString::fromLocal8Bit(strerror(errno));
+            ::close(fd);
+            Bytes.clear();
+            return TReadNow::Failed;
+        }
+        done += n;
+        if (done < Bytes.size())   // a short read of a regular file is its end
+            break;
+    }
+    ::close(fd);
+    Bytes.resize(done);
+    return TReadNow::Read;
 }

@@ -31,6 +31,14 @@ QString AssociatedProgram(const QString &Extension);
 // Whether the file can be opened for reading now. A writer that holds the file with an exclusive
 // lock (flock), as a Windows program that opened it without read sharing, keeps readers out.
 bool CanOpenForReading(const QString &FileName);
+// Reads a whole file through one opening, when it can be opened for reading now as above.
+enum class TReadNow {
+    Read,      // Bytes holds the file
+    Missing,   // no file of that name (a folder is none)
+    Held,      // there, but its writer holds it or it cannot be opened
+    Failed     // opened, but reading failed; Error says why
+};
+TReadNow ReadFileNow(const QString &FileName, QByteArray &Bytes, QString *Error = nullptr);
 
 // Top-level windows of this program.
 QWidget *FindOwnWindowByTitle(const QString &Title);

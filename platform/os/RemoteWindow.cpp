@@ -200,12 +200,16 @@ void TRemoteWindow::Close()
     FSocket = -1;
 }
 
-bool TRemoteWindow::Pump(int TimeoutMs)
+bool TRemoteWindow::Pump(int TimeoutMs, const TWait &Wait)
 {
     if (FSocket < 0)
         return false;
-    if (TimeoutMs > 0 && !waitReadable(FSocket, TimeoutMs))
-        return true;
+    if (TimeoutMs > 0) {
+        if (Wait)
+            Wait(FSocket, TimeoutMs);
+        else if (!waitReadable(FSocket, TimeoutMs))
+            return true;
+    }
     if (!receive(FSocket, FInput)) {
         Close();
         return false;
@@ -222,7 +226,7 @@ bool TRemoteWindow::Pump(int TimeoutMs)
 bool TRemoteWindow::Alive() { return Pump(0); }
 
 bool TRemoteWindow::Send(const QString &Msg, quintptr WParam, qintptr LParam, qintptr *Result, int TimeoutMs,
-                         const std::function<void()> &Idle)
+                         const TWait &Wait)
 {
     if (FSocket < 0 || !isWord(Msg))
         return false;
@@ -232,11 +236,9 @@ bool TRemoteWindow::Send(const QString &Msg, quintptr WParam, qintptr LParam, qi
         return false;
     }
     QDeadlineTimer deadline(TimeoutMs);
-    for (bool first = true; FAnswers.isEmpty(); first = false) {
-        if (Idle && !first)
-            Idle();
+    while (FAnswers.isEmpty()) {
         const int left = int(deadline.remainingTime());
-        if (left <= 0 || !Pump(Idle ? qMin(left, 1) : left)) {
+        if (left <= 0 || !Pump(left, Wait)) {
             Close();   // an answer that comes later would be taken for the next one's
             return false;
         }
@@ -246,7 +248,7 @@ bool TRemoteWindow::Send(const QString &Msg, quintptr WParam, qintptr LParam, qi
     return true;
 }
 
-bool TRemoteWindow::WaitPosted(int TimeoutMs, TWindowMessage *Message)
+bool TRemoteWindow::WaitPosted(int TimeoutMs, TWindowMessage *Message, const TWait &Wait)
 {
     QDeadlineTimer deadline(TimeoutMs);
     for (;;) {
@@ -263,15 +265,16 @@ bool TRemoteWindow::WaitPosted(int TimeoutMs, TWindowMessage *Message)
                 return false;
             continue;
         }
-        if (!Pump(left))
+        if (!Pump(left, Wait))
             return false;
     }
 }
 
-void TRemoteWindow::DiscardPosted()
+bool TRemoteWindow::DiscardPosted()
 {
-    Pump(0);
+    const bool alive = Pump(0);
     FPosted.clear();
+    return alive;
 }
 
 // ---- TWindowListener

@@ -3,8 +3,8 @@
 // titles or registered messages reach across programs there, so a program makes a window findable
 // by its title by listening on a local socket named after the title in a folder only its user may
 // enter, and a registered window message travels as the name it was registered under (a number
-// means nothing in another process). Both sides are single-threaded and poll; nothing here runs an
-// event loop.
+// means nothing in another process). Both sides are single-threaded and block on their sockets;
+// nothing here runs an event loop, but a sender may wait through its own (TRemoteWindow::TWait).
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -36,21 +36,25 @@ public:
 
     // Whether its program still listens; messages it posted meanwhile are kept for WaitPosted.
     bool Alive();
+    // How a caller waits for the program: it returns once Socket has something to read or TimeoutMs
+    // have passed (earlier is allowed), and may run the caller's own events meanwhile, as a window's
+    // send lets its own messages through. Without one the wait blocks on the socket alone.
+    using TWait = std::function<void(int Socket, int TimeoutMs)>;
     // Sends Msg and waits up to TimeoutMs for the answer, which goes to Result; false when the
-    // program is gone or does not answer in time (the window is then dead). Idle, when given, runs
-    // at least every millisecond of the wait, as a window's send lets its own messages through.
-    bool Send(const QString &Msg, quintptr WParam, qintptr LParam, qintptr *Result, int TimeoutMs,
-              const std::function<void()> &Idle = {});
+    // program is gone or does not answer in time (the window is then dead).
+    bool Send(const QString &Msg, quintptr WParam, qintptr LParam, qintptr *Result, int TimeoutMs, const TWait &Wait = {});
     // Waits up to TimeoutMs (0: only what is there) for a message the program posts back; true with
     // the oldest one taken out into Message.
-    bool WaitPosted(int TimeoutMs, TWindowMessage *Message = nullptr);
-    // Forgets every message posted so far.
-    void DiscardPosted();
+    bool WaitPosted(int TimeoutMs, TWindowMessage *Message = nullptr, const TWait &Wait = {});
+    // Forgets every message posted so far; false when the program is gone.
+    bool DiscardPosted();
+    // The connection's socket, -1 once the program is gone: what a TWait waits on.
+    int Handle() const { return FSocket; }
 
 private:
     explicit TRemoteWindow(int Socket) : FSocket(Socket) {}
-    // Reads what is there within TimeoutMs; false when the connection ended.
-    bool Pump(int TimeoutMs);
+    // Reads what is there after waiting up to TimeoutMs for something; false when the connection ended.
+    bool Pump(int TimeoutMs, const TWait &Wait = {});
     void Close();
     int FSocket = -1;
     QByteArray FInput;

@@ -109,17 +109,57 @@ void TComponent::InsertComponent(TComponent *AComponent)
     if (AComponent->FOwner)
         AComponent->FOwner->RemoveComponent(AComponent);
     FComponents.append(AComponent);
+    if (AComponent->FHearsInserts)
+        FInsertHearers.append(AComponent);
+    if (AComponent->FHearsRemovals)
+        FRemovalHearers.append(AComponent);
     AComponent->FOwner = this;
     Notification(AComponent, TOperation::opInsert);
 }
+
+namespace {
+
+// Removes one entry, looked for from the end: components mostly go newest first.
+void removeFromEnd(QList<TComponent *> &List, TComponent *C)
+{
+    for (qsizetype i = List.size() - 1; i >= 0; --i)
+        if (List.at(i) == C) {
+            List.removeAt(i);
+            return;
+        }
+}
+
+}  // namespace
 
 void TComponent::RemoveComponent(TComponent *AComponent)
 {
     if (AComponent->FOwner != this)
         return;
     Notification(AComponent, TOperation::opRemove);
-    FComponents.removeOne(AComponent);
+    removeFromEnd(FComponents, AComponent);
+    if (AComponent->FHearsInserts)
+        removeFromEnd(FInsertHearers, AComponent);
+    if (AComponent->FHearsRemovals)
+        removeFromEnd(FRemovalHearers, AComponent);
     AComponent->FOwner = nullptr;
+}
+
+void TComponent::IgnoreOthersInserts()
+{
+    if (!FHearsInserts)
+        return;
+    FHearsInserts = false;
+    if (FOwner)
+        removeFromEnd(FOwner->FInsertHearers, this);
+}
+
+void TComponent::IgnoreOthersRemovals()
+{
+    if (!FHearsRemovals)
+        return;
+    FHearsRemovals = false;
+    if (FOwner)
+        removeFromEnd(FOwner->FRemovalHearers, this);
 }
 
 void TComponent::DestroyComponents()
@@ -165,11 +205,14 @@ void TComponent::Loaded()
 
 void TComponent::Notification(TComponent *AComponent, TOperation Operation)
 {
-    if (Operation == TOperation::opRemove && AComponent)
+    // links are made both ways: a component with none has nothing to drop (and an owner of many
+    // components tells each of them)
+    if (Operation == TOperation::opRemove && AComponent && !FFreeNotifies.isEmpty())
         RemoveFreeNotification(AComponent);
-    for (int i = int(FComponents.size()) - 1; i >= 0; --i)
-        if (i < FComponents.size())
-            FComponents.at(i)->Notification(AComponent, Operation);
+    const QList<TComponent *> &Told = Operation == TOperation::opInsert ? FInsertHearers : FRemovalHearers;
+    for (int i = int(Told.size()) - 1; i >= 0; --i)
+        if (i < Told.size())
+            Told.at(i)->Notification(AComponent, Operation);
 }
 
 void TComponent::Destroying()

@@ -108,11 +108,23 @@ class TComponent : public TPersistent {
 protected:
     virtual void ValidateRename(TComponent *AComponent, const QString &CurName, const QString &NewName);
     void SetComponentState(TComponentState s) { FComponentState = s; }
+    // For a component that never acts on another's insertion (its own components' it still hears):
+    // its owner stops forwarding the insertions of its other components to it, so that an owner of
+    // many such components gains each one without telling all the others.
+    void IgnoreOthersInserts();
+    // The same for removals, for a component that holds others only through FreeNotification (which
+    // tells it of their end whoever owns them): an owner of many such components loses each one
+    // without telling all the others.
+    void IgnoreOthersRemovals();
 
 private:
     TComponent *FOwner = nullptr;
     QString FName;
     QList<TComponent *> FComponents;
+    QList<TComponent *> FInsertHearers;   // the components forwarded insertions, in their order
+    QList<TComponent *> FRemovalHearers;  // and removals
+    bool FHearsInserts = true;
+    bool FHearsRemovals = true;
     QList<TComponent *> FFreeNotifies;
     TComponentState FComponentState = 0;
 };

@@ -699,6 +699,8 @@ void TSizeConstraints::Change()
 
 TControl::TControl(TComponent *AOwner) : TComponent(AOwner), FFont(new TFont), FConstraints(new TSizeConstraints)
 {
+    // a control acts only on what is removed: a form of many controls gains each without telling all
+    IgnoreOthersInserts();
     FFont->OnChange = [this](TObject *) { FontChanged(); };
     FConstraints->OnChange = [this](TObject *) { ConstraintsChanged(); };
 }
@@ -953,8 +955,10 @@ void ReportZOrder(TWinControl *W, HWND InsertAfter)
 void TControl::BringToFront()
 {
     if (FParent) {
-        FParent->FControls.removeOne(this);
-        FParent->FControls.append(this);
+        if (FParent->FControls.isEmpty() || FParent->FControls.last() != this) {
+            FParent->FControls.removeOne(this);
+            FParent->FControls.append(this);
+        }
         FParent->Invalidate();
     }
     if (auto *w = dynamic_cast<TWinControl *>(this)) {
@@ -1373,7 +1377,9 @@ void TWinControl::RemoveControl(TControl *AControl)
         FMouseControl = nullptr;
     if (FHoverControl == AControl)
         FHoverControl = nullptr;
-    FControls.removeOne(AControl);
+    // looked for from the end: a parent's controls mostly go newest first
+    if (const qsizetype i = FControls.lastIndexOf(AControl); i >= 0)
+        FControls.removeAt(i);
     AControl->FParent = nullptr;
     if (auto *w = dynamic_cast<TWinControl *>(AControl)) {
         FTabList.removeOne(w);
@@ -1972,7 +1978,9 @@ void TWinControl::WMSize(TMessage &Message)
 
 // ---- TCustomControl, TGraphicControl ---------------------------------------------------------------
 
-TCustomControl::TCustomControl(TComponent *AOwner) : TWinControl(AOwner)
+TCustomControl::TCustomControl(TComponent *AOwner) : TCustomControl(AOwner, new QWidget) {}
+
+TCustomControl::TCustomControl(TComponent *AOwner, QWidget *AWidget) : TWinControl(AOwner, AWidget)
 {
     Widget()->setAutoFillBackground(true);
 }

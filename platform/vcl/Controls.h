@@ -374,6 +374,8 @@ class TCustomControl : public TWinControl {
     explicit TCustomControl(TComponent *AOwner);
 
 protected:
+    // One that draws itself over another kind of widget, which it owns.
+    TCustomControl(TComponent *AOwner, QWidget *AWidget);
     void WMPaint(TMessage &Message) override;
 };
 

@@ -178,8 +178,8 @@ int TColumn::DefaultWidth() const
         return g ? g->DefaultColWidth() : 64;
     const QFontMetrics fm(ToQFont(*Font()));
     const QFontMetrics tm(ToQFont(*Title()->Font()));
-    const int w = f->DisplayWidth() * fm.horizontalAdvance(QLatin1Char('0')) + 4;
-    return std::max(w, tm.horizontalAdvance(Title()->Caption()) + 4);
+    const qint64 w = qint64(f->DisplayWidth()) * fm.horizontalAdvance(QLatin1Char('0')) + 4;
+    return int(std::min<qint64>(std::max<qint64>(w, tm.horizontalAdvance(Title()->Caption()) + 4), MaxControlExtent));
 }
 
 int TColumn::Width() const
@@ -191,6 +191,7 @@ int TColumn::Width() const
 
 void TColumn::SetWidth(int Value)
 {
+    Value = std::min(Value, MaxControlExtent);   // as the grid takes it
     if (FWidthAssigned && Value == FWidth)
         return;
     FWidth = Value;

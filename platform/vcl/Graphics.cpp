@@ -16,6 +16,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 TColor ColorToRGB(TColor Color)
@@ -36,6 +38,15 @@ QColor ToQColor(TColor Color)
 {
     const TColor rgb = ColorToRGB(Color);
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+TColor GetHighLightColor(TColor Color, int Luminance)
+{
+    int h, s, l;
+    ToQColor(Color).getHsl(&h, &s, &l);
+    l = std::clamp(l + (Luminance * 255 + 120) / 240, 0, 255);
+    const QColor c = QColor::fromHsl(h, s, l);
+    return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 TFont::TFont() = default;
@@ -77,7 +88,9 @@ int TFont::Size() const
 
 void TFont::SetSize(int Value)
 {
-    SetHeight(-qRound(Value * 96.0 / 72.0));
+    // a size beyond 3/4 of the int's range has a height beyond it
+    const double Height = -std::round(Value * 96.0 / 72.0);
+    SetHeight(int(std::clamp(Height, double(INT_MIN), double(INT_MAX))));
 }
 
 void TFont::SetColor(TColor Value)
@@ -121,7 +134,7 @@ VL_BEGIN_CLASS(TFont, TPersistent)
     .Prop("Color", &TFont::Color, &TFont::SetColor).TypeName("TColor")
     .Prop("Height", &TFont::Height, &TFont::SetHeight).Range(-MaxFontHeight, MaxFontHeight)
     .Prop("Name", &TFont::Name, &TFont::SetName)
-    .Prop("Size", &TFont::Size, &TFont::SetSize).NoStore().Range(-MaxFontHeight * 72 / 96, MaxFontHeight * 72 / 96)
+    .Prop("Size", &TFont::Size, &TFont::SetSize).NoStore().Range(-MaxFontSize, MaxFontSize)
     .Prop("Style", &TFont::Style, &TFont::SetStyle)
 VL_END_CLASS
 

@@ -38,6 +38,8 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, cl
 // System colours resolved through a fixed palette, so that pictures of forms do not depend on the desktop.
 TColor ColorToRGB(TColor Color);
 QColor ToQColor(TColor Color);
+// A lighter shade: the colour's lightness raised by Luminance steps of 240.
+TColor GetHighLightColor(TColor Color, int Luminance = 19);
 
 using TCursor = int;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
@@ -49,6 +51,7 @@ VL_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 using TFontStyles = TSet<TFontStyle>;
 
 constexpr int MaxFontHeight = 1000;   // pixels
+constexpr int MaxFontSize = MaxFontHeight * 72 / 96;   // points: the size of that height
 
 class TFont : public TPersistent {
     VL_CLASS(TFont)
@@ -58,7 +61,8 @@ class TFont : public TPersistent {
     QString Name() const { return FName; }
     void SetName(const QString &Value);
     // Negative: character height in pixels; Size is in points at 96 pixels per inch. Resources
-    // and settings may give at most MaxFontHeight pixels either way.
+    // and settings may give at most MaxFontHeight pixels either way; a size of any other int is
+    // taken too, its height held within the int's range.
     int Height() const { return FHeight; }
     void SetHeight(int Value);
     int Size() const;

@@ -577,22 +577,22 @@ void TCustomGrid::ClampPositions()
 
 void TCustomGrid::SetDefaultColWidth(int Value)
 {
-    FDefaultColWidth = std::max(Value, 0);
+    FDefaultColWidth = std::clamp(Value, 0, MaxControlExtent);
     FColWidths.clear();
     ColWidthsChanged();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int Value)
 {
-    FDefaultRowHeight = std::max(Value, 0);
+    FDefaultRowHeight = std::clamp(Value, 0, MaxControlExtent);
     FRowHeights.clear();
     RowHeightsChanged();
 }
 
 void TCustomGrid::SetColWidths(int Index, int Value)
 {
-    if (Value < 0)
-        Value = -1;
+    // any int is taken: a hidden column (-1), or a width no wider than a control can be
+    Value = Value < 0 ? -1 : std::min(Value, MaxControlExtent);
     if (FColWidths.contains(Index) && FColWidths.value(Index) == Value)
         return;
     FColWidths.insert(Index, Value);
@@ -601,7 +601,7 @@ void TCustomGrid::SetColWidths(int Index, int Value)
 
 void TCustomGrid::SetRowHeights(int Index, int Value)
 {
-    Value = std::max(Value, 0);
+    Value = std::clamp(Value, 0, MaxControlExtent);
     if (FRowHeights.contains(Index) && FRowHeights.value(Index) == Value)
         return;
     FRowHeights.insert(Index, Value);
@@ -614,12 +614,12 @@ int TCustomGrid::MaxLeftCol() const
     qint64 room = FWidth - 2 * b - (FVertBar && FVertBar->isVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0);
     for (int c = 0; c < FFixedCols && c < FColCount; ++c)
         if (ColWidths(c) >= 0)
-            room -= ColWidths(c) + FGridLineWidth;
+            room -= qint64(ColWidths(c)) + FGridLineWidth;
     qint64 used = 0;
     for (int c = FColCount - 1; c >= FFixedCols; --c) {
         if (ColWidths(c) < 0)
             continue;
-        used += ColWidths(c) + FGridLineWidth;
+        used += qint64(ColWidths(c)) + FGridLineWidth;
         if (used > room)
             return std::min(c + 1, FColCount - 1);
     }
@@ -646,7 +646,7 @@ void TCustomGrid::RowHeightsChanged()
 
 void TCustomGrid::SetGridLineWidth(int Value)
 {
-    FGridLineWidth = std::max(Value, 0);
+    FGridLineWidth = std::clamp(Value, 0, MaxControlExtent);
     ColWidthsChanged();
 }
 
@@ -837,7 +837,7 @@ void TCustomGrid::InvalidateCell(int ACol, int ARow)
 void TCustomGrid::InvalidateRow(int ARow)
 {
     const int y = RowTop(ARow);
-    if (y < 0)
+    if (y < 0 || y >= ClientRect().height())
         return;
     Widget()->update(QRect(0, y, ClientRect().width(), RowHeights(ARow) + FGridLineWidth).translated(ClientOffset()));
 }
@@ -845,9 +845,9 @@ void TCustomGrid::InvalidateRow(int ARow)
 void TCustomGrid::InvalidateCol(int ACol)
 {
     const int x = ColLeft(ACol);
-    if (x < 0)
+    if (x < 0 || x >= ClientRect().width())
         return;
-    Widget()->update(QRect(x, 0, ColWidths(ACol) + FGridLineWidth, ClientRect().height()).translated(ClientOffset()));
+    Widget()->update(QRect(x, 0, std::max(ColWidths(ACol), 0) + FGridLineWidth, ClientRect().height()).translated(ClientOffset()));
 }
 
 bool TCustomGrid::SelectCell(int, int) { return true; }
@@ -884,14 +884,14 @@ void TCustomGrid::MakeVisible(int ACol, int ARow)
         if (ARow < FTopRow)
             SetTopRow(ARow);
         else
-            while (FTopRow < ARow && RowTop(ARow) + RowHeights(ARow) > client.height())
+            while (FTopRow < ARow && qint64(RowTop(ARow)) + RowHeights(ARow) > client.height())
                 SetTopRow(FTopRow + 1);
     }
     if (ACol >= FFixedCols) {
         if (ACol < FLeftCol)
             SetLeftCol(ACol);
         else
-            while (FLeftCol < ACol && ColLeft(ACol) + ColWidths(ACol) > client.width())
+            while (FLeftCol < ACol && qint64(ColLeft(ACol)) + ColWidths(ACol) > client.width())
                 SetLeftCol(FLeftCol + 1);
     }
 }
@@ -1001,13 +1001,15 @@ void TCustomGrid::DrawMoveMark(TCanvas *Canvas)
 {
     if (FMovePos < 0 || FMovePos == FMoveIndex)
         return;
-    int x = ColLeft(FMovePos);
+    qint64 x = ColLeft(FMovePos);
     if (x < 0)
         return;
     if (FMovePos > FMoveIndex)
-        x += ColWidths(FMovePos);
+        x += std::max(ColWidths(FMovePos), 0);
+    if (x > ClientRect().width())
+        return;
     Canvas->Brush()->SetColor(clBlack);
-    Canvas->FillRect(QRect(x - 1, 0, 3, ClientRect().height()));
+    Canvas->FillRect(QRect(int(x) - 1, 0, 3, ClientRect().height()));
 }
 
 void TCustomGrid::DrawCell(int, int, const QRect &, TGridDrawState) {}
@@ -1114,16 +1116,16 @@ int TCustomGrid::SizingColumnAt(int X, int Y) const
 {
     if (!FOptions.Contains(goColSizing))
         return -1;
-    int fixedHeight = 0;
-    for (int r = 0; r < FFixedRows; ++r)
-        fixedHeight += RowHeights(r) + FGridLineWidth;
+    qint64 fixedHeight = 0;
+    for (int r = 0; r < FFixedRows && fixedHeight <= Y; ++r)
+        fixedHeight += qint64(RowHeights(r)) + FGridLineWidth;
     if (Y >= fixedHeight)
         return -1;
     for (int c = 0; c < FColCount; ++c) {
         const int x = ColLeft(c);
         if (x < 0)
             continue;
-        const int edge = x + ColWidths(c);
+        const qint64 edge = qint64(x) + ColWidths(c);
         if (std::abs(X - edge) <= 2)
             return c;
     }
@@ -1135,7 +1137,7 @@ void TCustomGrid::StartSizing(int ACol, int X)
     FGridState = gsColSizing;
     FSizingIndex = ACol;
     FSizingPos = X;
-    FSizingOfs = ColLeft(ACol) + ColWidths(ACol) - X;
+    FSizingOfs = int(qint64(ColLeft(ACol)) + ColWidths(ACol) - X);   // the edge was found within 2 of X
 }
 
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -1169,7 +1171,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y)
 {
     if (FGridState == gsColSizing) {
-        const int width = std::max(X + FSizingOfs - ColLeft(FSizingIndex), 0);
+        const int width = int(std::clamp(qint64(X) + FSizingOfs - ColLeft(FSizingIndex), qint64(0), qint64(MaxControlExtent)));
         FColWidths.insert(FSizingIndex, width);
         UpdateScrollBars();
         Invalidate();

@@ -129,6 +129,8 @@ class TCustomGrid : public TCustomControl {
     void SetFixedCols(int Value);
     int FixedRows() const { return FFixedRows; }
     void SetFixedRows(int Value);
+    // Sizes of any int are taken, held within 0 (-1 for a hidden column) and MaxControlExtent; the
+    // positions summed from them are 64-bit, so that no number of wide lines overflows.
     int DefaultColWidth() const { return FDefaultColWidth; }
     void SetDefaultColWidth(int Value);
     int DefaultRowHeight() const { return FDefaultRowHeight; }

@@ -1023,6 +1023,9 @@ static QListWidget *listWidget(const TWinControl *c)
 TListBox::TListBox(TComponent *AOwner) : TCustomListControl(AOwner, new QListWidget)
 {
     SetBounds(0, 0, 121, 97);
+    // a list box scrolls up and down only: a long item is cut at its right edge, not shortened
+    listWidget(this)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listWidget(this)->setTextElideMode(Qt::ElideNone);
     listWidget(this)->setUniformItemSizes(false);
     InstallDelegate(listWidget(this));
     QObject::connect(listWidget(this), &QListWidget::itemClicked, FHandle, [this] { GuardedHandler(this, [this] { Click(); }); });

@@ -10,14 +10,25 @@ pugi::xml_node node(pugi::xml_node_struct *N) { return pugi::xml_node(N); }
 
 bool isText(const pugi::xml_node &N) { return N.type() == pugi::node_pcdata || N.type() == pugi::node_cdata; }
 
+// In document order, walking the tree without recursion: a document may be as deep as a chain of
+// one operator in the parser's answer is long.
 void appendText(const pugi::xml_node &N, QByteArray &Out)
 {
-    if (isText(N)) {
-        Out += N.value();
-        return;
+    pugi::xml_node n = N;
+    while (n) {
+        if (isText(n))
+            Out += n.value();
+        else if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        // the next node after n's subtree, within N's
+        while (n != N && !n.next_sibling())
+            n = n.parent();
+        if (n == N)
+            break;
+        n = n.next_sibling();
     }
-    for (pugi::xml_node c = N.first_child(); c; c = c.next_sibling())
-        appendText(c, Out);
 }
 
 // Only white space, declarations and comments: a text that holds no document at all.
@@ -156,10 +167,35 @@ TXMLDocument::~TXMLDocument() = default;
 void TXMLDocument::TXMLText::Changed()
 {
     TStringList::Changed();
+    if (FDoc->FFilling)
+        return;
+    FDoc->FWhole = false;
+    FDoc->FWholeText.clear();
     FDoc->SetActive(false);
 }
 
-void TXMLDocument::SetXMLText(const QString &Text) { FXML.SetText(Text); }
+TStringList *TXMLDocument::XML()
+{
+    if (FWhole) {
+        // the same text as lines: the parsed document stays
+        FFilling = true;
+        FXML.SetText(FWholeText);
+        FFilling = false;
+        FWhole = false;
+        FWholeText.clear();
+    }
+    return &FXML;
+}
+
+void TXMLDocument::SetXMLText(const QString &Text)
+{
+    FFilling = true;
+    FXML.Clear();   // never lines of an earlier text through a list pointer kept from XML()
+    FFilling = false;
+    FWholeText = Text;
+    FWhole = true;
+    SetActive(false);
+}
 
 void TXMLDocument::SetActive(bool Value)
 {
@@ -171,7 +207,7 @@ void TXMLDocument::SetActive(bool Value)
     if (FActive)
         return;
     auto doc = std::make_unique<pugi::xml_document>();
-    const QByteArray text = FXML.Text().toUtf8();
+    const QByteArray text = (FWhole ? FWholeText : FXML.Text()).toUtf8();
     // The defaults drop comments, processing instructions and white-space text, which the walks
     // over this document would otherwise meet as siblings.
     const pugi::xml_parse_result r = doc->load_buffer(text.constData(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8);

@@ -70,7 +70,8 @@ public:
     TXMLDocument &operator=(const TXMLDocument &) = delete;
 
     // The document's text. Changing it makes the document inactive; the next activation parses it.
-    TStringList *XML() { return &FXML; }
+    TStringList *XML();
+    // The same, kept whole: its lines are split only when XML() is asked for.
     void SetXMLText(const QString &Text);
     // Parses the text (EXMLDocError when it is not well formed, the document then stays inactive);
     // a text without any element (white space, a declaration) is a document without a root.
@@ -92,6 +93,9 @@ private:
         TXMLDocument *FDoc;
     };
     TXMLText FXML{this};
+    QString FWholeText;   // the text while FXML is not filled from it
+    bool FWhole = false;
+    bool FFilling = false;
     std::unique_ptr<pugi::xml_document> FDoc;
     bool FActive = false;
 };

@@ -697,6 +697,39 @@ TEST_F(TreeTest, DisabledTreeWritesGreyAndScrollingRightMovesTheOffset)
     EXPECT_EQ(T->Ox(), 0);
 }
 
+// A root's lines and expand button stand inside the view, as its children's do one indent further in.
+TEST_F(TreeTest, RootLinesStartInsideTheView)
+{
+    auto *T = Make();
+    T->SetShowButtons(true);
+    T->SetExpandButtonSize(4);
+    A->Expand(false);
+    Form->Show();
+    QWidget *View = static_cast<QTreeWidget *>(T->Widget())->viewport();
+    const QImage Img = View->grab().toImage();
+    // the columns of a node's row that hold a vertical grey run of at least 5 pixels: its lines and
+    // its button's edges
+    const auto Lines = [&](TTreeNode *Node) {
+        const QRect Row = Node->DisplayRect(false);
+        QList<int> Columns;
+        for (int x = 0; x < 60; ++x) {
+            int Run = 0, Longest = 0;
+            for (int y = Row.top(); y <= Row.bottom(); ++y) {
+                Run = (Img.pixel(x, y) & 0xFFFFFF) == 0x808080 ? Run + 1 : 0;
+                Longest = std::max(Longest, Run);
+            }
+            if (Longest >= 5)
+                Columns << x;
+        }
+        return Columns;
+    };
+    const QList<int> Root = Lines(A), Child = Lines(B);
+    ASSERT_FALSE(Root.isEmpty()) << "the root's button and lines show";
+    EXPECT_GE(Root.first(), 1) << "inside the view";
+    for (int x : Root)
+        EXPECT_TRUE(Child.contains(x + T->Indent())) << x << ": the child's one indent further in";
+}
+
 TEST_F(TreeTest, WheelMovesTheSelectionByOneVisibleNode)
 {
     auto *T = Make();

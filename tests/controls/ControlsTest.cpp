@@ -379,13 +379,12 @@ TEST_F(ButtonTest, ProvidersShareTheRepositorysPictures)
     EXPECT_EQ(Btn->BtnGetImage(mkOK), Btn->BtnGetImage(mkYes));
     EXPECT_EQ(Btn->BtnGetImage(mkOK), Btn->BtnGetImage(mkYesToAll));
     EXPECT_EQ(Btn->BtnGetImage(mkOK), ImageSource->PictureOf("OK")->Bitmap());
-    for (int k : {100, 107, 108, 275})
-        EXPECT_EQ(Btn->BtnGetImage(TVelmButtonKind(k)), Btn->BtnGetImage(mkVelmora)) << k;
+    for (int k : {108, 275})
+        EXPECT_EQ(Btn->BtnGetImage(TVelmButtonKind(k)), Btn->BtnGetImage(mkVelmora)) << k << " has no name in the first form";
     EXPECT_NE(Btn->BtnGetImage(mkCustom), Btn->BtnGetImage(mkVelmora));
     EXPECT_TRUE(Btn->BtnGetImage(mkCustom)->Empty());
     TVelmBtnGrafProvider *Graf = ImageSource->BtnGraf();
-    EXPECT_EQ(Graf->BtnGetGraphic(mkDiskIn1), Graf->BtnGetGraphic(mkVelmora));
-    EXPECT_EQ(Graf->BtnGetGraphic(mkCustom), Graf->BtnGetGraphic(mkVelmora));
+    EXPECT_EQ(Graf->BtnGetGraphic(mkCustom), Graf->BtnGetGraphic(mkVelmora)) << "an image without a picture";
     EXPECT_EQ(Graf->BtnGetGraphic(mkClock), ImageSource->GrafSource()->PictureOf("Ceas")->Graphic());
     EXPECT_NE(Graf->BtnGetGraphic(mkPrint1), Graf->BtnGetGraphic(mkVelmora));
     TVelmFacesImageProvider *Faces = ImageSource->FacesImg();
@@ -400,6 +399,33 @@ TEST_F(ButtonTest, ProvidersShareTheRepositorysPictures)
     EXPECT_EQ(ImageSource->DlgImg()->DlgGetImage(mtCustom)->Width(), 24);
     EXPECT_EQ(TVelmImageSource1::KindOfImage("DiscIn1"), "mkCustom");
     EXPECT_EQ(TVelmImageSource1::KindOfImage("SAVE"), "mkSave");
+}
+
+// Every kind the name tables give a picture finds its own, in both forms: the names that fall back to
+// the logo are listed.
+TEST_F(ButtonTest, NoKindFallsBackToTheLogo)
+{
+    QStringList First, Second;
+    for (int k = 0; k <= mkColorPicker; ++k) {
+        const auto Kind = TVelmButtonKind(k);
+        const QString Name = BtnImageNames[k];
+        if (k <= mkX1) {
+            TPicture *P = ImageSource->PictureOf(Name);
+            if (!P || ImageSource->BtnImg()->BtnGetImage(Kind) != P->Bitmap() || (Name != "EmptyBitmap" && P->Bitmap()->Empty()))
+                First << Name;
+        } else {
+            EXPECT_EQ(Name, "?") << k;
+        }
+        // the second form's EmptyBitmap has no picture; mkClock shows Ceas whatever its name
+        const QString Graf = GrafImageNames[k];
+        if (Graf == "EmptyBitmap" || Kind == mkClock)
+            continue;
+        TPicture *G = ImageSource->GrafSource()->PictureOf(Graf);
+        if (!G || !G->Graphic() || ImageSource->BtnGraf()->BtnGetGraphic(Kind) != G->Graphic())
+            Second << Graf;
+    }
+    EXPECT_TRUE(First.isEmpty()) << First.join(' ').toStdString();
+    EXPECT_TRUE(Second.isEmpty()) << Second.join(' ').toStdString();
 }
 
 TEST_F(ButtonTest, FacesAreTintedAtCreation)

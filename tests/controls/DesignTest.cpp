@@ -15,6 +15,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
+#include "tests/controls/designfixture.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,36 +23,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
-// A theme file beside a program that runs from a folder of its own.
-class DesignTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        ASSERT_TRUE(Dir.isValid());
-        OverrideExeDir(Dir.path());
-        SavedModule = CurrentModule;
-        CurrentModule = 0;
-        // the six themes were made when the repository was, beside whatever program ran then
-        for (TDesignObj *D : DesignObjects)
-            D->DesignPath = Dir.path() + u'/';
-    }
-    void TearDown() override
-    {
-        OverrideExeDir(QString());
-        CurrentModule = SavedModule;
-        for (TDesignObj *D : DesignObjects)
-            D->SetDark();
-    }
-    QString Path(const QString &Name) const { return Dir.path() + u'/' + Name; }
-    void WriteFile(const QString &Name, const QString &Text) const { WriteTextFile(Path(Name), Text); }
-    TTestHarness H;
-    QTemporaryDir Dir;
-    int SavedModule = 0;
-};
 
 TEST_F(DesignTest, FreshThemeIsDark)
 {
@@ -173,6 +148,36 @@ TEST_F(DesignTest, CustomDefaultsComeFromTheFieldsAsRead)
     EXPECT_EQ(L.TipTitleBAR, 1);
 }
 
+// A font size or badge kind outside its range is damage and reads as its default, as a value that is
+// no integer does; the ends of the ranges are read. Colours take any int.
+TEST_F(DesignTest, CustomValuesOutOfTheirRangeReadAsTheDefault)
+{
+    const struct {
+        const char *Key;
+        QString Value;
+        int TDesignObj::*Field;
+        int Expected;
+    } Cases[] = {
+        {"SIZE_MENUFONT_DATE", "-2147483648", &TDesignObj::MainMenuFontSIZE, 8},
+        {"SIZE_TAB_DATE", "2147483647", &TDesignObj::TabFontSIZE, 10},
+        {"SIZE_BARA_DATE", QString::number(MaxFontSize + 1), &TDesignObj::BaraMenuFontSIZE, 8},
+        {"BOLD_LTITFONT_DATE", "99999999999", &TDesignObj::VTitleFontSIZE, 8},   // the title's size
+        {"SIZE_FLFONT_DATE", QString::number(MaxFontSize), &TDesignObj::FirmaLunaFontSIZE, MaxFontSize},
+        {"SIZE_ModulFONT_DATE", QString::number(-MaxFontSize), &TDesignObj::ModulFontSIZE, -MaxFontSize},
+        {"TipBulinaF_DATE", "-2147483648", &TDesignObj::TipBulinaF, 4},
+        {"TipBulinaD_DATE", "20", &TDesignObj::TipBulinaD, 0},
+        {"TipBulinaF_DATE", "-19", &TDesignObj::TipBulinaF, -19},
+        {"COLOR_VIEW_DATE", "-2147483648", &TDesignObj::ViewColor, INT_MIN},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Key);
+        WriteFile("DesignNew.ini", QStringLiteral("[VLE_DESIGNs]\nTIPDESIGN_DATE=2\n%1=%2\n").arg(QLatin1String(C.Key), C.Value));
+        TDesignObj D;
+        D.ReadDesignValues(mDate, "DesignNew.ini");
+        EXPECT_EQ(D.*C.Field, C.Expected);
+    }
+}
+
 // Every field of a custom theme given a value of its own goes out under its key and comes back.
 TEST_F(DesignTest, CustomThemeRoundTripsThroughItsKeys)
 {
@@ -203,6 +208,8 @@ TEST_F(DesignTest, CustomThemeRoundTripsThroughItsKeys)
         &TDesignObj::StartBkColor, &TDesignObj::EndBkColor};
     for (auto f : ints)
         Out.*f = v++;
+    Out.TipBulinaF = 7;   // badge kinds within theirs
+    Out.TipBulinaD = -3;
     std::vector<QString TDesignObj::*> names = {&TDesignObj::MainMenuFontName, &TDesignObj::FirmaLunaFontName,
                                                 &TDesignObj::ModulFontName, &TDesignObj::BaraMenuFontName,
                                                 &TDesignObj::TabFontNAME, &TDesignObj::VTitleFontName};

@@ -23,6 +23,9 @@
 #include "tests/common/testenv.h"
 #include "tests/controls/keypadfixture.h"
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <memory>
 
@@ -404,6 +407,10 @@ TEST_F(KeypadsTest, SearchStripMovesTheSelection)
                             (TControl *)Pad->BAdaug, (TControl *)Pad->BEdit, (TControl *)Pad->PAlphaPad})
             EXPECT_FALSE(C->Visible()) << C->Name().toStdString();
         EXPECT_EQ(Pad->Width(), (68 - 2 * 3) * 6 + 20);   // the keys' height six times, shown again too
+        // and as high as the strip: the title bar, the strip and the form's border
+        EXPECT_EQ(Pad->PTop->Height(), 68);
+        EXPECT_EQ(Pad->PTop->Top() + 68, Pad->ClientHeight());
+        EXPECT_EQ(Pad->bCancel->Height(), 68 - 2 * 3);
         EXPECT_EQ(L->Parent(), Form);   // the list is not docked
         PressPadKey(Pad, "V");
         PressPadKey(Pad, "V");
@@ -416,6 +423,7 @@ TEST_F(KeypadsTest, SearchStripMovesTheSelection)
     H.OnModal([](TCustomForm *F) { F->SetModalResult(mrCancel); });
     TFrmAlphaKeys::Execute("", false, false, L, nullptr, Text, Form, QString());
     EXPECT_EQ(FrmSearchPad->Width(), (68 - 2 * 3) * 6 + 20);
+    EXPECT_EQ(FrmSearchPad->PTop->Height(), 68);
 }
 
 // The data-aware search style: the first output is highlighted and gets the keys; Enter in the filter
@@ -510,6 +518,82 @@ TEST_F(KeypadsTest, ShadowsComeBackWhenEachPadCloses)
     EXPECT_FALSE(OptObj->Shadows);
     if (Own)
         OptObj = nullptr;
+}
+
+// The pixels of Text drawn whole in Font and its colour, counted where they have exactly that colour: a
+// key that cuts its caption shows fewer of them.
+int WholeTextPixels(const TFont &Font, const QString &Text)
+{
+    const QFont F = ToQFont(Font);
+    const QFontMetrics M(F);
+    QImage Img(M.horizontalAdvance(Text) + 20, M.height() + 20, QImage::Format_RGB32);
+    Img.fill(QColor(255, 0, 255));
+    {
+        QPainter P(&Img);
+        P.setFont(F);
+        P.setPen(ToQColor(Font.Color()));
+        P.drawText(10, 10 + M.ascent(), Text);
+    }
+    int N = 0;
+    for (int y = 0; y < Img.height(); ++y)
+        for (int x = 0; x < Img.width(); ++x)
+            N += (Img.pixel(x, y) & 0xFFFFFF) == (ToQColor(Font.Color()).rgb() & 0xFFFFFF);
+    return N;
+}
+
+int PixelsOf(const QImage &Img, TColor C)
+{
+    int N = 0;
+    for (int y = 0; y < Img.height(); ++y)
+        for (int x = 0; x < Img.width(); ++x)
+            N += (Img.pixel(x, y) & 0xFFFFFF) == (ToQColor(C).rgb() & 0xFFFFFF);
+    return N;
+}
+
+// Every key of every pad shows its whole caption, beside its glyph where it has one; a key too narrow
+// for any caption shows its glyph alone.
+TEST_F(KeypadsTest, EveryKeyShowsItsWholeCaption)
+{
+    TDataSource *DS = Fields();
+    Table->Edit();
+    int Checked = 0;
+    const auto Check = [&](const QString &Pad) {
+        H.OnModal([&, Pad](TCustomForm *F) {
+            TTestHarness::Grab(F);
+            for (int i = 0; i < F->ComponentCount(); ++i) {
+                auto *K = dynamic_cast<TVelmGlassButton *>(F->Components(i));
+                if (!K || !K->Showing() || !K->Enabled() || K->Lighted())
+                    continue;
+                QString Text = K->Caption();
+                Text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+                if (Text.trimmed().isEmpty())
+                    continue;
+                if (!K->CaptionVisible()) {
+                    EXPECT_NE(K->Kind(), mkCustom) << Pad.toStdString() << " " << K->Name().toStdString()
+                                                   << ": a key without a glyph must show its caption";
+                    continue;
+                }
+                const int Whole = WholeTextPixels(*K->Font(), Text);
+                const int Shown = PixelsOf(TTestHarness::Grab(K), K->Font()->Color());
+                EXPECT_GE(Shown, Whole) << Pad.toStdString() << " " << K->Name().toStdString() << " \""
+                                                   << Text.toStdString() << "\" " << K->Width() << " wide";
+                ++Checked;
+            }
+            F->SetModalResult(mrCancel);
+        });
+    };
+    QString Text = "text";
+    Check("alpha");
+    TFrmAlphaKeys::Execute("Tastatura", false, false, nullptr, nullptr, Text, nullptr, QString());
+    Check("numeric");
+    TFrmAlphaKeys::Execute("Numar", false, true, nullptr, nullptr, Text, nullptr, QString());
+    Text = "%SEARCH%";
+    Check("search");
+    TFrmAlphaKeys::Execute("Cauta", false, false, Form, nullptr, Text, nullptr, QString());
+    TouchScreenMode = true;
+    Check("date");
+    TFrmDBAlphaKeys::ExecuteDB(false, -1, EditOf(DS, "DT"), nullptr, DS, "DT", Text, nullptr, true, "Data");
+    EXPECT_GT(Checked, 60);
 }
 
 // Screenshots of each pad as it shows.

@@ -298,6 +298,37 @@ TEST_F(ColorPicker, ResetAndUndoResetGoThroughLastColors)
     EXPECT_EQ(Cell(P->Paleta(), 0, 6), DefaultPaletteColor(6));
 }
 
+// Undo reset puts every saved row on the first row of its Cod in the table's order, a later saved row
+// of the same Cod over an earlier one; a Cod the table lacks is passed over.
+TEST_F(ColorPicker, UndoResetPutsEachSavedRowOnTheFirstRowOfItsCod)
+{
+    auto write = [&](const char *Name, const QList<QPair<int, int>> &Rows) {   // Cod, C1
+        TFDMemTable T;
+        for (int C = 1; C <= 20; ++C)
+            T.FieldDefs()->Add("C" + QString::number(C), ftInteger);
+        T.FieldDefs()->Add("Cod", ftInteger);
+        T.CreateDataSet();
+        for (const auto &[Cod, C1] : Rows) {
+            T.Append();
+            for (int C = 1; C <= 20; ++C)
+                T.FieldByName("C" + QString::number(C))->SetAsInteger(C == 1 ? C1 : 5);
+            T.FieldByName("Cod")->SetAsInteger(Cod);
+            T.Post();
+        }
+        T.SaveToFile(Path(Name));
+    };
+    write("Colors.dat", {{99, 10}, {3, 20}, {7, 30}, {3, 40}});
+    write("LastColors.dat", {{3, 1001}, {50, 5}, {99, 1099}, {3, 1002}});
+    std::unique_ptr<TESelColor> P(Make());
+    P->Undoreset1Click(nullptr);
+    TFDMemTable *T = P->Culori();
+    EXPECT_EQ(T->RecNo(), 1);
+    QStringList Rows;
+    for (T->First(); !T->Eof(); T->Next())
+        Rows << T->FieldByName("Cod")->AsString() + u':' + T->FieldByName("C1")->AsString() + u':' + T->FieldByName("C2")->AsString();
+    EXPECT_EQ(Rows.join(u','), "3:1002:5,3:40:5,7:30:5,99:1099:5");
+}
+
 // A palette cell double-clicked goes into the current colour cell; the hexadecimal field writes the
 // current cell and ignores what is no number.
 TEST_F(ColorPicker, PaletteCellsAndHexTextGoIntoTheColourCell)

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <numeric>
+#include <random>
 
 namespace {
 
@@ -71,6 +74,211 @@ TEST(MemIndexes, PostedRowsTakeTheirPlaceInTheIndex)
     t->FieldByName("Id")->SetAsInteger(0);
     t->Post();
     EXPECT_EQ(t->RecNo(), 6);
+}
+
+// Orders of many rows against a plain stable sort of the same values: texts with and without a
+// prefix all share, longer and shorter than what the sort packs, with U+0000 and U+FFFF; numbers at
+// their extremes, -0 and 0; NULLs; every direction, letter case and NULL placement; more fields
+// than fit in a packed key.
+TEST(MemIndexes, ManyRowsOrderAsAStableSortOfTheirValues)
+{
+    auto t = std::make_unique<TFDMemTable>();
+    t->FieldDefs()->Add("Id", ftInteger);
+    t->FieldDefs()->Add("Name", ftWideString, 20);
+    t->FieldDefs()->Add("Tag", ftWideString, 20);
+    t->FieldDefs()->Add("Long", ftWideString, 80);
+    t->FieldDefs()->Add("Code", ftLargeint);
+    t->FieldDefs()->Add("Amount", ftFloat);
+    t->CreateDataSet();
+    std::mt19937 rng(7);
+    const QChar units[] = {u'a', u'b', u'A', u'B', QChar(0), QChar(0xFFFF), QChar(0xE4), QChar(0xC4)};
+    auto text = [&](const QString &prefix, int longest) {
+        QString s = prefix;
+        for (int n = int(rng() % unsigned(longest + 1)); n > 0; --n)
+            s += units[rng() % std::size(units)];
+        return s;
+    };
+    const qint64 codes[] = {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), -1, 0, 1, 2};
+    const double amounts[] = {-1e300, -1.5, -0.0, 0.0, 2.25, 1e300};
+    auto maybe = [&](const QVariant &v) { return rng() % 10 == 0 ? QVariant() : v; };
+    const int rows = 400;
+    for (int i = 0; i < rows; ++i) {
+        t->Append();
+        t->FieldByName("Id")->SetAsInteger(i);
+        t->FieldByName("Name")->SetValue(maybe(text({}, 7)));
+        t->FieldByName("Tag")->SetValue(maybe(text(QStringLiteral("XY"), 4)));
+        // half of them also share a middle longer than the packed words: they are told apart after it
+        t->FieldByName("Long")->SetValue(
+            maybe(text(QStringLiteral("a prefix every row shares ") + (rng() % 2 ? QStringLiteral("and a middle half of them share, ") : QString()), 6)));
+        t->FieldByName("Code")->SetValue(maybe(codes[rng() % std::size(codes)]));
+        t->FieldByName("Amount")->SetValue(maybe(amounts[rng() % std::size(amounts)]));
+        t->Post();
+    }
+    QList<QVariantList> values;   // by Id, read back as the fields give them
+    for (t->First(); !t->Eof(); t->Next()) {
+        QVariantList v;
+        for (const char *f : {"Id", "Name", "Tag", "Long", "Code", "Amount"})
+            v << (t->FieldByName(f)->IsNull() ? QVariant() : t->FieldByName(f)->AsVariant());
+        values << v;
+    }
+    struct Key {
+        int col;
+        bool desc, noCase, nullsFirst;
+    };
+    const QStringList cols = {"Id", "Name", "Tag", "Long", "Code", "Amount"};
+    auto expected = [&](const QList<Key> &keys) {
+        std::vector<int> ids(rows);
+        std::iota(ids.begin(), ids.end(), 0);
+        std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) {
+            for (const Key &k : keys) {
+                const QVariant &x = values[a][k.col], &y = values[b][k.col];
+                if (x.isNull() || y.isNull()) {
+                    if (x.isNull() && y.isNull())
+                        continue;
+                    return x.isNull() == k.nullsFirst;
+                }
+                int c;
+                if (x.typeId() == QMetaType::QString)
+                    c = k.noCase ? x.toString().toUpper().compare(y.toString().toUpper()) : x.toString().compare(y.toString());
+                else if (x.typeId() == QMetaType::Double)
+                    c = x.toDouble() < y.toDouble() ? -1 : x.toDouble() > y.toDouble();
+                else
+                    c = x.toLongLong() < y.toLongLong() ? -1 : x.toLongLong() > y.toLongLong();
+                if (c)
+                    return (k.desc ? -c : c) < 0;
+            }
+            return false;
+        });
+        QStringList out;
+        for (int id : ids)
+            out << QString::number(id);
+        return out.join(u',');
+    };
+    // field names with their options: NULL goes where the direction puts it
+    for (const char *spec : {"Name", "Name:D", "Name:N", "Name:DN", "Tag;Code", "Long", "Long:D", "Long:N;Id:D", "Amount:D;Code"}) {
+        SCOPED_TRACE(spec);
+        QList<Key> keys;
+        for (const QString &part : QString::fromLatin1(spec).split(u';')) {
+            const QString o = part.section(u':', 1);
+            keys << Key{int(cols.indexOf(part.section(u':', 0, 0))), o.contains(u'D'), o.contains(u'N'), o.contains(u'D')};
+        }
+        t->SetIndexFieldNames(QString::fromLatin1(spec));
+        EXPECT_EQ(column(t.get(), "Id"), expected(keys));
+    }
+    // indexes with options, the last with more fields than a packed key holds
+    struct Case {
+        const char *fields;
+        TFDSortOptions options;
+        const char *desc, *caseIns;
+    } cases[] = {
+        {"Code;Amount;Name", soNullFirst, "Amount", ""},
+        {"Amount;Tag", soDescending | soDescNullLast, "", ""},
+        {"Long;Name;Tag;Amount;Code;Id", soNoCase | soDescNullLast, "Name;Code", "Long;Tag"},
+        {"Name;Tag;Long;Code;Amount;Id", soNullFirst, "Tag;Id", "Name"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fields);
+        const QString name = QStringLiteral("ix%1").arg(++n);
+        t->AddIndex(name, c.fields, c.options, c.desc, c.caseIns);
+        t->SetIndexName(name);
+        QList<Key> keys;
+        for (const QString &f : QString::fromLatin1(c.fields).split(u';')) {
+            const bool desc = *c.desc ? QString::fromLatin1(c.desc).split(u';').contains(f) : (c.options & soDescending) != 0;
+            const bool noCase = *c.caseIns ? QString::fromLatin1(c.caseIns).split(u';').contains(f) : (c.options & soNoCase) != 0;
+            keys << Key{int(cols.indexOf(f)), desc, noCase, desc ? !(c.options & soDescNullLast) : (c.options & soNullFirst) != 0};
+        }
+        EXPECT_EQ(column(t.get(), "Id"), expected(keys));
+    }
+}
+
+// A posted row takes its place in the index without the rows being sorted again where that is
+// exact; after every kind of change the order and the current row are the ones a sort from scratch
+// gives.
+TEST(MemIndexes, PostsLeaveTheOrderAFreshSortGives)
+{
+    struct Spec {
+        const char *fieldNames;   // as IndexFieldNames, or
+        const char *fields;       // an index with options
+        TFDSortOptions options;
+    } specs[] = {
+        {"Name", nullptr, 0},
+        {"Name:DN;Amount", nullptr, 0},
+        {"Amount:D;Id", nullptr, 0},
+        {nullptr, "Name;Amount", soNoCase | soNullFirst},
+    };
+    const QVariant names[] = {QVariant(), "ana", "Ana", "ANA", "bob", "Bob", "carl", ""};
+    const QVariant amounts[] = {QVariant(), -1.0, 0.0, -0.0, 2.5};
+    for (const Spec &spec : specs) {
+        SCOPED_TRACE(spec.fieldNames ? spec.fieldNames : spec.fields);
+        auto t = std::make_unique<TFDMemTable>();
+        t->FieldDefs()->Add("Id", ftInteger);
+        t->FieldDefs()->Add("Name", ftString, 10);
+        t->FieldDefs()->Add("Amount", ftFloat);
+        t->FieldDefs()->Add("Note", ftString, 10);
+        t->CreateDataSet();
+        auto reindex = [&] {
+            if (spec.fieldNames) {
+                t->SetIndexFieldNames(spec.fieldNames);
+            } else {
+                t->SetIndexName({});
+                t->SetIndexName("ix");
+            }
+        };
+        if (spec.fields)
+            t->AddIndex("ix", spec.fields, spec.options);
+        reindex();
+        std::mt19937 rng(11);
+        int nextId = 0;
+        auto fill = [&] {
+            t->FieldByName("Name")->SetValue(names[rng() % std::size(names)]);
+            t->FieldByName("Amount")->SetValue(amounts[rng() % std::size(amounts)]);
+        };
+        auto moveSomewhere = [&] {
+            t->First();
+            t->MoveBy(int(rng() % unsigned(t->RecordCount() + 1)));
+        };
+        for (int step = 0; step < 300; ++step) {
+            const unsigned what = rng() % 6;
+            SCOPED_TRACE(step);
+            SCOPED_TRACE(what);
+            if (what <= 1 || t->RecordCount() == 0) {   // appended: the common case
+                t->Append();
+                t->FieldByName("Id")->SetAsInteger(nextId++);
+                fill();
+                t->Post();
+            } else if (what == 2) {   // inserted between others
+                moveSomewhere();
+                t->Insert();
+                t->FieldByName("Id")->SetAsInteger(nextId++);
+                fill();
+                t->Post();
+            } else if (what == 3) {   // a field outside the keys
+                moveSomewhere();
+                t->Edit();
+                t->FieldByName("Note")->SetAsString(QString::number(step));
+                t->Post();
+            } else if (what == 4) {   // the keys, changed or written again as they were
+                moveSomewhere();
+                t->Edit();
+                if (rng() % 2)
+                    fill();
+                else
+                    t->FieldByName("Name")->SetValue(t->FieldByName("Name")->AsVariant());
+                t->Post();
+            } else {
+                moveSomewhere();
+                if (!t->Eof())
+                    t->Delete();
+            }
+            const QString order = column(t.get(), "Id");
+            const int current = t->FieldByName("Id")->AsInteger(), recNo = t->RecNo();
+            reindex();
+            ASSERT_EQ(order, column(t.get(), "Id"));
+            ASSERT_EQ(current, t->FieldByName("Id")->AsInteger());
+            ASSERT_EQ(recNo, t->RecNo());
+        }
+    }
 }
 
 TEST(MemIndexes, FindNearestFindKeyAndGotoKey)

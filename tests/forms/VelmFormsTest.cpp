@@ -36,6 +36,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -726,6 +728,8 @@ TEST_F(Forms, MessageColoursComeFromDesignIniOfTheirTypeOnly)
         Ini.WriteInteger("VLE_DESIGN", "MSG_COLOR_1", 0x010203);
         Ini.WriteString("VLE_DESIGN", "MSG_FNAME_1_2", "Arial");
         Ini.WriteInteger("VLE_DESIGN", "MSG_FSIZE_1_3", 12);
+        Ini.WriteInteger("VLE_DESIGN", "MSG_FSIZE_1_1", INT_MIN);   // no font's size: the default stays
+        Ini.WriteInteger("VLE_DESIGN", "MSG_FSIZE_1_2", MaxFontSize + 1);
         Ini.WriteString("VLE_DESIGN", "MSG_FSTYLE_1_1", "bold?");   // not a number: the default stays
         Ini.WriteInteger("VLE_DESIGN", "MSG_COLOR_0", 0x0A0B0C);
         Ini.UpdateFile();
@@ -735,6 +739,8 @@ TEST_F(Forms, MessageColoursComeFromDesignIniOfTheirTypeOnly)
     EXPECT_EQ(F->DlgColor[mtError], TColor(0x010203));
     EXPECT_EQ(F->DlgFName[mtError][1], "Arial");
     EXPECT_EQ(F->DlgFSize[mtError][2], 12);
+    EXPECT_EQ(F->DlgFSize[mtError][0], 11);
+    EXPECT_EQ(F->DlgFSize[mtError][1], 8);
     EXPECT_EQ(F->DlgFStyle[mtError][0], 0);
     EXPECT_EQ(F->DlgColor[mtWarning], TColor(0x83CEE7)) << "other types are left alone";
     delete F;

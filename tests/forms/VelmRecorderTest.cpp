@@ -369,14 +369,130 @@ TEST_F(Recorder, NoTemplateNoPlay)
     F->PressKey(VK_F8);
     EXPECT_FALSE(F->VL_PlayMODE);
     EXPECT_FALSE(F->RecPanel->Visible());
-    // a damaged template file is no template either
+    // a damaged template file is no template either, and the user is told
     ForceDirectories(Folder());
     QFile Bad(Folder() + QStringLiteral("Default.FDS"));
     ASSERT_TRUE(Bad.open(QIODevice::WriteOnly));
     Bad.write("not a table");
     Bad.close();
+    InteractiveMode = true;
+    QString Shown;
+    H.OnModal([&Shown](TCustomForm *M) {
+        Shown = dynamic_cast<TMessageForm *>(M) ? static_cast<TMessageForm *>(M)->MsgLAbel->Caption() : M->ClassName();
+        M->SetModalResult(mrOk);
+    });
     EXPECT_FALSE(F->AccelObj()->Load());
     EXPECT_EQ(F->AccelObj()->Table, nullptr);
+    EXPECT_TRUE(Shown.contains(QStringLiteral("Default.FDS"))) << Shown.toStdString();
+    F->Hide();
+}
+
+// A table of another structure than a template's (its seven fields, integers and texts by seat
+// and by name) is refused with its fault wherever a template is read: playback finds none, the
+// editor shows an empty template in its place, and opening it keeps the template shown. Label and
+// Value as wide or 8-bit texts are both a template's.
+TEST_F(Recorder, ATableOfAnotherStructureIsNoTemplate)
+{
+    const struct {
+        const char *What;
+        const char *Field;   // the field changed
+        const char *Name;    // its new name; nullptr: left out
+        TFieldType Type;
+        bool Read;
+    } Cases[] = {
+        {"six fields", "IsModify", nullptr, ftInteger, false},
+        {"no Type", "Type", nullptr, ftInteger, false},
+        {"Type as text", "Type", "Type", ftString, false},
+        {"Order as a real", "Order", "Order", ftFloat, false},
+        {"Name as a number", "Name", "Name", ftInteger, false},
+        {"IsDefault as a large integer", "IsDefault", "IsDefault", ftLargeint, false},
+        {"Order under another name", "Order", "Nr", ftInteger, false},
+        {"Value as wide text", "Value", "Value", ftWideString, true},
+    };
+    ForceDirectories(Folder());
+    const QString File = Folder() + QStringLiteral("Default.FDS");
+    const auto write = [&](const auto &C, bool Extra) {
+        TFDMemTable T;
+        TFDMemTable Proper;
+        DefineTemplateTable(&Proper, false);
+        for (int I = 0; I < Proper.FieldDefs()->Count(); ++I) {
+            const TFieldDef *D = Proper.FieldDefs()->Items(I);
+            if (D->Name != QLatin1String(C.Field))
+                T.FieldDefs()->Add(D->Name, D->DataType, D->Size);
+            else if (C.Name)
+                T.FieldDefs()->Add(QLatin1String(C.Name), C.Type, C.Type == ftString || C.Type == ftWideString ? 100 : 0);
+        }
+        if (Extra)
+            T.FieldDefs()->Add(QStringLiteral("Extra"), ftInteger);
+        T.CreateDataSet();
+        T.Append();
+        T.Fields()->Fields(0)->SetAsString(QStringLiteral("10"));
+        T.Fields()->Fields(1)->SetAsString(QStringLiteral("5"));
+        T.Post();
+        T.SaveToFile(File);
+    };
+    auto F = MakeForm();
+    F->Show();
+    InteractiveMode = true;
+    for (const auto &C : Cases)
+        for (const bool Extra : {false, true}) {
+            SCOPED_TRACE(std::string(C.What) + (Extra ? ", and an eighth field" : ""));
+            const bool Read = C.Read && !Extra;
+            write(C, Extra);
+            TFDMemTable T;
+            if (Read) {
+                LoadTemplateTable(&T, File);
+                EXPECT_EQ(T.RecordCount(), 1);
+            } else {
+                try {
+                    LoadTemplateTable(&T, File);
+                    ADD_FAILURE() << "read";
+                } catch (const EDatabaseError &E) {
+                    EXPECT_TRUE(E.Message.contains(QStringLiteral("Default.FDS"))) << E.Message.toStdString();
+                }
+                EXPECT_FALSE(T.Active());
+            }
+
+            // playback
+            QString Shown;
+            if (!Read)
+                H.OnModal([&Shown](TCustomForm *M) {
+                    Shown = static_cast<TMessageForm *>(M)->MsgLAbel->Caption();
+                    M->SetModalResult(mrOk);
+                });
+            EXPECT_EQ(F->AccelObj()->Load(), Read);
+            EXPECT_EQ(F->AccelObj()->Table != nullptr, Read);
+            EXPECT_EQ(Shown.isEmpty(), Read) << Shown.toStdString();
+
+            // the editor: an empty template of its own in place of one it cannot read
+            QString Path = Folder(), Name = QStringLiteral("Default");
+            QStringList Messages;
+            if (!Read)   // shown as the editor shows
+                H.OnModal([&](TCustomForm *M) {
+                    Messages << static_cast<TMessageForm *>(M)->MsgLAbel->Caption();
+                    M->SetModalResult(mrOk);
+                });
+            H.OnModal([&](TCustomForm *Form) {
+                TVelmMemoEditFrm *E = Editor(Form);
+                EXPECT_EQ(E->CD->Fields()->Count(), 7);
+                EXPECT_EQ(E->CD->RecordCount(), Read ? 1 : 0);
+                if (!Read) {   // the one template of the folder opened: refused, the empty one stays
+                    H.OnModal([&](TCustomForm *M) {
+                        Messages << static_cast<TMessageForm *>(M)->MsgLAbel->Caption();
+                        M->SetModalResult(mrOk);
+                    });
+                    E->CD->Append();
+                    E->CD->Fields()->Fields(1)->SetAsString(QStringLiteral("ENume"));
+                    E->CD->Post();
+                    E->BOpenClick(E);
+                    EXPECT_EQ(E->CD->Fields()->Count(), 7);
+                    EXPECT_EQ(E->CD->RecordCount(), 1);
+                }
+                Form->SetModalResult(mrCancel);
+            });
+            TVelmMemoEditFrm::Execute(true, Path, Name);
+            EXPECT_EQ(Messages.size(), Read ? 0 : 2);
+        }
     F->Hide();
 }
 

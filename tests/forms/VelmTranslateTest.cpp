@@ -144,6 +144,51 @@ TEST_F(Translation, WriterKeepsOneRowPerObjectAndKindAndRefusesTrivialTexts)
     EXPECT_EQ(R->ReadValue("lbl", 1, "x"), "Name");
 }
 
+// The writer loads a file whole: every row as it stands, a key written twice included, in the file's
+// order, so the earlier of two rows of one key is the one found and replaced; the counters are the
+// longest key and text of the rows, and the flushed file keeps that order.
+TEST_F(Translation, WriterLoadsEveryRowInTheFilesOrder)
+{
+    {
+        TFDMemTable T;
+        T.FieldDefs()->Add("Obj", ftString, 30);
+        T.FieldDefs()->Add("Prop", ftInteger);
+        T.FieldDefs()->Add("Trad", ftWideString, 30);
+        T.CreateDataSet();
+        const struct {
+            const char *Obj;
+            int Prop;
+            const char *Trad;
+        } Rows[] = {{"Zed", 1, "last by key"}, {"BTN", 2, "first hint"}, {"Alpha", 1, "a"}, {"btn", 2, "second hint, longer"}, {"Btn", 1, "caption"}};
+        for (const auto &R : Rows) {
+            T.Append();
+            T.FieldByName("Obj")->SetAsString(R.Obj);
+            T.FieldByName("Prop")->SetAsInteger(R.Prop);
+            T.FieldByName("Trad")->SetAsString(R.Trad);
+            T.Post();
+        }
+        T.SaveToFile(File("EN", "FrmDup"), sfBinary);
+    }
+    TVelmPersistenceTrad::SetPersistencePath("FrmDup");
+    auto *W = static_cast<TVelmXMLControlWriterT *>(TVelmPersistenceTrad::GetWriter());
+    EXPECT_EQ(W->tdKeyLen, 5);
+    EXPECT_EQ(W->tdValLen, 19);
+    TFDMemTable *Out = W->Output();
+    QStringList Order;
+    for (Out->First(); !Out->Eof(); Out->Next())
+        Order << Out->FieldByName("Obj")->AsString() + u'/' + Out->FieldByName("Trad")->AsString();
+    EXPECT_EQ(Order.join(u','), "Alpha/a,Btn/caption,BTN/first hint,btn/second hint, longer,Zed/last by key");
+    W->WriteProperty("bTn", 2, "replaced");
+    W->Flush();
+    TVelmPersistenceTrad::ReleaseWriter();
+    TFDMemTable T;
+    T.LoadFromFile(File("EN", "FrmDup"));
+    QStringList Saved;
+    for (T.First(); !T.Eof(); T.Next())
+        Saved << T.FieldByName("Obj")->AsString() + u'/' + T.FieldByName("Trad")->AsString();
+    EXPECT_EQ(Saved.join(u','), "Alpha/a,Btn/caption,BTN/replaced,btn/second hint, longer,Zed/last by key");
+}
+
 TEST_F(Translation, ReaderWithoutAFileOrWithAnEmptyRowAnswersTheDefault)
 {
     TVelmPersistenceTrad::SetPersistencePath("NoSuchForm");

@@ -1,12 +1,19 @@
 // The filter row over a grid: its cells laid over the columns, keys per column kind, the composed
 // WHERE text and caption, and local filtering of the grid's records.
+#include "controls/VelmActives.h"
+#include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "tests/db/pgfixture.h"
 #include "tests/grid/gridfixture.h"
 
+#include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <QImage>
+#include <QScrollBar>
+#include <QSet>
 
 namespace {
 
@@ -273,6 +280,12 @@ namespace {
 
 // The mini-filter dialog answered as a user would: an operator chosen, values typed, OK or not.
 struct MiniFilter : FilterRowFixture {
+    void SetUp() override
+    {
+        if (!ImageSource)
+            InitializeVelmImageSource();   // the pictures of the dialog's buttons
+        FilterRowFixture::SetUp();
+    }
     QString Title;
     void Answer(int Position, const QString &A, const QString &B, int Result = mrOk, bool Shot = false)
     {
@@ -342,6 +355,53 @@ TEST_F(MiniFilter, OpensForTheCellsOwnColumn)
     EXPECT_EQ(Title, QStringLiteral("  Amount"));
     EXPECT_EQ(Row->Cells(2, 0), QStringLiteral("=4"));
     EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+}
+
+// The dialog of a number column shows its five operators whole, uncut and without scroll bars, each value edit
+// beside its operator; its two buttons show their pictures and no captions.
+TEST_F(MiniFilter, ShowsEveryOperatorAndTheButtonsPictures)
+{
+    Row->SetCol(1);   // Id: number
+    Form->Show();
+    bool Seen = false;
+    H.OnModal([&](TCustomForm *F) {
+        auto *M = dynamic_cast<TEditMiniFilterForm *>(F);
+        ASSERT_NE(M, nullptr);
+        Seen = true;
+        TTestHarness::Grab(M).save(vltest::outputDir(QStringLiteral("grid")) + QStringLiteral("/mini_filter_shown.png"));
+        auto *List = qobject_cast<QAbstractScrollArea *>(M->Pozitie->Widget());
+        ASSERT_NE(List, nullptr);
+        EXPECT_FALSE(List->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(List->verticalScrollBar()->isVisible());
+        ASSERT_EQ(M->Pozitie->Items()->Count(), 5);
+        const QFontMetrics Metrics(ToQFont(*M->Pozitie->Font()));
+        EXPECT_LE(M->Pozitie->Top() + M->Pozitie->Height(), M->ClientHeight()) << "the list within the dialog";
+        for (int i = 0; i < 5; ++i) {
+            const QRect Item = M->Pozitie->ItemRect(i);
+            EXPECT_LE(Item.bottom(), M->Pozitie->ClientHeight() - 1) << i;
+            EXPECT_LE(Metrics.horizontalAdvance(M->Pozitie->Items()->Strings(i).trimmed()), Item.width() - 4) << i;
+            const int RowMiddle = M->Pozitie->Top() + Item.center().y();
+            for (TVelmActiveEdit *E : M->ELine[i])
+                if (E)
+                    EXPECT_NEAR(E->Top() + E->Height() / 2, RowMiddle, 2) << E->Name().toStdString();
+        }
+        // a picture on each button, and no caption: no red accelerator letter
+        for (TVelmTouchButton *B : {M->VelmTouchButton2, M->VelmTouchButton3}) {
+            const QImage Img = TTestHarness::Grab(B);
+            QSet<QRgb> Colours;
+            bool Red = false;
+            for (int y = 0; y < Img.height(); ++y)
+                for (int x = 0; x < Img.width(); ++x) {
+                    Colours.insert(Img.pixel(x, y) & 0xFFFFFF);
+                    Red = Red || (Img.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+                }
+            EXPECT_GT(Colours.size(), 1) << B->Name().toStdString() << " shows a picture";
+            EXPECT_FALSE(Red) << B->Name().toStdString() << " shows no caption";
+        }
+        M->SetModalResult(mrCancel);
+    });
+    Grid->FilterPopupPopup(nullptr);
+    EXPECT_TRUE(Seen);
 }
 
 } // namespace

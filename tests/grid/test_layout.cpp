@@ -3,8 +3,11 @@
 #include "tests/grid/gridfixture.h"
 #include "core/VelmPersistent.h"
 
+#include <QImage>
 #include <QMap>
 #include <QTemporaryDir>
+
+#include <climits>
 
 namespace {
 
@@ -153,6 +156,16 @@ TEST_F(Layouts, AnEmptyStoreOnlySettlesWidthsAndFlags)
 
 // One malformed value is skipped alone: the other values of the column, the other columns, the
 // reorder and the sort still apply.
+// The columns in the order Amount, Id, Name, Id 90 wide and titled "Numar".
+void Amount_Id_Name(TMemoryStore &store)
+{
+    store.Set("Grid@Grid@Amount", "Index", "0");
+    store.Set("Grid@Grid@Id", "Index", "1");
+    store.Set("Grid@Grid@Name", "Index", "2");
+    store.Set("Grid@Grid@Id", "Width", "90");
+    store.Set("Grid@Grid@Id", "Titlu", "Numar");
+}
+
 TEST_F(Layouts, AMalformedValueSkipsOnlyItself)
 {
     const char *props[] = {"Color", "TitleColor", "TitluBold", "ColBold", "OldVisible", "Visible", "IsSecondary",
@@ -163,11 +176,7 @@ TEST_F(Layouts, AMalformedValueSkipsOnlyItself)
         TMemoryStore store;
         for (int i = 0; i < 3; ++i)
             Column(i)->SetSortable(true);
-        store.Set("Grid@Grid@Amount", "Index", "0");
-        store.Set("Grid@Grid@Id", "Index", "1");
-        store.Set("Grid@Grid@Name", "Index", "2");
-        store.Set("Grid@Grid@Id", "Width", "90");
-        store.Set("Grid@Grid@Id", "Titlu", "Numar");
+        Amount_Id_Name(store);
         store.Set("Grid@Grid@Name", "Width", "70");
         store.Set("Grid@Grid@Amount", "SortedWay", "2");
         store.Set("Grid@Grid@Name", "OldVisible", "False");
@@ -185,6 +194,62 @@ TEST_F(Layouts, AMalformedValueSkipsOnlyItself)
         delete Grid;
         Grid = nullptr;
     }
+}
+
+// A number outside its property's range is damage as well, skipped alone: widths of 0 to 32767,
+// positions from 0, bold switches of -1 to 1, colours within the int.
+TEST_F(Layouts, AValueOutOfItsRangeSkipsOnlyItself)
+{
+    const struct {
+        const char *Prop, *Value;
+        bool Read;
+    } Cases[] = {
+        {"Width", "2147483647", false}, {"Width", "99999999999", false}, {"Width", "-5", false},
+        {"Width", "32768", false},      {"Width", "32767", true},        {"Index", "99999999999", false},
+        {"Index", "-1", false},         {"ColBold", "2", false},         {"TitluBold", "-2147483648", false},
+        {"Color", "4294967295", false}, {"Color", "-2147483648", true},  {"TitleColor", "99999999999", false},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(std::string(C.Prop) + "=" + C.Value);
+        Build(5);
+        TMemoryStore store;
+        Amount_Id_Name(store);
+        store.Set("Grid@Grid@Id", C.Prop, C.Value);
+        Column(0)->SetColor(clYellow);
+        Column(0)->Title()->SetColor(clYellow);
+        Grid->ReadChildObj(QStringLiteral("Grid"), &store);
+        TVelmDBColumn *Id = Grid->GetColumnByFieldName("Id");
+        const QString Prop = QString::fromLatin1(C.Prop);
+        EXPECT_EQ(Order(Grid), Prop == u"Index" && !C.Read ? QStringList({"Id", "Amount", "Name"}) : QStringList({"Amount", "Id", "Name"}));
+        EXPECT_EQ(Id->Title()->Caption(), QStringLiteral("Numar")) << "the rest of the column is read";
+        EXPECT_EQ(Id->Width(), Prop != u"Width" ? 90 : C.Read ? 32767 : 80);
+        EXPECT_EQ(Id->Color(), Prop == u"Color" && C.Read ? TColor(INT_MIN) : clYellow);
+        EXPECT_EQ(Id->Title()->Color(), clYellow);
+        EXPECT_EQ(Id->Font()->Style().Contains(fsBold), false);
+        Grid->ExpandToGridWidth();
+        TTestHarness::Grab(Grid);
+        delete Grid;
+        Grid = nullptr;
+    }
+}
+
+// Widths of any int, as a caller may set them: sharing the free width of a grid and showing the
+// next set of columns sum them without overflow.
+TEST_F(Layouts, WidthsOfAnyIntAreSharedWithoutOverflow)
+{
+    Build(5);
+    Form->Show();
+    for (int i = 0; i < 3; ++i)
+        Column(i)->SetDynamicWidth(true);
+    Column(0)->SetWidth(INT_MAX);
+    Column(1)->SetWidth(INT_MAX);
+    EXPECT_EQ(Column(0)->Width(), MaxControlExtent);
+    Grid->ExpandToGridWidth();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE(Column(i)->Width(), MaxControlExtent) << i;
+    Column(2)->SetWidth(INT_MIN);
+    Grid->ExpandToGridWidth();
+    TTestHarness::Grab(Grid);
 }
 
 TEST_F(Layouts, OtherGridsApplyVisibleAndColumnSetsApplyTheirFlags)

@@ -8,6 +8,7 @@
 
 #include "platform/vcl/TestHarness.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <gmock/gmock.h>
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace oratopgtest;
@@ -129,6 +131,40 @@ TEST_F(Exchange, WaitsForTheAnswerTenSecondsAndNoMore)
         EXPECT_EQ(Converter.OracleToXmlByClipBoard(lines(Sql, {QStringLiteral("SELECT 1 FROM dual")}), false), c.result);
         EXPECT_LE(Clock.Readings() - start, 14);
     }
+}
+
+TEST(ExchangeOnTheRealClock, AnAnswerWrittenAfterTheProgramAnsweredEndsTheWaitAsItAppears)
+{
+    TTestHarness harness;
+    ExchangeFolder folder;
+    ExeFolder exe{false};
+    TestConverter converter;
+    TStringList sql;
+    // the wait would read its clock again only after a minute: the file's appearance must end it
+    struct TWaitMs {
+        int Old = ExchangeWaitMs;
+        ~TWaitMs() { ExchangeWaitMs = Old; }
+    } keep;
+    ExchangeWaitMs = 60000;
+    const QString out = folder.File(folder.Id() + QStringLiteral(".XML"));
+    std::thread late;
+    FakeParser parser(folder.Path(), [&](TWindowListener::TRequest &) {
+        late = std::thread([out] {
+            usleep(100000);
+            QFile f(out + QStringLiteral(".part"));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(Tree);
+            f.close();
+            QFile::rename(out + QStringLiteral(".part"), out);
+        });
+    });
+    QElapsedTimer taken;
+    taken.start();
+    EXPECT_TRUE(converter.OracleToXmlByClipBoard(lines(sql, {QStringLiteral("SELECT 1 FROM dual")}), false));
+    EXPECT_LT(taken.elapsed(), 5000);
+    late.join();
+    EXPECT_TRUE(converter.XmlToPostgres());
+    EXPECT_EQ(converter.FPGOutput->Text(), QStringLiteral("--<sstfake>\r\n"));
 }
 
 TEST_F(Exchange, AnAnswerItsWriterStillHoldsIsNotReady)

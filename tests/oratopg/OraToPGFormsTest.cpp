@@ -10,7 +10,10 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace oratopgtest;
 
@@ -83,6 +86,8 @@ const LayoutCase kLayouts[] = {
     {"FunctionHeaderBreaksWithACarriageReturn", "FUNCTION f(a NUMBER) RETURN NUMBER IS BEGIN RETURN a; END;",
      {"", "", "CREATE OR REPLACE FUNCTION f\r(VLE_Result INOUT numeric,a INOUT numeric) AS", "$BODY$", "#variable_conflict use_column",
       "begin", "VLE_Result :=  a;", "RETURN;", "end;", "$BODY$", "LANGUAGE plpgsql VOLATILE", "COST 100;", "", ""}},
+    {"SetOperationLines", "SELECT a FROM t UNION SELECT b FROM u MINUS (SELECT c FROM v UNION ALL SELECT d FROM w)",
+     {"SELECT a\r\nFROM t\r\nUNION\r\nSELECT b\r\nFROM u\r\nEXCEPT\r\n(\r\nSELECT c\r\nFROM v\r\nUNION ALL \r\nSELECT d\r\nFROM w\r\n);"}},
     {"MergeLines", "MERGE INTO T t USING S s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.a = s.a",
      {"FOR s IN ( SELECT * FROM S s) LOOP", "UPDATE  T t", " SET a = s.a", "WHERE", " t.id = s.id;", "END LOOP;"}},
 };
@@ -104,6 +109,52 @@ TEST(OraToPGLayout, TheOracleTextIsRebuiltBesideIt)
     EXPECT_EQ(c.FOraOutput->Text(), QStringLiteral("MERGE INTO T t\r\nUSING S s\r\nON (  t.id = s.id )\r\nWHEN NOT MATCHED THEN INSERT "
                                                    "(t.id) VALUES (s.id) \r\n\r\n;\r\n"));
     EXPECT_EQ(c.FCursoareLoop->Text(), QStringLiteral("S\r\n"));
+}
+
+// ---- long chains ---------------------------------------------------------------------------------------
+
+// Chains of one operator as long as generated text makes them, converted on a thread of a small
+// stack: a walk that recursed per link would need many times more. Every link is written as in a
+// short chain (the forms above).
+TEST(OraToPGChains, LongChainsAreWrittenLinkByLink)
+{
+    ExeFolder Exe{true};
+    constexpr int N = 500;
+    const auto chain = [](const QString &Link, const QString &Sep, int Count) {
+        QStringList L;
+        for (int i = 0; i < Count; ++i)
+            L << Link;
+        return L.join(Sep);
+    };
+    const struct {
+        const char *Name;
+        QString Oracle;
+        QString Mark;   // in the PostgreSQL text once per link
+        int Count;
+        QString Also;   // in it too
+    } Cases[] = {
+        {"Concatenation", "SELECT " + chain("x", " || ", N) + " FROM dual", "coalesce(vle_text(x),'')", N, " || "},
+        {"DaysAddedToADate", "DECLARE d DATE; BEGIN d := d" + chain(" + 1", "", N) + "; END;", " * interval '1 day')", N, "d := ("},
+        {"RownumAmongConjuncts",
+         "SELECT " + chain("a", " + ", N) + " FROM t WHERE " + chain("x = 1", " AND ", N) + " AND ROWNUM <= " + chain("1", " + ", N),
+         "x = 1", N, " limit 1 + 1"},
+        {"Disjunction", "SELECT 1 FROM t WHERE " + chain("x = 1", " OR ", N), " OR ", N - 1, "WHERE x = 1"},
+        {"UnionAll", chain("SELECT a FROM t", " UNION ALL ", N), "UNION ALL", N - 1, "SELECT a"},
+        {"Joins", "SELECT 1 FROM t" + chain(" JOIN t ON 1 = 1", "", N), "INNER JOIN t ON 1 = 1", N, "FROM t"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QString Pg;
+        std::unique_ptr<QThread> T(QThread::create([&] {
+            TestConverter c;
+            Pg = Squeezed(Convert(c, C.Oracle));
+        }));
+        T->setStackSize(256 * 1024);
+        T->start();
+        T->wait();
+        EXPECT_EQ(Pg.count(C.Mark), C.Count) << Pg.left(300).toStdString();
+        EXPECT_TRUE(Pg.contains(C.Also)) << Pg.left(300).toStdString();
+    }
 }
 
 // ---- state between statements ------------------------------------------------------------------------

@@ -109,6 +109,27 @@ TEST_F(WithParser, ARefusedTextIsReportedAsRefusedAndAnUnknownConstructIsMarked)
     MsgHolderTrace = false;
 }
 
+// A long chain of one operator is answered with its tree by a program whose stack is small (writing
+// the tree by recursion took many times more, and the program died without an answer), and the
+// converter writes every link of it.
+TEST(OraToPGProgram, ALongChainIsAnsweredOnASmallStack)
+{
+    TTestHarness Harness;
+    ExchangeFolder Folder;
+    ExeFolder Exe{true};
+    ParserProgram Parser{Folder.Path(), 256 * 1024};
+    ASSERT_TRUE(Parser.Running());
+    QStringList Links;
+    for (int i = 0; i < 5000; ++i)
+        Links << QStringLiteral("x");
+    TStringList Sql;
+    Sql.Add(QStringLiteral("SELECT ") + Links.join(QStringLiteral(" || ")) + QStringLiteral(" FROM dual"));
+    TestConverter c;
+    ASSERT_TRUE(c.OracleToXmlByClipBoard(&Sql, false));
+    c.XmlToPostgres();
+    EXPECT_EQ(c.FPGOutput->Text().count(QStringLiteral("coalesce(vle_text(x),'')")), 5000);
+}
+
 QString block(const TStringList &L, const QString &FirstLine, int Count)
 {
     for (int i = 0; i < L.Count(); ++i)

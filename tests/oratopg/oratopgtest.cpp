@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <sys/resource.h>
+
 void TestConverter::AddVariable(const QString &Name, const QString &Type, const QString &Initial)
 {
     FVarGlobale->Append();
@@ -32,9 +34,14 @@ ExchangeFolder::~ExchangeFolder() { ParserExchangeFolder = FOld; }
 
 QString ExchangeFolder::Id() const { return QString::number(QCoreApplication::applicationPid()); }
 
-ParserProgram::ParserProgram(const QString &Folder)
+ParserProgram::ParserProgram(const QString &Folder, long StackBytes)
 {
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (StackBytes > 0)
+        FProcess.setChildProcessModifier([StackBytes] {
+            const rlimit Limit{rlim_t(StackBytes), rlim_t(StackBytes)};
+            setrlimit(RLIMIT_STACK, &Limit);
+        });
     FProcess.start(vltest::binaryDir() + QStringLiteral("/bin/SqlParser"), {QStringLiteral("--folder"), Folder});
     if (!FProcess.waitForStarted(5000))
         return;
@@ -76,8 +83,9 @@ FakeParser::~FakeParser()
     FThread.join();
 }
 
-FastClock::FastClock() : FOld(ExchangeSeconds)
+FastClock::FastClock() : FOld(ExchangeSeconds), FOldWaitMs(ExchangeWaitMs)
 {
+    ExchangeWaitMs = 0;
     ExchangeSeconds = [this] {
         if (OnTick)
             OnTick(FNow);
@@ -85,7 +93,11 @@ FastClock::FastClock() : FOld(ExchangeSeconds)
     };
 }
 
-FastClock::~FastClock() { ExchangeSeconds = FOld; }
+FastClock::~FastClock()
+{
+    ExchangeSeconds = FOld;
+    ExchangeWaitMs = FOldWaitMs;
+}
 
 void ConvertedCodeTest::SetUp()
 {

@@ -51,10 +51,11 @@ private:
     QString FPath, FOld;
 };
 
-// The parser program of the build, started on Folder; stopped with the object.
+// The parser program of the build, started on Folder (with a main stack of StackBytes when given);
+// stopped with the object.
 class ParserProgram {
 public:
-    explicit ParserProgram(const QString &Folder);
+    explicit ParserProgram(const QString &Folder, long StackBytes = 0);
     ~ParserProgram();
     bool Running() const { return FRunning; }
 
@@ -77,8 +78,8 @@ private:
     std::atomic<int> FRequests{0};
 };
 
-// Every reading of the exchange's clock advances it by one second, so that waits of ten seconds
-// end after a few turns.
+// Every reading of the exchange's clock advances it by one second, and its waits do not block, so
+// that waits of ten seconds end after a few turns.
 class FastClock {
 public:
     FastClock();
@@ -89,6 +90,7 @@ public:
 
 private:
     std::function<qint64()> FOld;
+    int FOldWaitMs;
     qint64 FNow = 0;
 };
 

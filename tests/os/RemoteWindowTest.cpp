@@ -5,13 +5,13 @@
 #include "tests/common/testenv.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -123,25 +123,34 @@ TEST_F(Listening, SendIsAnsweredAndWhatIsPostedBackArrives)
     EXPECT_FALSE(w->Send(QStringLiteral("two words"), 0, 0, &result, 100));   // a name is one word
 }
 
-TEST_F(Listening, ASendLetsTheSendersOwnWorkThroughWhileItWaits)
+TEST_F(Listening, ASendWaitsThroughTheSendersOwnWaitAndWakesOnTheAnswer)
 {
-    // The listener answers only once the sender has done some of its own work, so a sender that
-    // blocked would never be answered; the count against the time taken shows it does not spin.
-    std::atomic<int> idle = 0;
+    // The listener answers only once the sender's own wait has run, so a send that blocked without
+    // it would never be answered. The first wait returns at once, as one woken by an event of the
+    // sender's own; the send waits again, and the answer ends that second wait: no ticks between.
+    std::atomic<bool> waited = false;
     Start([&](TWindowListener::TRequest &r) {
-        for (int i = 0; i < 5000 && idle < 5; ++i)
+        for (int i = 0; i < 5000 && !waited; ++i)
             usleep(1000);
         r.Answer(5);
     });
     auto w = TRemoteWindow::Find(Folder, QStringLiteral("ZidoziRader"));
     ASSERT_TRUE(w);
     qintptr result = 0;
-    QElapsedTimer taken;
-    taken.start();
-    ASSERT_TRUE(w->Send(QStringLiteral("getInput"), 0, 1, &result, 10000, [&] { ++idle; }));
+    int calls = 0;
+    ASSERT_TRUE(w->Send(QStringLiteral("getInput"), 0, 1, &result, 10000, [&](int Socket, int TimeoutMs) {
+        ++calls;
+        EXPECT_EQ(Socket, w->Handle());
+        EXPECT_GT(TimeoutMs, 0);
+        EXPECT_LE(TimeoutMs, 10000);
+        if (calls == 1)
+            return;
+        waited = true;
+        pollfd p{Socket, POLLIN, 0};
+        ::poll(&p, 1, TimeoutMs);
+    }));
     EXPECT_EQ(result, 5);
-    EXPECT_GE(idle, 5);
-    EXPECT_LE(idle, taken.elapsed() + 5);    // about once a millisecond, not in a busy loop
+    EXPECT_EQ(calls, 2);
 }
 
 TEST_F(Listening, ASilentOrEndedProgramIsSeen)
@@ -213,6 +222,32 @@ TEST(OsServices, AFileItsWriterHoldsExclusivelyCannotBeOpenedForReading)
     EXPECT_FALSE(CanOpenForReading(f));
     ::flock(w.handle(), LOCK_UN);
     EXPECT_TRUE(CanOpenForReading(f));
+}
+
+TEST(OsServices, AFileIsReadWholeThroughTheOneOpeningThatFindsItFree)
+{
+    QTemporaryDir tmp;
+    const QString f = tmp.path() + QStringLiteral("/out.XML");
+    QByteArray bytes = "left over";
+    EXPECT_EQ(ReadFileNow(f, bytes), TReadNow::Missing);
+    EXPECT_EQ(ReadFileNow(tmp.path(), bytes), TReadNow::Missing);   // a folder is no answer
+    EXPECT_EQ(ReadFileNow(f + QStringLiteral("/x"), bytes), TReadNow::Missing);
+    QFile w(f);
+    ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    EXPECT_EQ(ReadFileNow(f, bytes), TReadNow::Read);
+    EXPECT_EQ(bytes, QByteArray());
+    // larger than any first guess, and one byte past a power of two
+    const QByteArray text = QByteArray(65537, 'x') + "\r\nend";
+    w.write(text);
+    EXPECT_EQ(ReadFileNow(f, bytes), TReadNow::Read);
+    EXPECT_EQ(bytes, text);
+    ASSERT_EQ(::flock(w.handle(), LOCK_EX), 0);
+    EXPECT_EQ(ReadFileNow(f, bytes), TReadNow::Held);
+    ::flock(w.handle(), LOCK_UN);
+    ::chmod(QFile::encodeName(f).constData(), 0);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(ReadFileNow(f, bytes), TReadNow::Held);   // there, but it cannot be opened
+    }
 }
 
 }  // namespace

@@ -19,6 +19,17 @@ struct TWatcher : TComponent {
     }
 };
 
+// A watcher that may ask its owner not to forward other components' insertions or removals to it.
+struct TQuietWatcher : TWatcher {
+    TQuietWatcher(TComponent *owner, bool Inserts, bool Removals) : TWatcher(owner)
+    {
+        if (Inserts)
+            IgnoreOthersInserts();
+        if (Removals)
+            IgnoreOthersRemovals();
+    }
+};
+
 struct TCounted : TComponent {
     TCounted(TComponent *owner, QStringList *dead) : TComponent(owner), Dead(dead) {}
     ~TCounted() override { *Dead << Name(); }
@@ -101,4 +112,45 @@ TEST(Component, ClassNameIsTheDynamicTypeAndAssignRefusesUnrelatedClasses)
     TComponent c;
     EXPECT_EQ(c.ClassName(), QStringLiteral("TComponent"));
     EXPECT_THROW(c.Assign(&w), EConvertError);
+}
+
+// A component that ignores others' insertions or removals is not told of them, by its owner or a
+// later one, but still hears its own components and whatever it watches through FreeNotification.
+TEST(Component, AComponentIgnoringOthersHearsItsOwnComponentsAndWhatItWatches)
+{
+    const struct {
+        bool Inserts, Removals;
+        QStringList Log;
+    } Cases[] = {
+        {false, false, {"ins:", "ins:", "rem:Own", "ins:", "rem:S", "rem:S", "rem:C", "rem:Q", "ins:Q", "ins:", "rem:D"}},
+        {true, false, {"ins:", "rem:Own", "rem:S", "rem:S", "rem:C", "rem:Q", "rem:D"}},
+        {false, true, {"ins:", "ins:", "rem:Own", "ins:", "rem:S", "ins:Q", "ins:"}},
+        {true, true, {"ins:", "rem:Own", "rem:S"}},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "inserts ignored " << Case.Inserts << ", removals ignored " << Case.Removals);
+        TComponent root, later;
+        auto *quiet = new TQuietWatcher(&root, Case.Inserts, Case.Removals);
+        quiet->SetName(QStringLiteral("Q"));
+        auto *c = new TComponent(&root);
+        c->SetName(QStringLiteral("C"));
+        auto *own = new TComponent(quiet);
+        own->SetName(QStringLiteral("Own"));
+        delete own;
+        auto *s = new TComponent(&root);
+        s->SetName(QStringLiteral("S"));
+        quiet->Watched = s;
+        s->FreeNotification(quiet);
+        delete s;
+        EXPECT_EQ(quiet->Watched, nullptr);
+        delete c;
+        root.RemoveComponent(quiet);
+        later.InsertComponent(quiet);
+        auto *d = new TComponent(&later);
+        d->SetName(QStringLiteral("D"));
+        delete d;
+        EXPECT_EQ(quiet->Log, Case.Log);
+        EXPECT_EQ(root.ComponentCount(), 0);
+        EXPECT_EQ(later.ComponentCount(), 1);
+    }
 }

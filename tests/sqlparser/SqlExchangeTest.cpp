@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -74,6 +78,63 @@ TEST(SqlExchange, AFaultIsOneLineBeginningWithError)
     const QByteArray empty = ParseSqlToXml(QStringLiteral(" \r\n-- nothing\r\n"), &ok);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(empty.endsWith("<sqlscript/>\n")) << empty.toStdString();
+}
+
+// Runs Work on a thread of a small stack: what recursed per link of a chain would need many times
+// more for the chains below, so the test needs no chain as long as a person's text could hold.
+void WithSmallStack(const std::function<void()> &Work)
+{
+    std::unique_ptr<QThread> T(QThread::create(Work));
+    T->setStackSize(128 * 1024);
+    T->start();
+    T->wait();
+}
+
+// A long chain of one operator (or of one precedence) is as deep a tree as it is long. Parsing it,
+// writing it and its compact form, and reading the answer back neither recurse per link nor fail:
+// every link is there.
+TEST(SqlExchange, LongChainsOfOneOperatorGiveAWholeTree)
+{
+    const auto chain = [](const QString &Link, const QString &Sep, int N) {
+        QStringList L;
+        for (int i = 0; i < N; ++i)
+            L << Link;
+        return L.join(Sep);
+    };
+    const struct Case {
+        const char *Name;
+        QString Sql;
+        QByteArray Mark;   // written once per link
+        int Links;
+    } Cases[] = {
+        {"Concatenation", "SELECT " + chain("x", " || ", 1000) + " FROM dual", "operator=\"||\"", 999},
+        {"Sum", "SELECT " + chain("1", " + ", 1000) + " FROM dual", "operator=\"+\"", 999},
+        {"PlusAndMinus", "SELECT 1" + chain(" + 1 - 1", "", 500) + " FROM dual", "expr_type=\"arithmetic_minus_t\"", 500},
+        {"Conjunction", "SELECT 1 FROM dual WHERE " + chain("x = 1", " AND ", 1000), "operator=\"AND\"", 999},
+        {"Disjunction", "SELECT 1 FROM dual WHERE " + chain("x = 1", " OR ", 1000), "operator=\"OR\"", 999},
+        {"UnionAll", chain("SELECT 1 FROM dual", " UNION ALL ", 1000), "set_operator=\"UNION\"", 999},
+        {"Joins", "SELECT 1 FROM t" + chain(" JOIN t ON 1 = 1", "", 1000), "<joined_table ", 1000},
+    };
+    for (const Case &c : Cases) {
+        SCOPED_TRACE(c.Name);
+        bool ok = false;
+        QByteArray xml;
+        QString compact;
+        int statements = 0;
+        WithSmallStack([&] {
+            xml = ParseSqlToXml(c.Sql, &ok);
+            TXMLDocument doc;
+            doc.SetXMLText(QString::fromUtf8(xml));
+            doc.SetActive(true);
+            statements = doc.DocumentElement().ChildNodes().Count();
+            TXTree t;
+            compact = CompactTree(TSqlParser(c.Sql, t).ParseScript());
+        });
+        ASSERT_TRUE(ok) << xml.left(200).toStdString();
+        EXPECT_EQ(xml.count(c.Mark), c.Links);
+        EXPECT_EQ(statements, 1);
+        EXPECT_EQ(compact.count(QString::fromUtf8(c.Mark).remove(u'"').remove(u'<').trimmed()), c.Links);
+    }
 }
 
 TEST(SqlExchange, OneExchangeReadsEitherInputAndWritesTheAnswerWhole)

@@ -273,6 +273,108 @@ TEST_F(BoardTest, DamagedFilesAreRefusedAndTheBoardKept)
     EXPECT_EQ(B->IconsColl.size(), 2);
 }
 
+// A file of two good icons and a third row in which one field is missing, of another type, or holds
+// a value out of its range. A file the board cannot take whole is refused with its name: not one
+// icon of it stays (neither on the board nor on its window), and the board keeps what it had, for a
+// full load as for a paste. Values at the edges of their ranges are read.
+TEST_F(BoardTest, FilesWithAWrongFieldOrValueAreRefusedWhole)
+{
+    struct Case {
+        const char *What;
+        const char *Field;
+        TFieldType Type;   // ftUnknown: the field is left out
+        QVariant Value;
+        bool Read;
+    };
+    const Case Cases[] = {
+        {"no Shape field", "Shape", ftUnknown, {}, false},
+        {"no IsTxtTop field", "IsTxtTop", ftUnknown, {}, false},
+        {"Left as text", "Left", ftString, QStringLiteral("10"), false},
+        {"Text as a number", "Text", ftInteger, 5, false},
+        {"FONTSIZE as a real", "FONTSIZE", ftFloat, 9.0, false},
+        {"Shape 13", "Shape", ftInteger, 13, false},
+        {"Shape -1", "Shape", ftInteger, -1, false},
+        {"Left near 2^31", "Left", ftInteger, 2147483600, false},
+        {"Top -2^31", "Top", ftInteger, INT_MIN, false},
+        {"Width 2^31 - 1", "Width", ftInteger, INT_MAX, false},
+        {"Height -5", "Height", ftInteger, -5, false},
+        {"FONTSIZE -2^31", "FONTSIZE", ftInteger, INT_MIN, false},
+        {"FONTSIZE 2^31 - 1", "FONTSIZE", ftInteger, INT_MAX, false},
+        {"IndexLocal 2^31 - 1", "IndexLocal", ftInteger, INT_MAX, false},
+        {"Shape 12, no shape", "Shape", ftInteger, 12, true},
+        {"Left -32767", "Left", ftInteger, -32767, true},
+        {"Width 32767", "Width", ftInteger, 32767, true},
+        {"FONTSIZE 750", "FONTSIZE", ftInteger, 750, true},
+    };
+    TABO_Obj *B = Make();
+    TVelmGraph *First = Icon({10, 10, 60, 30}, "A");
+    TVelmGraph *Second = Icon({100, 10, 60, 30}, "B");
+    const auto iconsOnWindow = [this] {
+        int N = 0;
+        for (int i = 0; i < W->ComponentCount(); ++i)
+            N += dynamic_cast<TVelmGraph *>(W->Components(i)) != nullptr;
+        return N;
+    };
+    const QString File = Path("Stricat.ABO");
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.What);
+        std::unique_ptr<TClientDataSet> Good = B->CreateAboStruct();
+        TClientDataSet T;
+        for (int i = 0; i < Good->FieldDefs()->Count(); ++i) {
+            const TFieldDef *D = Good->FieldDefs()->Items(i);
+            if (D->Name != QLatin1String(C.Field))
+                T.FieldDefs()->Add(D->Name, D->DataType, D->Size);
+            else if (C.Type != ftUnknown)
+                T.FieldDefs()->Add(D->Name, C.Type, C.Type == ftString ? 20 : 0);
+        }
+        T.CreateDataSet();
+        for (int Row = 0; Row < 3; ++Row) {
+            T.Append();
+            // a field of another kind holds the case's value in every row, a value out of range
+            // only in the last one
+            const bool Retyped = C.Type != Good->FieldDefs()->Find(QString::fromLatin1(C.Field))->DataType;
+            const auto set = [&](const char *F, const QVariant &V) {
+                if (TField *Fd = T.FindField(QString::fromLatin1(F)))
+                    Fd->SetValue(qstrcmp(F, C.Field) == 0 && (Retyped || Row == 2) ? C.Value : V);
+            };
+            set("IndexLocal", Row + 1);
+            set("Text", QStringLiteral("R%1").arg(Row));
+            set("Left", 20 + 100 * Row);
+            set("Top", 200);
+            set("Width", 80);
+            set("Height", 40);
+            set("FONTNAME", QStringLiteral("Tahoma"));
+            set("FONTSIZE", 9);
+            set("Shape", 1);
+            T.Post();
+        }
+        T.SaveToFile(File);
+        for (const bool Full : {true, false}) {
+            SCOPED_TRACE(Full ? "full load" : "paste");
+            QString Shown;
+            if (!C.Read)
+                CatchMessage(&Shown);
+            B->LoadIcons(aboLocal, File, Full);
+            if (C.Read) {
+                EXPECT_EQ(B->IconsColl.size(), Full ? 3 : 6);
+            } else {
+                EXPECT_TRUE(Shown.contains("Stricat.ABO")) << Shown.toStdString();
+                ASSERT_EQ(B->IconsColl.size(), 2);
+                EXPECT_EQ(B->IconsColl.at(0), First);
+                EXPECT_EQ(B->IconsColl.at(1), Second);
+                EXPECT_EQ(iconsOnWindow(), 2) << "an icon of the refused file is left on the window";
+                EXPECT_EQ(B->SelectedCount(), 0);
+            }
+            TTestHarness::ProcessEvents();
+        }
+        if (C.Read) {   // the board as it was, for the next case
+            B->ClearIcons();
+            First = Icon({10, 10, 60, 30}, "A");
+            Second = Icon({100, 10, 60, 30}, "B");
+        }
+    }
+}
+
 TEST_F(BoardTest, MemoryTableFilesAreReadBySeatNotByName)
 {
     TABO_Obj *B = Make();

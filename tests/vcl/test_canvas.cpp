@@ -60,6 +60,35 @@ TEST(Colors, SystemColoursResolveThroughTheFixedPalette)
     EXPECT_EQ(q.blue(), 0x12);
 }
 
+// A size is points at 96 pixels per inch, kept as a negative height; a size from a damaged file or
+// setting can be any int, whose height then stays within the int's range, and the font drawn with it
+// no larger than a resource may make one.
+TEST(Fonts, SizeOfAnyIntGivesAHeightWithinRange)
+{
+    const struct {
+        int Size, Height, PixelSize;
+    } Cases[] = {
+        {8, -11, 11},
+        {9, -12, 12},
+        {-12, 16, 16},
+        {0, 0, -1},   // no pixel size of its own: the toolkit's default
+        {MaxFontSize, -MaxFontHeight, MaxFontHeight},
+        {INT_MAX, INT_MIN, MaxFontHeight},
+        {INT_MIN, INT_MAX, MaxFontHeight},
+        {INT_MIN / 4 * 3, INT_MAX, MaxFontHeight},
+    };
+    for (const auto &C : Cases) {
+        TFont F;
+        F.SetSize(C.Size);
+        EXPECT_EQ(F.Height(), C.Height) << C.Size;
+        EXPECT_EQ(ToQFont(F).pixelSize(), C.PixelSize) << C.Size;
+        F.Size();   // read back without overflow
+    }
+    TFont F;
+    F.SetHeight(INT_MIN);
+    EXPECT_EQ(F.Size(), 1610612736);
+}
+
 TEST(Canvas, PrimitivesSetExactlyTheirPixels)
 {
     struct Case {

@@ -9,6 +9,8 @@
 #include "platform/rtl/TypInfo.h"
 
 #include <QImage>
+
+#include <climits>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -460,6 +462,68 @@ TEST_F(StringGrids, HugeGridsPaintOnlyWhatShows)
     drawn = 0;
     TTestHarness::Grab(g);
     EXPECT_EQ(drawn, 4 * 1);   // the fixed column only
+}
+
+// Sizes of any int, as a damaged layout or a caller gives them: the grid holds them within a
+// control's extent, and every sum it makes of them (the last column it may scroll to, a cell's
+// rectangle, a column made visible, the edge a mouse drags, the mark of a moved column, painting)
+// stays in range.
+TEST_F(StringGrids, SizesOfAnyIntAreTakenWithoutOverflow)
+{
+    auto *g = new TStringGrid(Form.get());
+    g->SetParent(Form.get());
+    g->SetBounds(0, 0, 300, 120);
+    g->SetBorderStyle(bsNone);   // the mouse in client coordinates
+    g->SetColCount(200);
+    g->SetRowCount(200);
+    TGridOptions o = g->Options();
+    o.Include(goColSizing);
+    o.Include(goColMoving);
+    g->SetOptions(o);
+    for (int c = 1; c < 200; ++c)
+        g->SetColWidths(c, c % 3 == 0 ? INT_MIN : INT_MAX);
+    for (int r = 1; r < 200; ++r)
+        g->SetRowHeights(r, INT_MAX);
+    g->SetRowHeights(0, INT_MIN);
+    g->SetGridLineWidth(INT_MAX);
+    EXPECT_EQ(g->ColWidths(1), MaxControlExtent);
+    EXPECT_EQ(g->ColWidths(3), -1);
+    EXPECT_EQ(g->RowHeights(1), MaxControlExtent);
+    EXPECT_EQ(g->RowHeights(0), 0);
+    EXPECT_EQ(g->GridLineWidth(), MaxControlExtent);
+    g->SetGridLineWidth(1);
+    g->SetRowHeights(0, 20);
+    Form->Show();
+
+    g->SetLeftCol(199);
+    EXPECT_EQ(g->LeftCol(), 199) << "a column wider than the grid may lead it";
+    g->SetLeftCol(1);
+    g->SetRow(198);
+    g->SetCol(197);
+    EXPECT_EQ(g->LeftCol(), 197);
+    EXPECT_EQ(g->CellRect(197, 198), QRect(65, 21, MaxControlExtent, MaxControlExtent));
+    EXPECT_EQ(g->CellRect(199, 198), QRect());
+    g->InvalidateCol(199);
+    g->InvalidateRow(199);
+    g->InvalidateCell(199, 199);
+    TTestHarness::Grab(g);
+    int c = -1, r = -1;
+    ASSERT_TRUE(g->MouseToCell(150, 50, c, r));
+    EXPECT_EQ(std::pair(c, r), std::pair(197, 198));
+
+    // the fixed column's edge dragged, and a title dragged onto another: the mark past a wide column
+    TTestHarness::MouseMove(g, QPoint(64, 5));
+    TTestHarness::MouseDown(g, mbLeft, QPoint(64, 5));
+    TTestHarness::MouseMove(g, QPoint(40, 5), {ssLeft});
+    TTestHarness::MouseUp(g, mbLeft, QPoint(40, 5));
+    EXPECT_EQ(g->ColWidths(0), 40);
+    g->SetColWidths(2, 30);
+    g->SetLeftCol(2);   // 2 from 41 to 71, 3 hidden, 4 from 72 on
+    TTestHarness::MouseDown(g, mbLeft, QPoint(50, 5));
+    TTestHarness::MouseMove(g, QPoint(100, 5), {ssLeft});
+    TTestHarness::Grab(g);
+    TTestHarness::MouseUp(g, mbLeft, QPoint(100, 5));
+    EXPECT_EQ(g->ColWidths(4), 30) << "the narrow column moved onto the wide one's place";
 }
 
 // ---- scroll box -----------------------------------------------------------------------------------

@@ -99,6 +99,27 @@ TEST(XMLDoc, ChangingTheTextDeactivatesAndTheNextActivationParsesIt)
     EXPECT_TRUE(doc.DocumentElement().IsNull());
 }
 
+TEST(XMLDoc, TextSetWholeIsTheSameTextAsLines)
+{
+    TXMLDocument doc;
+    TStringList *lines = doc.XML();
+    lines->Add(QStringLiteral("<old/>"));
+    doc.SetXMLText(QStringLiteral("<a>\r\n <b/>\n</a>"));
+    EXPECT_EQ(lines->Count(), 0);   // not yet split, and nothing of the old text
+    doc.SetActive(true);
+    EXPECT_EQ(doc.DocumentElement().ChildNodes()[0].NodeName(), QStringLiteral("b"));
+    // asking for the lines splits them and keeps the parsed document
+    EXPECT_EQ(doc.XML()->Count(), 3);
+    EXPECT_EQ(doc.XML()->Strings(1), QStringLiteral(" <b/>"));
+    EXPECT_TRUE(doc.Active());
+    EXPECT_EQ(doc.DocumentElement().NodeName(), QStringLiteral("a"));
+    // and a change of those lines replaces the whole text
+    doc.XML()->Delete(1);
+    EXPECT_FALSE(doc.Active());
+    doc.SetActive(true);
+    EXPECT_EQ(doc.DocumentElement().ChildNodes().Count(), 0);
+}
+
 TEST(XMLDoc, TextWithoutAnElementIsADocumentWithoutRoot)
 {
     for (const char *text : {"", "  \r\n", "<?xml version=\"1.0\"?>", "<!-- only a comment -->"}) {
@@ -125,3 +146,22 @@ TEST(XMLDoc, MalformedTextRaisesAndLeavesTheDocumentInactive)
 }
 
 }  // namespace
+
+// The parser writes a long chain of one operator as a tree as deep as the chain: a document
+// 200,000 elements deep is read, and its text gathered, without the program's stack.
+TEST(XMLDoc, DeepDocumentsAreReadAndTheirTextGathered)
+{
+    constexpr int Depth = 200000;
+    QString Text = QStringLiteral("<?xml version=\"1.0\"?>");
+    for (int i = 0; i < Depth; ++i)
+        Text += i == Depth / 2 ? QStringLiteral("<a>x") : QStringLiteral("<a>");
+    Text += u'y';
+    for (int i = 0; i < Depth; ++i)
+        Text += QStringLiteral("</a>");
+    TXMLDocument Doc;
+    Doc.SetXMLText(Text);
+    Doc.SetActive(true);
+    const IXMLNode Root = Doc.DocumentElement();
+    EXPECT_EQ(Root.Text(), QStringLiteral("xy"));
+    EXPECT_EQ(Root.ChildNodes().Count(), 1);
+}
