@@ -42,7 +42,7 @@ void ProfilerEnd(const QString &Key)
     it->Timp += Now() - it->Start;
 }
 
-QString OracleSqlToPostgres(const QString &Sql)
+QString OracleSqlToPostgres(const QString &Sql, QString *Failure)
 {
     QString result = Sql;
     TStringList lines;
@@ -52,6 +52,10 @@ QString OracleSqlToPostgres(const QString &Sql)
     if (converter.OracleToXmlByClipBoard(&lines, false)) {
         converter.XmlToPostgres();
         result = converter.FPGOutput->Text();
+        if (Failure)
+            Failure->clear();
+    } else if (Failure) {
+        *Failure = converter.Refusal.isEmpty() ? QStringLiteral("no answer of the parser program") : converter.Refusal;
     }
     return result;
 }

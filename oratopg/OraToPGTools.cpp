@@ -2,6 +2,7 @@
 #include "oratopg/OraToPGTools_p.h"
 
 #include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
 
 #include "platform/db/FDComp.h"
 #include "platform/db/FDMemTable.h"
@@ -395,6 +396,7 @@ void TOracleToPostGre::FreeTabeleAnaliza()
 
 bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSyntax)
 {
+    Refusal.clear();
     if (ExchangeRunning)
         throw Exception(QStringLiteral("O conversie prin serverul TO_XML este deja in curs; cea noua nu poate incepe pana nu se termina."));
     ExchangeRunning = true;
@@ -467,8 +469,12 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSynt
     // the program's failure is a first line that begins with ERROR; a tree that merely holds the
     // word, as in v_error or RAISE_APPLICATION_ERROR, is a tree
     const QStringView firstLine = QStringView(answer).left(answer.indexOf(u'\n')).trimmed();
-    if (firstLine.startsWith(QLatin1String("ERROR"), Qt::CaseInsensitive))
+    if (firstLine.startsWith(QLatin1String("ERROR"), Qt::CaseInsensitive)) {
+        // the text is refused whole: its caller has no conversion of it, and is told where the fault is
+        Refusal = firstLine.toString();
+        TraceMessage(QStringLiteral("OraToPG: refused by the parser program: "), Refusal);
         return false;
+    }
     FXmlDoc->SetXMLText(answer);
     return true;
 }

@@ -63,10 +63,14 @@ public:
 
 protected:   // the converter's own state; protected so that the tests can look in
     bool inAnalizaElementLeft = false;
+    // the element of an associative array by text that the left side of an assignment named: the
+    // array and the key, set by that side's walk
+    QString FMapTarget, FMapKey;
     bool inGetInfoFunctiiVLE = false;
     bool inGetInfoVarGlobale = false;
     bool FisPackageBody = false;
     int FLastAlias = 0;
+    int FWalkDepth = 0;   // statement lists the walk is in: 1 for a script's own statements
     std::unique_ptr<TStringList> FIntoVarGlobale;
     std::unique_ptr<TStringList> FCursoareLoop;
     std::unique_ptr<TStringList> FPGOutput_Analiza;
@@ -88,8 +92,10 @@ public:
     QString SkemaOraMartor;
     QString DataBaseOra;
 
-    // One exchange with the parser program; true with the tree in FXmlDoc.
+    // One exchange with the parser program; true with the tree in FXmlDoc. When the program refuses
+    // the text, Refusal holds its answer's first line, with the place of the fault.
     bool OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSyntax);
+    QString Refusal;
     // Walks the tree in FXmlDoc, appending to FOraOutput and FPGOutput; EXMLDocError for text that
     // is not XML.
     bool XmlToPostgres();
@@ -196,6 +202,8 @@ private:
     // What the walk knows of the unit in hand besides the tables: its own routines with their
     // parameters, the types of what its routines declare, its collection types and exceptions.
     struct TUnitKnowledge;
+    struct TCollection;
+    struct THierarchy;
 
     void WriteSetter(const QString &F, const QString &V, const QString &TipData);
     void WriteGetter(const QString &F, const QString &V, const QString &TipData, const QString &ValIni);
@@ -209,7 +217,14 @@ private:
     QString LocalType(const QString &Name) const;
     QString CollectionArray(const QString &OraType) const;
     QString ArrayOf(const QString &OraElement) const;
+    bool DeclareType(const IXMLNode &Statement, const QString &PGName, bool Emit);
+    void TypeCreation(const QString &PGName, const QString &Text);
+    const TCollection *CollectionOf(const QString &Owner) const;
+    bool CollectionConstructor(const QString &Name, const QStringList &Args, QString &PG) const;
+    bool CollectionMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
+    bool MapMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     QString PGType(const QString &OraType) const;
+    QString ParameterType(const QString &OraType) const;
     QString ExceptionCondition(const QString &Name) const;
 
     // marks and types
@@ -217,7 +232,9 @@ private:
     void NotConvertedStatement(const QString &What, const QString &Text);
     char ExpressionType(const IXMLNode &Expr);
     char NameType(const QString &Name);
+    static char TypeClass(QString Type);
     char CallType(const IXMLNode &Call);
+    bool MaybeDate(const IXMLNode &Expr);
 
     // statements
     void Write(const QString &Ora, const QString &PG);
@@ -226,10 +243,14 @@ private:
     void WriteHandlers(const IXMLNode &ExceptionClause);
     QString SqlCode() const;
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
-    void WriteIntoGlobals();
+    void WriteIntoGlobals(bool Found = false);
+    TStringResult IntoTarget(const IXMLNode &Expr);
     void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
     void WriteLocalRoutine(const IXMLNode &aNode, bool Function);
     void EndUnit(int BodyLine, int DeclareLine);
+    void DeclareWhatTheWalkFound(int BodyLine, int DeclareLine);
+    void EndBody();
+    void PerformInScriptBlock(const IXMLNode &aNode, void (TOracleToPostGre::*Perform)(const IXMLNode &));
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
     QString UnitName(const QString &Name) const;
     void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);
@@ -243,6 +264,9 @@ private:
     void AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second);
     TStringResult GetInfoDinLant(const IXMLNode &aNode);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
+    TStringResult GetFieldSelection(const IXMLNode &aNode);
+    QString ToCharWithLanguage(const QString &Ora, const QStringList &Args);
+    QString OracleReplace(const IXMLNode &Call, const QStringList &Args);
     TStringResult GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs);
     TStringResult ConvertTrunc(const IXMLNode &Call, const QStringList &Args, const QString &OraText);
     TStringResult ConvertKeepDenseRank(const IXMLNode &Call, const IXMLNode &Keep, const TStringResult &Aggregate, const QStringList &Args);
@@ -264,6 +288,10 @@ private:
     QString NextAlias();
     QString RownumLimit(const IXMLNode &Condition, IXMLNode &Conjunct);
     TStringResult ConditionWithout(const IXMLNode &Condition, const IXMLNode &Skip);
+    QString HierarchyColumn(const QString &Name, const QString &ObjType);
+    QString HierarchyRoot(const IXMLNode &Operand);
+    QString HierarchyPath(const IXMLNode &Call);
+    QString HierarchyPart(const IXMLNode &Expr, int Part);
 
     // MERGE
     TStringResult MergeInsertText(const IXMLNode &Action, const QString &TargetAlias, QString &Columns, QString &Values);
@@ -272,12 +300,15 @@ private:
     std::unique_ptr<TUnitKnowledge> FUnit;
     int FBlockDepth = 0;            // nested blocks whose declarations are the function's own
     int FHierarchical = 0;          // inside a query with START WITH / CONNECT BY
+    THierarchy *FHier = nullptr;    // the hierarchical query written as a recursive WITH, in hand
     char FDateContext = 0;          // the other side of a comparison is a date
+    bool FChainLink = false;        // the concatenation in hand continues a chain of "||"
     QStringList FPendingGlobals;    // package variables an INTO of this statement filled
     int FUnitStart = -1;            // the line of FPGOutput where the routine in hand begins
     int FInHandler = 0;             // exception handlers the statement in hand stands in
     QStringList FRoutinePath;       // the routine in hand, after the routines around it
     QStringList FLocalRoutines;     // the routines it declares, written out, to go before it
+    QStringList FTypeCreations;     // the types it declares, made on the server before it
     QHash<QString, QString> FEnclosing;   // the variables of the routines around a local one
     QStringList FReadsEnclosing;          // those of them the local routine in hand uses
 };

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 #include "core/VelmHolder.h"
 
 #include "platform/db/FDMemTable.h"
@@ -21,8 +23,6 @@ bool isSimpleText(const QString &S)
     return !S.isEmpty();
 }
 
-// A text that stands as one operand whatever stands around it.
-QString grouped(const QString &S) { return isSimpleText(S) ? S : u'(' + S + u')'; }
 
 // The operators of one precedence that the parser chains to the left: a chain is a tree as deep as
 // it is long, so the walks below follow its left operands in a loop, never by recursion per link.
@@ -66,6 +66,16 @@ QString standardLiteral(const QString &Text)
     return u'\'' + inner + u'\'';
 }
 
+// Functions whose text Oracle gives as NULL when it comes out empty, and PostgreSQL as ''.
+bool emptyTextFunction(const QString &Upper)
+{
+    static const QSet<QString> names = {QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("SUBSTR"),
+                                        QStringLiteral("REPLACE"), QStringLiteral("TRANSLATE"), QStringLiteral("LPAD"),
+                                        QStringLiteral("RPAD"), QStringLiteral("REGEXP_REPLACE"), QStringLiteral("REGEXP_SUBSTR"),
+                                        QStringLiteral("CONCAT"), QStringLiteral("SUBSTRB")};
+    return names.contains(Upper);
+}
+
 // Functions of a text whose first argument Oracle turns into text when it is a number.
 bool textFunction(const QString &Upper)
 {
@@ -76,13 +86,18 @@ bool textFunction(const QString &Upper)
     return names.contains(Upper);
 }
 
-// The arguments that are a length or a position, which PostgreSQL's functions take as integers.
+// The arguments that are a length, a position or a count, which PostgreSQL's and orafce's functions
+// take as integers.
 bool positionArgument(const QString &Upper, int K)
 {
     if (Upper == QLatin1String("LPAD") || Upper == QLatin1String("RPAD"))
         return K == 2;
     if (Upper == QLatin1String("SUBSTR"))
         return K == 2 || K == 3;
+    if (Upper == QLatin1String("INSTR"))
+        return K == 3 || K == 4;
+    if (Upper == QLatin1String("ADD_MONTHS"))
+        return K == 2;
     return false;
 }
 
@@ -142,6 +157,39 @@ QString CommentText(QString Text)
 {
     Text.replace(QLatin1String("*/"), QLatin1String("* /")).replace(QLatin1String("/*"), QLatin1String("/ *"));
     return Text.simplified();
+}
+
+QString grouped(const QString &S) { return isSimpleText(S) ? S : u'(' + S + u')'; }
+
+QString PositionalBinds(const QString &Text)
+{
+    QString out;
+    int n = 0;
+    bool literal = false, inner = false;   // in a literal of the text; in a literal of the statement in it
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == u'\'') {
+            if (literal && i + 1 < Text.size() && Text[i + 1] == u'\'') {
+                inner = !inner;   // '' is a quote of the statement's own
+                out += QStringLiteral("''");
+                ++i;
+                continue;
+            }
+            literal = !literal;
+            out += c;
+            continue;
+        }
+        const bool placeholder = literal && !inner && c == u':' && i + 1 < Text.size() &&
+                                 (Text[i + 1].isLetterOrNumber() || Text[i + 1] == u'_') && (i == 0 || Text[i - 1] != u':');
+        if (!placeholder) {
+            out += c;
+            continue;
+        }
+        out += u'$' + QString::number(++n);
+        while (i + 1 < Text.size() && (Text[i + 1].isLetterOrNumber() || Text[i + 1] == u'_'))
+            ++i;
+    }
+    return out;
 }
 
 bool IsInteger(const QString &Text)
@@ -230,6 +278,12 @@ char TOracleToPostGre::NameType(const QString &Name)
         if (!ResolveVariableType(Name, type, pkg))
             return 0;
     }
+    return TypeClass(type);
+}
+
+// 'D', 'N', 'S' or 0 for an Oracle type's text.
+char TOracleToPostGre::TypeClass(QString type)
+{
     type = type.toUpper();
     if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP")))
         return 'D';
@@ -267,8 +321,9 @@ char TOracleToPostGre::CallType(const IXMLNode &Call)
     const IXMLNode args = Kid(Call, "generic_function", "functionArgs");
     const IXMLNode first = Kid(args, "expression");
     if (u == QLatin1String("TRUNC") || u == QLatin1String("ROUND")) {
+        // of a date a date, of a number a number; of what the converter cannot tell, either
         const char t = ExpressionType(first);
-        return t == 'D' ? 'D' : 'N';
+        return t == 'D' || t == 'N' ? t : 0;
     }
     if (u == QLatin1String("NVL") || u == QLatin1String("COALESCE") || u == QLatin1String("GREATEST") ||
         u == QLatin1String("LEAST") || u == QLatin1String("MAX") || u == QLatin1String("MIN") || u == QLatin1String("NULLIF")) {
@@ -290,12 +345,41 @@ char TOracleToPostGre::CallType(const IXMLNode &Call)
                : t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("INTEGER")) ? 'N'
                                                                                                   : 0;
     }
+    if (const TCollection *c = CollectionOf(name))
+        return TypeClass(c->Element);   // an element
     if (const TRutina *r = UnitRoutine(name); r && r->Function) {
         const QString rt = r->ReturnType.toUpper();
         bool scale;
         return rt.startsWith(QLatin1String("DATE")) ? 'D' : IsNumericType(rt, scale) ? 'N' : rt.contains(QLatin1String("CHAR")) ? 'S' : 0;
     }
     return 0;
+}
+
+// An expression of no type the converter can tell that reads like a date: a name that says DATA or
+// DATE (the suite names its dates so), or TRUNC or ROUND of one. Arithmetic on it is left to the
+// runtime, whose functions take a date or a number.
+bool TOracleToPostGre::MaybeDate(const IXMLNode &Expr)
+{
+    if (ExpressionType(Expr) != 0)
+        return false;
+    const QString k = Expr.Attribute("expr_type");
+    auto datelike = [](const QString &Name) {
+        const QString last = Name.mid(Name.lastIndexOf(u'.') + 1).toUpper();
+        return last.contains(QLatin1String("DATA")) || last.contains(QLatin1String("DATE"));
+    };
+    if (eq(k, "simple_object_name_t"))
+        return datelike(nameOf(Expr));
+    if (eq(k, "field_selection_t"))
+        return datelike(KidText(Kid(Expr, "field_selection_expr", "field_name"), "full_name"));
+    if (eq(k, "parenthesis_t"))
+        return MaybeDate(Kid(Expr, "parenthesis_expr", "first_expr"));
+    if (eq(k, "function_t")) {
+        const IXMLNode call = Kid(Expr, "functionCall_expr", "functionCall");
+        const QString u = KidText(Kid(call, "functionName"), "full_name").toUpper();
+        if (u == QLatin1String("TRUNC") || u == QLatin1String("ROUND") || u == QLatin1String("NVL") || u == QLatin1String("COALESCE"))
+            return MaybeDate(Kid(call, "generic_function", "functionArgs", "expression"));
+    }
+    return false;
 }
 
 // ---- the dispatcher --------------------------------------------------------------------------------
@@ -358,7 +442,26 @@ TStringResult TOracleToPostGre::GetInfoDinExpresie(const IXMLNode &aNode, bool i
         return GetExpresieIntreparanteze(aNode, isUpdateSet);
     if (eq(k, "unknown_t"))
         return GetUnknownExpression(aNode);
+    if (eq(k, "field_selection_t"))
+        return GetFieldSelection(aNode);
+    if (eq(k, "unary_connect_by_root_t")) {
+        TStringResult r{QStringLiteral("CONNECT_BY_ROOT ") + GetExpresie(Kid(aNode, "unary_expr", "first_expr")).Ora, {}};
+        r.PG = FHier && FHier->Part == THierarchy::Outer ? HierarchyRoot(Kid(aNode, "unary_expr", "first_expr"))
+                                                         : QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), r.Ora);
+        return r;
+    }
     return {};
+}
+
+// v(i).f, f(x).g: a field of what the element or the call gives. The target of an assignment names
+// the field directly, as PL/pgSQL assigns it; a read takes it from the value in parentheses.
+TStringResult TOracleToPostGre::GetFieldSelection(const IXMLNode &aNode)
+{
+    const IXMLNode f = Kid(aNode, "field_selection_expr");
+    const bool target = inAnalizaElementLeft;
+    const TStringResult of = GetInfoDinExpresie(Kid(f, "first_expr"), false);
+    const QString field = KidText(Kid(f, "field_name"), "full_name");
+    return {of.Ora + u'.' + field, target ? of.PG + u'.' + field : u'(' + of.PG + QStringLiteral(").") + field};
 }
 
 // What the tree keeps only as text: the outer-join sign, analytic functions and the rest. None of it
@@ -465,6 +568,28 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
             r.PG = n + u'[' + args.join(QStringLiteral("][")) + u']';
+            if (const TCollection *c = CollectionOf(n); c && c->Kind == QLatin1String("INDEX BY TEXT") && args.size() == 1) {
+                // a key of an associative array by text: one it does not hold is NO_DATA_FOUND, as in Oracle
+                if (inAnalizaElementLeft)
+                    FMapTarget = n, FMapKey = args[0];
+                else
+                    r.PG = QStringLiteral("vle_map_value(%1, (%2)::text)::%3").arg(n, args[0], c->PGElement);
+            }
+            return r;
+        }
+        if (pu == QLatin1String("SYS_CONNECT_BY_PATH") && !found) {
+            const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
+            r.Ora += a.Ora;
+            r.PG = FHier && FHier->Part == THierarchy::Outer ? HierarchyPath(f) : QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), r.Ora);
+            return r;
+        }
+        // a collection's constructor, or a method of a collection variable
+        const qsizetype dot = n.lastIndexOf(u'.');
+        if ((elementOf.isEmpty() && FUnit->Collections.contains(n.toUpper())) || (dot > 0 && CollectionOf(n.left(dot)))) {
+            const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
+            r.Ora += a.Ora;
+            if (!CollectionConstructor(n, args, r.PG))
+                CollectionMethod(n.left(dot), n.mid(dot + 1), args, AsStatement, r.PG);
             return r;
         }
         const TStringResult a = GetGenericArguments(f, pu, args, hasArgs);
@@ -474,7 +599,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = ReplaceFirstNoCase(r.PG, QStringLiteral("STRAGG3200"), QStringLiteral("STRING_AGG"));
         // the rewrites that replace the whole call
         if (pu == QLatin1String("TO_CHAR") && args.size() == 1)
-            r.PG = u'(' + args[0] + QStringLiteral(")::varchar");
+            r.PG = args[0].toUpper() == QLatin1String("NULL") ? QStringLiteral("NULL") : QStringLiteral("vle_text(") + args[0] + u')';
         else if (pu == QLatin1String("TO_NUMBER") && args.size() == 1)
             r.PG = u'(' + args[0] + QStringLiteral(")::numeric");
         else if (pu == QLatin1String("TRUNC") && !args.isEmpty())
@@ -492,6 +617,12 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = s + QStringLiteral(" END ");
         } else if (pu == QLatin1String("BITAND") && args.size() >= 2)
             r.PG = QStringLiteral("(CAST(") + args[0] + QStringLiteral(" AS INTEGER) & ") + args[1] + u')';
+        else if (!found && pu == QLatin1String("REPLACE") && (args.size() == 2 || args.size() == 3))
+            r.PG = QStringLiteral("NULLIF(") + OracleReplace(f, args) + QStringLiteral(", '')");
+        else if (!found && emptyTextFunction(pu))
+            r.PG = QStringLiteral("NULLIF(") + r.PG + QStringLiteral(", '')");   // Oracle's empty text is NULL
+        else if (pu == QLatin1String("TO_CHAR") && args.size() == 3)
+            r.PG = ToCharWithLanguage(r.Ora, args);
 
         if (found) {
             const QString padded = PadCallWithNulls(r.PG, int(args.size()), oraParams, pgParams, kind);
@@ -512,6 +643,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         }
     } else if (eq(t, "trim_t")) {
         r += GetTrimFunction(f);
+        r.PG = QStringLiteral("NULLIF(") + r.PG + QStringLiteral(", '')");   // Oracle's empty text is NULL
     } else if (eq(t, "extract_t")) {
         r += GetExtractFunction(f);
     } else if (eq(t, "cast_t")) {
@@ -533,6 +665,13 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
     const IXMLNode fa = Kid(Call, "generic_function", "functionArgs");
     if (fa.IsNull())
         return r;
+    // the target of an assignment may be an element: its subscripts are read as any expression
+    const bool left = std::exchange(inAnalizaElementLeft, false);
+    struct TRestore {
+        bool &Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+    } restore{inAnalizaElementLeft, left};
     HasArgs = true;
     r += QStringLiteral("(");
     const QString aggregate = Call.Attribute("aggregateType");
@@ -555,7 +694,7 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
         else if (listagg && k == 1 && ExpressionType(arg) != 'S')
             r.PG += u'(' + a.PG + QStringLiteral(")::varchar");   // STRING_AGG takes text only
         else if (k == 1 && textFunction(PUpper) && ExpressionType(arg) == 'N')
-            r.PG += grouped(a.PG) + QStringLiteral("::varchar");   // Oracle turns the number into text itself
+            r.PG += QStringLiteral("vle_text(") + a.PG + u')';   // Oracle turns the number into text itself
         else if (k > 1 && positionArgument(PUpper, k) && !IsInteger(a.PG))
             r.PG += u'(' + a.PG + QStringLiteral(")::int");   // lengths and positions are integers here
         else
@@ -579,6 +718,36 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
     }
     r.PG += u')';
     return r;
+}
+
+// Oracle's REPLACE removes what it finds when there is no replacement (left out or NULL) and leaves
+// the text as it is when there is nothing to find; PostgreSQL's replace wants all three and gives
+// NULL for a NULL.
+QString TOracleToPostGre::OracleReplace(const IXMLNode &Call, const QStringList &Args)
+{
+    const IXMLNode source = Kid(Call, "generic_function", "functionArgs", "expression");
+    const IXMLNode search = source.NextSibling();
+    const IXMLNode replacement = search.IsNull() ? IXMLNode() : search.NextSibling();
+    auto text = [](const IXMLNode &Arg) {
+        const QString v = KidText(Kid(Arg, "constant_expr"), "literal", "value");
+        return !Arg.IsNull() && eq(Arg.Attribute("expr_type"), "simple_constant_t") && v.size() > 2 && v.startsWith(u'\'');
+    };
+    QString with = Args.size() == 3 && Args[2].toUpper() != QLatin1String("NULL") ? Args[2] : QStringLiteral("''");
+    if (with != QLatin1String("''") && !text(replacement))
+        with = QStringLiteral("coalesce(") + with + QStringLiteral(", '')");
+    const QString call = QStringLiteral("REPLACE(") + Args[0] + QStringLiteral(", ") + Args[1] + QStringLiteral(", ") + with + u')';
+    return text(search) ? call : QStringLiteral("coalesce(") + call + QStringLiteral(", ") + Args[0] + u')';
+}
+
+// TO_CHAR(x, format, 'NLS_DATE_LANGUAGE=...'): PostgreSQL's names of months and days (outside the
+// TM patterns) are English, so an English language needs no third argument; another has no form.
+QString TOracleToPostGre::ToCharWithLanguage(const QString &Ora, const QStringList &Args)
+{
+    QString nls = Args[2].toUpper();
+    nls.remove(u' ').remove(u'\'');
+    if (nls == QLatin1String("NLS_DATE_LANGUAGE=ENGLISH") || nls == QLatin1String("NLS_DATE_LANGUAGE=AMERICAN"))
+        return QStringLiteral("TO_CHAR(") + Args[0] + QStringLiteral(", ") + Args[1] + u')';
+    return QStringLiteral("NULL ") + NotConverted(QStringLiteral("TO_CHAR in another language"), Ora);
 }
 
 // TRUNC of a date cuts it to the day, or to the field its format names; of a number it stays
@@ -761,6 +930,11 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     }
     if (inAnalizaElementLeft)
         return r;
+    if (FHier)
+        if (const QString h = HierarchyColumn(name, ObjType); !h.isEmpty()) {
+            r.PG = h;
+            return r;
+        }
     if (name.contains(u'%'))
         return CursorAttribute(name);
 
@@ -775,20 +949,10 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     }
     const bool local = !LocalType(name).isEmpty();
     if (!local) {
-        // a collection's size and ends
+        // a collection's size, ends and limit, and its EXTEND, TRIM and DELETE as statements
         const qsizetype dot = name.lastIndexOf(u'.');
-        if (dot > 0) {
-            const QString owner = name.left(dot), member = upper.mid(dot + 1);
-            if (!CollectionArray(LocalType(owner)).isEmpty()) {
-                if (member == QLatin1String("COUNT") || member == QLatin1String("LAST"))
-                    r.PG = QStringLiteral("coalesce(cardinality(") + owner + QStringLiteral("), 0)");
-                else if (member == QLatin1String("FIRST"))
-                    r.PG = QStringLiteral("1");
-                else
-                    r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("collection method"), name);
-                return r;
-            }
-        }
+        if (dot > 0 && CollectionMethod(name.left(dot), name.mid(dot + 1), {}, statement, r.PG))
+            return r;
         QString tip, package;
         if (!inGetInfoVarGlobale && ResolveVariableType(name, tip, package)) {
             QString variable = name;
@@ -872,6 +1036,9 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
     if (v.IsNull())
         return {};
     TStringResult r{v.Text(), standardLiteral(v.Text())};
+    // Oracle's empty text is NULL
+    if (r.PG == QLatin1String("''"))
+        return {r.Ora, QStringLiteral("NULL")};
     // type names in dynamic DDL; a text may name both
     r.PG.replace(QStringLiteral("NUMBER("), QStringLiteral("NUMERIC("), Qt::CaseInsensitive);
     r.PG.replace(QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), Qt::CaseInsensitive);
@@ -887,7 +1054,8 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const IXMLNode &aN
 // ---- operators -------------------------------------------------------------------------------------
 
 // An operand of "||": NULL gives way to the other side as on Oracle, and what is not text becomes
-// text the way Oracle would turn it (dates by the day, everything else by its plain form).
+// text the way Oracle would turn it (dates by the day, numbers without trailing zeros: the runtime's
+// vle_text, which the value's type chooses when the converter cannot tell it).
 TStringResult TOracleToPostGre::ConcatenationOperand(const IXMLNode &Expr)
 {
     const TStringResult a = GetInfoDinExpresie(Expr, false);
@@ -909,7 +1077,7 @@ TStringResult TOracleToPostGre::ConcatenationOperandOf(const IXMLNode &Expr, TSt
     else if (type == 'D' || (type == 0 && u.contains(QLatin1String("DATA"))))
         typed = QStringLiteral("To_Char(") + a.PG + QStringLiteral(",'dd.mm.yyyy')");
     else
-        typed = grouped(a.PG) + QStringLiteral("::varchar");
+        typed = QStringLiteral("vle_text(") + a.PG + u')';
     a.PG = QStringLiteral("coalesce(") + typed + QStringLiteral(",'')");
     return a;
 }
@@ -927,6 +1095,9 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const IXMLNode &aNode, 
         TStringResult left;
         if (concat && !eq(t1, "concatenate_t")) {
             left = ConcatenationOperand(first);
+        } else if (concat) {
+            FChainLink = true;   // the chain goes on to the left: it is one chain
+            left = GetInfoDinExpresie(first, isUpdateSet);
         } else {
             inAnalizaElementLeft = eq(t1, "simple_object_name_t") && op == QLatin1String("=");
             struct TReset {
@@ -1004,7 +1175,7 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
     // Each link's form, from the types of its operands, before anything is written: a link written
     // as a plain operator walks what it holds as no assignment's target (inAnalizaElementLeft off),
     // the others leave that as they find it.
-    enum TForm { fPlain, fText, fDays, fDaysBetween };
+    enum TForm { fPlain, fText, fDays, fDaysBetween, fRuntime };
     struct TLink {
         TForm Form = fPlain;
         IXMLNode Left;   // the left operand's expression
@@ -1026,10 +1197,22 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
             const char rt = ExpressionType(Kid(b, "second_expr"));
             linkType = sumType(eq(kind, "arithmetic_minus_t"), type, rt);
             const bool plus = op == QLatin1String("+"), minus = op == QLatin1String("-");
-            if ((plus || minus) && ((type == 'D' && rt != 'D') || (plus && rt == 'D' && type != 'D')))
+            // What the types tell is written out; what they leave open (a date less something of no
+            // known type, an operand that may hold a date) goes to the runtime's functions, which the
+            // argument types choose between when the statement runs.
+            if (type == 'D' && rt == 'D') {
+                if (minus)
+                    L.Form = fDaysBetween;   // two dates add to nothing
+            } else if (minus && type != 'N' && rt == 'D') {
+                L.Form = fDaysBetween;       // only a date takes a date away
+                linkType = 'N';
+            } else if ((type == 'D' && (rt == 'N' || plus)) || (plus && rt == 'D')) {
                 L.Form = fDays;
-            else if (minus && type == 'D' && rt == 'D')
-                L.Form = fDaysBetween;
+            } else if ((plus || minus) &&
+                       (type == 'D' || (MaybeDate(left) && rt != 'S') || (MaybeDate(Kid(b, "second_expr")) && type != 'S'))) {
+                L.Form = fRuntime;           // a date or days: the statement's run tells
+                linkType = 0;
+            }
         }
         if (L.Form == fPlain && op == QLatin1String("||") && !left.IsNull() && !eq(left.Attribute("expr_type"), "concatenate_t"))
             L.Form = fText;
@@ -1044,11 +1227,14 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         const TLink &L = forms[i];
         const IXMLNode b = Kid(links[i], "binary_expr"), second = Kid(b, "second_expr");
         const QString op = b.Attribute("operator");
-        if (L.Form == fDays || L.Form == fDaysBetween) {
+        if (L.Form == fDays || L.Form == fDaysBetween || L.Form == fRuntime) {
             const TStringResult c = GetInfoDinExpresie(second, false);
             TStringResult d{r.Ora + u' ' + op + u' ' + c.Ora, {}};
             if (L.Form == fDaysBetween)
-                d.PG = QStringLiteral("(extract(epoch FROM (") + r.PG + QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)");
+                d.PG = QStringLiteral("trim_scale(extract(epoch FROM (") + r.PG + QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)");
+            else if (L.Form == fRuntime)
+                d.PG = (op == QLatin1String("-") ? QStringLiteral("vle_date_minus(") : QStringLiteral("vle_date_plus(")) + r.PG +
+                       QStringLiteral(", ") + c.PG + u')';
             else if (L.LeftType == 'D')
                 d.PG = u'(' + r.PG + u' ' + op + u' ' + grouped(c.PG) + QStringLiteral(" * interval '1 day')");
             else
@@ -1065,7 +1251,40 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
     return r;
 }
 
-TStringResult TOracleToPostGre::GetInfoDinExpresieConcatenare(const IXMLNode &aNode) { return GetInfoDinExpresieLogica(aNode); }
+namespace {
+
+// A chain of "||" that holds a text of its own, so that it is never empty.
+bool chainHasText(const IXMLNode &Expr)
+{
+    // with a stack of its own: a chain is as deep as it is long
+    QList<IXMLNode> todo{Expr};
+    while (!todo.isEmpty()) {
+        const IXMLNode e = todo.takeLast();
+        const QString k = e.Attribute("expr_type");
+        if (eq(k, "concatenate_t")) {
+            const IXMLNode b = Kid(e, "binary_expr");
+            todo << Kid(b, "second_expr") << Kid(b, "first_expr");
+        } else if (eq(k, "simple_constant_t")) {
+            const QString v = KidText(Kid(e, "constant_expr"), "literal", "value");
+            if (v.size() > 2 && v.startsWith(u'\''))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Oracle's concatenation of nothing but NULLs and empty texts is NULL: a chain that may come out
+// empty is NULL then here too.
+TStringResult TOracleToPostGre::GetInfoDinExpresieConcatenare(const IXMLNode &aNode)
+{
+    const bool link = std::exchange(FChainLink, false);
+    TStringResult r = GetInfoDinExpresieLogica(aNode);
+    if (!link && !chainHasText(aNode))
+        r.PG = QStringLiteral("NULLIF(") + r.PG + QStringLiteral(", '')");
+    return r;
+}
 
 TStringResult TOracleToPostGre::GetInfoDinExpresieNull(const IXMLNode &aNode)
 {
@@ -1077,6 +1296,16 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieNull(const IXMLNode &aNode)
 
 TStringResult TOracleToPostGre::GetInfoDinUnaryExpr(const IXMLNode &aNode, const QString &Expresie)
 {
+    if (Expresie == QLatin1String("prior") && FHier && FHier->Part == THierarchy::Connect) {
+        // the parent's value: a column of the row of the WITH the child connects to
+        FHier->Prior = true;
+        struct TReset {
+            bool &Flag;
+            ~TReset() { Flag = false; }
+        } reset{FHier->Prior};
+        const TStringResult operand = GetInfoDinExpresieBinara(Kid(aNode, "unary_expr"), QString(), false);
+        return {QStringLiteral("prior ") + operand.Ora, operand.PG};
+    }
     TStringResult r;
     r += Expresie == QLatin1String("prior") ? Expresie + u' ' : Expresie;
     r += GetInfoDinExpresieBinara(Kid(aNode, "unary_expr"), QString(), false);

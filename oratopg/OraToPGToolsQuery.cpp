@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 using namespace oratopg;
 
 namespace {
@@ -324,17 +326,47 @@ TStringResult TOracleToPostGre::ConditionWithout(const IXMLNode &Condition, cons
 void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q)
 {
     const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause");
-    if (!hierarchy.IsNull())
+    // A hierarchy over one table, query or DUAL is written as a recursive WITH, which the query reads
+    // as its source; over anything else it stays marked.
+    THierarchy hier;
+    QString hierSource;   // the source with its alias, "" for DUAL
+    bool hierTable = false;
+    const IXMLNode source = Kid(Spec, "from_clause", "table_reference");
+    const bool recursive = !hierarchy.IsNull() && !source.IsNull() && source.NextSibling().IsNull() &&
+                           (eq(source.Attribute("type"), "objectname") || eq(source.Attribute("type"), "subquery"));
+    if (recursive) {
+        if (eq(source.Attribute("type"), "objectname")) {
+            const IXMLNode named = Kid(source, "named_table_reference");
+            const QString table = KidText(named, "table_name", "full_name");
+            const bool dual = table.compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0;
+            hier.Alias = KidText(Kid(named, "alias_clause", "object_name"), "full_name");
+            if (hier.Alias.isEmpty())
+                hier.Alias = dual ? QStringLiteral("vle_dual") : table.mid(table.lastIndexOf(u'.') + 1);
+            if (!dual) {
+                hierSource = table + u' ' + hier.Alias;
+                hierTable = true;
+            }
+        } else {
+            const IXMLNode q = Kid(source, "query_table_reference");
+            hier.Alias = KidText(Kid(q, "alias_clause", "object_name"), "full_name");
+            if (hier.Alias.isEmpty())
+                hier.Alias = NextAlias();
+            hierSource = u'(' + AnalizaSelect(q).PG + QStringLiteral(") ") + hier.Alias;
+        }
+    } else if (!hierarchy.IsNull()) {
         ++FHierarchical;
+    }
     struct TLeave {
-        int &Depth;
-        bool On;
+        TOracleToPostGre &C;
+        bool Marked;
+        THierarchy *Outer;
         ~TLeave()
         {
-            if (On)
-                --Depth;
+            if (Marked)
+                --C.FHierarchical;
+            C.FHier = Outer;
         }
-    } leave{FHierarchical, !hierarchy.IsNull()};
+    } leave{*this, !hierarchy.IsNull() && !recursive, std::exchange(FHier, recursive ? &hier : nullptr)};
 
     const IXMLNode bulk = Kid(Spec, "into_clause");
     // 1. select list
@@ -351,9 +383,12 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
             const IXMLNode e = Kid(c, "expression");
             col = e.IsNull() ? GetResultColumn(c) : GetInfoDinExpresie(e, false);
             col.Ora += GetAliasClause(Kid(c, "alias_clause")).Ora;
-            bulkStar = bulkStar || col.PG.trimmed() == QLatin1String("*") || col.PG.endsWith(QLatin1String(".*"));
-            bulkColumns << QStringLiteral("c%1").arg(bulkColumns.size() + 1);
-            col.PG += QStringLiteral(" AS ") + bulkColumns.last();
+            const bool star = col.PG.trimmed() == QLatin1String("*") || col.PG.endsWith(QLatin1String(".*"));
+            bulkStar = bulkStar || star;
+            if (!star) {
+                bulkColumns << QStringLiteral("c%1").arg(bulkColumns.size() + 1);
+                col.PG += QStringLiteral(" AS ") + bulkColumns.last();
+            }
         }
         if (col.Ora.isEmpty())
             continue;
@@ -366,26 +401,12 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
     TStringResult into;
     bool firstInto = true;
     for (IXMLNode e = Kid(Spec, "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
-        const QString name = KidText(Kid(e, "column_referenced_expr", "objectName"), "full_name");
-        if (name.isEmpty())
-            continue;
+        if (nameOf(e).isEmpty() && !eq(e.Attribute("expr_type"), "function_t") && !eq(e.Attribute("expr_type"), "field_selection_t"))
+            continue;   // what no variable can be
         if (!firstInto)
             into += QStringLiteral(", ");
         firstInto = false;
-        into.Ora += name;
-        QString tip, package;
-        if (LocalType(name).isEmpty() && ResolveVariableType(name, tip, package)) {
-            // a package variable: read into a local of its own, handed to its setter after the statement
-            const QString variable = ReplaceFirstNoCase(name, package + u'.', QString());
-            const QString local = QStringLiteral("glb_") + (package == FPackageName ? variable : package + u'_' + variable);
-            into.PG += local;
-            const QString entry = local + u'|' + tip;
-            if (FIntoVarGlobale->IndexOf(entry) < 0)
-                FIntoVarGlobale->Add(entry);
-            FPendingGlobals << local + u'|' + package + u'|' + variable;
-        } else {
-            into.PG += name;
-        }
+        into += IntoTarget(e);
     }
     // 3. INTO clause (BULK COLLECT)
     TStringResult intoClause;
@@ -485,7 +506,9 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
     const bool columns = f == QLatin1String("USER_TAB_COLS");
     if (!from.Ora.isEmpty()) {
         ora << QStringLiteral("FROM ") + from.Ora;
-        if (f == QLatin1String("DUAL"))
+        if (recursive)
+            pg << QStringLiteral("FROM vle_h ") + hier.Alias;
+        else if (f == QLatin1String("DUAL"))
             ;
         else if (sequences)
             pg << QStringLiteral("FROM pg_statio_all_sequences");
@@ -512,7 +535,8 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
     }
     if (!hierarchical.isEmpty()) {
         ora << QStringLiteral("  ") + hierarchical;
-        pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), hierarchical);
+        if (!recursive)
+            pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), hierarchical);
     }
     if (!group.Ora.isEmpty()) {
         ora << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + group.Ora;
@@ -522,9 +546,65 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
         ora << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.Ora;
         pg << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.PG;
     }
+    const bool siblings = eq(orderNode.Attribute("siblings"), "TRUE");
     if (!order.Ora.isEmpty()) {
-        ora << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + order.Ora;
-        pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + order.PG;
+        ora << (siblings ? QStringLiteral("ORDER SIBLINGS BY ") : QStringLiteral("ORDER BY ")) << QStringLiteral("  ") + order.Ora;
+        if (!recursive || !siblings)
+            pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + order.PG;
+    }
+    if (recursive && (siblings || order.Ora.isEmpty()))
+        pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + hier.Alias + QStringLiteral(".vle_order");   // the tree's own order
+    if (recursive) {
+        // the rows of the tree, each with its level, its place, its root's values and its paths
+        QStringList keys;
+        if (siblings)
+            for (IXMLNode item = Kid(orderNode, "order_by_item"); !item.IsNull(); item = item.NextSibling()) {
+                QString sort = item.Attribute("sort_order");
+                if (eq(sort, "none"))
+                    sort.clear();
+                keys << (HierarchyPart(Kid(item, "sort_key"), THierarchy::Key) + u' ' + sort).trimmed();
+            }
+        const QString orderKeys = keys.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + keys.join(QStringLiteral(", "));
+        const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression"), connect = Kid(hierarchy, "connect_by_clause", "expression");
+        const QString startCond = start.IsNull() ? QString() : HierarchyPart(start, THierarchy::Start);
+        const QString connectCond = connect.IsNull() ? QStringLiteral("true") : HierarchyPart(connect, THierarchy::Connect);
+        const QString &a = hier.Alias;
+        QStringList root, next;
+        if (!hierSource.isEmpty()) {
+            root << a + QStringLiteral(".*");
+            next << a + QStringLiteral(".*");
+        }
+        root << QStringLiteral("1 AS vle_level") << QStringLiteral("ARRAY[row_number() OVER (%1)] AS vle_order").arg(orderKeys);
+        next << QStringLiteral("vle_p.vle_level + 1")
+             << QStringLiteral("vle_p.vle_order || row_number() OVER (PARTITION BY vle_p.vle_order %1)").arg(orderKeys).replace(QLatin1String(" )"), QLatin1String(")"));
+        if (hierTable) {
+            // the rows on the way down, so that a cycle in the data ends the branch (NOCYCLE)
+            root << QStringLiteral("ARRAY[%1.ctid] AS vle_rows").arg(a);
+            next << QStringLiteral("vle_p.vle_rows || %1.ctid").arg(a);
+        }
+        for (qsizetype i = 0; i < hier.Roots.size(); ++i) {
+            root << hier.Roots[i] + QStringLiteral(" AS vle_root%1").arg(i + 1);
+            next << QStringLiteral("vle_p.vle_root%1").arg(i + 1);
+        }
+        for (qsizetype i = 0; i < hier.Paths.size(); ++i) {
+            const QString piece = hier.Paths[i].second + QStringLiteral(" || coalesce(vle_text(") + hier.Paths[i].first + QStringLiteral("), '')");
+            root << piece + QStringLiteral(" AS vle_path%1").arg(i + 1);
+            next << QStringLiteral("vle_p.vle_path%1 || ").arg(i + 1) + piece;
+        }
+        QStringList with{QStringLiteral("WITH RECURSIVE vle_h AS (")};
+        with << QStringLiteral("  SELECT ") + root.join(QStringLiteral(", "));
+        if (!hierSource.isEmpty())
+            with << QStringLiteral("    FROM ") + hierSource;
+        if (!startCond.isEmpty())
+            with << QStringLiteral("   WHERE ") + startCond;
+        with << QStringLiteral("  UNION ALL") << QStringLiteral("  SELECT ") + next.join(QStringLiteral(", "));
+        if (hierSource.isEmpty())
+            with << QStringLiteral("    FROM vle_h vle_p WHERE ") + connectCond;
+        else
+            with << QStringLiteral("    FROM ") + hierSource + QStringLiteral(" JOIN vle_h vle_p ON (") + connectCond + u')' +
+                        (hierTable ? QStringLiteral(" AND NOT %1.ctid = ANY(vle_p.vle_rows)").arg(a) : QString());
+        with << QStringLiteral(")");
+        pg = with + pg;
     }
     if (!limit.isEmpty())
         pg << QStringLiteral("  limit ") + limit;
@@ -556,8 +636,20 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
         pg << p;
     }
     if (!bulk.IsNull()) {
-        // BULK COLLECT: the rows' columns gathered into the arrays, in the query's order
-        if (bulkStar || bulkColumns.isEmpty()) {
+        // BULK COLLECT: the rows' columns gathered into the arrays, in the query's order; into one
+        // collection of records, the rows themselves
+        const IXMLNode targets = Kid(bulk, "expression_list");
+        const TCollection *records = CountChildNodesNamed(targets, QStringLiteral("expression")) == 1 ? CollectionOf(nameOf(FirstChild(targets))) : nullptr;
+        const QString element = records ? records->PGElement : QString();
+        const QString elementKey = records ? records->Element.toUpper().remove(u' ') : QString();
+        const bool composite = !element.isEmpty() && (elementKey.endsWith(QLatin1String("%ROWTYPE")) ||
+                                                      (FUnit->Types.value(elementKey) == element && !FUnit->Collections.contains(elementKey)));
+        if (composite && (bulkColumns.size() > 1 || bulkStar)) {
+            QStringList inner = pg;
+            pg = QStringList{QStringLiteral("SELECT array_agg(ROW(vle_bulk.*)::%1)").arg(element), QStringLiteral("INTO ") + intoClause.PG,
+                             QStringLiteral("FROM (")};
+            pg << inner << QStringLiteral(") vle_bulk");
+        } else if (bulkStar || bulkColumns.isEmpty()) {
             pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), ora.join(u' '))};
         } else {
             QStringList aggregates;
@@ -652,4 +744,62 @@ TStringResult TOracleToPostGre::GetExpresieIntreparanteze(const IXMLNode &aNode,
     }
     r += QStringLiteral(") ");
     return r;
+}
+
+// ---- hierarchical queries ------------------------------------------------------------------------------
+
+// An expression of the hierarchical query in hand, converted for a part of its recursive WITH: the
+// START WITH condition, the CONNECT BY condition, or a key or value of a row of the tree. There the
+// source's columns name the source, and PRIOR's the parent row in the WITH (vle_p).
+QString TOracleToPostGre::HierarchyPart(const IXMLNode &Expr, int Part)
+{
+    const int outer = std::exchange(FHier->Part, decltype(FHier->Part)(Part));
+    struct TRestore {
+        THierarchy &H;
+        int Part;
+        ~TRestore() { H.Part = decltype(H.Part)(Part); }
+    } restore{*FHier, outer};
+    return GetExpresie(Expr).PG;
+}
+
+// LEVEL and the source's columns as the part of the recursive query in hand reads them; "" for a name
+// that stays as it is.
+QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &ObjType)
+{
+    const QString upper = Name.toUpper();
+    if (upper == QLatin1String("LEVEL")) {
+        switch (FHier->Part) {
+        case THierarchy::Outer:
+            return FHier->Alias + QStringLiteral(".vle_level");
+        case THierarchy::Start:
+            return QStringLiteral("1");
+        default:
+            return QStringLiteral("(vle_p.vle_level + 1)");   // the level of the row the parent connects to
+        }
+    }
+    if (upper == QLatin1String("CONNECT_BY_ISLEAF") || upper == QLatin1String("CONNECT_BY_ISCYCLE"))
+        return QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), Name);
+    if (FHier->Part == THierarchy::Outer || ObjType != QLatin1String("column") || MapBuiltinName(Name) != Name)
+        return {};
+    const QString column = Name.mid(Name.lastIndexOf(u'.') + 1);
+    if (FHier->Prior)
+        return QStringLiteral("vle_p.") + column;
+    return Name.contains(u'.') ? QString() : FHier->Alias + u'.' + Name;
+}
+
+// CONNECT_BY_ROOT x: a column of the tree's rows that every row takes from its root.
+QString TOracleToPostGre::HierarchyRoot(const IXMLNode &Operand)
+{
+    FHier->Roots << HierarchyPart(Operand, THierarchy::Key);
+    return FHier->Alias + QStringLiteral(".vle_root%1").arg(FHier->Roots.size());
+}
+
+// SYS_CONNECT_BY_PATH(x, separator): a column of the tree's rows that every row takes from its parent
+// and adds its own value to.
+QString TOracleToPostGre::HierarchyPath(const IXMLNode &Call)
+{
+    const IXMLNode value = Kid(Call, "generic_function", "functionArgs", "expression");
+    const IXMLNode separator = value.NextSibling();
+    FHier->Paths.append({HierarchyPart(value, THierarchy::Key), separator.IsNull() ? QStringLiteral("'/'") : GetExpresie(separator).PG});
+    return FHier->Alias + QStringLiteral(".vle_path%1").arg(FHier->Paths.size());
 }

@@ -6,6 +6,8 @@
 
 #include "platform/db/FDMemTable.h"
 
+#include <QSet>
+
 #include <utility>
 
 using namespace oratopg;
@@ -152,9 +154,9 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 if (args.size() == 2 && !state.isEmpty())
                     FUnit->Exceptions.insert(args[0], state);
             }
-        } else if (eq(type, "sstplsql_tabletypedef")) {
-            const IXMLNode t = Kid(s, "declare_nested_table_type");
-            FUnit->Types.insert(KidText(t, "full_name").toUpper(), ArrayOf(KidText(t, "element_type", "value")));
+        } else if (eq(type, "sstplsql_tabletypedef") || eq(type, "sstplsql_varraytypedef") || eq(type, "sstplsql_recordtypedef")) {
+            const QString name = KidText(Kid(s, eq(type, "sstplsql_recordtypedef") ? "declare_record_type" : "declare_nested_table_type"), "full_name");
+            DeclareType(s, (FPackageName.isEmpty() ? QString() : FPackageName + u'_') + Enclosing + name, false);
         } else if (eq(type, "sstplsql_refcursortypedef")) {
             FUnit->Types.insert(KidText(s, "full_name").toUpper(), QStringLiteral("REFCURSOR"));
         } else if (eq(type, "sst_block_with_label")) {
@@ -186,30 +188,20 @@ void TOracleToPostGre::DeclareLocal(const QString &Name, const QString &OraType)
 
 QString TOracleToPostGre::LocalType(const QString &Name) const { return FUnit->Locals.value(Name.toUpper()); }
 
-// The array type that a variable of a declared collection type is here; "" for any other type.
-QString TOracleToPostGre::CollectionArray(const QString &OraType) const
-{
-    const QString known = FUnit->Types.value(OraType.toUpper().remove(u' '));
-    return known.endsWith(QLatin1String("[]")) ? known : QString();
-}
-
-// The array of a TABLE OF: of the element's type, or of a table's row type for t%ROWTYPE; "" for
-// elements PostgreSQL keeps no arrays of (records of a type of the unit's own).
-QString TOracleToPostGre::ArrayOf(const QString &OraElement) const
-{
-    const QString u = OraElement.toUpper().remove(u' ');
-    if (u.endsWith(QLatin1String("%ROWTYPE")))
-        return OraElement.left(OraElement.indexOf(u'%')).trimmed() + QStringLiteral("[]");
-    const QString t = PGType(OraElement);
-    if (t.compare(QLatin1String("RECORD"), Qt::CaseInsensitive) == 0 || t.endsWith(QLatin1String("[]")) || t == QLatin1String("REFCURSOR"))
-        return {};
-    return t + QStringLiteral("[]");
-}
-
 QString TOracleToPostGre::PGType(const QString &OraType) const
 {
     const QString known = FUnit->Types.value(OraType.toUpper().remove(u' '));
     return known.isEmpty() ? OraTypeToPGType(OraType) : known;
+}
+
+// A parameter's (or a function's result's) type: a table's row is the table's own composite type,
+// PL/pgSQL taking no RECORD there.
+QString TOracleToPostGre::ParameterType(const QString &OraType) const
+{
+    const QString u = OraType.toUpper().remove(u' ');
+    if (u.endsWith(QLatin1String("%ROWTYPE")))
+        return OraType.left(OraType.indexOf(u'%')).trimmed();
+    return PGType(OraType);
 }
 
 QString TOracleToPostGre::ExceptionCondition(const QString &Name) const
@@ -246,6 +238,11 @@ void TOracleToPostGre::Write(const QString &Ora, const QString &PG)
 
 void TOracleToPostGre::ParcurgeStatements(const IXMLNode &aNode)
 {
+    ++FWalkDepth;
+    struct TLeave {
+        int &Depth;
+        ~TLeave() { --Depth; }
+    } leave{FWalkDepth};
     for (IXMLNode n = aNode.ChildNodes().FindNode("statement"); !n.IsNull(); n = n.NextSibling()) {
         // a loop's label, which an EXIT of an inner loop may name
         if (const QString label = n.Attribute("label"); !label.isEmpty())
@@ -273,6 +270,8 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
         {QStringLiteral("sstplsql_createpackage"), &TOracleToPostGre::PerformCreatePackage},
         {QStringLiteral("sstplsql_vardecl"), &TOracleToPostGre::PerformVarDecl},
         {QStringLiteral("sstplsql_tabletypedef"), &TOracleToPostGre::PerformTableTypeDecl},
+        {QStringLiteral("sstplsql_varraytypedef"), &TOracleToPostGre::PerformTableTypeDecl},
+        {QStringLiteral("sstplsql_recordtypedef"), &TOracleToPostGre::PerformTableTypeDecl},
         {QStringLiteral("sstplsql_createfunction"), &TOracleToPostGre::PerformCreateFunction},
         {QStringLiteral("sstplsql_createprocedure"), &TOracleToPostGre::PerformCreateProcedure},
         {QStringLiteral("sstcreateview"), &TOracleToPostGre::PerformCreateView},
@@ -290,10 +289,31 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
         {QStringLiteral("sstplsql_exceptiondecl"), &TOracleToPostGre::PerformExceptionDecl},
         {QStringLiteral("sstplsql_pragma"), &TOracleToPostGre::PerformExceptionDecl},
     };
+    // the statements of PL/SQL only, when a script holds them
+    static const QSet<QString> procedural = {
+        QStringLiteral("sst_block_with_label"), QStringLiteral("sstmerge"),       QStringLiteral("sst_ifstmt"),
+        QStringLiteral("sst_loopstmt"),         QStringLiteral("sst_forloopstmt"), QStringLiteral("sst_assignstmt"),
+        QStringLiteral("sst_casestmt"),         QStringLiteral("sstplsql_procbasicstmt"),
+        QStringLiteral("sstplsql_execimmestmt"), QStringLiteral("sstplsql_forallstmt")};
     const QString type = aNode.Attribute("type");
     const auto it = kinds.constFind(type);
     if (it != kinds.constEnd()) {
-        (this->*it.value())(aNode);
+        if (FWalkDepth == 1 && FCurrentFunctionName.isEmpty() && procedural.contains(type))
+            PerformInScriptBlock(aNode, it.value());
+        else
+            (this->*it.value())(aNode);
+        WriteIntoGlobals();
+        return;
+    }
+    if (FWalkDepth == 1 && (eq(type, "sstcommit") || eq(type, "sstrollback") || eq(type, "sstsavepoint"))) {
+        // a script's own transaction, which PostgreSQL ends the same way
+        const QString text = KidText(aNode, "unknown_expr") + u';';
+        Write(text, text);
+        return;
+    }
+    if (eq(type, "sst_unsupported")) {
+        const QString text = KidText(aNode, "unknown_expr");
+        Write(text + u';', NotConverted(aNode.Attribute("reason"), text));
         return;
     }
     // a kind no walker converts stays visible in both texts
@@ -321,13 +341,48 @@ void TOracleToPostGre::PerformExceptionDecl(const IXMLNode &aNode)
     Write(text + u';', QStringLiteral("-- ") + text + QStringLiteral(": ") + ExceptionCondition(name));
 }
 
-void TOracleToPostGre::WriteIntoGlobals()
+// A target of INTO (SELECT, FETCH, RETURNING, EXECUTE IMMEDIATE) or an OUT argument. A package
+// variable is no variable here: it is read into a local of its own ("glb_" and its name), which its
+// setter takes right after the statement.
+TStringResult TOracleToPostGre::IntoTarget(const IXMLNode &Expr)
 {
-    // the package variables a SELECT INTO filled take their values at once, before any RETURN
+    const QString name = nameOf(Expr);
+    QString tip, package;
+    if (!name.isEmpty() && LocalType(name).isEmpty() && !inGetInfoVarGlobale && ResolveVariableType(name, tip, package)) {
+        const QString variable = ReplaceFirstNoCase(name, package + u'.', QString());
+        const QString local = QStringLiteral("glb_") + (package == FPackageName ? variable : package + u'_' + variable);
+        const QString entry = local + u'|' + tip;
+        if (FIntoVarGlobale->IndexOf(entry) < 0)
+            FIntoVarGlobale->Add(entry);
+        const QString pending = local + u'|' + package + u'|' + variable;
+        if (!FPendingGlobals.contains(pending))
+            FPendingGlobals << pending;
+        return {name, local};
+    }
+    // a plain name is written, never read
+    inAnalizaElementLeft = !name.isEmpty();
+    struct TReset {
+        bool &Flag;
+        ~TReset() { Flag = false; }
+    } reset{inAnalizaElementLeft};
+    return GetInfoDinExpresie(Expr, false);
+}
+
+void TOracleToPostGre::WriteIntoGlobals(bool Found)
+{
+    if (FPendingGlobals.isEmpty())
+        return;
+    // The package variables the statement filled take their values at once, before any RETURN. A
+    // statement that found no row leaves them as they were, as on Oracle; FOUND says which (unless
+    // the statement found one or failed), and the setters leave it true, as it was.
+    if (!Found)
+        FPGOutput->Add(QStringLiteral("IF FOUND THEN"));
     for (const QString &p : std::as_const(FPendingGlobals)) {
         const QStringList parts = p.split(u'|');
         FPGOutput->Add(QStringLiteral("perform ") + parts[1] + QStringLiteral("_Set") + parts[2] + u'(' + parts[0] + QStringLiteral(");"));
     }
+    if (!Found)
+        FPGOutput->Add(QStringLiteral("END IF;"));
     FPendingGlobals.clear();
 }
 
@@ -338,7 +393,6 @@ void TOracleToPostGre::PerformSelectStmt(const IXMLNode &aNode)
         return;
     const TStringResult r = AnalizaSelect(s);
     Write(r.Ora + u';', r.PG + u';');
-    WriteIntoGlobals();
 }
 
 void TOracleToPostGre::PerformInsertStmt(const IXMLNode &aNode)
@@ -396,14 +450,31 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     const TRutina *routine = UnitRoutine(name);
     if (!routine || routine->OutCount() == 0 || routine->Function != !Target.IsNull())
         return false;
+    // each argument with the parameter it fills: by its place, or by its name after "=>"
     QList<IXMLNode> args;
+    QList<qsizetype> params;
+    QList<bool> named;
     for (IXMLNode a = Kid(call, "generic_function", "functionArgs", "expression"); !a.IsNull(); a = a.NextSibling()) {
-        if (eq(a.Attribute("expr_type"), "ref_arrow_t"))
-            return false;   // named arguments: the plain call form
-        args << a;
+        qsizetype param = args.size();
+        IXMLNode value = a;
+        const bool byName = eq(a.Attribute("expr_type"), "ref_arrow_t");
+        if (byName) {
+            const IXMLNode arrow = Kid(a, "binary_expr");
+            const QString paramName = GetInfoDinExpresie(Kid(arrow, "first_expr"), false).Ora.trimmed();
+            param = -1;
+            for (qsizetype j = 0; j < routine->Params.size() && param < 0; ++j)
+                if (routine->Params[j].Name.compare(paramName, Qt::CaseInsensitive) == 0)
+                    param = j;
+            value = Kid(arrow, "second_expr");
+        } else if (!named.isEmpty() && named.last()) {
+            return false;   // Oracle refuses a positional argument after a named one
+        }
+        if (param < 0 || param >= routine->Params.size())
+            return false;
+        args << value;
+        params << param;
+        named << byName;
     }
-    if (args.size() > routine->Params.size())
-        return false;
     TStringResult pgName{name, {}};
     int pgParams = 0, oraParams = 0;
     QString kind;
@@ -412,19 +483,18 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     QStringList values, columns, targets;
     TStringResult left;
     if (routine->Function) {
-        inAnalizaElementLeft = true;
-        left = GetInfoDinExpresie(Target, false);
-        inAnalizaElementLeft = false;
+        left = IntoTarget(Target);
         columns << QStringLiteral("vle_out.VLE_Result");
         targets << left.PG;
     }
     for (qsizetype k = 0; k < args.size(); ++k) {
-        const TRutina::TParam &p = routine->Params[k];
+        const TRutina::TParam &p = routine->Params[params[k]];
         const TStringResult a = GetInfoDinExpresie(args[k], false);
-        values << (p.Out() && !p.Mode.startsWith(QLatin1String("IN")) ? QStringLiteral("NULL") : a.PG);
+        const QString value = p.Out() && !p.Mode.startsWith(QLatin1String("IN")) ? QStringLiteral("NULL") : a.PG;
+        values << (named[k] ? p.Name + QStringLiteral(" => ") + value : value);
         if (p.Out()) {
             columns << QStringLiteral("vle_out.") + p.Name;
-            targets << a.PG;
+            targets << IntoTarget(args[k]).PG;
         }
     }
     const QString padded = PadCallWithNulls(pgName.PG + u'(' + values.join(u',') + u')', int(args.size()), oraParams, pgParams, kind);
@@ -492,7 +562,7 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
         if (!first)
             into += QStringLiteral(", ");
         first = false;
-        into += GetInfoDinExpresie(e, false);
+        into += IntoTarget(e);
     }
     Write(QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';', QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.PG + u';');
 }
@@ -534,7 +604,8 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     const QString text = d.IsNull() ? QString() : d.Text();
     const TStringResult binds = ExpressionItems(Kid(o, "expression_list"), QStringLiteral(" USING "), QString());
     // a query in a text is run with EXECUTE
-    Write(text + binds.Ora + u';', (d.IsNull() ? QString() : QStringLiteral("EXECUTE ")) + text + binds.PG + u';');
+    Write(text + binds.Ora + u';', (d.IsNull() ? QString() : QStringLiteral("EXECUTE ")) + (binds.PG.isEmpty() ? text : PositionalBinds(text)) +
+                                       binds.PG + u';');
 }
 
 void TOracleToPostGre::PerformCaseStmt(const IXMLNode &aNode)
@@ -698,7 +769,7 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
         int written = 0;
         TStringResult items;
         for (IXMLNode e = FirstChild(list); !e.IsNull(); e = e.NextSibling()) {
-            items += GetInfoDinExpresie(e, false);
+            items += IntoTarget(e);
             if (++written < n)
                 items += QStringLiteral(", ");
         }
@@ -708,7 +779,8 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
     }
     const TStringResult binds = ExpressionItems(Kid(x, "expression_list"), QStringLiteral(" USING "), QString());
     Write(QStringLiteral("EXECUTE IMMEDIATE ") + text.Ora + into.Ora + binds.Ora + u';',
-          QStringLiteral("EXECUTE ") + text.PG + into.PG + binds.PG + u';');
+          QStringLiteral("EXECUTE ") + (binds.PG.isEmpty() ? text.PG : PositionalBinds(text.PG)) + into.PG + binds.PG + u';');
+    WriteIntoGlobals(true);   // EXECUTE leaves FOUND as it was; INTO STRICT found its row
     if (!Kid(x, "into_clause").IsNull())
         NotConvertedStatement(QStringLiteral("EXECUTE IMMEDIATE BULK COLLECT"), text.Ora);
 }
@@ -886,23 +958,6 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FPGOutput->Add(pg + u';');
 }
 
-// A TABLE OF type has no declaration in a PostgreSQL function: its variables are arrays of the
-// element type, which the line says.
-void TOracleToPostGre::PerformTableTypeDecl(const IXMLNode &aNode)
-{
-    const IXMLNode t = Kid(aNode, "declare_nested_table_type");
-    if (t.IsNull())
-        return;
-    const QString n = KidText(t, "full_name"), e = KidText(t, "element_type", "value");
-    const QString array = ArrayOf(e);
-    FUnit->Types.insert(n.toUpper(), array);
-    FOraOutput->Add(QStringLiteral("TYPE ") + n + QStringLiteral(" IS TABLE OF ") + e + u';');
-    if (array.isEmpty())
-        NotConvertedStatement(QStringLiteral("collection type"), QStringLiteral("TYPE ") + n + QStringLiteral(" IS TABLE OF ") + e);
-    else
-        FPGOutput->Add(QStringLiteral("-- TYPE ") + n + QStringLiteral(" IS TABLE OF ") + e + QStringLiteral(": its variables are ") + array);
-}
-
 void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
 {
     const IXMLNode a = Kid(aNode, "assignment_statement");
@@ -920,6 +975,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     if (!inGetInfoVarGlobale && WriteCallWithOutArguments(r, l))
         return;
     TStringResult left;
+    FMapTarget.clear();
     {
         inAnalizaElementLeft = true;
         struct TReset {
@@ -928,10 +984,17 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         } reset{inAnalizaElementLeft};
         left = GetInfoDinExpresie(l, false);
     }
+    const QString map = std::exchange(FMapTarget, QString());
     const TStringResult right = GetInfoDinExpresie(r, false);
     FOraOutput->Add(left.Ora + QStringLiteral(" := ") + right.Ora + u';');
     if (inGetInfoVarGlobale)
         return;
+    if (!map.isEmpty()) {
+        // a NULL element is held too: its key exists
+        FPGOutput->Add(QStringLiteral("%1 := jsonb_set(coalesce(%1, '{}'), ARRAY[(%2)::text], coalesce(to_jsonb((%3)::%4), 'null'));")
+                           .arg(map, FMapKey, right.PG, CollectionOf(map)->PGElement));
+        return;
+    }
     QString tip, package;
     if (LocalType(left.Ora).isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
         const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
@@ -1000,6 +1063,9 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             ++OutCount;
     QString pg;
     OraText = QStringLiteral("(");
+    // PostgreSQL wants a default for every parameter after one that has one; Oracle's callers name
+    // the arguments they give after a default they leave out, so NULL is never what they meant
+    bool defaulted = false;
     for (IXMLNode p = Kid(list, "parameter_declaration"); !p.IsNull(); p = p.NextSibling()) {
         ++OraCount;
         const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value"), mode = KidText(p, "mode");
@@ -1014,12 +1080,15 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
         if (Procedure) {
             if (OraCount > 1)
                 pg += u',';
-            pg += name + u' ' + (OutCount > 0 ? QStringLiteral("INOUT") : mode) + u' ' + PGType(type);
+            pg += name + u' ' + (OutCount > 0 ? QStringLiteral("INOUT") : mode) + u' ' + ParameterType(type);
         } else {
-            pg += u',' + name + QStringLiteral(" INOUT ") + PGType(type);
+            pg += u',' + name + QStringLiteral(" INOUT ") + ParameterType(type);
         }
         if (!d.PG.isEmpty())
             pg += QStringLiteral(" default ") + d.PG;
+        else if (defaulted)
+            pg += QStringLiteral(" default NULL");
+        defaulted = defaulted || !def.IsNull();
     }
     OraText += u')';
     PGCount = OraCount;
@@ -1050,7 +1119,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         const QString r = KidText(s, "return_datatype", "value");
         QString oraParams;
         int oraCount = 0, pgCount = 0, outCount = 0;
-        QString pgParams = QStringLiteral("(VLE_Result INOUT ") + OraTypeToPGType(OraTypeToPGType(r));
+        QString pgParams = QStringLiteral("(VLE_Result INOUT ") + ParameterType(r);
         pgParams += UnitHeaderParameters(s, false, oraParams, oraCount, pgCount, outCount);
         if (oraCount == 0) {
             pgParams += QStringLiteral(", FakeParam INOUT numeric)");
@@ -1199,8 +1268,10 @@ void TOracleToPostGre::RecordUnit(const QString &Name, int OraCount, int PGCount
     FFunctii->Post();
 }
 
-// The end of a function: the declarations the walk found it needs, then the closing lines.
-void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine)
+// The declarations the walk found the routine (or script block) in hand needs: the package's cursors
+// it uses, its loop records and the locals of the package variables it reads INTO; BodyLine is the
+// line that opens its body, two lines before where a DECLARE goes when it has none.
+void TOracleToPostGre::DeclareWhatTheWalkFound(int BodyLine, int DeclareLine)
 {
     auto ensureDeclare = [&] {
         if (DeclareLine < 0 && BodyLine >= 0) {
@@ -1237,18 +1308,53 @@ void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine)
             }
         FIntoVarGlobale->Clear();
     }
+}
+
+// What the routine or script block in hand declared in routines of their own goes before it.
+void TOracleToPostGre::EndBody()
+{
+    if (FUnitStart >= 0) {
+        const QStringList before = FTypeCreations + FLocalRoutines;
+        for (qsizetype k = 0; k < before.size(); ++k)
+            FPGOutput->Insert(FUnitStart + int(k), before[k]);
+    }
+    FLocalRoutines.clear();
+    FTypeCreations.clear();
+    FUnit->Locals.clear();
+    FUnit->UsedCursors.clear();
+}
+
+// The end of a function: the declarations the walk found it needs, then the closing lines.
+void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine)
+{
+    DeclareWhatTheWalkFound(BodyLine, DeclareLine);
     FPGOutput->Add(QStringLiteral("end;"));
     FPGOutput->Add(QStringLiteral("$BODY$"));
     FPGOutput->Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
     FPGOutput->Add(QStringLiteral("COST 100;"));
     FPGOutput->Add(QString());
     FPGOutput->Add(QString());
-    if (FUnitStart >= 0)
-        for (qsizetype k = 0; k < FLocalRoutines.size(); ++k)
-            FPGOutput->Insert(FUnitStart + int(k), FLocalRoutines[k]);
-    FLocalRoutines.clear();
+    EndBody();
+}
+
+// A PL/SQL statement of a script (a block, a MERGE, a call ...) has no place in plain SQL: it runs as
+// an anonymous block of its own, which declares what the statement's loops and INTOs need.
+void TOracleToPostGre::PerformInScriptBlock(const IXMLNode &aNode, void (TOracleToPostGre::*Perform)(const IXMLNode &))
+{
+    FCursoareLoop->Clear();
+    FIntoVarGlobale->Clear();
     FUnit->Locals.clear();
     FUnit->UsedCursors.clear();
+    FLastAlias = 0;
+    FUnitStart = FPGOutput->Count();
+    const int bodyLine = FPGOutput->Add(QStringLiteral("DO $$"));
+    FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
+    FPGOutput->Add(QStringLiteral("BEGIN"));
+    (this->*Perform)(aNode);
+    WriteIntoGlobals();
+    FPGOutput->Add(QStringLiteral("END $$;"));
+    DeclareWhatTheWalkFound(bodyLine, -1);
+    EndBody();
 }
 
 // PL/pgSQL knows no routine inside a routine: a local one is created on its own, before the routine
@@ -1272,6 +1378,7 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
     const QHash<QString, QString> outerLocals = std::exchange(FUnit->Locals, {});
     const QSet<QString> outerUsed = std::exchange(FUnit->UsedCursors, {});
     const QStringList outerPending = std::exchange(FPendingGlobals, {}), outerRoutines = std::exchange(FLocalRoutines, {});
+    const QStringList outerTypes = std::exchange(FTypeCreations, {});
     QHash<QString, QString> enclosing = FEnclosing;
     enclosing.insert(outerLocals);
     const QHash<QString, QString> outerEnclosing = std::exchange(FEnclosing, enclosing);
@@ -1294,6 +1401,7 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
     FUnit->UsedCursors = outerUsed;
     FPendingGlobals = outerPending;
     FLocalRoutines = outerRoutines;
+    FTypeCreations = outerTypes;
     FEnclosing = outerEnclosing;
     FReadsEnclosing = outerReads;
 
@@ -1351,8 +1459,13 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
     const IXMLNode back = Kid(aNode, "expression_list");
     if (back.IsNull())
         return;
-    const TStringResult values = ExpressionItems(back, QString(), QString()),
-                        targets = ExpressionItems(Kid(aNode, "into_clause", "expression_list"), QString(), QString());
+    const TStringResult values = ExpressionItems(back, QString(), QString());
+    TStringResult targets;
+    for (IXMLNode e = FirstChild(Kid(aNode, "into_clause", "expression_list")); !e.IsNull(); e = e.NextSibling()) {
+        if (!targets.Ora.isEmpty())
+            targets += QStringLiteral(", ");
+        targets += IntoTarget(e);
+    }
     Ora << QStringLiteral("RETURNING ") + values.Ora + QStringLiteral(" INTO ") + targets.Ora;
     PG << QStringLiteral("RETURNING ") + values.PG + QStringLiteral(" INTO ") + targets.PG;
 }
@@ -1407,7 +1520,6 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
         ora << q.Ora;
         pg << q.PG;
     }
-    TStringResult returning;
     ReturningLine(aNode, ora, pg);
     return {linesOf(ora, false), linesOf(pg, false)};
 }
@@ -1530,7 +1642,14 @@ TStringResult TOracleToPostGre::AnalizaMerge(const IXMLNode &aNode)
         t = GetTableNameAndAlias(targetNamed, targetAlias);
     if (const IXMLNode named = Kid(source, "named_table_reference"); !named.IsNull()) {
         s = GetTableNameAndAlias(named, sourceAlias);
-        s.PG = QStringLiteral("( SELECT * FROM ") + s.PG + u')';
+        const QString table = KidText(named, "table_name", "full_name");
+        const bool dual = table.compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0;
+        if (sourceAlias.isEmpty())   // the table's name stands for its row, as in Oracle's ON
+            sourceAlias = dual ? QStringLiteral("vle_dual") : table.mid(table.lastIndexOf(u'.') + 1);
+        if (dual)
+            s.PG = QStringLiteral("(SELECT 1 AS vle_row)");   // one row, whose values are the statement's own
+        else
+            s.PG = QStringLiteral("( SELECT * FROM ") + s.PG + u')';
     } else if (const IXMLNode q = Kid(source, "query_table_reference"); !q.IsNull()) {
         s = AnalizaSelect(q);
         const IXMLNode a = Kid(q, "alias_clause");

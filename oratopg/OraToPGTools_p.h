@@ -50,6 +50,11 @@ QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QStri
 QString CommentText(QString Text);
 // True for a text that reads as a 32-bit integer.
 bool IsInteger(const QString &Text);
+// A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
+QString grouped(const QString &S);
+// The placeholders (:name, :1) in the text literals of a dynamic statement's PostgreSQL text made
+// $1, $2 ... by their order, as Oracle binds a statement's by position.
+QString PositionalBinds(const QString &Text);
 
 }  // namespace oratopg
 
@@ -70,14 +75,35 @@ struct TOracleToPostGre::TRutina {
     int PGParams() const;    // what its PostgreSQL function takes, as the unit conversion writes it
 };
 
+// A collection type of the unit.
+struct TOracleToPostGre::TCollection {
+    QString Kind;        // "TABLE", "VARRAY" or "INDEX BY"
+    QString Limit;       // a VARRAY's
+    QString PGArray;     // the type of its variables: an array, or a domain over a column's array
+    QString Element;     // the element's Oracle type
+    QString PGElement;   // the element's PostgreSQL type; "" when only the server knows it
+};
+
 struct TOracleToPostGre::TUnitKnowledge {
     QHash<QString, TRutina> Routines;     // "PACKAGE.NAME" (package empty for a stand-alone one), upper case
-    QHash<QString, QString> Types;        // collection and cursor types: name -> PostgreSQL type of a variable
+    QHash<QString, QString> Types;        // collection, record and cursor types: name -> PostgreSQL type of a variable
+    QHash<QString, TCollection> Collections;   // collection types by name, upper case
+    QSet<QString> CreatedTypes;           // types of packages and scripts made on the server already, upper case
     QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE
     QHash<QString, QString> Locals;       // what the routine in hand declares: name -> Oracle type
     QHash<QString, QString> PackageCursors;   // a package's cursor -> its PostgreSQL declaration
     QSet<QString> UsedCursors;                // the cursors the routine in hand opens, fetches or loops over
     QSet<QString> LocalRoutines;              // local routines written out of their routines in this walk, by PostgreSQL name
+};
+
+// A hierarchical query (START WITH / CONNECT BY) being written as a recursive WITH over its one
+// source: what its expressions are made of while they are converted.
+struct TOracleToPostGre::THierarchy {
+    QString Alias;               // the source's alias in the recursive query and in the query on it
+    enum { Outer, Start, Connect, Key } Part = Outer;   // the part converted now
+    bool Prior = false;          // inside PRIOR: the parent's columns
+    QStringList Roots;           // CONNECT_BY_ROOT of these (qualified), the columns vle_root1...
+    QList<std::pair<QString, QString>> Paths;   // SYS_CONNECT_BY_PATH of these (qualified) with their separators
 };
 
 // One query being written: its lines in both dialects.

@@ -28,5 +28,7 @@ struct ESqlSyntax {
     int Line, Col;
     QString Message;
 };
+// A construct the tree has no element for: the statement that holds it is kept as its text.
+struct ESqlUnsupported : ESqlSyntax {};
 
 QList<TToken> TokenizeSql(const QString &Source);   // ESqlSyntax

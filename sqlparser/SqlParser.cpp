@@ -38,7 +38,8 @@ TSqlParser::TDepth::TDepth(TSqlParser *P) : FP(P)
 {
     if (++FP->FDepth > 200) {
         --FP->FDepth;
-        FP->Unsupported(QStringLiteral("text nested more than 200 levels deep"));
+        // a refusal: no statement can be kept whole when the program cannot read it
+        throw ESqlSyntax{FP->Cur().Line, FP->Cur().Col, QStringLiteral("text nested more than 200 levels deep is not supported")};
     }
 }
 
@@ -73,7 +74,50 @@ void TSqlParser::Fail(const QString &Expected) const
 
 void TSqlParser::Unsupported(const QString &What) const
 {
-    throw ESqlSyntax{Cur().Line, Cur().Col, QStringLiteral("%1 is not supported").arg(What)};
+    throw ESqlUnsupported{{Cur().Line, Cur().Col, QStringLiteral("%1 is not supported").arg(What)}};
+}
+
+TXNode *TSqlParser::Kept(int From, const ESqlUnsupported &Fault, bool Unit)
+{
+    FPos = From;
+    int parens = 0, blocks = 0;
+    // a unit created whole (a package, a trigger ...) ends at its "/" line; any other statement at
+    // its ";", after the blocks and parentheses it opens
+    while (!AtEnd() && Cur().Kind != TTokKind::Slash) {
+        if (!Unit && parens == 0 && blocks == 0 && IsOp(";"))
+            break;
+        if (IsOp("("))
+            ++parens;
+        else if (IsOp(")") && parens > 0)
+            --parens;
+        else if (Is("END")) {
+            blocks = qMax(0, blocks - 1);
+            if (PeekIs(1, "IF") || PeekIs(1, "LOOP") || PeekIs(1, "CASE"))
+                Next();
+        } else if (Is("BEGIN") || Is("IF") || Is("LOOP") || Is("CASE")) {
+            ++blocks;
+        }
+        Next();
+    }
+    TXNode *s = Statement("sst_unsupported", Leaf("unknown_expr", TextOf(From, FPos)));
+    s->SetAttr("reason", Fault.Message);
+    AcceptOp(";");
+    return s;
+}
+
+// A unit or a statement whose text holds a construct the tree has no element for: its text.
+template <typename F>
+TXNode *TSqlParser::KeepUnsupported(F Parse, bool Unit)
+{
+    const int from = FPos;
+    const qsizetype scopes = FScopes.size();
+    try {
+        return Parse();
+    } catch (const ESqlUnsupported &e) {
+        while (FScopes.size() > scopes)
+            PopScope();
+        return Kept(from, e, Unit);
+    }
 }
 
 QString TSqlParser::TextOf(int From, int To) const
@@ -182,6 +226,17 @@ const char *TSqlParser::KindOf(const QString &FullName) const
 
 // ---- statements ----------------------------------------------------------------------------------
 
+bool TSqlParser::AtUnit() const
+{
+    // CREATE [OR REPLACE] [EDITIONABLE|NONEDITIONABLE] PACKAGE|FUNCTION|PROCEDURE|TRIGGER|TYPE
+    if (!Is("CREATE"))
+        return false;
+    for (int k = 1; k <= 4; ++k)
+        if (PeekIs(k, "PACKAGE") || PeekIs(k, "FUNCTION") || PeekIs(k, "PROCEDURE") || PeekIs(k, "TRIGGER") || PeekIs(k, "TYPE"))
+            return true;
+    return false;
+}
+
 TXNode *TSqlParser::Statement(const char *Type, TXNode *Child)
 {
     TXNode *s = N("statement");
@@ -212,7 +267,7 @@ TXNode *TSqlParser::ParseScript()
             Next();
         if (AtEnd())
             break;
-        root->Add(TopStatement());
+        root->Add(KeepUnsupported([this] { return TopStatement(); }, AtUnit()));
     }
     return root;
 }
@@ -270,6 +325,35 @@ TXNode *TSqlParser::TopStatement()
         return Subprogram(true, false, false);
     if (Is("PROCEDURE"))
         return Subprogram(false, false, false);
+    // what a script holds besides code: the schema's own statements, kept as their text, and the
+    // commands of the program that runs it, whose line is their end
+    static const char *const schemaStatements[] = {"ALTER",  "DROP",  "GRANT", "REVOKE",    "TRUNCATE", "COMMENT",
+                                                   "RENAME", "AUDIT", "PURGE", "FLASHBACK", "ANALYZE"};
+    for (const char *word : schemaStatements)
+        if (Is(word))
+            Unsupported(QStringLiteral("the statement ") + Cur().Upper);
+    if ((Is("EXEC") || (Is("EXECUTE") && !PeekIs(1, "IMMEDIATE"))) && Peek(1).Line == Cur().Line) {
+        // EXEC p(...): a call
+        const int line = Cur().Line;
+        Next();
+        if (!AtName())
+            Fail(QStringLiteral("a procedure"));
+        TXNode *target = NameOrCall();
+        if (TXNode *o = target->Child("column_referenced_expr"))   // a procedure called without arguments
+            if ((o = o->Child("objectName")))
+                o->SetAttr("object_type", QStringLiteral("unknown"));
+        if (!AcceptOp(";") && Cur().Line == line && !AtEnd())
+            Fail(QStringLiteral("\";\" or the end of the line"));
+        return Statement("sstplsql_procbasicstmt", N("plsql_basic_statement")->Add(target));
+    }
+    if (Is("SET") || Is("PROMPT") || Is("SPOOL") || Is("SHOW") || Is("DEFINE") || Is("UNDEFINE") || Is("WHENEVER")) {
+        const int from = FPos, line = Cur().Line;
+        while (!AtEnd() && Cur().Line == line && !IsOp(";"))
+            Next();
+        TXNode *s = Statement("sstsqlplus", Leaf("unknown_expr", TextOf(from, FPos)));
+        AcceptOp(";");
+        return s;
+    }
     if (AtQuery() || Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("MERGE")) {
         TXNode *s = DmlStatement();
         EndTopStatement(false);
@@ -471,7 +555,7 @@ TXNode *TSqlParser::Subprogram(bool IsFunction, bool InPackageSpec, bool Created
 void TSqlParser::Declarations(TXNode *Section, bool InPackageSpec)
 {
     while (!AtEnd() && !Is("BEGIN") && !Is("END"))
-        Section->Add(Declaration(InPackageSpec));
+        Section->Add(KeepUnsupported([this, InPackageSpec] { return Declaration(InPackageSpec); }, false));
 }
 
 TXNode *TSqlParser::Declaration(bool InPackageSpec)
@@ -524,29 +608,59 @@ TXNode *TSqlParser::TypeDeclaration()
     const QString name = Name();
     if (!Accept("IS"))
         Expect("AS");
-    if (Accept("TABLE")) {
-        Expect("OF");
+    const bool varray = Is("VARRAY") || Is("VARYING");
+    if (Is("TABLE") || varray) {
+        // TABLE OF t [INDEX BY k] and VARRAY(n) OF t: the element's type, and what the kind adds
         TXNode *t = N("declare_nested_table_type");
+        if (varray) {
+            if (Accept("VARYING"))
+                Expect("ARRAY");
+            else
+                Next();
+            ExpectOp("(");
+            t->SetAttr("kind", QStringLiteral("VARRAY"));
+            t->SetAttr("limit", Cur().Text);
+            Next();
+            ExpectOp(")");
+        } else {
+            Next();
+        }
+        Expect("OF");
         t->Add(Leaf("full_name", name));
         TXNode *e = N("element_type");
         e->Add(Leaf("value", Datatype()));
         t->Add(e);
         if (Accept("NOT"))
             Expect("NULL");
-        if (Accept("INDEX")) {
+        if (!varray && Accept("INDEX")) {
             Expect("BY");
-            Datatype();
+            t->SetAttr("index_by", Datatype());
         }
         ExpectOp(";");
-        return Statement("sstplsql_tabletypedef", t);
+        return Statement(varray ? "sstplsql_varraytypedef" : "sstplsql_tabletypedef", t);
     }
-    const char *type = Is("RECORD") ? "sstplsql_recordtypedef"
-                       : Is("REF")  ? "sstplsql_refcursortypedef"
-                       : (Is("VARRAY") || Is("VARYING")) ? "sstplsql_varraytypedef"
-                                                         : nullptr;
-    if (!type)
+    if (Accept("RECORD")) {
+        // RECORD (field type [NOT NULL] [:= value], ...)
+        TXNode *r = N("declare_record_type");
+        r->Add(Leaf("full_name", name));
+        ExpectOp("(");
+        do {
+            TXNode *f = N("field_declaration");
+            f->Add(Named("name", Name()));
+            f->Add(N("datatype")->Add(Leaf("value", Datatype())));
+            if (Accept("NOT"))
+                Expect("NULL");
+            if (AcceptOp(":=") || Accept("DEFAULT"))
+                f->Add(Expr("default_value"));
+            r->Add(f);
+        } while (AcceptOp(","));
+        ExpectOp(")");
+        ExpectOp(";");
+        return Statement("sstplsql_recordtypedef", r);
+    }
+    if (!Is("REF"))
         Fail(QStringLiteral("TABLE, RECORD, REF CURSOR or VARRAY"));
-    TXNode *s = OtherStatement(type, from);
+    TXNode *s = OtherStatement("sstplsql_refcursortypedef", from);
     s->Kids.insert(s->Kids.begin(), Leaf("full_name", name));
     ExpectOp(";");
     return s;
@@ -584,7 +698,7 @@ TXNode *TSqlParser::StatementList(const char *Name, std::initializer_list<const 
             end = end || Is(e);
         if (end)
             break;
-        list->Add(PlsqlStatement());
+        list->Add(KeepUnsupported([this] { return PlsqlStatement(); }, false));
     }
     if (list->Kids.empty())
         Fail(QStringLiteral("a statement"));

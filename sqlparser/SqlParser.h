@@ -16,7 +16,10 @@
 // - Constructs the tree has no element for (an analytic OVER clause, the (+) join sign, TABLE(...)
 //   in FROM) are expressions of expr_type "unknown_t" holding their text in unknown_expr; statements
 //   no walker knows have a type of their own ("sstcommit", "sst_forloopstmt", ...) and hold their
-//   text in unknown_expr, so that the converter can mark them as not converted.
+//   text in unknown_expr, so that the converter can mark them as not converted. A statement (or a
+//   declaration, or a whole unit) holding a construct the tree has no element for is kept the same
+//   way, as a statement of type "sst_unsupported" with the reason in its attribute "reason": the
+//   rest of the text is read on. Only a fault in the text refuses it.
 #include "sqlparser/SqlLexer.h"
 #include "sqlparser/SqlTree.h"
 
@@ -49,7 +52,13 @@ private:
     // END [Kind] [label] ;
     void ExpectEnd(const char *Kind = nullptr);
     [[noreturn]] void Fail(const QString &Expected) const;
-    [[noreturn]] void Unsupported(const QString &What) const;
+    [[noreturn]] void Unsupported(const QString &What) const;   // ESqlUnsupported
+    // The statement at From kept as its text (type "sst_unsupported", its reason an attribute), the
+    // parser after it; Unit: a unit created whole, which ends at its "/" line.
+    TXNode *Kept(int From, const ESqlUnsupported &Fault, bool Unit);
+    template <typename F>
+    TXNode *KeepUnsupported(F Parse, bool Unit);
+    bool AtUnit() const;
     // Tokens From..To-1 as written, one blank where the text had space between two of them.
     QString TextOf(int From, int To) const;
     // A word that may name something here (not a reserved word), or a quoted name.

@@ -245,7 +245,11 @@ TXNode *TSqlParser::Multiplicative()
 
 TXNode *TSqlParser::Unary()
 {
-    const char *type = IsOp("-") ? "unary_minus_t" : IsOp("+") ? "unary_plus_t" : Is("PRIOR") ? "unary_prior_t" : nullptr;
+    const char *type = IsOp("-")                  ? "unary_minus_t"
+                       : IsOp("+")                ? "unary_plus_t"
+                       : Is("PRIOR")              ? "unary_prior_t"
+                       : Is("CONNECT_BY_ROOT") && (Peek(1).Kind == TTokKind::Ident || PeekIsOp(1, "(")) ? "unary_connect_by_root_t"
+                                                  : nullptr;
     if (!type)
         return Primary();
     TDepth depth(this);
@@ -439,11 +443,24 @@ TXNode *TSqlParser::NameOrCall()
         SkipParenthesised();
         return UnknownExpr(from);
     }
-    if (IsOp(".") || IsOp("("))
-        Unsupported(QStringLiteral("a field or element of a call's result"));
     TXNode *e = N("expression");
     e->SetAttr("expr_type", QStringLiteral("function_t"));
-    return e->Add(N("functionCall_expr")->Add(call));
+    e->Add(N("functionCall_expr")->Add(call));
+    if (IsOp(".") && (Peek(1).Kind == TTokKind::Ident || Peek(1).Kind == TTokKind::QuotedIdent)) {
+        // v(i).f, f(x).g: a field of a collection's element or of a call's result
+        QString field;
+        while (IsOp(".") && (Peek(1).Kind == TTokKind::Ident || Peek(1).Kind == TTokKind::QuotedIdent)) {
+            Next();
+            field += (field.isEmpty() ? QString() : QStringLiteral(".")) + Cur().Text;
+            Next();
+        }
+        TXNode *f = N("expression");
+        f->SetAttr("expr_type", QStringLiteral("field_selection_t"));
+        e = f->Add(N("field_selection_expr")->Add(Rename(e, "first_expr"))->Add(Named("field_name", field)));
+    }
+    if (IsOp("(") || IsOp("."))
+        Unsupported(QStringLiteral("an element of a call's result"));
+    return e;
 }
 
 TXNode *TSqlParser::CallArguments(TXNode *Call)

@@ -347,9 +347,11 @@ TXNode *TSqlParser::GroupBy()
 TXNode *TSqlParser::OrderBy()
 {
     Expect("ORDER");
-    Accept("SIBLINGS");
+    const bool siblings = Accept("SIBLINGS");
     Expect("BY");
     TXNode *o = N("order_by_clause");
+    if (siblings)
+        o->SetAttr("siblings", QStringLiteral("TRUE"));
     do {
         TXNode *i = N("order_by_item");
         TXNode *key = Expr("sort_key");

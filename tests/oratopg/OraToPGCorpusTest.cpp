@@ -1,13 +1,16 @@
-// The corpus: Oracle units of the kind the suite keeps in its database (tests/fixtures/oratopg/corpus),
-// each converted through the running parser program, created on the test server in a schema of its
-// own and called with the checks its file carries.
+// The corpora: Oracle units of the kind the suite keeps in its database, each converted through the
+// running parser program, created on the test server (in a schema of its own, with orafce and the
+// converter's runtime) and called with the checks its file carries. tests/fixtures/oratopg/corpus
+// was written with the converter's rules in mind; tests/fixtures/oratopg/unseen was written as the
+// suite's developers write, without them.
 //
 // A unit's file, in sections that begin with "--@":
-//   --@ setup            PostgreSQL run before the unit is created (after corpus/schema.sql)
-//   --@ oracle           the Oracle text, converted as one text (functions, procedures, views)
+//   --@ setup            PostgreSQL run before the unit is created (after the corpus' schema.sql)
+//   --@ oracle           the Oracle text, converted as one text (functions, procedures, views, scripts)
 //   --@ package NAME     a package, converted as the function harvest converts one: --@ spec, --@ body
 //   --@ marked TEXT      the output marks TEXT as not converted (in a comment, and in a trace line);
 //                        every mark of the output must be named so
+//   --@ not-created      what is marked stops the unit: it cannot be created, and has no checks
 //   --@ run SQL          PostgreSQL run in order with the checks
 //   --@ check SQL        a query; the next line is "--@ expect ROWS" (rows joined by "; ", columns by
 //                        " | ", NULL for null) or "--@ error TEXT" (the message holds TEXT)
@@ -26,6 +29,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace oratopgtest;
 
 namespace {
@@ -40,16 +45,23 @@ struct TStep {
 struct TUnit {
     QString Name, Setup, Oracle, Package, Spec, Body;
     QStringList Marked;
+    bool NotCreated = false;
     QList<TStep> Steps;
 };
 
-QString corpusDir() { return vltest::fixturesDir() + QStringLiteral("/oratopg/corpus"); }
+// A unit of a corpus: the corpus' folder under tests/fixtures/oratopg and the unit's file name.
+struct TUnitName {
+    std::string Corpus, Name;
+};
+void PrintTo(const TUnitName &U, std::ostream *Os) { *Os << U.Corpus << '/' << U.Name; }
 
-TUnit readUnit(const QString &Name)
+QString corpusDir(const std::string &Corpus) { return vltest::fixturesDir() + QStringLiteral("/oratopg/") + QString::fromStdString(Corpus); }
+
+TUnit readUnit(const QString &Dir, const QString &Name)
 {
     TUnit u;
     u.Name = Name;
-    const QStringList lines = ReadTextFile(corpusDir() + u'/' + Name + QStringLiteral(".sql")).split(u'\n');
+    const QStringList lines = ReadTextFile(Dir + u'/' + Name + QStringLiteral(".sql")).split(u'\n');
     QString *section = nullptr;
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].endsWith(u'\r') ? lines[i].chopped(1) : lines[i];
@@ -72,6 +84,8 @@ TUnit readUnit(const QString &Name)
             u.Package = rest.trimmed();
         else if (word == QLatin1String("marked"))
             u.Marked << rest.trimmed();
+        else if (word == QLatin1String("not-created"))
+            u.NotCreated = true;
         else if (word == QLatin1String("run"))
             u.Steps.append({TStep::Run, rest, {}, false, i + 1});
         else if (word == QLatin1String("check"))
@@ -86,12 +100,12 @@ TUnit readUnit(const QString &Name)
     return u;
 }
 
-std::vector<std::string> unitNames()
+std::vector<TUnitName> unitNames(const std::string &Corpus)
 {
-    std::vector<std::string> names;
-    for (const QString &f : QDir(corpusDir()).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+    std::vector<TUnitName> names;
+    for (const QString &f : QDir(corpusDir(Corpus)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         if (f != QLatin1String("schema.sql"))
-            names.push_back(f.chopped(4).toStdString());
+            names.push_back({Corpus, f.chopped(4).toStdString()});
     return names;
 }
 
@@ -102,25 +116,7 @@ std::unique_ptr<TStringList> linesOf(const QString &Text)
     return l;
 }
 
-QString fieldText(TField *F)
-{
-    if (F->IsNull())
-        return QStringLiteral("NULL");
-    switch (F->DataType()) {
-    case ftBCD:
-    case ftFMTBcd:
-        return F->AsBCD();
-    case ftDateTime:
-    case ftTimeStamp:
-        return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), F->AsDateTime());
-    case ftDate:
-        return FormatDateTime(QStringLiteral("yyyy-mm-dd"), F->AsDateTime());
-    default:
-        return F->AsString();
-    }
-}
-
-class Corpus : public PgTest, public ::testing::WithParamInterface<std::string> {
+class Corpus : public ConvertedCodeTest, public ::testing::WithParamInterface<TUnitName> {
 protected:
     // the message stack each unit traces into goes with it, so that no test finds another's lines
     void TearDown() override
@@ -134,17 +130,30 @@ protected:
     ExeFolder Exe{true};
     ParserProgram Parser{Folder.Path()};
 
-    QString Rows(const QString &Sql)
+public:
+    // What became of each unit of the corpus run last: passed, marked (and what) or failed, said
+    // when the corpus ends.
+    struct TTally {
+        std::string Corpus;
+        QStringList Passed, Marked, Failed;
+    };
+    static TTally &Tally()
     {
-        auto q = Query(Sql);
-        QStringList rows;
-        for (q->First(); !q->Eof(); q->Next()) {
-            QStringList cols;
-            for (int c = 0; c < q->FieldCount(); ++c)
-                cols << fieldText(q->Fields()->Fields(c));
-            rows << cols.join(QStringLiteral(" | "));
-        }
-        return rows.join(QStringLiteral("; "));
+        static TTally t;
+        return t;
+    }
+    static void TearDownTestSuite()
+    {
+        TTally &t = Tally();
+        if (t.Corpus.empty())
+            return;
+        std::cout << "corpus " << t.Corpus << ": " << t.Passed.size() << " passed, " << t.Marked.size() << " marked as not converted, "
+                  << t.Failed.size() << " failed\n";
+        for (const QString &m : std::as_const(t.Marked))
+            std::cout << "  marked " << m.toStdString() << '\n';
+        for (const QString &f : std::as_const(t.Failed))
+            std::cout << "  failed " << f.toStdString() << '\n';
+        t = {};
     }
 };
 
@@ -152,11 +161,29 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
 {
     VL_REQUIRE_PG();
     ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
-    const TUnit unit = readUnit(QString::fromStdString(GetParam()));
+    const QString dir = corpusDir(GetParam().Corpus), output = vltest::outputDir(QStringLiteral("oratopg/") + QString::fromStdString(GetParam().Corpus));
+    const TUnit unit = readUnit(dir, QString::fromStdString(GetParam().Name));
+    // what became of the unit, for the corpus' tally: passed, marked (and what), or failed
+    struct TResult {
+        const TUnit &Unit;
+        std::string Corpus;
+        QString File;
+        ~TResult()
+        {
+            const QString result = ::testing::Test::HasFailure()  ? QStringLiteral("failed")
+                                   : Unit.Marked.isEmpty()        ? QStringLiteral("passed")
+                                                                  : QStringLiteral("marked: ") + Unit.Marked.join(QStringLiteral(", "));
+            WriteTextFile(File, result + u'\n');
+            TTally &t = Tally();
+            t.Corpus = Corpus;
+            (::testing::Test::HasFailure() ? t.Failed : Unit.Marked.isEmpty() ? t.Passed : t.Marked)
+                << (Unit.Marked.isEmpty() ? Unit.Name : Unit.Name + QStringLiteral(" (") + Unit.Marked.join(QStringLiteral(", ")) + u')');
+        }
+    } result{unit, GetParam().Corpus, output + u'/' + unit.Name + QStringLiteral(".result")};
     ShowMsgHolder();
     MsgHolder->BTrace->SetChecked(true);
 
-    Conn->ExecSQL(ReadTextFile(corpusDir() + QStringLiteral("/schema.sql")));
+    Conn->ExecSQL(ReadTextFile(dir + QStringLiteral("/schema.sql")));
     if (!unit.Setup.trimmed().isEmpty())
         Conn->ExecSQL(unit.Setup);
 
@@ -167,11 +194,11 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         ASSERT_TRUE(c.OraPackageToPGFunctions(unit.Package, QStringLiteral("MARTOR"), spec, body)) << Harness.MessageBoxes.join(u'\n').toStdString();
     } else {
         auto text = linesOf(unit.Oracle);
-        ASSERT_TRUE(c.OracleToXmlByClipBoard(text.get(), false)) << ReadTextFile(Folder.File(Folder.Id() + QStringLiteral(".XML"))).toStdString();
+        ASSERT_TRUE(c.OracleToXmlByClipBoard(text.get(), false)) << "refused by the parser program: " << c.Refusal.toStdString();
         c.XmlToPostgres();
     }
     const QString pg = c.FPGOutput->Text();
-    WriteTextFile(vltest::outputDir(QStringLiteral("oratopg/corpus")) + u'/' + unit.Name + QStringLiteral(".pgsql"), pg);
+    WriteTextFile(output + u'/' + unit.Name + QStringLiteral(".pgsql"), pg);
 
     // what is not converted is marked, traced and expected
     const QStringList trace = MsgHolder->MsgLines()->Text().split(QStringLiteral("\r\n"));
@@ -194,6 +221,11 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         EXPECT_TRUE(traced) << "no trace line names " << e.toStdString();
     }
 
+    if (unit.NotCreated) {
+        // what is marked does stop it
+        EXPECT_THROW(Conn->ExecSQL(pg), Exception) << "the unit was created, though it is expected not to be:\n" << pg.toStdString();
+        return;
+    }
     try {
         Conn->ExecSQL(pg);
     } catch (const Exception &e) {
@@ -222,6 +254,7 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OraToPG, Corpus, ::testing::ValuesIn(unitNames()), [](const auto &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(OraToPG, Corpus, ::testing::ValuesIn(unitNames("corpus")), [](const auto &info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Unseen, Corpus, ::testing::ValuesIn(unitNames("unseen")), [](const auto &info) { return info.param.Name; });
 
 }  // namespace

@@ -56,6 +56,7 @@ TEST_P(Forms, OracleTextBecomesThisPostgreSql)
     TestConverter c;
     c.SkemaOraMartor = QStringLiteral("MARTOR");
     c.FPackageName = GetParam().package;
+    c.InABlock();
     EXPECT_EQ(Squeezed(Convert(c, GetParam().oracle)), Squeezed(GetParam().pg));
 }
 
@@ -95,6 +96,7 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(Layout, LinesAsWritten)
 {
     TestConverter c;
+    c.InABlock();
     EXPECT_EQ(ConvertLines(c, GetParam().oracle), GetParam().pg);
 }
 INSTANTIATE_TEST_SUITE_P(OraToPG, Layout, ::testing::ValuesIn(kLayouts), [](const auto &info) { return std::string(info.param.name); });
@@ -102,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(OraToPG, Layout, ::testing::ValuesIn(kLayouts), [](cons
 TEST(OraToPGLayout, TheOracleTextIsRebuiltBesideIt)
 {
     TestConverter c;
+    c.InABlock();
     Convert(c, QStringLiteral("MERGE INTO T t USING S s ON (t.id = s.id) WHEN NOT MATCHED THEN INSERT (t.id) VALUES (s.id)"));
     EXPECT_EQ(c.FOraOutput->Text(), QStringLiteral("MERGE INTO T t\r\nUSING S s\r\nON (  t.id = s.id )\r\nWHEN NOT MATCHED THEN INSERT "
                                                    "(t.id) VALUES (s.id) \r\n\r\n;\r\n"));
@@ -130,7 +133,7 @@ TEST(OraToPGChains, LongChainsAreWrittenLinkByLink)
         int Count;
         QString Also;   // in it too
     } Cases[] = {
-        {"Concatenation", "SELECT " + chain("x", " || ", N) + " FROM dual", "coalesce(x::varchar,'')", N, " || "},
+        {"Concatenation", "SELECT " + chain("x", " || ", N) + " FROM dual", "coalesce(vle_text(x),'')", N, " || "},
         {"DaysAddedToADate", "DECLARE d DATE; BEGIN d := d" + chain(" + 1", "", N) + "; END;", " * interval '1 day')", N, "d := ("},
         {"RownumAmongConjuncts",
          "SELECT " + chain("a", " + ", N) + " FROM t WHERE " + chain("x = 1", " AND ", N) + " AND ROWNUM <= " + chain("1", " + ", N),
@@ -188,7 +191,51 @@ TEST(OraToPGState, PackageVariablesLiveInTheSessionsSettings)
     EXPECT_TRUE(lines.contains(QStringLiteral("gNume := 1;"))) << "a local of the same name hides the package's variable";
     const qsizetype select = lines.indexOf(QStringLiteral("INTO STRICT glb_gX, glb_gNume;"));
     ASSERT_GT(select, 0);
-    EXPECT_EQ(lines.mid(select + 1, 3), QStringList({"perform PKG_SetgX(glb_gX);", "perform PKG_SetgNume(glb_gNume);", "RETURN;"}));
+    EXPECT_EQ(lines.mid(select + 1, 5),
+              QStringList({"IF FOUND THEN", "perform PKG_SetgX(glb_gX);", "perform PKG_SetgNume(glb_gNume);", "END IF;", "RETURN;"}));
+}
+
+TEST(OraToPGState, PackageVariablesAsTargetsOfEveryIntoGoThroughTheirSetters)
+{
+    TestConverter c;
+    c.FPackageName = QStringLiteral("PKG");
+    c.AddVariable(QStringLiteral("gX"), QStringLiteral("NUMBER"));
+    const QStringList lines = ConvertLines(c, QStringLiteral("PROCEDURE p(a OUT NUMBER) IS BEGIN a := 1; END;\n/\n"
+                                                             "PROCEDURE q IS CURSOR k IS SELECT 1 FROM dual; BEGIN "
+                                                             "UPDATE t SET a = 1 RETURNING a INTO gX; FETCH k INTO gX; "
+                                                             "EXECUTE IMMEDIATE 'SELECT :v FROM t WHERE b = '':c''' INTO gX USING 1; p(gX); END;"))
+                                  .join(QStringLiteral("\r\n"))
+                                  .split(QStringLiteral("\r\n"));
+    const QStringList setter{"IF FOUND THEN", "perform PKG_SetgX(glb_gX);", "END IF;"};
+    // a statement that finds no row leaves the variable as it was
+    const qsizetype returning = lines.indexOf(QStringLiteral("RETURNING a INTO glb_gX"));   // an UPDATE ends with ";" on a line of its own
+    ASSERT_GT(returning, 0);
+    EXPECT_EQ(lines.mid(returning + 2, 3), setter);
+    const qsizetype fetch = lines.indexOf(QStringLiteral("FETCH k INTO glb_gX;"));
+    ASSERT_GT(fetch, 0);
+    EXPECT_EQ(lines.mid(fetch + 1, 3), setter);
+    // EXECUTE leaves FOUND alone and finds its row or fails; its placeholders are PostgreSQL's
+    const qsizetype execute = lines.indexOf(QStringLiteral("EXECUTE 'SELECT $1 FROM t WHERE b = '':c''' INTO STRICT glb_gX USING 1;"));
+    ASSERT_GT(execute, 0);
+    EXPECT_EQ(lines[execute + 1], QStringLiteral("perform PKG_SetgX(glb_gX);"));
+    const qsizetype call = lines.indexOf(QStringLiteral("SELECT vle_out.a INTO glb_gX FROM PKG_p(NULL,NULL) vle_out;"));
+    ASSERT_GT(call, 0);
+    EXPECT_EQ(lines.mid(call + 1, 3), setter);
+    EXPECT_EQ(lines.count(QStringLiteral("glb_gX numeric;")), 1);
+}
+
+TEST(OraToPGScript, PlSqlOfAScriptRunsAsDoBlocksAndItsSqlAsWritten)
+{
+    TestConverter c;
+    const QString pg = Convert(c, QStringLiteral("UPDATE t SET a = 1;\n"
+                                                 "MERGE INTO T t USING S s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.a = s.a;\n"
+                                                 "BEGIN FOR r IN (SELECT 1 AS x FROM dual) LOOP NULL; END LOOP; END;\n/\nCOMMIT;"));
+    EXPECT_EQ(Squeezed(pg), QStringLiteral("UPDATE t SET a = 1 ; "
+                                           "DO $$ #variable_conflict use_column DECLARE S RECORD; BEGIN FOR s IN ( SELECT * FROM S s) LOOP "
+                                           "UPDATE T t SET a = s.a WHERE t.id = s.id; END LOOP; END $$; "
+                                           "DO $$ #variable_conflict use_column DECLARE R RECORD; BEGIN BEGIN FOR r IN ( SELECT 1 AS X ) LOOP "
+                                           "NULL; END LOOP; END; END $$; COMMIT;"));
+    EXPECT_EQ(c.FCursoareLoop->Count(), 0) << "each block declares its own records";
 }
 
 TEST(OraToPGState, ACallOfTheConstantsFunctionRetypesItsTarget)
@@ -251,7 +298,7 @@ TEST_F(Traced, CallsWhoseModesAreUnknownAndWhatIsNotConverted)
     c.SkemaOraMartor = QStringLiteral("MARTOR");
     Convert(c, QStringLiteral("PROCEDURE p(a OUT NUMBER) IS BEGIN a := 1; END;\n/\n"
                               "PROCEDURE q IS v NUMBER; BEGIN p(v); PKG_GLOBALS.SetPerioada(1, 2); x.y(3); COMMIT; "
-                              "SELECT b.id(+) INTO v FROM b CONNECT BY PRIOR a = b; END;"));
+                              "SELECT b.id(+) INTO v FROM b, c CONNECT BY PRIOR a = b; END;"));
     EXPECT_EQ(Trace(), QStringList({"OraToPG: a call whose parameter modes are unknown is written with PERFORM: PKG_GLOBALS.SetPerioada",
                                     "OraToPG: a call whose parameter modes are unknown is written with PERFORM: x.y",
                                     "OraToPG: not converted (statement): sstcommit COMMIT",

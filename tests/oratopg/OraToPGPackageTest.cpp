@@ -4,8 +4,10 @@
 #include "tests/db/pgfixture.h"
 #include "tests/oratopg/oratopgtest.h"
 
+#include "controls/VelmActives.h"
 #include "core/VelmCtrl32Tools.h"
 #include "core/VelmGlobals.h"
+#include "core/VelmHolder.h"
 
 #include "platform/db/FDPhysScript.h"
 #include "platform/rtl/Files.h"
@@ -83,6 +85,30 @@ TEST_F(WithParser, TheProgramAnswersWithTheTreeOrItsFault)
     EXPECT_EQ(OracleSqlToPostgres(QStringLiteral("SELECT FROM")), QStringLiteral("SELECT FROM"));
 }
 
+// A text the program refuses is no conversion: the caller is told, with the place of the fault, and
+// the trace says so; a text with a construct the program has no element for is read, and converted
+// with the construct marked.
+TEST_F(WithParser, ARefusedTextIsReportedAsRefusedAndAnUnknownConstructIsMarked)
+{
+    ShowMsgHolder();
+    MsgHolder->BTrace->SetChecked(true);
+    QString failure = QStringLiteral("stale");
+    EXPECT_EQ(OracleSqlToPostgres(QStringLiteral("SELECT 1 FROM dual"), &failure), QStringLiteral("SELECT 1;\r\n"));
+    EXPECT_TRUE(failure.isEmpty());
+    EXPECT_EQ(OracleSqlToPostgres(QStringLiteral("BEGIN\n  IF x > 1\n    NULL;\n  END IF;\nEND;"), &failure),
+              QStringLiteral("BEGIN\n  IF x > 1\n    NULL;\n  END IF;\nEND;"));
+    EXPECT_EQ(failure, QStringLiteral("ERROR at line 3, column 5: expected THEN, found \"NULL\""));
+    EXPECT_TRUE(MsgHolder->MsgLines()->Text().contains(
+        QLatin1String("OraToPG: refused by the parser program: ERROR at line 3, column 5: expected THEN")));
+
+    const QString pg = OracleSqlToPostgres(QStringLiteral("BEGIN\n  LOCK TABLE t IN EXCLUSIVE MODE;\n  DELETE FROM t;\nEND;"), &failure);
+    EXPECT_TRUE(failure.isEmpty());
+    EXPECT_TRUE(pg.contains(QLatin1String("/* not converted (the statement LOCK is not supported): LOCK TABLE t IN EXCLUSIVE MODE */")));
+    EXPECT_TRUE(pg.contains(QLatin1String("DELETE FROM t;")));
+    delete MsgHolder;
+    MsgHolderTrace = false;
+}
+
 // A long chain of one operator is answered with its tree by a program whose stack is small (writing
 // the tree by recursion took many times more, and the program died without an answer), and the
 // converter writes every link of it.
@@ -101,7 +127,7 @@ TEST(OraToPGProgram, ALongChainIsAnsweredOnASmallStack)
     TestConverter c;
     ASSERT_TRUE(c.OracleToXmlByClipBoard(&Sql, false));
     c.XmlToPostgres();
-    EXPECT_EQ(c.FPGOutput->Text().count(QStringLiteral("coalesce(x::varchar,'')")), 5000);
+    EXPECT_EQ(c.FPGOutput->Text().count(QStringLiteral("coalesce(vle_text(x),'')")), 5000);
 }
 
 QString block(const TStringList &L, const QString &FirstLine, int Count)
@@ -215,7 +241,7 @@ TEST_F(WithParser, APackageThatCannotBeReadIsReportedAndReleased)
                                                  QStringLiteral("Eroare Oracle_To_XML la conversie body pachet PKG_X")}));
 }
 
-class PackageVariablesOnServer : public PgTest {
+class PackageVariablesOnServer : public ConvertedCodeTest {
 protected:
     TTestHarness Harness;
     ExchangeFolder Folder;
@@ -236,8 +262,6 @@ TEST_F(PackageVariablesOnServer, GettersGiveTheInitialValueUntilSetAndSettersTak
     auto spec = listOf(fixtureLines(QStringLiteral("pkg_globals_header.sql")));
     auto body = listOf(fixtureLines(QStringLiteral("pkg_globals_body.sql")));
     ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("MARTOR"), spec, body));
-    Conn->ExecSQL(QStringLiteral("CREATE FUNCTION raise_application_error(code numeric, msg text) RETURNS void AS "
-                                 "$$ BEGIN RAISE EXCEPTION '%', msg; END $$ LANGUAGE plpgsql"));
     Conn->ExecSQL(c.FPGOutput->Text());
 
     // never set: the declared initial value, in the variable's type

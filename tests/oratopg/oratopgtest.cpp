@@ -3,6 +3,7 @@
 #include "core/VelmGlobals.h"
 #include "sqlparser/SqlExchange.h"
 
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Files.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,54 @@ FastClock::~FastClock()
 {
     ExchangeSeconds = FOld;
     ExchangeWaitMs = FOldWaitMs;
+}
+
+void ConvertedCodeTest::SetUp()
+{
+    if (!vltest::havePg())
+        return;
+    Conn = std::make_unique<TFDConnection>();
+    SetPgParams(*Conn);
+    Conn->Params()->SetValues(QStringLiteral("DataBase"), QStringLiteral("vl_oratopg"));
+    Conn->Open();
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Schema = QStringLiteral("t_%1_%2_%3")
+                 .arg(QString::fromLatin1(info->name()).toLower().replace(u'/', u'_').left(30))
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(qrand32());
+    Conn->ExecSQL(QStringLiteral("CREATE SCHEMA %1; SET search_path TO %1, public, oracle, pg_catalog").arg(Schema));
+    Conn->ExecSQL(ReadTextFile(vltest::sourceDir() + QStringLiteral("/oratopg/OraToPGRuntime.sql")));
+}
+
+static QString fieldText(TField *F)
+{
+    if (F->IsNull())
+        return QStringLiteral("NULL");
+    switch (F->DataType()) {
+    case ftBCD:
+    case ftFMTBcd:
+        return F->AsBCD();
+    case ftDateTime:
+    case ftTimeStamp:
+        return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), F->AsDateTime());
+    case ftDate:
+        return FormatDateTime(QStringLiteral("yyyy-mm-dd"), F->AsDateTime());
+    default:
+        return F->AsString();
+    }
+}
+
+QString ConvertedCodeTest::Rows(const QString &Sql)
+{
+    auto q = Query(Sql);
+    QStringList rows;
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList cols;
+        for (int c = 0; c < q->FieldCount(); ++c)
+            cols << fieldText(q->Fields()->Fields(c));
+        rows << cols.join(QStringLiteral(" | "));
+    }
+    return rows.join(QStringLiteral("; "));
 }
 
 ExeFolder::ExeFolder(bool WithFunctionTable)

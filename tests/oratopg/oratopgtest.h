@@ -4,6 +4,7 @@
 // a clock that runs fast, and the function table file made from its readable fixture.
 #include "oratopg/OraToPGTools.h"
 #include "tests/common/testenv.h"
+#include "tests/db/pgfixture.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/os/RemoteWindow.h"
@@ -24,11 +25,14 @@ public:
     using TOracleToPostGre::FPackageName;
     using TOracleToPostGre::FPGOutput_Analiza;
     using TOracleToPostGre::FVarGlobale;
+    using TOracleToPostGre::FWalkDepth;
     using TOracleToPostGre::inGetInfoFunctiiVLE;
     using TOracleToPostGre::inGetInfoVarGlobale;
     using TOracleToPostGre::TOracleToPostGre;
 
     void AddVariable(const QString &Name, const QString &Type, const QString &Initial = {});
+    // The text is walked as the statements of a block, not of a script.
+    void InABlock() { FWalkDepth = 1; }
 };
 
 namespace oratopgtest {
@@ -99,6 +103,17 @@ public:
 
 private:
     QTemporaryDir FDir;
+};
+
+// A schema of the test's own in the test server's database for converted code ("vl_oratopg", which
+// has orafce), searched before orafce's schema "oracle" and that before pg_catalog, with the
+// converter's runtime (oratopg/OraToPGRuntime.sql) loaded into it.
+class ConvertedCodeTest : public PgTest {
+protected:
+    void SetUp() override;
+    // The rows of a query joined by "; ", its columns by " | ", NULL for null, dates as yyyy-mm-dd
+    // (hh:nn:ss for a timestamp), numbers as the server writes them.
+    QString Rows(const QString &Sql);
 };
 
 // The function table fixture (tests/fixtures/oratopg/VLE_Functions.csv) as a memory table file.

@@ -20,10 +20,10 @@ const QStringList kElements = QStringLiteral(
     "column_referenced_expr comparison_expr condition connect_by_clause constant_declaration_statement constant_expr "
     "constant_name create_function_statement create_package_body_statement create_package_statement create_procedure_statement "
     "create_view_statement cte cte_list cursor_declaration_statement cursor_for_loop_statement cursor_name datatype "
-    "declaration_section declare_nested_table_type declare_section default_value delete_statement distinct_clause dynamic_string "
+    "declaration_section declare_nested_table_type declare_record_type declare_section default_value delete_statement distinct_clause dynamic_string "
     "element_type else_expression else_statement_list elsif_clause elsif_clause_list exception_clause exception_handler "
     "exception_name_list execute_immediate_statement exists_expr exit_statement expression expression_list expression_name "
-    "extract_function fetch_statement first_expr first_query_expression first_table_reference for_update_clause forall_statement "
+    "extract_function fetch_statement field_declaration field_name field_selection_expr first_expr first_query_expression first_table_reference for_update_clause forall_statement "
     "from_clause full_name functionArgs functionCall functionCall_expr functionName function_declare_statement function_name "
     "function_specification_statement generic_function group_by_clause grouping_element grouping_expression having_clause "
     "hierarchial_clause if_statement in_expr index_name input_expression insert_query insert_statement insert_values into_clause "
@@ -38,22 +38,24 @@ const QStringList kElements = QStringLiteral(
     "target_table then_statement_list third_expr time trim_function unary_expr unknown_expr update_statement upper_bound value "
     "variable_declaration_statement variable_name view_name when_then_clause where_clause while_statement").split(u' ');
 const QStringList kAttributes = QStringLiteral(
-    "aggregateType builtIn expr_type first is_all is_parenthesis label last not object_type operator set_operator sort_order type with_as")
+    "aggregateType builtIn expr_type first index_by is_all is_parenthesis kind label last limit not object_type operator reason set_operator "
+    "siblings sort_order type with_as")
                                     .split(u' ');
 const QStringList kStatementTypes = QStringLiteral(
     "sstselect sstinsert sstupdate sstdelete sstmerge sstcreateview sstplsql_createpackage sstplsql_createfunction "
     "sstplsql_createprocedure sstplsql_vardecl sstplsql_tabletypedef sstplsql_procbasicstmt sstplsql_execimmestmt "
     "sstplsql_forallstmt sst_ifstmt sst_loopstmt sst_assignstmt sst_returnstmt sst_exitstmt sst_closestmt sst_openstmt "
-    "sst_openforstmt sst_fetchstmt sst_cursordecl sst_casestmt sst_block_with_label sstl_raisestmt sst_continuestmt").split(u' ');
+    "sst_openforstmt sst_fetchstmt sst_cursordecl sst_casestmt sst_block_with_label sstl_raisestmt sst_continuestmt "
+    "sstplsql_varraytypedef sstplsql_recordtypedef").split(u' ');
 // The statements no walker converts, which the converter marks as such.
 const QStringList kOtherStatementTypes = QStringLiteral(
     "sstcommit sstrollback sstsavepoint sst_forloopstmt sst_gotostmt sstplsql_exceptiondecl sstplsql_pragma "
-    "sstplsql_subtypedecl sstplsql_recordtypedef sstplsql_refcursortypedef sstplsql_varraytypedef").split(u' ');
+    "sstplsql_subtypedecl sstplsql_refcursortypedef sst_unsupported sstsqlplus").split(u' ');
 const QStringList kExprTypes = QStringLiteral(
     "arithmetic_divide_t arithmetic_minus_t arithmetic_modulo_t arithmetic_plus_t arithmetic_times_t assignment_t between_t case_t "
     "cast_t chr_t concatenate_t exists_t extract_t function_t in_t list_t logical_not_t null_t parenthesis_t pattern_matching_t "
     "ref_arrow_t simple_comparison_t simple_constant_t simple_object_name_t simple_source_token_t subquery_t trim_t unary_minus_t "
-    "unary_plus_t unary_prior_t unknown_t").split(u' ');
+    "unary_plus_t unary_prior_t unary_connect_by_root_t field_selection_t unknown_t").split(u' ');
 
 QString fixture(const QString &Name)
 {

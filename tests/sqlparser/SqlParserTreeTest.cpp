@@ -112,6 +112,14 @@ const TreeCase kExpressions[] = {
     {"AnalyticCallIsKeptAsText", "ROW_NUMBER() OVER (PARTITION BY a ORDER BY b)",
      {}, "e[expr_type=unknown_t](unknown_expr=\"ROW_NUMBER() OVER (PARTITION BY a ORDER BY b)\")"},
     {"OuterJoinSignIsKeptAsText", "b.id(+)", {}, "e[expr_type=unknown_t](unknown_expr=\"b.id(+)\")"},
+    {"FieldOfAnElement", "v(i).a.b", "TYPE t IS TABLE OF NUMBER; v t; i NUMBER;",
+     "e[expr_type=field_selection_t](field_selection_expr(first_expr[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t]("
+     "functionName(full_name=\"v\") generic_function(functionArgs(" + name("expression", "i", "variable") + "))))) field_name(full_name=\"a.b\")))"},
+    {"FieldOfACallsResult", "f(1).g",
+     {}, "e[expr_type=field_selection_t](field_selection_expr(first_expr[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t]("
+         "functionName(full_name=\"f\") generic_function(functionArgs(" + constant("expression", "1") + "))))) field_name(full_name=\"g\")))"},
+    {"ConnectByRootIsAnOperator", "CONNECT_BY_ROOT Nume",
+     {}, "e[expr_type=unary_connect_by_root_t](unary_expr(" + name("first_expr", "Nume") + "))"},
     {"Cast", "CAST(x AS NUMBER(10, 2))",
      {}, "e[expr_type=function_t](functionCall_expr(functionCall[type=cast_t,builtIn=TRUE](functionName(full_name=\"CAST\") " +
              QString("cast_function(") + name("expression", "x") + " datatype(value=\"NUMBER(10, 2)\")))))"},
@@ -250,6 +258,15 @@ const TreeCase kStatements[] = {
     {"CollectionInFromIsKeptAsText", "SELECT 1 FROM TABLE(f(1)) x", {},
      "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
          constant("expression", "1") + ")) from_clause(table_reference[type=unknown](unknown_expr=\"TABLE(f(1)) x\"))))))"},
+    {"HierarchyWithItsOperatorsAndSiblingsOrder",
+     "SELECT LEVEL, SYS_CONNECT_BY_PATH(c, '/') FROM t START WITH p IS NULL CONNECT BY NOCYCLE PRIOR c = p ORDER SIBLINGS BY c", {},
+     "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" + name("expression", "LEVEL") +
+         ") result_column(expression[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t](functionName(full_name=\"SYS_CONNECT_BY_PATH\") "
+         "generic_function(functionArgs(" + name("expression", "c") + " " + constant("expression", "'/'") + "))))))) from_clause(table_reference[type=objectname](" +
+         table("t") + ")) hierarchial_clause(start_with_clause(expression[expr_type=null_t](null_expr(" + name("first_expr", "p") +
+         "))) connect_by_clause(expression[expr_type=simple_comparison_t](comparison_expr[type==](first_expr[expr_type=unary_prior_t](unary_expr(" +
+         name("first_expr", "c") + ")) " + name("second_expr", "p") + ")))) order_by_clause[siblings=TRUE](order_by_item[sort_order=none](" +
+         name("sort_key", "c") + "))))))"},
     {"StatementsEndAtSemicolonsAndSlashes", "SELECT 1 FROM dual;\n/\nDELETE t\n/\n", {},
      "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
          constant("expression", "1") + ")) " + Dual + ")))) statement[type=sstdelete](delete_statement(target_table(" + table("t") + ")))"},
@@ -379,9 +396,14 @@ const TreeCase kDeclarations[] = {
      "statement[type=sst_cursordecl](cursor_declaration_statement(cursor_name(full_name=\"c\") parameter_declaration_list(parameter_declaration("
      "name(full_name=\"p\") mode=\"IN\" datatype(value=\"NUMBER\"))) select_statement(query_expression(query_specification(select_list("
      "result_column(" + name("expression", "p", "parameter") + ")) " + Dual + ")))))"},
-    {"TableTypeAndTheTypesNoElementSays", "TYPE t IS TABLE OF NUMBER INDEX BY PLS_INTEGER; TYPE r IS RECORD (a NUMBER); TYPE c IS REF CURSOR;", {},
-     "statement[type=sstplsql_tabletypedef](declare_nested_table_type(full_name=\"t\" element_type(value=\"NUMBER\"))) "
-     "statement[type=sstplsql_recordtypedef](full_name=\"r\" unknown_expr=\"TYPE r IS RECORD (a NUMBER)\") "
+    {"CollectionRecordAndCursorTypes",
+     "TYPE t IS TABLE OF NUMBER INDEX BY PLS_INTEGER; TYPE n IS TABLE OF t.c%TYPE; TYPE v IS VARRAY(5) OF VARCHAR2(10); "
+     "TYPE r IS RECORD (a NUMBER NOT NULL := 0, b t.c%TYPE); TYPE c IS REF CURSOR;", {},
+     "statement[type=sstplsql_tabletypedef](declare_nested_table_type[index_by=PLS_INTEGER](full_name=\"t\" element_type(value=\"NUMBER\"))) "
+     "statement[type=sstplsql_tabletypedef](declare_nested_table_type(full_name=\"n\" element_type(value=\"t.c%TYPE\"))) "
+     "statement[type=sstplsql_varraytypedef](declare_nested_table_type[kind=VARRAY,limit=5](full_name=\"v\" element_type(value=\"VARCHAR2(10)\"))) "
+     "statement[type=sstplsql_recordtypedef](declare_record_type(full_name=\"r\" field_declaration(name(full_name=\"a\") "
+     "datatype(value=\"NUMBER\") " + constant("default_value", "0") + ") field_declaration(name(full_name=\"b\") datatype(value=\"t.c%TYPE\")))) "
      "statement[type=sstplsql_refcursortypedef](full_name=\"c\" unknown_expr=\"TYPE c IS REF CURSOR\")"},
     {"ExceptionAndPragma", "e EXCEPTION; PRAGMA EXCEPTION_INIT(e, -20001);", {},
      "statement[type=sstplsql_exceptiondecl](full_name=\"e\" unknown_expr=\"e EXCEPTION\") "
@@ -434,6 +456,37 @@ class Units : public ::testing::TestWithParam<TreeCase> {};
 TEST_P(Units, TreeAsTheWalkersReadIt) { EXPECT_EQ(statements(GetParam().sql), norm(GetParam().tree)); }
 INSTANTIATE_TEST_SUITE_P(SqlParser, Units, ::testing::ValuesIn(kUnits), [](const auto &info) { return std::string(info.param.name); });
 
+// ---- constructs without an element: the statement that holds one is kept as its text -------------
+
+const TreeCase kKept[] = {
+    {"StatementOfAScript", "CREATE TABLE t (a NUMBER);\nSELECT 1 FROM dual;", {},
+     "statement[type=sst_unsupported,reason=CREATE TABLE is not supported](unknown_expr=\"CREATE TABLE t (a NUMBER)\") "
+     "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
+         constant("expression", "1") + ")) " + Dual + "))))"},
+    {"StatementInABlockAndTheBlockGoesOn",
+     "BEGIN\n  IF a > ALL (1, 2) THEN\n    LOCK TABLE t IN EXCLUSIVE MODE;\n  END IF;\n  LOCK TABLE t IN EXCLUSIVE MODE;\n  NULL;\nEND;", {},
+     "statement[type=sst_block_with_label](plsql_block_statement(body_statement_list("
+     "statement[type=sst_unsupported,reason=a comparison with ANY, SOME or ALL is not supported](unknown_expr=\"IF a > ALL (1, 2) THEN LOCK TABLE t IN EXCLUSIVE MODE; END IF\") "
+     "statement[type=sst_unsupported,reason=the statement LOCK is not supported](unknown_expr=\"LOCK TABLE t IN EXCLUSIVE MODE\") "
+     "statement[type=sstplsql_procbasicstmt](plsql_basic_statement(" + constant("expression", "NULL") + ")))))"},
+    {"UnitToItsSlash", "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW DECLARE v NUMBER; BEGIN v := 1; END;\n/\nSELECT 1 FROM dual", {},
+     "statement[type=sst_unsupported,reason=CREATE TRIGGER is not supported](unknown_expr=\"CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW "
+     "DECLARE v NUMBER; BEGIN v := 1; END;\") statement[type=sstselect](select_statement(query_expression(query_specification(select_list("
+     "result_column(" + constant("expression", "1") + ")) " + Dual + "))))"},
+    {"SchemaStatementsAndTheCommandsOfTheProgramThatRunsAScript",
+     "SET SERVEROUTPUT ON\nDROP TABLE t;\nEXEC p(1)\nEXECUTE q;\nPROMPT gata\n", {},
+     "statement[type=sstsqlplus](unknown_expr=\"SET SERVEROUTPUT ON\") "
+     "statement[type=sst_unsupported,reason=the statement DROP is not supported](unknown_expr=\"DROP TABLE t\") "
+     "statement[type=sstplsql_procbasicstmt](plsql_basic_statement(expression[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t]("
+     "functionName(full_name=\"p\") generic_function(functionArgs(" + constant("expression", "1") + "))))))) "
+     "statement[type=sstplsql_procbasicstmt](plsql_basic_statement(" + name("expression", "q", "unknown") + ")) "
+     "statement[type=sstsqlplus](unknown_expr=\"PROMPT gata\")"},
+};
+
+class Kept : public ::testing::TestWithParam<TreeCase> {};
+TEST_P(Kept, AsTextWithItsReason) { EXPECT_EQ(statements(GetParam().sql), norm(GetParam().tree)); }
+INSTANTIATE_TEST_SUITE_P(SqlParser, Kept, ::testing::ValuesIn(kKept), [](const auto &info) { return std::string(info.param.name); });
+
 // ---- faults ----------------------------------------------------------------------------------------
 
 struct ErrorCase {
@@ -452,8 +505,6 @@ const ErrorCase kErrors[] = {
     {"MissingSemicolon", "BEGIN NULL END;", "ERROR 1:12 expected \";\", found \"END\""},
     {"ReservedWordAsName", "SELECT a FROM WHERE", "ERROR 1:15 expected a name, found \"WHERE\""},
     {"EmptyStatementList", "BEGIN END;", "ERROR 1:7 expected a statement, found \"END\""},
-    {"UnsupportedStatement", "CREATE TABLE t (a NUMBER)", "ERROR 1:8 CREATE TABLE is not supported"},
-    {"AnyAllComparison", "SELECT 1 FROM t WHERE a > ALL (1, 2)", "ERROR 1:27 a comparison with ANY, SOME or ALL is not supported"},
     {"NestedTooDeeply", "SELECT " + QString(300, u'(') + "1" + QString(300, u')') + " FROM dual",
      "ERROR 1:107 text nested more than 200 levels deep is not supported"},
     {"NegatedTooOften", "SELECT 1 FROM dual WHERE " + QString("NOT ").repeated(250) + "1 = 1",

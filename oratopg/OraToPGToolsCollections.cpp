@@ -1,0 +1,247 @@
+// The converter's collections and record types. A nested table, a VARRAY and an associative array
+// indexed by integers are PostgreSQL arrays (an index by integers keeps its keys as the array's
+// subscripts, the ones never set being NULL); one indexed by text is a JSON object whose keys are
+// the array's and whose values are its elements; a RECORD type is a composite type, and an array of a
+// column's type (TABLE OF t.c%TYPE) a domain over the column's array, both made on the server
+// before the unit by the runtime's vle_create_type, which reads the column's type there.
+#include "oratopg/OraToPGTools_p.h"
+
+using namespace oratopg;
+
+namespace {
+
+QString literal(QString Text) { return u'\'' + Text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+bool endsWithNoCase(const QString &Text, const char *Suffix) { return Text.trimmed().endsWith(QLatin1String(Suffix), Qt::CaseInsensitive); }
+
+}  // namespace
+
+// The array of a TABLE OF: of the element's type, or of a table's row type for t%ROWTYPE; "" for
+// elements PostgreSQL keeps no arrays of (collections, cursors) or that only the server knows.
+QString TOracleToPostGre::ArrayOf(const QString &OraElement) const
+{
+    const QString u = OraElement.toUpper().remove(u' ');
+    if (u.endsWith(QLatin1String("%ROWTYPE")))
+        return OraElement.left(OraElement.indexOf(u'%')).trimmed() + QStringLiteral("[]");
+    if (u.endsWith(QLatin1String("%TYPE"))) {
+        // v%TYPE of a variable or parameter of the unit: its type
+        const QString of = OraElement.left(OraElement.indexOf(u'%')).trimmed();
+        const QString type = LocalType(of);
+        return type.isEmpty() || type.contains(u'%') ? QString() : ArrayOf(type);
+    }
+    if (FUnit->Collections.contains(u))
+        return {};   // an array of arrays is no PostgreSQL array
+    const QString t = PGType(OraElement);
+    if (t.compare(QLatin1String("RECORD"), Qt::CaseInsensitive) == 0 || t.endsWith(QLatin1String("[]")) || t == QLatin1String("REFCURSOR"))
+        return {};
+    return t + QStringLiteral("[]");
+}
+
+// The array type that a variable of a declared collection type is here; "" for any other type.
+QString TOracleToPostGre::CollectionArray(const QString &OraType) const
+{
+    return FUnit->Collections.value(OraType.toUpper().remove(u' ')).PGArray;
+}
+
+// TYPE t IS TABLE OF / VARRAY(n) OF / RECORD (...): what the unit's variables of the type are here,
+// and, when Emit, the type written where it is made (see TypeCreation). False for a type that has no
+// PostgreSQL form, which Emit marks.
+bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGName, bool Emit)
+{
+    const QString type = Statement.Attribute("type");
+    if (eq(type, "sstplsql_recordtypedef")) {
+        const IXMLNode r = Kid(Statement, "declare_record_type");
+        const QString name = KidText(r, "full_name");
+        QStringList items, ora;
+        for (IXMLNode f = Kid(r, "field_declaration"); !f.IsNull(); f = f.NextSibling()) {
+            const QString field = KidText(f, "name", "full_name"), fieldType = KidText(f, "datatype", "value");
+            ora << field + u' ' + fieldType;
+            // a column's type or a table's row is read on the server
+            const QString pg = endsWithNoCase(fieldType, "%TYPE") && fieldType.contains(u'.') ? fieldType
+                               : endsWithNoCase(fieldType, "%ROWTYPE")                         ? ParameterType(fieldType)
+                                                                                               : PGType(fieldType);
+            items << literal(field) << literal(pg);
+        }
+        FUnit->Types.insert(name.toUpper(), PGName);
+        if (Emit) {
+            FOraOutput->Add(QStringLiteral("TYPE ") + name + QStringLiteral(" IS RECORD (") + ora.join(QStringLiteral(", ")) + QStringLiteral(");"));
+            TypeCreation(PGName, QStringLiteral("CALL vle_create_type(%1, 'RECORD', %2);").arg(literal(PGName), items.join(QStringLiteral(", "))));
+        }
+        return true;
+    }
+    const IXMLNode t = Kid(Statement, "declare_nested_table_type");
+    const QString name = KidText(t, "full_name"), element = KidText(t, "element_type", "value");
+    const bool varray = eq(t.Attribute("kind"), "VARRAY");
+    const QString indexBy = t.Attribute("index_by");
+    TCollection c;
+    c.Kind = varray ? QStringLiteral("VARRAY") : indexBy.isEmpty() ? QStringLiteral("TABLE") : QStringLiteral("INDEX BY");
+    c.Limit = t.Attribute("limit");
+    c.Element = element;
+    const QString oraText = QStringLiteral("TYPE ") + name + (varray ? QStringLiteral(" IS VARRAY(") + c.Limit + QStringLiteral(") OF ") : QStringLiteral(" IS TABLE OF ")) +
+                            element + (indexBy.isEmpty() ? QString() : QStringLiteral(" INDEX BY ") + indexBy);
+    const QString key = indexBy.toUpper().remove(u' ');
+    const bool integerKeys = key.isEmpty() || key.startsWith(QLatin1String("PLS_INTEGER")) || key.startsWith(QLatin1String("BINARY_INTEGER")) ||
+                             key.startsWith(QLatin1String("INTEGER")) || key.startsWith(QLatin1String("NUMBER"));
+    const bool columnType = endsWithNoCase(element, "%TYPE") && element.contains(u'.');
+    if (integerKeys && columnType) {
+        c.PGArray = PGName;   // a domain over the column's array
+    } else if (integerKeys) {
+        c.PGArray = ArrayOf(element);
+        if (c.PGArray.endsWith(QLatin1String("[]")))
+            c.PGElement = c.PGArray.chopped(2);
+    } else if (const QString elementArray = ArrayOf(element); elementArray.endsWith(QLatin1String("[]")) && !columnType &&
+                                                              !endsWithNoCase(element, "%ROWTYPE") && !FUnit->Types.contains(element.toUpper().remove(u' '))) {
+        // keys of text: a JSON object of the elements, which are values of one of PostgreSQL's own types
+        c.Kind = QStringLiteral("INDEX BY TEXT");
+        c.PGArray = QStringLiteral("jsonb");
+        c.PGElement = elementArray.chopped(2);
+    }
+    if (Emit)
+        FOraOutput->Add(oraText + u';');
+    if (c.PGArray.isEmpty()) {
+        // keys of text of records or rows, or elements that are collections themselves: no array
+        // or JSON object of one type holds them
+        FUnit->Collections.remove(name.toUpper());
+        FUnit->Types.remove(name.toUpper());
+        if (Emit)
+            NotConvertedStatement(integerKeys ? QStringLiteral("collection type") : QStringLiteral("associative array by text"), oraText);
+        return false;
+    }
+    FUnit->Collections.insert(name.toUpper(), c);
+    FUnit->Types.insert(name.toUpper(), c.PGArray);
+    if (Emit) {
+        if (columnType)
+            TypeCreation(PGName, QStringLiteral("CALL vle_create_type(%1, 'ARRAY', %2);").arg(literal(PGName), literal(element)));
+        else
+            FPGOutput->Add(QStringLiteral("-- ") + oraText + QStringLiteral(": its variables are ") + c.PGArray);
+    }
+    return true;
+}
+
+// A type made on the server goes before the routine or block that declares it, or, for a
+// package's, before the package's functions, once.
+void TOracleToPostGre::TypeCreation(const QString &PGName, const QString &Text)
+{
+    if (!FCurrentFunctionName.isEmpty() || FBlockDepth > 0) {
+        FTypeCreations << Text;
+        return;
+    }
+    if (FUnit->CreatedTypes.contains(PGName.toUpper()))
+        return;
+    FUnit->CreatedTypes.insert(PGName.toUpper());
+    // a package's header is read before its functions are written: its types go first
+    (inGetInfoVarGlobale ? *FPGOutput_Analiza : *FPGOutput).Add(Text);
+}
+
+void TOracleToPostGre::PerformTableTypeDecl(const IXMLNode &aNode)
+{
+    const IXMLNode t = Kid(aNode, "declare_nested_table_type");
+    const IXMLNode r = Kid(aNode, "declare_record_type");
+    if (t.IsNull() && r.IsNull())
+        return;
+    DeclareType(aNode, UnitName(KidText(t.IsNull() ? r : t, "full_name")), true);
+}
+
+// The collection whose variable Owner is, or null.
+const TOracleToPostGre::TCollection *TOracleToPostGre::CollectionOf(const QString &Owner) const
+{
+    const QString type = LocalType(Owner);
+    if (type.isEmpty())
+        return nullptr;
+    const auto it = FUnit->Collections.constFind(type.toUpper().remove(u' '));
+    return it == FUnit->Collections.constEnd() ? nullptr : &it.value();
+}
+
+// t(a, b), t(): the array of the values, in the collection's type.
+bool TOracleToPostGre::CollectionConstructor(const QString &Name, const QStringList &Args, QString &PG) const
+{
+    if (!LocalType(Name).isEmpty())
+        return false;   // a variable's element
+    const auto it = FUnit->Collections.constFind(Name.toUpper());
+    if (it == FUnit->Collections.constEnd())
+        return false;
+    PG = (Args.isEmpty() ? QStringLiteral("'{}'") : QStringLiteral("ARRAY[") + Args.join(QStringLiteral(", ")) + u']') + QStringLiteral("::") + it->PGArray;
+    return true;
+}
+
+// A method of a collection variable (Owner.Method, with Args converted): the PostgreSQL text; as a
+// statement (EXTEND, TRIM, DELETE), the assignment that does it. False when Owner is no collection
+// of the unit's.
+bool TOracleToPostGre::CollectionMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG)
+{
+    const TCollection *c = CollectionOf(Owner);
+    if (!c)
+        return false;
+    if (c->Kind == QLatin1String("INDEX BY TEXT"))
+        return MapMethod(Owner, Method, Args, Statement, PG);
+    const QString m = Method.toUpper(), v = Owner;
+    const bool sparse = c->Kind == QLatin1String("INDEX BY");
+    const QString arg = Args.isEmpty() ? QString() : grouped(Args[0]);
+    // the subscripts an associative array holds: those whose element is set
+    const QString keys = QStringLiteral("generate_subscripts(%1, 1) vle_k WHERE NOT (%1[vle_k] IS NULL)").arg(v);
+    if (m == QLatin1String("COUNT"))
+        PG = sparse ? QStringLiteral("(SELECT count(*) FROM ") + keys + u')' : QStringLiteral("coalesce(cardinality(") + v + QStringLiteral("), 0)");
+    else if (m == QLatin1String("FIRST"))
+        PG = sparse ? QStringLiteral("(SELECT min(vle_k) FROM ") + keys + u')' : QStringLiteral("array_lower(") + v + QStringLiteral(", 1)");
+    else if (m == QLatin1String("LAST"))
+        PG = sparse ? QStringLiteral("(SELECT max(vle_k) FROM ") + keys + u')' : QStringLiteral("array_upper(") + v + QStringLiteral(", 1)");
+    else if (m == QLatin1String("LIMIT"))
+        PG = c->Limit.isEmpty() ? QStringLiteral("NULL") : c->Limit;
+    else if (m == QLatin1String("EXISTS") && Args.size() == 1)
+        PG = sparse ? QStringLiteral("(NOT (%1[%2] IS NULL))").arg(v, Args[0])
+                    : QStringLiteral("coalesce(%2 BETWEEN array_lower(%1, 1) AND array_upper(%1, 1), false)").arg(v, arg);
+    else if ((m == QLatin1String("NEXT") || m == QLatin1String("PRIOR")) && Args.size() == 1) {
+        const bool next = m == QLatin1String("NEXT");
+        if (sparse)
+            PG = QStringLiteral("(SELECT %1(vle_k) FROM %2 AND vle_k %3 %4)").arg(next ? QStringLiteral("min") : QStringLiteral("max"), keys,
+                                                                                 next ? QStringLiteral(">") : QStringLiteral("<"), arg);
+        else if (next)
+            PG = QStringLiteral("CASE WHEN %2 < array_upper(%1, 1) THEN greatest(%2 + 1, array_lower(%1, 1)) END").arg(v, arg);
+        else
+            PG = QStringLiteral("CASE WHEN %2 > array_lower(%1, 1) THEN least(%2 - 1, array_upper(%1, 1)) END").arg(v, arg);
+    } else if (Statement && m == QLatin1String("EXTEND") && Args.size() <= 2) {
+        // n more elements, NULL or copies of element i; NULL of text is NULL of any type
+        const QString n = Args.isEmpty() ? QStringLiteral("1") : Args[0];
+        const QString fill = Args.size() == 2 ? QStringLiteral("array_fill(%1[%2], ARRAY[(%3)::int])").arg(v, Args[1], n)
+                                              : QStringLiteral("array_fill(NULL::text, ARRAY[(%1)::int])::%2").arg(n, c->PGArray);
+        PG = QStringLiteral("%1 := coalesce(%1, '{}') || %2").arg(v, fill);
+    } else if (Statement && m == QLatin1String("TRIM") && Args.size() <= 1) {
+        const QString n = Args.isEmpty() ? QStringLiteral("1") : arg;
+        PG = QStringLiteral("%1 := %1[array_lower(%1, 1):array_upper(%1, 1) - %2]").arg(v, n);
+    } else if (Statement && m == QLatin1String("DELETE") && Args.isEmpty()) {
+        PG = v + QStringLiteral(" := '{}'");
+    } else if (Statement && m == QLatin1String("DELETE") && Args.size() == 1 && sparse) {
+        PG = QStringLiteral("%1[%2] := NULL").arg(v, Args[0]);
+    } else {
+        PG = (Statement ? QString() : QStringLiteral("NULL ")) +
+             NotConverted(QStringLiteral("collection method"), Owner + u'.' + Method + (Args.isEmpty() ? QString() : u'(' + Args.join(QStringLiteral(", ")) + u')'));
+    }
+    return true;
+}
+
+// A method of an associative array indexed by text (a JSON object): its keys in Oracle's order,
+// which is the order of their bytes.
+bool TOracleToPostGre::MapMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG)
+{
+    const QString m = Method.toUpper(), v = Owner;
+    const QString key = Args.isEmpty() ? QString() : QStringLiteral("(%1)::text").arg(Args[0]);
+    const QString keys = QStringLiteral("jsonb_object_keys(%1) vle_k").arg(v);
+    if (m == QLatin1String("COUNT"))
+        PG = QStringLiteral("(SELECT count(*) FROM ") + keys + u')';
+    else if (m == QLatin1String("FIRST") || m == QLatin1String("LAST"))
+        PG = QStringLiteral("(SELECT %1(vle_k COLLATE \"C\") FROM %2)").arg(m == QLatin1String("FIRST") ? QStringLiteral("min") : QStringLiteral("max"), keys);
+    else if (m == QLatin1String("EXISTS") && Args.size() == 1)
+        PG = QStringLiteral("coalesce(%1 ? %2, false)").arg(v, key);
+    else if ((m == QLatin1String("NEXT") || m == QLatin1String("PRIOR")) && Args.size() == 1) {
+        const bool next = m == QLatin1String("NEXT");
+        PG = QStringLiteral("(SELECT %1(vle_k COLLATE \"C\") FROM %2 WHERE vle_k COLLATE \"C\" %3 %4)")
+                 .arg(next ? QStringLiteral("min") : QStringLiteral("max"), keys, next ? QStringLiteral(">") : QStringLiteral("<"), key);
+    } else if (Statement && m == QLatin1String("DELETE") && Args.isEmpty())
+        PG = v + QStringLiteral(" := '{}'");
+    else if (Statement && m == QLatin1String("DELETE") && Args.size() == 1)
+        PG = QStringLiteral("%1 := %1 - %2").arg(v, key);
+    else
+        PG = (Statement ? QString() : QStringLiteral("NULL ")) +
+             NotConverted(QStringLiteral("collection method"), Owner + u'.' + Method + (Args.isEmpty() ? QString() : u'(' + Args.join(QStringLiteral(", ")) + u')'));
+    return true;
+}
