@@ -1257,13 +1257,13 @@ namespace {
 bool chainHasText(const IXMLNode &Expr)
 {
     // with a stack of its own: a chain is as deep as it is long
-    QList<IXMLNode> todo{Expr};
-    while (!todo.isEmpty()) {
-        const IXMLNode e = todo.takeLast();
+    QList<IXMLNode> pending{Expr};
+    while (!pending.isEmpty()) {
+        const IXMLNode e = pending.takeLast();
         const QString k = e.Attribute("expr_type");
         if (eq(k, "concatenate_t")) {
             const IXMLNode b = Kid(e, "binary_expr");
-            todo << Kid(b, "second_expr") << Kid(b, "first_expr");
+            pending << Kid(b, "second_expr") << Kid(b, "first_expr");
         } else if (eq(k, "simple_constant_t")) {
             const QString v = KidText(Kid(e, "constant_expr"), "literal", "value");
             if (v.size() > 2 && v.startsWith(u'\''))
