@@ -727,15 +727,7 @@ TVelmDBCustomGrid::TVelmDBCustomGrid(TComponent *AOwner)
     FOriginalRO = ReadOnly();
     SetDrawingStyle(gdsGradient);
     FBMPSiglaFirma = std::make_unique<TBitmap>();
-    TDBGridOptions o = Options();
-    o.Exclude(dgCancelOnExit);
-    SetDBOptions(o);
-    ColLineWidth = Options().Contains(dgColLines) ? GridLineWidth() : 0;
-    FFixDim = GetSystemMetrics(SM_CXVSCROLL) + 4 * ColLineWidth;
-    if (Options().Contains(dgIndicator))
-        FFixDim += 11;
-    if (BorderStyle() == bsSingle)
-        FFixDim += 2;
+    InitFixedDims();
 }
 
 TVelmDBCustomGrid::~TVelmDBCustomGrid()
@@ -1311,8 +1303,6 @@ void TVelmDBCustomGrid::DrawCell(int ACol, int ARow, const QRect &ARect, TGridDr
         TFont &F;
         ~RestoreFont() { C->SetFont(&F); }
     } restoreFont{c, savedFont};
-    if (ACol == 0 && ARow == 0 && BConfig && (BConfig->Left() != Left() + 1 || BConfig->Top() != Top() + 1))
-        BConfig->SetBounds(Left() + 1, Top() + 1, BConfig->Width(), BConfig->Height());
     TGridDataLink *link = DataLink();
     const int dataRow = Options().Contains(dgTitles) ? ARow - 1 : ARow;
     CurrentDrawingRow = dataRow;
@@ -1666,6 +1656,20 @@ void TVelmDBCustomGrid::SetRowHeights()
             TCustomGrid::SetRowHeights(r, height);
     if (DataLink()->Active() && !IsLoading() && LayoutLock() == 0)
         UpdateRowCount();
+}
+
+// The configuration button sits on the grid's parent over the corner cell: it follows the grid
+// wherever the grid moves, not when the corner is painted.
+void TVelmDBCustomGrid::BoundsChanged()
+{
+    TCustomDBGrid::BoundsChanged();
+    PlaceConfigButton();
+}
+
+void TVelmDBCustomGrid::PlaceConfigButton()
+{
+    if (BConfig && (BConfig->Left() != Left() + 1 || BConfig->Top() != Top() + 1))
+        BConfig->SetBounds(Left() + 1, Top() + 1, BConfig->Width(), BConfig->Height());
 }
 
 void TVelmDBCustomGrid::SetHeightFactor(int Value)
@@ -3195,6 +3199,21 @@ void TVelmDBCustomGrid::CountInColumnSet(TVelmDBColumn *c)
     }
 }
 
+// The grid keeps its edit when the focus leaves it; the width the column lines and the fixed parts
+// (scroll bar, indicator, border) take is worked out for the sharing of the free width.
+void TVelmDBCustomGrid::InitFixedDims()
+{
+    TDBGridOptions o = Options();
+    o.Exclude(dgCancelOnExit);
+    SetDBOptions(o);
+    ColLineWidth = Options().Contains(dgColLines) ? GridLineWidth() : 0;
+    FFixDim = GetSystemMetrics(SM_CXVSCROLL) + 4 * ColLineWidth;
+    if (Options().Contains(dgIndicator))
+        FFixDim += 11;
+    if (BorderStyle() == bsSingle)
+        FFixDim += 2;
+}
+
 void TVelmDBCustomGrid::InitForLoaded()
 {
     FSeparatorColumn = -1;
@@ -3205,15 +3224,7 @@ void TVelmDBCustomGrid::InitForLoaded()
         SetGridFontSize(this, Font());
         SetGridFontSize(this, TitleFont());
     }
-    TDBGridOptions o = Options();
-    o.Exclude(dgCancelOnExit);
-    SetDBOptions(o);
-    ColLineWidth = Options().Contains(dgColLines) ? GridLineWidth() : 0;
-    FFixDim = GetSystemMetrics(SM_CXVSCROLL) + 4 * ColLineWidth;
-    if (Options().Contains(dgIndicator))
-        FFixDim += 11;
-    if (BorderStyle() == bsSingle)
-        FFixDim += 2;
+    InitFixedDims();
     OldGridColor = Color();
     OldFixedColor = FixedColor();
     for (int i = 0; i < Columns()->Count(); ++i) {

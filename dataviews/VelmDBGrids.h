@@ -564,8 +564,8 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     // The colours as the hosting form's layout was read; the form writes a colour only when it differs.
     TColor OldGridColor = clWindow;
     TColor OldFixedColor = clBtnFace;
-    // The configuration button over the corner cell (InitConfig makes it, the grid frees it); the
-    // corner cell's painting keeps it in place.
+    // The configuration button over the corner cell (InitConfig makes it, the grid frees it); it
+    // follows the grid's bounds.
     TVelmTouchButton *BConfig = nullptr;
     QString KeysBuffer;
     QString fKeysBuffer;
@@ -645,6 +645,8 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     void ReorderColumns();
     // Stock-taking after loading: fonts, fixed widths, the sets' counts and the selector column.
     void InitForLoaded();
+    // Drops dgCancelOnExit and works out ColLineWidth and FFixDim from the options and border.
+    void InitFixedDims();
     void InitSelector();
     void InitSeparatorHint();
     // Shows the selector column only while it fits in the grid.
@@ -742,6 +744,8 @@ protected:
     TEditStyle GetEditStyle(int ACol, int ARow) override;
     bool CanEditShow() override;
 
+    void BoundsChanged() override;
+    void PlaceConfigButton();
     void Paint() override;
     void DrawCell(int ACol, int ARow, const QRect &ARect, TGridDrawState AState) override;
 

@@ -86,15 +86,7 @@ void TVelmDBCustomGrid::InitRunTimeConfig(const QString &FrmName, const QString 
     FSeparatorColumn = -1;
     PrincipalCount = SecondaryCount = TertiaryCount = 0;
     SeparatorMode = smsNone;
-    TDBGridOptions o = Options();
-    o.Exclude(dgCancelOnExit);
-    SetDBOptions(o);
-    ColLineWidth = Options().Contains(dgColLines) ? GridLineWidth() : 0;
-    FFixDim = GetSystemMetrics(SM_CXVSCROLL) + 4 * ColLineWidth;
-    if (Options().Contains(dgIndicator))
-        FFixDim += 11;
-    if (BorderStyle() == bsSingle)
-        FFixDim += 2;
+    InitFixedDims();
     bool separatorMet = false;
     for (int i = 0; i < Columns()->Count(); ++i) {
         TVelmDBColumn *c = VelmColumn(i);
