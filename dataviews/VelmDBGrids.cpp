@@ -2494,6 +2494,14 @@ QString TVelmDBCustomGrid::ComposeFilter()
     return result;
 }
 
+TVelmDBGridFilter TVelmDBCustomGrid::ComposedFilter()
+{
+    TVelmDBGridFilter filter;
+    filter.Where = ComposeFilter();
+    filter.Caption = FilterCaption;
+    return filter;
+}
+
 void TVelmDBCustomGrid::CreateFiltered(const QString &WhereBuf)
 {
     if (OnCreateFiltered)
@@ -2529,11 +2537,13 @@ void TVelmDBCustomGrid::CalcelAllFilters()
 void TVelmDBCustomGrid::DoFiltrate()
 {
     ClearSelection();
+    // composed once: the host filters in SQL on it, or the rows are filtered here on it
+    const TVelmDBGridFilter filter = ComposedFilter();
     bool sqlFiltering = false;
     if (OnDoFiltrare) {
         const TDateTime start = Time();
         TraceMessage(FormatDateTime(QStringLiteral("hh nn:ss:zzz"), start) + QStringLiteral(" Start filtrare "));
-        OnDoFiltrare(sqlFiltering);
+        OnDoFiltrare(sqlFiltering, filter);
         TraceMessage(QStringLiteral("crono=") + FormatDateTime(QStringLiteral("nn:ss:zzz"), Time() - start) +
                      QStringLiteral(" End filtrare "));
     }
@@ -2551,7 +2561,7 @@ void TVelmDBCustomGrid::DoFiltrate()
         ds->SetOnFilterRecord(nullptr);
         ds->SetFiltered(false);
         if (!ds->IsEmpty())
-            text = ComposeFilter();
+            text = filter.Where;
         if (text.isEmpty()) {
             Invalidate();
         } else {

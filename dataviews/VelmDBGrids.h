@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class TBitmap;
@@ -51,7 +52,37 @@ using TGetExpertEvent = std::function<void(TVelmDBSQLTable *&JurnTable)>;
 using TCheckColumnIsHidden = std::function<void(TVelmDBColumn *Column, bool &isHidden)>;
 using TModifyEvent = std::function<void(TObject *Sender, bool &CanModify)>;
 using TDoToateEvent = std::function<void(bool &SQLFiltering, bool Mes)>;
-using TDoFiltrareEvent = std::function<void(bool &SQLFiltering)>;
+// The filter row as composed once per filtering: the WHERE text and its readable caption.
+struct TVelmDBGridFilter {
+    QString Where;
+    QString Caption;
+};
+// The host's part of a filtering: given the filter the grid composed, it filters in SQL and says so
+// in SQLFiltering. A handler that takes SQLFiltering alone is accepted as one that ignores the filter.
+class TDoFiltrareEvent : public std::function<void(bool &SQLFiltering, const TVelmDBGridFilter &Filter)> {
+    using TFunction = std::function<void(bool &, const TVelmDBGridFilter &)>;
+    template <class F>
+    static constexpr bool TakesFlagOnly =
+        std::is_invocable_v<F &, bool &> && !std::is_invocable_v<F &, bool &, const TVelmDBGridFilter &>;
+
+public:
+    using TFunction::TFunction;
+    using TFunction::operator=;
+    TDoFiltrareEvent() = default;
+    template <class F>
+        requires TakesFlagOnly<F>
+    TDoFiltrareEvent(F Handler)
+        : TFunction([H = std::move(Handler)](bool &SQLFiltering, const TVelmDBGridFilter &) mutable { H(SQLFiltering); })
+    {
+    }
+    template <class F>
+        requires TakesFlagOnly<F>
+    TDoFiltrareEvent &operator=(F Handler)
+    {
+        TFunction::operator=(TDoFiltrareEvent(std::move(Handler)));
+        return *this;
+    }
+};
 using TCreateFilteredEvent = std::function<void(const QString &WhereBuf)>;
 using TDblClickInPoint = std::function<void(TObject *Sender, const QPoint &Point)>;
 using TColumnEditorCallback = std::function<void(TObject *Sender, TColumnEditorMsg Msg)>;
@@ -615,6 +646,8 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     virtual void InitFilter();
     // The WHERE text of the whole row; rebuilds FilterCaption.
     virtual QString ComposeFilter();
+    // ComposeFilter's text with the caption it built.
+    TVelmDBGridFilter ComposedFilter();
     // Filters: in SQL through OnDoFiltrare when the host does, else record by record here.
     void DoFiltrate();
     void CreateFiltered(const QString &WhereBuf);
