@@ -738,6 +738,41 @@ void TVelmDBSearchBaseForm::BTestViewsClick(TObject *Sender)
     TestViews(Sender);
 }
 
+bool TVelmDBSearchBaseForm::ReadBrowseLayout()
+{
+    if (TestareMode)
+        return false;
+    TVelmDBSearchBaseForm::ReadChild();
+    if (MultiLanguage) {
+        TVelmPersistenceTrad::SetPersistencePath(TranslationFileName(this));
+        try {
+            CurrentReaderT = TVelmPersistenceTrad::GetReader();
+            for (int I = 0; I < ComponentCount(); ++I)
+                SolveTraducere(Components(I));
+        } catch (const Exception &) {
+        }
+        CurrentReaderT = nullptr;
+        TVelmPersistenceTrad::ReleaseReader();
+        GetTrad();
+    }
+    TVelmDBDataViewInfo *Info = Get_Info();
+    if (Info && Info->OnAddConfigColumns)
+        Info->OnAddConfigColumns(Grid);
+    if (Grid)
+        Grid->ReadChildObj(QStringLiteral("View"), CurrentReader);
+    return true;
+}
+
+bool TVelmDBSearchBaseForm::WriteBrowseLayout()
+{
+    if (TestareMode)
+        return false;
+    TVelmDBSearchBaseForm::WriteChild();
+    if (Grid)
+        Grid->WriteChildObj(QStringLiteral("View"), CurrentWriter);
+    return true;
+}
+
 void TVelmDBSearchBaseForm::GridKeyPress(TObject *, QChar &Key) { DoGridKeyPress(Key); }
 
 void TVelmDBSearchBaseForm::GridMouseUp(TObject *, TMouseButton Button, TShiftState Shift, int X, int Y)

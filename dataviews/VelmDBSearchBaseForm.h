@@ -141,6 +141,10 @@ protected:
     // (no rows) unless the definition allows it, and the filter row takes the focus. False, and
     // nothing set, for a view not filtered in SQL.
     bool FilterViewInSQL(const QString &Where);
+    // The browse forms' layout: the base's values, the translation of the form's texts, the view's
+    // extra columns and the grid's columns under "View"; false, and nothing done, in test mode.
+    bool ReadBrowseLayout();
+    bool WriteBrowseLayout();
     // An empty filter was refused (the view shows no rows): the descendant may say so.
     virtual void EmptyFilterRefused() {}
     bool Designing() const;

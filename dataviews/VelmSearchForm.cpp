@@ -658,26 +658,8 @@ const InfoBox InfoBoxes[] = {{"DetaliatStoc", &TVelmSForm::DetaliatStoc},
 
 void TVelmSForm::ReadChild()
 {
-    if (TestareMode)
+    if (!ReadBrowseLayout())
         return;
-    TVelmDBSearchBaseForm::ReadChild();
-    if (MultiLanguage) {
-        TVelmPersistenceTrad::SetPersistencePath(TranslationFileName(this));
-        try {
-            CurrentReaderT = TVelmPersistenceTrad::GetReader();
-            for (int I = 0; I < ComponentCount(); ++I)
-                SolveTraducere(Components(I));
-        } catch (const Exception &) {
-        }
-        CurrentReaderT = nullptr;
-        TVelmPersistenceTrad::ReleaseReader();
-        GetTrad();
-    }
-    TVelmDBDataViewInfo *Info = Get_Info();
-    if (Info && Info->OnAddConfigColumns)
-        Info->OnAddConfigColumns(Grid);
-    if (Grid)
-        Grid->ReadChildObj(QStringLiteral("View"), CurrentReader);
     const int InfoHeight = ReadIntValue(QStringLiteral("InfoHeight"), 100);
     if (InfoHeight > 0 && PInfo && PTot && PFilter)
         PInfo->SetHeight(std::min(InfoHeight, PTot->Height() - PFilter->Height() - 100));
@@ -689,11 +671,8 @@ void TVelmSForm::ReadChild()
 
 void TVelmSForm::WriteChild()
 {
-    if (TestareMode)
+    if (!WriteBrowseLayout())
         return;
-    TVelmDBSearchBaseForm::WriteChild();
-    if (Grid)
-        Grid->WriteChildObj(QStringLiteral("View"), CurrentWriter);
     if (PInfo)
         WriteIntValue(QStringLiteral("InfoHeight"), PInfo->Height());
     for (const InfoBox &B : InfoBoxes)

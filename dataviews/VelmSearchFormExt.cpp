@@ -898,38 +898,9 @@ void TVelmSFormExt::Dispatch(TMessage &Message)
 
 // ---- layout -------------------------------------------------------------------------------------------------
 
-void TVelmSFormExt::ReadChild()
-{
-    if (TestareMode)
-        return;
-    TVelmDBSearchBaseForm::ReadChild();
-    if (MultiLanguage) {
-        TVelmPersistenceTrad::SetPersistencePath(TranslationFileName(this));
-        try {
-            CurrentReaderT = TVelmPersistenceTrad::GetReader();
-            for (int I = 0; I < ComponentCount(); ++I)
-                SolveTraducere(Components(I));
-        } catch (const Exception &) {
-        }
-        CurrentReaderT = nullptr;
-        TVelmPersistenceTrad::ReleaseReader();
-        GetTrad();
-    }
-    TVelmDBDataViewInfo *Info = Get_Info();
-    if (Info && Info->OnAddConfigColumns)
-        Info->OnAddConfigColumns(Grid);
-    if (Grid)
-        Grid->ReadChildObj(QStringLiteral("View"), CurrentReader);
-}
+void TVelmSFormExt::ReadChild() { ReadBrowseLayout(); }
 
-void TVelmSFormExt::WriteChild()
-{
-    if (TestareMode)
-        return;
-    TVelmDBSearchBaseForm::WriteChild();
-    if (Grid)
-        Grid->WriteChildObj(QStringLiteral("View"), CurrentWriter);
-}
+void TVelmSFormExt::WriteChild() { WriteBrowseLayout(); }
 
 VL_BEGIN_CLASS(TVelmSFormExt, TVelmDBSearchBaseForm)
     .Field("PLeft", &TVelmSFormExt::PLeft)
