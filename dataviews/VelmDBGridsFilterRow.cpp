@@ -268,27 +268,34 @@ int TVelmDBGridFilterRow::ColumnFromFilter() const
     return counter;
 }
 
-QString TVelmDBGridFilterRow::Compose(QString &Caption)
+template <class F>
+void TVelmDBGridFilterRow::ForEachCell(F Visit) const
 {
-    Caption.clear();
-    QString result;
-    if (FGrid.IsDesigning() || !FRow)
-        return result;
     int cell = FGrid.GFilterStartCol();
     for (int i = 0; i < FGrid.Columns()->Count(); ++i) {
         TVelmDBColumn *column = FGrid.VelmColumn(i);
         if (!column->Visible())
             continue;
         ++cell;
-        if (cell >= FRow->ColCount())
-            continue;
+        if (cell < FRow->ColCount())
+            Visit(i, column, cell);
+    }
+}
+
+QString TVelmDBGridFilterRow::Compose(QString &Caption)
+{
+    Caption.clear();
+    QString result;
+    if (FGrid.IsDesigning() || !FRow)
+        return result;
+    ForEachCell([&](int, TVelmDBColumn *column, int cell) {
         if (!column->IsFiltered()) {
             FRow->SetCells(cell, 0, QString());
-            continue;
+            return;
         }
         QString text = FRow->Cells(cell, 0);
         if (text.isEmpty())
-            continue;
+            return;
         text = AnsiUpperCase(text);
         const bool joinOr = text.startsWith(u';');
         if (joinOr)
@@ -297,14 +304,14 @@ QString TVelmDBGridFilterRow::Compose(QString &Caption)
         BuildFilterCondition(condition, column->Title()->Caption(), column->FieldName(), text, column->DataType(),
                              caption, column->TranslateValue() ? column->PickList() : nullptr);
         if (condition.isEmpty())
-            continue;
+            return;
         if (!result.isEmpty()) {
             result += joinOr ? QStringLiteral("or") : QStringLiteral("and");
             Caption += joinOr ? QStringLiteral(" sau ") : QStringLiteral(" si ");
         }
         result += u'(' + condition + u')';
         Caption += caption;
-    }
+    });
     Caption.remove(0, 1);
     return result;
 }
@@ -320,14 +327,9 @@ void TVelmDBGridFilterRow::ClearList()
 void TVelmDBGridFilterRow::ReadList()
 {
     FList = std::make_unique<TStringList>();
-    int cell = FGrid.GFilterStartCol();
-    for (int i = 0; i < FGrid.Columns()->Count(); ++i) {
-        TVelmDBColumn *column = FGrid.VelmColumn(i);
-        if (!column->Visible())
-            continue;
-        ++cell;
-        if (!column->Field() || cell >= FRow->ColCount() || FRow->Cells(cell, 0).isEmpty())
-            continue;
+    ForEachCell([&](int i, TVelmDBColumn *column, int cell) {
+        if (!column->Field() || FRow->Cells(cell, 0).isEmpty())
+            return;
         const QString cellText = AnsiUpperCase(FRow->Cells(cell, 0));
         FList->AddObject(cellText, reinterpret_cast<TObject *>(intptr_t(i)));
         QString own = cellText;
@@ -335,7 +337,7 @@ void TVelmDBGridFilterRow::ReadList()
             own.remove(0, 1);   // joins the cell to the others (Accepts), no alternative
         FMatchers.push_back(std::make_unique<TFilterCellMatcher>(
             own, column->DataType(), column->TranslateValue() ? column->PickList() : nullptr));
-    }
+    });
 }
 
 bool TVelmDBGridFilterRow::IsFieldInList(const QString &FieldName) const

@@ -61,6 +61,9 @@ public:
     void DrawCell(TObject *Sender, int ACol, int ARow, const QRect &Rect);
 
 private:
+    // Visit(index, column, cell) for each visible column whose cell the row holds, in column order.
+    template <class F>
+    void ForEachCell(F Visit) const;
     TVelmDBCustomGrid &FGrid;
     TVelmStringGrid *FRow = nullptr;
     std::unique_ptr<TPopupMenu> FPopup;
