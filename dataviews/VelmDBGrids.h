@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class TBitmap;
@@ -30,7 +31,10 @@ class TVelmDBCustomGrid;
 class TVelmDBGridStateDataLink;
 class TVelmDBSQLTable;
 class TVelmTouchButton;
-class TFilterCellMatcher;
+class TVelmDBGridCellMessage;
+class TVelmDBGridFilterRow;
+class TVelmDBGridLayoutStore;
+class TVelmDBGridSelection;
 
 VL_ENUM(TRefreshButtonState, rbsUp, rbsDown)
 VL_ENUM(TSeparatorModeStyle, smsNone, smsPrincipale, smsSecundare, smsTertiare)
@@ -51,7 +55,37 @@ using TGetExpertEvent = std::function<void(TVelmDBSQLTable *&JurnTable)>;
 using TCheckColumnIsHidden = std::function<void(TVelmDBColumn *Column, bool &isHidden)>;
 using TModifyEvent = std::function<void(TObject *Sender, bool &CanModify)>;
 using TDoToateEvent = std::function<void(bool &SQLFiltering, bool Mes)>;
-using TDoFiltrareEvent = std::function<void(bool &SQLFiltering)>;
+// The filter row as composed once per filtering: the WHERE text and its readable caption.
+struct TVelmDBGridFilter {
+    QString Where;
+    QString Caption;
+};
+// The host's part of a filtering: given the filter the grid composed, it filters in SQL and says so
+// in SQLFiltering. A handler that takes SQLFiltering alone is accepted as one that ignores the filter.
+class TDoFiltrareEvent : public std::function<void(bool &SQLFiltering, const TVelmDBGridFilter &Filter)> {
+    using TFunction = std::function<void(bool &, const TVelmDBGridFilter &)>;
+    template <class F>
+    static constexpr bool TakesFlagOnly =
+        std::is_invocable_v<F &, bool &> && !std::is_invocable_v<F &, bool &, const TVelmDBGridFilter &>;
+
+public:
+    using TFunction::TFunction;
+    using TFunction::operator=;
+    TDoFiltrareEvent() = default;
+    template <class F>
+        requires TakesFlagOnly<F>
+    TDoFiltrareEvent(F Handler)
+        : TFunction([H = std::move(Handler)](bool &SQLFiltering, const TVelmDBGridFilter &) mutable { H(SQLFiltering); })
+    {
+    }
+    template <class F>
+        requires TakesFlagOnly<F>
+    TDoFiltrareEvent &operator=(F Handler)
+    {
+        TFunction::operator=(TDoFiltrareEvent(std::move(Handler)));
+        return *this;
+    }
+};
 using TCreateFilteredEvent = std::function<void(const QString &WhereBuf)>;
 using TDblClickInPoint = std::function<void(TObject *Sender, const QPoint &Point)>;
 using TColumnEditorCallback = std::function<void(TObject *Sender, TColumnEditorMsg Msg)>;
@@ -441,7 +475,7 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     void SetBShowFiltered(TVelmActiveCheckBox *) {}
     TVelmActiveCheckBox *BShowAll() const { return nullptr; }
     void SetBShowAll(TVelmActiveCheckBox *) {}
-    TVelmStringGrid *FilterGrid() const { return FFilterGrid; }
+    TVelmStringGrid *FilterGrid() const;
     void SetFilterGrid(TVelmStringGrid *Value);
     int HeightFactor() const { return FHeightFactor; }
     virtual void SetHeightFactor(int Value);
@@ -488,7 +522,7 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     int MultiSelectField() const { return const_cast<TVelmDBCustomGrid *>(this)->GetMultiSelectField(); }
     int GetMultiSelectField();
     void SetMultiSelectField(int Value);
-    int MultiSelectCount() const { return FMultiSelectColl ? int(FMultiSelectColl->size()) : 0; }
+    int MultiSelectCount() const;
     // The current record joins, leaves or toggles the selection; keys are read as 64-bit integers.
     void AddRowSelected(TDataSource *aDatasource = nullptr);
     void DelRowSelected(TDataSource *aDatasource = nullptr);
@@ -502,7 +536,7 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     // Appends the records of ConfigFolder + "Clona.dat" to the grid's dataset, filling the fields
     // of the same name; nothing when the file is missing. A damaged file raises the layer's error.
     void LoadSelectedFromDataset();
-    QList<int64_t> *MultiSelectColl() const { return FMultiSelectColl.get(); }
+    QList<int64_t> *MultiSelectColl() const;
     TVelmDBColumn *SortedColumn() const { return FSortedColumn; }
     void SetSortedColumn(TVelmDBColumn *Value);
     bool ShowSecundary() const { return FShowSecundary; }
@@ -564,13 +598,13 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     // The colours as the hosting form's layout was read; the form writes a colour only when it differs.
     TColor OldGridColor = clWindow;
     TColor OldFixedColor = clBtnFace;
-    // The configuration button over the corner cell (InitConfig makes it, the grid frees it); the
-    // corner cell's painting keeps it in place.
+    // The configuration button over the corner cell (InitConfig makes it, the grid frees it); it
+    // follows the grid's bounds.
     TVelmTouchButton *BConfig = nullptr;
     QString KeysBuffer;
     QString fKeysBuffer;
     QString FilterCaption;
-    TStringList *FilterList() const { return FFilterList.get(); }
+    TStringList *FilterList() const;
 
     // ---- operations
     void LayoutChanged() override;
@@ -591,8 +625,8 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     void ShowCellMessage(int ACol, int ARow, const QString &Text, const QPoint &P);
     void HideCellMessage(int ACol, int ARow);
     virtual void ShowColumnHint(bool IsTitle, int X, int ACol, int ARow);
-    TPanel *MessagePanel() const { return FWTXT; }
-    TLabel *MessageLabel() const { return FMsgLabel; }
+    TPanel *MessagePanel() const;
+    TLabel *MessageLabel() const;
 
     // Deletion.
     void TryDeleteSelected(TDataSource *aDatasource = nullptr);
@@ -615,6 +649,8 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     virtual void InitFilter();
     // The WHERE text of the whole row; rebuilds FilterCaption.
     virtual QString ComposeFilter();
+    // ComposeFilter's text with the caption it built.
+    TVelmDBGridFilter ComposedFilter();
     // Filters: in SQL through OnDoFiltrare when the host does, else record by record here.
     void DoFiltrate();
     void CreateFiltered(const QString &WhereBuf);
@@ -626,7 +662,7 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     void ResizeFilterColumns();
     void SetColFilterValue(const QString &FldName, const QString &FilterValue);
     void FilterPopupPopup(TObject *Sender);
-    TPopupMenu *FilterPopup() const { return FFilterPopup.get(); }
+    TPopupMenu *FilterPopup() const;
     // The grid column of the filter row's current cell, or -1 (a fixed cell, past the columns, or
     // the selector column while the sets are on).
     int FilterCellColumn() const;
@@ -645,6 +681,10 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
     void ReorderColumns();
     // Stock-taking after loading: fonts, fixed widths, the sets' counts and the selector column.
     void InitForLoaded();
+    // The colours the grid and its columns were built with: what a reset of the layout goes back to.
+    void RememberDesignColors();
+    // Drops dgCancelOnExit and works out ColLineWidth and FFixDim from the options and border.
+    void InitFixedDims();
     void InitSelector();
     void InitSeparatorHint();
     // Shows the selector column only while it fits in the grid.
@@ -731,6 +771,8 @@ protected:
     friend class TVelmDBColumn;
     friend class TMyDBGridColumns;
     friend class TVelmDBGridInplaceEdit;
+    friend class TVelmDBGridFilterRow;
+    friend class TVelmDBGridLayoutStore;
     TDBGridColumns *CreateColumns() override;
     TGridDataLink *CreateDataLink() override;
     TInplaceEdit *CreateEditor() override;
@@ -742,6 +784,8 @@ protected:
     TEditStyle GetEditStyle(int ACol, int ARow) override;
     bool CanEditShow() override;
 
+    void BoundsChanged() override;
+    void PlaceConfigButton();
     void Paint() override;
     void DrawCell(int ACol, int ARow, const QRect &ARect, TGridDrawState AState) override;
 
@@ -771,17 +815,11 @@ protected:
     // platform opens the editor for it.
     void WMChar(TMessage &Message) override;
     void WMGetDlgCode(TMessage &Message) override;
-    // The filter row's enter (nothing), exit (its recorder line) and cell painting.
-    void FilterGridEnter(TObject *Sender);
-    void FilterGridExit(TObject *Sender);
-    void FilterGridDrawCell(TObject *Sender, int ACol, int ARow, const QRect &Rect, TGridDrawState State);
     bool FAlreadyInClick = false;
 
     void DrawTitleCell(int DataCol, const QRect &ARect, TVelmDBColumn *Column, int FrameOffs);
     void DrawTreeCell(const QRect &ARect, int DataCol, int DataRow, TVelmDBColumn *Column, TGridDrawState AState,
                       bool Highlight, const QString &Text);
-    // Whether the current record's key is in the multi-selection.
-    bool CurrentRowMultiSelected() const;
     bool IsLoading() const;
     bool IsDesigning() const;
     void Loaded() override;
@@ -797,8 +835,6 @@ protected:
     // A button other than the left opens the record related to the cell; true when it ran the
     // platform's press itself (the caller then ends).
     bool OpenRelatedRecord(TMouseButton Button, TShiftState Shift, int X, int Y, TGridCoord Cell);
-    // The filter row scrolled: the grid follows.
-    void FilterTopLeftChanged();
     void RefreshFilterRow();
     void FilterGridKeyPress(TObject *Sender, QChar &Key);
     void FilterGridKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
@@ -820,7 +856,7 @@ protected:
     TGridCoord FLastMouseDownCell;
     int FLastMouseDownX = 0;
     bool FLastMouseDownColumnIsObs = false;
-    bool SkipLeftChangeG = false, SkipLeftChangeF = false;
+    bool SkipLeftChangeG = false;
     bool FHasRefreshButton = true;
     TRefreshButtonState FRefreshButtonState = rbsUp;
     bool FBlockShowEditor = false;
@@ -832,15 +868,9 @@ private:
     void FreeConfig();
     TColor FZebraColor = clBlack;
     bool FUseFilter = false;
-    TVelmStringGrid *FFilterGrid = nullptr;
-    std::unique_ptr<TPopupMenu> FFilterPopup;
-    std::unique_ptr<TStringList> FFilterList;
-    // The cells of FilterList as read once, by entry.
-    std::vector<std::unique_ptr<TFilterCellMatcher>> FFilterMatchers;
-    std::unique_ptr<TPanel> FWTXTHolder;
-    TPanel *FWTXT = nullptr;
-    TLabel *FMsgLabel = nullptr;
-    int WTXTRow = 0, WTXTCol = 0;
+    std::unique_ptr<TVelmDBGridFilterRow> FFilterRow;
+    std::unique_ptr<TVelmDBGridLayoutStore> FLayout;
+    std::unique_ptr<TVelmDBGridCellMessage> FCellMessage;
     std::unique_ptr<TBitmap> FBMPSiglaFirma;
     std::unique_ptr<TImageList> FIndicators;
     TBitmap *FSortArrowDown = nullptr, *FSortArrowUp = nullptr, *FSortArrowUpDown = nullptr;
@@ -851,10 +881,7 @@ private:
     TVelmDBAllowedOps FAllowedOps{aoInsert, aoDelete};
     TVelmDBGridWorkingModifiers FGridWorkingMods;
     TVelmDBPaintInplaceEvent FOnPaintInplaceEdit;
-    int FMultiSelectField = -1;
-    bool FMultiSelectFieldTested = false;
-    int64_t FSelectValue = 0;
-    std::unique_ptr<QList<int64_t>> FMultiSelectColl;
+    std::unique_ptr<TVelmDBGridSelection> FSelection;
     TVelmDBColumn *FSortedColumn = nullptr;
     bool FShowSecundary = true, FShowTertiary = false;
     QString FSearchText;

@@ -61,7 +61,7 @@ void TVelmDBCustomGrid::InitConfig(const QString &FrmName, const QString &DocNam
     if (!TestareMode)
         ReadConfigFile(ConfigFolder + SaveName);
     ExpandToGridWidth();
-    if (TVelmStringGrid *F = FFilterGrid) {
+    if (TVelmStringGrid *F = FilterGrid()) {
         if (F->FixedCols() > 0)
             F->SetColWidths(0, 11);
         if (F->ColCount() > F->FixedCols())
@@ -75,26 +75,12 @@ void TVelmDBCustomGrid::InitConfig(const QString &FrmName, const QString &DocNam
 void TVelmDBCustomGrid::InitRunTimeConfig(const QString &FrmName, const QString &DocName, const QString &MasterName)
 {
     // The colours the columns were built with are what a reset goes back to; the file may change them.
-    OldGridColor = Color();
-    OldFixedColor = FixedColor();
-    for (int i = 0; i < Columns()->Count(); ++i) {
-        TVelmDBColumn *c = VelmColumn(i);
-        c->SetOldColColor(c->Color() == 0 ? OldGridColor : c->Color());
-        c->SetOldTitleColor(c->Title()->Color());
-    }
+    RememberDesignColors();
     InitConfig(FrmName, DocName, MasterName);
     FSeparatorColumn = -1;
     PrincipalCount = SecondaryCount = TertiaryCount = 0;
     SeparatorMode = smsNone;
-    TDBGridOptions o = Options();
-    o.Exclude(dgCancelOnExit);
-    SetDBOptions(o);
-    ColLineWidth = Options().Contains(dgColLines) ? GridLineWidth() : 0;
-    FFixDim = GetSystemMetrics(SM_CXVSCROLL) + 4 * ColLineWidth;
-    if (Options().Contains(dgIndicator))
-        FFixDim += 11;
-    if (BorderStyle() == bsSingle)
-        FFixDim += 2;
+    InitFixedDims();
     bool separatorMet = false;
     for (int i = 0; i < Columns()->Count(); ++i) {
         TVelmDBColumn *c = VelmColumn(i);
@@ -110,32 +96,6 @@ void TVelmDBCustomGrid::InitRunTimeConfig(const QString &FrmName, const QString 
             SeparatorMode = smsPrincipale;
             InitSelector();
         }
-    }
-}
-
-void TVelmDBCustomGrid::ReadConfigFile(const QString &FileName)
-{
-    try {
-        TVelmPersistenceConfig::SetPersistencePath(FileName);
-        struct Release {
-            ~Release() { TVelmPersistenceConfig::ReleaseReader(); }
-        } release;
-        ReadObj(TVelmPersistenceConfig::GetReader());
-    } catch (const Exception &) {
-        // a missing or unreadable layout leaves the grid as it is
-    }
-}
-
-void TVelmDBCustomGrid::WriteConfigFile(const QString &FileName)
-{
-    try {
-        TVelmPersistenceConfig::SetPersistencePath(FileName);
-        struct Release {
-            ~Release() { TVelmPersistenceConfig::ReleaseWriter(); }
-        } release;
-        WriteObj(TVelmPersistenceConfig::GetWriter());
-    } catch (const Exception &) {
-        // an unwritable layout is not the user's concern at this point: the grid stays as it is
     }
 }
 
@@ -319,7 +279,7 @@ void TVelmDBCustomGrid::CfgColumnMoved(TObject *, int FromIndex, int ToIndex)
         if (TVelmDBColumn *sep = VelmColumn(FSeparatorColumn))
             sep->SetDynamicWidth(false);
     }
-    if (FFilterGrid) {
+    if (FilterGrid()) {
         ClearFilterCells(0);
         ResizeFilterColumns();
     }
@@ -334,8 +294,8 @@ void TVelmDBCustomGrid::Notification(TComponent *AComponent, TOperation Operatio
         BConfig = nullptr;
     if (AComponent == OldPopup)
         OldPopup = nullptr;
-    if (AComponent == FFilterGrid)
-        FFilterGrid = nullptr;
+    if (AComponent == FilterGrid())
+        SetFilterGrid(nullptr);
 }
 
 void TVelmDBCustomGrid::FreeConfig()

@@ -588,8 +588,8 @@ void TVelmDBCustomGrid::KeyDown(uint16_t &Key, TShiftState Shift)
             ClearSearch();
             Invalidate();
         }
-        if (FFilterGrid && FFilterGrid->CanFocus()) {
-            FFilterGrid->SetFocus();
+        if (TVelmStringGrid *row = FilterGrid(); row && row->CanFocus()) {
+            row->SetFocus();
             Key = 0;
             return;
         }
@@ -724,8 +724,7 @@ void TVelmDBCustomGrid::KeyDown(uint16_t &Key, TShiftState Shift)
             AddRowSelected(DataSource());
             Invalidate();
         } else if ((Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN) && Shift == onlyCtrl) {
-            if (FMultiSelectColl)
-                FMultiSelectColl->clear();
+            ClearSelection();
             Invalidate();
         }
     }
@@ -945,23 +944,4 @@ void TVelmDBCustomGrid::GetTouchScreen_DateTime(const QString &DataField, const 
     TField *target = ds->FieldByName(DataField), *original = ds->FieldByName(OriginalDataField);
     if (target != original)
         target->SetAsString(original->AsString());
-}
-
-// ---- the filter row's focus and painting -----------------------------------------------------------
-
-void TVelmDBCustomGrid::FilterGridEnter(TObject *) {}
-
-void TVelmDBCustomGrid::FilterGridExit(TObject *) { AddWizFilter(); }
-
-void TVelmDBCustomGrid::FilterGridDrawCell(TObject *Sender, int ACol, int ARow, const QRect &Rect, TGridDrawState)
-{
-    auto *row = dynamic_cast<TStringGrid *>(Sender);
-    if (!row)
-        return;
-    TCanvas *cv = row->Canvas();
-    cv->Brush()->SetStyle(bsSolid);
-    cv->Brush()->SetColor(row->Color());
-    cv->FillRect(Rect);
-    cv->Font()->Assign(row->Font());   // the current cell too: the row shows no selection colours
-    cv->TextRect(Rect, Rect.left() + 2, Rect.top() + 2, row->Cells(ACol, ARow));
 }

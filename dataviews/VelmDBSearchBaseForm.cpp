@@ -1,5 +1,8 @@
 #include "dataviews/VelmDBSearchBaseForm.h"
 
+#include "controls/VelmActives.h"
+#include "controls/VelmButtons.h"
+#include "controls/VelmDBAlphaKeys.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "core/VelmCtrl32Global.h"
@@ -9,6 +12,7 @@
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
 #include "core/VelmPersistent.h"
+#include "core/VelmRights.h"
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBDataView.h"
 #include "dataviews/VelmDBEventPS.h"
@@ -670,6 +674,199 @@ void TVelmDBSearchBaseForm::TestViews(TObject *Sender)
     TraceSqlBeforeOpen(QStringLiteral("End decode"));
 }
 
+// ---- what both browse forms do alike ----------------------------------------------------------------------
+
+bool TVelmDBSearchBaseForm::Designing() const { return HasState(csDesigning); }
+
+void TVelmDBSearchBaseForm::VelmDBSearchBaseFormResize(TObject *)
+{
+    if (Visible() && Grid)
+        Grid->ExpandToGridWidth();
+}
+
+void TVelmDBSearchBaseForm::RecordStep(TVelmGlassButton *Button, bool RemoveEnter)
+{
+    if (!RecorderActive || !Grid)
+        return;
+    QString Text;
+    if (Grid->Columns()->Count() > 0)
+        if (TField *F = Grid->Columns()->Items(0)->Field())
+            Text = F->Text();
+    if (RemoveEnter)
+        Text.remove(QStringLiteral("[Enter]"));
+    Grid->KeysBuffer = Text;
+    Grid->AddWiz();
+    if (Button) {
+        const bool Old = Button->FaraAddWiz;
+        Button->FaraAddWiz = false;
+        Button->AddWiz();
+        Button->FaraAddWiz = Old;
+    }
+}
+
+void TVelmDBSearchBaseForm::BFindTextClick(TObject *)
+{
+    if (Grid)
+        Grid->FindText();
+}
+
+void TVelmDBSearchBaseForm::BFindTextNextClick(TObject *)
+{
+    if (Grid)
+        Grid->FindNext();
+}
+
+void TVelmDBSearchBaseForm::AratacoloaneClick(TObject *Sender)
+{
+    if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
+        return;
+    if (Grid)
+        Grid->AratacoloaneClick(Sender);
+}
+
+void TVelmDBSearchBaseForm::ImportconfigurariClick(TObject *Sender)
+{
+    if (Grid)
+        Grid->ImportconfigurariClick(Sender);
+}
+
+void TVelmDBSearchBaseForm::BTestViewsClick(TObject *Sender)
+{
+    if (IsPostgres)
+        if (auto *Main = dynamic_cast<TVelmMainWnd *>(Owner()))
+            Main->DoSomething();
+    TestViews(Sender);
+}
+
+bool TVelmDBSearchBaseForm::ReadBrowseLayout()
+{
+    if (TestareMode)
+        return false;
+    TVelmDBSearchBaseForm::ReadChild();
+    if (MultiLanguage) {
+        TVelmPersistenceTrad::SetPersistencePath(TranslationFileName(this));
+        try {
+            CurrentReaderT = TVelmPersistenceTrad::GetReader();
+            for (int I = 0; I < ComponentCount(); ++I)
+                SolveTraducere(Components(I));
+        } catch (const Exception &) {
+        }
+        CurrentReaderT = nullptr;
+        TVelmPersistenceTrad::ReleaseReader();
+        GetTrad();
+    }
+    TVelmDBDataViewInfo *Info = Get_Info();
+    if (Info && Info->OnAddConfigColumns)
+        Info->OnAddConfigColumns(Grid);
+    if (Grid)
+        Grid->ReadChildObj(QStringLiteral("View"), CurrentReader);
+    return true;
+}
+
+bool TVelmDBSearchBaseForm::WriteBrowseLayout()
+{
+    if (TestareMode)
+        return false;
+    TVelmDBSearchBaseForm::WriteChild();
+    if (Grid)
+        Grid->WriteChildObj(QStringLiteral("View"), CurrentWriter);
+    return true;
+}
+
+void TVelmDBSearchBaseForm::GridKeyPress(TObject *, QChar &Key) { DoGridKeyPress(Key); }
+
+void TVelmDBSearchBaseForm::GridMouseUp(TObject *, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    DoGridMouseUp(Button, Shift, X, Y);
+}
+
+void TVelmDBSearchBaseForm::GridCellClick(TColumn *)
+{
+    if (TouchScreenMode)
+        TouchKeypad(0);
+}
+
+void TVelmDBSearchBaseForm::GFilterClick(TObject *)
+{
+    if (TouchScreenMode)
+        TouchKeypad(1);
+}
+
+void TVelmDBSearchBaseForm::TouchKeypad(int Value)
+{
+    if (!Activated || (FrmDBAlphaKeys && FrmDBAlphaKeys->Visible()))
+        return;
+    QString Letters;
+    if (BAdaug && BAdaug->Enabled())
+        Letters += u'A';
+    if (BEdit && BEdit->Enabled())
+        Letters += u'D';
+    const int R = TFrmDBAlphaKeys::ExecuteDB(false, Value, Grid, GFilter, nullptr, {}, Letters, this, false, {});
+    if (R == 1) {
+        QChar Key(13);
+        DoGridKeyPress(Key);
+    } else if (R == 6) {
+        if (BAdaug && BAdaug->Enabled())
+            BAdaugClick(BAdaug);
+    } else if (R == 14) {
+        if (BEdit && BEdit->Enabled())
+            BEditClick(BEdit);
+    } else {
+        SetModalResult(mrCancel);
+    }
+}
+
+void TVelmDBSearchBaseForm::GridColumnMoved(TObject *, int, int)
+{
+    if (Designing() || !Grid)
+        return;
+    Grid->ResizeFilterColumns();
+    Grid->ClearFilterCells(0);
+}
+
+void TVelmDBSearchBaseForm::GridDoToate(bool &SQLFiltering, bool)
+{
+    if (Designing())
+        return;
+    // not a filtering of the grid's own: the filter row is composed here, as it stands
+    TVelmDBGridFilter Filter;
+    if (Grid)
+        Filter = Grid->ComposedFilter();
+    GridDoFiltrare(SQLFiltering, Filter);
+}
+
+void TVelmDBSearchBaseForm::SetFilterColor(TColor Color)
+{
+    if (!GFilter)
+        return;
+    GFilter->SetColor(Color);
+    GFilter->SetFixedColor(Color);
+}
+
+QString TVelmDBSearchBaseForm::CountText() const
+{
+    TDataSet *D = Grid && Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
+    const int N = D && D->Active() ? D->RecordCount() : 0;
+    const QString Count = N == 1 ? MLCtrl32->mlOLinie->Text() : Format(MLCtrl32->mlSLinii->Text(), {IntToStr(N)});
+    return Format(MLCtrl32->mlFiltruS->Text(), {Count});
+}
+
+bool TVelmDBSearchBaseForm::FilterViewInSQL(const QString &Where)
+{
+    TVelmDBDataViewInfo *Info = Get_Info();
+    if (!Info || !Info->SQLFiltered || !FViewProps)
+        return false;
+    FViewProps->SetSQLFilterText(Where);
+    if (FViewProps->SQLFilterText().isEmpty() && !Info->FiltruVid) {
+        FViewProps->SetSQLFilterText(QStringLiteral("1=0"));
+        EmptyFilterRefused();
+        if (GFilter && GFilter->CanFocus())
+            GFilter->SetFocus();
+    }
+    FViewProps->SetSQLFilteringEnabled(true);
+    return true;
+}
+
 // ---- registration -----------------------------------------------------------------------------------------
 
 void InitializeVelmDBSearchBaseForm()
@@ -679,4 +876,21 @@ void InitializeVelmDBSearchBaseForm()
 
 VL_BEGIN_CLASS(TVelmDBSearchBaseForm, TVelmTitleForm)
     .Prop("BaseDS", &TVelmDBSearchBaseForm::BaseDS)
+    .Field("Grid", &TVelmDBSearchBaseForm::Grid)
+    .Field("GFilter", &TVelmDBSearchBaseForm::GFilter)
+    .Field("LAll", &TVelmDBSearchBaseForm::LAll)
+    .Field("BAdaug", &TVelmDBSearchBaseForm::BAdaug)
+    .Field("BEdit", &TVelmDBSearchBaseForm::BEdit)
+    .Method("VelmDBSearchBaseFormResize", &TVelmDBSearchBaseForm::VelmDBSearchBaseFormResize)
+    .Method("BFindTextClick", &TVelmDBSearchBaseForm::BFindTextClick)
+    .Method("BFindTextNextClick", &TVelmDBSearchBaseForm::BFindTextNextClick)
+    .Method("AratacoloaneClick", &TVelmDBSearchBaseForm::AratacoloaneClick)
+    .Method("ImportconfigurariClick", &TVelmDBSearchBaseForm::ImportconfigurariClick)
+    .Method("BTestViewsClick", &TVelmDBSearchBaseForm::BTestViewsClick)
+    .Method("GridCellClick", &TVelmDBSearchBaseForm::GridCellClick)
+    .Method("GridColumnMoved", &TVelmDBSearchBaseForm::GridColumnMoved)
+    .Method("GridKeyPress", &TVelmDBSearchBaseForm::GridKeyPress)
+    .Method("GridMouseUp", &TVelmDBSearchBaseForm::GridMouseUp)
+    .Method("GridDoToate", &TVelmDBSearchBaseForm::GridDoToate)
+    .Method("GFilterClick", &TVelmDBSearchBaseForm::GFilterClick)
 VL_END_CLASS

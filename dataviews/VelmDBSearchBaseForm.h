@@ -13,8 +13,11 @@ class TStringGrid;
 class TVelmDBDataViewInfo;
 class TVelmDBDataViewProps;
 class TVelmDBEditForm;
+class TVelmActiveLabel;
 class TVelmDBSearchGrid;
 class TVelmDBTable;
+class TVelmGlassButton;
+class TVelmStringGrid;
 
 // The action a host application may set before it opens a search form; nothing in this system sets it.
 extern TAction *CurrentAction;
@@ -84,6 +87,33 @@ class TVelmDBSearchBaseForm : public TVelmTitleForm {
     QString KeySaveName;
     QString SaveName;
 
+    // ---- the components both browse forms make from their resources
+    TVelmDBSearchGrid *Grid = nullptr;
+    TVelmStringGrid *GFilter = nullptr;
+    TVelmActiveLabel *LAll = nullptr;
+    TVelmGlassButton *BAdaug = nullptr, *BEdit = nullptr;
+
+    // ---- the handlers both browse forms bind in their resources
+    virtual void BAdaugClick(TObject *) {}
+    virtual void BEditClick(TObject *) {}
+    virtual void DoGridKeyPress(QChar &) {}
+    virtual void DoGridMouseUp(TMouseButton, TShiftState, int, int) {}
+    // The grid's OnDoFiltrare: the descendant filters the view on the filter the grid composed.
+    virtual void GridDoFiltrare(bool &SQLFiltering, const TVelmDBGridFilter &Filter) = 0;
+    void VelmDBSearchBaseFormResize(TObject *Sender);
+    void BFindTextClick(TObject *Sender);
+    void BFindTextNextClick(TObject *Sender);
+    void AratacoloaneClick(TObject *Sender);
+    void ImportconfigurariClick(TObject *Sender);
+    void BTestViewsClick(TObject *Sender);
+    void GridCellClick(TColumn *Column);
+    void GridColumnMoved(TObject *Sender, int FromIndex, int ToIndex);
+    void GridKeyPress(TObject *Sender, QChar &Key);
+    void GridMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Nothing while designing; else the filtering on the filter row as it stands.
+    void GridDoToate(bool &SQLFiltering, bool Mes);
+    void GFilterClick(TObject *Sender);
+
 protected:
     void DoShow() override;
     void DoClose(TCloseAction &Action) override;
@@ -99,6 +129,27 @@ protected:
     void EndEditFlow();
     // The edit form takes the view's Tag, event stub and help context, then shows modally.
     void ShowEditForm(int HelpCtx);
+    // The recorder line of a command: the grid's first cell, then the button's own line.
+    void RecordStep(TVelmGlassButton *Button, bool RemoveEnter);
+    // The touch keypad over the grid (Value 0) or the filter row (1), with the add and edit letters
+    // while those buttons are enabled.
+    void TouchKeypad(int Value);
+    void SetFilterColor(TColor Color);
+    // "Filtru : %s" with "o linie" or "%s linii" for the grid dataset's records.
+    QString CountText() const;
+    // The view of a definition filtered in SQL takes Where as its filter; an empty filter gives "1=0"
+    // (no rows) unless the definition allows it, and the filter row takes the focus. False, and
+    // nothing set, for a view not filtered in SQL.
+    bool FilterViewInSQL(const QString &Where);
+    // The browse forms' layout: the base's values, the translation of the form's texts, the view's
+    // extra columns and the grid's columns under "View"; false, and nothing done, in test mode.
+    bool ReadBrowseLayout();
+    bool WriteBrowseLayout();
+    // An empty filter was refused (the view shows no rows): the descendant may say so.
+    virtual void EmptyFilterRefused() {}
+    bool Designing() const;
+
+    bool DropConfig = false;   // the layout file is deleted at close
 
     TVelmDBEditForm *FEditForm = nullptr;   // owned by the application; freed after every flow
     TVelmDBSearchGrid *FBaseGrid = nullptr;

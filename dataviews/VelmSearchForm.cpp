@@ -62,8 +62,6 @@ bool Has(const TVelmDBEditMode &Mode, TVelmDBEditOperations Op) { return Mode.Co
 
 TVelmSForm::TVelmSForm(TComponent *AOwner) : TVelmDBSearchBaseForm(AOwner) {}
 
-bool TVelmSForm::Designing() const { return HasState(csDesigning); }
-
 void TVelmSForm::Dispatch(TMessage &Message)
 {
     if (Message.Msg == TouchKeypadMessage) {
@@ -362,26 +360,6 @@ void TVelmSForm::BlockControls()
 
 // ---- commands ----------------------------------------------------------------------------------------
 
-void TVelmSForm::RecordStep(TVelmGlassButton *Button, bool RemoveEnter)
-{
-    if (!RecorderActive || !Grid)
-        return;
-    QString Text;
-    if (Grid->Columns()->Count() > 0)
-        if (TField *F = Grid->Columns()->Items(0)->Field())
-            Text = F->Text();
-    if (RemoveEnter)
-        Text.remove(QStringLiteral("[Enter]"));
-    Grid->KeysBuffer = Text;
-    Grid->AddWiz();
-    if (Button) {
-        const bool Old = Button->FaraAddWiz;
-        Button->FaraAddWiz = false;
-        Button->AddWiz();
-        Button->FaraAddWiz = Old;
-    }
-}
-
 void TVelmSForm::BAdaugClick(TObject *Sender)
 {
     if (Grid)
@@ -473,45 +451,11 @@ void TVelmSForm::BarhivaDocClick(TObject *)
         FViewProps->OnShowArhivaDoc(_View());
 }
 
-void TVelmSForm::BFindTextClick(TObject *)
-{
-    if (Grid)
-        Grid->FindText();
-}
-
-void TVelmSForm::BFindTextNextClick(TObject *)
-{
-    if (Grid)
-        Grid->FindNext();
-}
-
-void TVelmSForm::AratacoloaneClick(TObject *Sender)
-{
-    if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
-        return;
-    if (Grid)
-        Grid->AratacoloaneClick(Sender);
-}
-
-void TVelmSForm::ImportconfigurariClick(TObject *Sender)
-{
-    if (Grid)
-        Grid->ImportconfigurariClick(Sender);
-}
-
 void TVelmSForm::ResetconfigurariClick(TObject *)
 {
     DropConfig = true;
     SetModalResult(mrCancel);
     Close();
-}
-
-void TVelmSForm::BTestViewsClick(TObject *Sender)
-{
-    if (IsPostgres)
-        if (auto *Main = dynamic_cast<TVelmMainWnd *>(Owner()))
-            Main->DoSomething();
-    TestViews(Sender);
 }
 
 void TVelmSForm::VelmDBSearchBaseFormKeyDown(TObject *, uint16_t &Key, TShiftState Shift)
@@ -596,52 +540,9 @@ void TVelmSForm::DoGridKeyPress(QChar &Key)
         ChooseRecord();
 }
 
-void TVelmSForm::GridKeyPress(TObject *, QChar &Key) { DoGridKeyPress(Key); }
-
 void TVelmSForm::GridDblClick(TObject *) { ChooseRecord(); }
 
-void TVelmSForm::GridMouseUp(TObject *, TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    DoGridMouseUp(Button, Shift, X, Y);
-}
-
-void TVelmSForm::GridCellClick(TColumn *)
-{
-    if (TouchScreenMode)
-        TouchKeypad(0);
-}
-
-void TVelmSForm::GFilterClick(TObject *)
-{
-    if (TouchScreenMode)
-        TouchKeypad(1);
-}
-
 void TVelmSForm::BTouchScreenClick(TObject *) { TouchKeypad(FocusIndex); }
-
-void TVelmSForm::TouchKeypad(int Value)
-{
-    if (!Activated || (FrmDBAlphaKeys && FrmDBAlphaKeys->Visible()))
-        return;
-    QString Letters;
-    if (BAdaug && BAdaug->Enabled())
-        Letters += u'A';
-    if (BEdit && BEdit->Enabled())
-        Letters += u'D';
-    const int R = TFrmDBAlphaKeys::ExecuteDB(false, Value, Grid, GFilter, nullptr, {}, Letters, this, false, {});
-    if (R == 1) {
-        QChar Key(13);
-        DoGridKeyPress(Key);
-    } else if (R == 6) {
-        if (BAdaug && BAdaug->Enabled())
-            BAdaugClick(BAdaug);
-    } else if (R == 14) {
-        if (BEdit && BEdit->Enabled())
-            BEditClick(BEdit);
-    } else {
-        SetModalResult(mrCancel);
-    }
-}
 
 void TVelmSForm::Selecteazatoate1Click(TObject *)
 {
@@ -703,20 +604,6 @@ void TVelmSForm::VelmDBSearchBaseFormMouseUp(TObject *, TMouseButton, TShiftStat
 
 void TVelmSForm::VelmDBSearchBaseFormHide(TObject *) { VelmDBSearchBaseFormMouseUp(this, mbLeft, {}, 0, 0); }
 
-void TVelmSForm::VelmDBSearchBaseFormResize(TObject *)
-{
-    if (Visible() && Grid)
-        Grid->ExpandToGridWidth();
-}
-
-void TVelmSForm::GridColumnMoved(TObject *, int, int)
-{
-    if (Designing() || !Grid)
-        return;
-    Grid->ResizeFilterColumns();
-    Grid->ClearFilterCells(0);
-}
-
 void TVelmSForm::VelmDBSearchBaseFormCloseQuery(TObject *, bool &)
 {
     if (InfoShown())
@@ -771,26 +658,8 @@ const InfoBox InfoBoxes[] = {{"DetaliatStoc", &TVelmSForm::DetaliatStoc},
 
 void TVelmSForm::ReadChild()
 {
-    if (TestareMode)
+    if (!ReadBrowseLayout())
         return;
-    TVelmDBSearchBaseForm::ReadChild();
-    if (MultiLanguage) {
-        TVelmPersistenceTrad::SetPersistencePath(TranslationFileName(this));
-        try {
-            CurrentReaderT = TVelmPersistenceTrad::GetReader();
-            for (int I = 0; I < ComponentCount(); ++I)
-                SolveTraducere(Components(I));
-        } catch (const Exception &) {
-        }
-        CurrentReaderT = nullptr;
-        TVelmPersistenceTrad::ReleaseReader();
-        GetTrad();
-    }
-    TVelmDBDataViewInfo *Info = Get_Info();
-    if (Info && Info->OnAddConfigColumns)
-        Info->OnAddConfigColumns(Grid);
-    if (Grid)
-        Grid->ReadChildObj(QStringLiteral("View"), CurrentReader);
     const int InfoHeight = ReadIntValue(QStringLiteral("InfoHeight"), 100);
     if (InfoHeight > 0 && PInfo && PTot && PFilter)
         PInfo->SetHeight(std::min(InfoHeight, PTot->Height() - PFilter->Height() - 100));
@@ -802,11 +671,8 @@ void TVelmSForm::ReadChild()
 
 void TVelmSForm::WriteChild()
 {
-    if (TestareMode)
+    if (!WriteBrowseLayout())
         return;
-    TVelmDBSearchBaseForm::WriteChild();
-    if (Grid)
-        Grid->WriteChildObj(QStringLiteral("View"), CurrentWriter);
     if (PInfo)
         WriteIntValue(QStringLiteral("InfoHeight"), PInfo->Height());
     for (const InfoBox &B : InfoBoxes)
@@ -815,14 +681,6 @@ void TVelmSForm::WriteChild()
 }
 
 // ---- the filter row --------------------------------------------------------------------------------------
-
-void TVelmSForm::SetFilterColor(TColor Color)
-{
-    if (!GFilter)
-        return;
-    GFilter->SetColor(Color);
-    GFilter->SetFixedColor(Color);
-}
 
 void TVelmSForm::PrepareFilterRow()
 {
@@ -861,15 +719,7 @@ void TVelmSForm::PrepareFilterRow()
     GFilter->SetFixedColor(GFilter->Color());
 }
 
-QString TVelmSForm::CountText() const
-{
-    TDataSet *D = Grid && Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
-    const int N = D && D->Active() ? D->RecordCount() : 0;
-    const QString Count = N == 1 ? MLCtrl32->mlOLinie->Text() : Format(MLCtrl32->mlSLinii->Text(), {IntToStr(N)});
-    return Format(MLCtrl32->mlFiltruS->Text(), {Count});
-}
-
-void TVelmSForm::GridDoFiltrare(bool &SQLFiltering)
+void TVelmSForm::GridDoFiltrare(bool &SQLFiltering, const TVelmDBGridFilter &Filter)
 {
     if (Designing())
         return;
@@ -881,23 +731,9 @@ void TVelmSForm::GridDoFiltrare(bool &SQLFiltering)
     if (Info && Info->OnCustomizeSqlText)
         Info->OnCustomizeSqlText(Info);
     ShowInfoPanel(false);
-    if (Info && Info->SQLFiltered && FViewProps) {
-        SQLFiltering = true;
-        const QString Condition = Grid->ComposeFilter();
-        FViewProps->SetSQLFilterText(Condition);
-        if (FViewProps->SQLFilterText().isEmpty() && !Info->FiltruVid) {
-            FViewProps->SetSQLFilterText(QStringLiteral("1=0"));
-            if (BFilter) {
-                const QPoint P = BFilter->ClientOrigin() + QPoint(BFilter->Width() + 1, BFilter->Height() + 1);
-                ShowBalloon(2, BFilter, P, 140, 30, TVelmFacesKindType(25));
-            }
-            if (GFilter && GFilter->CanFocus())
-                GFilter->SetFocus();
-        }
-        FViewProps->SetSQLFilteringEnabled(true);
-    }
+    SQLFiltering = FilterViewInSQL(Filter.Where);
     if (LAll)
-        LAll->SetCaption(CountText() + Grid->FilterCaption);
+        LAll->SetCaption(CountText() + Filter.Caption);
     EnableButtons();
     Grid->Invalidate();
     if (Grid->Columns()->Count() > 0) {
@@ -913,14 +749,15 @@ void TVelmSForm::GridDoFiltrare(bool &SQLFiltering)
     }
 }
 
-void TVelmSForm::GridDoToate(bool &SQLFiltering, bool)
-{
-    if (Designing())
-        return;
-    GridDoFiltrare(SQLFiltering);
-}
-
 void TVelmSForm::GridCreateFiltered(const QString &) {}
+
+void TVelmSForm::EmptyFilterRefused()
+{
+    if (!BFilter)
+        return;
+    const QPoint P = BFilter->ClientOrigin() + QPoint(BFilter->Width() + 1, BFilter->Height() + 1);
+    ShowBalloon(2, BFilter, P, 140, 30, TVelmFacesKindType(25));
+}
 
 void TVelmSForm::GFilterDblClick(TObject *)
 {
@@ -1204,8 +1041,6 @@ VL_BEGIN_CLASS(TVelmSForm, TVelmDBSearchBaseForm)
     .Field("BObj", &TVelmSForm::BObj)
     .Field("EkivB", &TVelmSForm::EkivB)
     .Field("SpeedB", &TVelmSForm::SpeedB)
-    .Field("BAdaug", &TVelmSForm::BAdaug)
-    .Field("BEdit", &TVelmSForm::BEdit)
     .Field("BClose", &TVelmSForm::BClose)
     .Field("PFilter", &TVelmSForm::PFilter)
     .Field("PSpeedBtn", &TVelmSForm::PSpeedBtn)
@@ -1217,13 +1052,10 @@ VL_BEGIN_CLASS(TVelmSForm, TVelmDBSearchBaseForm)
     .Field("BSelectAll", &TVelmSForm::BSelectAll)
     .Field("BSearch", &TVelmSForm::BSearch)
     .Field("BFilter", &TVelmSForm::BFilter)
-    .Field("LAll", &TVelmSForm::LAll)
     .Field("BTouchScreen", &TVelmSForm::BTouchScreen)
     .Field("CScanare", &TVelmSForm::CScanare)
-    .Field("GFilter", &TVelmSForm::GFilter)
     .Field("Panel8", &TVelmSForm::Panel8)
     .Field("PGrid", &TVelmSForm::PGrid)
-    .Field("Grid", &TVelmSForm::Grid)
     .Field("RichEdit1", &TVelmSForm::RichEdit1)
     .Field("Splitter", &TVelmSForm::Splitter)
     .Field("PInfo", &TVelmSForm::PInfo)
@@ -1261,7 +1093,6 @@ VL_BEGIN_CLASS(TVelmSForm, TVelmDBSearchBaseForm)
     .Method("FormClose", &TVelmSForm::FormClose)
     .Method("VelmDBSearchBaseFormKeyDown", &TVelmSForm::VelmDBSearchBaseFormKeyDown)
     .Method("VelmDBSearchBaseFormMouseUp", &TVelmSForm::VelmDBSearchBaseFormMouseUp)
-    .Method("VelmDBSearchBaseFormResize", &TVelmSForm::VelmDBSearchBaseFormResize)
     .Method("BAdaugClick", &TVelmSForm::BAdaugClick)
     .Method("BEditClick", &TVelmSForm::BEditClick)
     .Method("BCloseClick", &TVelmSForm::BCloseClick)
@@ -1271,25 +1102,14 @@ VL_BEGIN_CLASS(TVelmSForm, TVelmDBSearchBaseForm)
     .Method("BPUClick", &TVelmSForm::BPUClick)
     .Method("BarhivaDocClick", &TVelmSForm::BarhivaDocClick)
     .Method("Selecteazatoate1Click", &TVelmSForm::Selecteazatoate1Click)
-    .Method("BFindTextClick", &TVelmSForm::BFindTextClick)
-    .Method("BFindTextNextClick", &TVelmSForm::BFindTextNextClick)
     .Method("BSearchClick", &TVelmSForm::BSearchClick)
     .Method("BFilterClick", &TVelmSForm::BFilterClick)
-    .Method("AratacoloaneClick", &TVelmSForm::AratacoloaneClick)
-    .Method("ImportconfigurariClick", &TVelmSForm::ImportconfigurariClick)
     .Method("ResetconfigurariClick", &TVelmSForm::ResetconfigurariClick)
-    .Method("BTestViewsClick", &TVelmSForm::BTestViewsClick)
     .Method("BTouchScreenClick", &TVelmSForm::BTouchScreenClick)
-    .Method("GridCellClick", &TVelmSForm::GridCellClick)
-    .Method("GridColumnMoved", &TVelmSForm::GridColumnMoved)
     .Method("GridDblClick", &TVelmSForm::GridDblClick)
-    .Method("GridKeyPress", &TVelmSForm::GridKeyPress)
-    .Method("GridMouseUp", &TVelmSForm::GridMouseUp)
-    .Method("GridDoToate", &TVelmSForm::GridDoToate)
     .Method("GridDoFiltrare", &TVelmSForm::GridDoFiltrare)
     .Method("GridCreateFiltered", &TVelmSForm::GridCreateFiltered)
     .Method("GFilterDblClick", &TVelmSForm::GFilterDblClick)
-    .Method("GFilterClick", &TVelmSForm::GFilterClick)
     .Method("CScanareClick", &TVelmSForm::CScanareClick)
     .Method("XDChange", &TVelmSForm::XDChange)
     .Method("DetaliatStocChanging", &TVelmSForm::DetaliatStocChanging)

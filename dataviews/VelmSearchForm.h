@@ -35,16 +35,13 @@ class TVelmSForm : public TVelmDBSearchBaseForm {
     TVelmTitleBar *VelmTitleBar1 = nullptr;
     TPanel *PSys = nullptr;
     TVelmGlassButton *BarhivaDoc = nullptr, *BPU = nullptr, *BObj = nullptr, *EkivB = nullptr, *SpeedB = nullptr,
-                     *BAdaug = nullptr, *BEdit = nullptr, *BClose = nullptr;
+                     *BClose = nullptr;
     TPanel *PFilter = nullptr, *PSpeedBtn = nullptr, *PFindText = nullptr, *Panel4 = nullptr, *PScanare = nullptr;
     TVelmGlassButton *BFindText = nullptr, *BFindTextNext = nullptr, *BSelectAll = nullptr, *BSearch = nullptr,
                      *BFilter = nullptr;
-    TVelmActiveLabel *LAll = nullptr;
     TButton *BTouchScreen = nullptr;
     TVelmActiveCheckBox *CScanare = nullptr;
-    TVelmStringGrid *GFilter = nullptr;
     TPanel *Panel8 = nullptr, *PGrid = nullptr;
-    TVelmDBSearchGrid *Grid = nullptr;
     TMemo *RichEdit1 = nullptr;
     TSplitter *Splitter = nullptr;
     TPanel *PInfo = nullptr, *PTopInfo = nullptr, *PDate = nullptr, *Panel1 = nullptr;
@@ -89,8 +86,7 @@ class TVelmSForm : public TVelmDBSearchBaseForm {
     void DisableButtons() override {}
     void EnableButtons() override;
     void SetEditPos() override;
-    virtual void DoGridKeyPress(QChar &Key);
-    virtual void DoGridMouseUp(TMouseButton, TShiftState, int, int) {}
+    void DoGridKeyPress(QChar &Key) override;
     virtual void DoCloseClick(TObject *) {}
     virtual void DoFormClose() {}
     virtual void ChooseRecord();
@@ -112,9 +108,8 @@ class TVelmSForm : public TVelmDBSearchBaseForm {
     void FormClose(TObject *Sender, TCloseAction &Action);
     void VelmDBSearchBaseFormKeyDown(TObject *Sender, uint16_t &Key, TShiftState Shift);
     void VelmDBSearchBaseFormMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void VelmDBSearchBaseFormResize(TObject *Sender);
-    void BAdaugClick(TObject *Sender);
-    void BEditClick(TObject *Sender);
+    void BAdaugClick(TObject *Sender) override;
+    void BEditClick(TObject *Sender) override;
     void BCloseClick(TObject *Sender);
     void SpeedBClick(TObject *Sender);
     void EkivBClick(TObject *Sender);
@@ -122,25 +117,14 @@ class TVelmSForm : public TVelmDBSearchBaseForm {
     void BPUClick(TObject *Sender);
     void BarhivaDocClick(TObject *Sender);
     void Selecteazatoate1Click(TObject *Sender);
-    void BFindTextClick(TObject *Sender);
-    void BFindTextNextClick(TObject *Sender);
     void BSearchClick(TObject *Sender);
     void BFilterClick(TObject *Sender);
-    void AratacoloaneClick(TObject *Sender);
-    void ImportconfigurariClick(TObject *Sender);
     void ResetconfigurariClick(TObject *Sender);
-    void BTestViewsClick(TObject *Sender);
     void BTouchScreenClick(TObject *Sender);
-    void GridCellClick(TColumn *Column);
-    void GridColumnMoved(TObject *Sender, int FromIndex, int ToIndex);
     void GridDblClick(TObject *Sender);
-    void GridKeyPress(TObject *Sender, QChar &Key);
-    void GridMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void GridDoToate(bool &SQLFiltering, bool Mes);
-    void GridDoFiltrare(bool &SQLFiltering);
+    void GridDoFiltrare(bool &SQLFiltering, const TVelmDBGridFilter &Filter) override;
     void GridCreateFiltered(const QString &WhereBuf);
     void GFilterDblClick(TObject *Sender);
-    void GFilterClick(TObject *Sender);
     void CScanareClick(TObject *Sender);
     void XDChange(TObject *Sender);
     void DetaliatStocChanging(TObject *Sender, TCheckBoxState OldState, TCheckBoxState NewState, bool &AllowChange);
@@ -168,19 +152,14 @@ class TVelmSForm : public TVelmDBSearchBaseForm {
 protected:
     void Dispatch(TMessage &Message) override;
     bool FUseDate = false, FUseInfo = false, FUseEkiv = false, FUseArhivaDoc = false;
-    bool DropConfig = false;   // the layout file is deleted at close
     std::array<TVelmGlassButton *, 9> Btn{};   // the PSys buttons by Tag 1 to 8 (0 unused)
 
 private:
     void PlaceAtAlignControl();
     void PackSysButtons();
-    void RecordStep(TVelmGlassButton *Button, bool RemoveEnter);
-    void TouchKeypad(int Value);
     void ShowInfoPanel(bool Visible);
     void CallOnInfo(bool aDetaliatStoc, bool aDetaliatRezervari, bool aDetaliuPrevizionat, bool aAlteSubunitati);
     void PrepareFilterRow();
     void LocalLook();
-    QString CountText() const;
-    void SetFilterColor(TColor Color);
-    bool Designing() const;
+    void EmptyFilterRefused() override;
 };

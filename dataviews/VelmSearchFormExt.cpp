@@ -487,26 +487,6 @@ void TVelmSFormExt::MakeSpecialBtn(int Ind, const QString &aHint, TNotifyEvent a
 
 // ---- commands -------------------------------------------------------------------------------------------
 
-void TVelmSFormExt::RecordStep(TVelmGlassButton *Button, bool RemoveEnter)
-{
-    if (!RecorderActive || !Grid)
-        return;
-    QString Text;
-    if (Grid->Columns()->Count() > 0)
-        if (TField *F = Grid->Columns()->Items(0)->Field())
-            Text = F->Text();
-    if (RemoveEnter)
-        Text.remove(QStringLiteral("[Enter]"));
-    Grid->KeysBuffer = Text;
-    Grid->AddWiz();
-    if (Button) {
-        const bool Old = Button->FaraAddWiz;
-        Button->FaraAddWiz = false;
-        Button->AddWiz();
-        Button->FaraAddWiz = Old;
-    }
-}
-
 void TVelmSFormExt::BAdaugClick(TObject *Sender)
 {
     if (!FHasFocus || !Grid)
@@ -628,45 +608,11 @@ void TVelmSFormExt::CloseSearch(TObject *) { Close(); }
 
 void TVelmSFormExt::BCloseClick(TObject *Sender) { CloseSearch(Sender); }
 
-void TVelmSFormExt::BFindTextClick(TObject *)
-{
-    if (Grid)
-        Grid->FindText();
-}
-
-void TVelmSFormExt::BFindTextNextClick(TObject *)
-{
-    if (Grid)
-        Grid->FindNext();
-}
-
-void TVelmSFormExt::AratacoloaneClick(TObject *Sender)
-{
-    if (AccessDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
-        return;
-    if (Grid)
-        Grid->AratacoloaneClick(Sender);
-}
-
-void TVelmSFormExt::ImportconfigurariClick(TObject *Sender)
-{
-    if (Grid)
-        Grid->ImportconfigurariClick(Sender);
-}
-
 void TVelmSFormExt::ResetconfigurariClick(TObject *)
 {
     DropConfig = true;
     if (BClose)
         BClose->Click();
-}
-
-void TVelmSFormExt::BTestViewsClick(TObject *Sender)
-{
-    if (IsPostgres)
-        if (auto *Main = dynamic_cast<TVelmMainWnd *>(Owner()))
-            Main->DoSomething();
-    TestViews(Sender);
 }
 
 void TVelmSFormExt::MarkAction(bool Advance)
@@ -696,12 +642,6 @@ void TVelmSFormExt::VelmPaperPanel1DblClick(TObject *)
 void TVelmSFormExt::VelmDBSearchBaseFormMouseDown(TObject *, TMouseButton, TShiftState, int, int) { Beep(); }
 
 void TVelmSFormExt::GFilterContextPopup(TObject *, const QPoint &, bool &) { Beep(); }
-
-void TVelmSFormExt::VelmDBSearchBaseFormResize(TObject *)
-{
-    if (Visible() && Grid)
-        Grid->ExpandToGridWidth();
-}
 
 // ---- maximise and restore --------------------------------------------------------------------------------
 
@@ -782,62 +722,12 @@ void TVelmSFormExt::DoGridDblClick(const QPoint &Point)
 
 void TVelmSFormExt::GridDblClickInPoint(TObject *, const QPoint &Point) { DoGridDblClick(Point); }
 
-void TVelmSFormExt::GridKeyPress(TObject *, QChar &Key) { DoGridKeyPress(Key); }
-
-void TVelmSFormExt::GridMouseUp(TObject *, TMouseButton Button, TShiftState Shift, int X, int Y)
-{
-    DoGridMouseUp(Button, Shift, X, Y);
-}
-
-void TVelmSFormExt::GridCellClick(TColumn *)
-{
-    if (TouchScreenMode)
-        TouchKeypad(0);
-}
-
-void TVelmSFormExt::GFilterClick(TObject *)
-{
-    if (TouchScreenMode)
-        TouchKeypad(1);
-}
-
-void TVelmSFormExt::TouchKeypad(int Value)
-{
-    if (!Activated || (FrmDBAlphaKeys && FrmDBAlphaKeys->Visible()))
-        return;
-    QString Letters;
-    if (BAdaug && BAdaug->Enabled())
-        Letters += u'A';
-    if (BEdit && BEdit->Enabled())
-        Letters += u'D';
-    const int R = TFrmDBAlphaKeys::ExecuteDB(false, Value, Grid, GFilter, nullptr, {}, Letters, this, false, {});
-    if (R == 1) {
-        QChar Key(13);
-        DoGridKeyPress(Key);
-    } else if (R == 6) {
-        if (BAdaug && BAdaug->Enabled())
-            BAdaugClick(BAdaug);
-    } else if (R == 14) {
-        if (BEdit && BEdit->Enabled())
-            BEditClick(BEdit);
-    } else {
-        SetModalResult(mrCancel);
-    }
-}
-
-void TVelmSFormExt::GridColumnMoved(TObject *, int, int)
-{
-    if (!Grid)
-        return;
-    Grid->ResizeFilterColumns();
-    Grid->ClearFilterCells(0);
-}
-
 // ---- filtering ---------------------------------------------------------------------------------------------
 
-void TVelmSFormExt::GridDoFiltrare(bool &SQLFiltering)
+void TVelmSFormExt::GridDoFiltrare(bool &SQLFiltering, const TVelmDBGridFilter &Filter)
 {
     SQLFiltering = false;
+    FFilter = Filter;
     TDataSet *D = Grid && Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
     if (!Grid)
         return;
@@ -850,20 +740,9 @@ void TVelmSFormExt::GridDoFiltrare(bool &SQLFiltering)
     TVelmDBDataViewInfo *Info = Get_Info();
     if (Info && Info->OnCustomizeSqlText)
         Info->OnCustomizeSqlText(Info);
-    if (Info && Info->SQLFiltered && FViewProps) {
-        SQLFiltering = true;
-        FViewProps->SetSQLFilterText(Grid->ComposeFilter());
-        if (FViewProps->SQLFilterText().isEmpty() && !Info->FiltruVid) {
-            FViewProps->SetSQLFilterText(QStringLiteral("1=0"));
-            if (GFilter && GFilter->CanFocus())
-                GFilter->SetFocus();
-        }
-        FViewProps->SetSQLFilteringEnabled(true);
-    }
-    const int N = D && D->Active() ? D->RecordCount() : 0;
-    const QString Count = N == 1 ? MLCtrl32->mlOLinie->Text() : Format(MLCtrl32->mlSLinii->Text(), {IntToStr(N)});
+    SQLFiltering = FilterViewInSQL(Filter.Where);
     if (LAll)
-        LAll->SetCaption(Format(MLCtrl32->mlFiltruS->Text(), {Count}) + Grid->FilterCaption);
+        LAll->SetCaption(CountText() + Filter.Caption);
     EnableButtons();
     TraceMessage(LAll ? LAll->Caption() : QString(), QStringLiteral("##"));
     if (Grid->Columns()->Count() > 0) {
@@ -877,31 +756,19 @@ void TVelmSFormExt::GridDoFiltrare(bool &SQLFiltering)
         D->First();
 }
 
-void TVelmSFormExt::GridDoToate(bool &SQLFiltering, bool) { GridDoFiltrare(SQLFiltering); }
-
+// Local filtering: the grid filtered its rows on the filter it handed at the start of the filtering.
 void TVelmSFormExt::GridCreateFiltered(const QString &)
 {
     if (!Grid || !Grid->UseFilter())
         return;
-    TDataSet *D = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
-    const int N = D && D->Active() ? D->RecordCount() : 0;
-    const QString Count = N == 1 ? MLCtrl32->mlOLinie->Text() : Format(MLCtrl32->mlSLinii->Text(), {IntToStr(N)});
     if (LAll)
-        LAll->SetCaption(Format(MLCtrl32->mlFiltruS->Text(), {Count}) + Grid->FilterCaption);
+        LAll->SetCaption(CountText() + FFilter.Caption);
 }
 
 void TVelmSFormExt::GFilterDblClick(TObject *)
 {
     if (Grid)
         Grid->DoFiltrate();
-}
-
-void TVelmSFormExt::SetFilterLook(TColor Color)
-{
-    if (!GFilter)
-        return;
-    GFilter->SetColor(Color);
-    GFilter->SetFixedColor(Color);
 }
 
 void TVelmSFormExt::BSearchClick(TObject *)
@@ -912,7 +779,7 @@ void TVelmSFormExt::BSearchClick(TObject *)
     Grid->ClearFilterCells(0);
     TVelmDBDataViewInfo *Info = Get_Info();
     auto Local = [this] {
-        SetFilterLook(LocalFilterColor);
+        SetFilterColor(LocalFilterColor);
         GFilter->SetEnabled(true);
         if (GFilter->CanFocus())
             GFilter->SetFocus();
@@ -928,7 +795,7 @@ void TVelmSFormExt::BSearchClick(TObject *)
             if (TDataSet *D = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr; D && D->Filtered())
                 D->SetFiltered(false);
             GFilter->SetEnabled(true);
-            SetFilterLook(GFilter->Enabled() ? FilterColor : DisabledFilterColor);
+            SetFilterColor(GFilter->Enabled() ? FilterColor : DisabledFilterColor);
             if (Grid->CanFocus())
                 Grid->SetFocus();
         }
@@ -950,13 +817,13 @@ void TVelmSFormExt::BFilterClick(TObject *)
     TVelmDBDataViewInfo *Info = Get_Info();
     GFilter->SetEnabled(Info && Info->SQLFiltered);
     if (GFilter->Enabled()) {
-        SetFilterLook(FilterColor);
+        SetFilterColor(FilterColor);
         if (GFilter->Col() < 1 || GFilter->Col() > GFilter->ColCount() - 1)
             GFilter->SetCol(1);
         if (GFilter->CanFocus())
             GFilter->SetFocus();
     } else {
-        SetFilterLook(DisabledFilterColor);
+        SetFilterColor(DisabledFilterColor);
         if (Grid->CanFocus())
             Grid->SetFocus();
     }
@@ -1031,38 +898,9 @@ void TVelmSFormExt::Dispatch(TMessage &Message)
 
 // ---- layout -------------------------------------------------------------------------------------------------
 
-void TVelmSFormExt::ReadChild()
-{
-    if (TestareMode)
-        return;
-    TVelmDBSearchBaseForm::ReadChild();
-    if (MultiLanguage) {
-        TVelmPersistenceTrad::SetPersistencePath(TranslationFileName(this));
-        try {
-            CurrentReaderT = TVelmPersistenceTrad::GetReader();
-            for (int I = 0; I < ComponentCount(); ++I)
-                SolveTraducere(Components(I));
-        } catch (const Exception &) {
-        }
-        CurrentReaderT = nullptr;
-        TVelmPersistenceTrad::ReleaseReader();
-        GetTrad();
-    }
-    TVelmDBDataViewInfo *Info = Get_Info();
-    if (Info && Info->OnAddConfigColumns)
-        Info->OnAddConfigColumns(Grid);
-    if (Grid)
-        Grid->ReadChildObj(QStringLiteral("View"), CurrentReader);
-}
+void TVelmSFormExt::ReadChild() { ReadBrowseLayout(); }
 
-void TVelmSFormExt::WriteChild()
-{
-    if (TestareMode)
-        return;
-    TVelmDBSearchBaseForm::WriteChild();
-    if (Grid)
-        Grid->WriteChildObj(QStringLiteral("View"), CurrentWriter);
-}
+void TVelmSFormExt::WriteChild() { WriteBrowseLayout(); }
 
 VL_BEGIN_CLASS(TVelmSFormExt, TVelmDBSearchBaseForm)
     .Field("PLeft", &TVelmSFormExt::PLeft)
@@ -1075,8 +913,6 @@ VL_BEGIN_CLASS(TVelmSFormExt, TVelmDBSearchBaseForm)
     .Field("BMAx", &TVelmSFormExt::BMAx)
     .Field("BClose", &TVelmSFormExt::BClose)
     .Field("Toolbar", &TVelmSFormExt::Toolbar)
-    .Field("BEdit", &TVelmSFormExt::BEdit)
-    .Field("BAdaug", &TVelmSFormExt::BAdaug)
     .Field("BLog", &TVelmSFormExt::BLog)
     .Field("BNav", &TVelmSFormExt::BNav)
     .Field("BDelete", &TVelmSFormExt::BDelete)
@@ -1094,14 +930,11 @@ VL_BEGIN_CLASS(TVelmSFormExt, TVelmDBSearchBaseForm)
     .Field("PAll", &TVelmSFormExt::PAll)
     .Field("BFindText", &TVelmSFormExt::BFindText)
     .Field("BFindTextNext", &TVelmSFormExt::BFindTextNext)
-    .Field("LAll", &TVelmSFormExt::LAll)
     .Field("BTouchScreen", &TVelmSFormExt::BTouchScreen)
-    .Field("GFilter", &TVelmSFormExt::GFilter)
     .Field("BSearch", &TVelmSFormExt::BSearch)
     .Field("BFilter", &TVelmSFormExt::BFilter)
     .Field("Panel4", &TVelmSFormExt::Panel4)
     .Field("PGrid", &TVelmSFormExt::PGrid)
-    .Field("Grid", &TVelmSFormExt::Grid)
     .Field("RichEdit1", &TVelmSFormExt::RichEdit1)
     .Field("PopupMenu1", &TVelmSFormExt::PopupMenu1)
     .Field("Adaug1", &TVelmSFormExt::Adaug1)
@@ -1116,7 +949,6 @@ VL_BEGIN_CLASS(TVelmSFormExt, TVelmDBSearchBaseForm)
     .Method("VelmDBSearchBaseFormCreate", &TVelmSFormExt::VelmDBSearchBaseFormCreate)
     .Method("VelmDBSearchBaseFormShow", &TVelmSFormExt::VelmDBSearchBaseFormShow)
     .Method("VelmDBSearchBaseFormMouseDown", &TVelmSFormExt::VelmDBSearchBaseFormMouseDown)
-    .Method("VelmDBSearchBaseFormResize", &TVelmSFormExt::VelmDBSearchBaseFormResize)
     .Method("BAdaugClick", &TVelmSFormExt::BAdaugClick)
     .Method("BEditClick", &TVelmSFormExt::BEditClick)
     .Method("BDeleteClick", &TVelmSFormExt::BDeleteClick)
@@ -1130,26 +962,15 @@ VL_BEGIN_CLASS(TVelmSFormExt, TVelmDBSearchBaseForm)
     .Method("VelmPaperPanel1DblClick", &TVelmSFormExt::VelmPaperPanel1DblClick)
     .Method("BSearchClick", &TVelmSFormExt::BSearchClick)
     .Method("BFilterClick", &TVelmSFormExt::BFilterClick)
-    .Method("BFindTextClick", &TVelmSFormExt::BFindTextClick)
-    .Method("BFindTextNextClick", &TVelmSFormExt::BFindTextNextClick)
-    .Method("AratacoloaneClick", &TVelmSFormExt::AratacoloaneClick)
-    .Method("ImportconfigurariClick", &TVelmSFormExt::ImportconfigurariClick)
     .Method("ResetconfigurariClick", &TVelmSFormExt::ResetconfigurariClick)
-    .Method("BTestViewsClick", &TVelmSFormExt::BTestViewsClick)
     .Method("BMarkClick", &TVelmSFormExt::BMarkClick)
     .Method("BUnmarkClick", &TVelmSFormExt::BUnmarkClick)
     .Method("BQAClick", &TVelmSFormExt::BQAClick)
-    .Method("GFilterClick", &TVelmSFormExt::GFilterClick)
     .Method("GFilterContextPopup", &TVelmSFormExt::GFilterContextPopup)
     .Method("GFilterDblClick", &TVelmSFormExt::GFilterDblClick)
     .Method("GridDblClickInPoint", &TVelmSFormExt::GridDblClickInPoint)
-    .Method("GridDoToate", &TVelmSFormExt::GridDoToate)
     .Method("GridDoFiltrare", &TVelmSFormExt::GridDoFiltrare)
     .Method("GridCreateFiltered", &TVelmSFormExt::GridCreateFiltered)
-    .Method("GridCellClick", &TVelmSFormExt::GridCellClick)
-    .Method("GridColumnMoved", &TVelmSFormExt::GridColumnMoved)
-    .Method("GridKeyPress", &TVelmSFormExt::GridKeyPress)
-    .Method("GridMouseUp", &TVelmSFormExt::GridMouseUp)
     .Method("IndecsiChange", &TVelmSFormExt::IndecsiChange)
     .Method("GridEnter", &TVelmSFormExt::GridEnter)
     .Method("GridExit", &TVelmSFormExt::GridExit)

@@ -37,17 +37,14 @@ class TVelmSFormExt : public TVelmDBSearchBaseForm {
     TVelmTitleMovePanel *PTitle = nullptr;
     TVelmTitleBar *TitleBarExt = nullptr;   // the resource's "TitleBar"
     TVelmGlassButton *BMin = nullptr, *BMAx = nullptr, *BClose = nullptr;
-    TVelmGlassButton *BEdit = nullptr, *BAdaug = nullptr, *BLog = nullptr, *BNav = nullptr, *BDelete = nullptr,
+    TVelmGlassButton *BLog = nullptr, *BNav = nullptr, *BDelete = nullptr,
                      *BSpecial1 = nullptr, *BSpecial2 = nullptr, *BSpecial3 = nullptr, *BTestViews = nullptr,
                      *BMark = nullptr, *BUnmark = nullptr;
     TVelmActiveCheckBox *BQA = nullptr;
     TPanel *PFilter = nullptr, *PSpeedBtn = nullptr, *PFindText = nullptr, *PAll = nullptr, *Panel4 = nullptr,
            *PGrid = nullptr;
     TVelmGlassButton *BFindText = nullptr, *BFindTextNext = nullptr, *BSearch = nullptr, *BFilter = nullptr;
-    TVelmActiveLabel *LAll = nullptr;
     TButton *BTouchScreen = nullptr;
-    TVelmStringGrid *GFilter = nullptr;
-    TVelmDBSearchGrid *Grid = nullptr;
     TMemo *RichEdit1 = nullptr;
     TPopupMenu *PopupMenu1 = nullptr;
     TMenuItem *Adaug1 = nullptr, *Detalii1 = nullptr, *NAvigator1 = nullptr, *Log1 = nullptr, *Cautare1 = nullptr,
@@ -70,10 +67,9 @@ class TVelmSFormExt : public TVelmDBSearchBaseForm {
     void EnableButtons() override;
     void SetEditPos() override;
     void AddCustomizers() override;
-    virtual void DoGridMouseUp(TMouseButton, TShiftState, int, int) {}
     virtual void CloseSearch(TObject *Sender);
     virtual void DoGridDblClick(const QPoint &Point);
-    virtual void DoGridKeyPress(QChar &Key);
+    void DoGridKeyPress(QChar &Key) override;
     void MakeSpecialBtn(int Ind, const QString &aHint, TNotifyEvent aClickProcedure, bool Menu, TVelmButtonKind BtnKind,
                         int Glyphs);
     // Asks, then deletes the current record through the view's table; Deleted says whether it went.
@@ -91,9 +87,8 @@ class TVelmSFormExt : public TVelmDBSearchBaseForm {
     void VelmDBSearchBaseFormCreate(TObject *Sender);
     void VelmDBSearchBaseFormShow(TObject *Sender);
     void VelmDBSearchBaseFormMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void VelmDBSearchBaseFormResize(TObject *Sender);
-    void BAdaugClick(TObject *Sender);
-    void BEditClick(TObject *Sender);
+    void BAdaugClick(TObject *Sender) override;
+    void BEditClick(TObject *Sender) override;
     void BDeleteClick(TObject *Sender);
     void BNavClick(TObject *Sender);
     void BLogClick(TObject *Sender);
@@ -105,26 +100,15 @@ class TVelmSFormExt : public TVelmDBSearchBaseForm {
     void VelmPaperPanel1DblClick(TObject *Sender);
     void BSearchClick(TObject *Sender);
     void BFilterClick(TObject *Sender);
-    void BFindTextClick(TObject *Sender);
-    void BFindTextNextClick(TObject *Sender);
-    void AratacoloaneClick(TObject *Sender);
-    void ImportconfigurariClick(TObject *Sender);
     void ResetconfigurariClick(TObject *Sender);
-    void BTestViewsClick(TObject *Sender);
     void BMarkClick(TObject *Sender);
     void BUnmarkClick(TObject *Sender);
     void BQAClick(TObject *Sender);
-    void GFilterClick(TObject *Sender);
     void GFilterContextPopup(TObject *Sender, const QPoint &MousePos, bool &Handled);
     void GFilterDblClick(TObject *Sender);
     void GridDblClickInPoint(TObject *Sender, const QPoint &Point);
-    void GridDoToate(bool &SQLFiltering, bool Mes);
-    void GridDoFiltrare(bool &SQLFiltering);
+    void GridDoFiltrare(bool &SQLFiltering, const TVelmDBGridFilter &Filter) override;
     void GridCreateFiltered(const QString &WhereBuf);
-    void GridCellClick(TColumn *Column);
-    void GridColumnMoved(TObject *Sender, int FromIndex, int ToIndex);
-    void GridKeyPress(TObject *Sender, QChar &Key);
-    void GridMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void IndecsiChange(TObject *) {}
     void GridEnter(TObject *) {}
     void GridExit(TObject *) {}
@@ -135,18 +119,15 @@ protected:
     void Dispatch(TMessage &Message) override;
     bool FModalShow = false;
     bool FIsRuntime = false;
-    bool DropConfig = false;
     TColor FilterColor = 0;
     QString FldZero;
     bool FHasFocus = false;
     bool PGTester = false;
 
 private:
-    void RecordStep(TVelmGlassButton *Button, bool RemoveEnter);
     void GenerationPass();
-    void TouchKeypad(int Value);
     void UpdateDeleteButton();
     bool DeleteAllowed() const;
-    void SetFilterLook(TColor Color);
     void MarkAction(bool Advance);
+    TVelmDBGridFilter FFilter;   // as the grid handed it at the last filtering
 };

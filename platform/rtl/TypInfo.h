@@ -121,6 +121,9 @@ template <class E> struct IsSet<TSet<E>> : std::true_type { using Elem = E; };
 template <class F> struct MethodSig;
 template <class C, class R, class... A> struct MethodSig<R (C::*)(A...)> { using Sig = R(A...); };
 
+// The std::function an event field is, or derives from (an event that also takes an older shape of handler).
+template <class Sig> std::function<Sig> FunctionOf(const std::function<Sig> *);
+
 // Fills the kind and the conversions of a property whose value type is V.
 template <class V>
 void DescribeValue(TPropInfo &p)
@@ -228,16 +231,17 @@ public:
         return *this;
     }
 
-    template <class Sig>
-    TClassBuilder &Event(const char *name, std::function<Sig> T::*field)
+    template <class E>
+    TClassBuilder &Event(const char *name, E T::*field)
     {
+        using F = decltype(vl_typinfo::FunctionOf(static_cast<E *>(nullptr)));
         TPropInfo p;
         p.Name = QString::fromLatin1(name);
         p.Kind = tkMethod;
         p.TypeName = QStringLiteral("TMethod");
-        p.EventType = typeid(std::function<Sig>);
+        p.EventType = typeid(F);
         p.SetEvent = [field](TObject *o, const std::any &m) {
-            static_cast<T *>(o)->*field = m.has_value() ? std::any_cast<std::function<Sig>>(m) : nullptr;
+            static_cast<T *>(o)->*field = m.has_value() ? std::any_cast<F>(m) : F();
         };
         p.EventAssigned = [field](const TObject *o) { return bool(static_cast<const T *>(o)->*field); };
         FInfo.Props.push_back(std::move(p));

@@ -152,6 +152,25 @@ TEST_F(LayoutConfig, ConfigurationButtonSitsOverTheCornerAndARefreshGridGetsNone
     Grid = nullptr;
 }
 
+// The button lives on the grid's parent: it goes where the grid goes, painted or not.
+TEST_F(LayoutConfig, ConfigurationButtonFollowsTheGrid)
+{
+    Grid->SetHasRefreshButton(false);
+    Grid->InitConfig(QStringLiteral("F"), QStringLiteral("0"), QStringLiteral("?"));
+    TVelmTouchButton *B = Grid->BConfig;
+    ASSERT_NE(B, nullptr);
+    const QSize Size = B->BoundsRect().size();
+    const struct {
+        const char *How;
+        QRect Bounds;
+    } Moves[] = {{"moved", QRect(40, 25, 300, 150)}, {"moved and sized", QRect(7, 90, 200, 80)}};
+    for (const auto &M : Moves) {
+        SCOPED_TRACE(M.How);
+        Grid->SetBoundsRect(M.Bounds);
+        EXPECT_EQ(B->BoundsRect(), QRect(M.Bounds.topLeft() + QPoint(1, 1), Size));
+    }
+}
+
 TEST_F(LayoutConfig, ConfigurationModeSwapsThePopupAndWritesTheLayoutWhenItEnds)
 {
     Grid->SetHasRefreshButton(false);

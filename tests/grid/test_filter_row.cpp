@@ -259,6 +259,33 @@ TEST_F(FilterRowFixture, EnterFiltersThroughTheHostOrLocally)
     EXPECT_TRUE(created.isEmpty());
 }
 
+// The host is handed the filter the grid composed for this filtering, text and caption, so that it
+// need not ask the grid again; the records it leaves to the grid are filtered on the same text.
+TEST_F(FilterRowFixture, HostIsHandedTheFilterComposedForTheFiltering)
+{
+    QList<TVelmDBGridFilter> handed;
+    QStringList created;
+    Grid->OnDoFiltrare = [&](bool &SQLFiltering, const TVelmDBGridFilter &Filter) {
+        handed << Filter;
+        SQLFiltering = false;
+    };
+    Grid->OnCreateFiltered = [&](const QString &W) { created << W; };
+    Row->SetCells(1, 0, QStringLiteral(">=38"));
+    Grid->DoFiltrate();
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0].Where, QStringLiteral("(Id is not null and (COALESCE(Id,0)>=38))"));
+    EXPECT_EQ(handed[0].Caption, QStringLiteral("$5@9 Id~=~@11 $1  >= 38 $5"));
+    EXPECT_EQ(created, QStringList{handed[0].Where});
+    EXPECT_EQ(Ids(), (QList<int>{38, 39, 40}));
+    // emptied cells hand an empty filter, and every record comes back
+    Grid->ClearFilterCells(0);
+    Grid->DoFiltrate();
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_EQ(handed[1].Where, QString());
+    EXPECT_EQ(handed[1].Caption, QString());
+    EXPECT_EQ(Table->RecordCount(), 40);
+}
+
 TEST_F(FilterRowFixture, Screenshot)
 {
     Form->Show();
