@@ -6,7 +6,7 @@
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
-#include "forms/VelmMultiLangDlg.h"
+#include "core/VelmMessageEntry.h"
 #include "forms/VelmTranslate.h"
 #include "core/uCustomStrings.h"
 
@@ -42,7 +42,7 @@ TOptObj::~TOptObj()
         try {
             Lexicon->Flush(true);
         } catch (const Exception &E) {
-            VelmMessageDlg(E.Message, {}, mtError, {mbOK}, mbOK, 0);
+            CallVelmMessageDlg(E.Message, {}, mtError, {mbOK}, mbOK, 0);
         }
     }
 }
@@ -135,7 +135,7 @@ void TOptObj::Exchange(TMemIniFile &Ini, const QString &S, bool Writing)
 
 static void OptionsMessage(TmlText *Item)
 {
-    VelmMessageDlg(Item->Text(), OptionsIni, mtWarning, {mbOK}, mbOK, 0);
+    CallVelmMessageDlg(Item->Text(), OptionsIni, mtWarning, {mbOK}, mbOK, 0);
 }
 
 void TOptObj::Initializare(const QString &user, const QString &Tip)

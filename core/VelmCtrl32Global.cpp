@@ -10,7 +10,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
-#include "forms/VelmMultiLangDlg.h"
+#include "core/VelmMessageEntry.h"
 
 #include <algorithm>
 
@@ -138,12 +138,12 @@ void FinalizeVelmCtrl32Global()
 
 bool ConfirmYesNo(const QString &Msg)
 {
-    return VelmMessageDlg(Msg, {}, mtConfirmation, {mbYes, mbNo}, mbYes, 0) == mrYes;
+    return CallVelmMessageDlg(Msg, {}, mtConfirmation, {mbYes, mbNo}, mbYes, 0) == mrYes;
 }
 
 void ShowError(const QString &Msg)
 {
-    VelmMessageDlg(Msg, {}, mtError, {mbCancel}, mbCancel, 0);
+    CallVelmMessageDlg(Msg, {}, mtError, {mbCancel}, mbCancel, 0);
 }
 
 void ShowMessageAndAbort(const QString &Msg)
@@ -317,10 +317,10 @@ bool LockFile(const QString &FileName)
         const QString Holder = MarkerHolder(Marker);
         if (Holder == CurrentUserName)
             return true;
-        const int R = VelmMessageDlg(FileName + QStringLiteral(" figureaza blocat de ") + Holder +
-                                         QStringLiteral(".# Fortzez actualizarea?"),
-                                     QStringLiteral("Lock ") + FileName, mtWarning,
-                                     TMsgDlgButtons{mbYes, mbNo, mbCancel}, mbCancel, 0);
+        const int R = CallVelmMessageDlg(FileName + QStringLiteral(" figureaza blocat de ") + Holder +
+                                             QStringLiteral(".# Fortzez actualizarea?"),
+                                         QStringLiteral("Lock ") + FileName, mtWarning,
+                                         TMsgDlgButtons{mbYes, mbNo, mbCancel}, mbCancel, 0);
         if (R == mrYes)
             DeleteFile(Marker);
         else if (R != mrNo)
@@ -388,20 +388,20 @@ struct TOptionTracker {
     }
     void Message(const QString &Text)
     {
-        VelmMessageDlg(Text, Line(), mtInformation, TMsgDlgButtons{mbOK}, mbOK, 0);
+        CallVelmMessageDlg(Text, Line(), mtInformation, TMsgDlgButtons{mbOK}, mbOK, 0);
     }
     bool Ask(const QString &Text)
     {
-        const bool Yes = VelmMessageDlg(Text, Line(), mtWarning, TMsgDlgButtons{mbYes, mbNo, mbCancel}, mbCancel,
-                                        0) == mrYes;
+        const bool Yes = CallVelmMessageDlg(Text, Line(), mtWarning, TMsgDlgButtons{mbYes, mbNo, mbCancel}, mbCancel,
+                                            0) == mrYes;
         if (!Yes)
             Refused = true;
         return Yes;
     }
     void Confirm(const QString &NewLine)
     {
-        if (VelmMessageDlg(QStringLiteral("Optiunea va deveni:#") + NewLine + QStringLiteral("!#Ok?"), QString(),
-                           mtInformation, TMsgDlgButtons{mbYes, mbNo}, mbYes, 0) != mrYes)
+        if (CallVelmMessageDlg(QStringLiteral("Optiunea va deveni:#") + NewLine + QStringLiteral("!#Ok?"), QString(),
+                               mtInformation, TMsgDlgButtons{mbYes, mbNo}, mbYes, 0) != mrYes)
             return;
         if (Index >= 0)
             Lines.SetStrings(Index, NewLine);
@@ -411,8 +411,8 @@ struct TOptionTracker {
     }
     void ConfirmRemove()
     {
-        if (VelmMessageDlg(QStringLiteral("Optiunea va deveni ??? !#Ok?"), QString(), mtInformation,
-                           TMsgDlgButtons{mbYes, mbNo}, mbYes, 0) != mrYes)
+        if (CallVelmMessageDlg(QStringLiteral("Optiunea va deveni ??? !#Ok?"), QString(), mtInformation,
+                               TMsgDlgButtons{mbYes, mbNo}, mbYes, 0) != mrYes)
             return;
         Lines.Delete(Index);
         Index = -1;

@@ -11,7 +11,7 @@
 #include "core/TexteCtrl32.h"
 #include "platform/rtl/TypInfo.h"
 #include "core/VelmGlobals.h"
-#include "forms/VelmMultiLangDlg.h"
+#include "core/VelmMessageEntry.h"
 #include "oratopg/OraToPGTools.h"
 #include "core/uCustomStrings.h"
 #include "toolforms/PozaFrm.h"
@@ -66,7 +66,7 @@ namespace {
 
 QString MlText(TmlText *Item, const char *Given) { return Item ? Item->Text() : QString::fromUtf8(Given); }
 
-void ShowErrorText(const QString &Text) { VelmMessageDlg(Text, QString(), mtError, {mbOK}, mbOK, 0); }
+void ShowErrorText(const QString &Text) { CallVelmMessageDlg(Text, QString(), mtError, {mbOK}, mbOK, 0); }
 
 QString SingleBackslashes(QString Path) { return Path.replace(QStringLiteral("\\\\"), QStringLiteral("\\")); }
 

@@ -17,6 +17,7 @@
 #include "dataviews/VelmListDlg.h"
 #include "forms/VelmAccelPanel.h"
 #include "forms/VelmMemoEdit.h"
+#include "core/VelmMessageEntry.h"
 #include "forms/VelmMultiLangDlg.h"
 
 #include "platform/db/DB.h"
@@ -258,8 +259,9 @@ void NotifyModif(const QString &TableName, int64_t Id)
         else
             MainConnection->ExecuteDirect(Block, false);
     } catch (const Exception &) {
-        VelmMessageDlg(QStringLiteral("Eroare la salvare NotifyModif pentru tabela \"") + T + QStringLiteral("\"!#"),
-                       QStringLiteral("NotifyModif error!"), mtError, {mbOK}, mbOK, 0);
+        CallVelmMessageDlg(
+            QStringLiteral("Eroare la salvare NotifyModif pentru tabela \"") + T + QStringLiteral("\"!#"),
+            QStringLiteral("NotifyModif error!"), mtError, {mbOK}, mbOK, 0);
         return;
     }
     // Only rows that were written leave the pending list.
@@ -269,7 +271,7 @@ void NotifyModif(const QString &TableName, int64_t Id)
         else
             Rows->Next();
     if (NotifyModifDebug)
-        VelmMessageDlg(Block, QStringLiteral("NotifyModif POST!"), mtInformation, {mbOK}, mbOK, 0);
+        CallVelmMessageDlg(Block, QStringLiteral("NotifyModif POST!"), mtInformation, {mbOK}, mbOK, 0);
 }
 
 // ---- unit ----------------------------------------------------------------------------------
@@ -541,7 +543,7 @@ int TRecordObj::ExecuteRec()
             ~Restore() { MsgAutoCloseTicks = Old; }
         } Guard{OldTicks};
         MsgAutoCloseTicks = 5;
-        VelmMessageDlg(MLCtrl32->mlInregistrat->Text(), QString(), mtInformation, TMsgDlgButtons{mbOK}, mbOK, 0);
+        CallVelmMessageDlg(MLCtrl32->mlInregistrat->Text(), QString(), mtInformation, TMsgDlgButtons{mbOK}, mbOK, 0);
     }
     return AbortRec ? 0 : CtrlType;
 }
@@ -626,7 +628,7 @@ bool TAccellObj::Load()
     } catch (const Exception &E) {
         EmptyColl();
         // no template to play or to go on with, and the user told why
-        VelmMessageDlg(E.Message, QString(), mtError, {mbOK}, mbOK, 0);
+        CallVelmMessageDlg(E.Message, QString(), mtError, {mbOK}, mbOK, 0);
         return false;
     }
     Table = T.release();

@@ -5,7 +5,7 @@
 #include "core/VelmDBTables.h"
 #include "core/VelmSQLConnection.h"
 #include "core/uCustomStrings.h"
-#include "forms/VelmMultiLangDlg.h"
+#include "core/VelmMessageEntry.h"
 
 #include "platform/rtl/TypInfo.h"
 
@@ -104,7 +104,7 @@ void TVelmDBModule::AllocModule(TVelmDBModule *&Module, TVelmDBModuleClass Modul
             throw;
         } catch (...) {
             Module = nullptr;
-            VelmMessageDlg(
+            CallVelmMessageDlg(
                 MLCtrl32->mlNeconcordantaIntreFirmaDeLucruSiAdminulConexiuniioptiuneBlocataAutomatDinMotiveDeSecuritq->Text(),
                 Name, mtError, {mbOK}, mbOK, 0);
             throw EAbort(QStringLiteral("Operation aborted"));

@@ -13,6 +13,7 @@
 #include "controls/VelmButtons.h"
 #include "controls/VelmImageSource.h"
 #include "dataviews/VelmDBDataView.h"
+#include "core/VelmMessageEntry.h"
 #include "forms/VelmMultiLangDlg.h"
 
 #include "platform/db/DataSource.h"
@@ -663,9 +664,10 @@ void TVelmDBTable::NetUpdateRecord()
 
 void TVelmDBTable::ApplyUpdatesError(TDataSet *DataSet, EDatabaseError &E, TFDUpdateRequest, TFDDAptReconcileAction &Action)
 {
-    VelmMessageDlg(QStringLiteral("Eroare ApplyUpdates ") + CR + CR + Fields()->Fields(0)->FieldName() +
-                       QStringLiteral(" : ") + DataSet->Fields()->Fields(0)->AsString() + QStringLiteral("...") + E.Message,
-                   QString(), mtError, {mbOK}, mbOK, 0);
+    CallVelmMessageDlg(QStringLiteral("Eroare ApplyUpdates ") + CR + CR + Fields()->Fields(0)->FieldName() +
+                           QStringLiteral(" : ") + DataSet->Fields()->Fields(0)->AsString() + QStringLiteral("...") +
+                           E.Message,
+                       QString(), mtError, {mbOK}, mbOK, 0);
     Action = raCancel;
 }
 
@@ -1465,8 +1467,8 @@ bool AskSaveChanges(TVelmDBMasterTable *Table)
         return false;
     if (!Table->GlobalChanged())
         return true;
-    switch (VelmMessageDlg(MLCtrl32->mlObiectulAFostModificatScriemModificarileInBazaDeDate->Text(), QString(),
-                           mtConfirmation, {mbYes, mbNo, mbCancel}, mbYes, 0)) {
+    switch (CallVelmMessageDlg(MLCtrl32->mlObiectulAFostModificatScriemModificarileInBazaDeDate->Text(), QString(),
+                               mtConfirmation, {mbYes, mbNo, mbCancel}, mbYes, 0)) {
     case mrYes:
         Table->NetPost();
         return true;
@@ -1488,8 +1490,8 @@ bool AskDiscardChanges(TVelmDBMasterTable *Table)
             Table->SkipCancelMess = false;
             Answer = mrYes;
         } else {
-            Answer = VelmMessageDlg(MLCtrl32->mlObiectulAFostModificatRenuntiLaModificarileFacute->Text(), QString(),
-                                    mtConfirmation, {mbYes, mbNo}, mbYes, 0);
+            Answer = CallVelmMessageDlg(MLCtrl32->mlObiectulAFostModificatRenuntiLaModificarileFacute->Text(),
+                                        QString(), mtConfirmation, {mbYes, mbNo}, mbYes, 0);
         }
         if (Answer != mrYes)
             return false;

@@ -5,7 +5,7 @@
 #include "core/VelmRights.h"
 #include "core/VelmSQLConnection.h"
 #include "dataviews/VelmDBSearchTable.h"
-#include "forms/VelmMultiLangDlg.h"
+#include "core/VelmMessageEntry.h"
 
 #include "platform/db/FDDataSet.h"
 #include "platform/rtl/Files.h"
@@ -46,9 +46,9 @@ namespace {
 
 void ReportConfigNotStored(const QString &FileName, const QString &Why)
 {
-    VelmMessageDlg(QStringLiteral("Fisierul de configurare \"") + FileName +
-                       QStringLiteral("\" nu a fost salvat in baza de date.#") + Why,
-                   QString(), mtError, {mbOK}, mbOK, 0);
+    CallVelmMessageDlg(QStringLiteral("Fisierul de configurare \"") + FileName +
+                           QStringLiteral("\" nu a fost salvat in baza de date.#") + Why,
+                       QString(), mtError, {mbOK}, mbOK, 0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
-#include "forms/VelmMultiLangDlg.h"
+#include "core/VelmMessageEntry.h"
 #include "core/uCustomStrings.h"
 
 bool InPostRecord = false;
@@ -38,7 +38,7 @@ int OracleErrorNumber(const QString &Text)
 
 void TVelmGlobalException::OnException(TObject *, Exception *E)
 {
-    VelmMessageDlg(ShownText(E), MLCtrl32->mlEroare->Text(), mtError, {mbOK}, mbOK, 0);
+    CallVelmMessageDlg(ShownText(E), MLCtrl32->mlEroare->Text(), mtError, {mbOK}, mbOK, 0);
 }
 
 QString TVelmGlobalException::ShownText(Exception *E)

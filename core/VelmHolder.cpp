@@ -1,4 +1,4 @@
-#include "core/VelmHolder.h"
+#include "core/VelmHolderWindow.h"
 
 #include "controls/VelmActives.h"
 #include "forms/VelmTitle.h"
@@ -15,11 +15,11 @@
 #include "core/VelmDBDataModule.h"
 #include "core/VelmDBSQLTable.h"
 #include "core/VelmGlobals.h"
+#include "core/VelmMessageEntry.h"
 #include "platform/vcl/WinApi.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QtDebug>
 
 TMsgHolder *MsgHolder = nullptr;
 bool MsgHolderCreated = false;
@@ -40,8 +40,6 @@ TDateTime SqlStartTime = 0;
 QString LastMsgLogFile;
 bool MsgHolderBusy = false;
 TStrings *ScriptMemo = nullptr;
-
-std::function<void(const QString &Text)> MsgHolderInfoMessage = [](const QString &Text) { qWarning().noquote() << Text; };
 
 static QString Bar(int n) { return QString(n, QChar(0x00AF)); }   // "¯"
 
@@ -219,8 +217,8 @@ void TMsgHolder::SaveLogs()
     const QString folder = ExeDir() + QStringLiteral("/Mesaje");
     if (!ForceDirectories(folder)) {
         const QString text = MLCtrl32 ? MLCtrl32->mlNuPotCreaDirectorulS->Text() : QStringLiteral("Nu pot crea directorul # %s");
-        if (MsgHolderInfoMessage)
-            MsgHolderInfoMessage(Format(text, {QString(folder).replace(QStringLiteral("\\"), QStringLiteral("\\\\"))}));
+        CallVelmMessageDlg(Format(text, {QString(folder).replace(QStringLiteral("\\"), QStringLiteral("\\\\"))}), {},
+                           mtInformation, {mbOK}, mbOK, 0);
         return;
     }
     QString stamp = PDate->Caption();

@@ -6,7 +6,7 @@
 #include "core/VelmHolder.h"
 #include "core/VelmSQLConnection.h"
 #include "core/uCustomStrings.h"
-#include "forms/VelmMultiLangDlg.h"
+#include "core/VelmMessageEntry.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/DateUtils.h"
@@ -105,8 +105,8 @@ bool HasAccess(const QString &Code, const QString &Extra)
 
 void ShowAccessDenied(const QString &Code, const QString &Extra)
 {
-    VelmMessageDlg(MLCtrl32->mlAccesInterzis________________________nuAiDreptulLaAceastaOptiune->Text(),
-                   MLCtrl32->mlSistemDeSecuritate->Text(), mtInformation, {mbOK}, mbOK, 0);
+    CallVelmMessageDlg(MLCtrl32->mlAccesInterzis________________________nuAiDreptulLaAceastaOptiune->Text(),
+                       MLCtrl32->mlSistemDeSecuritate->Text(), mtInformation, {mbOK}, mbOK, 0);
     TraceDenied(Code, Extra);
 }
 

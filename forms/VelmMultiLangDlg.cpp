@@ -521,12 +521,12 @@ void InitializeVelmMultiLangDlg()
         RememberedAnswers->SetSorted(true);
         RememberedAnswers->Duplicates = dupIgnore;
     }
-    MsgHolderInfoMessage = [](const QString &Text) { VelmMessageDlg(Text, {}, mtInformation, {mbOK}, mbOK, 0); };
+    CallVelmMessageDlg = VelmMessageDlg;
 }
 
 void FinalizeVelmMultiLangDlg()
 {
-    MsgHolderInfoMessage = nullptr;
+    CallVelmMessageDlg = SilentMessageDlg;
     delete RememberedAnswers;
     RememberedAnswers = nullptr;
     MsgUserName.clear();

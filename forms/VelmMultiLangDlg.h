@@ -1,6 +1,7 @@
 #pragma once
 // The framework's message box and its process-wide state. GUI thread only.
 #include "core/VelmCtrl32Global.h"
+#include "core/VelmMessageEntry.h"
 #include "platform/rtl/Set.h"
 #include "platform/vcl/Forms.h"
 
@@ -11,15 +12,11 @@ class TButton;
 class TStringList;
 class TMessageForm;
 
-VL_ENUM(TMsgDlgType, mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)
-VL_ENUM(TMsgDlgBtn, mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp,
-        mbClose)
-using TMsgDlgButtons = TSet<TMsgDlgBtn>;
-
 // Shows Msg ("#" a line break; "<UNIC" key "UNIC>" makes the answer rememberable) and returns the
 // modal result, or 0 when nothing was shown (interactive mode off, an empty text, the application
 // closing itself, a quiet one-button message under test). An empty Caption takes the title of
-// DlgType; a negative HelpCtx hides "Nu mai afisa acest mesaj".
+// DlgType; a negative HelpCtx hides "Nu mai afisa acest mesaj". The core calls it through
+// CallVelmMessageDlg, which the unit's initialisation points here.
 int VelmMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                    TMsgDlgBtn DefaultBtn, int HelpCtx);
 

@@ -8,7 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolder.h"
+#include "core/VelmHolderWindow.h"
 
 TVelmProgres *ProgressForm = nullptr;
 

@@ -3,7 +3,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"
 #include "platform/vcl/Forms.h"
-#include "core/VelmHolder.h"
+#include "core/VelmHolderWindow.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -3,7 +3,7 @@
 #include "forms/VelmTitle.h"
 #include "controls/VelmActives.h"
 #include "core/VelmDBDataModule.h"
-#include "core/VelmHolder.h"
+#include "core/VelmHolderWindow.h"
 
 #include "controls/VelmButtons.h"
 #include "controls/VelmImageSource.h"
@@ -11,6 +11,7 @@
 #include "platform/vcl/TestHarness.h"
 #include "platform/vcl/WinApi.h"
 #include "tests/core/coretest.h"
+#include "tests/core/tracewindow.h"
 
 #include "tests/common/testenv.h"
 

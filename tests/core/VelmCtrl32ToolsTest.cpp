@@ -12,6 +12,7 @@
 #include "controls/VelmImageSource.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "tests/core/coretest.h"
+#include "tests/core/tracewindow.h"
 
 #include <QBuffer>
 #include <QDialog>
@@ -67,6 +68,7 @@ protected:
                       "[Desktop Entry]\nType=Application\nName=B\nExec=" + Browser + " %u\n");
         qputenv("PATH", (Bin.path() + ":" + OldPath).toUtf8());
         qputenv("XDG_DATA_HOME", Bin.filePath("data").toUtf8());
+        InitializeVelmMultiLangDlg();
         InteractiveMode = UnattendedAnswers = true;
         Window();
     }
@@ -78,6 +80,7 @@ protected:
         else
             qputenv("XDG_DATA_HOME", OldData);
         InteractiveMode = UnattendedAnswers = false;
+        FinalizeVelmMultiLangDlg();
         OverrideExeDir({});
         CoreTest::TearDown();
     }

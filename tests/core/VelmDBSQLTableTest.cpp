@@ -8,6 +8,7 @@
 #include "core/VelmSQLConnection.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/core/coretest.h"
+#include "tests/core/tracewindow.h"
 #include <QThread>
 
 

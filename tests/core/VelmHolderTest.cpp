@@ -1,8 +1,11 @@
 #include "core/VelmHolder.h"
+#include "core/VelmHolderWindow.h"
+#include "core/VelmMessageEntry.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"
 #include "tests/core/coretest.h"
+#include "tests/core/tracewindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -322,13 +325,20 @@ TEST_F(MessageStackLogs, FolderThatCannotBeMadeIsReported)
     QFile blocker(Exe.filePath("Mesaje"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));   // a file where the folder belongs
     blocker.close();
-    QStringList told;
-    const auto saved = MsgHolderInfoMessage;
-    MsgHolderInfoMessage = [&](const QString &t) { told << t; };
+    static QStringList told;
+    told.clear();
+    const TVelmMessageDlgFn saved = CallVelmMessageDlg;
+    CallVelmMessageDlg = [](const QString &Msg, const QString &, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                            TMsgDlgBtn, int) {
+        told << Msg;
+        EXPECT_EQ(Type, mtInformation);
+        EXPECT_EQ(Buttons, TMsgDlgButtons{mbOK});
+        return int(mrOk);
+    };
     TMsgHolder *w = SavingWindow();
     TraceMessage("lost");
     w->Close();
-    MsgHolderInfoMessage = saved;
+    CallVelmMessageDlg = saved;
     EXPECT_THAT(told, ElementsAre("Nu pot crea directorul # " + Exe.path() + "/Mesaje"));
     EXPECT_TRUE(LastMsgLogFile.isEmpty());
     EXPECT_FALSE(MsgHolderCreated) << "the window closes all the same";

@@ -7,6 +7,7 @@
 #include "platform/db/FDPhysScript.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/core/docmodel.h"
+#include "tests/core/tracewindow.h"
 
 #include <limits>
 

@@ -8,6 +8,7 @@
 #include "core/VelmCtrl32Tools.h"
 #include "core/VelmDBSQLTable.h"
 #include "tests/core/coretest.h"
+#include "tests/core/tracewindow.h"
 
 
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "core/VelmSQLConnection.h"
 
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 
 #include "tests/db/pgfixture.h"
 #include "tests/rtl/linesof.h"
@@ -23,12 +24,14 @@ MATCHER_P(Rx, pattern, "matches " + QString(pattern).toStdString())
 
 inline void ResetCoreState()
 {
-    delete MsgHolder;   // clears MsgHolder and MsgHolderCreated
-    // A closed window stops being the current one but stays, hidden, with the application.
+    // Every message-stack window is the application's: the current one (freeing it clears MsgHolder
+    // and MsgHolderCreated) and the closed ones, which stay with it, hidden. Known by class name, as
+    // the window's class stands on the forms layer, which these tests need not include.
     if (Application)
         for (int i = Application->ComponentCount() - 1; i >= 0; --i)
-            if (auto *Closed = dynamic_cast<TMsgHolder *>(Application->Components(i)))
-                delete Closed;
+            if (Application->Components(i)->ClassName() == QLatin1String("TMsgHolder"))
+                delete Application->Components(i);
+    EXPECT_EQ(MsgHolder, nullptr) << "a message-stack window that the application does not own";
     MsgHolderTrace = MsgHolderSQL = MsgHolderQuiet = BeepMsgHolder = AutoSaveMsgHolder = UseMsgHolder = false;
     MsgHolderAB = 150;
     MsgHolderW = 600;
@@ -49,17 +52,6 @@ struct TextCase {
     QString in, out;
 };
 inline void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
-
-// A recording window with "Debug" and "SQL" as asked, without the stopwatch line of its own show.
-inline TMsgHolder *Window(bool debug = true, bool sql = true)
-{
-    ShowMsgHolder();
-    MsgHolder->MsgLines()->Clear();
-    MsgHolder->BTrace->SetChecked(debug);
-    MsgHolder->SQL->SetChecked(sql);
-    return MsgHolder;
-}
-inline QStringList Trace() { return MsgHolder ? Lines(*MsgHolder->MsgLines()) : QStringList(); }
 
 class CoreTest : public ::testing::Test {
 protected:

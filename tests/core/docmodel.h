@@ -9,7 +9,6 @@
 #include "core/VelmErrors.h"
 #include "core/VelmRights.h"
 #include "dataviews/VelmDBDataView.h"
-#include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "tests/core/coretest.h"
 
@@ -30,17 +29,26 @@ struct ShownMessages {
     QList<Message> List;
     std::deque<int> Answers;
 
+    // The message form is read as it shows itself, by the names of its components: its class
+    // stands on the forms layer, which the tests of the data layer need not be rebuilt for.
     void Install()
     {
         InteractiveMode = true;
         Application->ModalHook = [this](TCustomForm *F) {
-            auto *M = dynamic_cast<TMessageForm *>(F);
-            if (!M) {
+            if (F->ClassName() != QLatin1String("TMessageForm")) {
                 F->SetModalResult(mrCancel);
                 return;
             }
-            List.append({M->MsgLAbel->Caption().replace(u'\r', u'#'), M->Titlu->Caption()});
-            int Answer = M->BtnOk->Visible() ? mrOk : mrYes;
+            auto *Text = dynamic_cast<TLabel *>(F->FindComponent(QStringLiteral("MsgLAbel")));
+            auto *Title = dynamic_cast<TLabel *>(F->FindComponent(QStringLiteral("Titlu")));
+            auto *Ok = dynamic_cast<TControl *>(F->FindComponent(QStringLiteral("BtnOk")));
+            if (!Text || !Title || !Ok) {
+                ADD_FAILURE() << "the message form without its text, title or OK button";
+                F->SetModalResult(mrCancel);
+                return;
+            }
+            List.append({Text->Caption().replace(u'\r', u'#'), Title->Caption()});
+            int Answer = Ok->Visible() ? mrOk : mrYes;
             if (!Answers.empty()) {
                 Answer = Answers.front();
                 Answers.pop_front();

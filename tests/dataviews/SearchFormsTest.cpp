@@ -20,7 +20,9 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmTranslate.h"
 #include "forms/VelmWindows.h"
+#include "forms/VelmMessage.h"
 #include "tests/dataviews/viewfixture.h"
+#include "tests/core/tracewindow.h"
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/TypInfo.h"

@@ -8,7 +8,7 @@
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmErrors.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolder.h"
+#include "core/VelmHolderWindow.h"
 #include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "platform/vcl/WinApi.h"
@@ -431,6 +431,21 @@ TEST_F(MessageDlg, WrappersAskAndTell)
     EXPECT_EQ(Ask.Title, "Confirma :");
     EXPECT_EQ(Tell.Visible, QStringList{"&Renunt"});
     EXPECT_EQ(Tell.Title, "Eroare !");
+}
+
+// The core reaches the dialog only while the dialog's unit runs; before it starts and after it
+// stops, the core's messages are answered 0, neither shown nor traced.
+TEST_F(MessageDlg, CoreMessagesReachTheDialogWhileItsUnitRuns)
+{
+    ShowMsgHolder();
+    UnattendedAnswers = true;
+    FinalizeVelmMultiLangDlg();
+    EXPECT_FALSE(ConfirmYesNo("Oprit ?"));
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty());
+    EXPECT_FALSE(MsgHolder->MsgLines()->Text().contains("Oprit"));
+    InitializeVelmMultiLangDlg();
+    EXPECT_TRUE(ConfirmYesNo("Pornit ?"));
+    EXPECT_TRUE(MsgHolder->MsgLines()->Text().contains("Pornit"));
 }
 
 TEST_F(MessageDlg, GlobalHandlerShowsErrorsUnderEroare)

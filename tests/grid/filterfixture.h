@@ -4,7 +4,6 @@
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBFilter.h"
-#include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/qtprinters.h"
@@ -30,17 +29,9 @@ struct FilterFixture : ::testing::Test {
         FinalizeTexteCtrl32();
         FinalizeVelmMultiLangDlg();
     }
-    // Expects Count messages and answers each with OK.
-    void ExpectMessages(int Count)
-    {
-        for (int i = 0; i < Count; ++i)
-            H.OnModal([this](TCustomForm *F) {
-                auto *M = dynamic_cast<TMessageForm *>(F);
-                ASSERT_NE(M, nullptr);
-                Shown << M->Titlu->Caption() + QStringLiteral(": ") + M->CurrentMess;
-                F->SetModalResult(mrOk);
-            });
-    }
+    // Expects Count messages and answers each with OK. In filterfixture.cpp: the message form
+    // stands on the forms layer, which the grammar's tests need not be rebuilt for.
+    void ExpectMessages(int Count);
     struct TResult {
         QString Sql, Caption;
     };

@@ -9,6 +9,7 @@
 #include "core/VelmSQLConnection.h"
 #include "tests/common/fuzz.h"
 #include "tests/common/makezip.h"
+#include "forms/VelmMessage.h"
 #include "tests/installer/installertest.h"
 
 #include <QSet>

@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/db/FDPhysScript.h"
 #include "core/VelmSQLConnection.h"
+#include "forms/VelmProgres.h"
 #include "tests/installer/archives.h"
 #include "tests/installer/installertest.h"
 

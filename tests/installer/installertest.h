@@ -40,10 +40,7 @@ inline QStringList Tree(const QString &Dir)
 #include "core/TexteCtrl32.h"
 #include "installer/TexteService.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolder.h"
-#include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmProgres.h"
 #include "installer/MainInstallFrm.h"
 #include "tests/common/testenv.h"
 
@@ -62,32 +59,14 @@ protected:
         InteractiveMode = true;
         OverrideExeDir(Exe.path());
     }
-    void TearDown() override
-    {
-        CloseProgress();
-        if (MsgHolder)
-            delete MsgHolder;
-        OverrideExeDir({});
-        InstallConnection = nullptr;
-        IsPostgres = InteractiveMode = TestareMode = false;
-        FinalizeTexteService();
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
-    }
+    // The progress window and the message stack closed, with the units. In installertest.cpp, as
+    // are the message dialogs below: their forms stand on the forms layer, which the tests that
+    // include this header need not be rebuilt for.
+    void TearDown() override;
 
     // The next Count message dialogs: their texts ("#" for a line break) go to Messages; each is
     // answered with Result when it offers that button, else with OK.
-    void AnswerMessages(int Count, int Result = mrYes)
-    {
-        for (int i = 0; i < Count; ++i)
-            H.OnModal([this, Result](TCustomForm *F) {
-                auto *M = dynamic_cast<TMessageForm *>(F);
-                ASSERT_NE(M, nullptr) << F->ClassName().toStdString();
-                Messages << QString(M->CurrentMess).replace(u'\r', u'#');
-                TButton *B = M->ButtonOf(Result == mrYes ? mbYes : Result == mrNo ? mbNo : mbOK);
-                F->SetModalResult(B && B->Visible() ? Result : mrOk);
-            });
-    }
+    void AnswerMessages(int Count, int Result = mrYes);
     // The next file dialog chooses FileName (the dialog's folder and name are kept in DialogDir,
     // DialogFile); an empty FileName cancels it.
     void ChooseFile(const QString &FileName)

@@ -18,7 +18,7 @@
 #include "tests/oratopg/oratopgtest.h"
 
 #include "controls/VelmActives.h"
-#include "core/VelmHolder.h"
+#include "core/VelmHolderWindow.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/Files.h"

@@ -7,7 +7,7 @@
 #include "controls/VelmActives.h"
 #include "core/VelmCtrl32Tools.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolder.h"
+#include "core/VelmHolderWindow.h"
 
 #include "platform/db/FDPhysScript.h"
 #include "platform/rtl/Files.h"

@@ -1,0 +1,30 @@
+#include "tests/installer/installertest.h"
+
+#include "core/VelmHolderWindow.h"
+#include "forms/VelmMessage.h"
+#include "forms/VelmProgres.h"
+
+void InstallerTest::TearDown()
+{
+    CloseProgress();
+    if (MsgHolder)
+        delete MsgHolder;
+    OverrideExeDir({});
+    InstallConnection = nullptr;
+    IsPostgres = InteractiveMode = TestareMode = false;
+    FinalizeTexteService();
+    FinalizeTexteCtrl32();
+    FinalizeVelmMultiLangDlg();
+}
+
+void InstallerTest::AnswerMessages(int Count, int Result)
+{
+    for (int i = 0; i < Count; ++i)
+        H.OnModal([this, Result](TCustomForm *F) {
+            auto *M = dynamic_cast<TMessageForm *>(F);
+            ASSERT_NE(M, nullptr) << F->ClassName().toStdString();
+            Messages << QString(M->CurrentMess).replace(u'\r', u'#');
+            TButton *B = M->ButtonOf(Result == mrYes ? mbYes : Result == mrNo ? mbNo : mbOK);
+            F->SetModalResult(B && B->Visible() ? Result : mrOk);
+        });
+}
