@@ -1,5 +1,12 @@
 #include "core/VelmMessageEntry.h"
 
-int SilentMessageDlg(const QString &, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int) { return 0; }
+#include <cstdio>
 
-TVelmMessageDlgFn CallVelmMessageDlg = SilentMessageDlg;
+int UnshownMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int)
+{
+    const QString line = Caption.isEmpty() ? Msg : Caption + QStringLiteral(": ") + Msg;
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    return 0;
+}
+
+TVelmMessageDlgFn CallVelmMessageDlg = UnshownMessageDlg;

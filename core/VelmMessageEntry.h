@@ -15,8 +15,8 @@ using TVelmMessageDlgFn = int (*)(const QString &Msg, const QString &Caption, TM
                                   TMsgDlgButtons Buttons, TMsgDlgBtn DefaultBtn, int HelpCtx);
 
 // VelmMessageDlg (forms/VelmMultiLangDlg.h) while its unit runs. Before it starts and after it
-// stops, a message is neither traced nor shown and is answered 0, as the dialog answers one it
-// keeps silent.
+// stops there is no dialog to show a message in: it goes to the standard error instead, so an error
+// raised at start-up or shut-down is not lost, and is answered 0.
 extern TVelmMessageDlgFn CallVelmMessageDlg;
-int SilentMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
-                     TMsgDlgBtn DefaultBtn, int HelpCtx);
+int UnshownMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                      TMsgDlgBtn DefaultBtn, int HelpCtx);

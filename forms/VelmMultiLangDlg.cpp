@@ -526,7 +526,7 @@ void InitializeVelmMultiLangDlg()
 
 void FinalizeVelmMultiLangDlg()
 {
-    CallVelmMessageDlg = SilentMessageDlg;
+    CallVelmMessageDlg = UnshownMessageDlg;
     delete RememberedAnswers;
     RememberedAnswers = nullptr;
     MsgUserName.clear();

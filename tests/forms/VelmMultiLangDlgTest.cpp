@@ -434,13 +434,16 @@ TEST_F(MessageDlg, WrappersAskAndTell)
 }
 
 // The core reaches the dialog only while the dialog's unit runs; before it starts and after it
-// stops, the core's messages are answered 0, neither shown nor traced.
+// stops, the core's messages are answered 0, neither shown nor traced, but not lost: they go to
+// the standard error.
 TEST_F(MessageDlg, CoreMessagesReachTheDialogWhileItsUnitRuns)
 {
     ShowMsgHolder();
     UnattendedAnswers = true;
     FinalizeVelmMultiLangDlg();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(ConfirmYesNo("Oprit ?"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Oprit ?"), std::string::npos);
     EXPECT_TRUE(H.UnexpectedModal.isEmpty());
     EXPECT_FALSE(MsgHolder->MsgLines()->Text().contains("Oprit"));
     InitializeVelmMultiLangDlg();
