@@ -850,8 +850,6 @@ void TVelmDBCustomGrid::DrawCell(int ACol, int ARow, const QRect &ARect, TGridDr
         (Options().Contains(dgAlwaysShowSelection) || IsActiveControl()) && !IsDesigning() &&
         !Options().Contains(dgRowSelect) && LayoutLock() == 0 && column->WithDrawFocusRect)
         c->DrawFocusRect(ARect);
-    if (FCellMessage && FCellMessage->Showing())
-        FCellMessage->Panel()->BringToFront();
 }
 
 void TVelmDBCustomGrid::DrawTitleCell(int, const QRect &ARect, TVelmDBColumn *Column, int FrameOffs)
@@ -904,7 +902,8 @@ void TVelmDBCustomGrid::DrawTitleCell(int, const QRect &ARect, TVelmDBColumn *Co
     if (title->ControlActive()) {
         c->Brush()->SetStyle(bsSolid);
         c->Brush()->SetColor(title->Color());
-        title->Ctrl()->Draw(ARect.adjusted(0, 1, -1, -1));
+        // the control paints itself where the layout put it; here its face catches up with the column
+        title->Ctrl()->UpdateControl();
     }
     if (Column->Sortable() && arrow) {
         c->Brush()->SetStyle(bsSolid);
@@ -997,12 +996,44 @@ void TVelmDBCustomGrid::BoundsChanged()
 {
     TCustomDBGrid::BoundsChanged();
     PlaceConfigButton();
+    PlaceTitleControls();
 }
 
 void TVelmDBCustomGrid::PlaceConfigButton()
 {
     if (BConfig && (BConfig->Left() != Left() + 1 || BConfig->Top() != Top() + 1))
         BConfig->SetBounds(Left() + 1, Top() + 1, BConfig->Width(), BConfig->Height());
+}
+
+// The title controls are children of the grid: they go with their cells wherever the geometry
+// changes, whether the titles are painted or not.
+void TVelmDBCustomGrid::PlaceTitleControls(TVelmDBColumn *Only)
+{
+    if (IsLoading() || HasState(csDestroying) || !Options().Contains(dgTitles))
+        return;
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TVelmDBColumn *column = VelmColumns()->Items(i);
+        auto *title = static_cast<TVelmDBColumnTitle *>(column->Title());
+        if ((Only && column != Only) || !title->ControlActive())
+            continue;
+        if (!column->Showing()) {
+            // hidden with its column
+            if (TVelmDBColumnTitleCtrl *holder = title->CtrlIfMade())
+                holder->UpdateControl();
+            continue;
+        }
+        if (const QRect cell = CellRect(i + IndicatorOffset(), 0); !cell.isEmpty())
+            title->Ctrl()->Draw(cell.adjusted(0, 1, -1, -1));
+    }
+}
+
+void TVelmDBCustomGrid::ControlsChanged()
+{
+    TCustomDBGrid::ControlsChanged();
+    if (HasState(csDestroying) || !FCellMessage || !FCellMessage->Showing())
+        return;
+    if (TPanel *panel = FCellMessage->Panel(); Controls(ControlCount() - 1) != panel)
+        panel->BringToFront();
 }
 
 void TVelmDBCustomGrid::SetHeightFactor(int Value)
@@ -1024,6 +1055,7 @@ void TVelmDBCustomGrid::SetNewFixedCols(int Value)
             SetTabStops(c, false);
     }
     FFixedCols_ = n - IndicatorOffset();
+    PlaceTitleControls();
     Invalidate();
 }
 
@@ -1052,18 +1084,32 @@ void TVelmDBCustomGrid::LayoutChanged()
     SetRowHeights();
 }
 
+void TVelmDBCustomGrid::InternalLayout()
+{
+    TCustomDBGrid::InternalLayout();
+    PlaceTitleControls();
+}
+
 void TVelmDBCustomGrid::ColWidthsChanged()
 {
     const int remembered = Col();
     TCustomDBGrid::ColWidthsChanged();
     ResizeFilterColumns();
     FixCurrentColumn(remembered);
+    PlaceTitleControls();
+}
+
+void TVelmDBCustomGrid::RowHeightsChanged()
+{
+    TCustomDBGrid::RowHeightsChanged();
+    PlaceTitleControls();
 }
 
 void TVelmDBCustomGrid::SizeChanged(int OldColCount, int OldRowCount)
 {
     TCustomDBGrid::SizeChanged(OldColCount, OldRowCount);
     SetRowHeights();
+    PlaceTitleControls();
 }
 
 void TVelmDBCustomGrid::Scroll(int Distance)
@@ -1080,6 +1126,7 @@ void TVelmDBCustomGrid::TopLeftChanged()
         return;
     }
     TCustomDBGrid::TopLeftChanged();
+    PlaceTitleControls();
     if (TVelmStringGrid *row = FFilterRow->Row(); row && !SkipLeftChangeG) {
         SkipLeftChangeG = true;
         struct Clear {

@@ -769,6 +769,7 @@ class TVelmDBCustomGrid : public TCustomDBGrid {
 protected:
     friend class TVelmDBGridDataLink;
     friend class TVelmDBColumn;
+    friend class TVelmDBColumnTitle;
     friend class TMyDBGridColumns;
     friend class TVelmDBGridInplaceEdit;
     friend class TVelmDBGridFilterRow;
@@ -786,6 +787,13 @@ protected:
 
     void BoundsChanged() override;
     void PlaceConfigButton();
+    // Each active title control over its title cell (Only: that column's alone); a cell out of view
+    // leaves its control where it was.
+    void PlaceTitleControls(TVelmDBColumn *Only = nullptr);
+    void InternalLayout() override;
+    void RowHeightsChanged() override;
+    // A child that comes or moves goes beneath the message panel while it shows.
+    void ControlsChanged() override;
     void Paint() override;
     void DrawCell(int ACol, int ARow, const QRect &ARect, TGridDrawState AState) override;
 

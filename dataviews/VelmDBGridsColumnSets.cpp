@@ -1,57 +1,21 @@
 #include "dataviews/VelmDBGrids.h"
-#include "dataviews/VelmDBDataLink.h"
-#include "dataviews/VelmDBDataConnection.h"
-#include "dataviews/VelmDBFilter.h"
-#include "dataviews/VelmDBGridsFilterRow.h"
-#include "dataviews/VelmDBGridsLayout.h"
-#include "dataviews/VelmDBGridsMessage.h"
-#include "dataviews/VelmDBGridsSelection.h"
 #include "dataviews/VelmDBGridsTitle.h"
-#include "dataviews/VelmEditMiniFilter.h"
-#include "core/VelmRecorderKeys.h"
-#include "platform/rtl/DateUtils.h"
-#include "controls/VelmButtons.h"
-#include "controls/VelmColors.h"
-#include "controls/VelmImageSource.h"
-#include "controls/VelmImageSource1.h"
 #include "core/VelmCtrl32Global.h"
-#include "core/VelmCtrl32Tools.h"
-#include "core/VelmDBTools.h"
-#include "core/VelmGlobals.h"
-#include "core/VelmHolder.h"
-#include "core/VelmDBDataModule.h"
-#include "core/VelmDBTables.h"
-#include "forms/VelmTranslate.h"
-#include "toolforms/FindText.h"
-#include "toolforms/SmarComp.h"
-#include "forms/VelmPanels.h"
-#include "forms/VelmForms.h"
-#include "core/TexteCtrl32.h"
-#include "core/uCustomStrings.h"
-#include "controls/SelColor.h"
-#include "forms/VelmMultiLangDlg.h"
-#include "platform/db/DB.h"
-#include "platform/db/FDMemTable.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
-#include "platform/rtl/IniFiles.h"
-#include "platform/rtl/SysUtils.h"
-#include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/ImgList.h"
-#include "platform/vcl/Menus.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
-#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WinApi.h"
 
 #include <QFile>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 // ---- column sets and loading ----------------------------------------------------------------------
 

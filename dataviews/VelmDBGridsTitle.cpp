@@ -191,6 +191,8 @@ void TVelmDBColumnTitle::UpdateCtrl()
         return;
     }
     GetCtrl()->SetCtrlProps(FCtrlProps.get());
+    if (Grid)
+        Grid->PlaceTitleControls(Column);
     if (Designing) {
         if (FCtrlProps->Active() && FCtrl)
             Grid->Invalidate();

@@ -1,6 +1,6 @@
 #pragma once
 // The live control of a column title: the description a title keeps (ButtonProps), the holder that
-// owns the visual control and places it in the title cell at every paint, and the two visual
+// owns the visual control and places it in the title cell as the grid lays it out, and the two visual
 // controls, a glass button and a check box, both children of the grid's window.
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
@@ -108,7 +108,7 @@ class TVelmDBColumnTitleCtrl : public TComponent {
     void SetHint(const QString &Value) { FHint = Value; }
     TControl *Control() const { return FControl; }
 
-    // The grid painted the title in DestRect: the control follows it.
+    // The title cell is now DestRect: the control follows it.
     void Draw(const QRect &DestRect);
     void RecreateControl();
     void UpdateControl();

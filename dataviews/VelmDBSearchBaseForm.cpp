@@ -3,6 +3,9 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmDBAlphaKeys.h"
+#include "controls/VelmDesign.h"
+#include "controls/VelmImageSource.h"
+#include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "core/VelmCtrl32Global.h"
@@ -841,6 +844,58 @@ void TVelmDBSearchBaseForm::SetFilterColor(TColor Color)
         return;
     GFilter->SetColor(Color);
     GFilter->SetFixedColor(Color);
+}
+
+void TVelmDBSearchBaseForm::FilterButtonClick(TColor Enabled, bool EditorOn)
+{
+    if (!Grid || !GFilter)
+        return;
+    Grid->SetSearchText({});
+    Grid->SetUseFilter(false);
+    if (TDataSet *D = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr)
+        D->SetFiltered(false);
+    Grid->ClearFilterCells(0);
+    TVelmDBDataViewInfo *Info = Get_Info();
+    GFilter->SetEnabled(Info && Info->SQLFiltered);
+    if (GFilter->Enabled()) {
+        SetFilterColor(Enabled);
+        if (GFilter->Col() < 1 || GFilter->Col() > GFilter->ColCount() - 1)
+            GFilter->SetCol(1);
+        if (EditorOn)
+            GFilter->SetEditorMode(true);
+        if (GFilter->CanFocus())
+            GFilter->SetFocus();
+    } else {
+        SetFilterColor(DisabledFilterColor);
+        if (Grid->CanFocus())
+            Grid->SetFocus();
+    }
+}
+
+TDesignObj *TVelmDBSearchBaseForm::ViewTheme()
+{
+    int Kind = OptObj ? OptObj->DateSauListe : 0;
+    if (Kind < 0 || Kind > int(mRestaurant))
+        Kind = 0;
+    return DesignObjects[Kind];
+}
+
+void TVelmDBSearchBaseForm::ApplyGridAndTitleTheme(TDesignObj *D, TVelmTitleBar *Bar)
+{
+    if (Grid) {
+        Grid->SetFixedColor(LightenColor(D->ViewGColor, 40));
+        Grid->SetColor(D->ViewGColor);
+        Grid->SelColor = D->ViewSelColor;
+    }
+    if (Bar) {
+        Bar->SetStartColor(D->ViewColor);
+        Bar->SetEndColor(D->ViewColor);
+        Bar->SetTitleColor(D->VTitleFontColor);
+        Bar->Font()->SetColor(D->VTitleFontColor);
+        Bar->Font()->SetName(D->VTitleFontName);
+        Bar->Font()->SetSize(D->VTitleFontSIZE);
+        Bar->Font()->SetStyle(D->VTitleFontBold == 1 ? TFontStyles{fsBold} : TFontStyles{});
+    }
 }
 
 QString TVelmDBSearchBaseForm::CountText() const

@@ -9,6 +9,7 @@
 
 class TAction;
 class TDataSource;
+class TDesignObj;
 class TStringGrid;
 class TVelmDBDataViewInfo;
 class TVelmDBDataViewProps;
@@ -18,6 +19,7 @@ class TVelmDBSearchGrid;
 class TVelmDBTable;
 class TVelmGlassButton;
 class TVelmStringGrid;
+class TVelmTitleBar;
 
 // The action a host application may set before it opens a search form; nothing in this system sets it.
 extern TAction *CurrentAction;
@@ -135,6 +137,17 @@ protected:
     // while those buttons are enabled.
     void TouchKeypad(int Value);
     void SetFilterColor(TColor Color);
+    // The filter button: no search text, no local filter, empty filter cells; the filter row is
+    // enabled for a view filtered in SQL and then coloured Enabled, on a column, with its editor
+    // open when EditorOn, and takes the focus; otherwise it is greyed and the grid takes the focus.
+    void FilterButtonClick(TColor Enabled, bool EditorOn);
+    // The filter row's colour in local filtering, and when it is disabled (the framework's cl3).
+    static constexpr TColor LocalFilterColor = 14611192;
+    static constexpr TColor DisabledFilterColor = 0xCFCFCF;
+    // The module theme of the user's choice of list or data look (the first for a choice out of range).
+    static TDesignObj *ViewTheme();
+    // The theme's colours of the grid and of the form's title bar Bar, alike in every browse form.
+    void ApplyGridAndTitleTheme(TDesignObj *D, TVelmTitleBar *Bar);
     // "Filtru : %s" with "o linie" or "%s linii" for the grid dataset's records.
     QString CountText() const;
     // The view of a definition filtered in SQL takes Where as its filter; an empty filter gives "1=0"

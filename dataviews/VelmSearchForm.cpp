@@ -5,7 +5,6 @@
 #include "controls/VelmDBAlphaKeys.h"
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
-#include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "core/VelmCtrl32Global.h"
@@ -40,19 +39,9 @@
 
 namespace {
 
-constexpr TColor LocalFilterColor = 14611192;
 constexpr TColor SQLSearchColor = 13684147;
-constexpr TColor DisabledFilterColor = 0xCFCFCF;   // the framework's cl3
 // Posted at the end of the show: the touch keypad opens once the form is up.
 constexpr UINT TouchKeypadMessage = WM_USER + 0x231;
-
-TDesignObj *ViewTheme()
-{
-    int Kind = OptObj ? OptObj->DateSauListe : 0;
-    if (Kind < 0 || Kind > int(mRestaurant))
-        Kind = 0;
-    return DesignObjects[Kind];
-}
 
 int ScaledBy(const TCustomForm *F, int Value) { return int(std::lround(Value * F->PixelsPerInch() / 96.0)); }
 
@@ -112,20 +101,7 @@ void TVelmSForm::ApplyDesign()
     for (TWinControl *C : std::initializer_list<TWinControl *>{GFilter, PFilter, PDate})
         if (C)
             C->SetColor(FilterColor);
-    if (Grid) {
-        Grid->SetFixedColor(LightenColor(D->ViewGColor, 40));
-        Grid->SetColor(D->ViewGColor);
-        Grid->SelColor = D->ViewSelColor;
-    }
-    if (VelmTitleBar1) {
-        VelmTitleBar1->SetStartColor(D->ViewColor);
-        VelmTitleBar1->SetEndColor(D->ViewColor);
-        VelmTitleBar1->SetTitleColor(D->VTitleFontColor);
-        VelmTitleBar1->Font()->SetColor(D->VTitleFontColor);
-        VelmTitleBar1->Font()->SetName(D->VTitleFontName);
-        VelmTitleBar1->Font()->SetSize(D->VTitleFontSIZE);
-        VelmTitleBar1->Font()->SetStyle(D->VTitleFontBold == 1 ? TFontStyles{fsBold} : TFontStyles{});
-    }
+    ApplyGridAndTitleTheme(D, VelmTitleBar1);
 }
 
 void TVelmSForm::HideTitle() { SetVisibleTitleBar(false); }
@@ -814,28 +790,8 @@ void TVelmSForm::BSearchClick(TObject *)
 
 void TVelmSForm::BFilterClick(TObject *)
 {
-    if (Designing() || !Grid || !GFilter)
-        return;
-    Grid->SetSearchText({});
-    Grid->SetUseFilter(false);
-    if (TDataSet *D = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr)
-        D->SetFiltered(false);
-    Grid->ClearFilterCells(0);
-    TVelmDBDataViewInfo *Info = Get_Info();
-    GFilter->SetEnabled(Info && Info->SQLFiltered);
-    if (GFilter->Enabled()) {
-        GFilter->SetColor(FilterColor);
-        if (GFilter->Col() < 1 || GFilter->Col() > GFilter->ColCount() - 1)
-            GFilter->SetCol(1);
-        GFilter->SetEditorMode(true);
-        if (GFilter->CanFocus())
-            GFilter->SetFocus();
-    } else {
-        GFilter->SetColor(DisabledFilterColor);
-        if (Grid->CanFocus())
-            Grid->SetFocus();
-    }
-    GFilter->SetFixedColor(GFilter->Color());
+    if (!Designing())
+        FilterButtonClick(FilterColor, true);
 }
 
 void TVelmSForm::DoFiltru(const QString &F, const QString &Col, const QString &Cond)

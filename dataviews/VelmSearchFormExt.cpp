@@ -4,7 +4,6 @@
 #include "controls/VelmDBAlphaKeys.h"
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
-#include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "core/VelmCtrl32Global.h"
@@ -45,22 +44,11 @@ std::function<void(TComponent *Module, const QString &TableName, int Code, int K
 
 namespace {
 
-constexpr TColor LocalFilterColor = 14611192;
-constexpr TColor DisabledFilterColor = 0xCFCFCF;   // the framework's cl3
-
 // The documents whose first field opens the navigator.
 const char *const DocumentKeys[] = {"CODNCREDIT",   "CODCOMANDA",  "CODIES",       "CODINTR",         "CODTRANSF",
                                     "CODCOMPENS",   "CODTREZOR",   "CODRECLAMATIE", "CODTASK",        "CODRAPORTP",
                                     "CODEMULARE",   "CODBCAR",     "CODCANTAR",    "CODPLATA",        "CODLANSARE",
                                     "CODOPORTUNITATE", "CODCONTRACT", "CODOFERTA", "CODSERTAR"};
-
-TDesignObj *ViewTheme()
-{
-    int Kind = OptObj ? OptObj->DateSauListe : 0;
-    if (Kind < 0 || Kind > int(mRestaurant))
-        Kind = 0;
-    return DesignObjects[Kind];
-}
 
 bool Has(const TVelmDBEditMode &Mode, TVelmDBEditOperations Op) { return Mode.Contains(Op); }
 
@@ -120,20 +108,7 @@ void TVelmSFormExt::ApplyDesign()
     for (TWinControl *C : std::initializer_list<TWinControl *>{GFilter, PFilter})
         if (C)
             C->SetColor(FilterColor);
-    if (Grid) {
-        Grid->SetFixedColor(LightenColor(D->ViewGColor, 40));
-        Grid->SetColor(D->ViewGColor);
-        Grid->SelColor = D->ViewSelColor;
-    }
-    if (TitleBarExt) {
-        TitleBarExt->SetStartColor(D->ViewColor);
-        TitleBarExt->SetEndColor(D->ViewColor);
-        TitleBarExt->SetTitleColor(D->VTitleFontColor);
-        TitleBarExt->Font()->SetColor(D->VTitleFontColor);
-        TitleBarExt->Font()->SetName(D->VTitleFontName);
-        TitleBarExt->Font()->SetSize(D->VTitleFontSIZE);
-        TitleBarExt->Font()->SetStyle(D->VTitleFontBold == 1 ? TFontStyles{fsBold} : TFontStyles{});
-    }
+    ApplyGridAndTitleTheme(D, TitleBarExt);
 }
 
 void TVelmSFormExt::AddCustomizers()
@@ -805,29 +780,8 @@ void TVelmSFormExt::BSearchClick(TObject *)
     }
 }
 
-void TVelmSFormExt::BFilterClick(TObject *)
-{
-    if (!Grid || !GFilter)
-        return;
-    Grid->SetSearchText({});
-    Grid->SetUseFilter(false);
-    if (TDataSet *D = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr)
-        D->SetFiltered(false);
-    Grid->ClearFilterCells(0);
-    TVelmDBDataViewInfo *Info = Get_Info();
-    GFilter->SetEnabled(Info && Info->SQLFiltered);
-    if (GFilter->Enabled()) {
-        SetFilterColor(FilterColor);
-        if (GFilter->Col() < 1 || GFilter->Col() > GFilter->ColCount() - 1)
-            GFilter->SetCol(1);
-        if (GFilter->CanFocus())
-            GFilter->SetFocus();
-    } else {
-        SetFilterColor(DisabledFilterColor);
-        if (Grid->CanFocus())
-            Grid->SetFocus();
-    }
-}
+// Unlike the browse form's, it acts while the form is designed too and leaves the row's editor shut.
+void TVelmSFormExt::BFilterClick(TObject *) { FilterButtonClick(FilterColor, false); }
 
 // ---- activation, closing, messages ---------------------------------------------------------------------
 

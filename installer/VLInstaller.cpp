@@ -1,6 +1,5 @@
 #include "installer/VLInstaller.h"
 
-#include "platform/db/DBClasses.h"
 #include "platform/rtl/Exceptions.h"
 #include "installer/FileUtils.h"
 #include "platform/rtl/Files.h"
@@ -18,105 +17,14 @@
 #include "core/Texte5.h"
 #include "core/TexteCtrl32.h"
 #include "installer/TexteService.h"
-#include "core/VelmCtrl32Global.h"
-#include "core/VelmDBCtrl32Global.h"
-#include "core/VelmDBTables.h"
-#include "core/VelmErrors.h"
-#include "core/VelmPersistent.h"
-#include "forms/VelmFileDialogs.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmRights.h"
+#include "core/VelmUnits.h"
 #include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmForms.h"
-#include "forms/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "platform/vcl/Translations.h"
-#include "oratopg/OraToPGTools.h"
-#include "core/VelmVora32Global.h"
 #include "core/uCustomStrings.h"
-#include "controls/VelmActives.h"
-#include "controls/VelmDBActives.h"
-#include "controls/VelmTabCtrl32.h"
-#include "controls/TouchMenu.h"
-#include "controls/VelmAlphaKeys.h"
-#include "controls/VelmButtons.h"
-#include "controls/VelmDBAlphaKeys.h"
-#include "controls/VelmColors.h"
-#include "controls/VelmImageSource.h"
-#include "dataviews/VelmDBButtons.h"
-#include "dataviews/VelmDBDataSource.h"
-#include "dataviews/VelmDBGrids.h"
-#include "dataviews/VelmDBSearchBaseForm.h"
-#include "toolforms/FindText.h"
-#include "toolforms/PozaFrm.h"
 
 #include <QtDebug>
-
-namespace {
-
-void InitializeInstallConstants()
-{
-    LoginUserName = QStringLiteral("QUELTPERIS");
-    LoginPassword = LoginUserName;
-}
-
-void FinalizeInstallConstants()
-{
-    LoginUserName.clear();
-    LoginPassword.clear();
-}
-
-struct TUnit {
-    void (*Initialize)();   // either may be missing
-    void (*Finalize)();
-};
-
-// The order in which the units start; they stop in the reverse order.
-const TUnit Units[] = {
-    {InitializeForms, FinalizeForms},
-    {InitializeVelmColors, FinalizeVelmColors},
-    {RegisterVelmButtons, nullptr},
-    {InitializeVelmActives, nullptr},
-    {InitializeVelmTabCtrl32, nullptr},
-    {InitializeVelmDBActives, nullptr},
-    {nullptr, FinalizeVelmAlphaKeys},
-    {nullptr, FinalizeVelmDBAlphaKeys},
-    {InitializeTouchMenu, FinalizeTouchMenu},
-    {InitializeVelmDBGrids, nullptr},
-    {InitializeVelmDBSearchBaseForm, nullptr},
-    {InitializeVelmDBDataSource, nullptr},
-    {RegisterVelmDBButtons, nullptr},
-    {InitializeVelmImageSource, FinalizeVelmImageSource},
-    {InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg},
-    {nullptr, FinalizeVelmFileDialogs},
-    {InitializeTexteCtrl32, FinalizeTexteCtrl32},
-    {RegisterDataClasses, nullptr},
-    {InitializeTexte1, FinalizeTexte1},
-    {InitializeVelmErrors, FinalizeVelmErrors},
-    {InitializeVelmDBTables, FinalizeVelmDBTables},
-    {VelmVora32GlobalInitialization, VelmVora32GlobalFinalization},
-    {InitializeVelmCtrl32Global, FinalizeVelmCtrl32Global},
-    {InitializeVelmDBCtrl32Global, FinalizeVelmDBCtrl32Global},
-    {nullptr, FinalizeVelmRights},
-    {InitializeTexte2, FinalizeTexte2},
-    {InitializeTexte3, FinalizeTexte3},
-    {InitializeTexte4, FinalizeTexte4},
-    {InitializeTexte5, FinalizeTexte5},
-    {InitializeVelmPersistent, FinalizeVelmPersistent},
-    {InitializeVelmTranslate, FinalizeVelmTranslate},
-    {InitializeVelmTitle, nullptr},
-    {InitializeVelmPanels, nullptr},
-    {InitializeVelmForms, FinalizeVelmForms},
-    {InitializePozaFrm, nullptr},
-    {nullptr, FinalizeFindText},
-    {InitializeInstallConstants, FinalizeInstallConstants},
-    {nullptr, FinalizeFileUtils},
-    {InitializeTexteService, FinalizeTexteService},
-    {InitializeOraToPGTools, nullptr},
-};
-int UnitsStarted = 0;
-
-}  // namespace
 
 bool ReadDBParams()
 {
@@ -146,19 +54,9 @@ bool ReadDBParams()
     return true;
 }
 
-void InitializeUnits()
-{
-    for (; UnitsStarted < int(std::size(Units)); ++UnitsStarted)
-        if (Units[UnitsStarted].Initialize)
-            Units[UnitsStarted].Initialize();
-}
+void InitializeUnits() { StartVelmUnits(int(VelmUnits().size())); }
 
-void FinalizeUnits()
-{
-    while (UnitsStarted > 0)
-        if (const TUnit &U = Units[--UnitsStarted]; U.Finalize)
-            U.Finalize();
-}
+void FinalizeUnits() { StopVelmUnits(0); }
 
 int MainBlock()
 {

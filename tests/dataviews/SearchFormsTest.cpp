@@ -155,6 +155,31 @@ protected:
         QChar Key(13);
         return P->ShowSearch(Key, nullptr, 0, InitCode, -1);
     }
+    // The filter button, pressed by Click, on a view filtered in SQL and on one filtered locally: for
+    // the first the grid's local filter goes, the cleared row takes the theme's colour (PFilter's)
+    // and, when EditorOpens, its editor; the second greys the row.
+    void PressFilterButton(TVelmDBSearchBaseForm *F, TPanel *PFilter, bool EditorOpens,
+                           const std::function<void()> &Click)
+    {
+        for (bool SQL : {true, false}) {
+            SCOPED_TRACE(SQL ? "filtered in SQL" : "filtered locally");
+            Info->SQLFiltered = SQL;
+            F->Grid->SetUseFilter(true);
+            F->Grid->SetColFilterValue(QStringLiteral("partener"), QStringLiteral("Beta"));
+            F->GFilter->SetEditorMode(false);
+            Click();
+            EXPECT_FALSE(F->Grid->UseFilter());
+            for (int C = 0; C < F->GFilter->ColCount(); ++C)
+                EXPECT_EQ(F->GFilter->Cells(C, 0), "") << C;
+            EXPECT_EQ(F->GFilter->Enabled(), SQL);
+            const TColor Row = SQL ? PFilter->Color() : TColor(0xCFCFCF);
+            EXPECT_EQ(F->GFilter->Color(), Row);
+            EXPECT_EQ(F->GFilter->FixedColor(), Row);
+            if (EditorOpens) {
+                EXPECT_EQ(F->GFilter->EditorMode(), SQL);
+            }
+        }
+    }
     static void Shot(TControl *C, const char *Name)
     {
         EXPECT_TRUE(TTestHarness::SaveToPng(C, vltest::outputDir(QStringLiteral("dataviews")) + u'/' +
@@ -237,6 +262,14 @@ TEST_F(BrowseForms, EmptySQLFilterShowsNothingUnlessTheViewAllowsIt)
             EXPECT_EQ(B->LAll->Caption(), FiltruVid ? "Filtru : 3 linii" : "Filtru : 0 linii");
         });
     }
+}
+
+TEST_F(BrowseForms, FilterButtonLeavesTheLocalFilterForTheServersAndOpensTheRowsEditor)
+{
+    VL_REQUIRE_PG();
+    Browse(GetDataViewProps(View()), [&](TVelmSForm *B) {
+        PressFilterButton(B, B->PFilter, true, [&] { B->BFilterClick(B->BFilter); });
+    });
 }
 
 // ---- adding and choosing ---------------------------------------------------------------------------------
@@ -658,6 +691,15 @@ TEST_F(DetailedForms, WithoutAControlTheFormIsModalAcrossTheScreen)
     EXPECT_EQ(P->ShowSearch(Key, nullptr, 0, -1, -1), mrCancel);
     EXPECT_EQ(Info->FindView(7), V) << "a modal form keeps its view for the next search";
     EXPECT_EQ(P->SearchForm() != nullptr, true);
+}
+
+TEST_F(DetailedForms, FilterButtonLeavesTheLocalFilterForTheServers)
+{
+    VL_REQUIRE_PG();
+    TVelmSFormExt *E = Dock(6);
+    ASSERT_NE(E, nullptr);
+    PressFilterButton(E, E->PFilter, false, [&] { E->BFilterClick(E->BFilter); });
+    Undock(E, 6);
 }
 
 // ---- the views self-test ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/vcl/WinApi.h"
 
 #include <QImage>
+#include <QWidget>
 
 namespace {
 
@@ -308,6 +309,33 @@ TEST_F(Grids, ThePanelStaysInsideTheGrid)
     Grid->ShowCellMessage(3, 1, QString(200, u'w'), QPoint(5, 5));
     EXPECT_EQ(p->Left(), 0);
     EXPECT_TRUE(Grid->MessageLabel()->WordWrap());
+}
+
+// A child the grid gets while the panel shows (the editor, a title control) goes beneath it at once,
+// painted or not.
+TEST_F(Grids, ThePanelStaysInFrontOfChildrenThatComeLater)
+{
+    Build(3);
+    Form->Show();
+    Grid->ShowCellMessage(2, 1, QStringLiteral("nota"), QPoint(20, 20));
+    TPanel *message = Grid->MessagePanel();
+    ASSERT_TRUE(message->Visible());
+    const auto OnTop = [&] {
+        QWidget *top = nullptr;
+        for (QObject *o : Grid->Widget()->children())
+            if (auto *w = qobject_cast<QWidget *>(o); w && !w->isHidden())
+                top = w;
+        return top == message->Widget() && Grid->Controls(Grid->ControlCount() - 1) == message;
+    };
+    EXPECT_TRUE(OnTop());
+    auto *later = new TPanel(Form.get());
+    later->SetBounds(0, 0, 200, 100);
+    later->SetParent(Grid);
+    EXPECT_TRUE(OnTop()) << "a new child";
+    Grid->HideCellMessage(0, 0);
+    auto *after = new TPanel(Form.get());
+    after->SetParent(Grid);
+    EXPECT_EQ(Grid->Controls(Grid->ControlCount() - 1), after) << "a hidden panel is left where it is";
 }
 
 // ---- deletion ---------------------------------------------------------------------------------

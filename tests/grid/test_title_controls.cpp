@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 namespace {
 
 struct TitleControls : GridFixture {
@@ -122,6 +124,44 @@ TEST_F(TitleControls, ActiveButtonIsMadeByThePaintAndFollowsItsCell)
     Paint();
     EXPECT_FALSE(button->Visible()) << "an inactive description hides the control";
     EXPECT_EQ(Title(c)->CtrlIfMade(), holder) << "the holder stays outside design mode";
+}
+
+// The control goes with its cell when the geometry changes, painted or not.
+TEST_F(TitleControls, ControlFollowsItsCellWithoutAPaint)
+{
+    TVelmDBColumn *c = Column(1);
+    Props(c)->SetWidth(14);
+    Props(c)->SetActive(true);
+    TControl *button = Title(c)->CtrlIfMade()->Control();
+    ASSERT_NE(button, nullptr);
+    // right-aligned, 14 pixels wide, one pixel in from the top, right and bottom of the cell
+    const auto Expected = [&] {
+        const QRect cell = TitleCell(c->Index());
+        return QRect(cell.right() - 14, cell.top() + 1, 14, cell.height() - 2);
+    };
+    EXPECT_EQ(Bounds(button), Expected()) << "placed when it becomes active";
+    const struct {
+        const char *How;
+        std::function<void()> Change;
+    } changes[] = {
+        {"a column before it widens", [&] { Column(0)->SetWidth(130); }},
+        {"it moves right", [&] { Grid->MoveColumn(2, 3); }},
+        {"it moves back", [&] { Grid->MoveColumn(3, 2); }},
+        {"the grid scrolls", [&] { Column(0)->SetWidth(300); Grid->SetLeftCol(2); }},
+        {"the grid scrolls back", [&] { Grid->SetLeftCol(1); }},
+    };
+    for (const auto &k : changes) {
+        SCOPED_TRACE(k.How);
+        k.Change();
+        ASSERT_FALSE(TitleCell(c->Index()).isEmpty());
+        EXPECT_EQ(Bounds(button), Expected());
+    }
+    Column(0)->SetWidth(80);
+    c->SetVisible(false);
+    EXPECT_FALSE(button->Visible()) << "hidden with its column";
+    c->SetVisible(true);
+    EXPECT_TRUE(button->Visible());
+    EXPECT_EQ(Bounds(button), Expected());
 }
 
 TEST_F(TitleControls, ClickReachesTheColumnsHandlerAlsoThroughTheGridsCommandNotice)

@@ -1,0 +1,50 @@
+#include "core/VelmUnits.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+int Running = 0;
+
+}  // namespace
+
+std::vector<TVelmUnit> MergeVelmUnits(std::initializer_list<std::span<const TVelmUnit>> Parts)
+{
+    std::vector<TVelmUnit> List;
+    for (std::span<const TVelmUnit> Part : Parts)
+        List.insert(List.end(), Part.begin(), Part.end());
+    std::ranges::sort(List, {}, &TVelmUnit::Rank);
+    const auto Twin = std::ranges::adjacent_find(List, {}, &TVelmUnit::Rank);
+    if (Twin != List.end())
+        throw std::logic_error(std::string(Twin->Name) + " and " + Twin[1].Name + " share the rank " +
+                               std::to_string(Twin->Rank));
+    return List;
+}
+
+const std::vector<TVelmUnit> &VelmUnits()
+{
+    static const std::vector<TVelmUnit> List = MergeVelmUnits({CoreUnits(), ControlsUnits(), FormsUnits(),
+                                                               DataViewsUnits(), ToolFormsUnits(), OraToPGUnits(),
+                                                               InstallerUnits()});
+    return List;
+}
+
+int VelmUnitsRunning() { return Running; }
+
+void StartVelmUnits(int Count)
+{
+    const std::vector<TVelmUnit> &List = VelmUnits();
+    for (Count = std::min(Count, int(List.size())); Running < Count; ++Running)
+        if (List[Running].Initialize)
+            List[Running].Initialize();
+}
+
+void StopVelmUnits(int Count)
+{
+    const std::vector<TVelmUnit> &List = VelmUnits();
+    while (Running > std::max(Count, 0))
+        if (const TVelmUnit &U = List[--Running]; U.Finalize)
+            U.Finalize();
+}

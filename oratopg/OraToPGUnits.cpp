@@ -1,0 +1,11 @@
+#include "core/VelmUnits.h"
+
+#include "oratopg/OraToPGTools.h"
+
+std::span<const TVelmUnit> OraToPGUnits()
+{
+    static const TVelmUnit Units[] = {
+        {"OraToPGTools", InitializeOraToPGTools, nullptr, 40},
+    };
+    return Units;
+}
