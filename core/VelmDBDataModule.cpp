@@ -21,16 +21,6 @@ TNotPersistentSQLConnection::TNotPersistentSQLConnection(TComponent *AOwner) : T
     ConnectionName.clear();
 }
 
-namespace {
-
-QString AdminOf(const TFDConnection *Connection)
-{
-    const auto *c = dynamic_cast<const TVelmSQLConnection *>(Connection);
-    return c ? c->Admin() : QString();
-}
-
-}  // namespace
-
 TVelmDBModule::TVelmDBModule(TComponent *AOwner) : TDataModule(AOwner) {}
 
 TVelmDBModule::TVelmDBModule(TComponent *AOwner, TFDConnection *UseSQLConnection)

@@ -14,12 +14,6 @@
 
 static const QString RestServerWarning = QStringLiteral("Atentie, apel din RestServer pe conexiunea principala");
 
-static QString AdminOf(const TFDConnection *Connection)
-{
-    const auto *c = dynamic_cast<const TVelmSQLConnection *>(Connection);
-    return c ? c->Admin() : QString();
-}
-
 static bool IsMainConnection(const TFDConnection *Connection)
 {
     return Connection && Connection == static_cast<const TFDConnection *>(MainConnection);

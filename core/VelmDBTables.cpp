@@ -40,12 +40,6 @@ namespace {
 
 const QChar CR = u'\r';
 
-QString AdminOf(const TFDConnection *Connection)
-{
-    const auto *c = dynamic_cast<const TVelmSQLConnection *>(Connection);
-    return c ? c->Admin() : QString();
-}
-
 // The direct-command path the lock functions and the details' clean-up are sent through.
 TVelmSQLConnection *VelmConnection(TFDConnection *Connection)
 {

@@ -202,6 +202,12 @@ static qsizetype IndexOfWord(const QString &Upper, QLatin1String Word, qsizetype
     return -1;
 }
 
+QString AdminOf(const TFDConnection *Connection)
+{
+    const auto *c = dynamic_cast<const TVelmSQLConnection *>(Connection);
+    return c ? c->Admin() : QString();
+}
+
 bool StripAutonomousTransaction(QString &Command)
 {
     QString u = UpperCase(Command);   // a-z only, so positions stay those of Command

@@ -77,6 +77,9 @@ private:
     bool FIsInPool = false;
 };
 
+// The administrator a connection was opened for; empty for a connection of another kind.
+QString AdminOf(const TFDConnection *Connection);
+
 // The autonomous-transaction pragma taken out of a block (PostgreSQL has none): removes the
 // pragma, a bare DECLARE in front of it and the block's first COMMIT. Returns false and leaves
 // Command alone when there is no pragma; raises when the block lacks the ";" after the pragma

@@ -20,12 +20,6 @@ bool ViewOpening = false;
 
 namespace {
 
-QString AdminOf(const TFDConnection *Connection)
-{
-    const auto *c = dynamic_cast<const TVelmSQLConnection *>(Connection);
-    return c ? c->Admin() : QString();
-}
-
 // Controls disabled for a scope, enabled again however it ends.
 struct ControlsOff {
     TDataSet *DS;

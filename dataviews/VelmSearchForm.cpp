@@ -45,8 +45,6 @@ constexpr UINT TouchKeypadMessage = WM_USER + 0x231;
 
 int ScaledBy(const TCustomForm *F, int Value) { return int(std::lround(Value * F->PixelsPerInch() / 96.0)); }
 
-bool Has(const TVelmDBEditMode &Mode, TVelmDBEditOperations Op) { return Mode.Contains(Op); }
-
 }  // namespace
 
 TVelmSForm::TVelmSForm(TComponent *AOwner) : TVelmDBSearchBaseForm(AOwner) {}
@@ -221,7 +219,7 @@ void TVelmSForm::VelmDBSearchBaseFormShow(TObject *)
             const char *Text;
         } Rights[] = {{eoAdd, "Add:"}, {eoView, "View:"}, {eoEdit, "Edit:"}};
         for (const auto &R : Rights)
-            if (!Has(Info->EditMode, R.Op))
+            if (!Info->EditMode.Contains(R.Op))
                 TraceAccessDenied(QString::fromLatin1(R.Text), QStringLiteral("denied"));
     }
     if (GFilter)
@@ -285,13 +283,13 @@ void TVelmSForm::EnableButtons()
     TDataSet *V = _View();
     const bool HasRecord = V && V->Active() && !V->IsEmpty();
     if (BAdaug) {
-        BAdaug->SetVisible(Has(Mode, eoAdd));
+        BAdaug->SetVisible(Mode.Contains(eoAdd));
         BAdaug->Tag = BAdaug->Visible() ? 0 : 1;
         if (Adaug1)
             Adaug1->SetEnabled(BAdaug->Visible());
     }
     if (BEdit) {
-        BEdit->SetVisible(Has(Mode, eoView) && HasRecord);
+        BEdit->SetVisible(Mode.Contains(eoView) && HasRecord);
         BEdit->Tag = BEdit->Visible() ? 0 : 1;
         if (Detalii1)
             Detalii1->SetEnabled(BEdit->Visible());

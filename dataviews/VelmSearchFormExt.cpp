@@ -50,8 +50,6 @@ const char *const DocumentKeys[] = {"CODNCREDIT",   "CODCOMANDA",  "CODIES",    
                                     "CODEMULARE",   "CODBCAR",     "CODCANTAR",    "CODPLATA",        "CODLANSARE",
                                     "CODOPORTUNITATE", "CODCONTRACT", "CODOFERTA", "CODSERTAR"};
 
-bool Has(const TVelmDBEditMode &Mode, TVelmDBEditOperations Op) { return Mode.Contains(Op); }
-
 }  // namespace
 
 TVelmSFormExt::TVelmSFormExt(TComponent *AOwner) : TVelmDBSearchBaseForm(AOwner)
@@ -198,7 +196,7 @@ int TVelmSFormExt::ShowForm(TControl *Control, int NewWidth, int NewHeight)
             const char *Text;
         } Rights[] = {{eoDelete, "Delete:"}, {eoAdd, "Add:"}, {eoView, "View:"}, {eoEdit, "Edit:"}};
         for (const auto &R : Rights)
-            if (!Has(Info->EditMode, R.Op))
+            if (!Info->EditMode.Contains(R.Op))
                 TraceAccessDenied(QString::fromLatin1(R.Text), QStringLiteral("denied"));
     }
     return Result;
@@ -323,7 +321,7 @@ bool TVelmSFormExt::DeleteAllowed() const
 {
     TVelmDBDataViewInfo *Info = Get_Info();
     TDataSet *V = _View();
-    if (!Info || !V || !V->Active() || V->IsEmpty() || V->FieldCount() == 0 || !Has(Info->EditMode, eoDelete))
+    if (!Info || !V || !V->Active() || V->IsEmpty() || V->FieldCount() == 0 || !Info->EditMode.Contains(eoDelete))
         return false;
     try {
         return V->Fields()->Fields(0)->AsLargeInt() > 100;
@@ -363,9 +361,9 @@ void TVelmSFormExt::EnableButtons()
         if (BDelete)
             BDelete->SetEnabled(DeleteAllowed());
         if (BAdaug)
-            BAdaug->SetEnabled(Has(Info->EditMode, eoAdd));
+            BAdaug->SetEnabled(Info->EditMode.Contains(eoAdd));
         if (BEdit)
-            BEdit->SetEnabled(Has(Info->EditMode, eoView) && HasRecords);
+            BEdit->SetEnabled(Info->EditMode.Contains(eoView) && HasRecords);
         if (V->FieldCount() > 0)
             FldZero = V->Fields()->Fields(0)->FieldName().toUpper();
         for (const char *K : DocumentKeys)

@@ -26,11 +26,6 @@ namespace {
 
 const QString AutoNumbering = QStringLiteral("AUTONUMBERING");
 
-struct TLanguageRestore {
-    QString Saved = CurrentLanguage;
-    ~TLanguageRestore() { CurrentLanguage = Saved; }
-};
-
 TVelmDBColumn *ColumnOf(TVelmDBGrid *G, int Index) { return static_cast<TVelmDBColumn *>(G->Columns()->Items(Index)); }
 
 // Whether the column's title shows a live control, whose caption is then filed under ".Button.".
@@ -204,7 +199,7 @@ QString TFrmTradGrid::PickListPrefix() const
 
 void TFrmTradGrid::LoadRow(int Row, const QString &Lang)
 {
-    TLanguageRestore Restore;
+    TLanguageGuard Restore;
     CurrentLanguage = Lang;
     TVelmPersistenceTrad::SetPersistencePath(FormaName);
     struct Release {

@@ -32,13 +32,8 @@ namespace {
 
 constexpr int TypeCaption = 1, TypeHint = 2, TypeItems = 3, TypeGrid = 4, TypeModule = 6;
 
-struct TLanguageRestore {
-    QString Saved = CurrentLanguage;
-    ~TLanguageRestore() { CurrentLanguage = Saved; }
-};
-
 // A whole number, as the writer and the row rules see it: nothing to translate.
-bool IsNumber(const QString &Text)
+bool IsWholeNumberText(const QString &Text)
 {
     bool Ok = false;
     Text.trimmed().toLongLong(&Ok);
@@ -108,7 +103,7 @@ void TVelmTradTextFrm::AddRow(const QString &Name, int Type, const QString &Text
 {
     const QString T = Text.trimmed();
     if (Name.isEmpty() || T.isEmpty() || T == QLatin1String("...") || T == QLatin1String("=") ||
-        T == QLatin1String("%") || T == QLatin1String("-") || IsNumber(T))
+        T == QLatin1String("%") || T == QLatin1String("-") || IsWholeNumberText(T))
         return;
     int Ref = 0;
     if (Obj) {
@@ -125,7 +120,7 @@ void TVelmTradTextFrm::AddRow(const QString &Name, int Type, const QString &Text
 
 void TVelmTradTextFrm::FillColumn(const QString &Column, const QString &Lang)
 {
-    TLanguageRestore Restore;
+    TLanguageGuard Restore;
     CurrentLanguage = Lang;
     TVelmPersistenceTrad::SetPersistencePath(FormaName);
     struct Release {

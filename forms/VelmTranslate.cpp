@@ -131,18 +131,6 @@ QStringList TextLines(const QString &S)
     return Lines;
 }
 
-// Restores the language when an operation that reads the Romanian texts ends, however it ends.
-class TLanguageGuard {
-public:
-    TLanguageGuard() : FSaved(CurrentLanguage) {}
-    ~TLanguageGuard() { CurrentLanguage = FSaved; }
-    TLanguageGuard(const TLanguageGuard &) = delete;
-    TLanguageGuard &operator=(const TLanguageGuard &) = delete;
-
-private:
-    QString FSaved;
-};
-
 struct TReaderRelease {
     ~TReaderRelease() { TVelmPersistenceTrad::ReleaseReader(); }
 };
@@ -1060,3 +1048,7 @@ void FinalizeVelmTranslate()
     TranslationPath.clear();
     TranslationClasses.clear();
 }
+
+TLanguageGuard::TLanguageGuard() : FSaved(CurrentLanguage) {}
+
+TLanguageGuard::~TLanguageGuard() { CurrentLanguage = FSaved; }

@@ -20,6 +20,19 @@ class TCustomForm;
 class TFDMemTable;
 struct TClassInfo;
 
+// Puts the current language back when an operation that switches it (to read the Romanian texts,
+// or to file another language's) ends, however it ends.
+class TLanguageGuard {
+public:
+    TLanguageGuard();
+    ~TLanguageGuard();
+    TLanguageGuard(const TLanguageGuard &) = delete;
+    TLanguageGuard &operator=(const TLanguageGuard &) = delete;
+
+private:
+    QString FSaved;
+};
+
 class TVelmXMLControlWriterT : public TVelmFileWriter {
 public:
     ~TVelmXMLControlWriterT() override;

@@ -29,7 +29,7 @@ const QString InfoFile = QStringLiteral("___Info___.dat");
 const QString UnpackFolder = QStringLiteral("VL_VERSTRUCT");
 const QString MsgNoVersion = QStringLiteral("Arhiva nu este valida !!! Nu pot detecta versiunea");
 const QChar LF = u'\n';
-const QChar DQ = u'"';
+const QChar DoubleQuote = u'"';
 
 void Exec(const QString &Command, bool SkipTranslation = true)
 {
@@ -50,7 +50,7 @@ void ShowLoadError(const QString &Text)
 }
 
 // An open query on InstallConnection; all its rows are fetched.
-std::unique_ptr<TVelmDBSQLTable> OpenQuery(const QString &SQL)
+std::unique_ptr<TVelmDBSQLTable> OpenInstallQuery(const QString &SQL)
 {
     auto Q = std::make_unique<TVelmDBSQLTable>(nullptr);
     Q->SetConnection(InstallConnection);
@@ -225,7 +225,7 @@ TMartorLoad::TMartorLoad(qint64 pCodStruct, TLoadType pLoadType)
         break;
     case ltLoad: {
         {
-            auto Q = OpenQuery(QStringLiteral("SELECT CODSTRUCT, TIP, VERSIUNE, SKEMA, OBS, IMPLICIT, STARE FROM "
+            auto Q = OpenInstallQuery(QStringLiteral("SELECT CODSTRUCT, TIP, VERSIUNE, SKEMA, OBS, IMPLICIT, STARE FROM "
                                               "ZURIZORIV.STRUCT WHERE CODSTRUCT = '%1' ORDER BY CODSTRUCT DESC")
                                    .arg(pCodStruct));
             Q->Last();
@@ -492,8 +492,8 @@ void TMartorLoad::PrepareSchema()
                  + QStringLiteral("' WHERE CODSTRUCT = ") + Code + QStringLiteral("; END $$;"));
         }
     } else if (m_LoadType == ltLoad && m_NewMartor) {
-        Exec(QStringLiteral("CREATE USER ") + S + QStringLiteral(" PROFILE ") + DQ + QStringLiteral("DEFAULT") + DQ
-                 + QStringLiteral(" IDENTIFIED BY ") + DQ + InitialPassword + DQ
+        Exec(QStringLiteral("CREATE USER ") + S + QStringLiteral(" PROFILE ") + DoubleQuote + QStringLiteral("DEFAULT")
+                 + DoubleQuote + QStringLiteral(" IDENTIFIED BY ") + DoubleQuote + InitialPassword + DoubleQuote
                  + QStringLiteral(" DEFAULT TABLESPACE VLDATA TEMPORARY TABLESPACE VELMDB_TEMP ACCOUNT UNLOCK"),
              false);
         Exec(QStringLiteral("GRANT VELMROLE_SYS TO ") + S, false);
@@ -514,7 +514,7 @@ void TMartorLoad::FindFreeSchemaName()
         Base = Base.toLower();
     for (int i = 0;; ++i) {
         const QString Name = i == 0 ? Base : Base + u'$' + QString::number(i);
-        auto Q = OpenQuery(m_DBType == dbPG
+        auto Q = OpenInstallQuery(m_DBType == dbPG
                                ? QStringLiteral("SELECT Count(1) FROM information_schema.schemata WHERE schema_name = '%1'").arg(Name)
                                : QStringLiteral("SELECT Count(1) FROM all_users WHERE USERNAME = '%1'").arg(Name));
         if (Q->Fields()->Fields(0)->AsInteger() == 0) {
@@ -611,7 +611,7 @@ bool TMartorLoad::LoadStructureOracle()
         const QString Names = QStringLiteral("SELECT DN.NAME FROM ") + S + QStringLiteral(".DATE_HASH DN LEFT JOIN ") + S
                               + QStringLiteral(".DATE_OLDH D ON DN.NAME = D.NAME AND DN.HASHVAL = D.HASHVAL WHERE D.NAME IS NULL");
         BeginInstallStep(Names);
-        auto Q = OpenQuery(Names);
+        auto Q = OpenInstallQuery(Names);
         for (Q->First(); !Q->Eof(); Q->Next()) {
             const QString Name = Q->Fields()->Fields(0)->AsString();
             CallIncarcaXml(m_StructDir + QStringLiteral("Date/") + Name + QStringLiteral(".xml"), Name);
@@ -642,7 +642,7 @@ bool TMartorLoad::LoadStructurePG()
     {
         const QString Names = QStringLiteral("SELECT obj_name FROM ") + S + QStringLiteral(".DATE_HASH WHERE obj_linecount > 0");
         BeginInstallStep(Names);
-        auto Q = OpenQuery(Names);
+        auto Q = OpenInstallQuery(Names);
         for (Q->First(); !Q->Eof(); Q->Next()) {
             const QString Name = Q->Fields()->Fields(0)->AsString();
             CallLoadTabFromXml(m_StructDir + QStringLiteral("Date/") + Name + QStringLiteral(".xml"), Name);

@@ -10,8 +10,6 @@ using namespace oratopg;
 
 namespace {
 
-QString literal(QString Text) { return u'\'' + Text.replace(u'\'', QStringLiteral("''")) + u'\''; }
-
 bool endsWithNoCase(const QString &Text, const char *Suffix) { return Text.trimmed().endsWith(QLatin1String(Suffix), Qt::CaseInsensitive); }
 
 }  // namespace

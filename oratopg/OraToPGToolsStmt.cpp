@@ -70,9 +70,6 @@ QString stateOfName(const QString &Name)
     return s;
 }
 
-// A text literal of a name, for a message.
-QString literal(QString Text) { return u'\'' + Text.replace(u'\'', QStringLiteral("''")) + u'\''; }
-
 }  // namespace
 
 int TOracleToPostGre::TRutina::OutCount() const

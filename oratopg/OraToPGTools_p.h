@@ -20,6 +20,9 @@ inline QString KidText(const IXMLNode &Node, const char *Name, const char *Inner
 }
 inline IXMLNode FirstChild(const IXMLNode &Node) { return Node.IsNull() ? IXMLNode() : Node.ChildNodes().Nodes(0); }
 
+// A text as an SQL literal, its quotes doubled.
+inline QString literal(QString Text) { return u'\'' + Text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
 inline bool eq(const QString &A, const char *B) { return A == QLatin1String(B); }
 // The name a plain name expression refers to; "" for any other expression.
 inline QString nameOf(const IXMLNode &Expr)

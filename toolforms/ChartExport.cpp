@@ -8,16 +8,6 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TeeCharts.h"
 
-namespace {
-TNotifyEvent ActionOf(TComponent *LibForm, const QString &Caption)
-{
-    for (int i = 0; i < LibForm->ComponentCount(); ++i)
-        if (auto *B = dynamic_cast<TButton *>(LibForm->Components(i)); B && B->Caption() == Caption)
-            return B->OnClick;
-    return {};
-}
-}  // namespace
-
 TFrmChartExport::TFrmChartExport(TComponent *AOwner) : TVelmDBEditForm(AOwner) {}
 
 TFrmChartExport::~TFrmChartExport()
@@ -31,10 +21,10 @@ TFrmChartExport::~TFrmChartExport()
 void TFrmChartExport::VelmDBEditFormCreate(TObject *)
 {
     FExp = new TTeeExportForm(Application);
-    BCopy->OnClick = ActionOf(FExp, QStringLiteral("&Copy"));
-    BSave->OnClick = ActionOf(FExp, QStringLiteral("&Save..."));
-    BSend->OnClick = ActionOf(FExp, QStringLiteral("S&end..."));
-    BPreview->OnClick = ActionOf(FExp, QStringLiteral("&Preview..."));
+    BCopy->OnClick = ButtonAction(FExp, QStringLiteral("&Copy"));
+    BSave->OnClick = ButtonAction(FExp, QStringLiteral("&Save..."));
+    BSend->OnClick = ButtonAction(FExp, QStringLiteral("S&end..."));
+    BPreview->OnClick = ButtonAction(FExp, QStringLiteral("&Preview..."));
 }
 
 void TFrmChartExport::VelmDBEditFormShow(TObject *)

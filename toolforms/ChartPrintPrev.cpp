@@ -7,17 +7,6 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TeeCharts.h"
 
-namespace {
-// The click action of the library form's button with this caption.
-TNotifyEvent ActionOf(TComponent *LibForm, const QString &Caption)
-{
-    for (int i = 0; i < LibForm->ComponentCount(); ++i)
-        if (auto *B = dynamic_cast<TButton *>(LibForm->Components(i)); B && B->Caption() == Caption)
-            return B->OnClick;
-    return {};
-}
-}  // namespace
-
 TFrmChartPrintPreview::TFrmChartPrintPreview(TComponent *AOwner) : TVelmDBEditForm(AOwner) {}
 
 TFrmChartPrintPreview::~TFrmChartPrintPreview()
@@ -34,8 +23,8 @@ TFrmChartPrintPreview::~TFrmChartPrintPreview()
 void TFrmChartPrintPreview::VelmDBEditFormCreate(TObject *)
 {
     FPrev = new TChartPreview(Application);
-    BPrint->OnClick = ActionOf(FPrev, QStringLiteral("&Print"));
-    BPrintSetup->OnClick = ActionOf(FPrev, QStringLiteral("&Setup..."));
+    BPrint->OnClick = ButtonAction(FPrev, QStringLiteral("&Print"));
+    BPrintSetup->OnClick = ButtonAction(FPrev, QStringLiteral("&Setup..."));
     for (TPanel *P : {FPrev->ChangeDetailGroup, FPrev->MarginsExpand, FPrev->PanelOptions, FPrev->GBMargins,
                       FPrev->PanelMargins, FPrev->Panel2})
         P->SetParentColor(true);

@@ -297,3 +297,11 @@ VL_END_CLASS
 
 VL_BEGIN_CLASS(TTeeExportForm, TForm)
 VL_END_CLASS
+
+TNotifyEvent ButtonAction(TComponent *LibForm, const QString &Caption)
+{
+    for (int i = 0; i < LibForm->ComponentCount(); ++i)
+        if (auto *B = dynamic_cast<TButton *>(LibForm->Components(i)); B && B->Caption() == Caption)
+            return B->OnClick;
+    return {};
+}

@@ -73,5 +73,9 @@ class TTeeExportForm : public TForm {
     TImage *ImagePreview;   // the chart as it will be exported
 };
 
+// The click action of the button with this caption on a form of the library (the preview, the export
+// dialog), for a form that shows the library's form inside its own and drives it from its own buttons.
+TNotifyEvent ButtonAction(TComponent *LibForm, const QString &Caption);
+
 // The picture of a chart as it shows now.
 QImage ChartImage(TWinControl *Chart);

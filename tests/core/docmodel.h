@@ -20,6 +20,9 @@
 #include <deque>
 #include <memory>
 
+// Every operation a view's edit form may offer.
+inline const TVelmDBEditMode EveryOperation{eoAdd, eoAddChild, eoView, eoEdit, eoDelete};
+
 // Every message the system shows while a test runs: its text (line breaks as "#") and caption,
 // answered from Answers, else with OK (or Yes).
 struct ShownMessages {

@@ -16,8 +16,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-const TVelmDBEditMode All{eoAdd, eoAddChild, eoView, eoEdit, eoDelete};
-
 QString OpName(TVelmDBNavigatorOperation Op)
 {
     return EnumInfoOf(Op).NameOf(Op);
@@ -41,7 +39,7 @@ protected:
         Velm.ExecSQL(QStringLiteral("CALL vldoc.create_vl_temps()"));
         Velm.ExecSQL(QStringLiteral("ALTER TABLE tmp_doc ADD COLUMN blocat integer, ADD COLUMN anulat integer"));
         D = std::make_unique<DocTables>(&Velm);
-        D->Info.EditMode = All;
+        D->Info.EditMode = EveryOperation;
         Form = CreateNew<TVelmDBEditForm>(nullptr);
         Form->SetName(QStringLiteral("FrmDoc"));
         Form->SetBounds(0, 0, 420, 160);
@@ -129,10 +127,10 @@ TEST_F(Navigator, ButtonsFollowTheOptionsTheViewsRightsAndThePosition)
         int Code;
         bool Plus, Edit, Prev, Next, Delete;
     } const Cases[] = {
-        {"everything, first document", {noEdit, noNavigate, noInsert}, All, 1, true, true, false, true, true},
-        {"only editing allowed", {noEdit}, All, 1, false, true, false, false, true},
+        {"everything, first document", {noEdit, noNavigate, noInsert}, EveryOperation, 1, true, true, false, true, true},
+        {"only editing allowed", {noEdit}, EveryOperation, 1, false, true, false, false, true},
         {"viewing rights only", {noEdit, noNavigate, noInsert}, {eoView}, 1, false, false, false, true, false},
-        {"last document, no navigation", {noEdit, noInsert}, All, 3, true, false, false, false, true},
+        {"last document, no navigation", {noEdit, noInsert}, EveryOperation, 3, true, false, false, false, true},
         {"middle document", {noEdit, noNavigate, noInsert}, {eoView, eoAdd}, 2, true, false, true, true, false},
     };
     bool First = true;

@@ -31,8 +31,6 @@ const TClassInfo &DocEditForm()
     return Info;
 }
 
-const TVelmDBEditMode All{eoAdd, eoAddChild, eoView, eoEdit, eoDelete};
-
 // The document view with its master table and edit form, rights not consulted.
 class ViewRecords : public ViewTest {
 protected:
@@ -55,7 +53,7 @@ protected:
         }
         Info->Package = QStringLiteral("PKG_DOC");
         Info->SetTable(Master);
-        Info->EditMode = All;
+        Info->EditMode = EveryOperation;
         Info->EditClass = &DocEditForm();
         SetSQL("SELECT coddoc, nrdoc, partener FROM <owner>.doc ORDER BY coddoc");
         Application->Tag = 999;

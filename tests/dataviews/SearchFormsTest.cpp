@@ -42,7 +42,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-const TClassInfo &DocEditForm()
+const TClassInfo &BrowseEditForm()
 {
     static const TClassInfo Info = [] {
         TClassInfo C;
@@ -57,8 +57,6 @@ const TClassInfo &DocEditForm()
     }();
     return Info;
 }
-
-const TVelmDBEditMode All{eoAdd, eoAddChild, eoView, eoEdit, eoDelete};
 
 // The document view with its master table, edit form and columns, rights not consulted; the browse
 // forms and the edit form are answered by the test's handlers.
@@ -85,8 +83,8 @@ protected:
         }
         Info->Package = QStringLiteral("PKG_DOC");
         Info->SetTable(Master);
-        Info->EditMode = All;
-        Info->EditClass = &DocEditForm();
+        Info->EditMode = EveryOperation;
+        Info->EditClass = &BrowseEditForm();
         Info->SetCaption(QStringLiteral("Documente"));
         Info->Width = 700;
         Info->Height = 300;
@@ -390,7 +388,7 @@ TEST_F(BrowseForms, ButtonsFollowTheRightsAndPackFromTheLeft)
     struct Case {
         TVelmDBEditMode Mode;
         bool Empty, Add, Edit;
-    } Cases[] = {{All, false, true, true},
+    } Cases[] = {{EveryOperation, false, true, true},
                  {TVelmDBEditMode{eoView}, false, false, true},
                  {TVelmDBEditMode{}, false, false, false},
                  {TVelmDBEditMode{eoAdd, eoView}, true, true, false}};
@@ -413,7 +411,7 @@ TEST_F(BrowseForms, ButtonsFollowTheRightsAndPackFromTheLeft)
                     X += Btn->Width() + 2;
                 }
             EXPECT_EQ(B->PSys->Width(), X);
-            if (C.Mode == All)
+            if (C.Mode == EveryOperation)
                 Shot(B, "browse_form.png");
             const int Before = EditFormsShown;
             if (!C.Add)

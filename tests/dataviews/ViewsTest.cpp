@@ -190,18 +190,16 @@ void PrintTo(const RightsCase &c, std::ostream *os) { *os << "level " << c.level
 
 class ViewRights : public ViewTest, public ::testing::WithParamInterface<RightsCase> {};
 
-const TVelmDBEditMode All{eoAdd, eoAddChild, eoView, eoEdit, eoDelete};
-
 const RightsCase RightsCases[] = {
-    {0, false, All, false},
+    {0, false, EveryOperation, false},
     {1, true, {}, false},
     {3, true, {eoView}, false},
     {5, true, {eoAdd, eoAddChild}, false},
     {9, true, {eoEdit}, false},
     {17, true, {eoDelete}, false},
     {33, true, {}, true},
-    {63, true, All, true},
-    {62, false, All, false},
+    {63, true, EveryOperation, true},
+    {62, false, EveryOperation, false},
 };
 
 }  // namespace
@@ -212,7 +210,7 @@ TEST_P(ViewRights, AccessLevelReducesTheEditModes)
     const RightsCase &C = GetParam();
     Check.ExecSQL(QStringLiteral("INSERT INTO zurizoriv.grupfunctie VALUES (1, 500, 'VIEWDOC', %1)").arg(C.level));
     Info->PermissionName = QStringLiteral("VIEWDOC");
-    Info->EditMode = All;
+    Info->EditMode = EveryOperation;
     EXPECT_EQ(Info->InitDrepturi(), C.allowed);
     EXPECT_EQ(Info->EditMode, C.mode);
     EXPECT_EQ(Info->FiltruVid, C.filtruVid);
@@ -228,11 +226,11 @@ TEST_F(ViewTest, RightsWithoutAPermissionNameOrUnderTheDevelopersTag)
     EXPECT_FALSE(Info->InitDrepturi()) << "no permission name";
     EXPECT_EQ(Shown.List.size(), 1);
     Application->Tag = 999;
-    Info->EditMode = All;
+    Info->EditMode = EveryOperation;
     EXPECT_TRUE(Info->InitDrepturi());
     Application->Tag = 0;
     EXPECT_TRUE(Info->FiltruVid);
-    EXPECT_EQ(Info->EditMode, All);
+    EXPECT_EQ(Info->EditMode, EveryOperation);
     EXPECT_EQ(Shown.List.size(), 1) << "nothing more shown";
 }
 

@@ -91,13 +91,13 @@ protected:
     TTestHarness H;
 };
 
-struct TextCase {
+struct MessageTextCase {
     const char *name;
     QString Msg, Shown;
 };
-void PrintTo(const TextCase &C, std::ostream *Os) { *Os << C.name; }
+void PrintTo(const MessageTextCase &C, std::ostream *Os) { *Os << C.name; }
 
-const TextCase kTextCases[] = {
+const MessageTextCase kTextCases[] = {
     {"OneHashIsABreak", "Doua#cuvinte", "Doua\rcuvinte"},
     {"TwoHashesAreOneBreak", "Doua##cuvinte", "Doua\rcuvinte"},
     {"ThreeHashesLeaveABlankLine", "Doua###cuvinte", "Doua\r\rcuvinte"},
@@ -112,7 +112,7 @@ const TextCase kTextCases[] = {
     {"BlanksOnlyShowEmpty", "   ", ""},
 };
 
-class MessageDlgText : public MessageDlg, public ::testing::WithParamInterface<TextCase> {};
+class MessageDlgText : public MessageDlg, public ::testing::WithParamInterface<MessageTextCase> {};
 
 TEST_P(MessageDlgText, ShowsTheNormalisedText)
 {

@@ -25,8 +25,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-const QString &Confirm = ServiceConfirm;
-
 class ArchiveTest : public InstallerTest {
 protected:
     void SetUp() override
@@ -129,7 +127,7 @@ TEST_F(ArchiveTest, ArchiveDialogSpeaksTheInterfacesLanguage)
 TEST_F(ArchiveTest, VersionAnsweredNoStopsWithoutUnpacking)
 {
     EXPECT_FALSE(Load("PGService.zip", 1, mrNo));
-    EXPECT_THAT(Messages, ElementsAre(Confirm));
+    EXPECT_THAT(Messages, ElementsAre(ServiceConfirm));
     EXPECT_FALSE(QFileInfo::exists(Unpacked() + "/objects.xml"));
     EXPECT_THAT(Script.Log(), IsEmpty());
 }
@@ -163,7 +161,7 @@ TEST_F(ArchiveTest, ArchiveChosenInsideTheUnpackFolderIsKept)
         L.IncarcaMartor();
         EXPECT_FALSE(L.m_OK);
     }
-    EXPECT_THAT(Messages, ElementsAre(Confirm));
+    EXPECT_THAT(Messages, ElementsAre(ServiceConfirm));
     EXPECT_TRUE(QFileInfo::exists(Inside));
     EXPECT_FALSE(QFileInfo::exists(Unpacked() + "/Date/stale.xml"));
     EXPECT_FALSE(QFileInfo::exists(Unpacked() + "/old/stale.sql"));

@@ -17,8 +17,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-const QString &Confirm = ServiceConfirm;
-
 class OraLoadTest : public InstallerTest {
 protected:
     void SetUp() override
@@ -49,7 +47,7 @@ TEST_F(OraLoadTest, InstallSendsTheLoadRoadInOrder)
 {
     ScriptPackage("ZURIZORIV");
     EXPECT_TRUE(Install(1));
-    EXPECT_THAT(Messages, ElementsAre(Confirm));
+    EXPECT_THAT(Messages, ElementsAre(ServiceConfirm));
     EXPECT_THAT(Sent(), ElementsAreArray(InstallTranscript(true)));
     EXPECT_THAT(H.MessageBoxes, IsEmpty());
     EXPECT_THAT(H.UnexpectedModal, IsEmpty());
@@ -59,7 +57,7 @@ TEST_F(OraLoadTest, IncompleteDataEndsWithAnErrorMessage)
 {
     ScriptPackage("ZURIZORIV", 0);
     EXPECT_FALSE(Install(2));
-    EXPECT_THAT(Messages, ElementsAre(Confirm, "Datele structurii ZURIZORIV nu au fost incarcate complet !!"));
+    EXPECT_THAT(Messages, ElementsAre(ServiceConfirm, "Datele structurii ZURIZORIV nu au fost incarcate complet !!"));
     EXPECT_THAT(Sent(), ElementsAreArray(InstallTranscript(false)));
 }
 

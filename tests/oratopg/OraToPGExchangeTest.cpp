@@ -77,6 +77,9 @@ const AnswerCase kAnswers[] = {
     {"EmptyAnswerIsAnEmptyTree", "", true, ""},
     {"ErrorLine", "ERROR at line 1, column 8: expected a name\n<sqlscript/>", false, "kept"},
     {"ErrorInLowerCase", "  error: the text is not SQL\n", false, "kept"},
+    {"ErrorWithoutALineEnd", "ERROR at line 2, column 1: unexpected end", false, "kept"},
+    // not UTF-8: the system's code page of old
+    {"Cp1250WithoutMark", "<sqlscript><statement type=\"\x9A\"/></sqlscript>", true, "\u0161"},
 };
 
 class Answers : public Exchange, public ::testing::WithParamInterface<AnswerCase> {};

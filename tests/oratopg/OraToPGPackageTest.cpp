@@ -32,7 +32,7 @@ QStringList fixtureLines(const QString &Name)
     return out;
 }
 
-QByteArray read(const QString &FileName)
+QByteArray fileBytes(const QString &FileName)
 {
     QFile f(FileName);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -72,7 +72,7 @@ TEST_F(WithParser, TheProgramAnswersWithTheTreeOrItsFault)
     EXPECT_EQ(statementTypes(*c.FXmlDoc), QStringList(7, QStringLiteral("sstselect")));
     auto bad = listOf(fixtureLines(QStringLiteral("bad_unit.sql")));
     EXPECT_FALSE(c.OracleToXmlByClipBoard(bad.get(), false));
-    EXPECT_TRUE(read(Folder.File(Folder.Id() + QStringLiteral(".XML"))).startsWith("ERROR at line 4, column 5"));
+    EXPECT_TRUE(fileBytes(Folder.File(Folder.Id() + QStringLiteral(".XML"))).startsWith("ERROR at line 4, column 5"));
     EXPECT_TRUE(Harness.MessageBoxes.isEmpty());
 
     // the query road: the converter's PostgreSQL text, or the text itself when the parser finds a fault
