@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <ctime>
+
 namespace vltest {
 
 QString sourceDir() { return QStringLiteral(VL_SOURCE_DIR); }
@@ -37,6 +39,13 @@ QString pgConnInfo(bool tcp)
     const PgEnv e = pgEnv();
     return QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
         .arg(tcp ? e.tcpHost : e.socketDir, tcp ? e.tcpPort : e.port, e.user, e.password, e.database);
+}
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 }  // namespace vltest

@@ -10,6 +10,8 @@ QString sourceDir();            // the checkout
 QString binaryDir();            // the build tree
 QString fixturesDir();          // tests/fixtures
 QString outputDir(const QString &sub = {});   // build/test-output[/sub], created on demand
+// The CPU time this process has used, for bounding the work a step does whatever the machine's load.
+double cpuSeconds();
 
 // Connection settings of the throwaway PostgreSQL server (scripts/pg-test-server).
 struct PgEnv {

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -21,13 +20,6 @@ using ::testing::Pair;
 using ::testing::UnorderedElementsAreArray;
 
 const QString Diacritics = QStringLiteral("ÎNVĂȚĂMÂNT ȘI ȘTIINȚĂ (învățământ și știință)");
-
-double CpuSeconds()
-{
-    rusage U{};
-    getrusage(RUSAGE_SELF, &U);
-    return U.ru_utime.tv_sec + U.ru_stime.tv_sec + (U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e6;
-}
 
 // A database of the test's own on the test server, with the installer's roles (those this test
 // creates are dropped again; roles are cluster-wide, hence the lock vl_pg_roles).
@@ -129,9 +121,9 @@ TEST_F(PgInstallTest, FreshInstallOfTheSampleArchive)
     VL_REQUIRE_PG();
     QElapsedTimer Wall;
     Wall.start();
-    const double Cpu0 = CpuSeconds();
+    const double Cpu0 = vltest::cpuSeconds();
     const bool OK = Install();
-    const double Cpu = CpuSeconds() - Cpu0;
+    const double Cpu = vltest::cpuSeconds() - Cpu0;
     const double Seconds = Wall.nsecsElapsed() / 1e9;
     ASSERT_TRUE(OK);
     // the program's own time is its processor time; the rest of the wall time it waited for the server

@@ -7,7 +7,6 @@
 #include "tests/rtl/linesof.h"
 
 #include <QElapsedTimer>
-#include <ctime>
 #include <iostream>
 
 namespace {
@@ -15,13 +14,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-double CpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 TEST_F(E2EPgTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
 {
@@ -49,10 +41,10 @@ TEST_F(E2EPgTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
 
         QElapsedTimer T;
         T.start();
-        const double Cpu0 = CpuSeconds();
+        const double Cpu0 = vltest::cpuSeconds();
         StartAndInstall();
         Wall = T.nsecsElapsed() / 1e9;
-        Cpu = CpuSeconds() - Cpu0;
+        Cpu = vltest::cpuSeconds() - Cpu0;
         ExpectFormReady();
 
         AnswerMessages(1);
