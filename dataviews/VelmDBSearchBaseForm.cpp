@@ -880,6 +880,15 @@ TDesignObj *TVelmDBSearchBaseForm::ViewTheme()
     return DesignObjects[Kind];
 }
 
+void TVelmDBSearchBaseForm::LinkGridAndFilterRow()
+{
+    FBaseFilter = GFilter;
+    if (Grid) {
+        Grid->SetFilterGrid(GFilter);
+        Grid->SetAllowedOps(TVelmDBAllowedOps{aoInsert, aoDelete});
+    }
+}
+
 void TVelmDBSearchBaseForm::ApplyGridAndTitleTheme(TDesignObj *D, TVelmTitleBar *Bar)
 {
     if (Grid) {

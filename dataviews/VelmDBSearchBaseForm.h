@@ -146,6 +146,9 @@ protected:
     static constexpr TColor DisabledFilterColor = 0xCFCFCF;
     // The module theme of the user's choice of list or data look (the first for a choice out of range).
     static TDesignObj *ViewTheme();
+    // The grid's filter row is GFilter and the grid allows inserting and deleting, alike in every
+    // browse form once it is made.
+    void LinkGridAndFilterRow();
     // The theme's colours of the grid and of the form's title bar Bar, alike in every browse form.
     void ApplyGridAndTitleTheme(TDesignObj *D, TVelmTitleBar *Bar);
     // "Filtru : %s" with "o linie" or "%s linii" for the grid dataset's records.

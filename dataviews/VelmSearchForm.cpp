@@ -72,11 +72,7 @@ void TVelmSForm::VelmDBSearchBaseFormCreate(TObject *)
                 B->SetHeight(PSys->Height() - 4);
             }
     SaveTop = SaveLeft = -1;
-    FBaseFilter = GFilter;
-    if (Grid) {
-        Grid->SetFilterGrid(GFilter);
-        Grid->SetAllowedOps(TVelmDBAllowedOps{aoInsert, aoDelete});
-    }
+    LinkGridAndFilterRow();
     ApplyDesign();
 }
 

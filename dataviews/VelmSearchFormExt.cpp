@@ -80,11 +80,7 @@ TVelmSFormExt::~TVelmSFormExt()
 
 void TVelmSFormExt::VelmDBSearchBaseFormCreate(TObject *)
 {
-    FBaseFilter = GFilter;
-    if (Grid) {
-        Grid->SetFilterGrid(GFilter);
-        Grid->SetAllowedOps(TVelmDBAllowedOps{aoInsert, aoDelete});
-    }
+    LinkGridAndFilterRow();
     ApplyDesign();
 }
 
