@@ -31,20 +31,18 @@ const std::vector<TVelmUnit> &VelmUnits()
     return List;
 }
 
-int VelmUnitsRunning() { return Running; }
-
-void StartVelmUnits(int Count)
+void StartVelmUnits()
 {
     const std::vector<TVelmUnit> &List = VelmUnits();
-    for (Count = std::min(Count, int(List.size())); Running < Count; ++Running)
+    for (; Running < int(List.size()); ++Running)
         if (List[Running].Initialize)
             List[Running].Initialize();
 }
 
-void StopVelmUnits(int Count)
+void StopVelmUnits()
 {
     const std::vector<TVelmUnit> &List = VelmUnits();
-    while (Running > std::max(Count, 0))
+    while (Running > 0)
         if (const TVelmUnit &U = List[--Running]; U.Finalize)
             U.Finalize();
 }

@@ -29,10 +29,8 @@ std::vector<TVelmUnit> MergeVelmUnits(std::initializer_list<std::span<const TVel
 // Every part, merged once.
 const std::vector<TVelmUnit> &VelmUnits();
 
-// How many entries of VelmUnits(), from its front, are running.
-int VelmUnitsRunning();
-// Starts the entries from the first not running up to Count, in order, counting each once it has
-// run: an initialisation that raises leaves the ones before it running.
-void StartVelmUnits(int Count);
-// Stops the running entries down to Count, the last started first.
-void StopVelmUnits(int Count);
+// Starts every entry not yet running, in order, counting each once it has run: an initialisation
+// that raises leaves the ones before it running.
+void StartVelmUnits();
+// Stops the running entries, the last started first.
+void StopVelmUnits();

@@ -54,9 +54,9 @@ bool ReadDBParams()
     return true;
 }
 
-void InitializeUnits() { StartVelmUnits(int(VelmUnits().size())); }
+void InitializeUnits() { StartVelmUnits(); }
 
-void FinalizeUnits() { StopVelmUnits(0); }
+void FinalizeUnits() { StopVelmUnits(); }
 
 int MainBlock()
 {
