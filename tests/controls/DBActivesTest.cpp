@@ -14,6 +14,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/TestHarness.h"
+#include "tests/common/units.h"
 #include "tests/controls/keypadfixture.h"
 #include "tests/db/pgfixture.h"
 
@@ -31,10 +32,7 @@ protected:
         PgTest::SetUp();
         if (!Conn)
             return;
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
+        Units.Start("TexteCtrl32");
         InteractiveMode = true;
         Conn->ExecSQL("CREATE TABLE rec (id int PRIMARY KEY, name varchar(20), qty float8, amount numeric(20,2), "
                       "made date, flag boolean, kind int, code varchar(5), memo text)");
@@ -60,8 +58,7 @@ protected:
             ScriptMemo = nullptr;
             WorkingYear = WorkingMonth = 0;
             NoticeFolder.clear();
-            FinalizeTexteCtrl32();
-            FinalizeVelmMultiLangDlg();
+            Units.Stop();
         }
         PgTest::TearDown();
     }
@@ -113,6 +110,7 @@ protected:
         RecorderActive = true;
         ScriptMemo = &Lines;
     }
+    vltest::TUnits Units;
     TTestHarness H;
     TForm *Form = nullptr;
     std::unique_ptr<TFDQuery> Q;

@@ -21,6 +21,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 #include "tests/controls/keypadfixture.h"
 
 #include <QFontMetrics>
@@ -35,10 +36,7 @@ class KeypadsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
+        Units.Start("TexteCtrl32");
         InteractiveMode = true;   // messages show as dialogs
         Form = CreateNew<TVelmForm>(Application);
         Form->SetName("FTest");
@@ -50,8 +48,7 @@ protected:
         Table.reset();
         TouchScreenMode = InteractiveMode = false;
         WorkingYear = WorkingMonth = 0;
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
     }
     // A memory table with one field of each type the pads tell apart, in edit state.
     TDataSource *Fields()
@@ -90,6 +87,7 @@ protected:
                 F->SetModalResult(mrOk);
             });
     }
+    vltest::TUnits Units;
     TTestHarness H;
     TVelmForm *Form = nullptr;
     std::unique_ptr<TFDMemTable> Table;

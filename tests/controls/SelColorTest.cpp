@@ -22,6 +22,7 @@
 #include "platform/vcl/WinApi.h"
 #include "tests/common/formtools.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,28 +39,17 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
         ConfigFolder = Dir.path() + u'/';
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeVelmPersistent();
-        InitializeVelmDBGrids();
-        RegisterDataClasses();
-        InitializeVelmDBDataSource();
-        InitializeVelmDBEditForm();
-        FinalizeVelmImageSource();   // one an earlier test made lazily would leak: start from a fresh one
-        InitializeVelmImageSource();
+        Units.Start("VelmPersistent");
         InteractiveMode = true;
     }
     void TearDown() override
     {
         InteractiveMode = false;
         RightClickMode = true;
-        FinalizeVelmImageSource();
-        FinalizeVelmPersistent();
+        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
         ConfigFolder.clear();
         OverrideExeDir({});
         EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();
@@ -72,6 +62,7 @@ protected:
         T->Locate("Cod", Cod);
         return TColor(T->FieldByName("C" + QString::number(Column + 1))->AsInteger());
     }
+    vltest::TUnits Units;
     QTemporaryDir Dir;
     TTestHarness H;
 };
