@@ -3,13 +3,11 @@
 // keypad and the recorder lines.
 #include "controls/VelmAlphaKeys.h"
 #include "controls/VelmDBActives.h"
-#include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
 #include "forms/VelmMessage.h"
-#include "forms/VelmMultiLangDlg.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"

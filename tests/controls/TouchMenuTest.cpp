@@ -5,7 +5,6 @@
 #include "forms/VelmPanels.h"
 #include "toolforms/SmarComp.h"
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
 #include "core/VelmCtrl32Tools.h"
 #include "core/VelmGlobals.h"
 #include "platform/vcl/ActnList.h"

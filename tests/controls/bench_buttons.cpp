@@ -3,8 +3,6 @@
 // paint after a move with one full paint of the form: a move should repaint only the two buttons
 // whose light changed, the glass ones from their face caches.
 #include "controls/VelmButtons.h"
-#include "controls/VelmColors.h"
-#include "controls/VelmImageSource.h"
 #include "core/VelmUnits.h"
 #include "platform/vcl/TestHarness.h"
 

@@ -3,7 +3,6 @@
 // with the column; the selector column's set switch and the auto-complete button use them.
 #include "tests/grid/gridfixture.h"
 
-#include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBGridsTitle.h"
 #include "platform/vcl/Messages.h"
