@@ -3,8 +3,7 @@
 // paint after a move with one full paint of the form: a move should repaint only the two buttons
 // whose light changed, the glass ones from their face caches.
 #include "controls/VelmButtons.h"
-#include "controls/VelmColors.h"
-#include "controls/VelmImageSource.h"
+#include "core/VelmUnits.h"
 #include "platform/vcl/TestHarness.h"
 
 #include <QApplication>
@@ -52,9 +51,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int moves = argc > 1 ? atoi(argv[1]) : 1000;
     TTestHarness H;
-    InitializeVelmColors();
-    RegisterVelmButtons();
-    InitializeVelmImageSource();
+    // what the buttons stand on, as the program starts it, up to their pictures
+    const TVelmUnit &Pictures = VelmUnit("VelmImageSource");
+    for (const TVelmUnit &U : VelmUnits())
+        if (U.Rank <= Pictures.Rank)
+            StartVelmUnit(U);
 
     constexpr int Cols = 20, Rows = 10, W = 96, Hgt = 34;
     TForm *Form = CreateNew<TForm>(Application);
@@ -121,8 +122,7 @@ int main(int argc, char **argv)
     std::printf("%d moves, paint after a move: %.4f ms (%.2f widgets painted per move)\n", moves, perMove,
                 double(Counter.Total()) / moves);
     delete Form;
-    FinalizeVelmImageSource();
-    FinalizeVelmColors();
+    StopVelmUnits();
     if (wrong) {
         std::printf("%d moves left the wrong button lighted\n", wrong);
         return 1;
