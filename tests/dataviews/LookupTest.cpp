@@ -8,6 +8,7 @@
 #include "dataviews/VelmDBSearchBaseForm.h"
 #include "core/VelmDBDataModule.h"
 #include "tests/dataviews/viewfixture.h"
+#include "tests/common/units.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -24,8 +25,7 @@ protected:
         ViewTest::SetUp();
         if (!vltest::havePg())
             return;
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Info->ViewMode = vmSQL;
         Application->Tag = 999;   // rights not consulted
         Form.reset(CreateNew<TForm>(nullptr));
@@ -61,6 +61,7 @@ protected:
             Application->ModalHook = Messages;
         Form.reset();
         Source.reset();
+        Units.Stop();
         ViewTest::TearDown();
     }
     // The lookup over a view of SQL, bound to the edited CodDoc.
@@ -95,6 +96,7 @@ protected:
     std::function<void(TCustomForm *)> Messages;
     std::function<void(TVelmDBSearchBaseForm *)> OnSearch;
     QList<QChar> Searches;
+    vltest::TUnits Units;
 };
 
 }  // namespace
@@ -248,8 +250,7 @@ public:
 TEST(LookupButton, OnlyTheFaceBetweenItsRoundEndsAnswersTheMouse)
 {
     TTestHarness H;
-    if (!ImageSource)
-        InitializeVelmImageSource();
+    vltest::TUnits Units("VelmImageSource");
     std::unique_ptr<TForm> F(CreateNew<TForm>(nullptr));
     F->SetBounds(0, 0, 300, 80);
     auto *B = new TVelmDBLookup(F.get());
@@ -277,8 +278,7 @@ TEST(LookupButton, OnlyTheFaceBetweenItsRoundEndsAnswersTheMouse)
 TEST(LookupButton, ARightClickShowsTheObjectsRecordUnlessTagged999)
 {
     TTestHarness H;
-    if (!ImageSource)
-        InitializeVelmImageSource();
+    vltest::TUnits Units("VelmImageSource");
     std::unique_ptr<TForm> F(CreateNew<TForm>(nullptr));
     auto *Module = new TRecordingModule(F.get());
     auto *Objects = new TFDMemTable(Module);

@@ -7,6 +7,7 @@
 #include "core/VelmGlobals.h"
 #include "forms/VelmDBEditForm.h"
 #include "tests/core/docmodel.h"
+#include "tests/common/units.h"
 
 #include "platform/vcl/TestHarness.h"
 
@@ -30,8 +31,7 @@ protected:
         DocModelTest::SetUp();
         if (!vltest::havePg())
             return;
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Check.ExecSQL(QStringLiteral("ALTER TABLE vldoc.doc ADD COLUMN blocat integer NOT NULL DEFAULT 0, "
                                      "ADD COLUMN anulat integer NOT NULL DEFAULT 0"));
         Check.ExecSQL(QStringLiteral("UPDATE vldoc.doc SET blocat = 1 WHERE coddoc = 2"));
@@ -57,6 +57,7 @@ protected:
             Form->Free();
         Form = nullptr;
         D.reset();
+        Units.Stop();
         DocModelTest::TearDown();
     }
     // Opens document Code and binds the toolbar; the form shows.
@@ -75,6 +76,7 @@ protected:
     TVelmDBDefNavigatorToolbar *Bar = nullptr;
     QStringList Ops;
     TTestHarness H;
+    vltest::TUnits Units;
 };
 
 }  // namespace
@@ -82,8 +84,7 @@ protected:
 TEST(NavigatorLayout, DefaultToolbarLaysItsButtonsOutForTheFace)
 {
     TTestHarness H;
-    if (!ImageSource)
-        InitializeVelmImageSource();
+    vltest::TUnits Units("VelmImageSource");
     TBitmap *Face = ImageSource->FacesImg()->FacesGetImage(faceButton);
     ASSERT_NE(Face, nullptr);
     TBitmap Kept;

@@ -23,6 +23,7 @@
 #include "forms/VelmMessage.h"
 #include "tests/dataviews/viewfixture.h"
 #include "tests/core/tracewindow.h"
+#include "tests/common/units.h"
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/TypInfo.h"
@@ -67,10 +68,7 @@ protected:
         ViewTest::SetUp();
         if (!vltest::havePg())
             return;
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        InitializeVelmDBSearchBaseForm();
-        InitializeVelmPersistent();
+        Units.Start("VelmPersistent");
         Master = new TVelmDBMasterTable(Module);
         Master->SetTableName(QStringLiteral("TMP_DOC"));
         MasterSource.SetDataSet(Master);
@@ -132,7 +130,7 @@ protected:
         for (TVelmDBDetailTable *D : {&Lines, &Remarks, &Notes})
             D->SetMasterTable(nullptr);
         ConfigFolder = OldConfig;
-        FinalizeVelmPersistent();
+        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);
@@ -196,6 +194,7 @@ protected:
     QStringList Asked;
     std::deque<int> Answers;
     QString OldConfig;
+    vltest::TUnits Units;
 };
 
 }  // namespace

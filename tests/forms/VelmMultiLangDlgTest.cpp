@@ -37,14 +37,12 @@ class MessageDlg : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
+        Units.Start("TexteCtrl32");
         InteractiveMode = true;
     }
     void TearDown() override
     {
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
         InteractiveMode = false;
         UnattendedAnswers = MsgAutoClose = TestareMode = AutoClosing = RecorderActive = false;
         MsgAutoCloseTicks = 100;
@@ -89,6 +87,7 @@ protected:
     }
 
     TTestHarness H;
+    vltest::TUnits Units;
 };
 
 struct MessageTextCase {
@@ -330,8 +329,6 @@ TEST_F(MessageDlg, FormSizeStaysWithinItsLimits)
 // type stand beside the message, not under it.
 TEST_F(MessageDlg, TextsAreWholeAndPicturesBesideTheMessage)
 {
-    if (!ImageSource)
-        InitializeVelmImageSource();   // the buttons' faces, for the screenshots
     struct Case { TMsgDlgType Type; TMsgDlgButtons Buttons; };
     const Case Cases[] = {{mtWarning, {mbOK}}, {mtError, {mbOK}}, {mtInformation, {mbOK}},
                           {mtConfirmation, {mbYes, mbNo, mbCancel}}, {mtCustom, {mbYes, mbNo}}};
@@ -453,12 +450,11 @@ TEST_F(MessageDlg, CoreMessagesReachTheDialogWhileItsUnitRuns)
 
 TEST_F(MessageDlg, GlobalHandlerShowsErrorsUnderEroare)
 {
-    InitializeVelmErrors();
+    Units.Start("VelmErrors");
     Seen S;
     Answer(mrOk, S);
     TTestHarness::Post([] { throw EDatabaseError("[FireDAC][Phys][Ora] ORA-00942: table or view does not exist"); });
     EXPECT_TRUE(TTestHarness::WaitFor([&] { return S.Shown; }));
-    FinalizeVelmErrors();
     EXPECT_EQ(S.Title, "Eroare");
     EXPECT_EQ(S.Text, "Oracle Error: 942 -  table or view does not exist");
     EXPECT_EQ(S.Visible, QStringList{"O&K"});

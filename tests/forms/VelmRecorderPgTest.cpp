@@ -6,6 +6,7 @@
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmListDlg.h"
 #include "tests/forms/recorderfixture.h"
+#include "tests/common/units.h"
 
 #include <optional>
 
@@ -21,17 +22,13 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
         ConfigFolder = Dir.path() + u'/';
-        InitializeVelmPersistent();
-        InitializeVelmDBGrids();
-        RegisterDataClasses();
-        InitializeVelmDBDataSource();
-        InitializeVelmDBEditForm();
+        Units.Start("VelmPersistent");
     }
     void TearDown() override
     {
         EXPECT_TRUE(H->UnexpectedModal.isEmpty()) << H->UnexpectedModal.join(u',').toStdString();
         H.reset();
-        FinalizeVelmPersistent();
+        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);
@@ -62,6 +59,7 @@ protected:
 
     std::optional<TTestHarness> H;
     QTemporaryDir Dir;
+    vltest::TUnits Units;
 };
 
 TEST_F(RecorderOnServer, ARecordedTemplateEntersADocument)

@@ -35,6 +35,7 @@
 #include "toolforms/ChartPrintPrev.h"
 #include "toolforms/VelmGraphTools.h"
 #include "toolforms/VelmTreeHolder.h"
+#include "tests/common/units.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,10 +77,7 @@ protected:
     {
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
-        InitializeTexteCtrl32();
-        InitializeVelmTranslate();
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmTranslate");
         InteractiveMode = true;
         LastActionTime = 0;
     }
@@ -89,8 +87,7 @@ protected:
             std::exchange(W, nullptr)->Free();
         TTestHarness::SetMainForm(nullptr);
         TTestHarness::SetManualTimers(false);
-        FinalizeVelmTranslate();
-        FinalizeTexteCtrl32();
+        Units.Stop();
         OverrideExeDir(QString());
         TestareMode = GenerareMode = AutoClosing = AutoCloseShowing = SkipFormLayoutSave = false;
         IdleMinutes = 5;
@@ -133,6 +130,7 @@ protected:
     QTemporaryDir Dir;
     TTestHarness H;
     TTestMainWnd *W = nullptr;
+    vltest::TUnits Units;
 };
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QHash>
 #include <QImage>
@@ -185,15 +186,7 @@ public:
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
         ConfigFolder = Dir.path() + u'/';
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeVelmPersistent();
-        InitializeVelmDBGrids();
-        RegisterDataClasses();
-        InitializeVelmDBDataSource();
-        InitializeVelmDBEditForm();
-        FinalizeVelmImageSource();   // one an earlier test made lazily would leak: start from a fresh one
-        InitializeVelmImageSource();
+        Units.Start("VelmPersistent");
     }
     void TearDown() override
     {
@@ -202,13 +195,10 @@ public:
         HideModeActive = false;
         HideModeForm = nullptr;
         TestareMode = false;
-        FinalizeVelmImageSource();
-        FinalizeVelmPersistent();
+        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
         ConfigFolder.clear();
         OverrideExeDir({});
         EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();
@@ -246,4 +236,5 @@ public:
 
     TTestHarness H;
     QTemporaryDir Dir;
+    vltest::TUnits Units;
 };

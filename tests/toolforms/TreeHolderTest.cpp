@@ -14,6 +14,7 @@
 #include "tests/toolforms/toolfixture.h"
 #include "toolforms/ToolTip.h"
 #include "toolforms/VelmTreeHolder.h"
+#include "tests/common/units.h"
 
 #include <QImage>
 
@@ -29,6 +30,7 @@ public:
 };
 
 struct TreeHolder : ::testing::Test {
+    vltest::TUnits Units;   // the owner's controls go before the units they use stop
     TTestHarness H;
     std::unique_ptr<TForm> Owner{CreateNew<TForm>(nullptr)};
     TTreeHolder *T = nullptr;
@@ -38,8 +40,7 @@ struct TreeHolder : ::testing::Test {
 
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Owner->SetBounds(0, 0, 500, 400);
         T = New<TTreeHolder>(Owner.get());
         auto act = [&](const char *C) {

@@ -22,6 +22,7 @@
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
 #include "toolforms/VelmGraphTools.h"
+#include "tests/common/units.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -58,16 +59,7 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
         ConfigFolder = Dir.path() + u'/';
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeVelmTranslate();
-        InitializeVelmPersistent();
-        InitializeVelmDBGrids();
-        RegisterDataClasses();
-        InitializeVelmDBDataSource();
-        InitializeVelmDBEditForm();
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmTranslate");
         InteractiveMode = true;
         ApplicationId = 1;
         Screen->SetPixelsPerInch(96);
@@ -82,13 +74,10 @@ protected:
         ApplicationId = 1;
         ModuleNumber = 0;
         CurrentGroupCode = 0;
-        FinalizeVelmPersistent();
+        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);
-        FinalizeVelmTranslate();
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
         ConfigFolder.clear();
         OverrideExeDir({});
         EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();
@@ -170,6 +159,7 @@ protected:
 
     QTemporaryDir Dir;
     TTestHarness H;
+    vltest::TUnits Units;
     TBoardWnd *W = nullptr;
     TPopupMenu *Menu = nullptr;
     std::unique_ptr<TABO_Obj> Board;
