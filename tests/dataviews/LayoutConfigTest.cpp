@@ -5,8 +5,6 @@
 #include "tests/core/docmodel.h"
 
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBGridsTitle.h"

@@ -3,8 +3,6 @@
 #include "dataviews/VelmListDlg.h"
 
 #include "controls/VelmAlphaKeys.h"
-#include "controls/VelmImageSource.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBListDlg.h"
 #include "tests/common/testenv.h"

@@ -3,7 +3,6 @@
 // search title cell.
 #include "dataviews/VelmDBSearchGrids.h"
 
-#include "controls/VelmImageSource.h"
 #include "tests/common/testenv.h"
 #include "tests/common/units.h"
 

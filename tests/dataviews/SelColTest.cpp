@@ -5,8 +5,6 @@
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/SelCol.h"
 #include "forms/VelmMultiLangDlg.h"

@@ -5,7 +5,6 @@
 #include "platform/rtl/Files.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"

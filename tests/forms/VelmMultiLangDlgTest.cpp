@@ -1,10 +1,8 @@
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmErrors.h"
 #include "core/VelmGlobals.h"
@@ -14,6 +12,7 @@
 #include "platform/vcl/WinApi.h"
 #include "tests/common/qtprinters.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QElapsedTimer>
 

@@ -5,7 +5,6 @@
 #include "forms/VelmTitle.h"
 
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"

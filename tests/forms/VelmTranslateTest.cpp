@@ -13,7 +13,6 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmDBActives.h"
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBGridsTitle.h"

@@ -10,7 +10,6 @@
 #include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/OptiuniVizualizare.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"

@@ -2,6 +2,7 @@
 // folding groups, FindAction, node pictures, the resize rule, the transparency kept in the layout
 // (clamped), the translation-editing show; and its tool-tip strip passing keys to the tree.
 #include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmTitle.h"
 #include "core/VelmPersistent.h"

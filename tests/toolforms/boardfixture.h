@@ -1,9 +1,7 @@
 #pragma once
 // A main window carrying an ActiveBoard, with a few actions found by name and by tag, the messages
 // the board shows meanwhile, and helpers to make icons and read back the files the board writes.
-#include "controls/VelmImageSource.h"
 #include "core/OptiuniVizualizare.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBDataSource.h"

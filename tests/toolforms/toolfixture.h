@@ -1,7 +1,5 @@
 #pragma once
 // A sizeable data-entry form that gets the calculator strip, and a data grid on it over numbered rows.
-#include "controls/VelmImageSource.h"
-#include "core/TexteCtrl32.h"
 #include "forms/VelmDBEditForm.h"
 #include "tests/grid/gridfixture.h"
 #include "tests/common/units.h"
