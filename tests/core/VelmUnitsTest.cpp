@@ -60,9 +60,11 @@ TEST(VelmUnits, AGuardStartsTheFrontUpToItsUnitAndStopsWhatItStarted)
     ASSERT_FALSE(VelmUnitRunning(Texte1));
     {
         vltest::TUnits Units("Texte1");
-        for (const TVelmUnit &U : VelmUnits())
-            if (U.Rank <= Texte1.Rank)
+        for (const TVelmUnit &U : VelmUnits()) {
+            if (U.Rank <= Texte1.Rank) {
                 EXPECT_TRUE(VelmUnitRunning(U)) << U.Name;
+            }
+        }
         EXPECT_FALSE(VelmUnitRunning(VelmUnit("VelmErrors"))) << "nothing after the named unit";
         EXPECT_FALSE(VelmUnitRunning(VelmUnit("VelmPersistent")));
         ASSERT_NE(Ml1, nullptr);
