@@ -25,7 +25,6 @@ protected:
         ViewTest::SetUp();
         if (!vltest::havePg())
             return;
-        Units.Start("VelmImageSource");
         Info->ViewMode = vmSQL;
         Application->Tag = 999;   // rights not consulted
         Form.reset(CreateNew<TForm>(nullptr));
@@ -61,7 +60,6 @@ protected:
             Application->ModalHook = Messages;
         Form.reset();
         Source.reset();
-        Units.Stop();
         ViewTest::TearDown();
     }
     // The lookup over a view of SQL, bound to the edited CodDoc.
@@ -96,7 +94,6 @@ protected:
     std::function<void(TCustomForm *)> Messages;
     std::function<void(TVelmDBSearchBaseForm *)> OnSearch;
     QList<QChar> Searches;
-    vltest::TUnits Units;
 };
 
 }  // namespace

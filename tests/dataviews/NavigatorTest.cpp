@@ -31,7 +31,6 @@ protected:
         DocModelTest::SetUp();
         if (!vltest::havePg())
             return;
-        Units.Start("VelmImageSource");
         Check.ExecSQL(QStringLiteral("ALTER TABLE vldoc.doc ADD COLUMN blocat integer NOT NULL DEFAULT 0, "
                                      "ADD COLUMN anulat integer NOT NULL DEFAULT 0"));
         Check.ExecSQL(QStringLiteral("UPDATE vldoc.doc SET blocat = 1 WHERE coddoc = 2"));
@@ -57,7 +56,6 @@ protected:
             Form->Free();
         Form = nullptr;
         D.reset();
-        Units.Stop();
         DocModelTest::TearDown();
     }
     // Opens document Code and binds the toolbar; the form shows.
@@ -76,7 +74,6 @@ protected:
     TVelmDBDefNavigatorToolbar *Bar = nullptr;
     QStringList Ops;
     TTestHarness H;
-    vltest::TUnits Units;
 };
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "forms/VelmMessage.h"
 #include "tests/dataviews/viewfixture.h"
 #include "tests/core/tracewindow.h"
-#include "tests/common/units.h"
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/TypInfo.h"
@@ -130,7 +129,6 @@ protected:
         for (TVelmDBDetailTable *D : {&Lines, &Remarks, &Notes})
             D->SetMasterTable(nullptr);
         ConfigFolder = OldConfig;
-        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);
@@ -194,7 +192,6 @@ protected:
     QStringList Asked;
     std::deque<int> Answers;
     QString OldConfig;
-    vltest::TUnits Units;
 };
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmListDlg.h"
 #include "tests/forms/recorderfixture.h"
-#include "tests/common/units.h"
 
 #include <optional>
 
@@ -28,7 +27,6 @@ protected:
     {
         EXPECT_TRUE(H->UnexpectedModal.isEmpty()) << H->UnexpectedModal.join(u',').toStdString();
         H.reset();
-        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);
@@ -59,7 +57,6 @@ protected:
 
     std::optional<TTestHarness> H;
     QTemporaryDir Dir;
-    vltest::TUnits Units;
 };
 
 TEST_F(RecorderOnServer, ARecordedTemplateEntersADocument)
