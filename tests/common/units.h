@@ -4,8 +4,10 @@
 // started, the last first, when the test ends: each test finds the texts, settings and globals of
 // those units as a program that has just started them. What every test program keeps running from
 // its start (the application, the classes and names registered for streaming) is started once by
-// StartProgramUnits, and the image source stays once a guard has started it: building its pictures
-// costs a second under the sanitizers and no test changes them.
+// StartProgramUnits; those of them that stand above the units a guard starts or stops are stopped
+// and started again around it, so that each unit starts after what it stands on, as in the program.
+// The image source stays once a guard has started it: building its pictures costs a second under
+// the sanitizers and no test changes them.
 #include <string_view>
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include "controls/VelmImageSource.h"
 #include "core/Texte1.h"
 #include "core/TexteCtrl32.h"
+#include "forms/VelmTitle.h"
 #include "tests/common/units.h"
 
 #include <gmock/gmock.h>
@@ -82,6 +83,18 @@ TEST(VelmUnits, AGuardStartsTheFrontUpToItsUnitAndStopsWhatItStarted)
     StopVelmUnit(Texte1);   // not running: nothing to stop
     EXPECT_EQ(Ml1, nullptr);
     EXPECT_THROW(vltest::TUnits("NoSuchUnit"), std::invalid_argument);
+
+    // the title bar's unit runs from the program's start and stands above the texts: it is started
+    // again after them, and after they stop (its start puts the built-in palette back)
+    ASSERT_TRUE(VelmUnitRunning(VelmUnit("VelmTitle")));
+    const TColor Built = BuiltInFormsPalette[0][0];
+    FormsPalette[0][0] = Built ^ 0xFFFFFF;
+    vltest::TUnits Texts("Texte1");
+    EXPECT_EQ(FormsPalette[0][0], Built);
+    FormsPalette[0][0] = Built ^ 0xFFFFFF;
+    Texts.Stop();
+    EXPECT_EQ(FormsPalette[0][0], Built);
+    EXPECT_TRUE(VelmUnitRunning(VelmUnit("VelmTitle")));
     EXPECT_THROW(StartVelmUnit(TVelmUnit{"Loose", nullptr, nullptr, 1}), std::invalid_argument)
         << "only the list's own entries";
 }
