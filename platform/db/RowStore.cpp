@@ -217,6 +217,7 @@ int TRowStore::OverlayRow(int rowId)
         int row;
         const TRowSource *src = Locate(rowId, row);
         QList<QVariant> values;
+        values.reserve(src->ColCount());
         for (int c = 0; c < src->ColCount(); ++c)
             values << (src->IsNull(row, c) ? QVariant() : src->GetVariant(row, c));
         FCur[id] = FOverlay.AppendRow(std::move(values));

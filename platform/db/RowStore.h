@@ -63,6 +63,7 @@ public:
 
     TFieldType ColType(int col) const { return FTypes.at(col); }
     int AppendRow(QList<QVariant> values = {});   // padded with NULLs; returns its index
+    void ReserveRows(int count) { FRows.reserve(count); }
     void SetValue(int row, int col, const QVariant &v) { FRows[row][col] = v; }
     const QVariant &Value(int row, int col) const { return FRows.at(row).at(col); }
 
