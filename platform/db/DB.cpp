@@ -1092,7 +1092,7 @@ void TDataSet::InternalPost()
         o = FStore->InsertRow(rowId, before);
     } else {
         rowId = CurrentRowId();
-        o = FStore->OverlayRow(rowId);
+        o = FStore->OverlayRow(rowId, LogsChanges());
     }
     for (int c = 0; c < FStore->ColCount(); ++c)
         FStore->Overlay().SetValue(o, c, FEditBuf.Value(0, c));
