@@ -945,15 +945,24 @@ void TDataSet::CheckOperation(const std::function<void()> &Operation, const TDat
 void TDataSet::StartEditBuffer(bool Copy)
 {
     SetShownRecord(-1);
-    QList<TFieldType> types;
-    for (int c = 0; c < FStore->ColCount(); ++c)
-        types << FStore->Overlay().ColType(c);
-    FEditBuf = TVariantRows(types);
-    QList<QVariant> values;
-    if (Copy && FActiveSrc)
-        for (int c = 0; c < FStore->ColCount(); ++c)
-            values << (FActiveSrc->IsNull(FActiveRow, c) ? QVariant() : FActiveSrc->GetVariant(FActiveRow, c));
-    FEditBuf.AppendRow(values);
+    const int cols = FStore->ColCount();
+    // The buffer of the edit before is refilled in place when its columns are still the store's:
+    // editing row after row of a large table then asks the heap for nothing, which matters once
+    // the heap is crowded with the rows of other tables.
+    bool reuse = FEditBuf.RowCount() == 1 && FEditBuf.ColCount() == cols;
+    for (int c = 0; reuse && c < cols; ++c)
+        reuse = FEditBuf.ColType(c) == FStore->Overlay().ColType(c);
+    if (!reuse) {
+        QList<TFieldType> types;
+        types.reserve(cols);
+        for (int c = 0; c < cols; ++c)
+            types << FStore->Overlay().ColType(c);
+        FEditBuf = TVariantRows(types);
+        FEditBuf.AppendRow();
+    }
+    const bool copy = Copy && FActiveSrc;
+    for (int c = 0; c < cols; ++c)
+        FEditBuf.SetValue(0, c, copy && !FActiveSrc->IsNull(FActiveRow, c) ? FActiveSrc->GetVariant(FActiveRow, c) : QVariant());
 }
 
 void TDataSet::CheckBrowseMode()
@@ -1083,7 +1092,7 @@ void TDataSet::InternalPost()
         o = FStore->InsertRow(rowId, before);
     } else {
         rowId = CurrentRowId();
-        o = FStore->OverlayRow(rowId);
+        o = FStore->OverlayRow(rowId, LogsChanges());
     }
     for (int c = 0; c < FStore->ColCount(); ++c)
         FStore->Overlay().SetValue(o, c, FEditBuf.Value(0, c));

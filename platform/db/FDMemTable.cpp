@@ -173,10 +173,14 @@ Table snapshot(TFieldDefs &defs, TRowStore &store)
     t.rows = std::make_shared<TVariantRows>(types);
     std::vector<int> ids;
     store.LiveRows(ids);
+    // each list sized once: rows grown cell by cell leave the heap strewn with freed pieces, which
+    // every later allocation of the process then pays for
+    t.rows->ReserveRows(int(ids.size()));
     for (int id : ids) {
         int r;
         const TRowSource *s = store.Locate(id, r);
         QList<QVariant> values;
+        values.reserve(defs.Count());
         for (int c = 0; c < defs.Count(); ++c) {
             if (s->IsNull(r, c)) {
                 values << QVariant();
@@ -306,6 +310,8 @@ Table readBinaryPayload(Reader &in)
     t.rows = std::make_shared<TVariantRows>(types);
     const quint32 nRows = in.num<quint32>();
     in.need(qsizetype(nRows) * nFields);   // one null flag per cell at least
+    if (nFields > 0)   // then the file holds as many rows as it claims, or it was refused above
+        t.rows->ReserveRows(int(nRows));
     for (quint32 r = 0; r < nRows; ++r) {
         QList<QVariant> values;
         values.reserve(nFields);

@@ -207,16 +207,19 @@ bool TRowStore::IsLive(int rowId) const
     return size_t(rowId) >= FStatus.size() || (FStatus[size_t(rowId)] != usDeleted && FStatus[size_t(rowId)] != kDropped);
 }
 
-int TRowStore::OverlayRow(int rowId)
+int TRowStore::OverlayRow(int rowId, bool keepOld)
 {
     Grow();
     const size_t id = size_t(rowId);
-    if (FStatus[id] == usUnmodified) {
+    // A copy for every change would grow the overlay by a row at each edit, and a table edited
+    // row after row would keep asking the system for memory it never had.
+    if (FStatus[id] == usUnmodified && (keepOld || FCur[id] < 0)) {
         // The values before this change stay where they are as the old ones.
         FOld[id] = FCur[id];
         int row;
         const TRowSource *src = Locate(rowId, row);
         QList<QVariant> values;
+        values.reserve(src->ColCount());
         for (int c = 0; c < src->ColCount(); ++c)
             values << (src->IsNull(row, c) ? QVariant() : src->GetVariant(row, c));
         FCur[id] = FOverlay.AppendRow(std::move(values));

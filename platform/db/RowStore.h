@@ -63,6 +63,7 @@ public:
 
     TFieldType ColType(int col) const { return FTypes.at(col); }
     int AppendRow(QList<QVariant> values = {});   // padded with NULLs; returns its index
+    void ReserveRows(int count) { FRows.reserve(count); }
     void SetValue(int row, int col, const QVariant &v) { FRows[row][col] = v; }
     const QVariant &Value(int row, int col) const { return FRows.at(row).at(col); }
 
@@ -118,8 +119,9 @@ public:
     TUpdateStatus UpdateStatus(int rowId) const;
     bool IsLive(int rowId) const;   // neither deleted nor dropped
     // The seams of editing: a row's values to change, a new row, a deleted row. Each returns
-    // the overlay row whose values are the row's from now on.
-    int OverlayRow(int rowId);
+    // the overlay row whose values are the row's from now on. Without keepOld the change is
+    // committed at once, so a row the overlay holds already is changed where it is.
+    int OverlayRow(int rowId, bool keepOld = true);
     // The new row goes before beforeRowId in the store's natural order, at the end for -1.
     int InsertRow(int &rowId, int beforeRowId = -1);
     void DeleteRow(int rowId);

@@ -225,6 +225,37 @@ TEST(RowStore, OverlayOverTheSource)
     EXPECT_EQ(store.ChangeCount(), 0);
 }
 
+// A row changed again and again: with a log each change of a committed row keeps the committed
+// values as the old ones; without one the overlay's copy is changed where it is, so a table edited
+// row after row stays one overlay row a row.
+TEST(RowStore, ChangingACommittedRowAgain)
+{
+    for (const bool keepOld : {true, false}) {
+        SCOPED_TRACE(keepOld);
+        auto src = std::make_shared<TVariantRows>(QList<TFieldType>{ftInteger, ftWideString});
+        for (int i = 0; i < 3; ++i)
+            src->AppendRow({qint64(i), QStringLiteral("r%1").arg(i)});
+        TRowStore store(src);
+        int row;
+        QString committed = QStringLiteral("r1");
+        for (int n = 0; n < 4; ++n) {
+            const int o = store.OverlayRow(1, keepOld);
+            store.Overlay().SetValue(o, 1, QStringLiteral("v%1").arg(n));
+            EXPECT_EQ(store.Locate(1, row)->GetString(row, 1), QStringLiteral("v%1").arg(n));
+            if (keepOld) {
+                EXPECT_EQ(store.LocateOld(1, row)->GetString(row, 1), committed);
+            }
+            store.CommitRow(1);
+            committed = QStringLiteral("v%1").arg(n);
+        }
+        EXPECT_EQ(store.Overlay().RowCount(), keepOld ? 4 : 1);
+        EXPECT_EQ(store.UpdateStatus(1), usUnmodified);
+        EXPECT_EQ(store.Locate(1, row)->GetString(row, 1), QStringLiteral("v3"));
+        EXPECT_EQ(store.Locate(0, row)->GetString(row, 1), QStringLiteral("r0"));
+        EXPECT_EQ(store.Locate(2, row)->GetString(row, 1), QStringLiteral("r2"));
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -49,11 +49,38 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 QString Folder;
+
+long MinorFaults()
+{
+    rusage U{};
+    getrusage(RUSAGE_SELF, &U);
+    return U.ru_minflt;
+}
+
+// The time of a reading, and the pages the kernel gave the process meanwhile: memory the process
+// never had before costs a fault at its first touch, which a reader pays per row as it grows.
+long TimedFaults = 0;
+
+class TTimer {
+public:
+    TTimer() : FFaults(MinorFaults()) { FTimer.start(); }
+    double Ms()
+    {
+        const double Ms = FTimer.nsecsElapsed() / 1e6;
+        TimedFaults = MinorFaults() - FFaults;
+        return Ms;
+    }
+
+private:
+    long FFaults;
+    QElapsedTimer FTimer;
+};
 
 // ---- translation files
 
@@ -88,25 +115,23 @@ QString TranslationFile(int Rows)
 double ReadTranslations(int Rows)
 {
     const QString F = TranslationFile(Rows);
-    QElapsedTimer Timer;
-    Timer.start();
+    TTimer Timer;
     TVelmXMLControlReaderT Reader;
     Reader.SetFileName(F);
     int Found = 0;
     for (int I = 0; I < Rows; ++I)
         Found += Reader.ReadValue(TranslationKey(I).toLower(), 1 + I % 3, QString()).endsWith(QString::number(I));
-    const double Ms = Timer.nsecsElapsed() / 1e6;
+    const double Ms = Timer.Ms();
     return Found == Rows ? Ms : -1;
 }
 
 double LoadTranslationWriter(int Rows)
 {
     const QString F = TranslationFile(Rows);
-    QElapsedTimer Timer;
-    Timer.start();
+    TTimer Timer;
     TVelmXMLControlWriterT Writer;
     Writer.SetFileName(F);
-    const double Ms = Timer.nsecsElapsed() / 1e6;
+    const double Ms = Timer.Ms();
     return Writer.Output()->RecordCount() == Rows ? Ms : -1;
 }
 
@@ -143,10 +168,9 @@ double LoadClone(int Rows, const QString &Index)
     auto *Grid = new TVelmDBGrid(Form.get());
     Grid->SetParent(Form.get());
     Grid->SetDataSource(Source);
-    QElapsedTimer Timer;
-    Timer.start();
+    TTimer Timer;
     Grid->LoadSelectedFromDataset();
-    const double Ms = Timer.nsecsElapsed() / 1e6;
+    const double Ms = Timer.Ms();
     const bool Ok = Target->RecordCount() == Rows;
     Grid->SetDataSource(nullptr);
     return Ok ? Ms : -1;
@@ -174,10 +198,9 @@ void WriteColorTable(int Rows, const QString &FileName)
 double OpenPicker(int Rows)
 {
     WriteColorTable(Rows, ExeFilePath("Colors.dat"));
-    QElapsedTimer Timer;
-    Timer.start();
+    TTimer Timer;
     std::unique_ptr<TESelColor> P(New<TESelColor>(Application));
-    const double Ms = Timer.nsecsElapsed() / 1e6;
+    const double Ms = Timer.Ms();
     const bool Ok = P->Culori()->RecordCount() == Rows;
     QFile::remove(ExeFilePath("Colors.dat"));   // nothing to back up when the picker saves
     return Ok ? Ms : -1;
@@ -196,10 +219,9 @@ double UndoReset(int Rows)
         T->Post();
     }
     T->EnableControls();
-    QElapsedTimer Timer;
-    Timer.start();
+    TTimer Timer;
     P->Undoreset1Click(nullptr);
-    const double Ms = Timer.nsecsElapsed() / 1e6;
+    const double Ms = Timer.Ms();
     T->Locate("Cod", Rows / 2);
     const bool Ok = T->FieldByName("C1")->AsInteger() == (Rows / 2) * 20 + 1;
     QFile::remove(ExeFilePath("Colors.dat"));
@@ -230,12 +252,11 @@ double LoadRecorderTemplate(int Rows)
         }
         T.SaveToFile(File);
     }
-    QElapsedTimer Timer;
-    Timer.start();
+    TTimer Timer;
     TFDMemTable T(nullptr);
     LoadTemplateTable(&T, File);
     T.First();
-    const double Ms = Timer.nsecsElapsed() / 1e6;
+    const double Ms = Timer.Ms();
     const bool Ok = T.RecordCount() == Rows && T.Fields()->Fields(0)->AsInteger() == 1;
     QFile::remove(File);
     return Ok ? Ms : -1;
@@ -284,13 +305,12 @@ double LoadBoard(int Rows, int TextLength)
         }
         S->SaveToFile(File);
     }
-    QElapsedTimer Timer;
-    Timer.start();
+    TTimer Timer;
     Board.LoadIcons(aboLocal, File, true);
     // a long text costs most where it is laid out: the icon is drawn once
     if (TextLength && !Board.IconsColl.isEmpty())
         TTestHarness::Grab(Board.IconsColl.first());
-    const double Ms = Timer.nsecsElapsed() / 1e6;
+    const double Ms = Timer.Ms();
     const bool Ok = Board.IconsColl.size() == Rows && (!TextLength || Board.IconsColl.first()->Text().size() == TextLength);
     return Ok ? Ms : -1;
 }
@@ -357,7 +377,8 @@ int main(int argc, char **argv)
                 return 1;
             }
             PerRow[S] = Ms / Rows;
-            std::printf("%s: %d rows in %.1f ms, %.2f us a row\n", R.Name, Rows, Ms, PerRow[S] * 1e3);
+            std::printf("%s: %d rows in %.1f ms, %.2f us a row, %.3f page faults a row\n", R.Name, Rows, Ms,
+                        PerRow[S] * 1e3, double(TimedFaults) / Rows);
             std::fflush(stdout);
         }
         Worst = std::max(Worst, PerRow[1] / PerRow[0]);
