@@ -5,6 +5,7 @@
 // the forms' translation), so the order lives in the ranks and not in the parts' order. A program
 // starts the whole list and stops it in the reverse order.
 #include <span>
+#include <string_view>
 #include <vector>
 
 struct TVelmUnit {
@@ -29,8 +30,17 @@ std::vector<TVelmUnit> MergeVelmUnits(std::initializer_list<std::span<const TVel
 // Every part, merged once.
 const std::vector<TVelmUnit> &VelmUnits();
 
-// Starts every entry not yet running, in order, counting each once it has run: an initialisation
-// that raises leaves the ones before it running.
+// The entry of that name; std::invalid_argument when the list has none.
+const TVelmUnit &VelmUnit(std::string_view Name);
+// Whether an entry of VelmUnits() runs: started and not stopped since.
+bool VelmUnitRunning(const TVelmUnit &Unit);
+// Start or stop one entry of VelmUnits() and note it; starting a running entry, or stopping one that
+// does not run, does nothing. An initialisation that raises leaves its entry not running.
+void StartVelmUnit(const TVelmUnit &Unit);
+void StopVelmUnit(const TVelmUnit &Unit);
+
+// Starts every entry not yet running, in order: an initialisation that raises leaves the ones before
+// it running.
 void StartVelmUnits();
-// Stops the running entries, the last started first.
+// Stops the running entries in the reverse order.
 void StopVelmUnits();

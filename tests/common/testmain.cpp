@@ -50,13 +50,13 @@ class TScratchFolder : public ::testing::EmptyTestEventListener {
 
 }  // namespace
 
-int RunTests(int argc, char **argv, void (*Initialize)())
+int RunTests(int argc, char **argv, void (*StartUp)())
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (Initialize)
-        Initialize();
+    if (StartUp)
+        StartUp();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TScratchFolder);
     return RUN_ALL_TESTS();

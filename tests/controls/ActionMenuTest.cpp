@@ -10,6 +10,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 #include "toolforms/VelmTreeHolder.h"
 
 #include <QApplication>
@@ -38,8 +39,7 @@ class ActionMenuTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
     }
     void TearDown() override
     {
@@ -111,6 +111,7 @@ protected:
         return P;
     }
 
+    vltest::TUnits Units;
     TTestHarness H;
     std::unique_ptr<TVelmMainWnd> Main;
     TActionManager *Manager = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 #include "tests/controls/keypadfixture.h"
 
 #include <QImage>
@@ -26,8 +27,7 @@ class ActivesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Form = CreateNew<TForm>(Application);
         Form->SetName("FTest");
         Form->SetBounds(0, 0, 420, 300);
@@ -53,6 +53,7 @@ protected:
         ASSERT_TRUE(TTestHarness::WaitFor([this] { return Form->Widget()->isActiveWindow(); }));
     }
     QString Line(const QString &Rest) const { return "  ExecuteForm(Aliases.VLE.FTest,'" + Rest; }
+    vltest::TUnits Units;
     TTestHarness H;
     TForm *Form = nullptr;
     TStringList Lines;

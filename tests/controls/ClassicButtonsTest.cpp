@@ -8,6 +8,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QColor>
 #include <QImage>
@@ -19,12 +20,12 @@ class ClassicButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Form = CreateNew<TForm>(Application);
         Form->SetBounds(0, 0, 400, 300);
     }
     void TearDown() override { delete Form; }
+    vltest::TUnits Units;
     TTestHarness H;
     TForm *Form = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include "platform/vcl/ImgList.h"
 
@@ -224,12 +225,12 @@ class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Form = CreateNew<TForm>(Application);
         Form->SetBounds(0, 0, 400, 300);
     }
     void TearDown() override { delete Form; }
+    vltest::TUnits Units;
     TTestHarness H;
     TForm *Form = nullptr;
 };

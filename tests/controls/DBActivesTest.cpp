@@ -3,17 +3,16 @@
 // keypad and the recorder lines.
 #include "controls/VelmAlphaKeys.h"
 #include "controls/VelmDBActives.h"
-#include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
 #include "forms/VelmMessage.h"
-#include "forms/VelmMultiLangDlg.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/TestHarness.h"
+#include "tests/common/units.h"
 #include "tests/controls/keypadfixture.h"
 #include "tests/db/pgfixture.h"
 
@@ -31,10 +30,7 @@ protected:
         PgTest::SetUp();
         if (!Conn)
             return;
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
+        Units.Start("TexteCtrl32");
         InteractiveMode = true;
         Conn->ExecSQL("CREATE TABLE rec (id int PRIMARY KEY, name varchar(20), qty float8, amount numeric(20,2), "
                       "made date, flag boolean, kind int, code varchar(5), memo text)");
@@ -60,8 +56,7 @@ protected:
             ScriptMemo = nullptr;
             WorkingYear = WorkingMonth = 0;
             NoticeFolder.clear();
-            FinalizeTexteCtrl32();
-            FinalizeVelmMultiLangDlg();
+            Units.Stop();
         }
         PgTest::TearDown();
     }
@@ -113,6 +108,7 @@ protected:
         RecorderActive = true;
         ScriptMemo = &Lines;
     }
+    vltest::TUnits Units;
     TTestHarness H;
     TForm *Form = nullptr;
     std::unique_ptr<TFDQuery> Q;

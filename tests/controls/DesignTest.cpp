@@ -4,9 +4,7 @@
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmTitle.h"
-#include "core/TexteCtrl32.h"
 #include "forms/VelmMessage.h"
-#include "forms/VelmMultiLangDlg.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -414,16 +412,10 @@ TEST_F(DesignTest, InitNewDesignLoadsTheThemesAndTheirPictures)
 // upper-case name; the stub brings the built-in face back; a file that is no bitmap is refused.
 TEST_F(DesignTest, DesignExecutePicksAndCopiesBackgroundPictures)
 {
-    InitializeVelmMultiLangDlg();
-    InitializeTexteCtrl32();
+    Units.Start("TexteCtrl32");
     InteractiveMode = true;
     struct TEnd {
-        ~TEnd()
-        {
-            InteractiveMode = false;
-            FinalizeTexteCtrl32();
-            FinalizeVelmMultiLangDlg();
-        }
+        ~TEnd() { InteractiveMode = false; }
     } end;
     const QString Elsewhere = WritePicture(Path("valuri.bmp"), qRgb(200, 100, 50));
     TOpenDialog Dlg(nullptr);

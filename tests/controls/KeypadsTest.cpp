@@ -5,14 +5,12 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmDBActives.h"
 #include "controls/VelmDBAlphaKeys.h"
-#include "controls/VelmImageSource.h"
 #include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmForms.h"
 #include "forms/VelmMessage.h"
-#include "forms/VelmMultiLangDlg.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/DateUtils.h"
@@ -21,6 +19,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 #include "tests/controls/keypadfixture.h"
 
 #include <QFontMetrics>
@@ -35,10 +34,7 @@ class KeypadsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
+        Units.Start("TexteCtrl32");
         InteractiveMode = true;   // messages show as dialogs
         Form = CreateNew<TVelmForm>(Application);
         Form->SetName("FTest");
@@ -50,8 +46,7 @@ protected:
         Table.reset();
         TouchScreenMode = InteractiveMode = false;
         WorkingYear = WorkingMonth = 0;
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
     }
     // A memory table with one field of each type the pads tell apart, in edit state.
     TDataSource *Fields()
@@ -90,6 +85,7 @@ protected:
                 F->SetModalResult(mrOk);
             });
     }
+    vltest::TUnits Units;
     TTestHarness H;
     TVelmForm *Form = nullptr;
     std::unique_ptr<TFDMemTable> Table;

@@ -6,13 +6,9 @@
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmPersistent.h"
-#include "dataviews/VelmDBDataSource.h"
-#include "dataviews/VelmDBGrids.h"
 #include "forms/VelmMessage.h"
-#include "forms/VelmMultiLangDlg.h"
 #include "platform/db/DBClasses.h"
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/Exceptions.h"
@@ -22,6 +18,7 @@
 #include "platform/vcl/WinApi.h"
 #include "tests/common/formtools.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,28 +35,17 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
         ConfigFolder = Dir.path() + u'/';
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeVelmPersistent();
-        InitializeVelmDBGrids();
-        RegisterDataClasses();
-        InitializeVelmDBDataSource();
-        InitializeVelmDBEditForm();
-        FinalizeVelmImageSource();   // one an earlier test made lazily would leak: start from a fresh one
-        InitializeVelmImageSource();
+        Units.Start("VelmPersistent");
         InteractiveMode = true;
     }
     void TearDown() override
     {
         InteractiveMode = false;
         RightClickMode = true;
-        FinalizeVelmImageSource();
-        FinalizeVelmPersistent();
+        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
         ConfigFolder.clear();
         OverrideExeDir({});
         EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();
@@ -72,6 +58,7 @@ protected:
         T->Locate("Cod", Cod);
         return TColor(T->FieldByName("C" + QString::number(Column + 1))->AsInteger());
     }
+    vltest::TUnits Units;
     QTemporaryDir Dir;
     TTestHarness H;
 };

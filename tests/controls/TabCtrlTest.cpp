@@ -9,6 +9,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -19,8 +20,7 @@ class TabCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Form = CreateNew<TForm>(Application);
         Form->SetName("FTest");
         Form->SetBounds(0, 0, 440, 260);
@@ -51,6 +51,7 @@ protected:
         }
         return T;
     }
+    vltest::TUnits Units;
     TTestHarness H;
     TForm *Form = nullptr;
     TStringList Lines;

@@ -5,7 +5,6 @@
 #include "forms/VelmPanels.h"
 #include "toolforms/SmarComp.h"
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
 #include "core/VelmCtrl32Tools.h"
 #include "core/VelmGlobals.h"
 #include "platform/vcl/ActnList.h"
@@ -14,6 +13,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,7 @@ class TouchMenuTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Form = CreateNew<TForm>(Application);
         Form->SetBounds(0, 0, 600, 400);
         Menu = new TPopupMenu(Form);
@@ -34,7 +33,6 @@ protected:
     {
         delete Form;
         TouchScreenMode = false;
-        FinalizeTouchMenu();
     }
     TMenuItem *Add(TMenuItem *Parent, const QString &Caption, const QString &Name = {})
     {
@@ -69,6 +67,7 @@ protected:
     {
         TTestHarness::Click(static_cast<TControl *>(T->FindComponent(Name)));
     }
+    vltest::TUnits Units;
     TTestHarness H;
     TForm *Form = nullptr;
     TPopupMenu *Menu = nullptr;
@@ -229,10 +228,10 @@ TEST_F(TouchMenuTest, PlacedOnTheScreenAndWithinTheMainForm)
     TFrmTouchMenu::ExecuteMenu(0, 10, Menu);
 }
 
-// In touch-screen mode the framework's menus under a control open as touch menus.
+// In touch-screen mode the framework's menus under a control open as touch menus (the touch menu's
+// unit, started before the pictures, hooks itself into them).
 TEST_F(TouchMenuTest, MenusUnderAControlOpenAsTouchMenusInTouchMode)
 {
-    InitializeTouchMenu();
     Add(Menu->Items(), "Unu");
     Add(Menu->Items(), "Doi");
     auto *B = new TButton(Form);

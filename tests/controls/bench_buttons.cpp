@@ -3,9 +3,8 @@
 // paint after a move with one full paint of the form: a move should repaint only the two buttons
 // whose light changed, the glass ones from their face caches.
 #include "controls/VelmButtons.h"
-#include "controls/VelmColors.h"
-#include "controls/VelmImageSource.h"
 #include "platform/vcl/TestHarness.h"
+#include "tests/common/units.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,9 +51,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int moves = argc > 1 ? atoi(argv[1]) : 1000;
     TTestHarness H;
-    InitializeVelmColors();
-    RegisterVelmButtons();
-    InitializeVelmImageSource();
+    vltest::TUnits Units("VelmImageSource");   // what the buttons stand on
 
     constexpr int Cols = 20, Rows = 10, W = 96, Hgt = 34;
     TForm *Form = CreateNew<TForm>(Application);
@@ -121,8 +118,7 @@ int main(int argc, char **argv)
     std::printf("%d moves, paint after a move: %.4f ms (%.2f widgets painted per move)\n", moves, perMove,
                 double(Counter.Total()) / moves);
     delete Form;
-    FinalizeVelmImageSource();
-    FinalizeVelmColors();
+    Units.Stop();
     if (wrong) {
         std::printf("%d moves left the wrong button lighted\n", wrong);
         return 1;

@@ -8,6 +8,7 @@
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/fuzz.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,8 +17,7 @@ class DesignTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
         SavedModule = CurrentModule;
@@ -35,6 +35,7 @@ protected:
     }
     QString Path(const QString &Name) const { return Dir.path() + u'/' + Name; }
     void WriteFile(const QString &Name, const QString &Text) const { WriteTextFile(Path(Name), Text); }
+    vltest::TUnits Units;
     TTestHarness H;
     QTemporaryDir Dir{vlfuzz::ScratchTemplate()};
     int SavedModule = 0;

@@ -1,6 +1,5 @@
 // The action-script helpers: date completion, the recorder's key and character texts, the option
 // text of a caption, the script lines of controls, lock markers and the option status tracker.
-#include "core/TexteCtrl32.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmRecorderKeys.h"
 #include "forms/VelmMessage.h"
@@ -101,7 +100,7 @@ TEST(StripBrackets, TheOptionTextOfACaption)
 
 TEST(PixelSizes, EachEntryHoldsItsIndex)
 {
-    InitializeVelmCtrl32Global();
+    vltest::TUnits Units("VelmCtrl32Global");
     EXPECT_EQ(PixelSizes[1], 1);
     EXPECT_EQ(PixelSizes[35], 35);
     EXPECT_EQ(PixelSizes[50], 50);
@@ -149,10 +148,9 @@ struct Answers {
     TTestHarness H;
     std::deque<int> Queue;
     QStringList Texts, Captions;
+    vltest::TUnits Units{"TexteCtrl32"};
     Answers()
     {
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
         InteractiveMode = true;
         Application->ModalHook = [this](TCustomForm *F) {
             auto *M = dynamic_cast<TMessageForm *>(F);
@@ -171,8 +169,6 @@ struct Answers {
     {
         Application->ModalHook = nullptr;
         InteractiveMode = false;
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
     }
 };
 

@@ -6,7 +6,6 @@
 #include "core/VelmHolderWindow.h"
 
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "platform/vcl/WinApi.h"
@@ -327,8 +326,7 @@ TEST_F(MsgHolderWindow, ActiveComponentsListTheApplicationsComponentsLastFirst)
 
 TEST_F(MsgHolderWindow, Screenshot)
 {
-    if (!ImageSource)
-        InitializeVelmImageSource();   // the buttons' pictures
+    Units.Start("VelmImageSource");   // the buttons' pictures
     W->SetWidth(698);
     W->SetHeight(484);
     W->BTrace->SetChecked(true);
@@ -452,7 +450,7 @@ void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
 class InputBoxKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(InputBoxKeys, NumericBoxRefusesWhatIsNotANumber)
 {
-    InitializeForms();
+    vltest::TUnits Units("Forms");
     std::unique_ptr<TEInputText> box(New<TEInputText>(Application));
     box->Numeric = GetParam().numeric;
     box->Storno = GetParam().storno;

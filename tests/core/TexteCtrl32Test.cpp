@@ -11,6 +11,7 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "core/uCustomStrings.h"
 #include "tests/common/qtprinters.h"
+#include "tests/common/units.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ namespace {
 
 class TextModules : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        InitializeForms();
-        InitializeTexteCtrl32();
-    }
-    void TearDown() override { FinalizeTexteCtrl32(); }
+    vltest::TUnits Units{"TexteCtrl32"};
 };
 
 // Every item of the resource is bound to its field, and every field has its item.

@@ -5,6 +5,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "core/VelmCtrl32Global.h"
 #include "tests/common/qtprinters.h"
+#include "tests/common/units.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -60,8 +61,7 @@ TEST(TVelmButtonList, HoldsAtMost8193Entries)
 
 class ParsingTokens : public ::testing::Test {
 protected:
-    void SetUp() override { InitializeVelmCtrl32Global(); }
-    void TearDown() override { FinalizeVelmCtrl32Global(); }
+    vltest::TUnits Units{"VelmCtrl32Global"};
 };
 
 TEST_F(ParsingTokens, NamesCompareWithoutRegardToCaseAndMarksCount)

@@ -68,7 +68,7 @@ protected:
                       "[Desktop Entry]\nType=Application\nName=B\nExec=" + Browser + " %u\n");
         qputenv("PATH", (Bin.path() + ":" + OldPath).toUtf8());
         qputenv("XDG_DATA_HOME", Bin.filePath("data").toUtf8());
-        InitializeVelmMultiLangDlg();
+        Units.Start("VelmMultiLangDlg");
         InteractiveMode = UnattendedAnswers = true;
         Window();
     }
@@ -80,7 +80,7 @@ protected:
         else
             qputenv("XDG_DATA_HOME", OldData);
         InteractiveMode = UnattendedAnswers = false;
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
         OverrideExeDir({});
         CoreTest::TearDown();
     }

@@ -155,7 +155,7 @@ TEST(LookupTextsOracle, CallTheDecoderWithTheJoinedFields)
 {
     OracleScript Ora("owner");
     TFDScript &Script = Ora.Script;
-    InitializeVelmDBCtrl32Global();
+    vltest::TUnits Units("VelmDBCtrl32Global");
     Script.On("OWNER.PKG_DECODE.DODECODE")
         .Describes({{"RESULT", ptResult, ftWideString, 0}, {"P1", ptInput, ftWideString, 0}, {"P2", ptInput, ftWideString, 0},
                     {"P3", ptInput, ftWideString, 0}, {"P4", ptInput, ftBCD, 0}},
@@ -169,7 +169,6 @@ TEST(LookupTextsOracle, CallTheDecoderWithTheJoinedFields)
     InvalidateLookupText("DOC", 7);
     GetTextFromServer("Doc", "CodDoc", "NrDoc;Valoare", 7, "#", false);
     EXPECT_EQ(Script.Log().size(), 2) << "a table name cached as given is not reached by the upper-cased invalidation";
-    FinalizeVelmDBCtrl32Global();
 }
 
 // ---- change audit

@@ -18,12 +18,7 @@ protected:
     void SetUp() override
     {
         CoreTest::SetUp();
-        InitializeVelmDBTables();
-    }
-    void TearDown() override
-    {
-        FinalizeVelmDBTables();
-        CoreTest::TearDown();
+        Units.Start("VelmDBTables");
     }
     // A table of one date-time column with one row, browsing.
     static std::unique_ptr<TFDMemTable> Table()
@@ -84,7 +79,7 @@ class PgDateTimeField : public PgCoreTest {};
 TEST_F(PgDateTimeField, ZeroDateIsStoredAsNullOnTheServer)
 {
     VL_REQUIRE_PG();
-    InitializeVelmDBTables();
+    Units.Start("VelmDBTables");
     Conn->ExecSQL("CREATE TABLE doc (id int PRIMARY KEY, data timestamp)");
     Conn->ExecSQL("INSERT INTO doc VALUES (1, '2026-12-09 13:05:07'), (2, '2026-01-01')");
     TVelmDBSQLTable q(nullptr);
@@ -97,7 +92,6 @@ TEST_F(PgDateTimeField, ZeroDateIsStoredAsNullOnTheServer)
     EXPECT_EQ(q.ApplyUpdates(0), 0);
     EXPECT_EQ(Ask(*Conn, "SELECT string_agg(id || '=' || coalesce(data::text, 'NULL'), ',' ORDER BY id) FROM doc"),
               "1=NULL,2=2026-01-01 00:00:00");
-    FinalizeVelmDBTables();
 }
 
 TEST_F(PgDateTimeField, CloneIsOneCursorUntilTheQueryCloses)
@@ -148,7 +142,6 @@ namespace {
 
 TEST_F(DateTimeField, FormResourceHoldsConnectionDatasetsFieldsAndSources)
 {
-    RegisterDataClasses();
     QStringList problems;
     SetReadErrorHandler([&](const QString &m) { problems << m; });
     std::unique_ptr<TDataHolderForm> f(New<TDataHolderForm>(nullptr));
@@ -192,7 +185,7 @@ TEST_F(DateTimeField, FormResourceHoldsConnectionDatasetsFieldsAndSources)
 
 TEST(DataClasses, MadeByName)
 {
-    RegisterDataClasses();
+    vltest::TUnits Units("DataClasses");
     for (const char *name : {"TFDQuery", "TFDStoredProc", "TFDMemTable", "TClientDataSet", "TDataSource", "TFDConnection",
                              "TStringField", "TIntegerField", "TDateTimeField", "TBlobField"}) {
         std::unique_ptr<TComponent> c(FindClass(name).Create(nullptr));
@@ -233,7 +226,7 @@ TEST_F(DateTimeField, HelpersReopenOnTheSameRecordAndEnsureAnEdit)
 
 TEST(DatasetClasses, RecordEditingTablesAreMadeByNameWithTheirProperties)
 {
-    InitializeVelmDBTables();
+    vltest::TUnits Units("VelmDBTables");
     std::unique_ptr<TComponent> M(FindClass("TVelmDBMasterTable").Create(nullptr));
     SetPropValue(M.get(), "TableName", QString("TMP_DOC"));
     SetPropValue(M.get(), "Level", 2);
@@ -250,7 +243,6 @@ TEST(DatasetClasses, RecordEditingTablesAreMadeByNameWithTheirProperties)
     SetObjectProp(D.get(), "MasterTable", Master);
     EXPECT_EQ(Master->GetDetail(0), D.get());
     EXPECT_THROW(FindClass("TVelmDBTable").Create(nullptr), EClassNotFound) << "abstract";
-    FinalizeVelmDBTables();
 }
 
 }  // namespace

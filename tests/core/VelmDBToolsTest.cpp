@@ -171,7 +171,7 @@ TEST(SortIndexes, AreNamedAfterTheFieldAndMadeOnce)
 
 TEST(CellText, IsDrawnThroughTheSharedBitmap)
 {
-    InitializeForms();
+    vltest::TUnits Units("Forms");
     EXPECT_FALSE(CellBitmapExists());
     AcquireCellBitmap();
     AcquireCellBitmap();

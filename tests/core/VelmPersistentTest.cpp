@@ -4,6 +4,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/common/qtprinters.h"
+#include "tests/common/units.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,11 +18,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        InitializeVelmPersistent();
+        Units.Start("VelmPersistent");
     }
     void TearDown() override
     {
-        FinalizeVelmPersistent();
+        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);
@@ -50,6 +51,7 @@ protected:
     static int Rows(IVelmWriter *W) { return static_cast<TVelmXMLControlWriter *>(W)->Output()->RecordCount(); }
 
     QTemporaryDir Dir;
+    vltest::TUnits Units;
 };
 
 struct FormatCase {

@@ -113,7 +113,7 @@ TEST_F(Rights, TheOracleCursorOfTheFixtureFillsTheSameTable)
 
 TEST(RightsOracle, AreLoadedThroughTheRightsProcedureAndTimed)
 {
-    InitializeForms();
+    vltest::TUnits Units("Forms");
     ResetCoreState();
     OracleScript Ora("OWNERX");
     TFDScript &Script = Ora.Script;

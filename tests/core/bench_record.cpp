@@ -9,6 +9,7 @@
 #include "core/VelmGlobals.h"
 #include "core/VelmRights.h"
 #include "core/VelmSQLConnection.h"
+#include "core/VelmUnits.h"
 #include "dataviews/VelmDBDataView.h"
 
 #include "platform/db/DataSource.h"
@@ -202,7 +203,7 @@ int main(int argc, char **argv)
         kCycles = std::max(1, atoi(argv[1]));
     IsPostgres = true;
     CurrentUserId = 7;
-    InitializeVelmDBTables();
+    StartVelmUnit(VelmUnit("VelmDBTables"));
     const QByteArray Database = "vl_bench_record_" + QByteArray::number(QCoreApplication::applicationPid());
     PGconn *Admin = Connect({});
     Script(Admin, "DROP DATABASE IF EXISTS " + Database);
@@ -221,7 +222,7 @@ int main(int argc, char **argv)
     }
     Script(Admin, "DROP DATABASE " + Database + " WITH (FORCE)");
     PQfinish(Admin);
-    FinalizeVelmDBTables();
+    StopVelmUnits();
     printf("libpq: %.3f s; tables: %.3f s for %d load-edit-post cycles\n", Raw, Layer, kCycles);
     printf("post ratio %.3f\n", Layer / Raw);
     return 0;

@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "core/VelmGlobals.h"
+#include "core/VelmUnits.h"
 #include "core/uCustomStrings.h"
 #include "forms/VelmTranslate.h"
 
@@ -102,8 +103,8 @@ int main(int argc, char **argv)
     QTemporaryDir Dir;
     OverrideExeDir(Dir.path());
     ForceDirectories(Dir.path() + "/Multilang/EN");
-    InitializeForms();
-    InitializeVelmTranslate();
+    StartVelmUnit(VelmUnit("Forms"));
+    StartVelmUnit(VelmUnit("VelmTranslate"));
     CurrentLanguage = "EN";
     MultiLanguage = true;
 
@@ -163,7 +164,7 @@ int main(int argc, char **argv)
     std::printf("translate: %.1f ms (median of %zu)\n", Median(Translate), Translate.size());
     std::printf("rows into a QHash and the same lookups: %.1f ms\n", Median(Hash));
     Form->Free();
-    FinalizeVelmTranslate();
+    StopVelmUnits();
     std::printf("translate ratio %.2f\n", Median(Translate) / Median(Hash));
     return 0;
 }

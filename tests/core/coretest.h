@@ -9,6 +9,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
+#include "tests/common/units.h"
 #include "tests/db/pgfixture.h"
 #include "tests/rtl/linesof.h"
 
@@ -57,10 +58,16 @@ class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InitializeForms();
+        Units.Start("Forms");
         ResetCoreState();
     }
-    void TearDown() override { ResetCoreState(); }
+    void TearDown() override
+    {
+        ResetCoreState();
+        Units.Stop();
+    }
+    // A fixture that stands on more units starts them on this guard.
+    vltest::TUnits Units;
 };
 
 // A test of its own schema on the PostgreSQL server, with the temporary-table procedure that the
@@ -69,7 +76,7 @@ class PgCoreTest : public PgTest {
 protected:
     void SetUp() override
     {
-        InitializeForms();
+        Units.Start("Forms");
         ResetCoreState();
         PgTest::SetUp();
         if (!Conn)
@@ -85,6 +92,7 @@ protected:
         Velm.Close();
         PgTest::TearDown();
         ResetCoreState();
+        Units.Stop();
     }
     // One value read on the given session.
     static QString Ask(TFDConnection &c, const QString &sql)
@@ -96,4 +104,5 @@ protected:
         return q.Fields()->Fields(0)->AsString();
     }
     TVelmSQLConnection Velm;
+    vltest::TUnits Units;
 };

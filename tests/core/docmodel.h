@@ -161,11 +161,7 @@ protected:
     void SetUp() override
     {
         CoreTest::SetUp();
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeVelmErrors();
-        InitializeVelmDBCtrl32Global();
-        InitializeVelmDBTables();
+        Units.Start("VelmDBCtrl32Global");
         CurrentUserId = 7;
         CurrentUserName = QStringLiteral("Operator");
         Shown.Install();
@@ -178,11 +174,7 @@ protected:
         CurrentUserId = 0;
         CurrentUserName.clear();
         delete BalloonForm;
-        FinalizeVelmDBTables();
-        FinalizeVelmDBCtrl32Global();
-        FinalizeVelmErrors();
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
         CoreTest::TearDown();
     }
     ShownMessages Shown;

@@ -5,13 +5,12 @@
 #include "tests/core/docmodel.h"
 
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBGridsTitle.h"
 #include "forms/VelmDBEditForm.h"
 #include "forms/VelmMultiLangDlg.h"
+#include "tests/common/units.h"
 
 #include "platform/rtl/Files.h"
 #include "platform/vcl/Menus.h"
@@ -55,14 +54,11 @@ QStringList LayoutRows(const QString &File)
 struct LayoutConfig : GridFixture {
     QTemporaryDir Dir;
     QString WasConfig = ConfigFolder;
+    vltest::TUnits Units;
     void SetUp() override
     {
         ConfigFolder = Dir.path() + u'/';
-        InitializeVelmPersistent();
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmPersistent");
         Build(6);
     }
     void TearDown() override
@@ -70,9 +66,7 @@ struct LayoutConfig : GridFixture {
         TestareMode = false;
         ConfigFolder = WasConfig;
         Form.reset();
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
-        FinalizeVelmPersistent();
+        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);

@@ -3,11 +3,10 @@
 #include "dataviews/VelmListDlg.h"
 
 #include "controls/VelmAlphaKeys.h"
-#include "controls/VelmImageSource.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBListDlg.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/vcl/Grids.h"
@@ -25,14 +24,15 @@ class ListDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        if (!MLCtrl32)
-            InitializeTexteCtrl32();
+        Units.Start("TexteCtrl32");
         Owner = CreateNew<TForm>(Application);
         Owner->SetBounds(100, 100, 600, 400);
     }
-    void TearDown() override { delete Owner; }
+    void TearDown() override
+    {
+        delete Owner;
+        Units.Stop();
+    }
     static QStringList Texts(const TVelmListDlg &D)
     {
         QStringList L;
@@ -49,6 +49,7 @@ protected:
     }
     TTestHarness H;
     TForm *Owner = nullptr;
+    vltest::TUnits Units;
 };
 
 // An object that says when it is freed.
@@ -335,5 +336,4 @@ TEST_F(ListDlgTest, TouchPadIsOfferedOnlyWhenNoPadIsOpen)
     });
     EXPECT_EQ(D.Execute(), -1);
     EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(",").toStdString();
-    FinalizeVelmAlphaKeys();
 }

@@ -8,6 +8,7 @@
 #include "dataviews/VelmDBSearchBaseForm.h"
 #include "core/VelmDBDataModule.h"
 #include "tests/dataviews/viewfixture.h"
+#include "tests/common/units.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -24,8 +25,6 @@ protected:
         ViewTest::SetUp();
         if (!vltest::havePg())
             return;
-        if (!ImageSource)
-            InitializeVelmImageSource();
         Info->ViewMode = vmSQL;
         Application->Tag = 999;   // rights not consulted
         Form.reset(CreateNew<TForm>(nullptr));
@@ -248,8 +247,7 @@ public:
 TEST(LookupButton, OnlyTheFaceBetweenItsRoundEndsAnswersTheMouse)
 {
     TTestHarness H;
-    if (!ImageSource)
-        InitializeVelmImageSource();
+    vltest::TUnits Units("VelmImageSource");
     std::unique_ptr<TForm> F(CreateNew<TForm>(nullptr));
     F->SetBounds(0, 0, 300, 80);
     auto *B = new TVelmDBLookup(F.get());
@@ -277,8 +275,7 @@ TEST(LookupButton, OnlyTheFaceBetweenItsRoundEndsAnswersTheMouse)
 TEST(LookupButton, ARightClickShowsTheObjectsRecordUnlessTagged999)
 {
     TTestHarness H;
-    if (!ImageSource)
-        InitializeVelmImageSource();
+    vltest::TUnits Units("VelmImageSource");
     std::unique_ptr<TForm> F(CreateNew<TForm>(nullptr));
     auto *Module = new TRecordingModule(F.get());
     auto *Objects = new TFDMemTable(Module);

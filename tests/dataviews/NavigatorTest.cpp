@@ -7,6 +7,7 @@
 #include "core/VelmGlobals.h"
 #include "forms/VelmDBEditForm.h"
 #include "tests/core/docmodel.h"
+#include "tests/common/units.h"
 
 #include "platform/vcl/TestHarness.h"
 
@@ -30,8 +31,6 @@ protected:
         DocModelTest::SetUp();
         if (!vltest::havePg())
             return;
-        if (!ImageSource)
-            InitializeVelmImageSource();
         Check.ExecSQL(QStringLiteral("ALTER TABLE vldoc.doc ADD COLUMN blocat integer NOT NULL DEFAULT 0, "
                                      "ADD COLUMN anulat integer NOT NULL DEFAULT 0"));
         Check.ExecSQL(QStringLiteral("UPDATE vldoc.doc SET blocat = 1 WHERE coddoc = 2"));
@@ -82,8 +81,7 @@ protected:
 TEST(NavigatorLayout, DefaultToolbarLaysItsButtonsOutForTheFace)
 {
     TTestHarness H;
-    if (!ImageSource)
-        InitializeVelmImageSource();
+    vltest::TUnits Units("VelmImageSource");
     TBitmap *Face = ImageSource->FacesImg()->FacesGetImage(faceButton);
     ASSERT_NE(Face, nullptr);
     TBitmap Kept;

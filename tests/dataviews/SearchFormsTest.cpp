@@ -67,10 +67,7 @@ protected:
         ViewTest::SetUp();
         if (!vltest::havePg())
             return;
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        InitializeVelmDBSearchBaseForm();
-        InitializeVelmPersistent();
+        Units.Start("VelmPersistent");
         Master = new TVelmDBMasterTable(Module);
         Master->SetTableName(QStringLiteral("TMP_DOC"));
         MasterSource.SetDataSet(Master);
@@ -132,7 +129,6 @@ protected:
         for (TVelmDBDetailTable *D : {&Lines, &Remarks, &Notes})
             D->SetMasterTable(nullptr);
         ConfigFolder = OldConfig;
-        FinalizeVelmPersistent();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);

@@ -3,8 +3,8 @@
 // search title cell.
 #include "dataviews/VelmDBSearchGrids.h"
 
-#include "controls/VelmImageSource.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/FDMemTable.h"
@@ -20,8 +20,7 @@ class SearchGridTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Table.FieldDefs()->Add("Cod", ftInteger);
         Table.FieldDefs()->Add("Nume", ftString, 40);
         Table.FieldDefs()->Add("Data", ftDateTime);
@@ -48,7 +47,11 @@ protected:
         Grid->SetDataSource(&Source);
         Form->Show();
     }
-    void TearDown() override { delete Form; }
+    void TearDown() override
+    {
+        delete Form;
+        Units.Stop();
+    }
     void Type(const QString &Text) { TTestHarness::TypeText(Grid, Text); }
     void Key(WPARAM K, TShiftState S = {}) { TTestHarness::PressKey(Grid, K, S); }
     QString Current() { return Table.FieldByName("Nume")->AsString(); }
@@ -58,6 +61,7 @@ protected:
     TDataSource Source;
     TForm *Form = nullptr;
     TVelmDBSearchGrid *Grid = nullptr;
+    vltest::TUnits Units;
 };
 
 }  // namespace

@@ -5,11 +5,10 @@
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/SelCol.h"
 #include "forms/VelmMultiLangDlg.h"
+#include "tests/common/units.h"
 
 #include "platform/vcl/CheckLst.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -50,20 +49,17 @@ QStringList Items(TCheckListBox *L)
 struct SelCol : GridFixture {
     QTemporaryDir Dir;
     QString WasConfig = ConfigFolder;
+    vltest::TUnits Units;
     void SetUp() override
     {
         ConfigFolder = Dir.path() + u'/';
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("TexteCtrl32");
     }
     void TearDown() override
     {
         ConfigFolder = WasConfig;
         Form.reset();
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
     }
     // Columns of the given fields and titles over the rows' fields; "-" before a name hides it.
     void Columns(std::initializer_list<std::pair<const char *, const char *>> Cols)

@@ -6,6 +6,7 @@
 #include "dataviews/VelmDBButtons.h"
 #include "dataviews/VelmMiscCtrl.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/FDMemTable.h"
@@ -55,14 +56,18 @@ class SmallControls : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Form = CreateNew<TForm>(nullptr);
         Form->SetBounds(0, 0, 300, 420);
     }
-    void TearDown() override { delete Form; }
+    void TearDown() override
+    {
+        delete Form;
+        Units.Stop();
+    }
     TTestHarness H;
     TForm *Form = nullptr;
+    vltest::TUnits Units;
 };
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include "platform/rtl/Files.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "tests/common/qtprinters.h"
+#include "tests/common/units.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,8 +36,7 @@ class FileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
+        Units.Start("TexteCtrl32");
         InteractiveMode = true;
         OverrideExeDir(Exe.path());
     }
@@ -45,8 +44,7 @@ protected:
     {
         OverrideExeDir({});
         InteractiveMode = false;
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
     }
     // The next file dialog: what it showed goes to Seen; it chooses Path (empty: cancels), and
     // removes the file right after when Vanish. The toolkit's own question before a file is
@@ -89,6 +87,7 @@ protected:
     TTestHarness H;
     QList<DialogSeen> Seen;
     QStringList Messages;
+    vltest::TUnits Units;
 };
 
 TEST_F(FileDialogTest, OpenWithoutAFolderStartsBesideTheProgram)

@@ -27,6 +27,7 @@
 #include "platform/vcl/WinApi.h"
 #include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QFile>
 #include <QImage>
@@ -64,17 +65,12 @@ protected:
     {
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeVelmTranslate();
-        InitializeVelmForms();
+        Units.Start("VelmTranslate");
         InteractiveMode = true;
     }
     void TearDown() override
     {
-        FinalizeVelmTranslate();
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
         MultiLanguage = TestareMode = RecorderActive = TouchScreenMode = InteractiveMode = false;
         CurrentLanguage = QStringLiteral("RO");
         ScriptMemo = nullptr;
@@ -93,6 +89,7 @@ protected:
     static QString Shot(const QString &Name) { return vltest::outputDir(QStringLiteral("forms")) + u'/' + Name; }
     QTemporaryDir Dir;
     TTestHarness H;
+    vltest::TUnits Units;
 };
 
 // ---- first show: lists, translation, test hooks ------------------------------------------------------
@@ -149,13 +146,20 @@ TEST_F(Forms, DamagedLanguageFileIsShownAndTheFormOpensUntranslated)
         ASSERT_TRUE(Bad.open(QIODevice::WriteOnly));
         Bad.write("not a table at all");
     }
+    QStringList Shown;
+    H.OnModal([&](TCustomForm *F) {
+        Shown << F->ClassName();
+        F->SetModalResult(mrOk);
+    });
     auto *Broken = TitleForm();
     Broken->SetName(QStringLiteral("FrmBroken"));
     Broken->SetCaption(QStringLiteral("Stricat"));
     Broken->Show();
     EXPECT_TRUE(Broken->Visible());
     EXPECT_EQ(Broken->Caption(), "Stricat");
-    EXPECT_EQ(H.Exceptions.size() + H.MessageBoxes.size(), 1) << "the failure is shown once";
+    // the program's error handler shows it in its message
+    EXPECT_EQ(Shown, QStringList{"TMessageForm"}) << "the failure is shown";
+    EXPECT_TRUE(H.UnexpectedModal.isEmpty() && H.Exceptions.isEmpty() && H.MessageBoxes.isEmpty()) << "and only once";
 
     // the next form reads its own file, not the broken one nor a reader left behind
     auto *Good = TitleForm();

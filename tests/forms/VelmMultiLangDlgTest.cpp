@@ -1,10 +1,8 @@
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmErrors.h"
 #include "core/VelmGlobals.h"
@@ -14,6 +12,7 @@
 #include "platform/vcl/WinApi.h"
 #include "tests/common/qtprinters.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QElapsedTimer>
 
@@ -37,14 +36,12 @@ class MessageDlg : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
+        Units.Start("TexteCtrl32");
         InteractiveMode = true;
     }
     void TearDown() override
     {
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
         InteractiveMode = false;
         UnattendedAnswers = MsgAutoClose = TestareMode = AutoClosing = RecorderActive = false;
         MsgAutoCloseTicks = 100;
@@ -89,6 +86,7 @@ protected:
     }
 
     TTestHarness H;
+    vltest::TUnits Units;
 };
 
 struct MessageTextCase {
@@ -330,8 +328,6 @@ TEST_F(MessageDlg, FormSizeStaysWithinItsLimits)
 // type stand beside the message, not under it.
 TEST_F(MessageDlg, TextsAreWholeAndPicturesBesideTheMessage)
 {
-    if (!ImageSource)
-        InitializeVelmImageSource();   // the buttons' faces, for the screenshots
     struct Case { TMsgDlgType Type; TMsgDlgButtons Buttons; };
     const Case Cases[] = {{mtWarning, {mbOK}}, {mtError, {mbOK}}, {mtInformation, {mbOK}},
                           {mtConfirmation, {mbYes, mbNo, mbCancel}}, {mtCustom, {mbYes, mbNo}}};
@@ -453,12 +449,11 @@ TEST_F(MessageDlg, CoreMessagesReachTheDialogWhileItsUnitRuns)
 
 TEST_F(MessageDlg, GlobalHandlerShowsErrorsUnderEroare)
 {
-    InitializeVelmErrors();
+    Units.Start("VelmErrors");
     Seen S;
     Answer(mrOk, S);
     TTestHarness::Post([] { throw EDatabaseError("[FireDAC][Phys][Ora] ORA-00942: table or view does not exist"); });
     EXPECT_TRUE(TTestHarness::WaitFor([&] { return S.Shown; }));
-    FinalizeVelmErrors();
     EXPECT_EQ(S.Title, "Eroare");
     EXPECT_EQ(S.Text, "Oracle Error: 942 -  table or view does not exist");
     EXPECT_EQ(S.Visible, QStringList{"O&K"});

@@ -5,13 +5,13 @@
 #include "forms/VelmTitle.h"
 
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "core/VelmGlobals.h"
 #include "tests/common/qtprinters.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -103,8 +103,7 @@ TEST_F(ProgressTest, GaugeFollowsAboutEveryFivePixels)
 
 TEST_F(ProgressTest, Screenshot)
 {
-    if (!ImageSource)
-        InitializeVelmImageSource();   // the buttons' pictures
+    vltest::TUnits Units("VelmImageSource");   // the buttons' pictures
     InitProgress(Buttons[0], nullptr, nullptr, "Incarcare structura", true);
     StartProgress("Tabele", 0, 40, " ");
     for (int i = 0; i < 25; ++i)

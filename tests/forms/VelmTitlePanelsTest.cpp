@@ -25,6 +25,7 @@
 #include "controls/SelColor.h"
 #include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QColorDialog>
 #include <QImage>
@@ -42,13 +43,7 @@ protected:
     {
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeVelmTranslate();
-        InitializeVelmForms();
-        InitializeVelmTitle();
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmTranslate");
         InteractiveMode = true;
     }
     void TearDown() override
@@ -56,9 +51,7 @@ protected:
         if (BalloonForm)
             delete BalloonForm;
         TTestHarness::SetManualTimers(false);
-        FinalizeVelmTranslate();
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
         MultiLanguage = TranslationEditMode = TouchScreenMode = InteractiveMode = false;
         CurrentLanguage = QStringLiteral("RO");
         OverrideExeDir({});
@@ -85,6 +78,7 @@ protected:
     }
     QTemporaryDir Dir;
     TTestHarness H;
+    vltest::TUnits Units;
 };
 
 // ---- title bar ---------------------------------------------------------------------------------------
@@ -654,7 +648,6 @@ TEST_F(TitleAndPanels, InstallerWindowsInEnglish)
     vltest::MakeMultilang(Dir.path());
     MultiLanguage = true;
     CurrentLanguage = QStringLiteral("EN");
-    InitializeVelmForms();   // the title bar's translation row, after the translation unit's
     TranslateTextHolder(MLCtrl32);
 
     IsPostgres = true;

@@ -13,7 +13,6 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmDBActives.h"
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBGridsTitle.h"
@@ -22,6 +21,7 @@
 #include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
+#include "core/VelmUnits.h"
 #include "core/uCustomStrings.h"
 #include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"
@@ -33,6 +33,7 @@
 #include "tests/common/multilang.h"
 #include "tests/common/formtools.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QFile>
 #include <functional>
@@ -50,19 +51,13 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
         vltest::MakeMultilang(Dir.path());
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeVelmTranslate();
-        if (!ImageSource)   // the editors' glass buttons draw their glyphs from it
-            InitializeVelmImageSource();
+        Units.Start("VelmTranslate");
         SetLanguage("EN");
         InteractiveMode = true;
     }
     void TearDown() override
     {
-        FinalizeVelmTranslate();
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
         SetLanguage("RO");
         InteractiveMode = false;
         OverrideExeDir({});
@@ -99,6 +94,7 @@ protected:
     }
     QTemporaryDir Dir;
     TTestHarness H;
+    vltest::TUnits Units;
 };
 
 TEST_F(Translation, PersistencePathInTheLanguageFolder)
@@ -1035,6 +1031,8 @@ TEST_F(FormTranslation, FormTextEditorOfTheMainWindowListsTheTextModules)
                 Names << CD->FieldByName("Name")->AsString() + "=" + CD->FieldByName("Text")->AsString();
         return Names;
     };
+    for (const char *Unit : {"Texte5", "Texte4", "Texte3", "Texte2"})
+        StopVelmUnit(VelmUnit(Unit));   // their text modules go: only Ml1 is left beside the controls' texts
     for (const char *Name : {"FrmMain", "MLMain"}) {
         SCOPED_TRACE(Name);
         Main->SetName(Name);
@@ -1063,7 +1061,8 @@ TEST_F(FormTranslation, FormTextEditorOfTheMainWindowListsTheTextModules)
         Editor->FormOwner = Main.get();
         Editor->ShowModal();
         if (QString::fromLatin1(Name) == "FrmMain") {
-            EXPECT_EQ(Modules, QStringList{"MLCtrl32=Press to translate"}) << "only the modules that exist";
+            EXPECT_EQ(Modules, (QStringList{"MLCtrl32=Press to translate", "Ml1=Press to translate"}))
+                << "only the modules that exist";
             EXPECT_EQ(Items, QStringList{"3|&Renunt"});
         } else {
             EXPECT_TRUE(Modules.isEmpty());

@@ -10,7 +10,6 @@
 #include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/OptiuniVizualizare.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
@@ -35,6 +34,7 @@
 #include "toolforms/ChartPrintPrev.h"
 #include "toolforms/VelmGraphTools.h"
 #include "toolforms/VelmTreeHolder.h"
+#include "tests/common/units.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,10 +76,7 @@ protected:
     {
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
-        InitializeTexteCtrl32();
-        InitializeVelmTranslate();
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmTranslate");
         InteractiveMode = true;
         LastActionTime = 0;
     }
@@ -89,8 +86,7 @@ protected:
             std::exchange(W, nullptr)->Free();
         TTestHarness::SetMainForm(nullptr);
         TTestHarness::SetManualTimers(false);
-        FinalizeVelmTranslate();
-        FinalizeTexteCtrl32();
+        Units.Stop();
         OverrideExeDir(QString());
         TestareMode = GenerareMode = AutoClosing = AutoCloseShowing = SkipFormLayoutSave = false;
         IdleMinutes = 5;
@@ -133,6 +129,7 @@ protected:
     QTemporaryDir Dir;
     TTestHarness H;
     TTestMainWnd *W = nullptr;
+    vltest::TUnits Units;
 };
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "forms/VelmPanels.h"
 #include "forms/VelmTitle.h"
 #include "forms/VelmTranslate.h"
+#include "tests/common/units.h"
 #include "platform/db/DBClasses.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FDMemTable.h"
@@ -341,26 +342,9 @@ int main(int argc, char **argv)
     OverrideExeDir(Folder);
     ConfigFolder = Folder + u'/';
     QDir().mkpath(Folder + QStringLiteral("/Multilang/EN"));
-    InitializeForms();
-    // the framework's controls stream in the forms, as at start-up
-    InitializeVelmColors();
-    RegisterVelmButtons();
-    RegisterVelmDBButtons();
-    InitializeVelmActives();
-    InitializeVelmTabCtrl32();
-    InitializeVelmDBActives();
-    InitializeVelmTitle();
-    InitializeVelmPanels();
-    InitializeVelmForms();
-    InitializeVelmMultiLangDlg();
-    InitializeTexteCtrl32();
-    InitializeVelmPersistent();
-    InitializeVelmTranslate();
-    InitializeVelmDBGrids();
-    RegisterDataClasses();
-    InitializeVelmDBDataSource();
-    InitializeVelmDBEditForm();
-    InitializeVelmImageSource();
+    // the units the readers stand on, as the program starts them
+    vltest::StartProgramUnits();
+    vltest::TUnits Units("VelmTranslate");
     CurrentLanguage = QStringLiteral("EN");
 
     const TReader Readers[] = {
@@ -399,11 +383,7 @@ int main(int argc, char **argv)
         }
         Worst = std::max(Worst, PerRow[1] / PerRow[0]);
     }
-    FinalizeVelmImageSource();
-    FinalizeVelmTranslate();
-    FinalizeVelmPersistent();
-    FinalizeTexteCtrl32();
-    FinalizeVelmMultiLangDlg();
+    Units.Stop();
     OverrideExeDir({});
     std::printf("readers ratio %.2f\n", Worst);
     return 0;

@@ -6,9 +6,7 @@
 #include "dataviews/VelmListDlg.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmDBActives.h"
-#include "controls/VelmImageSource.h"
 #include "controls/VelmTabCtrl32.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
@@ -31,6 +29,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QHash>
 #include <QImage>
@@ -185,15 +184,7 @@ public:
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
         ConfigFolder = Dir.path() + u'/';
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeVelmPersistent();
-        InitializeVelmDBGrids();
-        RegisterDataClasses();
-        InitializeVelmDBDataSource();
-        InitializeVelmDBEditForm();
-        FinalizeVelmImageSource();   // one an earlier test made lazily would leak: start from a fresh one
-        InitializeVelmImageSource();
+        Units.Start("VelmPersistent");
     }
     void TearDown() override
     {
@@ -202,13 +193,10 @@ public:
         HideModeActive = false;
         HideModeForm = nullptr;
         TestareMode = false;
-        FinalizeVelmImageSource();
-        FinalizeVelmPersistent();
+        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
         ConfigFolder.clear();
         OverrideExeDir({});
         EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();
@@ -246,4 +234,5 @@ public:
 
     TTestHarness H;
     QTemporaryDir Dir;
+    vltest::TUnits Units;
 };

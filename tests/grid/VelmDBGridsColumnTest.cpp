@@ -4,6 +4,7 @@
 #include "core/VelmGlobals.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/FormResource.h"
+#include "tests/common/units.h"
 
 namespace {
 
@@ -357,7 +358,7 @@ namespace {
 TEST(GridResource, AFormPlacesTheGridWithItsColumns)
 {
     TTestHarness h;
-    InitializeVelmDBGrids();
+    vltest::TUnits Units("VelmDBGrids");
     QStringList errors;
     const TReadErrorHandler old = SetReadErrorHandler([&](const QString &m) { errors << m; });
     std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));

@@ -2,10 +2,8 @@
 // WHERE text and caption, and local filtering of the grid's records.
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
-#include "forms/VelmMultiLangDlg.h"
+#include "tests/common/units.h"
 #include "tests/db/pgfixture.h"
 #include "tests/grid/gridfixture.h"
 
@@ -18,13 +16,13 @@
 namespace {
 
 struct FilterRowFixture : GridFixture {
+    vltest::TUnits Units;
     TVelmStringGrid *Row = nullptr;
     bool WasPostgres = IsPostgres;
     void SetUp() override
     {
         IsPostgres = true;
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
+        Units.Start("TexteCtrl32");
         Build(40);
         Column(0)->SetDataType(1);   // Id: number
         Column(2)->SetDataType(1);   // Amount: number
@@ -46,8 +44,7 @@ struct FilterRowFixture : GridFixture {
     void TearDown() override
     {
         IsPostgres = WasPostgres;
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
     }
     QList<int> Ids()
     {
@@ -307,12 +304,6 @@ namespace {
 
 // The mini-filter dialog answered as a user would: an operator chosen, values typed, OK or not.
 struct MiniFilter : FilterRowFixture {
-    void SetUp() override
-    {
-        if (!ImageSource)
-            InitializeVelmImageSource();   // the pictures of the dialog's buttons
-        FilterRowFixture::SetUp();
-    }
     QString Title;
     void Answer(int Position, const QString &A, const QString &B, int Result = mrOk, bool Shot = false)
     {

@@ -1,14 +1,13 @@
 // The grid's right click that opens a related record, range selection with Shift, the width that
 // follows the columns, the filter-cell helpers and the autocomplete question.
 #include "tests/grid/gridfixture.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmDBDataModule.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmMessage.h"
-#include "forms/VelmMultiLangDlg.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/common/units.h"
 
 namespace {
 
@@ -186,8 +185,7 @@ TEST_F(GridMouse, AutocompleteAsksAndFillsEveryRow)
 {
     Build(4);
     Form->Show();
-    InitializeVelmMultiLangDlg();
-    InitializeTexteCtrl32();
+    vltest::TUnits Units("TexteCtrl32");
     InteractiveMode = true;
     QString asked;
     H.OnModal([&](TCustomForm *F) {
@@ -203,8 +201,7 @@ TEST_F(GridMouse, AutocompleteAsksAndFillsEveryRow)
     ASSERT_TRUE(bool(Column(1)->OnTitleButtonClick));
     Column(1)->OnTitleButtonClick(Column(1));
     InteractiveMode = false;
-    FinalizeTexteCtrl32();
-    FinalizeVelmMultiLangDlg();
+    Units.Stop();
     EXPECT_TRUE(asked.contains(QStringLiteral("Rand 2"))) << asked.toStdString();
     EXPECT_TRUE(asked.endsWith(u'?')) << asked.toStdString();   // no stray back-tick after the question
     // every record once, from the last: the check refused the second one met (row 3)

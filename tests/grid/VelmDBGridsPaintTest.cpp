@@ -5,6 +5,7 @@
 // are kept under build/test-output/grid/.
 #include "tests/grid/gridfixture.h"
 #include "tests/db/pgfixture.h"
+#include "tests/common/units.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmCtrl32Tools.h"
@@ -45,6 +46,7 @@ int CountColor(const QImage &Image, const QRect &Rect, TColor Color, int Toleran
 }
 
 struct Painting : PgTest {
+    vltest::TUnits Units;
     TTestHarness H;
     std::unique_ptr<TForm> Form{CreateNew<TForm>(nullptr)};
     std::unique_ptr<TFDQuery> Q;
@@ -55,8 +57,7 @@ struct Painting : PgTest {
     {
         PgTest::SetUp();
         ASSERT_TRUE(vltest::havePg()) << "the grid's pictures are taken over the test server";
-        FinalizeVelmImageSource();   // one an earlier test made lazily would leak: start from a fresh one
-        InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Conn->ExecSQL(QStringLiteral(
             "CREATE TABLE parteneri (nr integer, cod integer, denumire varchar(40), suma numeric(30,4), parola varchar(20), "
             "nivel integer)"));
@@ -88,7 +89,7 @@ struct Painting : PgTest {
         delete Grid;
         Form.reset();
         Q.reset();
-        FinalizeVelmImageSource();
+        Units.Stop();
         PgTest::TearDown();
     }
     TVelmDBColumn *Column(int i) { return Grid->VelmColumn(i); }

@@ -3,10 +3,10 @@
 // with the column; the selector column's set switch and the auto-complete button use them.
 #include "tests/grid/gridfixture.h"
 
-#include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBGridsTitle.h"
 #include "platform/vcl/Messages.h"
+#include "tests/common/units.h"
 
 #include <QImage>
 
@@ -15,17 +15,17 @@
 namespace {
 
 struct TitleControls : GridFixture {
+    vltest::TUnits Units;
     void SetUp() override
     {
-        FinalizeVelmImageSource();   // one an earlier test made lazily would leak: start from a fresh one
-        InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Build(5);
         Form->Show();
     }
     void TearDown() override
     {
         Form.reset();
-        FinalizeVelmImageSource();
+        Units.Stop();
     }
     // The form's picture, and its title row four times as large for a closer look.
     void Shot(const QString &Name)

@@ -1,13 +1,12 @@
 // The grid's local filter of one filter-row text over a memory table of 1,000,000 rows, against a
 // plain loop over the same rows applying the same condition by hand. Both walk the table and
 // count what passes; the counts must agree. The last line is the filter's time over the loop's.
-#include "core/TexteCtrl32.h"
 #include "dataviews/VelmDBGrids.h"
-#include "forms/VelmMultiLangDlg.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FDMemTable.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TestHarness.h"
+#include "tests/common/units.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,8 +29,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TTestHarness h;
-    InitializeVelmMultiLangDlg();
-    InitializeTexteCtrl32();
+    vltest::TUnits Units("TexteCtrl32");   // what the filter's messages stand on
 
     auto table = std::make_unique<TFDMemTable>();
     table->FieldDefs()->Add("Id", ftInteger);
@@ -89,8 +87,7 @@ int main(int argc, char **argv)
         std::printf("the filter and the loop disagree\n");
         return 1;
     }
-    FinalizeTexteCtrl32();
-    FinalizeVelmMultiLangDlg();
+    Units.Stop();
     std::printf("filter ratio %.2f\n", filterMs / plainMs);
     return 0;
 }

@@ -1,24 +1,23 @@
 #pragma once
 // The filter grammar's fixture: the text module and message dialogs live, each warning the grammar
 // shows collected (text and caption) and answered.
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBFilter.h"
-#include "forms/VelmMultiLangDlg.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/qtprinters.h"
+#include "tests/common/units.h"
 
 #include <gtest/gtest.h>
 
 struct FilterFixture : ::testing::Test {
+    vltest::TUnits Units;
     TTestHarness H;
     QStringList Shown;   // "caption: text" of each message
     bool WasPostgres = IsPostgres, WasInteractive = InteractiveMode;
 
     void SetUp() override
     {
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
+        Units.Start("TexteCtrl32");
         InteractiveMode = true;
         IsPostgres = true;
     }
@@ -26,8 +25,7 @@ struct FilterFixture : ::testing::Test {
     {
         IsPostgres = WasPostgres;
         InteractiveMode = WasInteractive;
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
+        Units.Stop();
     }
     // Expects Count messages and answers each with OK. In filterfixture.cpp: the message form
     // stands on the forms layer, which the grammar's tests need not be rebuilt for.

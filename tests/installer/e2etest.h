@@ -19,6 +19,7 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmProgres.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 #include "platform/vcl/Translations.h"
 
 #include <QFile>
@@ -67,6 +68,7 @@ protected:
         FrmMainInstall = nullptr;
         IsPostgres = InteractiveMode = false;
         OverrideExeDir({});
+        vltest::StartProgramUnits();   // what the test program keeps running, for the tests after
     }
 
     void WriteExeFile(const QString &Name, const QByteArray &Text)

@@ -12,9 +12,7 @@ void InstallerTest::TearDown()
     OverrideExeDir({});
     InstallConnection = nullptr;
     IsPostgres = InteractiveMode = TestareMode = false;
-    FinalizeTexteService();
-    FinalizeTexteCtrl32();
-    FinalizeVelmMultiLangDlg();
+    Units.Stop();
 }
 
 void InstallerTest::AnswerMessages(int Count, int Result)

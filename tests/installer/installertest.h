@@ -43,6 +43,7 @@ inline QStringList Tree(const QString &Dir)
 #include "forms/VelmMultiLangDlg.h"
 #include "installer/MainInstallFrm.h"
 #include "tests/common/testenv.h"
+#include "tests/common/units.h"
 
 #include <QTemporaryDir>
 
@@ -53,9 +54,7 @@ class InstallerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeTexteService();
+        Units.Start("TexteService");
         InteractiveMode = true;
         OverrideExeDir(Exe.path());
     }
@@ -89,6 +88,7 @@ protected:
     QStringList Messages;
     QString DialogDir;
     QStringList DialogFilters;
+    vltest::TUnits Units;
 };
 
 inline QString Archive(const QString &Name) { return vltest::binaryDir() + QStringLiteral("/fixtures/") + Name; }

@@ -6,6 +6,7 @@
 #include "oratopg/OraToPGTools.h"
 
 #include "core/VelmGlobals.h"
+#include "core/VelmUnits.h"
 #include "platform/os/RemoteWindow.h"
 #include "platform/rtl/Files.h"
 
@@ -95,7 +96,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    InitializeOraToPGTools();
+    StartVelmUnit(VelmUnit("OraToPGTools"));
     qint64 exchangeNs = 0, walkNs = 0, outputLines = 0;
     int converted = 0;
     QElapsedTimer timer;

@@ -6,6 +6,7 @@
 #include "sqlparser/SqlExchange.h"
 
 #include "core/VelmGlobals.h"
+#include "core/VelmUnits.h"
 #include "platform/os/RemoteWindow.h"
 #include "platform/rtl/Files.h"
 
@@ -49,7 +50,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    InitializeOraToPGTools();
+    StartVelmUnit(VelmUnit("OraToPGTools"));
     TOracleToPostGre converter;
     QElapsedTimer timer;
     timer.start();

@@ -2,6 +2,7 @@
 // the ".ABO" file at 96 and 144 dpi with its fallbacks and damaged files, pasting, actions bound by
 // tag and by name, the icon's shades, zones and drags, and a picture of every shape.
 #include "tests/toolforms/boardfixture.h"
+#include "controls/VelmImageSource.h"
 
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/WinApi.h"

@@ -17,6 +17,7 @@
 #include "toolforms/ChartExport.h"
 #include "toolforms/ChartPrintPrev.h"
 #include "toolforms/PozaFrm.h"
+#include "tests/common/units.h"
 
 #include <QDialog>
 #include <QFile>
@@ -29,16 +30,8 @@ namespace {
 struct Poza : ::testing::Test {
     TTestHarness H;
     QTemporaryDir Dir;
-    void SetUp() override
-    {
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        if (!MLCtrl32)
-            InitializeTexteCtrl32();
-        InitializePozaFrm();
-        if (!RememberedAnswers)
-            InitializeVelmMultiLangDlg();
-    }
+    vltest::TUnits Units;
+    void SetUp() override { Units.Start("PozaFrm"); }
     QString Picture(const char *Name, int W, int H, const char *Format)
     {
         QImage I(W, H, QImage::Format_RGB32);

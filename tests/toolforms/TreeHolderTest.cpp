@@ -2,6 +2,7 @@
 // folding groups, FindAction, node pictures, the resize rule, the transparency kept in the layout
 // (clamped), the translation-editing show; and its tool-tip strip passing keys to the tree.
 #include "controls/VelmButtons.h"
+#include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmTitle.h"
 #include "core/VelmPersistent.h"
@@ -14,6 +15,7 @@
 #include "tests/toolforms/toolfixture.h"
 #include "toolforms/ToolTip.h"
 #include "toolforms/VelmTreeHolder.h"
+#include "tests/common/units.h"
 
 #include <QImage>
 
@@ -29,6 +31,7 @@ public:
 };
 
 struct TreeHolder : ::testing::Test {
+    vltest::TUnits Units;   // the owner's controls go before the units they use stop
     TTestHarness H;
     std::unique_ptr<TForm> Owner{CreateNew<TForm>(nullptr)};
     TTreeHolder *T = nullptr;
@@ -38,8 +41,7 @@ struct TreeHolder : ::testing::Test {
 
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmImageSource");
         Owner->SetBounds(0, 0, 500, 400);
         T = New<TTreeHolder>(Owner.get());
         auto act = [&](const char *C) {

@@ -1,9 +1,7 @@
 #pragma once
 // A main window carrying an ActiveBoard, with a few actions found by name and by tag, the messages
 // the board shows meanwhile, and helpers to make icons and read back the files the board writes.
-#include "controls/VelmImageSource.h"
 #include "core/OptiuniVizualizare.h"
-#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBDataSource.h"
@@ -22,6 +20,7 @@
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/testenv.h"
 #include "toolforms/VelmGraphTools.h"
+#include "tests/common/units.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -58,16 +57,7 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         OverrideExeDir(Dir.path());
         ConfigFolder = Dir.path() + u'/';
-        InitializeVelmMultiLangDlg();
-        InitializeTexteCtrl32();
-        InitializeVelmTranslate();
-        InitializeVelmPersistent();
-        InitializeVelmDBGrids();
-        RegisterDataClasses();
-        InitializeVelmDBDataSource();
-        InitializeVelmDBEditForm();
-        if (!ImageSource)
-            InitializeVelmImageSource();
+        Units.Start("VelmTranslate");
         InteractiveMode = true;
         ApplicationId = 1;
         Screen->SetPixelsPerInch(96);
@@ -82,13 +72,10 @@ protected:
         ApplicationId = 1;
         ModuleNumber = 0;
         CurrentGroupCode = 0;
-        FinalizeVelmPersistent();
+        Units.Stop();
         // no store for the forms of the next test, as when the program started
         TVelmPersistenceConfig::SetReaderClass(nullptr);
         TVelmPersistenceConfig::SetWriterClass(nullptr);
-        FinalizeVelmTranslate();
-        FinalizeTexteCtrl32();
-        FinalizeVelmMultiLangDlg();
         ConfigFolder.clear();
         OverrideExeDir({});
         EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();
@@ -170,6 +157,7 @@ protected:
 
     QTemporaryDir Dir;
     TTestHarness H;
+    vltest::TUnits Units;
     TBoardWnd *W = nullptr;
     TPopupMenu *Menu = nullptr;
     std::unique_ptr<TABO_Obj> Board;

@@ -1,9 +1,8 @@
 #pragma once
 // A sizeable data-entry form that gets the calculator strip, and a data grid on it over numbered rows.
-#include "controls/VelmImageSource.h"
-#include "core/TexteCtrl32.h"
 #include "forms/VelmDBEditForm.h"
 #include "tests/grid/gridfixture.h"
+#include "tests/common/units.h"
 
 class TCalcHostForm : public TVelmDBEditForm {
     VL_CLASS(TCalcHostForm)
@@ -12,6 +11,7 @@ class TCalcHostForm : public TVelmDBEditForm {
 
 struct HostFixture : ::testing::Test {
     TTestHarness H;
+    vltest::TUnits Units;
     TCalcHostForm *Host = nullptr;
     std::unique_ptr<TFDMemTable> Table;
     TDataSource *Source = nullptr;
@@ -19,16 +19,15 @@ struct HostFixture : ::testing::Test {
 
     void SetUp() override
     {
-        if (!ImageSource)
-            InitializeVelmImageSource();
-        if (!MLCtrl32)
-            InitializeTexteCtrl32();
+        Units.Start("TexteCtrl32");
         Host = New<TCalcHostForm>(nullptr);
     }
     void TearDown() override
     {
         if (Host)
             Host->Free();
+        Host = nullptr;
+        Units.Stop();
     }
     // Shown and active, as a user's window is.
     void ShowActive()

@@ -1,0 +1,85 @@
+#include "tests/common/units.h"
+
+#include "core/VelmUnits.h"
+
+#include <algorithm>
+
+namespace vltest {
+
+namespace {
+
+// The units every system test program runs from its start: the application and the classes and
+// names the forms stream with.
+constexpr const char *ProgramUnits[] = {"Forms",         "VelmColors",    "VelmButtons", "VelmActives",
+                                        "VelmTabCtrl32", "VelmDBActives", "VelmDBButtons", "VelmTitle",
+                                        "VelmPanels",    "VelmForms"};
+
+bool KeptOnceStarted(const TVelmUnit &U) { return std::string_view(U.Name) == "VelmImageSource"; }
+
+// The program's own units that stand above Rank in the list and run. The program starts a unit after
+// everything below it and stops it before them; these are stopped around a guard's starts and stops
+// and started again after, so that what they set up in a lower unit (the title bar's row in the
+// translations' table) is there as in the program.
+std::vector<const TVelmUnit *> ProgramUnitsAbove(int Rank)
+{
+    std::vector<const TVelmUnit *> Above;
+    for (const TVelmUnit &U : VelmUnits())
+        if (U.Rank > Rank && VelmUnitRunning(U) &&
+            std::ranges::find(ProgramUnits, std::string_view(U.Name)) != std::end(ProgramUnits))
+            Above.push_back(&U);
+    return Above;
+}
+
+template <typename Change>
+void AroundProgramUnitsAbove(int Rank, Change &&Do)
+{
+    const std::vector<const TVelmUnit *> Above = ProgramUnitsAbove(Rank);
+    std::for_each(Above.rbegin(), Above.rend(), [](const TVelmUnit *U) { StopVelmUnit(*U); });
+    Do();
+    for (const TVelmUnit *U : Above)
+        StartVelmUnit(*U);
+}
+
+}  // namespace
+
+void TUnits::Start(std::string_view Last)
+{
+    const TVelmUnit &Top = VelmUnit(Last);
+    std::vector<const TVelmUnit *> Missing;
+    for (const TVelmUnit &U : VelmUnits()) {
+        if (!VelmUnitRunning(U))
+            Missing.push_back(&U);
+        if (&U == &Top)
+            break;
+    }
+    if (Missing.empty())
+        return;
+    AroundProgramUnitsAbove(Missing.front()->Rank, [&] {
+        for (const TVelmUnit *U : Missing) {
+            StartVelmUnit(*U);
+            if (!KeptOnceStarted(*U))
+                Started.push_back(U);
+        }
+    });
+}
+
+void TUnits::Stop()
+{
+    if (Started.empty())
+        return;
+    const int Lowest = (*std::ranges::min_element(Started, {}, &TVelmUnit::Rank))->Rank;
+    AroundProgramUnitsAbove(Lowest, [&] {
+        while (!Started.empty()) {
+            StopVelmUnit(*Started.back());
+            Started.pop_back();
+        }
+    });
+}
+
+void StartProgramUnits()
+{
+    for (const char *Name : ProgramUnits)
+        StartVelmUnit(VelmUnit(Name));
+}
+
+}  // namespace vltest
