@@ -34,10 +34,18 @@ template <typename Change>
 void AroundProgramUnitsAbove(int Rank, Change &&Do)
 {
     const std::vector<const TVelmUnit *> Above = ProgramUnitsAbove(Rank);
+    const auto Restart = [&] {
+        for (const TVelmUnit *U : Above)
+            StartVelmUnit(*U);
+    };
     std::for_each(Above.rbegin(), Above.rend(), [](const TVelmUnit *U) { StopVelmUnit(*U); });
-    Do();
-    for (const TVelmUnit *U : Above)
-        StartVelmUnit(*U);
+    try {
+        Do();
+    } catch (...) {
+        Restart();   // the tests after this one still need them
+        throw;
+    }
+    Restart();
 }
 
 }  // namespace
