@@ -3,8 +3,8 @@
 // dataset (plain and indexed), "Colors.dat" read by the colour picker, "LastColors.dat" read back by
 // its undo of a reset, a board's ".ABO" file (and one icon whose text has that many characters), and
 // the recorder's template read back for playback.
-// Each reader's time per row at the larger size is compared with its time per row at the smaller;
-// the last line gives the worst of these ratios.
+// Each reader's time per row at the larger size (the best of three readings) is compared with its
+// time per row at the smaller; the last line gives the worst of these ratios.
 //
 // Usage: bench_readers [small large] [--only=reader]   (by default 10000 and 100000 rows; a reader by
 // its name as printed)
@@ -48,6 +48,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <sys/resource.h>
 #include <vector>
@@ -65,11 +66,20 @@ long MinorFaults()
 
 // The time of a reading, and the pages the kernel gave the process meanwhile: memory the process
 // never had before costs a fault at its first touch, which a reader pays per row as it grows.
+// Every reading starts with the heap's free pages handed back, so that the smaller size does not
+// run on pages the previous readings left while the larger one needs fresh ones: both sizes pay
+// their first touches alike and the ratio compares the readers, not the heap's state.
 long TimedFaults = 0;
+
+long TrimmedFaults()
+{
+    malloc_trim(0);
+    return MinorFaults();
+}
 
 class TTimer {
 public:
-    TTimer() : FFaults(MinorFaults()) { FTimer.start(); }
+    TTimer() : FFaults(TrimmedFaults()) { FTimer.start(); }
     double Ms()
     {
         const double Ms = FTimer.nsecsElapsed() / 1e6;
@@ -358,6 +368,7 @@ int main(int argc, char **argv)
         {".ABO text (characters)", [](int Chars) { return LoadBoard(1, Chars); }},
         {"recorder template", LoadRecorderTemplate},
     };
+    const int Runs = 3;
     double Worst = 0;
     for (const TReader &R : Readers) {
         if (!Only.isEmpty() && QString::fromLatin1(R.Name) != Only)
@@ -371,14 +382,23 @@ int main(int argc, char **argv)
         double PerRow[2];
         for (int S = 0; S < 2; ++S) {
             const int Rows = Sizes[size_t(S)];
-            const double Ms = R.Read(Rows);
-            if (Ms < 0) {
-                std::printf("%s: %d rows read wrong\n", R.Name, Rows);
-                return 1;
+            // the best of a few readings: on a shared machine one reading can take twice its time
+            double Ms = -1;
+            long Faults = 0;
+            for (int Run = 0; Run < Runs; ++Run) {
+                const double RunMs = R.Read(Rows);
+                if (RunMs < 0) {
+                    std::printf("%s: %d rows read wrong\n", R.Name, Rows);
+                    return 1;
+                }
+                if (Ms < 0 || RunMs < Ms) {
+                    Ms = RunMs;
+                    Faults = TimedFaults;
+                }
             }
             PerRow[S] = Ms / Rows;
-            std::printf("%s: %d rows in %.1f ms, %.2f us a row, %.3f page faults a row\n", R.Name, Rows, Ms,
-                        PerRow[S] * 1e3, double(TimedFaults) / Rows);
+            std::printf("%s: %d rows in %.1f ms (best of %d), %.2f us a row, %.3f page faults a row\n", R.Name,
+                        Rows, Ms, Runs, PerRow[S] * 1e3, double(Faults) / Rows);
             std::fflush(stdout);
         }
         Worst = std::max(Worst, PerRow[1] / PerRow[0]);

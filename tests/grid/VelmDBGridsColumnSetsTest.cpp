@@ -137,8 +137,9 @@ TEST_F(ColumnSets, SwitchingSetsInANarrowGridLeavesNoNegativeWidth)
         SCOPED_TRACE(step);
         Grid->ShowHideSecundaryColls(nullptr);
         for (int i = 0; i < Grid->Columns()->Count(); ++i)
-            if (Column(i)->Visible())
+            if (Column(i)->Visible()) {
                 EXPECT_GE(Column(i)->Width(), 5) << i;
+            }
     }
     EXPECT_EQ(Shown(), QStringLiteral("pp"));
     EXPECT_EQ(Column(3)->Width(), 29);

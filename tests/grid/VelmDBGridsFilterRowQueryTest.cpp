@@ -304,8 +304,9 @@ TEST_F(FilterRows, ABackslashFindsItself)
                 if (m.Matches(mem.FieldByName(QStringLiteral("NAME"))))
                     local << mem.FieldByName(QStringLiteral("ID"))->AsInteger();
             EXPECT_EQ(server, c.ids);
-            if (!std::string_view(c.cell).starts_with('/'))
+            if (!std::string_view(c.cell).starts_with('/')) {
                 EXPECT_EQ(local, c.ids);   // in memory an empty start matches
+            }
         }
     }
 }

@@ -400,8 +400,9 @@ TEST_F(MiniFilter, ShowsEveryOperatorAndTheButtonsPictures)
             EXPECT_LE(Metrics.horizontalAdvance(M->Pozitie->Items()->Strings(i).trimmed()), Item.width() - 4) << i;
             const int RowMiddle = M->Pozitie->Top() + Item.center().y();
             for (TVelmActiveEdit *E : M->ELine[i])
-                if (E)
+                if (E) {
                     EXPECT_NEAR(E->Top() + E->Height() / 2, RowMiddle, 2) << E->Name().toStdString();
+                }
         }
         // a picture on each button, and no caption: no red accelerator letter
         for (TVelmTouchButton *B : {M->VelmTouchButton2, M->VelmTouchButton3}) {
