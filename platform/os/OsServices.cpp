@@ -28,6 +28,16 @@ QList<TProcessEntry> ProcessSnapshot()
         const qint64 pid = e.toLongLong(&ok);
         if (!ok)
             continue;
+        // a process that has ended but whose parent has not collected it yet runs no more: taken for
+        // running, a program that just ended would be brought to the front instead of being started
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = stat.readAll();
+        const qsizetype nameEnd = fields.lastIndexOf(')');
+        const char state = nameEnd >= 0 && nameEnd + 2 < fields.size() ? fields[nameEnd + 2] : '?';
+        if (state == 'Z' || state == 'X')
+            continue;
         TProcessEntry p;
         p.Pid = pid;
         p.ExePath = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();

@@ -101,6 +101,12 @@ protected:
         return l;
     }
     static bool Ran(const QString &script) { return QFile::exists(script + ".args"); }
+    // Programs are looked for by name among all the machine's processes: a name of this process's
+    // own, so that another test program running the same test at once is not taken for ours.
+    static QString OwnName(const char *Stem, const char *Ext)
+    {
+        return QString::fromLatin1(Stem) + QString::number(QCoreApplication::applicationPid()) + QString::fromLatin1(Ext);
+    }
     QTemporaryDir Exe, Bin;
     QByteArray OldPath, OldData;
     QString Browser;
@@ -123,22 +129,24 @@ TEST_F(ShellTools, LinksGoToTheBrowserAsOneArgument)
 
 TEST_F(ShellTools, ProgramBesideTheExecutableStartsWithItsArguments)
 {
-    const QString tool = Script(Exe.filePath("tool.bat"));
-    OpenLinkOrFile(nullptr, "", "tool.bat", nullptr, " -x \"two words\" q;rm");
+    const QString name = OwnName("tool", ".bat");
+    const QString tool = Script(Exe.filePath(name));
+    OpenLinkOrFile(nullptr, "", name, nullptr, " -x \"two words\" q;rm");
     EXPECT_THAT(ArgsOf(tool), ElementsAre("-x", "two words", "q;rm")) << "double quotes group, nothing else is special";
 }
 
 TEST_F(ShellTools, RunningProgramIsNotStartedTwiceAndTheLastCopyIsFound)
 {
-    const QString sleeper = Exe.filePath("velmsleep.exe");
+    const QString name = OwnName("velmsleep", ".exe");
+    const QString sleeper = Exe.filePath(name);
     ASSERT_TRUE(QFile::copy("/usr/bin/sleep", sleeper));
     QFile::setPermissions(sleeper, QFile::permissions(sleeper) | QFileDevice::ExeOwner);
-    EXPECT_EQ(FindProcessIdByExeName("velmsleep.exe"), -1);
+    EXPECT_EQ(FindProcessIdByExeName(name), -1);
     QProcess a, b;
     a.start(sleeper, {"30"});
     b.start(sleeper, {"30"});
     ASSERT_TRUE(a.waitForStarted() && b.waitForStarted());
-    EXPECT_EQ(FindProcessIdByExeName("VELMSLEEP.EXE"), std::max(a.processId(), b.processId()));
+    EXPECT_EQ(FindProcessIdByExeName(name.toUpper()), std::max(a.processId(), b.processId()));
     EXPECT_EQ(FindProcessIdByExeName(sleeper), std::max(a.processId(), b.processId())) << "the full path matches too";
 
     auto count = [&] {
@@ -147,7 +155,7 @@ TEST_F(ShellTools, RunningProgramIsNotStartedTwiceAndTheLastCopyIsFound)
             n += p.ExePath == sleeper;
         return n;
     };
-    OpenLinkOrFile(nullptr, "", "velmsleep.exe", nullptr, " 30");
+    OpenLinkOrFile(nullptr, "", name, nullptr, " 30");
     QThread::msleep(200);
     EXPECT_EQ(count(), 2) << "brought to the front, not started again";
     a.kill();

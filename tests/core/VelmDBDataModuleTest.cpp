@@ -71,6 +71,8 @@ protected:
     }
     void TearDown() override
     {
+        // a refusal left on would stop the next test's module of this class, whatever its fixture
+        TDocTestModule::Refuse = false;
         TVelmDBModule::ReleaseModule(Shared);
         delete Shared;
         DataLayerTest::TearDown();

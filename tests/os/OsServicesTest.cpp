@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(OsServices, SnapshotListsThisProcessWithItsExecutable)
@@ -18,6 +20,25 @@ TEST(OsServices, SnapshotListsThisProcessWithItsExecutable)
     EXPECT_EQ(it->ExeName, QStringLiteral("test_os"));
     EXPECT_EQ(QFileInfo(it->ExePath).canonicalFilePath(), QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
     EXPECT_TRUE(std::is_sorted(procs.begin(), procs.end(), [](auto &a, auto &b) { return a.Pid < b.Pid; }));
+}
+
+TEST(OsServices, SnapshotLeavesOutAProcessThatHasEnded)
+{
+    // a child that ends under a name of its own and is not collected yet (a zombie)
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        prctl(PR_SET_NAME, "vlended.exe");
+        _exit(0);
+    }
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);   // ended, still not collected
+    const auto procs = ProcessSnapshot();
+    const bool listed = std::any_of(procs.begin(), procs.end(), [&](const TProcessEntry &p) {
+        return p.Pid == child || p.ExeName == QStringLiteral("vlended.exe");
+    });
+    waitpid(child, nullptr, 0);
+    EXPECT_FALSE(listed);
 }
 
 TEST(OsServices, StartProgramTakesArgumentsVerbatimNeverThroughAShell)
