@@ -316,18 +316,29 @@ void TVelmAnimatedImageProvider::Load()
 
 void TVelmCustomImageProvider::ChangeFaceBmp(TVelmFacesKindType btnKind, const QString &FileIni)
 {
+    const char *builtIn = btnKind == faceListe ? "XImageListe"
+                        : btnKind == faceMain  ? "XImageDate"
+                        : btnKind == faceService ? "XImageService" : nullptr;
+    const auto bitmapOf = [this](const QString &Name) -> TBitmap * {
+        auto *img = dynamic_cast<TImage *>(Parent->FindComponent(Name));
+        return img ? img->Picture()->Bitmap() : nullptr;
+    };
     if (FileIni == u'?') {
-        const char *builtIn = btnKind == faceListe ? "XImageListe"
-                            : btnKind == faceMain  ? "XImageDate"
-                            : btnKind == faceService ? "XImageService" : nullptr;
-        if (!builtIn)
-            return;
-        if (auto *img = dynamic_cast<TImage *>(Parent->FindComponent(QString::fromLatin1(builtIn))))
-            FacesImageList[btnKind] = img->Picture()->Bitmap();
+        if (TBitmap *x = builtIn ? bitmapOf(QString::fromLatin1(builtIn)) : nullptr)
+            FacesImageList[btnKind] = x;
         return;
     }
-    if (FileExists(FileIni) && FacesImageList[btnKind])
-        FacesImageList[btnKind]->LoadFromFile(FileIni);
+    if (!FileExists(FileIni) || !FacesImageList[btnKind])
+        return;
+    TBitmap *into = FacesImageList[btnKind];
+    // After "?" the face shows the built-in picture itself: a file loaded into that would replace the
+    // built-in picture for good, and "?" could not bring it back. The file goes into the face's own
+    // picture instead, which the face shows again.
+    if (builtIn && into == bitmapOf(QString::fromLatin1(builtIn)))
+        if (TBitmap *own = bitmapOf(FacesImageNames[btnKind]))
+            into = own;
+    into->LoadFromFile(FileIni);
+    FacesImageList[btnKind] = into;
 }
 
 // ---- the repository --------------------------------------------------------------------------------

@@ -449,6 +449,10 @@ TEST_F(ButtonTest, ChangeFaceBmpLoadsIntoTheSharedFaceAndRestores)
 {
     TVelmFacesImageProvider *Faces = ImageSource->FacesImg();
     TBitmap *Main = Faces->FacesGetImage(faceMain);
+    ASSERT_NE(Main, ImageSource->PictureOf("XImageDate")->Bitmap());
+    // the face as found, put back at the end: the image source lives as long as the test program
+    const QString Found = vltest::outputDir("controls") + "/face-found.bmp";
+    Main->SaveToFile(Found);
     const QString File = vltest::outputDir("controls") + "/face.bmp";
     TBitmap Red(20, 20);
     Red.Canvas()->Brush()->SetColor(clRed);
@@ -461,6 +465,19 @@ TEST_F(ButtonTest, ChangeFaceBmpLoadsIntoTheSharedFaceAndRestores)
     EXPECT_EQ(Faces->FacesGetImage(faceMain), ImageSource->PictureOf("XImageDate")->Bitmap());
     EXPECT_NE(Faces->FacesGetImage(faceMain)->Canvas()->Pixel(5, 5), clRed);
     Faces->ChangeFaceBmp(faceMain, "/nowhere/x.bmp");   // nothing
+    EXPECT_EQ(Faces->FacesGetImage(faceMain), ImageSource->PictureOf("XImageDate")->Bitmap());
+
+    // a file after "?" goes into the face's own picture, not into the built-in one it showed
+    const TColor BuiltIn = ImageSource->PictureOf("XImageDate")->Bitmap()->Canvas()->Pixel(5, 5);
+    Faces->ChangeFaceBmp(faceMain, File);
+    EXPECT_EQ(Faces->FacesGetImage(faceMain), Main);
+    EXPECT_EQ(Main->Canvas()->Pixel(5, 5), clRed);
+    EXPECT_EQ(ImageSource->PictureOf("XImageDate")->Bitmap()->Canvas()->Pixel(5, 5), BuiltIn);
+    Faces->ChangeFaceBmp(faceMain, "?");
+    EXPECT_EQ(Faces->FacesGetImage(faceMain)->Canvas()->Pixel(5, 5), BuiltIn) << "the built-in picture comes back";
+
+    Faces->ChangeFaceBmp(faceMain, Found);
+    EXPECT_EQ(Faces->FacesGetImage(faceMain), Main);
 }
 
 // ---- labels ------------------------------------------------------------------------------------------

@@ -567,7 +567,8 @@ TEST_F(FormTranslation, EveryKnownComponentTakesItsRows)
 
 TEST_F(FormTranslation, LaterClassesComeBeforeTheirAncestors)
 {
-    static int Calls = 0;
+    static int Calls;
+    Calls = 0;   // again at each run of the test
     RegisterTranslationClass(TBitBtn::StaticClass(),
                              [](TCustomForm *, TComponent *, IVelmReader *) { ++Calls; }, nullptr);
     auto *Bit = new TBitBtn(Form);

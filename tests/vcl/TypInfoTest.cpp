@@ -244,8 +244,10 @@ TEST(TypInfo, HandlersFromTheMethodTableBindToEventsOfTheirType)
 
 TEST(TypInfo, RegisteredClassesAreCreatedByNameWithAnOwner)
 {
-    EXPECT_EQ(GetClass(QStringLiteral("TSample")), nullptr);
-    EXPECT_THROW(FindClass(QStringLiteral("TSample")), EClassNotFound);
+    // the registry lasts as long as the process: the class never registered is another than the
+    // one registered here, so the test holds when the program runs it again
+    EXPECT_EQ(GetClass(QStringLiteral("TOther")), nullptr);
+    EXPECT_THROW(FindClass(QStringLiteral("TOther")), EClassNotFound);
     RegisterClass(TSample::StaticClass());
     TComponent owner;
     TComponent *c = FindClass(QStringLiteral("tsample")).Create(&owner);
