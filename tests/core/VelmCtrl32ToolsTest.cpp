@@ -64,8 +64,9 @@ protected:
         Script(Bin.filePath("xdg-mime"), "[ \"$3\" = text/html ] && echo fakebrowser.desktop\n");
         QDir().mkpath(Bin.filePath("data/applications"));
         Browser = Script(Bin.filePath("browser"));
+        // quoted, as the format asks of a path that may hold blanks (the temporary folder's may)
         WriteTextFile(Bin.filePath("data/applications/fakebrowser.desktop"),
-                      "[Desktop Entry]\nType=Application\nName=B\nExec=" + Browser + " %u\n");
+                      "[Desktop Entry]\nType=Application\nName=B\nExec=\"" + Browser + "\" %u\n");
         qputenv("PATH", (Bin.path() + ":" + OldPath).toUtf8());
         qputenv("XDG_DATA_HOME", Bin.filePath("data").toUtf8());
         Units.Start("VelmMultiLangDlg");
