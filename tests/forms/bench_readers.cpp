@@ -3,8 +3,8 @@
 // dataset (plain and indexed), "Colors.dat" read by the colour picker, "LastColors.dat" read back by
 // its undo of a reset, a board's ".ABO" file (and one icon whose text has that many characters), and
 // the recorder's template read back for playback.
-// Each reader's time per row at the larger size (the best of three readings) is compared with its
-// time per row at the smaller; the last line gives the worst of these ratios.
+// Each reader's time per row at the larger size is compared with its time per row at the smaller,
+// each the best of three readings; the last line gives the worst of these ratios.
 //
 // Usage: bench_readers [small large] [--only=reader]   (by default 10000 and 100000 rows; a reader by
 // its name as printed)
