@@ -4,6 +4,7 @@
 #include "tests/oratopg/oratopgtest.h"
 
 #include "sqlparser/SqlExchange.h"
+#include "sqlparser/SqlLexer.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -19,36 +20,38 @@ using namespace oratopgtest;
 
 namespace {
 
-QStringList Samples()
-{
-    QStringList texts;
-    for (const char *sub : {"/oratopg/corpus", "/oratopg/unseen"}) {
-        const QDir dir(vltest::fixturesDir() + QLatin1String(sub));
-        for (const QString &f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-            texts << ReadTextFile(dir.filePath(f));
-    }
-    return texts;
-}
-
-// Words of the text: runs of letters, digits and _ . $ #, quoted strings, and single other characters.
+// The text's tokens, as the parser's lexer finds them, each with the blanks and comments before it;
+// the text after the last one closes the list, so that joined they give the text again.
 QStringList Words(const QString &Text)
 {
     QStringList w;
-    for (qsizetype i = 0; i < Text.size();) {
-        const QChar c = Text[i];
-        qsizetype j = i + 1;
-        if (c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'$' || c == u'#') {
-            while (j < Text.size() && (Text[j].isLetterOrNumber() || Text[j] == u'_' || Text[j] == u'.' || Text[j] == u'$' || Text[j] == u'#'))
-                ++j;
-        } else if (c == u'\'') {
-            while (j < Text.size() && Text[j] != u'\'')
-                ++j;
-            j = std::min(j + 1, Text.size());
-        }
-        w << Text.mid(i, j - i);
-        i = j;
+    qsizetype at = 0;
+    for (const TToken &t : TokenizeSql(Text)) {
+        if (t.Kind == TTokKind::End)
+            break;
+        w << Text.mid(at, t.End - at);
+        at = t.End;
     }
+    w << Text.mid(at);
     return w;
+}
+
+// The samples, each split into its words once; a sample the lexer refuses as a whole changes nothing
+// the others do not, and is left out.
+QList<QStringList> Samples()
+{
+    QList<QStringList> samples;
+    for (const char *sub : {"/oratopg/corpus", "/oratopg/unseen"}) {
+        const QDir dir(vltest::fixturesDir() + QLatin1String(sub));
+        for (const QString &f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            try {
+                samples << Words(ReadTextFile(dir.filePath(f)));
+            } catch (const ESqlSyntax &) {
+                std::cout << "not split: " << f.toStdString() << '\n';
+            }
+        }
+    }
+    return samples;
 }
 
 }  // namespace
@@ -56,7 +59,7 @@ QStringList Words(const QString &Text)
 TEST(OraToPGFuzz, EveryParsedChangeOfTheSamplesIsWalkedWithoutACrash)
 {
     ExeFolder Exe{true};
-    const QStringList samples = Samples();
+    const QList<QStringList> samples = Samples();
     ASSERT_FALSE(samples.isEmpty());
     static const QStringList Dictionary = {
         "BEGIN", "END", "IF", "THEN", "ELSE", "ELSIF", "LOOP", "END LOOP", ";", "(", ")", ",", "SELECT", "INTO", "FROM",
@@ -71,8 +74,7 @@ TEST(OraToPGFuzz, EveryParsedChangeOfTheSamplesIsWalkedWithoutACrash)
     timer.start();
     int tries = 0, parsed = 0, walked = 0, raised = 0;
     while (timer.elapsed() < 15000) {
-        const QString &sample = samples[rng.bounded(int(samples.size()))];
-        QStringList w = Words(sample);
+        QStringList w = samples[rng.bounded(int(samples.size()))];
         const int changes = 1 + int(rng.bounded(4));
         for (int k = 0; k < changes && w.size() > 2; ++k) {
             const int at = int(rng.bounded(int(w.size())));
