@@ -569,9 +569,10 @@ TXNode *TSqlParser::Declaration(bool InPackageSpec)
     if (Is("TYPE"))
         return TypeDeclaration();
     const int from = FPos;
-    if (Is("SUBTYPE") || Is("PRAGMA")) {
-        const char *type = Is("PRAGMA") ? "sstplsql_pragma" : "sstplsql_subtypedecl";
-        TXNode *s = OtherStatement(type, from);
+    if (Is("SUBTYPE"))
+        return SubtypeDeclaration();
+    if (Is("PRAGMA")) {
+        TXNode *s = OtherStatement("sstplsql_pragma", from);
         ExpectOp(";");
         return s;
     }
@@ -664,6 +665,29 @@ TXNode *TSqlParser::TypeDeclaration()
     s->Kids.insert(s->Kids.begin(), Leaf("full_name", name));
     ExpectOp(";");
     return s;
+}
+
+// SUBTYPE name IS type [RANGE low .. high] [NOT NULL]: the type as written (a precision and scale in
+// its parentheses), the range's bounds and the constraint, and the declaration's text.
+TXNode *TSqlParser::SubtypeDeclaration()
+{
+    const int from = FPos;
+    Expect("SUBTYPE");
+    TXNode *d = N("declare_subtype");
+    d->Add(Leaf("full_name", Name()));
+    Expect("IS");
+    d->Add(N("datatype")->Add(Leaf("value", Datatype())));
+    if (Accept("RANGE"))
+        d->Add(Bounds());
+    if (Is("CHARACTER") && PeekIs(1, "SET"))
+        Unsupported(QStringLiteral("a subtype of another character set"));
+    if (Accept("NOT")) {
+        Expect("NULL");
+        d->SetAttr("not_null", QStringLiteral("TRUE"));
+    }
+    d->Add(Leaf("unknown_expr", TextOf(from, FPos)));
+    ExpectOp(";");
+    return Statement("sstplsql_subtypedecl", d);
 }
 
 TXNode *TSqlParser::CursorDeclaration()
@@ -1025,19 +1049,10 @@ TXNode *TSqlParser::OpenStatement()
     if (AtQuery()) {
         o->Add(SelectHolder("select_statement"));
     } else {
-        // dynamic SQL: its text as written, which the walker writes unchanged
-        const int from = FPos;
-        Expr();
-        o->Add(Leaf("dynamic_string", TextOf(from, FPos)));
-        if (Accept("USING")) {
-            TXNode *binds = N("expression_list");
-            do {
-                Accept("IN");
-                Accept("OUT");
-                binds->Add(Expr());
-            } while (AcceptOp(","));
-            o->Add(binds);
-        }
+        // dynamic SQL: the expression that gives its text
+        o->Add(N("dynamic_string")->Add(Expr()));
+        if (Accept("USING"))
+            o->Add(BindArguments());
     }
     return Statement("sst_openforstmt", o);
 }
@@ -1076,18 +1091,30 @@ TXNode *TSqlParser::ExecuteImmediate()
         into->Add(ExpressionList("expression_list"));
         e->Add(into);
     }
-    if (Accept("USING")) {
-        TXNode *binds = N("expression_list");
-        do {
-            Accept("IN");
-            Accept("OUT");
-            binds->Add(Expr());
-        } while (AcceptOp(","));
-        e->Add(binds);
+    if (Accept("USING"))
+        e->Add(BindArguments());
+    if (Accept("RETURNING") || Accept("RETURN")) {
+        // the targets of the RETURNING INTO the dynamic text ends with
+        if (Is("BULK"))
+            Unsupported(QStringLiteral("RETURNING BULK COLLECT INTO in dynamic SQL"));
+        Expect("INTO");
+        e->Add(N("returning_into")->Add(ExpressionList("expression_list")));
     }
-    if (Is("RETURNING") || Is("RETURN"))
-        Unsupported(QStringLiteral("RETURNING INTO in dynamic SQL"));
     return Statement("sstplsql_execimmestmt", e);
+}
+
+// USING [IN | OUT | IN OUT] argument, ...: each argument with its mode when it is not IN.
+TXNode *TSqlParser::BindArguments()
+{
+    TXNode *binds = N("expression_list");
+    do {
+        const bool in = Accept("IN"), out = Accept("OUT");
+        TXNode *a = Expr();
+        if (out)
+            a->SetAttr("mode", in ? QStringLiteral("IN OUT") : QStringLiteral("OUT"));
+        binds->Add(a);
+    } while (AcceptOp(","));
+    return binds;
 }
 
 TXNode *TSqlParser::AssignmentOrCall()

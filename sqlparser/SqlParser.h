@@ -97,6 +97,7 @@ private:
     void Declarations(TXNode *Section, bool InPackageSpec);
     TXNode *Declaration(bool InPackageSpec);
     TXNode *TypeDeclaration();
+    TXNode *SubtypeDeclaration();
     TXNode *StatementList(const char *Name, std::initializer_list<const char *> Ends);
     TXNode *PlsqlStatement();
     TXNode *Block();
@@ -114,6 +115,7 @@ private:
     TXNode *OpenStatement();
     TXNode *FetchStatement();
     TXNode *ExecuteImmediate();
+    TXNode *BindArguments();   // the arguments of USING
     TXNode *AssignmentOrCall();
     TXNode *Bounds();
     TXNode *ExpressionList(const char *Name);   // e1, e2, ... without parentheses
