@@ -343,7 +343,7 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
 // ---- the converter -------------------------------------------------------------------------------
 
 TOracleToPostGre::TOracleToPostGre(TComponent *)
-    : FXmlDoc(std::make_unique<TXMLDocument>()), FUnit(std::make_unique<TUnitKnowledge>())
+    : FXmlDoc(std::make_unique<TXMLDocument>()), FState(std::make_unique<TRoutineState>()), FUnit(std::make_unique<TUnitKnowledge>())
 {
     FOraOutput = std::make_unique<TStringList>();
     FPGOutput = std::make_unique<TStringList>();

@@ -161,35 +161,81 @@ QString CommentText(QString Text)
 
 QString grouped(const QString &S) { return isSimpleText(S) ? S : u'(' + S + u')'; }
 
-QString PositionalBinds(const QString &Text)
+bool DynamicBinds(const QString &Text, QString &Result, int &Returning)
 {
-    QString out;
-    int n = 0;
-    bool literal = false, inner = false;   // in a literal of the text; in a literal of the statement in it
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        if (c == u'\'') {
-            if (literal && i + 1 < Text.size() && Text[i + 1] == u'\'') {
-                inner = !inner;   // '' is a quote of the statement's own
-                out += QStringLiteral("''");
-                ++i;
-                continue;
-            }
-            literal = !literal;
-            out += c;
-            continue;
-        }
-        const bool placeholder = literal && !inner && c == u':' && i + 1 < Text.size() &&
-                                 (Text[i + 1].isLetterOrNumber() || Text[i + 1] == u'_') && (i == 0 || Text[i - 1] != u':');
-        if (!placeholder) {
-            out += c;
-            continue;
-        }
-        out += u'$' + QString::number(++n);
-        while (i + 1 < Text.size() && (Text[i + 1].isLetterOrNumber() || Text[i + 1] == u'_'))
-            ++i;
+    auto wordChar = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' || c == u'#'; };
+    auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+    Result.clear();
+    Returning = 0;
+    const qsizetype n = Text.size();
+    qsizetype start = 0;
+    while (start < n && Text[start].isSpace())
+        ++start;
+    qsizetype wordEnd = start;
+    while (wordEnd < n && letter(Text[wordEnd]))
+        ++wordEnd;
+    const QString first = Text.mid(start, wordEnd - start).toUpper();
+    if (first == QLatin1String("BEGIN") || first == QLatin1String("DECLARE")) {
+        Result = QStringLiteral("dynamic PL/SQL block");
+        return false;
     }
-    return out;
+    int binds = 0;
+    bool afterReturning = false, inTargets = false;
+    for (qsizetype i = 0; i < n;) {
+        // one token, as the runtime's pattern reads them
+        qsizetype j = i + 1;
+        const QChar c = Text[i];
+        // a literal, a quoted name or a comment not closed is no token of its own: its first character is
+        const auto closedAt = [&](qsizetype End) { return End < 0 ? i + 1 : End; };
+        if (c == u'\'') {
+            while (j < n && !(Text[j] == u'\'' && !(j + 1 < n && Text[j + 1] == u'\'')))
+                j += Text[j] == u'\'' ? 2 : 1;
+            j = closedAt(j < n ? j + 1 : -1);
+        } else if (c == u'"') {
+            const qsizetype close = Text.indexOf(u'"', j);
+            j = closedAt(close < 0 ? -1 : close + 1);
+        } else if (c == u'-' && j < n && Text[j] == u'-') {
+            while (j < n && Text[j] != u'\n')
+                ++j;
+        } else if (c == u'/' && j < n && Text[j] == u'*') {
+            const qsizetype close = Text.indexOf(QLatin1String("*/"), j + 1);
+            j = closedAt(close < 0 ? -1 : close + 2);
+        } else if (c == u':' && j < n && (Text[j] == u':' || Text[j] == u'=')) {
+            ++j;
+        } else if (c == u':' && j < n && wordChar(Text[j])) {
+            while (j < n && wordChar(Text[j]))
+                ++j;
+        } else if (letter(c)) {
+            while (j < n && wordChar(Text[j]))
+                ++j;
+        } else if (c.isSpace()) {
+            while (j < n && Text[j].isSpace())
+                ++j;
+        }
+        const QString t = Text.mid(i, j - i);
+        i = j;
+        const bool placeholder = t.size() > 1 && t[0] == u':' && wordChar(t[1]);
+        if (inTargets) {
+            if (placeholder)
+                ++Returning;
+            else if (!(t.trimmed().isEmpty() || t == QLatin1String(","))) {
+                Result = QStringLiteral("RETURNING INTO of other than placeholders in dynamic SQL");
+                return false;
+            }
+        } else if (placeholder) {
+            Result += u'$' + QString::number(++binds);
+        } else if (afterReturning && t.compare(QLatin1String("INTO"), Qt::CaseInsensitive) == 0) {
+            inTargets = true;
+            while (!Result.isEmpty() && Result.back().isSpace())
+                Result.chop(1);
+        } else if (t.compare(QLatin1String("RETURNING"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("RETURN"), Qt::CaseInsensitive) == 0) {
+            afterReturning = true;
+            Result += QStringLiteral("RETURNING");   // Oracle's RETURN says the same
+        } else {
+            Result += t;
+        }
+    }
+    return true;
 }
 
 bool IsInteger(const QString &Text)
@@ -459,8 +505,11 @@ TStringResult TOracleToPostGre::GetFieldSelection(const IXMLNode &aNode)
 {
     const IXMLNode f = Kid(aNode, "field_selection_expr");
     const bool target = inAnalizaElementLeft;
+    const bool map = target && FMapTarget.isEmpty();
     const TStringResult of = GetInfoDinExpresie(Kid(f, "first_expr"), false);
     const QString field = KidText(Kid(f, "field_name"), "full_name");
+    if (map && !FMapTarget.isEmpty())
+        FMapField = field.toLower();   // a field of an element of an associative array by text, a JSON object's key
     return {of.Ora + u'.' + field, target ? of.PG + u'.' + field : u'(' + of.PG + QStringLiteral(").") + field};
 }
 
@@ -572,9 +621,26 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 // a key of an associative array by text: one it does not hold is NO_DATA_FOUND, as in Oracle
                 if (inAnalizaElementLeft)
                     FMapTarget = n, FMapKey = args[0];
+                else if (c->Records)
+                    r.PG = QStringLiteral("jsonb_populate_record(NULL::%3, vle_map_item(%1, (%2)::text))").arg(n, args[0], c->PGElement);
                 else
                     r.PG = QStringLiteral("vle_map_value(%1, (%2)::text)::%3").arg(n, args[0], c->PGElement);
             }
+            return r;
+        }
+        if (n.contains(u'%')) {   // SQL%BULK_ROWCOUNT(i) ...
+            const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
+            r.Ora += a.Ora;
+            r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("cursor attribute"), r.Ora);
+            return r;
+        }
+        if (pu == QLatin1String("SQLERRM") && !found) {
+            // of the error a handler caught; of another error number, Oracle's own message
+            const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
+            r.Ora += a.Ora;
+            const IXMLNode arg = Kid(f, "generic_function", "functionArgs", "expression");
+            r.PG = args.isEmpty() || nameOf(arg).toUpper() == QLatin1String("SQLCODE") ? SqlErrm()
+                                                                                       : QStringLiteral("NULL ") + NotConverted(QStringLiteral("SQLERRM of an error number"), r.Ora);
             return r;
         }
         if (pu == QLatin1String("SYS_CONNECT_BY_PATH") && !found) {
@@ -865,7 +931,7 @@ TStringResult TOracleToPostGre::GetCastFunction(const IXMLNode &Call)
     const IXMLNode value = Kid(c, "datatype", "value");
     if (!value.IsNull()) {
         r.Ora += QStringLiteral(" AS ") + value.Text();
-        r.PG += QStringLiteral(" AS ") + castType(value.Text());
+        r.PG += QStringLiteral(" AS ") + castType(SubtypeBase(value.Text()));
     }
     r += QStringLiteral(")");
     return r;
@@ -888,18 +954,6 @@ TStringResult TOracleToPostGre::GetExtractFunction(const IXMLNode &Call)
 }
 
 // ---- names and constants ---------------------------------------------------------------------------
-
-// c%FOUND and c%NOTFOUND say what FOUND says after the FETCH or the data change before them; the
-// other attributes have no PostgreSQL form.
-TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
-{
-    const QString attribute = Name.mid(Name.indexOf(u'%') + 1).toUpper();
-    if (attribute == QLatin1String("NOTFOUND"))
-        return {Name, QStringLiteral("(NOT FOUND)")};
-    if (attribute == QLatin1String("FOUND"))
-        return {Name, QStringLiteral("FOUND")};
-    return {Name, QStringLiteral("NULL ") + NotConverted(QStringLiteral("cursor attribute"), Name)};
-}
 
 TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QString &ObjType, bool isUpdateSet)
 {
@@ -939,8 +993,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         return CursorAttribute(name);
 
     const QString upper = name.toUpper();
-    if (upper == QLatin1String("SQLCODE")) {
-        r.PG = SqlCode();
+    if (upper == QLatin1String("SQLCODE") || upper == QLatin1String("SQLERRM")) {
+        r.PG = upper == QLatin1String("SQLCODE") ? SqlCode() : SqlErrm();
         return r;
     }
     if (upper == QLatin1String("ROWNUM") || (upper == QLatin1String("LEVEL") && FHierarchical > 0)) {

@@ -55,9 +55,13 @@ QString CommentText(QString Text);
 bool IsInteger(const QString &Text);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
-// The placeholders (:name, :1) in the text literals of a dynamic statement's PostgreSQL text made
-// $1, $2 ... by their order, as Oracle binds a statement's by position.
-QString PositionalBinds(const QString &Text);
+// The text of a dynamic statement with Oracle's placeholders (:name, :1) made $1, $2 ... by their
+// order in the text, as Oracle binds a statement's by position, and the RETURNING ... INTO :x it
+// ends with made a RETURNING whose values the EXECUTE's INTO takes (Returning: how many); literals,
+// quoted names and comments as they are. The runtime's vle_binds does the same to a text built as
+// the statement runs: the two are kept alike. False for a text with no PostgreSQL form here (a
+// PL/SQL block, a RETURNING INTO of other than placeholders), Result then saying which.
+bool DynamicBinds(const QString &Text, QString &Result, int &Returning);
 
 }  // namespace oratopg
 
@@ -85,6 +89,7 @@ struct TOracleToPostGre::TCollection {
     QString PGArray;     // the type of its variables: an array, or a domain over a column's array
     QString Element;     // the element's Oracle type
     QString PGElement;   // the element's PostgreSQL type; "" when only the server knows it
+    bool Records = false;   // an associative array by text of records: its elements are JSON objects
 };
 
 struct TOracleToPostGre::TUnitKnowledge {
@@ -97,6 +102,35 @@ struct TOracleToPostGre::TUnitKnowledge {
     QHash<QString, QString> PackageCursors;   // a package's cursor -> its PostgreSQL declaration
     QSet<QString> UsedCursors;                // the cursors the routine in hand opens, fetches or loops over
     QSet<QString> LocalRoutines;              // local routines written out of their routines in this walk, by PostgreSQL name
+    QHash<QString, QString> Subtypes;         // subtype (and package.subtype) -> its base type as Oracle writes it
+    QSet<QString> Cursors;                    // the names of the cursors the unit declares, upper case
+    // a package's constant collections, declared in each of its routines that uses one: name (upper
+    // case) -> the Oracle type and the PostgreSQL declaration
+    QHash<QString, std::pair<QString, QString>> PackageConstants;
+};
+
+// What the routine (or script block) in hand keeps besides its variables: the lines that keep the
+// cursor attributes it reads, put in after the statements they describe once the routine is
+// written, and the errors its handlers caught.
+struct TOracleToPostGre::TRoutineState {
+    // How a statement ends for its cursor's attributes: a data change of the implicit cursor sets
+    // its count (Set), one in a FORALL's or a MERGE's loop adds to it (Sum) after a Reset before
+    // the loop; OPEN starts a cursor's count, FETCH counts the row it finds, a pass of a FOR loop
+    // over the cursor counts one.
+    enum TKind { Set, Reset, Sum, Open, Fetch, Pass };
+    struct TPoint {
+        int Line;        // the line of FPGOutput before which the keeping line goes
+        QString Cursor;  // upper case; "SQL" for the implicit cursor
+        TKind Kind;
+    };
+    QList<TPoint> Points;
+    QSet<QString> Read;      // the cursors whose %FOUND, %NOTFOUND or %ROWCOUNT the routine reads
+    int Summing = 0;         // inside a FORALL or a MERGE's loop
+    int Caught = 0;          // the depth of the deepest handler that keeps what it caught
+    QList<int> Keeping;      // the depths of the handlers, the statement in hand stands in, that keep it
+    QStringList StandIns;    // the declarations of the variables that stand in for INTO targets
+    QStringList PendingElements;   // the assignments that give their values to the elements after the statement
+    QSet<QString> Shadowing;       // the package's constants it declares a variable of the name of
 };
 
 // A hierarchical query (START WITH / CONNECT BY) being written as a recursive WITH over its one
