@@ -494,6 +494,29 @@ bool TOracleToPostGre::XmlToPostgres()
 
 // ---- name resolution -----------------------------------------------------------------------------
 
+bool TKeyFilter::MayHold(TFDMemTable *T, const char *Field, const QString &Upper)
+{
+    if (!T)
+        return false;
+    if (T != Table || T->RecordCount() != Rows) {
+        Values.clear();
+        TField *f = T->FieldByName(QLatin1String(Field));
+        for (T->First(); !T->Eof(); T->Next())
+            Values.insert(f->AsString().toUpper());
+        Table = T;
+        Rows = T->RecordCount();
+    }
+    return Values.contains(Upper);
+}
+
+void TKeyFilter::Added(TFDMemTable *T, const QString &Upper)
+{
+    if (T != Table || T->RecordCount() != Rows + 1)
+        return;   // built afresh when next asked
+    Values.insert(Upper);
+    ++Rows;
+}
+
 bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams)
 {
     Name.PG = Name.Ora;
@@ -516,7 +539,7 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
             *OraParams = int(r->Params.size());
         return true;
     }
-    if (!FFunctii)
+    if (!FFunctii || !FUnit->Functions.MayHold(FFunctii.get(), "NumeFunctie", parts[parts.Count() - 1].trimmed().toUpper()))
         return false;
     bool found = false;
     if (parts.Count() == 1) {
@@ -553,7 +576,7 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
     TStringList parts;
     SplitByChar(Name.toUpper(), u'.', parts);
     auto inPackage = [&](const QString &Var) {
-        if (!FVarGlobale->FindKey({Var}))
+        if (!FUnit->Variables.MayHold(FVarGlobale.get(), "Nume", Var) || !FVarGlobale->FindKey({Var}))
             return false;
         TipData = str(*FVarGlobale, "TipData");
         PackageName = FPackageName;
@@ -563,7 +586,8 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
         return inPackage(parts[0]);
     if (parts.Count() > 1 && parts[0] == FPackageName && inPackage(parts[1]))
         return true;
-    if (parts.Count() > 1 && FFunctiiSet && FFunctiiSet->FindKey({SkemaOraMartor.toUpper(), parts[0], parts[1]})) {
+    if (parts.Count() > 1 && FUnit->Setters.MayHold(FFunctiiSet.get(), "NumeVarGlobala", parts[1]) &&
+        FFunctiiSet->FindKey({SkemaOraMartor.toUpper(), parts[0], parts[1]})) {
         PackageName = parts[0];
         TipData = str(*FFunctiiSet, "TipData");
         return true;
@@ -636,6 +660,7 @@ void TOracleToPostGre::RecordGenerated(const QString &F, const QString &V, const
     FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->SetAsString(V.toUpper());
     FFunctii->FieldByName(QStringLiteral("TipData"))->SetAsString(TipData);
     FFunctii->Post();
+    FUnit->Functions.Added(FFunctii.get(), F.toUpper());
 }
 
 bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,

@@ -304,6 +304,9 @@ private:
     std::unique_ptr<TRoutineState> FState;
     void StartRoutineState();   // a routine or script block begins: its state afresh
     QString FMapField;   // the field of FMapTarget's element that the left side names, lower case
+    // the placeholders of the dynamic PL/SQL block written in place of its EXECUTE IMMEDIATE, upper
+    // case, and what each stands for: its bind argument
+    QHash<QString, QString> FBinds;
     // Remembers that a statement of the cursor (upper case; "SQL" for the implicit one) ends here, in
     // the way Kind (a TRoutineState::TKind) says.
     void TrackCursor(const QString &Cursor, int Kind);
@@ -313,7 +316,7 @@ private:
     QStringList TrackedDeclarations() const;
     // A handler that runs a routine keeps what it caught for that routine's SQLCODE and SQLERRM, and
     // gives back what was kept before when it ends.
-    bool HandlerRunsARoutine(const IXMLNode &Statements) const;
+    bool HandlerRunsARoutine(const IXMLNode &Statements);
     void RestoreCaughtError(bool Innermost);
     QString SqlErrm() const;
     // SUBTYPE: its base type wherever its name is used, or the domain made of it.
@@ -326,6 +329,9 @@ private:
     // written out whole, else when it runs; Returning: the RETURNING INTO targets it fills. Refusal
     // names what has no PostgreSQL form.
     TStringResult DynamicText(const IXMLNode &Expr, const TStringResult &Converted, bool Binds, int Returning, QString &Refusal);
+    // EXECUTE IMMEDIATE of a PL/SQL block written out whole: the block in its place, each placeholder
+    // its argument. False (nothing written) when its placeholders and arguments do not pair.
+    bool WriteDynamicBlock(const IXMLNode &Statement, const IXMLNode &Block, const QString &Ora);
     // The assignment of Value to the element of an associative array by text that the left side
     // named (FMapTarget, FMapKey, FMapField).
     QString MapAssignment(const QString &Value) const;

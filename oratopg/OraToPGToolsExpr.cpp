@@ -123,8 +123,12 @@ QString truncField(QString Format)
     return fields.value(Format);
 }
 
+}  // namespace
+
+namespace oratopg {
+
 // The type a CAST names, with its length, precision and scale kept: they are what the cast does.
-QString castType(const QString &Type)
+QString CastType(const QString &Type)
 {
     QString t = Type.toUpper();
     t.remove(u' ');
@@ -143,10 +147,6 @@ QString castType(const QString &Type)
     return OraTypeToPGType(Type);
 }
 
-}  // namespace
-
-namespace oratopg {
-
 QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QString &With)
 {
     const qsizetype at = Text.indexOf(What, 0, Qt::CaseInsensitive);
@@ -161,28 +161,18 @@ QString CommentText(QString Text)
 
 QString grouped(const QString &S) { return isSimpleText(S) ? S : u'(' + S + u')'; }
 
-bool DynamicBinds(const QString &Text, QString &Result, int &Returning)
+namespace {
+
+bool wordChar(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' || c == u'#'; }
+bool letter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; }
+
+// The tokens of a dynamic statement's text, as the runtime's vle_binds reads them: literals, quoted
+// names, comments, "::" and ":=", placeholders, words, runs of white space, single characters.
+template <class F>
+void dynamicTokens(const QString &Text, F Token)
 {
-    auto wordChar = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' || c == u'#'; };
-    auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
-    Result.clear();
-    Returning = 0;
     const qsizetype n = Text.size();
-    qsizetype start = 0;
-    while (start < n && Text[start].isSpace())
-        ++start;
-    qsizetype wordEnd = start;
-    while (wordEnd < n && letter(Text[wordEnd]))
-        ++wordEnd;
-    const QString first = Text.mid(start, wordEnd - start).toUpper();
-    if (first == QLatin1String("BEGIN") || first == QLatin1String("DECLARE")) {
-        Result = QStringLiteral("dynamic PL/SQL block");
-        return false;
-    }
-    int binds = 0;
-    bool afterReturning = false, inTargets = false;
     for (qsizetype i = 0; i < n;) {
-        // one token, as the runtime's pattern reads them
         qsizetype j = i + 1;
         const QChar c = Text[i];
         // a literal, a quoted name or a comment not closed is no token of its own: its first character is
@@ -202,27 +192,53 @@ bool DynamicBinds(const QString &Text, QString &Result, int &Returning)
             j = closedAt(close < 0 ? -1 : close + 2);
         } else if (c == u':' && j < n && (Text[j] == u':' || Text[j] == u'=')) {
             ++j;
-        } else if (c == u':' && j < n && wordChar(Text[j])) {
-            while (j < n && wordChar(Text[j]))
-                ++j;
-        } else if (letter(c)) {
+        } else if ((c == u':' && j < n && wordChar(Text[j])) || letter(c)) {
             while (j < n && wordChar(Text[j]))
                 ++j;
         } else if (c.isSpace()) {
             while (j < n && Text[j].isSpace())
                 ++j;
         }
-        const QString t = Text.mid(i, j - i);
+        Token(QStringView(Text).mid(i, j - i));
         i = j;
-        const bool placeholder = t.size() > 1 && t[0] == u':' && wordChar(t[1]);
+    }
+}
+
+bool isPlaceholder(QStringView T) { return T.size() > 1 && T[0] == u':' && wordChar(T[1]); }
+
+}  // namespace
+
+bool IsDynamicBlock(const QString &Text)
+{
+    qsizetype start = 0;
+    while (start < Text.size() && Text[start].isSpace())
+        ++start;
+    qsizetype end = start;
+    while (end < Text.size() && letter(Text[end]))
+        ++end;
+    const QString first = Text.mid(start, end - start).toUpper();
+    return first == QLatin1String("BEGIN") || first == QLatin1String("DECLARE");
+}
+
+bool DynamicBinds(const QString &Text, QString &Result, int &Returning)
+{
+    Result.clear();
+    Returning = 0;
+    if (IsDynamicBlock(Text)) {
+        Result = QStringLiteral("dynamic PL/SQL block");
+        return false;
+    }
+    int binds = 0;
+    bool afterReturning = false, inTargets = false, refused = false;
+    dynamicTokens(Text, [&](QStringView t) {
+        if (refused)
+            return;
         if (inTargets) {
-            if (placeholder)
+            if (isPlaceholder(t))
                 ++Returning;
-            else if (!(t.trimmed().isEmpty() || t == QLatin1String(","))) {
-                Result = QStringLiteral("RETURNING INTO of other than placeholders in dynamic SQL");
-                return false;
-            }
-        } else if (placeholder) {
+            else if (!(t.trimmed().isEmpty() || t == QLatin1String(",")))
+                refused = true;
+        } else if (isPlaceholder(t)) {
             Result += u'$' + QString::number(++binds);
         } else if (afterReturning && t.compare(QLatin1String("INTO"), Qt::CaseInsensitive) == 0) {
             inTargets = true;
@@ -234,8 +250,20 @@ bool DynamicBinds(const QString &Text, QString &Result, int &Returning)
         } else {
             Result += t;
         }
-    }
-    return true;
+    });
+    if (refused)
+        Result = QStringLiteral("RETURNING INTO of other than placeholders in dynamic SQL");
+    return !refused;
+}
+
+QStringList BlockPlaceholders(const QString &Text)
+{
+    QStringList names;
+    dynamicTokens(Text, [&](QStringView t) {
+        if (isPlaceholder(t) && !names.contains(t.mid(1).toString().toUpper()))
+            names << t.mid(1).toString().toUpper();
+    });
+    return names;
 }
 
 bool IsInteger(const QString &Text)
@@ -931,7 +959,7 @@ TStringResult TOracleToPostGre::GetCastFunction(const IXMLNode &Call)
     const IXMLNode value = Kid(c, "datatype", "value");
     if (!value.IsNull()) {
         r.Ora += QStringLiteral(" AS ") + value.Text();
-        r.PG += QStringLiteral(" AS ") + castType(SubtypeBase(value.Text()));
+        r.PG += QStringLiteral(" AS ") + CastType(SubtypeBase(value.Text()));
     }
     r += QStringLiteral(")");
     return r;
@@ -1102,6 +1130,9 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
 TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const IXMLNode &aNode)
 {
     const QString t = KidText(aNode, "unknown_expr");
+    if (t.startsWith(u':') && !FBinds.isEmpty())   // a placeholder of a dynamic block written in place
+        if (const auto it = FBinds.constFind(t.mid(1).toUpper()); it != FBinds.constEnd())
+            return {t, it.value()};
     return {t, t};
 }
 

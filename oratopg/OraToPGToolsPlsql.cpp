@@ -52,9 +52,9 @@ bool literalText(const IXMLNode &Expr, QString &Text)
 void TOracleToPostGre::StartRoutineState()
 {
     FState = std::make_unique<TRoutineState>();
-    FUnit->Locals.clear();
+    FUnit->Locals.Clear();
     for (auto it = FUnit->PackageConstants.cbegin(); it != FUnit->PackageConstants.cend(); ++it)
-        FUnit->Locals.insert(it.key(), SubtypeBase(it->first));
+        FUnit->Locals.Insert(it.key(), SubtypeBase(it->first));
 }
 
 // ---- cursor attributes ------------------------------------------------------------------------------
@@ -171,7 +171,7 @@ QStringList TOracleToPostGre::TrackedDeclarations() const
 // expression) lets that routine read SQLCODE and SQLERRM outside a handler of its own, which gives
 // Oracle the error being handled: such a handler keeps it in the session (the runtime's
 // vle_error_caught) while it runs. The built-in functions read nothing of it.
-bool TOracleToPostGre::HandlerRunsARoutine(const IXMLNode &Statements) const
+bool TOracleToPostGre::HandlerRunsARoutine(const IXMLNode &Statements)
 {
     QList<IXMLNode> pending{Statements};
     while (!pending.isEmpty()) {
@@ -182,6 +182,14 @@ bool TOracleToPostGre::HandlerRunsARoutine(const IXMLNode &Statements) const
             const IXMLNode e = Kid(n, "expression");
             if (eq(e.Attribute("expr_type"), "simple_object_name_t"))
                 return true;   // a procedure called without arguments
+        }
+        if (n.NameIs("objectName") && !eq(n.Attribute("object_type"), "variable") && !eq(n.Attribute("object_type"), "parameter")) {
+            // a function called without arguments
+            TStringResult name{KidText(n, "full_name"), {}};
+            int pgParams = 0;
+            QString kind;
+            if (ResolveFunctionName(name, pgParams, kind))
+                return true;
         }
         const IXMLNodeList kids = n.ChildNodes();
         for (int i = 0; i < kids.Count(); ++i)
@@ -241,7 +249,11 @@ void TOracleToPostGre::PerformSubtypeDecl(const IXMLNode &aNode)
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
     const bool notNull = eq(d.Attribute("not_null"), "TRUE");
     const IXMLNode bounds = Kid(d, "bounds_clause");
-    const QString oraBase = SubtypeBase(base), pgBase = PGType(base);
+    // a subtype of a known type (another subtype, a record, a collection) is that type; of a
+    // built-in one, it keeps its length, precision and scale, as a variable of it rounds and checks
+    const QString oraBase = SubtypeBase(base);
+    const bool known = FUnit->Types.contains(base.toUpper().remove(u' ')) || base.contains(u'%') || PGType(base) != OraTypeToPGType(base);
+    const QString pgBase = known ? PGType(base) : CastType(base);
     const QString u = pgBase.toUpper();
     const bool scalar = !(u == QLatin1String("RECORD") || u == QLatin1String("REFCURSOR") || u == QLatin1String("JSONB") ||
                           u.endsWith(QLatin1String("[]")) || FUnit->Collections.contains(oraBase.toUpper().remove(u' ')) ||
@@ -302,8 +314,10 @@ TStringResult TOracleToPostGre::RecordUpdate(const IXMLNode &aNode, const IXMLNo
     const TStringResult cond = c.IsNull() ? TStringResult() : GetExpresie(c);
     const QString ora = QStringLiteral("UPDATE ") + table.Ora + QStringLiteral(" SET ROW = ") + r.Ora +
                         (cond.Ora.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.Ora);
-    if (named.IsNull() || eq(c.Attribute("expr_type"), "simple_source_token_t") || !Kid(aNode, "expression_list").IsNull())
-        return {ora, NotConverted(QStringLiteral("UPDATE SET ROW of a query, WHERE CURRENT OF or RETURNING"), ora)};
+    if (named.IsNull() || eq(c.Attribute("expr_type"), "simple_source_token_t") || !Kid(aNode, "expression_list").IsNull()) {
+        NotConvertedStatement(QStringLiteral("UPDATE SET ROW of a query, WHERE CURRENT OF or RETURNING"), ora);
+        return {ora, {}};   // no statement of its own
+    }
     const QString name = KidText(named, "table_name", "full_name");
     return {ora, QStringLiteral("PERFORM FROM generate_series(1, vle_update_row(%1, to_json(%2), ARRAY(SELECT ctid FROM %3%4 FOR UPDATE)))")
                      .arg(literal(name), r.PG, table.PG, cond.PG.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.PG)};
@@ -332,6 +346,42 @@ TStringResult TOracleToPostGre::DynamicText(const IXMLNode &Expr, const TStringR
         return Converted;
     // a text made as the code runs: its placeholders are known only then
     return {Converted.Ora, QStringLiteral("vle_binds(") + Converted.PG + (Returning > 0 ? QStringLiteral(", %1)").arg(Returning) : QStringLiteral(")"))};
+}
+
+// A block whose text is written out whole is the same block run in place: Oracle binds its
+// placeholders by name, each name to the argument of its place among the names, an IN argument as
+// the value it has when the statement runs, an OUT or IN OUT one as the variable the block sets.
+bool TOracleToPostGre::WriteDynamicBlock(const IXMLNode &Statement, const IXMLNode &Block, const QString &Ora)
+{
+    QString text;
+    if (!literalText(Kid(Statement, "dynamic_string", "expression"), text) || !Kid(Statement, "into_list").IsNull() ||
+        !Kid(Statement, "into_clause").IsNull() || !Kid(Statement, "returning_into").IsNull())
+        return false;
+    const QStringList names = BlockPlaceholders(text);
+    QList<IXMLNode> args;
+    for (IXMLNode e = FirstChild(Kid(Statement, "expression_list")); !e.IsNull(); e = e.NextSibling())
+        args << e;
+    if (names.size() != args.size())
+        return false;
+    QHash<QString, QString> binds;
+    for (qsizetype k = 0; k < args.size(); ++k)
+        binds.insert(names[k], args[k].Attribute("mode").isEmpty() ? grouped(GetInfoDinExpresie(args[k], false).PG) : IntoTarget(args[k]).PG);
+    FOraOutput->Add(Ora + u';');
+    // the Oracle output keeps the statement as written, not the block; the block is no statement of a script
+    struct TRestore {
+        TOracleToPostGre &C;
+        std::unique_ptr<TStringList> Ora;
+        QHash<QString, QString> Binds;
+        ~TRestore()
+        {
+            C.FOraOutput = std::move(Ora);
+            C.FBinds = Binds;
+            --C.FWalkDepth;
+        }
+    } restore{*this, std::exchange(FOraOutput, std::make_unique<TStringList>()), std::exchange(FBinds, binds)};
+    ++FWalkDepth;
+    PerformStmt(Block);
+    return true;
 }
 
 // ---- elements of collections as targets ------------------------------------------------------------

@@ -144,12 +144,15 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
             const QString key = FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper();
             if (!forward || !FUnit->Routines.contains(key))
                 FUnit->Routines.insert(key, r);
+            FUnit->RoutineNames.insert(r.Name.toUpper());
             CollectRoutines(Kid(spec, "declaration_section"), Depth + 1, Enclosing + r.Name + u'_');
             CollectRoutines(Kid(spec, "body_statement_list"), Depth + 1, Enclosing + r.Name + u'_');
         } else if (eq(type, "sstplsql_exceptiondecl")) {
+            // known by its name (a name declared again is another exception) and, for another
+            // package's handlers, by its package's
             const QString name = KidText(s, "full_name").toUpper();
-            if (!FUnit->Exceptions.contains(name))
-                FUnit->Exceptions.insert(name, stateOfName(name));
+            FUnit->Exceptions.insert(name, stateOfName(name));
+            FUnit->Exceptions.insert(FPackageName.toUpper() + u'.' + name, stateOfName(name));
         } else if (eq(type, "sstplsql_pragma")) {
             // PRAGMA EXCEPTION_INIT(name, -20100)
             QString text = KidText(s, "unknown_expr").toUpper();
@@ -159,8 +162,10 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 bool ok = false;
                 const int code = args.value(1).toInt(&ok);
                 const QString state = ok ? stateOfOracleError(code) : QString();
-                if (args.size() == 2 && !state.isEmpty())
+                if (args.size() == 2 && !state.isEmpty()) {
                     FUnit->Exceptions.insert(args[0], state);
+                    FUnit->Exceptions.insert(FPackageName.toUpper() + u'.' + args[0], state);
+                }
             }
         } else if (eq(type, "sstplsql_tabletypedef") || eq(type, "sstplsql_varraytypedef") || eq(type, "sstplsql_recordtypedef")) {
             const QString name = KidText(Kid(s, eq(type, "sstplsql_recordtypedef") ? "declare_record_type" : "declare_nested_table_type"), "full_name");
@@ -178,6 +183,8 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
 const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Name) const
 {
     const QStringList parts = Name.toUpper().split(u'.');
+    if (!FUnit->RoutineNames.contains(parts.last()))
+        return nullptr;
     if (parts.size() == 1) {
         // the routines declared in the routine in hand, then in those around it, then the unit's
         for (qsizetype n = FRoutinePath.size(); n >= 0; --n) {
@@ -194,9 +201,9 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Na
 
 // A name of a subtype is kept as the type it stands for: what the name's type tells the conversion is
 // the base type's.
-void TOracleToPostGre::DeclareLocal(const QString &Name, const QString &OraType) { FUnit->Locals.insert(Name.toUpper(), SubtypeBase(OraType)); }
+void TOracleToPostGre::DeclareLocal(const QString &Name, const QString &OraType) { FUnit->Locals.Insert(Name, SubtypeBase(OraType)); }
 
-QString TOracleToPostGre::LocalType(const QString &Name) const { return FUnit->Locals.value(Name.toUpper()); }
+QString TOracleToPostGre::LocalType(const QString &Name) const { return FUnit->Locals.Value(Name); }
 
 QString TOracleToPostGre::PGType(const QString &OraType) const
 {
@@ -234,7 +241,9 @@ QString TOracleToPostGre::ExceptionCondition(const QString &Name) const
     if (!predefined.isEmpty())
         return predefined;
     const QString bare = u.mid(u.lastIndexOf(u'.') + 1);
-    return QStringLiteral("SQLSTATE '") + FUnit->Exceptions.value(bare, stateOfName(bare)) + u'\'';
+    // pkg.e: the package's own, when its specification was read; else the one of that name
+    const QString qualified = u.section(u'.', -2);
+    return QStringLiteral("SQLSTATE '") + FUnit->Exceptions.value(qualified, FUnit->Exceptions.value(bare, stateOfName(bare))) + u'\'';
 }
 
 // ---- the walk -------------------------------------------------------------------------------------
@@ -439,6 +448,10 @@ void TOracleToPostGre::PerformUpdateStmt(const IXMLNode &aNode)
     if (s.IsNull())
         return;
     const TStringResult r = GetUpdateExpression(s);
+    if (r.PG.isEmpty()) {   // marked
+        FOraOutput->Add(r.Ora + u';');
+        return;
+    }
     Write(r.Ora + u';', r.PG + u';');
     TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
 }
@@ -854,6 +867,8 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
     const QString ora = QStringLiteral("EXECUTE IMMEDIATE ") + text.Ora + into.Ora +
                         (usingOra.isEmpty() ? QString() : QStringLiteral(" USING ") + usingOra.join(QStringLiteral(", "))) +
                         (returningOra.isEmpty() ? QString() : QStringLiteral(" RETURNING INTO ") + returningOra.join(QStringLiteral(", ")));
+    if (const IXMLNode block = Kid(x, "dynamic_block", "statement"); !block.IsNull() && WriteDynamicBlock(x, block, ora))
+        return;
     QString refusal;
     if (outFirst || (!returning.IsNull() && outputs.size() > returningOra.size()) || (!into.Ora.isEmpty() && !outputs.isEmpty()))
         refusal = QStringLiteral("EXECUTE IMMEDIATE with OUT binds other than its text's RETURNING INTO");
@@ -1038,13 +1053,22 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FOraOutput->Add(n + QStringLiteral(" CONSTANT ") + t + QStringLiteral(" := ") + v.Ora + u';');
         return;
     }
+    if (!local && !CollectionArray(SubtypeBase(t)).isEmpty()) {
+        // a package's variable of a collection type: a setting of the session holds no collection
+        FOraOutput->Add(n + u' ' + t + u';');
+        if (inGetInfoVarGlobale)
+            FPGOutput_Analiza->Add(NotConverted(QStringLiteral("package variable of a collection type"), n + u' ' + t));
+        return;
+    }
     if (inGetInfoVarGlobale && FCurrentFunctionName.isEmpty()) {
         FVarGlobale->Append();
         FVarGlobale->FieldByName(QStringLiteral("Nume"))->SetAsString(n.toUpper());
         FVarGlobale->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(n);
-        FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(t);
+        // a subtype's variable is one of its base type, which the setting's reads and writes name
+        FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(SubtypeBase(t));
         FVarGlobale->FieldByName(QStringLiteral("ValIni"))->SetAsString(v.Ora);
         FVarGlobale->Post();
+        FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
     QString ora = n + (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) + t;
     QString pg = n + (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) + PGType(t);
@@ -1360,6 +1384,7 @@ void TOracleToPostGre::RecordUnit(const QString &Name, int OraCount, int PGCount
     FFunctii->FieldByName(QStringLiteral("TipObiect"))->SetAsString(Kind);
     FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->SetAsInteger(1);
     FFunctii->Post();
+    FUnit->Functions.Added(FFunctii.get(), Name.toUpper());
 }
 
 // The declarations the walk found the routine (or script block) in hand needs: the package's cursors
@@ -1419,7 +1444,7 @@ void TOracleToPostGre::EndBody()
     }
     FLocalRoutines.clear();
     FTypeCreations.clear();
-    FUnit->Locals.clear();
+    FUnit->Locals.Clear();
     FUnit->UsedCursors.clear();
 }
 
@@ -1477,13 +1502,13 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
     std::unique_ptr<TStringList> outerPG = std::exchange(FPGOutput, std::make_unique<TStringList>());
     std::unique_ptr<TStringList> outerLoops = std::exchange(FCursoareLoop, std::make_unique<TStringList>());
     std::unique_ptr<TStringList> outerInto = std::exchange(FIntoVarGlobale, std::make_unique<TStringList>());
-    const QHash<QString, QString> outerLocals = std::exchange(FUnit->Locals, {});
+    const TLocals outerLocals = std::exchange(FUnit->Locals, {});
     const QSet<QString> outerUsed = std::exchange(FUnit->UsedCursors, {});
     const QStringList outerPending = std::exchange(FPendingGlobals, {}), outerRoutines = std::exchange(FLocalRoutines, {});
     const QStringList outerTypes = std::exchange(FTypeCreations, {});
     std::unique_ptr<TRoutineState> outerState = std::exchange(FState, std::make_unique<TRoutineState>());
     QHash<QString, QString> enclosing = FEnclosing;
-    enclosing.insert(outerLocals);
+    enclosing.insert(outerLocals.Map());
     const QHash<QString, QString> outerEnclosing = std::exchange(FEnclosing, enclosing);
     const QStringList outerReads = std::exchange(FReadsEnclosing, {});
 
@@ -1636,7 +1661,7 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
 {
     if (const IXMLNode row = Kid(aNode, "set_row"); !row.IsNull()) {
         const TStringResult r = RecordUpdate(aNode, row);
-        return {r.Ora + CRLF, r.PG + CRLF};
+        return {r.Ora + CRLF, r.PG.isEmpty() ? QString() : r.PG + CRLF};
     }
     TStringResult table;
     const IXMLNode target = Kid(aNode, "target_table");

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QSet>
+
+class TFDMemTable;
 #include <QStringList>
 
 namespace oratopg {
@@ -53,6 +55,9 @@ QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QStri
 QString CommentText(QString Text);
 // True for a text that reads as a 32-bit integer.
 bool IsInteger(const QString &Text);
+// The PostgreSQL type of an Oracle type with its length, precision and scale kept (what a CAST to it
+// does, and what a subtype of it holds).
+QString CastType(const QString &Type);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
 // The text of a dynamic statement with Oracle's placeholders (:name, :1) made $1, $2 ... by their
@@ -62,6 +67,11 @@ QString grouped(const QString &S);
 // the statement runs: the two are kept alike. False for a text with no PostgreSQL form here (a
 // PL/SQL block, a RETURNING INTO of other than placeholders), Result then saying which.
 bool DynamicBinds(const QString &Text, QString &Result, int &Returning);
+// Whether a dynamic statement's text is a PL/SQL block (BEGIN or DECLARE first).
+bool IsDynamicBlock(const QString &Text);
+// The placeholders of a dynamic PL/SQL block by name, upper case, each once, in the order they first
+// stand in its text: Oracle binds a block's by these names, the first to the first argument.
+QStringList BlockPlaceholders(const QString &Text);
 
 }  // namespace oratopg
 
@@ -92,13 +102,58 @@ struct TOracleToPostGre::TCollection {
     bool Records = false;   // an associative array by text of records: its elements are JSON objects
 };
 
+// What a routine declares: name (upper case) -> Oracle type. Most names looked up (columns, calls) are
+// none of them, and are told so from a hash of their letters without making their upper case.
+class TLocals {
+public:
+    static size_t Key(QStringView Name)
+    {
+        size_t h = 0;
+        for (QChar c : Name)
+            h = h * 31 + c.toUpper().unicode();
+        return h;
+    }
+    QString Value(const QString &Name) const
+    {
+        return FKeys.contains(Key(Name)) ? FMap.value(Name.toUpper()) : QString();
+    }
+    void Insert(const QString &Name, const QString &Type)
+    {
+        FKeys.insert(Key(Name));
+        FMap.insert(Name.toUpper(), Type);
+    }
+    void Clear()
+    {
+        FMap.clear();
+        FKeys.clear();
+    }
+    const QHash<QString, QString> &Map() const { return FMap; }
+
+private:
+    QHash<QString, QString> FMap;
+    QSet<size_t> FKeys;
+};
+
+// The values one column of a lookup table holds, upper case. Most names the walk asks the tables about
+// (columns, built-in functions, variables) are none of their rows': they are told so without a search.
+struct TKeyFilter {
+    const TFDMemTable *Table = nullptr;
+    int Rows = -1;
+    QSet<QString> Values;
+    // False when no row of T holds Upper in its column Field; true when one may.
+    bool MayHold(TFDMemTable *T, const char *Field, const QString &Upper);
+    // T has a new row of that value, put in by the converter.
+    void Added(TFDMemTable *T, const QString &Upper);
+};
+
 struct TOracleToPostGre::TUnitKnowledge {
     QHash<QString, TRutina> Routines;     // "PACKAGE.NAME" (package empty for a stand-alone one), upper case
+    QSet<QString> RoutineNames;           // their own names, upper case: most names are none of them
     QHash<QString, QString> Types;        // collection, record and cursor types: name -> PostgreSQL type of a variable
     QHash<QString, TCollection> Collections;   // collection types by name, upper case
     QSet<QString> CreatedTypes;           // types of packages and scripts made on the server already, upper case
     QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE
-    QHash<QString, QString> Locals;       // what the routine in hand declares: name -> Oracle type
+    TLocals Locals;                       // what the routine in hand declares
     QHash<QString, QString> PackageCursors;   // a package's cursor -> its PostgreSQL declaration
     QSet<QString> UsedCursors;                // the cursors the routine in hand opens, fetches or loops over
     QSet<QString> LocalRoutines;              // local routines written out of their routines in this walk, by PostgreSQL name
@@ -107,6 +162,7 @@ struct TOracleToPostGre::TUnitKnowledge {
     // a package's constant collections, declared in each of its routines that uses one: name (upper
     // case) -> the Oracle type and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> PackageConstants;
+    TKeyFilter Functions, Variables, Setters;   // FFunctii's NumeFunctie, FVarGlobale's Nume, FFunctiiSet's NumeVarGlobala
 };
 
 // What the routine (or script block) in hand keeps besides its variables: the lines that keep the

@@ -1081,7 +1081,11 @@ TXNode *TSqlParser::ExecuteImmediate()
     Expect("EXECUTE");
     Expect("IMMEDIATE");
     TXNode *e = N("execute_immediate_statement");
-    e->Add(N("dynamic_string")->Add(Expr()));
+    TXNode *text = Expr();
+    e->Add(N("dynamic_string")->Add(text));
+    if (TXNode *value = text->Attr("expr_type") == QLatin1String("simple_constant_t") ? text->Child("constant_expr") : nullptr)
+        if ((value = value->Child("literal")) && (value = value->Child("value")))
+            e->Add(DynamicBlock(value->Text));
     if (Is("BULK") || Is("INTO")) {
         const bool bulk = Accept("BULK");
         if (bulk)
@@ -1103,6 +1107,36 @@ TXNode *TSqlParser::ExecuteImmediate()
     return Statement("sstplsql_execimmestmt", e);
 }
 
+// The PL/SQL block a dynamic statement's literal holds (its placeholders binds, read as expressions
+// and as the targets of assignments), as the statement of a dynamic_block; null for a literal that
+// holds no block, or one that cannot be read, which stays a text only. A block inside that block's
+// literals stays a text.
+TXNode *TSqlParser::DynamicBlock(const QString &Literal)
+{
+    if (FInDynamicBlock || Literal.size() < 2 || !Literal.startsWith(u'\'') || !Literal.endsWith(u'\''))
+        return nullptr;
+    const QString text = Literal.mid(1, Literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    qsizetype from = 0, to = 0;
+    while (from < text.size() && text[from].isSpace())
+        ++from;
+    for (to = from; to < text.size() && text[to].isLetter();)
+        ++to;
+    const QString first = text.mid(from, to - from).toUpper();
+    if (first != QLatin1String("BEGIN") && first != QLatin1String("DECLARE"))
+        return nullptr;
+    try {
+        TSqlParser block(text, FT);
+        block.FInDynamicBlock = true;
+        block.PushScope();
+        TXNode *s = block.Block();
+        while (block.AcceptOp(";") || block.Cur().Kind == TTokKind::Slash)
+            block.Next();
+        return block.AtEnd() ? N("dynamic_block")->Add(s) : nullptr;
+    } catch (const ESqlSyntax &) {
+        return nullptr;
+    }
+}
+
 // USING [IN | OUT | IN OUT] argument, ...: each argument with its mode when it is not IN.
 TXNode *TSqlParser::BindArguments()
 {
@@ -1120,6 +1154,15 @@ TXNode *TSqlParser::BindArguments()
 TXNode *TSqlParser::AssignmentOrCall()
 {
     const int from = FPos;
+    if (FInDynamicBlock && Cur().Kind == TTokKind::Bind && PeekIsOp(1, ":=")) {
+        // :x := ... in a dynamic block: the bind argument is the target
+        TXNode *a = N("assignment_statement");
+        a->Add(Rename(Token(Cur().Text), "left"));
+        Next();
+        Next();
+        a->Add(Expr("right"));
+        return Statement("sst_assignstmt", a);
+    }
     if (!AtName())
         Fail(QStringLiteral("a statement"));
     TXNode *target = NameOrCall();

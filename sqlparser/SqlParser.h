@@ -116,6 +116,7 @@ private:
     TXNode *FetchStatement();
     TXNode *ExecuteImmediate();
     TXNode *BindArguments();   // the arguments of USING
+    TXNode *DynamicBlock(const QString &Literal);
     TXNode *AssignmentOrCall();
     TXNode *Bounds();
     TXNode *ExpressionList(const char *Name);   // e1, e2, ... without parentheses
@@ -186,5 +187,6 @@ private:
     QList<TToken> FTok;
     int FPos = 0;
     int FDepth = 0;
+    bool FInDynamicBlock = false;   // reading the block of a dynamic statement's literal
     QList<QList<std::pair<QString, const char *>>> FScopes;
 };

@@ -19,8 +19,9 @@ namespace {
 struct PlsqlCase {
     const char *name;
     QString setup;   // PostgreSQL run before the units are created
-    // the units, each converted by a converter of its own and created in order: an Oracle text, or a
-    // package: a line "PACKAGE name", its specification, a line "--body" and its body
+    // the units, converted and created in order: an Oracle text, by a converter of its own; or a
+    // package (a line "PACKAGE name", its specification, a line "--body" and its body), by the one
+    // converter of the case's packages, as the function harvest converts them one after another
     std::vector<QString> units;
     std::vector<TCheck> checks;
 };
@@ -147,7 +148,8 @@ END;
 
     // the placeholders of a text written whole are rewritten now, those of a text built as the code
     // runs when it runs: by their order in the text, whatever their names (a repeated name is bound
-    // again, :2 before :1 takes the first argument), with OUT, IN OUT and RETURNING INTO values
+    // again, :2 before :1 takes the first argument), with OUT, IN OUT and RETURNING INTO values; a
+    // PL/SQL block written whole runs in place, a repeated name being one argument there
     {"DynamicSqlWithBinds", Angajati,
      {R"(FUNCTION F_DINAMIC(pTabel VARCHAR2, pId NUMBER) RETURN VARCHAR2 IS
   vNume VARCHAR2(30);
@@ -175,8 +177,26 @@ PROCEDURE P_BLOC(pProc VARCHAR2) IS
 BEGIN
   EXECUTE IMMEDIATE 'BEGIN ' || pProc || '(:1); END;' USING 5;
 END;
+/
+PROCEDURE P_DUBLEAZA(pX IN OUT NUMBER, pY OUT NUMBER) IS
+BEGIN
+  pY := pX * 3;
+  pX := pX * 2;
+END;
+/
+FUNCTION F_BLOC(pV NUMBER) RETURN VARCHAR2 IS
+  v NUMBER := pV;
+  w NUMBER;
+  z NUMBER;
+BEGIN
+  EXECUTE IMMEDIATE 'BEGIN :v := :v * :f + :f; END;' USING IN OUT v, 10;
+  EXECUTE IMMEDIATE 'BEGIN P_DUBLEAZA(:x, :y); END;' USING IN OUT v, OUT w;
+  EXECUTE IMMEDIATE 'DECLARE t NUMBER := :1; BEGIN :2 := t + 1; END;' USING w, OUT z;
+  RETURN v || ' ' || w || ' ' || z;
+END;
 )"},
      {{"SELECT vle_result FROM F_DINAMIC(NULL, 'Angajati', 1)", "Ana 2 1100 2200 2 5000 1"},
+      {"SELECT vle_result FROM F_BLOC(NULL, 2)", "60 90 91"},
       {"SELECT Id, Salariu FROM Angajati ORDER BY Id", "1 | 2200.00; 2 | 2000.00; 3 | 3000.00"},
       {"SELECT P_BLOC('P_X')", "error: not converted: dynamic PL/SQL block"}}},
 
@@ -288,6 +308,15 @@ EXCEPTION
     RETURN 'are copii ' || SQLCODE;
 END;
 )",
+      R"(PACKAGE ERORI
+PACKAGE ERORI IS
+  e_limita EXCEPTION;
+  PRAGMA EXCEPTION_INIT(e_limita, -20200);
+END ERORI;
+--body
+PACKAGE BODY ERORI IS
+END ERORI;
+)",
       R"(PACKAGE STOC
 PACKAGE STOC IS
   e_stoc EXCEPTION;
@@ -297,6 +326,7 @@ PACKAGE STOC IS
 END STOC;
 --body
 PACKAGE BODY STOC IS
+  e_limita EXCEPTION;
   PROCEDURE SCADE(pCant NUMBER) IS
   BEGIN
     IF pCant > 10 THEN
@@ -310,6 +340,22 @@ PACKAGE BODY STOC IS
       RAISE e_stoc;
     EXCEPTION
       WHEN STOC.e_stoc THEN
+        NULL;
+    END;
+    BEGIN
+      RAISE_APPLICATION_ERROR(-20200, 'Limita');
+    EXCEPTION
+      WHEN e_limita THEN
+        RETURN 'a cui?';
+      WHEN ERORI.e_limita THEN
+        NULL;
+    END;
+    BEGIN
+      RAISE e_limita;
+    EXCEPTION
+      WHEN ERORI.e_limita THEN
+        RETURN 'a cui?';
+      WHEN e_limita THEN
         NULL;
     END;
     RETURN 'ok';
@@ -493,7 +539,8 @@ protected:
     // one unit converted as the converter's road converts it, through the parser program
     QString ConvertUnit(const QString &Unit)
     {
-        TestConverter c;
+        TestConverter text;
+        TestConverter &c = Unit.startsWith(QLatin1String("PACKAGE ")) ? Packages : text;
         c.SkemaOraMartor = QStringLiteral("MARTOR");
         if (Unit.startsWith(QLatin1String("PACKAGE "))) {
             const qsizetype eol = Unit.indexOf(u'\n'), body = Unit.indexOf(QLatin1String("\n--body\n"));
@@ -512,6 +559,7 @@ protected:
     }
 
     TTestHarness Harness;
+    TestConverter Packages;
     ExchangeFolder Folder;
     ExeFolder Exe{true};
     ParserProgram Parser{Folder.Path()};

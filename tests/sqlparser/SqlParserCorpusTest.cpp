@@ -20,7 +20,7 @@ const QStringList kElements = QStringLiteral(
     "column_referenced_expr comparison_expr condition connect_by_clause constant_declaration_statement constant_expr "
     "constant_name create_function_statement create_package_body_statement create_package_statement create_procedure_statement "
     "create_view_statement cte cte_list cursor_declaration_statement cursor_for_loop_statement cursor_name datatype "
-    "declaration_section declare_nested_table_type declare_record_type declare_section declare_subtype default_value delete_statement distinct_clause dynamic_string "
+    "declaration_section declare_nested_table_type declare_record_type declare_section declare_subtype default_value dynamic_block delete_statement distinct_clause dynamic_string "
     "element_type else_expression else_statement_list elsif_clause elsif_clause_list exception_clause exception_handler "
     "exception_name_list execute_immediate_statement exists_expr exit_statement expression expression_list expression_name "
     "extract_function fetch_statement field_declaration field_name field_selection_expr first_expr first_query_expression first_table_reference for_update_clause forall_statement "

@@ -378,6 +378,15 @@ const TreeCase kPlsql[] = {
     {"ExecuteImmediate", "EXECUTE IMMEDIATE 'SELECT 1 FROM dual WHERE :1 = 1' INTO x USING 5;", X,
      "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'SELECT 1 FROM dual WHERE :1 = 1'") +
          ") into_list(expression_list(" + name("expression", "x", "variable") + ")) expression_list(" + constant("expression", "5") + ")))"},
+    {"ExecuteImmediateOfABlockReadsTheBlock", "EXECUTE IMMEDIATE 'BEGIN :v := :v * 2; p(:v, ''x''); END;' USING IN OUT x; EXECUTE IMMEDIATE 'BEGIN x END;';", X,
+     "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'BEGIN :v := :v * 2; p(:v, ''x''); END;'") +
+         ") dynamic_block(statement[type=sst_block_with_label](plsql_block_statement(body_statement_list(statement[type=sst_assignstmt](assignment_statement(" +
+         token("left", ":v") + " right[expr_type=arithmetic_times_t](binary_expr[operator=*](" + token("first_expr", ":v") + " " + constant("second_expr", "2") +
+         ")))) statement[type=sstplsql_procbasicstmt](plsql_basic_statement(expression[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t]("
+         "functionName(full_name=\"p\") generic_function(functionArgs(" + token("expression", ":v") + " " + constant("expression", "'x'") +
+         "))))))))))) expression_list(expression[expr_type=simple_object_name_t,mode=IN OUT](column_referenced_expr(objectName[object_type=variable]("
+         "full_name=\"x\" part_name=\"x\")))))) statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" +
+         constant("expression", "'BEGIN x END;'") + ")))"},
     {"TransactionStatementsAreMarked", "COMMIT; ROLLBACK TO s; SAVEPOINT s;", {},
      "statement[type=sstcommit](unknown_expr=\"COMMIT\") statement[type=sstrollback](unknown_expr=\"ROLLBACK TO s\") "
      "statement[type=sstsavepoint](unknown_expr=\"SAVEPOINT s\")"},
