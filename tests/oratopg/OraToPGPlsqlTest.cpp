@@ -104,7 +104,8 @@ END;
       {"SELECT P_COPIE(1, 2)", "error: duplicate key"}}},
 
     // a package's subtypes are domains that another unit names; a routine's are their base types;
-    // NOT NULL and RANGE are checked on every assignment, as VALUE_ERROR
+    // a subtype keeps its type's precision, and NOT NULL and RANGE are checked on every assignment,
+    // as VALUE_ERROR
     {"Subtypes", {},
      {R"(PACKAGE TIPURI
 PACKAGE TIPURI IS
@@ -130,11 +131,13 @@ END TIPURI;
   SUBTYPE t_text IS VARCHAR2(100);
   vNume TIPURI.t_nume := 'x';
   vZi TIPURI.t_zi := 1;
+  vSuma TIPURI.t_suma;
   vText t_text;
 BEGIN
   vNume := pNume;
   vZi := pZi;
-  vText := vNume || ' ' || vZi || ' ' || pSuma;
+  vSuma := pSuma * 1.001;
+  vText := vNume || ' ' || vZi || ' ' || vSuma;
   RETURN vText;
 EXCEPTION
   WHEN VALUE_ERROR THEN
@@ -142,7 +145,7 @@ EXCEPTION
 END;
 )"},
      {{"SELECT trim_scale(vle_result) FROM TIPURI_JUMATATE(NULL, 7.4)", "3.5"},
-      {"SELECT vle_result FROM F_SCADENTA(NULL, 'Ana', 15, 7.25)", "Ana 15 7.25"},
+      {"SELECT vle_result FROM F_SCADENTA(NULL, 'Ana', 15, 7.25)", "Ana 15 7.26"},
       {"SELECT vle_result FROM F_SCADENTA(NULL, 'Ana', 40, 1)", "valoare gresita -6502"},
       {"SELECT vle_result FROM F_SCADENTA(NULL, NULL, 1, 1)", "valoare gresita -6502"}}},
 
@@ -534,7 +537,7 @@ END;
       {"SELECT vle_result FROM F_HARTA(NULL, NULL)", "Ana=1000;Dan=2000;Ion=3000;3:1unu,nulldoi,3trei fara p nd"}}},
 };
 
-class Plsql : public ConvertedCodeTest, public ::testing::WithParamInterface<PlsqlCase> {
+class PlsqlOnServer : public ConvertedCodeTest {
 protected:
     // one unit converted as the converter's road converts it, through the parser program
     QString ConvertUnit(const QString &Unit)
@@ -558,12 +561,27 @@ protected:
         return c.FPGOutput->Text();
     }
 
+    // the unit converted and created; a failure of the test when it is marked or not created
+    void Create(const QString &Unit, QString &Pg)
+    {
+        const QString text = ConvertUnit(Unit);
+        EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
+        try {
+            Conn->ExecSQL(text);
+        } catch (const Exception &e) {
+            ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << text.toStdString();
+        }
+        Pg += text;
+    }
+
     TTestHarness Harness;
     TestConverter Packages;
     ExchangeFolder Folder;
     ExeFolder Exe{true};
     ParserProgram Parser{Folder.Path()};
 };
+
+class Plsql : public PlsqlOnServer, public ::testing::WithParamInterface<PlsqlCase> {};
 
 TEST_P(Plsql, ConvertedUnitsAreCreatedAndAnswerAsOracle)
 {
@@ -573,20 +591,44 @@ TEST_P(Plsql, ConvertedUnitsAreCreatedAndAnswerAsOracle)
     if (!pc.setup.isEmpty())
         Conn->ExecSQL(pc.setup);
     QString pg;
-    for (const QString &unit : pc.units) {
-        const QString text = ConvertUnit(unit);
-        EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
-        try {
-            Conn->ExecSQL(text);
-        } catch (const Exception &e) {
-            FAIL() << "not created: " << e.Message.toStdString() << "\n" << text.toStdString();
-        }
-        pg += text;
-    }
+    for (const QString &unit : pc.units)
+        Create(unit, pg);
+    ASSERT_FALSE(HasFailure());
     RunChecks(pc.checks, pg);
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, Plsql, ::testing::ValuesIn(kCases), [](const auto &info) { return std::string(info.param.name); });
+
+// EXCEPTION_INIT of ORA-00054 catches the lock another session holds, which NOWAIT does not wait for.
+TEST_F(PlsqlOnServer, LockNotObtainedIsCaughtByItsOracleNumber)
+{
+    VL_REQUIRE_PG();
+    ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE Stoc (Id numeric PRIMARY KEY, Cant numeric); INSERT INTO Stoc VALUES (1, 5), (2, 7)"));
+    QString pg;
+    Create(QStringLiteral(R"(FUNCTION F_REZERVA(pId NUMBER) RETURN VARCHAR2 IS
+  e_blocat EXCEPTION;
+  PRAGMA EXCEPTION_INIT(e_blocat, -54);
+  v NUMBER;
+BEGIN
+  SELECT Cant INTO v FROM Stoc WHERE Id = pId FOR UPDATE NOWAIT;
+  RETURN 'rezervat ' || v;
+EXCEPTION
+  WHEN e_blocat THEN
+    RETURN 'blocat ' || SQLCODE;
+END;
+)"),
+           pg);
+    ASSERT_FALSE(HasFailure());
+    TFDConnection other;
+    SetPgParams(other);
+    other.Params()->SetValues(QStringLiteral("DataBase"), QStringLiteral("vl_oratopg"));
+    other.Open();
+    other.StartTransaction();
+    other.ExecSQL(QStringLiteral("SELECT * FROM %1.Stoc WHERE Id = 1 FOR UPDATE").arg(Schema));
+    RunChecks({{"SELECT (SELECT vle_result FROM F_REZERVA(NULL, 1)) a, (SELECT vle_result FROM F_REZERVA(NULL, 2)) b", "blocat -54 | rezervat 7"}}, pg);
+    other.Rollback();
+}
 
 // ---- the placeholders of dynamic SQL ----------------------------------------------------------------
 
