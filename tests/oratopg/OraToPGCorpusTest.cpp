@@ -30,6 +30,7 @@
 #include "tests/oratopg/oratopgtest.h"
 
 #include "controls/VelmActives.h"
+#include "core/VelmHolder.h"
 #include "core/VelmHolderWindow.h"
 
 #include "platform/db/FDMemTable.h"
@@ -273,6 +274,7 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
 
     // what is not converted is marked, traced and expected
     const QStringList trace = MsgHolder->MsgLines()->Text().split(QStringLiteral("\r\n"));
+    WriteTextFile(output + u'/' + unit.Name + QStringLiteral(".trace"), trace.join(u'\n'));
     static const QRegularExpression mark(QStringLiteral("/\\* not converted \\([^)]*\\): (.*?) \\*/|^--<([^>]*)>"),
                                          QRegularExpression::MultilineOption);
     for (auto m = mark.globalMatch(pg); m.hasNext();) {
@@ -286,9 +288,12 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
     for (const QString &e : unit.Marked) {
         EXPECT_TRUE(pg.contains(e, Qt::CaseInsensitive) && (pg.contains(QLatin1String("not converted")) || pg.contains(QLatin1String("--<"))))
             << "expected a mark of " << e.toStdString();
+        // a trace line goes without the message stack's markers (the % of c%ROWCOUNT among them)
+        QString inTrace = e;
+        StripTraceMarkers(inTrace);
         bool traced = false;
         for (const QString &t : trace)
-            traced = traced || (t.contains(QLatin1String("not converted")) && t.contains(e, Qt::CaseInsensitive));
+            traced = traced || (t.contains(QLatin1String("not converted")) && t.contains(inTrace, Qt::CaseInsensitive));
         EXPECT_TRUE(traced) << "no trace line names " << e.toStdString();
     }
     const QString marks = QStringLiteral("marked ") + unit.Marked.join(QStringLiteral(", "));
