@@ -23,9 +23,10 @@
 //                        said, not failed on (and a unit so marked that no longer answers wrongly fails)
 //
 // Each unit is then one of three: it passes (every step does what its file says), it is loud (refused
-// by the parser program, not created because of what is marked, or a step fails with an error saying what was not converted), or
-// it is wrong (a step fails otherwise before anything was loud, or the unit is marked yet created and
-// run without a word). Each corpus says its count of the three at its end.
+// by the parser program, not created because of what is marked, or a step fails with an error saying
+// what was not converted), or it is wrong (a step fails otherwise before anything was loud, or the
+// unit is marked yet created and run without a word). Each corpus says its count of the three at its
+// end, with what each unit that is not passed rests on.
 #include "tests/db/pgfixture.h"
 #include "tests/oratopg/oratopgtest.h"
 
@@ -217,11 +218,8 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
             WriteTextFile(File, QLatin1String(failed ? "failed" : verdictName(Verdict)) + why + u'\n');
             TTally &t = Tally();
             t.Corpus = Corpus;
-            (failed                              ? t.Failed
-             : Verdict == TVerdict::Pass         ? t.Pass
-             : Verdict == TVerdict::Loud         ? t.Loud
-                                                 : t.Wrong)
-                << Unit.Name + why;
+            QStringList &list = failed ? t.Failed : Verdict == TVerdict::Pass ? t.Pass : Verdict == TVerdict::Loud ? t.Loud : t.Wrong;
+            list << Unit.Name + why;
         }
     } result{unit, GetParam().Corpus, output + u'/' + unit.Name + QStringLiteral(".result"), TVerdict::None, {}};
     // A unit that answers wrongly fails, unless its file says it does for now; one that says so and
@@ -233,8 +231,10 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
             ADD_FAILURE() << "the converted unit answers wrongly: " << Why.toStdString();
         else if (Verdict == TVerdict::Wrong)
             result.Why = unit.WrongToday + QStringLiteral(" (") + Why + u')';
-        else if (!unit.WrongToday.isEmpty())
-            ADD_FAILURE() << "the unit no longer answers wrongly (" << verdictName(Verdict) << "): its wrong-today goes";
+        else if (!unit.WrongToday.isEmpty()) {
+            result.Why = QStringLiteral("no longer answers wrongly (%1)").arg(QLatin1String(verdictName(Verdict)));
+            ADD_FAILURE() << "the unit " << result.Why.toStdString() << ": its wrong-today goes";
+        }
     };
     ShowMsgHolder();
     MsgHolder->BTrace->SetChecked(true);
