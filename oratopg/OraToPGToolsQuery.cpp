@@ -365,14 +365,23 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
         bool Marked;
         THierarchy *Outer;
         TRownum Rownum;
+        bool OuterJoinOn;
+        QString OuterJoinMark;
         ~TLeave()
         {
             if (Marked)
                 --C.FHierarchical;
             C.FHier = Outer;
             C.FRownum = Rownum;
+            C.FOuterJoinOn = OuterJoinOn;
+            C.FOuterJoinMark = OuterJoinMark;
         }
-    } leave{*this, !Kid(Spec, "hierarchial_clause").IsNull() && !Q.Recursive, std::exchange(FHier, Q.Recursive ? &Q.Hier : nullptr), FRownum};
+    } leave{*this,
+            !Kid(Spec, "hierarchial_clause").IsNull() && !Q.Recursive,
+            std::exchange(FHier, Q.Recursive ? &Q.Hier : nullptr),
+            FRownum,
+            std::exchange(FOuterJoinOn, false),
+            std::exchange(FOuterJoinMark, QString())};
     if (leave.Marked)
         ++FHierarchical;
 
@@ -492,12 +501,12 @@ void TOracleToPostGre::QueryInto(const IXMLNode &Spec, TQueryContext &Q)
 void TOracleToPostGre::QueryRownumPlan(const IXMLNode &Spec, TQueryContext &Q)
 {
     const IXMLNode condition = Kid(Spec, "where_clause", "condition");
-    if (!Kid(Spec, "hierarchial_clause").IsNull())
-        return;
+    const bool hierarchical = !Kid(Spec, "hierarchial_clause").IsNull();
     if (!condition.IsNull())
         Q.Limit = RownumLimit(condition, Q.RownumConjunct);
-    const bool read = readsRownum(Kid(Spec, "select_list")) || readsRownum(Kid(Spec, "order_by_clause")) ||
-                      readsRownum(Kid(Spec, "having_clause"));
+    // a tree's rows are numbered in the tree's order, which only its query knows
+    const bool read = !hierarchical && (readsRownum(Kid(Spec, "select_list")) || readsRownum(Kid(Spec, "order_by_clause")) ||
+                                        readsRownum(Kid(Spec, "having_clause")));
     const bool grouped = !Kid(Spec, "group_by_clause").IsNull() || !Kid(Spec, "distinct_clause").IsNull() || hasAggregate(Kid(Spec, "select_list"));
     if (!grouped) {
         Q.Rownum = read ? TRownum::Window : TRownum::Marked;
@@ -508,7 +517,7 @@ void TOracleToPostGre::QueryRownumPlan(const IXMLNode &Spec, TQueryContext &Q)
     const IXMLNode source = Kid(Spec, "from_clause", "table_reference");
     const bool single = !source.IsNull() && source.NextSibling().IsNull() &&
                         (eq(source.Attribute("type"), "objectname") || eq(source.Attribute("type"), "subquery"));
-    if (!single || hasOuterJoinSign(condition)) {
+    if (!single || hierarchical || hasOuterJoinSign(condition)) {
         // several sources: nothing to number their rows in; ROWNUM stays marked
         Q.Limit.clear();
         Q.RownumConjunct = IXMLNode();
