@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include <tuple>
 #include <utility>
 
 using namespace oratopg;
