@@ -50,6 +50,22 @@ bool hasOuterJoinSign(const IXMLNode &Node)
         [](const IXMLNode &n) { return n.NameIs("objectName") || isSubquery(n); });
 }
 
+// The name a source of FROM is read by: its alias, or its table's; "" for a join or a query without
+// an alias.
+QString sourceName(const IXMLNode &Ref)
+{
+    if (eq(Ref.Attribute("type"), "subquery"))
+        return KidText(Kid(Kid(Ref, "query_table_reference"), "alias_clause", "object_name"), "full_name");
+    if (!eq(Ref.Attribute("type"), "objectname"))
+        return {};
+    const IXMLNode named = Kid(Ref, "named_table_reference");
+    const QString alias = KidText(Kid(named, "alias_clause", "object_name"), "full_name");
+    if (!alias.isEmpty())
+        return alias;
+    const QString table = KidText(named, "table_name", "full_name").section(u'@', 0, 0);
+    return table.mid(table.lastIndexOf(u'.') + 1);
+}
+
 bool mentionsRownum(const IXMLNode &Node)
 {
     return anyBelow(
@@ -555,20 +571,9 @@ void TOracleToPostGre::QueryFromAndWhere(const IXMLNode &Spec, TQueryContext &Q)
     if (!Q.Numbered)
         return;
     // the source's rows numbered and limited in a query of their own, under the source's name
-    const IXMLNode source = Q.Sources.front().first;
-    QString alias;
-    if (eq(source.Attribute("type"), "objectname")) {
-        const IXMLNode named = Kid(source, "named_table_reference");
-        alias = KidText(Kid(named, "alias_clause", "object_name"), "full_name");
-        if (alias.isEmpty()) {
-            const QString table = KidText(named, "table_name", "full_name").section(u'@', 0, 0);
-            alias = table.mid(table.lastIndexOf(u'.') + 1);
-        }
-    } else {
-        alias = KidText(Kid(Kid(source, "query_table_reference"), "alias_clause", "object_name"), "full_name");
-        if (alias.isEmpty())
-            alias = QStringLiteral("vle_rows");
-    }
+    QString alias = sourceName(Q.Sources.front().first);
+    if (alias.isEmpty())
+        alias = QStringLiteral("vle_rows");
     QString inner = QStringLiteral("SELECT *") + (Q.NumberedRead ? QStringLiteral(", row_number() OVER () AS vle_rownum") : QString()) +
                     QStringLiteral(" FROM ") + Q.From.PG;
     if (!Q.Where.PG.isEmpty())
@@ -591,23 +596,9 @@ bool TOracleToPostGre::QueryOuterJoins(const IXMLNode &Spec, TQueryContext &Q)
     const IXMLNode condition = Kid(Spec, "where_clause", "condition");
     if (!hasOuterJoinSign(condition))
         return false;
-    // the name each source is read by: its alias, or its table's
     QStringList names;
-    for (const auto &s : std::as_const(Q.Sources)) {
-        const IXMLNode ref = s.first;
-        QString n;
-        if (eq(ref.Attribute("type"), "objectname")) {
-            const IXMLNode named = Kid(ref, "named_table_reference");
-            n = KidText(Kid(named, "alias_clause", "object_name"), "full_name");
-            if (n.isEmpty()) {
-                const QString table = KidText(named, "table_name", "full_name").section(u'@', 0, 0);
-                n = table.mid(table.lastIndexOf(u'.') + 1);
-            }
-        } else if (eq(ref.Attribute("type"), "subquery")) {
-            n = KidText(Kid(Kid(ref, "query_table_reference"), "alias_clause", "object_name"), "full_name");
-        }
-        names << n.toUpper();
-    }
+    for (const auto &s : std::as_const(Q.Sources))
+        names << sourceName(s.first).toUpper();
     const auto sourceOf = [&names](const QString &Column) {
         const QString qualifier = Column.section(u'.', -2, -2).toUpper();
         return qualifier.isEmpty() ? -1 : int(names.indexOf(qualifier));
