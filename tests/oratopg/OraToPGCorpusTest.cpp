@@ -4,7 +4,8 @@
 // tests/fixtures/oratopg/unseen was written as the suite's developers write, without them;
 // tests/fixtures/oratopg/published was written in the styles of published PL/SQL (utility, logging
 // and error-handling packages, HR and order-entry code, dynamic SQL), its checks traced from what
-// Oracle documents.
+// Oracle documents; tests/fixtures/oratopg/queries holds the query forms that PostgreSQL writes
+// otherwise (outer joins, analytic functions, ROWNUM, grouping sets, LISTAGG, quoted names).
 //
 // A unit's file, in sections that begin with "--@":
 //   --@ setup            PostgreSQL run before the unit is created (after the corpus' schema.sql)
@@ -354,5 +355,6 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
 INSTANTIATE_TEST_SUITE_P(OraToPG, Corpus, ::testing::ValuesIn(unitNames("corpus")), [](const auto &info) { return info.param.Name; });
 INSTANTIATE_TEST_SUITE_P(Unseen, Corpus, ::testing::ValuesIn(unitNames("unseen")), [](const auto &info) { return info.param.Name; });
 INSTANTIATE_TEST_SUITE_P(Published, Corpus, ::testing::ValuesIn(unitNames("published")), [](const auto &info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Queries, Corpus, ::testing::ValuesIn(unitNames("queries")), [](const auto &info) { return info.param.Name; });
 
 }  // namespace
