@@ -224,6 +224,8 @@ QString TOracleToPostGre::SqlErrm() const
 
 QString TOracleToPostGre::SubtypeBase(const QString &OraType) const
 {
+    if (FUnit->Subtypes.isEmpty())
+        return OraType;
     QString t = OraType;
     for (int depth = 0; depth < 50; ++depth) {   // a subtype of a subtype ...
         const auto it = FUnit->Subtypes.constFind(t.toUpper().remove(u' '));

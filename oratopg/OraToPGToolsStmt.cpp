@@ -1044,16 +1044,17 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
     if (local)
         DeclareLocal(n, t);
-    if (local && FUnit->PackageConstants.contains(n.toUpper()))
+    if (local && !FUnit->PackageConstants.isEmpty() && FUnit->PackageConstants.contains(n.toUpper()))
         FState->Shadowing.insert(n.toUpper());
-    if (!local && constant && !FPackageName.isEmpty() && !CollectionArray(SubtypeBase(t)).isEmpty()) {
+    const bool collection = !local && !CollectionArray(SubtypeBase(t)).isEmpty();
+    if (collection && constant && !FPackageName.isEmpty()) {
         // a package's constant collection is no setting of the session: each routine that uses it
         // declares it as it is
         FUnit->PackageConstants.insert(n.toUpper(), {t, n + QStringLiteral(" CONSTANT ") + PGType(t) + QStringLiteral(" := ") + v.PG + u';'});
         FOraOutput->Add(n + QStringLiteral(" CONSTANT ") + t + QStringLiteral(" := ") + v.Ora + u';');
         return;
     }
-    if (!local && !CollectionArray(SubtypeBase(t)).isEmpty()) {
+    if (collection) {
         // a package's variable of a collection type: a setting of the session holds no collection
         FOraOutput->Add(n + u' ' + t + u';');
         if (inGetInfoVarGlobale)

@@ -109,8 +109,10 @@ public:
     static size_t Key(QStringView Name)
     {
         size_t h = 0;
-        for (QChar c : Name)
-            h = h * 31 + c.toUpper().unicode();
+        for (QChar c : Name) {
+            const char16_t u = c.unicode();
+            h = h * 31 + (u < 128 ? (u >= u'a' && u <= u'z' ? u - 32 : u) : c.toUpper().unicode());
+        }
         return h;
     }
     QString Value(const QString &Name) const
