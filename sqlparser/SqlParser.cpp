@@ -316,8 +316,17 @@ TXNode *TSqlParser::TopStatement()
                 return Statement("sstcreateview", v);
             }
         }
+        // what is created names the construct: CREATE TRIGGER, CREATE TABLE, CREATE MATERIALIZED VIEW
         FPos = from + 1;
-        Unsupported(QStringLiteral("CREATE ") + Peek(0).Text.toUpper());
+        Accept("OR") && Accept("REPLACE");
+        while (Accept("EDITIONABLE") || Accept("NONEDITIONABLE") || Accept("FORCE") || Accept("NOFORCE") || Accept("GLOBAL") ||
+               Accept("PRIVATE") || Accept("TEMPORARY") || Accept("UNIQUE") || Accept("BITMAP") || Accept("PUBLIC"))
+            ;
+        QString what = Cur().Upper;
+        if ((Is("MATERIALIZED") || Is("DATABASE")) && Peek(1).Kind == TTokKind::Ident)
+            what += u' ' + Peek(1).Upper;
+        FPos = from + 1;
+        Unsupported(QStringLiteral("CREATE ") + what);
     }
     if (Is("PACKAGE"))
         return Package();
