@@ -196,7 +196,7 @@ void TOracleToPostGre::GetTableSource(const IXMLNode &Ref, TStringResult &From, 
         From += GetSubquerySource(Ref);
     } else if (const QString text = KidText(Ref, "unknown_expr"); !text.isEmpty()) {
         From.Ora += text;
-        From.PG += NotConverted(QStringLiteral("table source"), text);
+        From.PG += text + u' ' + NotConverted(QStringLiteral("table source"), text, 'Q');
     }
 }
 
@@ -536,7 +536,7 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
     if (!hierarchical.isEmpty()) {
         ora << QStringLiteral("  ") + hierarchical;
         if (!recursive)
-            pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), hierarchical);
+            pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), hierarchical, 'Q');
     }
     if (!group.Ora.isEmpty()) {
         ora << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + group.Ora;
@@ -630,7 +630,7 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
             p += QStringLiteral(" OF ") + tables.join(QStringLiteral(", "));
         if (!wait.isEmpty()) {
             o += u' ' + wait;
-            p += wait.startsWith(QLatin1String("WAIT")) ? u' ' + NotConverted(QStringLiteral("lock wait time"), wait) : u' ' + wait;
+            p += wait.startsWith(QLatin1String("WAIT")) ? u' ' + NotConverted(QStringLiteral("lock wait time"), wait, 'Q') : u' ' + wait;
         }
         ora << o;
         pg << p;
@@ -650,7 +650,7 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
                              QStringLiteral("FROM (")};
             pg << inner << QStringLiteral(") vle_bulk");
         } else if (bulkStar || bulkColumns.isEmpty()) {
-            pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), ora.join(u' '))};
+            pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), ora.join(u' '), 'Q')};
         } else {
             QStringList aggregates;
             for (const QString &c : bulkColumns)
@@ -778,7 +778,7 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
         }
     }
     if (upper == QLatin1String("CONNECT_BY_ISLEAF") || upper == QLatin1String("CONNECT_BY_ISCYCLE"))
-        return QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), Name);
+        return NotConverted(QStringLiteral("pseudo-column"), Name, 'N');
     if (FHier->Part == THierarchy::Outer || ObjType != QLatin1String("column") || MapBuiltinName(Name) != Name)
         return {};
     const QString column = Name.mid(Name.lastIndexOf(u'.') + 1);

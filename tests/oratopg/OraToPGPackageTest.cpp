@@ -103,7 +103,11 @@ TEST_F(WithParser, ARefusedTextIsReportedAsRefusedAndAnUnknownConstructIsMarked)
 
     const QString pg = OracleSqlToPostgres(QStringLiteral("BEGIN\n  LOCK TABLE t IN EXCLUSIVE MODE;\n  DELETE FROM t;\nEND;"), &failure);
     EXPECT_TRUE(failure.isEmpty());
-    EXPECT_TRUE(pg.contains(QLatin1String("/* not converted (the statement LOCK is not supported): LOCK TABLE t IN EXCLUSIVE MODE */")));
+    // the construct is named by what stopped the parser program; the block raises there when it runs
+    EXPECT_TRUE(pg.contains(QLatin1String("/* not converted (the statement LOCK): LOCK TABLE t IN EXCLUSIVE MODE */\r\n"
+                                          "RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = 'not converted: the statement "
+                                          "LOCK in a block of the script: LOCK TABLE t IN EXCLUSIVE MODE';")))
+        << pg.toStdString();
     EXPECT_TRUE(pg.contains(QLatin1String("DELETE FROM t;")));
     delete MsgHolder;
     MsgHolderTrace = false;
