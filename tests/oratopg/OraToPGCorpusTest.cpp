@@ -9,11 +9,16 @@
 //   --@ oracle           the Oracle text, converted as one text (functions, procedures, views, scripts)
 //   --@ package NAME     a package, converted as the function harvest converts one: --@ spec, --@ body
 //   --@ marked TEXT      the output marks TEXT as not converted (in a comment, and in a trace line);
-//                        every mark of the output must be named so
-//   --@ not-created      what is marked stops the unit: it cannot be created, and has no checks
+//                        every mark of the output must be named so, and must fail loudly where it
+//                        stands: a check that reaches it errors with "not converted: ..."
+//   --@ not-created TEXT what is marked stops the unit: loading it fails with a message that holds
+//                        TEXT ("not converted: CREATE TRIGGER"), and it has no checks
 //   --@ run SQL          PostgreSQL run in order with the checks
 //   --@ check SQL        a query; the next line is "--@ expect ROWS" (rows joined by "; ", columns by
 //                        " | ", NULL for null) or "--@ error TEXT" (the message holds TEXT)
+// A marked unit shows where it fails loudly: it is not created, or a check of it errors with
+// "not converted: ...". What a unit became is tallied: passed, failing loudly (and on what), or
+// silently wrong (a check answered, but not as expected or without the error expected).
 #include "tests/db/pgfixture.h"
 #include "tests/oratopg/oratopgtest.h"
 
@@ -46,6 +51,7 @@ struct TUnit {
     QString Name, Setup, Oracle, Package, Spec, Body;
     QStringList Marked;
     bool NotCreated = false;
+    QString LoadError;
     QList<TStep> Steps;
 };
 
@@ -84,8 +90,10 @@ TUnit readUnit(const QString &Dir, const QString &Name)
             u.Package = rest.trimmed();
         else if (word == QLatin1String("marked"))
             u.Marked << rest.trimmed();
-        else if (word == QLatin1String("not-created"))
+        else if (word == QLatin1String("not-created")) {
             u.NotCreated = true;
+            u.LoadError = rest.trimmed();
+        }
         else if (word == QLatin1String("run"))
             u.Steps.append({TStep::Run, rest, {}, false, i + 1});
         else if (word == QLatin1String("check"))
@@ -131,11 +139,11 @@ protected:
     ParserProgram Parser{Folder.Path()};
 
 public:
-    // What became of each unit of the corpus run last: passed, marked (and what) or failed, said
-    // when the corpus ends.
+    // What became of each unit of the corpus run last, said when the corpus ends: passed, failing
+    // loudly (and on what), silently wrong, or failed otherwise.
     struct TTally {
         std::string Corpus;
-        QStringList Passed, Marked, Failed;
+        QStringList Passed, Loud, Wrong, Failed;
     };
     static TTally &Tally()
     {
@@ -147,10 +155,12 @@ public:
         TTally &t = Tally();
         if (t.Corpus.empty())
             return;
-        std::cout << "corpus " << t.Corpus << ": " << t.Passed.size() << " passed, " << t.Marked.size() << " marked as not converted, "
-                  << t.Failed.size() << " failed\n";
-        for (const QString &m : std::as_const(t.Marked))
-            std::cout << "  marked " << m.toStdString() << '\n';
+        std::cout << "corpus " << t.Corpus << ": " << t.Passed.size() << " passed, " << t.Loud.size() << " failing loudly, " << t.Wrong.size()
+                  << " silently wrong, " << t.Failed.size() << " failed\n";
+        for (const QString &m : std::as_const(t.Loud))
+            std::cout << "  loudly " << m.toStdString() << '\n';
+        for (const QString &m : std::as_const(t.Wrong))
+            std::cout << "  silently wrong " << m.toStdString() << '\n';
         for (const QString &f : std::as_const(t.Failed))
             std::cout << "  failed " << f.toStdString() << '\n';
         t = {};
@@ -163,21 +173,29 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
     ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
     const QString dir = corpusDir(GetParam().Corpus), output = vltest::outputDir(QStringLiteral("oratopg/") + QString::fromStdString(GetParam().Corpus));
     const TUnit unit = readUnit(dir, QString::fromStdString(GetParam().Name));
-    // what became of the unit, for the corpus' tally: passed, marked (and what), or failed
+    // what became of the unit, for the corpus' tally
     struct TResult {
         const TUnit &Unit;
         std::string Corpus;
         QString File;
+        QStringList Loud;   // the errors that named what is not converted
+        bool Wrong = false; // a check answered without the error or the rows it expected
         ~TResult()
         {
-            const QString result = ::testing::Test::HasFailure()  ? QStringLiteral("failed")
-                                   : Unit.Marked.isEmpty()        ? QStringLiteral("passed")
-                                                                  : QStringLiteral("marked: ") + Unit.Marked.join(QStringLiteral(", "));
-            WriteTextFile(File, result + u'\n');
+            const bool failed = ::testing::Test::HasFailure();
+            const QString what = Unit.Name + (Loud.isEmpty() ? QString() : QStringLiteral(" (") + Loud.join(QStringLiteral("; ")) + u')');
             TTally &t = Tally();
             t.Corpus = Corpus;
-            (::testing::Test::HasFailure() ? t.Failed : Unit.Marked.isEmpty() ? t.Passed : t.Marked)
-                << (Unit.Marked.isEmpty() ? Unit.Name : Unit.Name + QStringLiteral(" (") + Unit.Marked.join(QStringLiteral(", ")) + u')');
+            QString result;
+            if (failed && Wrong)
+                t.Wrong << what, result = QStringLiteral("silently wrong");
+            else if (failed)
+                t.Failed << what, result = QStringLiteral("failed");
+            else if (!Loud.isEmpty())
+                t.Loud << what, result = QStringLiteral("failing loudly: ") + Loud.join(QStringLiteral("; "));
+            else
+                t.Passed << what, result = QStringLiteral("passed");
+            WriteTextFile(File, result + u'\n');
         }
     } result{unit, GetParam().Corpus, output + u'/' + unit.Name + QStringLiteral(".result")};
     ShowMsgHolder();
@@ -200,17 +218,21 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
     const QString pg = c.FPGOutput->Text();
     WriteTextFile(output + u'/' + unit.Name + QStringLiteral(".pgsql"), pg);
 
-    // what is not converted is marked, traced and expected
+    // what is not converted is marked, traced and expected, and stands beside what makes it fail
+    // loudly (a command of the program that runs a script is nothing of the database's)
     const QStringList trace = MsgHolder->MsgLines()->Text().split(QStringLiteral("\r\n"));
-    static const QRegularExpression mark(QStringLiteral("/\\* not converted \\([^)]*\\): (.*?) \\*/|^--<([^>]*)>"),
+    static const QRegularExpression mark(QStringLiteral("/\\* not converted \\(([^)]*)\\): (.*?) \\*/|^--<([^>]*)>"),
                                          QRegularExpression::MultilineOption);
     for (auto m = mark.globalMatch(pg); m.hasNext();) {
         const auto hit = m.next();
-        const QString text = hit.captured(1).isEmpty() ? hit.captured(2) : hit.captured(1);
+        const QString text = hit.captured(2).isEmpty() ? hit.captured(3) : hit.captured(2);
         bool expected = false;
         for (const QString &e : unit.Marked)
             expected = expected || text.contains(e, Qt::CaseInsensitive);
         EXPECT_TRUE(expected) << "marked as not converted, but not expected: " << text.toStdString();
+        if (!hit.captured(1).isEmpty())
+            EXPECT_TRUE(pg.contains(QStringLiteral("'not converted: ") + QString(hit.captured(1)).replace(u'\'', QStringLiteral("''"))))
+                << "marked, but nothing fails there: " << text.toStdString();
     }
     for (const QString &e : unit.Marked) {
         EXPECT_TRUE(pg.contains(e, Qt::CaseInsensitive) && (pg.contains(QLatin1String("not converted")) || pg.contains(QLatin1String("--<"))))
@@ -220,10 +242,23 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
             traced = traced || (t.contains(QLatin1String("not converted")) && t.contains(e, Qt::CaseInsensitive));
         EXPECT_TRUE(traced) << "no trace line names " << e.toStdString();
     }
+    if (!unit.Marked.isEmpty()) {
+        bool shown = unit.NotCreated;
+        for (const TStep &s : unit.Steps)
+            shown = shown || (s.Error && s.Expected.contains(QLatin1String("not converted")));
+        EXPECT_TRUE(shown) << "marked, but neither a check nor the load shows where it fails loudly";
+    }
 
     if (unit.NotCreated) {
-        // what is marked does stop it
-        EXPECT_THROW(Conn->ExecSQL(pg), Exception) << "the unit was created, though it is expected not to be:\n" << pg.toStdString();
+        // what is marked does stop it, and says what
+        try {
+            Conn->ExecSQL(pg);
+            ADD_FAILURE() << "the unit was created, though it is expected not to be:\n" << pg.toStdString();
+            result.Wrong = true;
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message.contains(unit.LoadError)) << e.Message.toStdString();
+            result.Loud << QStringLiteral("load: ") + unit.LoadError;
+        }
         return;
     }
     try {
@@ -239,19 +274,25 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         }
         if (s.Error) {
             try {
-                Rows(s.Sql);
-                ADD_FAILURE() << s.Sql.toStdString() << " raised no error";
+                const QString rows = Rows(s.Sql);
+                ADD_FAILURE() << s.Sql.toStdString() << " raised no error, it answered " << rows.toStdString();
+                result.Wrong = true;
             } catch (const Exception &e) {
                 EXPECT_TRUE(e.Message.contains(s.Expected)) << e.Message.toStdString();
+                if (s.Expected.contains(QLatin1String("not converted")))
+                    result.Loud << s.Expected;
             }
             continue;
         }
         try {
-            EXPECT_EQ(Rows(s.Sql), s.Expected) << s.Sql.toStdString();
+            const QString rows = Rows(s.Sql);
+            EXPECT_EQ(rows, s.Expected) << s.Sql.toStdString();
+            result.Wrong = result.Wrong || rows != s.Expected;
         } catch (const Exception &e) {
             ADD_FAILURE() << s.Sql.toStdString() << ": " << e.Message.toStdString();
         }
     }
+    result.Loud.removeDuplicates();
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, Corpus, ::testing::ValuesIn(unitNames("corpus")), [](const auto &info) { return info.param.Name; });
