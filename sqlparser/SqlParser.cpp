@@ -392,10 +392,17 @@ TXNode *TSqlParser::Package()
     TXNode *section = N("declare_section");
     Declarations(section, !body);
     p->Add(section);
-    if (body && Accept("BEGIN"))
-        p->Add(StatementList("body_statement_list", {"END", "EXCEPTION"}));
-    if (body && Is("EXCEPTION"))
-        Unsupported(QStringLiteral("an exception section in a package's initialisation"));
+    if (body && Accept("BEGIN")) {
+        TXNode *start = StatementList("body_statement_list", {"END", "EXCEPTION"});
+        if (Is("EXCEPTION")) {
+            // as a subprogram's: a block that keeps the initialisation's handlers
+            TXNode *block = N("plsql_block_statement");
+            block->Add(start);
+            block->Add(ExceptionClause());
+            start = N("body_statement_list")->Add(Statement("sst_block_with_label", block));
+        }
+        p->Add(start);
+    }
     Expect("END");
     if (AtName())
         Name();

@@ -431,6 +431,12 @@ const TreeCase kUnits[] = {
      "statement[type=sstplsql_createpackage](create_package_body_statement(package_name(full_name=\"pkg\") declare_section("
      "statement[type=sstplsql_createfunction](function_specification_statement(function_name(full_name=\"f\") "
      "return_datatype(value=\"NUMBER\") " + ReturnOne + "))) body_statement_list(" + nullStatement() + ")))"},
+    // handlers of the initialisation: a block that keeps them, as a subprogram's
+    {"PackageInitialisationWithHandlers",
+     "CREATE OR REPLACE PACKAGE BODY pkg IS BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; END pkg;\n/", {},
+     "statement[type=sstplsql_createpackage](create_package_body_statement(package_name(full_name=\"pkg\") declare_section "
+     "body_statement_list(statement[type=sst_block_with_label](plsql_block_statement(body_statement_list(" + nullStatement() + ") "
+     "exception_clause(exception_handler(exception_name_list(objectName(full_name=\"OTHERS\")) statement_list(" + nullStatement() + "))))))))"},
     {"CreatedFunctionIsWrapped", "CREATE FUNCTION \"F\" RETURN NUMBER AS BEGIN RETURN 1; END;", {},
      "statement[type=sstplsql_createfunction](create_function_statement(function_specification_statement(function_name("
      "full_name=\"\"F\"\") return_datatype(value=\"NUMBER\") " + ReturnOne + ")))"},
