@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QScopedValueRollback>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -584,6 +585,8 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     o.Add(QStringLiteral(") RETURNS void AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
+    if (!FInitialisation.isEmpty())
+        o.Add(InitialisationCheck());
     // set_config takes text: every value goes as text, whatever its type
     o.Add(QStringLiteral("perform set_config('%1.%2',a%2::varchar,false);").arg(P, V));
     o.Add(QStringLiteral("end;"));
@@ -604,6 +607,8 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
     o.Add(QStringLiteral(") AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
+    if (!FInitialisation.isEmpty())
+        o.Add(InitialisationCheck());
     o.Add(QStringLiteral("BEGIN "));
     o.Add(QStringLiteral("  VLE_Result := ") + PackageVariableRead(FPackageName, V, TipData, ValIni) + u';');
     o.Add(QStringLiteral("  RETURN ;"));
@@ -664,6 +669,11 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
         return false;
     inGetInfoVarGlobale = false;
 
+    // the package's variables are read and set after its initialisation, when it has one
+    const QScopedValueRollback<QString> initialisation(FInitialisation);
+    for (IXMLNode st = FXmlDoc->DocumentElement().ChildNodes().FindNode("statement"); !st.IsNull(); st = st.NextSibling())
+        if (!oratopg::FirstChild(oratopg::Kid(st, "create_package_body_statement", "body_statement_list")).IsNull())
+            FInitialisation = FPackageName;
     ListaFunctii->Clear();
     const QString skema = SkemaOraMartor.toUpper(), package = FPackageName.toUpper();
     auto existing = [&](const QString &F) {

@@ -319,6 +319,7 @@ private:
     void PerformTransactionStmt(const IXMLNode &aNode);
     void PerformPragma(const QString &Text);
     const TRutina *CurrentRoutine() const;
+    void PropagateTransactions();
     bool EndsTheRoutine(const IXMLNode &Statement) const;
     QString ProcedureCall(const IXMLNode &Call, const QString &PG) const;
     QString InitialisationCheck() const;

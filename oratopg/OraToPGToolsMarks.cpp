@@ -187,13 +187,15 @@ bool endsTransaction(const IXMLNode &Statement)
     return eq(type, "sstrollback") && !KidText(Statement, "unknown_expr").simplified().contains(QLatin1String(" TO "), Qt::CaseInsensitive);
 }
 
-// Statements nest in statement lists, blocks, branches and loops; expressions (which hold no
-// statement) are not looked into, and the depth is bounded: a transaction ended deeper than any
-// routine nests is taken for none, and so fails loudly where it stands.
-bool holdsTransactionEnd(const IXMLNode &Node, int Depth)
+// Every statement under Node, in the statement lists, blocks, branches and loops it nests in (not
+// those of the routines declared there); expressions, which hold no statement, are not looked into.
+// The depth is bounded: what stands deeper than any routine nests is not visited, and so, a COMMIT
+// there being taken for none, fails loudly where it stands.
+template <typename F>
+void forEachStatement(const IXMLNode &Node, int Depth, const F &Visit)
 {
     if (Depth > 200)
-        return false;
+        return;
     for (IXMLNode k = FirstChild(Node); !k.IsNull(); k = k.NextSibling()) {
         if (!k.Attribute("expr_type").isEmpty())
             continue;
@@ -201,18 +203,33 @@ bool holdsTransactionEnd(const IXMLNode &Node, int Depth)
             const QString type = k.Attribute("type");
             if (eq(type, "sstplsql_createfunction") || eq(type, "sstplsql_createprocedure"))
                 continue;   // a routine of its own
-            if (endsTransaction(k))
-                return true;
+            Visit(k);
         }
-        if (holdsTransactionEnd(k, Depth + 1))
-            return true;
+        forEachStatement(k, Depth + 1, Visit);
     }
-    return false;
 }
 
 }  // namespace
 
-bool EndsTransactions(const IXMLNode &Body) { return !Body.IsNull() && holdsTransactionEnd(Body, 0); }
+bool EndsTransactions(const IXMLNode &Body)
+{
+    bool ends = false;
+    forEachStatement(Body, 0, [&](const IXMLNode &S) { ends = ends || endsTransaction(S); });
+    return ends;
+}
+
+QStringList CalledRoutines(const IXMLNode &Body)
+{
+    QStringList calls;
+    forEachStatement(Body, 0, [&](const IXMLNode &S) {
+        const IXMLNode e = Kid(S, "plsql_basic_statement", "expression");
+        const QString name = eq(e.Attribute("expr_type"), "function_t") ? KidText(Kid(e, "functionCall_expr", "functionCall", "functionName"), "full_name")
+                                                                        : nameOf(e);
+        if (!name.isEmpty())
+            calls << name;
+    });
+    return calls;
+}
 
 bool IsAutonomous(const IXMLNode &Declarations)
 {
@@ -232,6 +249,39 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::CurrentRoutine() const
         return nullptr;
     const auto it = FUnit->Routines.constFind(FPackageName.toUpper() + u'.' + FRoutinePath.join(u'_').toUpper());
     return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
+}
+
+// A procedure that calls one ending its transactions ends them too: it is a procedure as well, so
+// that CALL may run the one it calls.
+void TOracleToPostGre::PropagateTransactions()
+{
+    const QString package = FPackageName.toUpper();
+    auto callee = [&](const TRutina &Caller, const QString &Name) -> const TRutina * {
+        const QStringList parts = Name.toUpper().split(u'.');
+        QStringList keys;
+        if (parts.size() > 1)
+            keys << parts[parts.size() - 2] + u'.' + parts.last();
+        else   // its own local routines, those beside it, the unit's
+            keys << package + u'.' + (Caller.Enclosing + Caller.Name).toUpper() + u'_' + parts[0] << package + u'.' + Caller.Enclosing.toUpper() + parts[0]
+                 << package + u'.' + parts[0];
+        for (const QString &k : std::as_const(keys))
+            if (const auto it = FUnit->Routines.constFind(k); it != FUnit->Routines.constEnd())
+                return &it.value();
+        return nullptr;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto it = FUnit->Routines.begin(); it != FUnit->Routines.end(); ++it) {
+            TRutina &r = it.value();
+            if (r.Function || r.Transactional)
+                continue;
+            for (const QString &c : std::as_const(r.Calls))
+                if (const TRutina *called = callee(r, c); called && called->Procedure()) {
+                    r.Transactional = changed = true;
+                    break;
+                }
+        }
+    }
 }
 
 // Whether nothing but RETURN follows Statement before its routine ends: it is the last of its

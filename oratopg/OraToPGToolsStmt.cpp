@@ -94,7 +94,11 @@ int TOracleToPostGre::TRutina::PGParams() const
 
 // ---- what the unit declares -------------------------------------------------------------------------
 
-void TOracleToPostGre::CollectUnit(const IXMLNode &Root) { CollectRoutines(Root, 0, QString()); }
+void TOracleToPostGre::CollectUnit(const IXMLNode &Root)
+{
+    CollectRoutines(Root, 0, QString());
+    PropagateTransactions();
+}
 
 // A routine declared inside another is known by its name after those of the routines around it, as
 // it is created, so that two routines may each have a local one of the same name.
@@ -135,6 +139,7 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 r.Params.append(param);
             }
             r.Transactional = EndsTransactions(Kid(spec, "body_statement_list"));
+            r.Calls = CalledRoutines(Kid(spec, "body_statement_list"));
             r.Autonomous = IsAutonomous(Kid(spec, "declaration_section"));
             const QString key = FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper();
             if (!forward || !FUnit->Routines.contains(key))
@@ -547,7 +552,9 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
         params = {u'(' + ora.join(QStringLiteral(", ")) + u')', u'(' + pg.join(QStringLiteral(", ")) + u')'};
     }
     const IXMLNode s = Kid(c, "select_statement");
-    const TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
+    const qsizetype clauses = FClauseMarks.size();
+    TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
+    q.PG = ClauseMarkedQuery(q.PG, clauses);
     const QString ora = QStringLiteral(" cursor ") + n + params.Ora + QStringLiteral(" is ");
     const QString pg = n + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {

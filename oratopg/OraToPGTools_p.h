@@ -62,6 +62,8 @@ QString PositionalBinds(const QString &Text);
 // Whether the statements of a routine's body (not those of the routines it declares) end its
 // transaction: COMMIT, or ROLLBACK without a savepoint.
 bool EndsTransactions(const IXMLNode &Body);
+// The routines the statements of a routine's body call, as written.
+QStringList CalledRoutines(const IXMLNode &Body);
 // Whether a routine's declarations hold PRAGMA AUTONOMOUS_TRANSACTION.
 bool IsAutonomous(const IXMLNode &Declarations);
 
@@ -84,6 +86,7 @@ struct TOracleToPostGre::TRutina {
     // with CALL; a routine with an autonomous transaction runs in a session of its own.
     bool Transactional = false;
     bool Autonomous = false;
+    QStringList Calls;   // the routines its statements call, as written
     bool Procedure() const { return !Function && Transactional && !Autonomous; }
     int OutCount() const;
     int PGParams() const;    // what its PostgreSQL function takes, as the unit conversion writes it
