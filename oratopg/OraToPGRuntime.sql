@@ -134,10 +134,10 @@ END $$ LANGUAGE plpgsql VOLATILE;
 -- database, through the dblink extension: what it changes commits (or rolls back) by itself,
 -- whatever the caller's transaction does afterwards. The session is opened once in a session of
 -- the caller: to the foreign server "vle_autonomous" when there is one (whose user mapping holds
--- the password), otherwise to the connection string of the setting vle.autonomous_connection,
--- otherwise to this database over the local socket as the current user (which dblink allows a
--- superuser only). Each call gives it the caller's search path and the caller's values of the
--- settings the routine reads (its package variables); vle_autonomous_settings_back takes them back.
+-- the password), otherwise to this database over the local socket as the current user (which
+-- dblink allows a superuser only). Each call gives it the caller's search path and the caller's
+-- values of the settings the routine reads or sets (its package variables);
+-- vle_autonomous_settings_back takes them back.
 CREATE OR REPLACE FUNCTION vle_autonomous_session(settings text[]) RETURNS text AS $$
 DECLARE
   conn CONSTANT text := 'vle_autonomous';
@@ -147,10 +147,10 @@ BEGIN
   IF NOT coalesce(conn = ANY (dblink_get_connections()), false) THEN
     IF EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname = conn) THEN
       target := conn;
+    ELSIF NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+      RAISE EXCEPTION 'an autonomous transaction of % needs the foreign server "vle_autonomous"', current_user
+        USING HINT = 'CREATE SERVER vle_autonomous FOREIGN DATA WRAPPER dblink_fdw OPTIONS (dbname ...), and a USER MAPPING with the password';
     ELSE
-      target := nullif(current_setting('vle.autonomous_connection', true), '');
-    END IF;
-    IF target IS NULL THEN
       SELECT string_agg(format('%s=''%s''', k, replace(replace(v, '\', '\\'), '''', '\''')), ' ') INTO target
         FROM (VALUES ('dbname', current_database()), ('user', current_user::text), ('port', current_setting('port')),
                      ('host', nullif(split_part(current_setting('unix_socket_directories'), ',', 1), ''))) AS p(k, v)
