@@ -26,22 +26,22 @@ void PrintTo(const LoudCase &c, std::ostream *os) { *os << c.name; }
 const LoudCase kLoud[] = {
     // the other paths of the routine run; the one through the expression raises, and no WHEN
     // OTHERS handler of the routine takes it for its own error
-    {"ExpressionRaisesWhereItIsEvaluated", "CREATE TABLE t (a numeric); INSERT INTO t VALUES (1), (2)",
-     R"(FUNCTION F_RANDURI(p NUMBER) RETURN NUMBER IS
-  v NUMBER := 0;
+    {"ExpressionRaisesWhereItIsEvaluated", "CREATE TABLE t (d timestamp(0)); INSERT INTO t VALUES ('2024-01-05')",
+     R"(FUNCTION F_LUNA(p NUMBER) RETURN VARCHAR2 IS
+  v VARCHAR2(20) := '-';
 BEGIN
   IF p = 1 THEN
-    SELECT MAX(ROWNUM) INTO v FROM t;
+    SELECT TO_CHAR(MAX(d), 'Month', 'NLS_DATE_LANGUAGE=ROMANIAN') INTO v FROM t;
   END IF;
-  RETURN v + 10;
+  RETURN TRIM(v);
 EXCEPTION
   WHEN OTHERS THEN
-    RETURN -1;
+    RETURN 'eroare';
 END;
 )",
      {},
-     {{"SELECT vle_result FROM F_RANDURI(NULL, 2)", "10"},
-      {"SELECT vle_result FROM F_RANDURI(NULL, 1)", "error: not converted: pseudo-column in F_RANDURI: ROWNUM"}}},
+     {{"SELECT vle_result FROM F_LUNA(NULL, 2)", "-"},
+      {"SELECT vle_result FROM F_LUNA(NULL, 1)", "error: not converted: TO_CHAR in another language in F_LUNA: TO_CHAR("}}},
 
     // a clause that is not converted makes its statement wrong as a whole: the statement raises
     // (and what the routine did before it goes with it); a cursor over such a query raises when read
