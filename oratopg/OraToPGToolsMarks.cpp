@@ -130,6 +130,8 @@ QStringList commentedOut(const QStringList &Lines)
 // would be created or run as if it were right.
 void TOracleToPostGre::EscalateMarks(const IXMLNode &aNode, const TMarkState &Before)
 {
+    if (FMarks.size() == Before.Marks)
+        return;   // nothing marked: the statement stands as written
     static const QSet<QString> queries = {QStringLiteral("sstselect"), QStringLiteral("sstinsert"), QStringLiteral("sstupdate"),
                                           QStringLiteral("sstdelete"), QStringLiteral("sstcreateview")};
     QString message;
@@ -178,9 +180,8 @@ namespace oratopg {
 
 namespace {
 
-bool endsTransaction(const IXMLNode &Statement)
+bool endsTransaction(const IXMLNode &Statement, const QString &type)
 {
-    const QString type = Statement.Attribute("type");
     if (eq(type, "sstcommit"))
         return true;
     // ROLLBACK TO a savepoint ends nothing
@@ -188,47 +189,52 @@ bool endsTransaction(const IXMLNode &Statement)
 }
 
 // Every statement under Node, in the statement lists, blocks, branches and loops it nests in (not
-// those of the routines declared there); expressions, which hold no statement, are not looked into.
-// The depth is bounded: what stands deeper than any routine nests is not visited, and so, a COMMIT
-// there being taken for none, fails loudly where it stands.
+// those of the routines declared there); queries and expressions, which hold no statement, are not
+// looked into. The depth is bounded: what stands deeper than any routine nests is not visited, and
+// so, a COMMIT there being taken for none, fails loudly where it stands.
 template <typename F>
 void forEachStatement(const IXMLNode &Node, int Depth, const F &Visit)
 {
+    static const char *const holders[] = {"body_statement_list", "statement_list", "then_statement_list", "else_statement_list",
+                                          "elsif_clause_list",   "elsif_clause",   "loop",                "plsql_block_statement",
+                                          "exception_clause",    "exception_handler", "if_statement",     "case_expr",
+                                          "when_then_clause",    "cursor_for_loop_statement", "loop_statement", "while_statement",
+                                          "forall_statement"};
     if (Depth > 200)
         return;
     for (IXMLNode k = FirstChild(Node); !k.IsNull(); k = k.NextSibling()) {
-        if (!k.Attribute("expr_type").isEmpty())
-            continue;
         if (k.NameIs("statement")) {
             const QString type = k.Attribute("type");
             if (eq(type, "sstplsql_createfunction") || eq(type, "sstplsql_createprocedure"))
                 continue;   // a routine of its own
-            Visit(k);
+            Visit(k, type);
+            forEachStatement(k, Depth + 1, Visit);
+            continue;
         }
-        forEachStatement(k, Depth + 1, Visit);
+        for (const char *h : holders)
+            if (k.NameIs(h)) {
+                forEachStatement(k, Depth + 1, Visit);
+                break;
+            }
     }
 }
 
 }  // namespace
 
-bool EndsTransactions(const IXMLNode &Body)
+bool ReadTransactions(const IXMLNode &Body, QStringList &Calls)
 {
     bool ends = false;
-    forEachStatement(Body, 0, [&](const IXMLNode &S) { ends = ends || endsTransaction(S); });
-    return ends;
-}
-
-QStringList CalledRoutines(const IXMLNode &Body)
-{
-    QStringList calls;
-    forEachStatement(Body, 0, [&](const IXMLNode &S) {
+    forEachStatement(Body, 0, [&](const IXMLNode &S, const QString &Type) {
+        ends = ends || endsTransaction(S, Type);
+        if (!eq(Type, "sstplsql_procbasicstmt"))
+            return;
         const IXMLNode e = Kid(S, "plsql_basic_statement", "expression");
         const QString name = eq(e.Attribute("expr_type"), "function_t") ? KidText(Kid(e, "functionCall_expr", "functionCall", "functionName"), "full_name")
                                                                         : nameOf(e);
         if (!name.isEmpty())
-            calls << name;
+            Calls << name;
     });
-    return calls;
+    return ends;
 }
 
 bool IsAutonomous(const IXMLNode &Declarations)
@@ -323,7 +329,7 @@ void TOracleToPostGre::PerformTransactionStmt(const IXMLNode &aNode)
     const TRutina *routine = CurrentRoutine();
     const bool autonomous = routine && routine->Autonomous && FRoutinePath.size() == 1;
     const bool procedure = routine ? routine->Procedure() || autonomous : FCurrentFunctionName.isEmpty() && FInScriptBlock;
-    if (endsTransaction(aNode) && procedure && FProtected == 0) {
+    if (endsTransaction(aNode, aNode.Attribute("type")) && procedure && FProtected == 0) {
         FPGOutput->Add(word + u';');
         return;
     }
@@ -337,10 +343,12 @@ void TOracleToPostGre::PerformTransactionStmt(const IXMLNode &aNode)
 // A call of a routine of the unit that is a PostgreSQL procedure is a CALL.
 QString TOracleToPostGre::ProcedureCall(const IXMLNode &Call, const QString &PG) const
 {
+    if (!PG.startsWith(QLatin1String("PERFORM ")))
+        return PG;
     const QString name = eq(Call.Attribute("expr_type"), "function_t") ? KidText(Kid(Call, "functionCall_expr", "functionCall", "functionName"), "full_name")
                                                                          : nameOf(Call);
     const TRutina *r = name.isEmpty() ? nullptr : UnitRoutine(name);
-    if (!r || !r->Procedure() || !PG.startsWith(QLatin1String("PERFORM ")))
+    if (!r || !r->Procedure())
         return PG;
     return QStringLiteral("CALL ") + PG.mid(8);
 }

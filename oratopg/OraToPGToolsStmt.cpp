@@ -138,8 +138,7 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 param.HasDefault = !Kid(p, "default_value").IsNull();
                 r.Params.append(param);
             }
-            r.Transactional = EndsTransactions(Kid(spec, "body_statement_list"));
-            r.Calls = CalledRoutines(Kid(spec, "body_statement_list"));
+            r.Transactional = ReadTransactions(Kid(spec, "body_statement_list"), r.Calls);
             r.Autonomous = IsAutonomous(Kid(spec, "declaration_section"));
             const QString key = FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper();
             if (!forward || !FUnit->Routines.contains(key))

@@ -60,10 +60,8 @@ QString grouped(const QString &S);
 QString PositionalBinds(const QString &Text);
 
 // Whether the statements of a routine's body (not those of the routines it declares) end its
-// transaction: COMMIT, or ROLLBACK without a savepoint.
-bool EndsTransactions(const IXMLNode &Body);
-// The routines the statements of a routine's body call, as written.
-QStringList CalledRoutines(const IXMLNode &Body);
+// transaction: COMMIT, or ROLLBACK without a savepoint; Calls gets the routines they call, as written.
+bool ReadTransactions(const IXMLNode &Body, QStringList &Calls);
 // Whether a routine's declarations hold PRAGMA AUTONOMOUS_TRANSACTION.
 bool IsAutonomous(const IXMLNode &Declarations);
 
