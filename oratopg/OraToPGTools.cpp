@@ -371,6 +371,8 @@ void TOracleToPostGre::CreazaTabelaFunctii()
 {
     FFunctii = makeFunctionTable(QStringLiteral("NumeSkema;NumePacket;NumeFunctie"));
     FFunctiiSet = makeFunctionTable(QStringLiteral("NumeSkema;NumePacket;NumeVarGlobala"));
+    FResolved.clear();
+    FResolvedRows = -1;
 }
 
 void TOracleToPostGre::CreazaTabelaVarGlobale()
@@ -519,6 +521,22 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     }
     if (!FFunctii)
         return false;
+    // the table's answers, kept while it has the rows it had: the same names are looked up again
+    // and again, and a search costs more than the conversion around it
+    if (FFunctii->RecordCount() != FResolvedRows) {
+        FResolved.clear();
+        FResolvedRows = FFunctii->RecordCount();
+    }
+    const QString key = SkemaOraMartor + u'\n' + FPackageName + u'\n' + Name.Ora;
+    if (const auto it = FResolved.constFind(key); it != FResolved.constEnd()) {
+        Name.PG = it->PG;
+        PGParams = it->PGParams;
+        if (it->Found)
+            TipObiect = it->TipObiect;
+        if (OraParams && it->Found)
+            *OraParams = it->OraParams;
+        return it->Found;
+    }
     bool found = false;
     if (parts.Count() == 1) {
         found = FFunctii->FindKey({SkemaOraMartor.toUpper(), FPackageName.toUpper(), upper});
@@ -536,12 +554,15 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
         if (found)
             Name.PG = parts[0] + u'_' + parts[1].trimmed();
     }
+    TResolved answer{found, Name.PG, 0, QString(), 0};
     if (found) {
-        PGParams = num(*FFunctii, "PGParams");
-        TipObiect = str(*FFunctii, "TipObiect");
+        PGParams = answer.PGParams = num(*FFunctii, "PGParams");
+        TipObiect = answer.TipObiect = str(*FFunctii, "TipObiect");
+        answer.OraParams = num(*FFunctii, "OraParams");
         if (OraParams)
-            *OraParams = num(*FFunctii, "OraParams");
+            *OraParams = answer.OraParams;
     }
+    FResolved.insert(key, answer);
     return found;
 }
 

@@ -351,6 +351,15 @@ private:
     QString InitialisationCheck() const;
     void WritePackageInitialisation(const IXMLNode &Statements, const QString &Package);
     void WriteAutonomousCaller(const QString &Full, const QStringList &Header, const TRutina &Routine, qsizetype WorkerStart);
+    struct TResolved {
+        bool Found;
+        QString PG;
+        int PGParams;
+        QString TipObiect;
+        int OraParams;
+    };
+    QHash<QString, TResolved> FResolved;   // the function table's answers to ResolveFunctionName
+    int FResolvedRows = -1;                // the rows the table had when they were given
     QStringList FMarks;          // every mark of the walk, as its message
     QStringList FClauseMarks;    // the marks of clauses, which make the statement they stand in wrong
     bool FInScriptBlock = false;
