@@ -392,17 +392,8 @@ TXNode *TSqlParser::Package()
     TXNode *section = N("declare_section");
     Declarations(section, !body);
     p->Add(section);
-    if (body && Accept("BEGIN")) {
-        TXNode *start = StatementList("body_statement_list", {"END", "EXCEPTION"});
-        if (Is("EXCEPTION")) {
-            // as a subprogram's: a block that keeps the initialisation's handlers
-            TXNode *block = N("plsql_block_statement");
-            block->Add(start);
-            block->Add(ExceptionClause());
-            start = N("body_statement_list")->Add(Statement("sst_block_with_label", block));
-        }
-        p->Add(start);
-    }
+    if (body && Accept("BEGIN"))
+        p->Add(UnitBody());   // the initialisation
     Expect("END");
     if (AtName())
         Name();
@@ -540,16 +531,7 @@ TXNode *TSqlParser::Subprogram(bool IsFunction, bool InPackageSpec, bool Created
         if (!decls->Kids.empty())
             spec->Add(decls);
         Expect("BEGIN");
-        TXNode *body = StatementList("body_statement_list", {"END", "EXCEPTION"});
-        if (Is("EXCEPTION")) {
-            // The unit walkers read no exception section of their own: the body goes into a block
-            // that keeps its handlers, which is what the unit means.
-            TXNode *block = N("plsql_block_statement");
-            block->Add(body);
-            block->Add(ExceptionClause());
-            body = N("body_statement_list")->Add(Statement("sst_block_with_label", block));
-        }
-        spec->Add(body);
+        spec->Add(UnitBody());
         ExpectEnd();
     }
     PopScope();
@@ -819,6 +801,19 @@ TXNode *TSqlParser::Block()
     TXNode *s = BlockBody(decls);
     PopScope();
     return s;
+}
+
+TXNode *TSqlParser::UnitBody()
+{
+    TXNode *body = StatementList("body_statement_list", {"END", "EXCEPTION"});
+    if (!Is("EXCEPTION"))
+        return body;
+    // The unit walkers read no exception section of their own: the body goes into a block that
+    // keeps its handlers, which is what the unit means.
+    TXNode *block = N("plsql_block_statement");
+    block->Add(body);
+    block->Add(ExceptionClause());
+    return N("body_statement_list")->Add(Statement("sst_block_with_label", block));
 }
 
 TXNode *TSqlParser::BlockBody(TXNode *Declarations)
