@@ -135,7 +135,7 @@ void TOracleToPostGre::EscalateMarks(const IXMLNode &aNode, const TMarkState &Be
     static const QSet<QString> queries = {QStringLiteral("sstselect"), QStringLiteral("sstinsert"), QStringLiteral("sstupdate"),
                                           QStringLiteral("sstdelete"), QStringLiteral("sstcreateview")};
     QString message;
-    if (MarkPlace() == TMarkPlace::Load && queries.contains(aNode.Attribute("type")) && FMarks.size() > Before.Marks)
+    if (MarkPlace() == TMarkPlace::Load && queries.contains(aNode.Attribute("type")))
         message = FMarks[Before.Marks];
     else if (FClauseMarks.size() > Before.Clauses)
         message = FClauseMarks[Before.Clauses];
