@@ -31,8 +31,9 @@ unsigned TLabel::DrawTextFlags() const
 {
     static const unsigned align[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
     unsigned f = DT_EXPANDTABS | align[FAlignment];
+    // a word wider than the label breaks rather than run past its edge
     if (FWordWrap)
-        f |= DT_WORDBREAK;
+        f |= DT_WORDBREAK | DT_EDITCONTROL;
     if (!FShowAccelChar)
         f |= DT_NOPREFIX;
     return f;

@@ -44,13 +44,14 @@ class TLabel : public TGraphicControl {
     void Loaded() override;
     // The accelerator letter of the caption, or a null character.
     QChar AccelChar() const;
+    // DrawText's flags for the caption, as the label paints and measures it.
+    unsigned DrawTextFlags() const;
 
 protected:
     void Paint() override;
     void CMTextChanged(TMessage &Message) override;
     void CMFontChanged(TMessage &Message) override;
     void CMDialogChar(TMessage &Message) override;
-    unsigned DrawTextFlags() const;
     void AdjustBounds();
 
 private:

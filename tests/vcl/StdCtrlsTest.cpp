@@ -67,6 +67,10 @@ TEST_F(StdControls, LabelAutoSizesToItsTextAndPaintsIt)
     l->SetAutoSize(true);
     EXPECT_EQ(l->Width(), 60) << "a wrapping label keeps its width";
     EXPECT_GT(l->Height(), measure.TextHeight(QStringLiteral("x")));
+    // a word wider than the label breaks over the lines it needs, none of it past the edge
+    l->SetWidth(measure.TextWidth(QStringLiteral("WWW")));
+    l->SetCaption(QStringLiteral("WWWWWWWWW"));
+    EXPECT_EQ(l->Height(), 3 * measure.TextHeight(QStringLiteral("W")));
 
     l->SetColor(clRed);
     l->SetTransparent(false);
