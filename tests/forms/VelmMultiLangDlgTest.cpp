@@ -11,6 +11,7 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "platform/vcl/WinApi.h"
 #include "tests/common/formtools.h"
+#include "tests/rtl/linesof.h"
 #include "tests/common/qtprinters.h"
 #include "tests/common/testenv.h"
 #include "tests/common/units.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,7 +50,7 @@ protected:
         MsgAutoCloseTicks = 100;
         if (MsgHolder)
             MsgHolder->Close();
-        MsgHolderQuiet = false;
+        MsgHolderQuiet = MsgHolderTrace = false;
     }
 
     // Answers the next dialog with Result (none: leaves it open) after recording what it shows.
@@ -422,6 +424,23 @@ TEST_F(MessageDlg, TextMeasuredWiderThanTheLargestFormWrapsAtItsLimit)
     ExpectTextWhole(F->MsgLAbel, false);
     EXPECT_TRUE(TTestHarness::SaveToPng(F, vltest::outputDir(QStringLiteral("forms")) + "/message_widest.png"));
     F->Free();
+}
+
+// The stopwatch line of a clicked answer names the button as it reads, without its accelerator mark.
+TEST_F(MessageDlg, ClickedAnswerIsTracedWithoutItsAcceleratorMark)
+{
+    ShowMsgHolder();
+    MsgHolder->BTrace->SetChecked(true);
+    ASSERT_TRUE(MsgHolderTrace);
+    for (auto Pick : {&TMessageForm::BtnOk, &TMessageForm::BtnDa, &TMessageForm::BtnRenunt}) {
+        MsgHolder->MsgLines()->Clear();
+        H.OnModal([Pick](TCustomForm *F) { TTestHarness::Click(static_cast<TMessageForm *>(F)->*Pick); });
+        VelmMessageDlg(QStringLiteral("Continuati ?"), {}, mtConfirmation, {mbYes, mbNo, mbOK, mbCancel}, mbYes, 0);
+        const QStringList Trace = Lines(*MsgHolder->MsgLines());
+        ASSERT_FALSE(Trace.isEmpty());
+        EXPECT_THAT(Trace.last().toStdString(), ::testing::MatchesRegex("Start CRONO: .*->(OK|Da|Renunt)"));
+        EXPECT_FALSE(Trace.join(u'\n').contains(u'&')) << Trace.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(MessageDlg, HeaderShowsTheUserName)
