@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmath>
 
 // ---- TLabel ---------------------------------------------------------------------------------------
 
@@ -587,6 +590,17 @@ void TMemo::Append(const QString &Line)
     plainEdit(this)->appendPlainText(Line);
     FSyncing = false;
     Change();
+}
+
+int TMemo::HeightForRows(int Rows) const
+{
+    QPlainTextEdit *e = plainEdit(this);
+    e->ensurePolished();
+    int h = Rows * e->fontMetrics().lineSpacing() + 2 * int(std::ceil(e->document()->documentMargin())) +
+            2 * e->frameWidth();
+    if (e->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        h += e->horizontalScrollBar()->sizeHint().height();
+    return h;
 }
 
 void TMemo::WMGetDlgCode(TMessage &Message)

@@ -188,6 +188,8 @@ class TMemo : public TCustomEdit {
     QPoint CaretPos() const;
     // Adds a line at the end without setting the whole text again, so a long log grows cheaply.
     void Append(const QString &Line);
+    // The height at which the memo shows Rows whole lines of its font, with its frame and scroll bars.
+    int HeightForRows(int Rows) const;
 
 protected:
     void CMTextChanged(TMessage &Message) override;
