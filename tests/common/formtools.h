@@ -41,13 +41,15 @@ inline void ExpectTextWhole(TLabel *L, bool OnScreen = true)
             << "cut by " << P->Name().toStdString();
         for (int I = 0; I < P->ControlCount(); ++I) {
             auto *Beside = dynamic_cast<TWinControl *>(P->Controls(I));
-            if (Beside && Beside != Child && Beside->Visible())
+            if (Beside && Beside != Child && Beside->Visible()) {
                 EXPECT_FALSE(QRect(P->ClientToScreen(Beside->BoundsRect().topLeft()), Beside->BoundsRect().size())
                                  .intersects(Shown))
                     << "under " << Beside->Name().toStdString();
+            }
         }
-        if (!P->Parent() && OnScreen)
+        if (!P->Parent() && OnScreen) {
             EXPECT_TRUE(QRect(0, 0, Screen->Width(), Screen->Height()).contains(P->BoundsRect())) << "off the screen";
+        }
     }
 }
 

@@ -439,10 +439,11 @@ TEST_F(MsgHolderWindow, ReadableAndWholeAtItsSizes)
         ExpectWholeAndApart(W->Panel4);
         EXPECT_TRUE(W->Label2->Visible() && W->KMemo->Visible());
         EXPECT_GE(VisibleRows(W->KMemo), 2) << "the constants";
-        if (W->PMemo->Visible())
-            EXPECT_GE(VisibleRows(W->PMemo), 2) << "the access-denied lines";
-        if (W->Keep->Visible())
-            EXPECT_GE(VisibleRows(W->Keep), 2) << "the lines to keep";
+        for (TMemo *M : {W->PMemo, W->Keep}) {
+            if (M->Visible()) {
+                EXPECT_GE(VisibleRows(M), 2) << M->Name().toStdString();
+            }
+        }
         EXPECT_TRUE(Shot.save(vltest::outputDir(QStringLiteral("core")) +
                               QStringLiteral("/msgholder_%1x%2.png").arg(Size.width()).arg(Size.height())));
     }

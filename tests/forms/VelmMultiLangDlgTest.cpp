@@ -1,3 +1,4 @@
+#include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
