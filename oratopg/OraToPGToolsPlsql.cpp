@@ -81,12 +81,13 @@ TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
         return {Name, implicit ? QStringLiteral("false") : QStringLiteral("vle_cursor_isopen(") + cursor + u')'};
     const bool found = attribute == QLatin1String("FOUND"), notFound = attribute == QLatin1String("NOTFOUND");
     if (!found && !notFound && attribute != QLatin1String("ROWCOUNT"))
-        return {Name, QStringLiteral("NULL ") + NotConverted(QStringLiteral("cursor attribute"), Name)};
+        return {Name, NotConverted(QStringLiteral("cursor attribute"), Name, 'N')};
     bool tracked = implicit;
     for (const TRoutineState::TPoint &p : std::as_const(FState->Points))
         tracked = tracked || p.Cursor == c;
     if (!tracked)   // a cursor opened and fetched elsewhere: what it found is not known here
-        return {Name, QStringLiteral("NULL ") + NotConverted(QStringLiteral("attribute of a cursor the routine neither opens nor fetches"), Name)};
+        return {Name, NotConverted(QStringLiteral("attribute of a cursor the routine neither opens nor fetches"), Name,
+                                   attribute == QLatin1String("ROWCOUNT") ? 'N' : 'B')};
     FState->Read.insert(c);
     const QString count = attributeVariable(c, "rowcount");
     if (attribute == QLatin1String("ROWCOUNT"))
