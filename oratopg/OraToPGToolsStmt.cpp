@@ -1318,6 +1318,12 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
             ListaFunctii->Add(full);
         if (FRoutinePath.isEmpty())   // a local routine is called from its own routines only
             RecordUnit(name, oraCount, pgCount, QStringLiteral("FUNCTION"));
+        if (inGetInfoVarGlobale) {
+            // a package read for its variables: of its routines only their rows count, their text
+            // goes with the reading
+            FCurrentFunctionName.clear();
+            return;
+        }
         FRoutinePath.append(name);
         WriteUnitBody(s, bodyLine, declareLine);
         FRoutinePath.removeLast();
@@ -1404,6 +1410,12 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
             ListaFunctii->Add(full);
         if (FRoutinePath.isEmpty())
             RecordUnit(name, oraCount, pgCount, QStringLiteral("PROCEDURE"));
+        if (inGetInfoVarGlobale) {
+            // a package read for its variables: of its routines only their rows count, their text
+            // goes with the reading
+            FCurrentFunctionName.clear();
+            return;
+        }
         FRoutinePath.append(name);
         WriteUnitBody(s, bodyLine, declareLine);
         FRoutinePath.removeLast();
