@@ -150,6 +150,8 @@ QStringList TOracleToPostGre::TrackedDeclarations() const
             }
     for (int k = 1; k <= FState->Caught; ++k)
         d << QStringLiteral("vle_caught%1 text;").arg(k);
+    if (FState->Returning)
+        d << QStringLiteral("vle_returned integer;");
     // the package's constant collections that the routine names and declares no variable of the name of
     QStringList constants;
     for (auto it = FUnit->PackageConstants.cbegin(); it != FUnit->PackageConstants.cend(); ++it) {

@@ -922,6 +922,12 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
     FPGOutput->Add(QStringLiteral("EXECUTE ") + dynamic.PG + into.PG +
                    (inputs.isEmpty() ? QString() : QStringLiteral(" USING ") + inputs.join(QStringLiteral(", "))) + u';');
     TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
+    if (!outputs.isEmpty()) {
+        // EXECUTE takes the first of the rows returned where Oracle's RETURNING INTO fails with more
+        FState->Returning = true;
+        FPGOutput->Add(QStringLiteral("GET DIAGNOSTICS vle_returned = ROW_COUNT;"));
+        FPGOutput->Add(QStringLiteral("IF vle_returned > 1 THEN RAISE too_many_rows USING MESSAGE = 'RETURNING INTO returned more than one row'; END IF;"));
+    }
     WriteIntoGlobals(true);   // EXECUTE leaves FOUND as it was; INTO STRICT found its row
 }
 

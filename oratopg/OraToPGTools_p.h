@@ -201,6 +201,7 @@ struct TOracleToPostGre::TRoutineState {
     QStringList StandIns;    // the declarations of the variables that stand in for INTO targets
     QStringList PendingElements;   // the assignments that give their values to the elements after the statement
     QSet<QString> Shadowing;       // the package's constants it declares a variable of the name of
+    bool Returning = false;        // a dynamic statement's RETURNING INTO is checked for one row
 };
 
 // A hierarchical query (START WITH / CONNECT BY) being written as a recursive WITH over its one

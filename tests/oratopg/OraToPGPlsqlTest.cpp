@@ -176,6 +176,13 @@ BEGIN
   RETURN vNume || ' ' || n || ' ' || vSal || ' ' || vNou || ' ' || vVechi || ' ' || vSuma || ' ' || SQL%ROWCOUNT;
 END;
 /
+FUNCTION F_RETURNING(pMinim NUMBER) RETURN NUMBER IS
+  v NUMBER;
+BEGIN
+  EXECUTE IMMEDIATE 'UPDATE Angajati SET Salariu = Salariu WHERE Salariu >= :1 RETURNING Id INTO :2' USING pMinim RETURNING INTO v;
+  RETURN v;
+END;
+/
 PROCEDURE P_BLOC(pProc VARCHAR2) IS
 BEGIN
   EXECUTE IMMEDIATE 'BEGIN ' || pProc || '(:1); END;' USING 5;
@@ -200,6 +207,8 @@ END;
 )"},
      {{"SELECT vle_result FROM F_DINAMIC(NULL, 'Angajati', 1)", "Ana 2 1100 2200 2 5000 1"},
       {"SELECT vle_result FROM F_BLOC(NULL, 2)", "60 90 91"},
+      {"SELECT (SELECT vle_result FROM F_RETURNING(NULL, 3000)) a, (SELECT vle_result FROM F_RETURNING(NULL, 9000)) b", "3 | NULL"},
+      {"SELECT vle_result FROM F_RETURNING(NULL, 0)", "error: RETURNING INTO returned more than one row"},
       {"SELECT Id, Salariu FROM Angajati ORDER BY Id", "1 | 2200.00; 2 | 2000.00; 3 | 3000.00"},
       {"SELECT P_BLOC('P_X')", "error: not converted: dynamic PL/SQL block"}}},
 
