@@ -251,7 +251,7 @@ QString TOracleToPostGre::ExceptionCondition(const QString &Name) const
     if (!predefined.isEmpty())
         return predefined;
     const QString bare = u.mid(u.lastIndexOf(u'.') + 1);
-    // pkg.e: the package's own, when its specification was read; else the one of that name
+    // pkg.e: the package's own, when its header was read; else the one of that name
     const QString qualified = u.section(u'.', -2);
     return QStringLiteral("SQLSTATE '") + FUnit->Exceptions.value(qualified, FUnit->Exceptions.value(bare, stateOfName(bare))) + u'\'';
 }

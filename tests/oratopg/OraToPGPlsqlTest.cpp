@@ -20,7 +20,7 @@ struct PlsqlCase {
     const char *name;
     QString setup;   // PostgreSQL run before the units are created
     // the units, converted and created in order: an Oracle text, by a converter of its own; or a
-    // package (a line "PACKAGE name", its specification, a line "--body" and its body), by the one
+    // package (a line "PACKAGE name", its header, a line "--body" and its body), by the one
     // converter of the case's packages, as the function harvest converts them one after another
     std::vector<QString> units;
     std::vector<TCheck> checks;
