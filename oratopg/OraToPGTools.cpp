@@ -489,7 +489,11 @@ bool TOracleToPostGre::XmlToPostgres()
     FUnit->LocalRoutines.clear();
     FRoutinePath.clear();
     if (!root.IsNull()) {
-        CollectUnit(root);
+        // a tree walked again (a package's body, after its variables were read) is known already
+        if (FXmlDoc->Parses() != FCollected) {
+            CollectUnit(root);
+            FCollected = FXmlDoc->Parses();
+        }
         ParcurgeStatements(root);
     }
     return true;
