@@ -360,6 +360,9 @@ private:
     // EXECUTE IMMEDIATE of a PL/SQL block written out whole: the block in its place, each placeholder
     // its argument. False (nothing written) when its placeholders and arguments do not pair.
     bool WriteDynamicBlock(const IXMLNode &Statement, const IXMLNode &Block, const QString &Ora);
+    // The left side of an assignment (or a target of INTO) converted as a target: a package variable
+    // by its name, an element of an associative array by text in FMapTarget, FMapKey and FMapField.
+    TStringResult AssignmentTarget(const IXMLNode &Expr);
     // The assignment of Value to the element of an associative array by text that the left side
     // named (FMapTarget, FMapKey, FMapField).
     QString MapAssignment(const QString &Value) const;

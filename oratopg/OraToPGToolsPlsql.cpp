@@ -403,6 +403,18 @@ QString TOracleToPostGre::MapAssignment(const QString &Value) const
     return QStringLiteral("%1 := jsonb_set(coalesce(%1, '{}'), ARRAY[(%2)::text], coalesce(%3, 'null'));").arg(FMapTarget, FMapKey, element);
 }
 
+TStringResult TOracleToPostGre::AssignmentTarget(const IXMLNode &Expr)
+{
+    FMapTarget.clear();
+    FMapField.clear();
+    inAnalizaElementLeft = true;
+    struct TReset {
+        bool &Flag;
+        ~TReset() { Flag = false; }
+    } reset{inAnalizaElementLeft};
+    return GetInfoDinExpresie(Expr, false);
+}
+
 bool TOracleToPostGre::ElementTarget(const IXMLNode &Expr, TStringResult &Target)
 {
     const bool field = eq(Expr.Attribute("expr_type"), "field_selection_t");
@@ -413,17 +425,7 @@ bool TOracleToPostGre::ElementTarget(const IXMLNode &Expr, TStringResult &Target
     const TCollection *c = CollectionOf(owner);
     if (!c)
         return false;
-    FMapTarget.clear();
-    FMapField.clear();
-    TStringResult left;
-    {
-        inAnalizaElementLeft = true;
-        struct TReset {
-            bool &Flag;
-            ~TReset() { Flag = false; }
-        } reset{inAnalizaElementLeft};
-        left = GetInfoDinExpresie(Expr, false);
-    }
+    const TStringResult left = AssignmentTarget(Expr);
     // the stand-in's type: the element's, or its field's as the element's table or record type names it
     const QString elementType = c->PGElement.isEmpty() ? c->Element : c->PGElement;
     const QString fieldName = field ? KidText(Kid(Kid(Expr, "field_selection_expr"), "field_name"), "full_name") : QString();

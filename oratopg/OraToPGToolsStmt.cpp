@@ -1137,17 +1137,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         return;
     if (!inGetInfoVarGlobale && WriteCallWithOutArguments(r, l))
         return;
-    TStringResult left;
-    FMapTarget.clear();
-    FMapField.clear();
-    {
-        inAnalizaElementLeft = true;
-        struct TReset {
-            bool &Flag;
-            ~TReset() { Flag = false; }
-        } reset{inAnalizaElementLeft};
-        left = GetInfoDinExpresie(l, false);
-    }
+    const TStringResult left = AssignmentTarget(l);
     const QString map = std::exchange(FMapTarget, QString()), mapKey = FMapKey, mapField = std::exchange(FMapField, QString());
     const TStringResult right = GetInfoDinExpresie(r, false);
     FOraOutput->Add(left.Ora + QStringLiteral(" := ") + right.Ora + u';');
