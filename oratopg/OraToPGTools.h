@@ -279,8 +279,9 @@ private:
 
     // queries
     void GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q);
-    // A set operation whose first operand was written as A.
-    void GetBinaryQueryExpression(const IXMLNode &Binary, const TStringResult &A, TQueryContext &Q);
+    // A set operation's operator and second operand; its first operand and its parentheses are
+    // written around them by GetQueryExpression.
+    void GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q);
     TStringResult GetResultColumn(const IXMLNode &Column);
     void GetTableSource(const IXMLNode &Ref, TStringResult &From, bool TopLevel);
     void GetJoinedTable(const IXMLNode &aNode, TStringResult &From);

@@ -1192,6 +1192,9 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         TLink &L = forms[i];
         L.Left = left;
         L.LeftType = type;
+        // a left operand that is a link of the chain is no name or call that may hold a date, and
+        // its type is known already: asking again would walk the links inside it once per link
+        const bool innermostLeft = i == links.size() - 1;
         char linkType = eq(kind, "concatenate_t") ? 'S' : kind.startsWith(QLatin1String("arithmetic")) ? 'N' : 0;
         if (eq(kind, "arithmetic_plus_t") || eq(kind, "arithmetic_minus_t")) {
             const char rt = ExpressionType(Kid(b, "second_expr"));
@@ -1209,7 +1212,8 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
             } else if ((type == 'D' && (rt == 'N' || plus)) || (plus && rt == 'D')) {
                 L.Form = fDays;
             } else if ((plus || minus) &&
-                       (type == 'D' || (MaybeDate(left) && rt != 'S') || (MaybeDate(Kid(b, "second_expr")) && type != 'S'))) {
+                       (type == 'D' || (innermostLeft && MaybeDate(left) && rt != 'S') ||
+                        (MaybeDate(Kid(b, "second_expr")) && type != 'S'))) {
                 L.Form = fRuntime;           // a date or days: the statement's run tells
                 linkType = 0;
             }

@@ -135,6 +135,7 @@ TEST(OraToPGChains, LongChainsAreWrittenLinkByLink)
     } Cases[] = {
         {"Concatenation", "SELECT " + chain("x", " || ", N) + " FROM dual", "coalesce(vle_text(x),'')", N, " || "},
         {"DaysAddedToADate", "DECLARE d DATE; BEGIN d := d" + chain(" + 1", "", N) + "; END;", " * interval '1 day')", N, "d := ("},
+        {"SumOfANumber", "DECLARE p NUMBER; BEGIN p := p" + chain(" + 1 - p", "", N) + "; END;", " + 1 - p", N, "p := p + 1"},
         {"RownumAmongConjuncts",
          "SELECT " + chain("a", " + ", N) + " FROM t WHERE " + chain("x = 1", " AND ", N) + " AND ROWNUM <= " + chain("1", " + ", N),
          "x = 1", N, " limit 1 + 1"},
@@ -154,6 +155,44 @@ TEST(OraToPGChains, LongChainsAreWrittenLinkByLink)
         T->wait();
         EXPECT_EQ(Pg.count(C.Mark), C.Count) << Pg.left(300).toStdString();
         EXPECT_TRUE(Pg.contains(C.Also)) << Pg.left(300).toStdString();
+    }
+}
+
+// The longest chains a generated script holds: ten thousand links of + and -, of ||, twenty
+// thousand branches of UNION ALL, each written whole and as a short chain is. Each link's walk
+// must not ask again what the links inside it were (their types, their text): a chain converted
+// in time that grows with the square of its length took minutes here.
+TEST(OraToPGChains, TheLongestChainsAreWrittenWhole)
+{
+    // Link with %1 the link's number, for links From to To - 1
+    const auto chain = [](const QString &Link, int From, int To) {
+        QString s;
+        for (int i = From; i < To; ++i)
+            s += Link.arg(i);
+        return s;
+    };
+    const struct {
+        const char *Name;
+        QString Oracle, Pg;
+    } Cases[] = {
+        {"SumAndDifference", "FUNCTION f(p NUMBER) RETURN NUMBER IS BEGIN RETURN p" + chain(" + %1 - p", 0, 5000) + "; END;",
+         "VLE_Result := p" + chain(" + %1 - p", 0, 5000) + ";"},
+        {"Concatenation", "FUNCTION f(p VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN p" + chain(" || '%1'", 1, 10000) + "; END;",
+         "VLE_Result := coalesce(p,'')" + chain(" || '%1'", 1, 10000) + ";"},
+        {"UnionAll", "CREATE VIEW v AS SELECT 0 n FROM t" + chain(" UNION ALL SELECT %1 FROM t", 1, 20000) + ";",
+         "CREATE OR REPLACE VIEW v AS SELECT 0 AS N FROM t" + chain(" UNION ALL SELECT %1 FROM t", 1, 20000) + ";"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QString Pg;
+        std::unique_ptr<QThread> T(QThread::create([&] {
+            TestConverter c;
+            Pg = Squeezed(Convert(c, C.Oracle));
+        }));
+        T->setStackSize(256 * 1024);
+        T->start();
+        T->wait();
+        EXPECT_TRUE(Pg.contains(C.Pg)) << Pg.left(300).toStdString() << " ... " << Pg.right(300).toStdString();
     }
 }
 
