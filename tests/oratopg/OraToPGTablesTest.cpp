@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace oratopgtest;
 
 namespace {
@@ -71,6 +73,66 @@ TEST(OraToPGTables, ADamagedOrForeignFileIsRefusedWithAClearError)
     other.CreateDataSet();
     other.SaveToFile(file, sfBinary);
     EXPECT_THAT([] { TestConverter c; }, testing::ThrowsMessage<EDatabaseError>(testing::HasSubstr("has no field NumePacket")));
+}
+
+// A function table of the fixture's fields whose rows give these counts (OraParams, PGParams).
+void writeCounts(const QString &File, const QList<std::pair<int, int>> &Counts)
+{
+    TFDMemTable t;
+    for (const char *f : {"NumeSkema", "NumePacket", "NumeFunctie", "NumeOriginal"})
+        t.FieldDefs()->Add(QLatin1String(f), ftString, 100);
+    t.FieldDefs()->Add(QStringLiteral("OraParams"), ftInteger);
+    t.FieldDefs()->Add(QStringLiteral("PGParams"), ftInteger);
+    t.FieldDefs()->Add(QStringLiteral("TipObiect"), ftString, 10);
+    t.FieldDefs()->Add(QStringLiteral("ExistaInOracle"), ftInteger);
+    t.FieldDefs()->Add(QStringLiteral("NumeVarGlobala"), ftString, 100);
+    t.FieldDefs()->Add(QStringLiteral("TipData"), ftString, 50);
+    t.CreateDataSet();
+    int i = 0;
+    for (const auto &[ora, pg] : Counts) {
+        t.Append();
+        t.FieldByName(QStringLiteral("NumeSkema"))->SetAsString(QStringLiteral("MARTOR"));
+        t.FieldByName(QStringLiteral("NumeFunctie"))->SetAsString(QStringLiteral("F%1").arg(++i));
+        t.FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(QStringLiteral("F%1").arg(i));
+        t.FieldByName(QStringLiteral("OraParams"))->SetAsInteger(ora);
+        t.FieldByName(QStringLiteral("PGParams"))->SetAsInteger(pg);
+        t.FieldByName(QStringLiteral("TipObiect"))->SetAsString(QStringLiteral("FUNCTION"));
+        t.FieldByName(QStringLiteral("ExistaInOracle"))->SetAsInteger(1);
+        t.Post();
+    }
+    t.SaveToFile(File, sfBinary);
+}
+
+// A call completed up to a count no call can have overflowed, or took hours to write: such a
+// count is a damaged table, refused as it is read, with the row that gives it.
+TEST(OraToPGTables, ACountOfParametersNoCallCanHaveRefusesTheFile)
+{
+    ExeFolder exe(false);
+    const QString file = exe.Path() + QStringLiteral("/VLE_Functions.fds");
+    const struct {
+        int ora, pg;
+        const char *refusal;   // nullptr: read
+    } cases[] = {
+        {0, 0, nullptr},
+        {99, 100, nullptr},
+        {100, 100, nullptr},
+        {-1, 2, "row 3 gives -1 as OraParams, and a call takes 0 to 100 arguments"},
+        {2, 101, "row 3 gives 101 as PGParams"},
+        {1, INT_MAX, "row 3 gives 2147483647 as PGParams"},
+        {INT_MIN, 3, "row 3 gives -2147483648 as OraParams"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::to_string(k.ora) + ", " + std::to_string(k.pg));
+        writeCounts(file, {{1, 2}, {0, 0}, {k.ora, k.pg}, {1, 1}});
+        if (!k.refusal) {
+            TestConverter c;
+            EXPECT_EQ(c.FFunctii->RecordCount(), 4);
+            continue;
+        }
+        const std::string whole = "The function table \"" + file.toStdString() + "\" is damaged: ";
+        EXPECT_THAT([] { TestConverter c; },
+                    testing::ThrowsMessage<EDatabaseError>(testing::AllOf(testing::HasSubstr(whole), testing::HasSubstr(k.refusal))));
+    }
 }
 
 struct ResolveCase {
