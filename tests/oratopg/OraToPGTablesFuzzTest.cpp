@@ -56,8 +56,9 @@ TEST(OraToPGTablesFuzz, EveryFunctionTableIsReadWithCallableCountsOrRefused)
         out.close();
         TestConverter c;   // raises for a file it refuses
         const vlfuzz::TFuzz::TInput kind = fuzz.Current();
-        if (kind == vlfuzz::TFuzz::inCut || kind == vlfuzz::TFuzz::inChanged)
+        if (kind == vlfuzz::TFuzz::inCut || kind == vlfuzz::TFuzz::inChanged) {
             EXPECT_EQ(Rows(*c.FFunctii), expected) << "other rows read past the checksum";
+        }
         for (TFDMemTable *t : {c.FFunctii.get(), c.FFunctiiSet.get()})
             for (t->First(); !t->Eof(); t->Next())
                 for (const char *count : {"OraParams", "PGParams"}) {
