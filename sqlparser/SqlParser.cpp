@@ -68,7 +68,7 @@ void TSqlParser::Fail(const QString &Expected) const
     const TToken &t = Cur();
     const QString found = t.Kind == TTokKind::End     ? QStringLiteral("the end of the text")
                           : t.Kind == TTokKind::Slash ? QStringLiteral("\"/\"")
-                                                      : QStringLiteral("\"%1\"").arg(t.Text.left(40));
+                                                      : QStringLiteral("\"%1\"").arg(SafeTokenText(t).left(40));
     throw ESqlSyntax{t.Line, t.Col, QStringLiteral("expected %1, found %2").arg(Expected, found)};
 }
 
@@ -126,7 +126,7 @@ QString TSqlParser::TextOf(int From, int To) const
     for (int i = From; i < To && i < FTok.size(); ++i) {
         if (i > From && FTok[i].SpaceBefore)
             s += u' ';
-        s += FTok[i].Text;
+        s += SafeTokenText(FTok[i]);
     }
     return s;
 }
@@ -317,7 +317,7 @@ TXNode *TSqlParser::TopStatement()
             }
         }
         FPos = from + 1;
-        Unsupported(QStringLiteral("CREATE ") + Peek(0).Text.toUpper());
+        Unsupported(QStringLiteral("CREATE ") + SafeTokenText(Peek(0)).toUpper());
     }
     if (Is("PACKAGE"))
         return Package();
@@ -619,7 +619,7 @@ TXNode *TSqlParser::TypeDeclaration()
                 Next();
             ExpectOp("(");
             t->SetAttr("kind", QStringLiteral("VARRAY"));
-            t->SetAttr("limit", Cur().Text);
+            t->SetAttr("limit", SafeTokenText(Cur()));
             Next();
             ExpectOp(")");
         } else {
