@@ -196,6 +196,18 @@ TEST(OraToPGChains, TheLongestChainsAreWrittenWhole)
     }
 }
 
+// A literal holding the character 0 (which the parser program's answer carries as CHR(0)) is
+// marked as not converted, naming it, and nothing of the character reaches the output.
+TEST(OraToPGTexts, TheCharacterZeroInALiteralIsMarked)
+{
+    TestConverter c;
+    c.InABlock();
+    const QString pg = Convert(c, QStringLiteral("DECLARE v VARCHAR2(9); BEGIN v := 'a") + QChar(0) + QStringLiteral("b'; END;"));
+    EXPECT_TRUE(pg.contains(QLatin1String("not converted (the character 0, which no PostgreSQL text can hold): CHR(0)"))) << pg.toStdString();
+    EXPECT_FALSE(pg.contains(QChar(0)));
+    EXPECT_TRUE(Squeezed(pg).contains(QLatin1String("v := ( 'a' ||")) && pg.contains(QLatin1String("|| 'b')"))) << pg.toStdString();
+}
+
 // ---- state between statements ------------------------------------------------------------------------
 
 TEST(OraToPGState, GeneratedAliasesGoPastTheAlphabetAndStartAgainInTheNextUnit)
