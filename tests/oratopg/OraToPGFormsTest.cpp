@@ -158,10 +158,11 @@ TEST(OraToPGChains, LongChainsAreWrittenLinkByLink)
     }
 }
 
-// The longest chains a generated script holds: ten thousand links of + and -, of ||, twenty
-// thousand branches of UNION ALL, each written whole and as a short chain is. Each link's walk
-// must not ask again what the links inside it were (their types, their text): a chain converted
-// in time that grows with the square of its length took minutes here.
+// The longest chains a generated script holds: ten thousand links of + and - (of numbers, and of
+// days added to a date, each link around the links before it), of ||, twenty thousand branches of
+// UNION ALL, each written whole and as a short chain is. Each link's walk must not ask again what
+// the links inside it were (their types, their text), nor copy their text: a chain converted in
+// time that grows with the square of its length took minutes here.
 TEST(OraToPGChains, TheLongestChainsAreWrittenWhole)
 {
     // Link with %1 the link's number, for links From to To - 1
@@ -177,6 +178,8 @@ TEST(OraToPGChains, TheLongestChainsAreWrittenWhole)
     } Cases[] = {
         {"SumAndDifference", "FUNCTION f(p NUMBER) RETURN NUMBER IS BEGIN RETURN p" + chain(" + %1 - p", 0, 5000) + "; END;",
          "VLE_Result := p" + chain(" + %1 - p", 0, 5000) + ";"},
+        {"DaysAddedToADate", "DECLARE d DATE; BEGIN d := d" + chain(" + %1", 1, 10000) + "; END;",
+         "d := " + QString(9999, u'(') + "d" + chain(" + %1 * interval '1 day')", 1, 10000) + ";"},
         {"Concatenation", "FUNCTION f(p VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN p" + chain(" || '%1'", 1, 10000) + "; END;",
          "VLE_Result := coalesce(p,'')" + chain(" || '%1'", 1, 10000) + ";"},
         {"UnionAll", "CREATE VIEW v AS SELECT 0 n FROM t" + chain(" UNION ALL SELECT %1 FROM t", 1, 20000) + ";",
