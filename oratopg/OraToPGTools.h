@@ -275,13 +275,13 @@ private:
     TStringResult GetCastFunction(const IXMLNode &Call);
     TStringResult GetExtractFunction(const IXMLNode &Call);
     QString MapPackageGlobalRead(const QString &PGName);
+    TStringResult CursorAttribute(const QString &Name);
 
     // ---- Oracle's years of two digits and the character 0
     // The PostgreSQL text of a call of TO_DATE, TO_CHAR, CHR, NCHR or UNISTR (not of the function
     // table) where PostgreSQL would read or write another text than Oracle; "" for any other call.
     // Args are the arguments' PostgreSQL texts, Ora the call's Oracle text.
     QString ConvertYearOrCharacter(const IXMLNode &Call, const QString &PUpper, QStringList &Args, const QString &Ora);
-    TStringResult CursorAttribute(const QString &Name);
 
     // queries
     void GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q);

@@ -113,6 +113,21 @@ TEST(OraToPGLayout, TheOracleTextIsRebuiltBesideIt)
 
 // ---- long chains ---------------------------------------------------------------------------------------
 
+// The text converted on a thread of a small stack, squeezed: a walk that recursed per link of a
+// chain would need many times more.
+QString ConvertOnASmallStack(const QString &Oracle)
+{
+    QString Pg;
+    std::unique_ptr<QThread> T(QThread::create([&] {
+        TestConverter c;
+        Pg = Squeezed(Convert(c, Oracle));
+    }));
+    T->setStackSize(256 * 1024);
+    T->start();
+    T->wait();
+    return Pg;
+}
+
 // Chains of one operator as long as generated text makes them, converted on a thread of a small
 // stack: a walk that recursed per link would need many times more. Every link is written as in a
 // short chain (the forms above).
@@ -145,14 +160,7 @@ TEST(OraToPGChains, LongChainsAreWrittenLinkByLink)
     };
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.Name);
-        QString Pg;
-        std::unique_ptr<QThread> T(QThread::create([&] {
-            TestConverter c;
-            Pg = Squeezed(Convert(c, C.Oracle));
-        }));
-        T->setStackSize(256 * 1024);
-        T->start();
-        T->wait();
+        const QString Pg = ConvertOnASmallStack(C.Oracle);
         EXPECT_EQ(Pg.count(C.Mark), C.Count) << Pg.left(300).toStdString();
         EXPECT_TRUE(Pg.contains(C.Also)) << Pg.left(300).toStdString();
     }
@@ -187,14 +195,7 @@ TEST(OraToPGChains, TheLongestChainsAreWrittenWhole)
     };
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.Name);
-        QString Pg;
-        std::unique_ptr<QThread> T(QThread::create([&] {
-            TestConverter c;
-            Pg = Squeezed(Convert(c, C.Oracle));
-        }));
-        T->setStackSize(256 * 1024);
-        T->start();
-        T->wait();
+        const QString Pg = ConvertOnASmallStack(C.Oracle);
         EXPECT_TRUE(Pg.contains(C.Pg)) << Pg.left(300).toStdString() << " ... " << Pg.right(300).toStdString();
     }
 }

@@ -75,31 +75,19 @@ TEST(OraToPGTables, ADamagedOrForeignFileIsRefusedWithAClearError)
     EXPECT_THAT([] { TestConverter c; }, testing::ThrowsMessage<EDatabaseError>(testing::HasSubstr("has no field NumePacket")));
 }
 
-// A function table of the fixture's fields whose rows give these counts (OraParams, PGParams).
-void writeCounts(const QString &File, const QList<std::pair<int, int>> &Counts)
+// The function table fixture with its third row giving these counts.
+void writeCounts(const QString &File, int OraParams, int PGParams)
 {
+    WriteFunctionTable(File);
     TFDMemTable t;
-    for (const char *f : {"NumeSkema", "NumePacket", "NumeFunctie", "NumeOriginal"})
-        t.FieldDefs()->Add(QLatin1String(f), ftString, 100);
-    t.FieldDefs()->Add(QStringLiteral("OraParams"), ftInteger);
-    t.FieldDefs()->Add(QStringLiteral("PGParams"), ftInteger);
-    t.FieldDefs()->Add(QStringLiteral("TipObiect"), ftString, 10);
-    t.FieldDefs()->Add(QStringLiteral("ExistaInOracle"), ftInteger);
-    t.FieldDefs()->Add(QStringLiteral("NumeVarGlobala"), ftString, 100);
-    t.FieldDefs()->Add(QStringLiteral("TipData"), ftString, 50);
-    t.CreateDataSet();
-    int i = 0;
-    for (const auto &[ora, pg] : Counts) {
-        t.Append();
-        t.FieldByName(QStringLiteral("NumeSkema"))->SetAsString(QStringLiteral("MARTOR"));
-        t.FieldByName(QStringLiteral("NumeFunctie"))->SetAsString(QStringLiteral("F%1").arg(++i));
-        t.FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(QStringLiteral("F%1").arg(i));
-        t.FieldByName(QStringLiteral("OraParams"))->SetAsInteger(ora);
-        t.FieldByName(QStringLiteral("PGParams"))->SetAsInteger(pg);
-        t.FieldByName(QStringLiteral("TipObiect"))->SetAsString(QStringLiteral("FUNCTION"));
-        t.FieldByName(QStringLiteral("ExistaInOracle"))->SetAsInteger(1);
-        t.Post();
-    }
+    t.LoadFromFile(File, sfBinary);
+    t.First();
+    t.Next();
+    t.Next();
+    t.Edit();
+    t.FieldByName(QStringLiteral("OraParams"))->SetAsInteger(OraParams);
+    t.FieldByName(QStringLiteral("PGParams"))->SetAsInteger(PGParams);
+    t.Post();
     t.SaveToFile(File, sfBinary);
 }
 
@@ -123,10 +111,10 @@ TEST(OraToPGTables, ACountOfParametersNoCallCanHaveRefusesTheFile)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(std::to_string(k.ora) + ", " + std::to_string(k.pg));
-        writeCounts(file, {{1, 2}, {0, 0}, {k.ora, k.pg}, {1, 1}});
+        writeCounts(file, k.ora, k.pg);
         if (!k.refusal) {
             TestConverter c;
-            EXPECT_EQ(c.FFunctii->RecordCount(), 4);
+            EXPECT_EQ(c.FFunctii->RecordCount(), 13);
             continue;
         }
         const std::string whole = "The function table \"" + file.toStdString() + "\" is damaged: ";
