@@ -93,6 +93,6 @@ QString TOracleToPostGre::ConvertYearOrCharacter(const IXMLNode &Call, const QSt
                                             IsInteger(Args[0]) && Args[0].trimmed().toInt() == 0) ||
                                            (PUpper == QLatin1String("UNISTR") && zeroEscape(literalText(first))));
     if (zero)
-        return QStringLiteral("NULL ") + NotConverted(QStringLiteral("the character 0, which no PostgreSQL text can hold"), Ora);
+        return NotConverted(QStringLiteral("a text with the character 0"), Ora, 'S');
     return {};
 }

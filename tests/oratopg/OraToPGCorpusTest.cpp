@@ -13,8 +13,10 @@
 //   --@ package NAME     a package, converted as the function harvest converts one: --@ spec, --@ body;
 //                        a unit may hold several, converted in their order by one converter
 //   --@ marked TEXT      the output marks TEXT as not converted (in a comment, and in a trace line);
-//                        every mark of the output must be named so
-//   --@ not-created      what is marked stops the unit: it cannot be created, and its checks are not run
+//                        every mark of the output must be named so, and must fail loudly where it
+//                        stands (the output says "not converted: ..." there)
+//   --@ not-created TEXT what is marked stops the unit: loading it fails with a message that holds
+//                        TEXT, and its checks are not run
 //   --@ run SQL          PostgreSQL run in order with the checks
 //   --@ check SQL        a query; the next line is "--@ expect ROWS" (rows joined by "; ", columns by
 //                        " | ", NULL for null) or "--@ error TEXT" (the message holds TEXT)
@@ -66,6 +68,7 @@ struct TUnit {
     QList<TPackage> Packages;
     QStringList Marked;
     bool NotCreated = false;
+    QString LoadError;
     QList<TStep> Steps;
 };
 
@@ -106,8 +109,10 @@ TUnit readUnit(const QString &Dir, const QString &Name)
             u.WrongToday = rest.trimmed();
         else if (word == QLatin1String("marked"))
             u.Marked << rest.trimmed();
-        else if (word == QLatin1String("not-created"))
+        else if (word == QLatin1String("not-created")) {
             u.NotCreated = true;
+            u.LoadError = rest.trimmed();
+        }
         else if (word == QLatin1String("run"))
             u.Steps.append({TStep::Run, rest, {}, false, i + 1});
         else if (word == QLatin1String("check"))
@@ -276,15 +281,18 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
     // what is not converted is marked, traced and expected
     const QStringList trace = MsgHolder->MsgLines()->Text().split(QStringLiteral("\r\n"));
     WriteTextFile(output + u'/' + unit.Name + QStringLiteral(".trace"), trace.join(u'\n'));
-    static const QRegularExpression mark(QStringLiteral("/\\* not converted \\([^)]*\\): (.*?) \\*/|^--<([^>]*)>"),
+    static const QRegularExpression mark(QStringLiteral("/\\* not converted \\(([^)]*)\\): (.*?) \\*/|^--<([^>]*)>"),
                                          QRegularExpression::MultilineOption);
     for (auto m = mark.globalMatch(pg); m.hasNext();) {
         const auto hit = m.next();
-        const QString text = hit.captured(1).isEmpty() ? hit.captured(2) : hit.captured(1);
+        const QString text = hit.captured(2).isEmpty() ? hit.captured(3) : hit.captured(2);
         bool expected = false;
         for (const QString &e : unit.Marked)
             expected = expected || text.contains(e, Qt::CaseInsensitive);
         EXPECT_TRUE(expected) << "marked as not converted, but not expected: " << text.toStdString();
+        if (const QString what = hit.captured(1); !what.isEmpty())
+            EXPECT_TRUE(pg.contains(QStringLiteral("'not converted: ") + QString(what).replace(u'\'', QStringLiteral("''"))))
+                << "marked, but nothing fails there: " << text.toStdString();
     }
     for (const QString &e : unit.Marked) {
         EXPECT_TRUE(pg.contains(e, Qt::CaseInsensitive) && (pg.contains(QLatin1String("not converted")) || pg.contains(QLatin1String("--<"))))
@@ -300,9 +308,15 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
     const QString marks = QStringLiteral("marked ") + unit.Marked.join(QStringLiteral(", "));
 
     if (unit.NotCreated) {
-        // what is marked does stop it
-        EXPECT_THROW(Conn->ExecSQL(pg), Exception) << "the unit was created, though it is expected not to be:\n" << pg.toStdString();
-        settle(TVerdict::Loud, QStringLiteral("not created, ") + marks);
+        // what is marked does stop it, and says what
+        try {
+            Conn->ExecSQL(pg);
+            ADD_FAILURE() << "the unit was created, though it is expected not to be:\n" << pg.toStdString();
+        } catch (const Exception &e) {
+            Conn->Rollback();
+            EXPECT_TRUE(e.Message.contains(unit.LoadError)) << e.Message.toStdString();
+        }
+        settle(TVerdict::Loud, QStringLiteral("not created (%1), ").arg(unit.LoadError) + marks);
         return;
     }
     try {
@@ -333,6 +347,8 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
             Conn->Rollback();   // a transaction the steps began is over when one of its commands fails
             if (!s.Error || !e.Message.contains(s.Expected))
                 failure = QStringLiteral("failed: ") + e.Message.section(u'\n', 0, 0);
+            else if (s.Expected.contains(QLatin1String("not converted")) && loud.isEmpty())
+                loud = QStringLiteral("%1.sql:%2 %3 failed, as expected: %4").arg(unit.Name).arg(s.Line).arg(s.Sql, s.Expected);
         }
         if (failure.isEmpty() || !loud.isEmpty())
             continue;
