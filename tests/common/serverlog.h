@@ -54,15 +54,22 @@ public:
         Mark();
         return R;
     }
+    // Everything the server logged since the last mark, for every session.
+    QString Text() const
+    {
+        QFile F(FileName);
+        if (!F.open(QIODevice::ReadOnly))
+            return QStringLiteral("<no server log at %1>").arg(FileName);
+        F.seek(Offset);
+        return QString::fromUtf8(F.readAll());
+    }
     // What the server logged at Level ("LOG", "ERROR", "FATAL" ...) for the session since the last
     // mark, each entry whole.
     QStringList Entries(const QString &Level)
     {
-        QFile F(FileName);
-        if (!F.open(QIODevice::ReadOnly))
+        // a log that cannot be read is no log without errors
+        if (!QFile::exists(FileName))
             return {QStringLiteral("<no server log at %1>").arg(FileName)};
-        F.seek(Offset);
-        const QString Text = QString::fromUtf8(F.readAll());
         static const QRegularExpression Entry(QStringLiteral(R"(^\d{4}-\d\d-\d\d [^\[]*\[(\d+)\] (\w+):  (.*)$)"));
         QStringList Result;
         QString Pending;
@@ -76,7 +83,7 @@ public:
             Pending.clear();
             Ours = false;
         };
-        for (const QString &Line : Text.split(u'\n')) {
+        for (const QString &Line : Text().split(u'\n')) {
             if (auto M = Entry.match(Line); M.hasMatch()) {
                 Flush();
                 Ours = M.captured(1) == Pid && M.captured(2) == Level;
