@@ -112,6 +112,43 @@ BEGIN
   EXECUTE format('CREATE TYPE %I AS (%s)', lower(name), fields);
 END $$ LANGUAGE plpgsql;
 
+-- LISTAGG ... ON OVERFLOW: Oracle's list is a VARCHAR2 of at most 4000 bytes. ERROR fails past it, as
+-- Oracle does; TRUNCATE keeps the whole values that fit, each with its separator, then the indicator
+-- and, WITH COUNT, the number of values left out in parentheses.
+CREATE OR REPLACE FUNCTION vle_listagg_error(list text) RETURNS text AS $$
+BEGIN
+  IF octet_length(list) > 4000 THEN
+    RAISE EXCEPTION 'result of string concatenation is too long' USING ERRCODE = '54000';
+  END IF;
+  RETURN list;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_listagg_truncate(items text[], sep text, indicator text, with_count boolean) RETURNS text AS $$
+DECLARE
+  vals text[] := array_remove(items, NULL);
+  n integer := coalesce(array_length(vals, 1), 0);
+  used integer := 0;
+  kept integer := 0;
+  tail text;
+BEGIN
+  IF n = 0 THEN
+    RETURN NULL;
+  END IF;
+  IF octet_length(array_to_string(vals, coalesce(sep, ''))) <= 4000 THEN
+    RETURN array_to_string(vals, coalesce(sep, ''));
+  END IF;
+  FOR k IN 1 .. n LOOP
+    used := used + octet_length(vals[k]) + octet_length(coalesce(sep, ''));
+    EXIT WHEN used > 4000;
+    tail := coalesce(indicator, '') || CASE WHEN with_count THEN '(' || (n - k) || ')' ELSE '' END;
+    IF used + octet_length(tail) <= 4000 THEN
+      kept := k;
+    END IF;
+  END LOOP;
+  RETURN coalesce(array_to_string(vals[1:kept], coalesce(sep, '')) || CASE WHEN kept > 0 THEN coalesce(sep, '') ELSE '' END, '')
+         || coalesce(indicator, '') || CASE WHEN with_count THEN '(' || (n - kept) || ')' ELSE '' END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
 -- A value as Oracle writes it into text (concatenation, TO_CHAR of one argument): numbers without
 -- the zeros after their last digit, dates by the day as the suite's sessions write them.
 CREATE OR REPLACE FUNCTION vle_text(v text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;

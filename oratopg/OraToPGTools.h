@@ -293,6 +293,32 @@ private:
     QString HierarchyPath(const IXMLNode &Call);
     QString HierarchyPart(const IXMLNode &Expr, int Part);
 
+    // ---- query forms: each part of one query's conversion, on its context; outer joins, ROWNUM,
+    // analytic functions, grouping sets, LISTAGG's overflow
+    void QueryHierarchySource(const IXMLNode &Spec, TQueryContext &Q);
+    void QuerySelectList(const IXMLNode &Spec, TQueryContext &Q);
+    void QueryInto(const IXMLNode &Spec, TQueryContext &Q);
+    void QueryRownumPlan(const IXMLNode &Spec, TQueryContext &Q);
+    void QueryFromAndWhere(const IXMLNode &Spec, TQueryContext &Q);
+    bool QueryOuterJoins(const IXMLNode &Spec, TQueryContext &Q);
+    TStringResult QueryGroupBy(const IXMLNode &Group);
+    TStringResult GroupingElement(const IXMLNode &Element);
+    void WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q);
+    void WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q);
+    QString HierarchyRows(TQueryContext &Q);
+    QString HierarchyConnect(const IXMLNode &Hierarchy);
+    void WriteForUpdate(const IXMLNode &Spec, TQueryContext &Q);
+    void WriteBulkCollect(TQueryContext &Q);
+    TStringResult AnalyticWindow(const IXMLNode &Over, const IXMLNode &OrderBy);
+    TStringResult AnalyticCall(const IXMLNode &Call, const TStringResult &Function, const QStringList &Args);
+    QString ListaggOverflow(const IXMLNode &Call, const QString &Aggregate, const QStringList &Args, const QString &Window = QString());
+    // What ROWNUM is while a query's parts are converted: marked, the text of the condition a LIMIT
+    // stands for, a window numbering the rows, or the column its source numbers them in.
+    enum class TRownum { Marked, Limit, Window, Column };
+    TRownum FRownum = TRownum::Marked;
+    bool FOuterJoinOn = false;      // the condition in hand joins its (+) table in FROM
+    QString FOuterJoinMark;         // else what its (+) stays marked as
+
     // MERGE
     TStringResult MergeInsertText(const IXMLNode &Action, const QString &TargetAlias, QString &Columns, QString &Values);
     TStringResult MergeUpdateText(const IXMLNode &Action, const QString &TargetAlias);

@@ -96,8 +96,9 @@ bool positionArgument(const QString &Upper, int K)
         return K == 2 || K == 3;
     if (Upper == QLatin1String("INSTR"))
         return K == 3 || K == 4;
-    if (Upper == QLatin1String("ADD_MONTHS"))
-        return K == 2;
+    if (Upper == QLatin1String("ADD_MONTHS") || Upper == QLatin1String("LAG") || Upper == QLatin1String("LEAD") ||
+        Upper == QLatin1String("NTILE"))
+        return K == (Upper == QLatin1String("NTILE") ? 1 : 2);
     return false;
 }
 
@@ -519,6 +520,8 @@ QString TOracleToPostGre::MapBuiltinName(const QString &Name) const
         return QStringLiteral("STRING_AGG");
     if (u == QLatin1String("NVL"))
         return QStringLiteral("COALESCE");
+    if (u == QLatin1String("GROUPING_ID"))   // PostgreSQL's GROUPING of several makes the same bits
+        return QStringLiteral("GROUPING");
     if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP"))
         return QStringLiteral("CURRENT_TIMESTAMP");
     static const char *const dictionary[][2] = {{"COLUMN_ID", "ORDINAL_POSITION"},
@@ -623,6 +626,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = QStringLiteral("NULLIF(") + r.PG + QStringLiteral(", '')");   // Oracle's empty text is NULL
         else if (pu == QLatin1String("TO_CHAR") && args.size() == 3)
             r.PG = ToCharWithLanguage(r.Ora, args);
+        else if (!found && pu == QLatin1String("GROUP_ID"))
+            r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("GROUP_ID"), r.Ora + QStringLiteral("()"));
 
         if (found) {
             const QString padded = PadCallWithNulls(r.PG, int(args.size()), oraParams, pgParams, kind);
@@ -651,8 +656,12 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     }
 
     const IXMLNode keep = Kid(f, "keep_dense_rank");
+    if (!Kid(f, "analytic_clause").IsNull() || !f.Attribute("nulls").isEmpty())
+        return AnalyticCall(f, r, args);
     if (!keep.IsNull())
         r = ConvertKeepDenseRank(f, keep, r, args);
+    if (pu == QLatin1String("LISTAGG"))
+        r.PG = ListaggOverflow(f, r.PG, args);
     return r;
 }
 
@@ -695,7 +704,7 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
             r.PG += u'(' + a.PG + QStringLiteral(")::varchar");   // STRING_AGG takes text only
         else if (k == 1 && textFunction(PUpper) && ExpressionType(arg) == 'N')
             r.PG += QStringLiteral("vle_text(") + a.PG + u')';   // Oracle turns the number into text itself
-        else if (k > 1 && positionArgument(PUpper, k) && !IsInteger(a.PG))
+        else if (positionArgument(PUpper, k) && !IsInteger(a.PG))
             r.PG += u'(' + a.PG + QStringLiteral(")::int");   // lengths and positions are integers here
         else
             r.PG += a.PG;
@@ -709,14 +718,149 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
     } else if (listagg) {
         if (Args.size() == 1)
             r.PG += QStringLiteral(",''");   // no separator given: none
+        const IXMLNode overflow = Kid(Call, "listagg_overflow_clause");
+        if (!overflow.IsNull()) {
+            r.Ora.chop(1);
+            r.Ora += QStringLiteral(" ON OVERFLOW ") + overflow.Attribute("type");
+            if (const IXMLNode indicator = Kid(overflow, "expression"); !indicator.IsNull())
+                r.Ora += u' ' + GetExpresie(indicator).Ora;
+            if (const QString count = overflow.Attribute("count"); !count.isEmpty())
+                r.Ora += u' ' + count + QStringLiteral(" COUNT");
+            r.Ora += u')';
+        }
         const IXMLNode order = Kid(Call, "order_by_clause");
         if (!order.IsNull()) {
             const TStringResult o = GetOrderByList(order);
             r.Ora += QStringLiteral(" WITHIN GROUP (ORDER BY ") + o.Ora + u')';
-            r.PG += QStringLiteral(" ORDER BY ") + o.PG;
+            if (Kid(Call, "analytic_clause").IsNull())   // in a window the order is the window's
+                r.PG += QStringLiteral(" ORDER BY ") + o.PG;
         }
     }
     r.PG += u')';
+    return r;
+}
+
+// LISTAGG ... ON OVERFLOW, Aggregate being its STRING_AGG (over Window, for an analytic one): ERROR
+// fails past Oracle's 4000 bytes; TRUNCATE needs the values one by one to cut after a whole one and
+// count the rest, so they are gathered in their order instead and the runtime joins them.
+QString TOracleToPostGre::ListaggOverflow(const IXMLNode &Call, const QString &Aggregate, const QStringList &Args, const QString &Window)
+{
+    const IXMLNode overflow = Kid(Call, "listagg_overflow_clause");
+    if (overflow.IsNull() || Args.isEmpty())
+        return Aggregate;
+    if (eq(overflow.Attribute("type"), "ERROR"))
+        return QStringLiteral("vle_listagg_error(") + Aggregate + u')';
+    const IXMLNode indicator = Kid(overflow, "expression");
+    const IXMLNode order = Kid(Call, "order_by_clause");
+    QString items = QStringLiteral("array_agg((") + Args[0] + QStringLiteral(")::text");
+    if (!order.IsNull() && Window.isNull())
+        items += QStringLiteral(" ORDER BY ") + GetOrderByList(order).PG;
+    items += u')';
+    if (!Window.isNull())
+        items += QStringLiteral(" OVER (") + Window + u')';
+    return QStringLiteral("vle_listagg_truncate(") + items + QStringLiteral(", ") + (Args.size() > 1 ? Args[1] : QStringLiteral("NULL")) +
+           QStringLiteral(", ") + (indicator.IsNull() ? QStringLiteral("'...'") : GetExpresie(indicator).PG) + QStringLiteral(", ") +
+           (eq(overflow.Attribute("count"), "WITHOUT") ? QStringLiteral("false") : QStringLiteral("true")) + u')';
+}
+
+// ---- analytic functions ----------------------------------------------------------------------------
+
+// The window of an analytic function: OVER (PARTITION BY ... ORDER BY ... frame), OrderBy standing for
+// the window's order when the call has it elsewhere (LISTAGG's WITHIN GROUP).
+TStringResult TOracleToPostGre::AnalyticWindow(const IXMLNode &Over, const IXMLNode &OrderBy)
+{
+    TStringResult w;
+    const auto add = [&w](const TStringResult &Part) {
+        if (!w.Ora.isEmpty())
+            w += QStringLiteral(" ");
+        w += Part;
+    };
+    if (const IXMLNode p = Kid(Over, "query_partition_clause"); !p.IsNull()) {
+        TStringResult keys{QStringLiteral("PARTITION BY "), QStringLiteral("PARTITION BY ")};
+        bool first = true;
+        for (IXMLNode e = FirstChild(p); !e.IsNull(); e = e.NextSibling()) {
+            if (!first)
+                keys += QStringLiteral(", ");
+            first = false;
+            keys += GetExpresie(e);
+        }
+        add(keys);
+    }
+    const IXMLNode order = OrderBy.IsNull() ? Kid(Over, "order_by_clause") : OrderBy;
+    if (!order.IsNull()) {
+        TStringResult keys{QStringLiteral("ORDER BY "), QStringLiteral("ORDER BY ")};
+        add(keys += GetOrderByList(order));
+    }
+    const IXMLNode frame = Kid(Over, "windowing_clause");
+    if (frame.IsNull())
+        return w;
+    const QString unit = frame.Attribute("unit");
+    // a RANGE over dates counts days in Oracle, an interval in PostgreSQL
+    const IXMLNode key = Kid(Kid(order, "order_by_item"), "sort_key");
+    const bool days = eq(unit, "RANGE") && (ExpressionType(key) == 'D' || MaybeDate(key));
+    const auto bound = [&](const IXMLNode &B) {
+        const QString type = B.Attribute("type");
+        const IXMLNode offset = Kid(B, "expression");
+        if (offset.IsNull())
+            return TStringResult{type, type};
+        const TStringResult o = GetExpresie(offset);
+        QString pg = o.PG;
+        if (days)
+            pg = u'(' + pg + QStringLiteral(") * interval '1 day'");
+        else if (eq(unit, "ROWS") && !IsInteger(pg))
+            pg = u'(' + pg + QStringLiteral(")::bigint");
+        return TStringResult{o.Ora + u' ' + type, pg + u' ' + type};
+    };
+    TStringResult f{unit + u' ', unit + u' '};
+    const IXMLNode end = Kid(frame, "frame_end");
+    if (end.IsNull()) {
+        f += bound(Kid(frame, "frame_start"));
+    } else {
+        f += QStringLiteral("BETWEEN ");
+        f += bound(Kid(frame, "frame_start"));
+        f += QStringLiteral(" AND ");
+        f += bound(end);
+    }
+    add(f);
+    return w;
+}
+
+// An analytic function: PostgreSQL's function of the same name and meaning over the same window;
+// RATIO_TO_REPORT as the value over its partition's sum.
+TStringResult TOracleToPostGre::AnalyticCall(const IXMLNode &Call, const TStringResult &Function, const QStringList &Args)
+{
+    static const QSet<QString> same = {
+        QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),        QStringLiteral("DENSE_RANK"),   QStringLiteral("PERCENT_RANK"),
+        QStringLiteral("CUME_DIST"),  QStringLiteral("NTILE"),       QStringLiteral("LAG"),          QStringLiteral("LEAD"),
+        QStringLiteral("FIRST_VALUE"), QStringLiteral("LAST_VALUE"), QStringLiteral("SUM"),          QStringLiteral("COUNT"),
+        QStringLiteral("AVG"),        QStringLiteral("MIN"),         QStringLiteral("MAX"),          QStringLiteral("STDDEV"),
+        QStringLiteral("VARIANCE"),   QStringLiteral("STDDEV_POP"),  QStringLiteral("STDDEV_SAMP"),  QStringLiteral("VAR_POP"),
+        QStringLiteral("VAR_SAMP"),   QStringLiteral("LISTAGG"),     QStringLiteral("RATIO_TO_REPORT")};
+    const IXMLNode over = Kid(Call, "analytic_clause");
+    const QString fn = KidText(Kid(Call, "functionName"), "full_name").toUpper();
+    const bool listagg = fn == QLatin1String("LISTAGG");
+    const IXMLNode withinGroup = listagg ? Kid(Call, "order_by_clause") : IXMLNode();
+    TStringResult r = Function;
+    const QString nulls = Call.Attribute("nulls");
+    if (!nulls.isEmpty())
+        r.Ora += u' ' + nulls + QStringLiteral(" NULLS");
+    const TStringResult w = AnalyticWindow(over, withinGroup);
+    r.Ora += QStringLiteral(" OVER (") + w.Ora + u')';
+    QString window = w.PG.isNull() ? QStringLiteral("") : w.PG;
+    if (!withinGroup.IsNull())   // the values in their order: the whole partition in the window's
+        window += QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING");
+    if (eq(nulls, "IGNORE"))
+        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("IGNORE NULLS of an analytic function"), r.Ora);
+    else if (!Kid(Call, "keep_dense_rank").IsNull())
+        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("KEEP of an analytic function"), r.Ora);
+    else if (!same.contains(fn) || (fn == QLatin1String("RATIO_TO_REPORT") && Args.size() != 1))
+        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("analytic function ") + fn, r.Ora);
+    else if (fn == QLatin1String("RATIO_TO_REPORT"))
+        r.PG = u'(' + Args[0] + QStringLiteral(")::numeric / NULLIF(SUM(") + Args[0] + QStringLiteral(") OVER (") + window + QStringLiteral("), 0)");
+    else if (listagg)
+        r.PG = ListaggOverflow(Call, r.PG + QStringLiteral(" OVER (") + window + u')', Args, window);
+    else
+        r.PG += QStringLiteral(" OVER (") + window + u')';
     return r;
 }
 
@@ -918,10 +1062,14 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     const bool column = eq(ObjType, "column");
     if (column || eq(ObjType, "unknown"))
         r.PG = MapBuiltinName(name);
-    if (column) {
-        if (isUpdateSet && !p.IsNull())
-            r.PG = p.Text();
-        r.PG.remove(u'"');
+    if (column && isUpdateSet && !p.IsNull())
+        r.PG = p.Text();
+    if (eq(o.Attribute("outer_join"), "TRUE")) {
+        // the column of a table outer-joined in the query's FROM, or a form with no join to stand for
+        r.Ora += QStringLiteral("(+)");
+        if (!FOuterJoinOn)
+            r.PG += u' ' + NotConverted(FOuterJoinMark.isEmpty() ? QStringLiteral("outer join sign") : FOuterJoinMark, r.Ora);
+        return r;
     }
     if (!FEnclosing.isEmpty()) {
         const QString head = name.section(u'.', 0, 0).toUpper();
@@ -941,6 +1089,12 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     const QString upper = name.toUpper();
     if (upper == QLatin1String("SQLCODE")) {
         r.PG = SqlCode();
+        return r;
+    }
+    if (upper == QLatin1String("ROWNUM") && FRownum != TRownum::Marked) {
+        // the rows' numbers in the order they come, before any sort: a window of its own or the
+        // column the query's source numbers them in
+        r.PG = FRownum == TRownum::Window ? QStringLiteral("row_number() OVER ()") : FRownum == TRownum::Column ? QStringLiteral("vle_rownum") : name;
         return r;
     }
     if (upper == QLatin1String("ROWNUM") || (upper == QLatin1String("LEVEL") && FHierarchical > 0)) {

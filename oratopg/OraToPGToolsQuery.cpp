@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include <tuple>
 #include <utility>
 
 using namespace oratopg;
@@ -31,6 +32,40 @@ bool anyBelow(const IXMLNode &Node, Test Found, LeafTest Leaf)
     return false;
 }
 
+bool isSubquery(const IXMLNode &n) { return n.NameIs("subquery_expr") || n.NameIs("query_table_reference") || n.NameIs("exists_expr"); }
+
+// ROWNUM read by the query itself, not by a subquery in it.
+bool readsRownum(const IXMLNode &Node)
+{
+    return anyBelow(
+        Node, [](const IXMLNode &n) { return n.NameIs("full_name") && n.Text().compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0; },
+        [](const IXMLNode &n) { return n.NameIs("full_name") || isSubquery(n); });
+}
+
+// Oracle's outer-join sign on a column of the condition itself, not of a subquery in it.
+bool hasOuterJoinSign(const IXMLNode &Node)
+{
+    return anyBelow(
+        Node, [](const IXMLNode &n) { return n.NameIs("objectName") && n.Attribute("outer_join") == QLatin1String("TRUE"); },
+        [](const IXMLNode &n) { return n.NameIs("objectName") || isSubquery(n); });
+}
+
+// The name a source of FROM is read by: its alias, or its table's; "" for a join or a query without
+// an alias.
+QString sourceName(const IXMLNode &Ref)
+{
+    if (eq(Ref.Attribute("type"), "subquery"))
+        return KidText(Kid(Kid(Ref, "query_table_reference"), "alias_clause", "object_name"), "full_name");
+    if (!eq(Ref.Attribute("type"), "objectname"))
+        return {};
+    const IXMLNode named = Kid(Ref, "named_table_reference");
+    const QString alias = KidText(Kid(named, "alias_clause", "object_name"), "full_name");
+    if (!alias.isEmpty())
+        return alias;
+    const QString table = KidText(named, "table_name", "full_name").section(u'@', 0, 0);
+    return table.mid(table.lastIndexOf(u'.') + 1);
+}
+
 bool mentionsRownum(const IXMLNode &Node)
 {
     return anyBelow(
@@ -38,15 +73,19 @@ bool mentionsRownum(const IXMLNode &Node)
         [](const IXMLNode &n) { return n.NameIs("full_name"); });
 }
 
-// An aggregate of the query itself (not of a subquery in it), which a LIMIT would come after.
+// An aggregate or an analytic function of the query itself (not of a subquery in it), which a LIMIT
+// would come after.
 bool hasAggregate(const IXMLNode &Node)
 {
     static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
                                              QStringLiteral("MIN"), QStringLiteral("AVG"), QStringLiteral("LISTAGG"),
                                              QStringLiteral("STDDEV"), QStringLiteral("VARIANCE")};
     return anyBelow(
-        Node, [](const IXMLNode &n) { return n.NameIs("functionName") && aggregates.contains(KidText(n, "full_name").toUpper()); },
-        [](const IXMLNode &n) { return n.NameIs("subquery_expr") || n.NameIs("query_table_reference") || n.NameIs("functionName"); });
+        Node,
+        [](const IXMLNode &n) {
+            return n.NameIs("analytic_clause") || (n.NameIs("functionName") && aggregates.contains(KidText(n, "full_name").toUpper()));
+        },
+        [](const IXMLNode &n) { return isSubquery(n) || n.NameIs("functionName"); });
 }
 
 // The conjuncts of an AND chain, in their order: the condition itself when it is no AND. Keep is
@@ -259,15 +298,20 @@ TStringResult TOracleToPostGre::GetResultColumn(const IXMLNode &Column)
     else if (const IXMLNode c = Kid(Column, "condition"); !c.IsNull())
         r = GetExpresie(c);
     const IXMLNode aliasNode = Kid(Column, "alias_clause");
-    if (aliasNode.IsNull())
+    if (aliasNode.IsNull()) {
+        // ROWNUM read as a column keeps its name
+        if (nameOf(e).compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0 && r.PG != r.Ora)
+            r.PG += QStringLiteral(" AS ROWNUM");
         return r;
+    }
     const TStringResult a = GetAliasClause(aliasNode);
     r.Ora += a.Ora;
-    QString alias = a.PG.trimmed().toUpper();
-    if (alias.startsWith(QLatin1String("AS ")))
+    QString alias = a.PG.trimmed();
+    if (alias.startsWith(QLatin1String("AS "), Qt::CaseInsensitive))
         alias = alias.mid(3);
-    alias.remove(u'"');
-    alias.replace(u' ', u'_');
+    // a quoted alias keeps its quotes and its letters as written
+    if (!alias.startsWith(u'"'))
+        alias = alias.toUpper();
     // always with AS: a bare label may not be any word PostgreSQL reserves
     r.PG += QStringLiteral(" AS ") + alias;
     return r;
@@ -309,7 +353,10 @@ TStringResult TOracleToPostGre::ConditionWithout(const IXMLNode &Condition, cons
     TStringResult c;
     bool first = true;
     for (const IXMLNode &Part : conjuncts(Condition, Skip)) {
+        // the conjunct LIMIT stands for is only rebuilt in Oracle's text
+        const TRownum rownum = std::exchange(FRownum, Part == Skip ? TRownum::Limit : FRownum);
         const TStringResult p = GetExpresie(Part);
+        FRownum = rownum;
         if (!first)
             c.Ora += QStringLiteral(" AND ");
         c.Ora += p.Ora;
@@ -323,60 +370,100 @@ TStringResult TOracleToPostGre::ConditionWithout(const IXMLNode &Condition, cons
     return c;
 }
 
+// One SELECT: its parts converted in the order the text has them, each by the helper named after it,
+// into the query's context; then its lines.
 void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q)
 {
-    const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause");
-    // A hierarchy over one table, query or DUAL is written as a recursive WITH, which the query reads
-    // as its source; over anything else it stays marked.
-    THierarchy hier;
-    QString hierSource;   // the source with its alias, "" for DUAL
-    bool hierTable = false;
-    const IXMLNode source = Kid(Spec, "from_clause", "table_reference");
-    const bool recursive = !hierarchy.IsNull() && !source.IsNull() && source.NextSibling().IsNull() &&
-                           (eq(source.Attribute("type"), "objectname") || eq(source.Attribute("type"), "subquery"));
-    if (recursive) {
-        if (eq(source.Attribute("type"), "objectname")) {
-            const IXMLNode named = Kid(source, "named_table_reference");
-            const QString table = KidText(named, "table_name", "full_name");
-            const bool dual = table.compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0;
-            hier.Alias = KidText(Kid(named, "alias_clause", "object_name"), "full_name");
-            if (hier.Alias.isEmpty())
-                hier.Alias = dual ? QStringLiteral("vle_dual") : table.mid(table.lastIndexOf(u'.') + 1);
-            if (!dual) {
-                hierSource = table + u' ' + hier.Alias;
-                hierTable = true;
-            }
-        } else {
-            const IXMLNode q = Kid(source, "query_table_reference");
-            hier.Alias = KidText(Kid(q, "alias_clause", "object_name"), "full_name");
-            if (hier.Alias.isEmpty())
-                hier.Alias = NextAlias();
-            hierSource = u'(' + AnalizaSelect(q).PG + QStringLiteral(") ") + hier.Alias;
-        }
-    } else if (!hierarchy.IsNull()) {
-        ++FHierarchical;
-    }
+    Q.Spec = Spec;
+    QueryHierarchySource(Spec, Q);
+    // what a hierarchy or a ROWNUM plan sets holds for this query only, not for the one around it
     struct TLeave {
         TOracleToPostGre &C;
         bool Marked;
         THierarchy *Outer;
+        TRownum Rownum;
+        bool OuterJoinOn;
+        QString OuterJoinMark;
         ~TLeave()
         {
             if (Marked)
                 --C.FHierarchical;
             C.FHier = Outer;
+            C.FRownum = Rownum;
+            C.FOuterJoinOn = OuterJoinOn;
+            C.FOuterJoinMark = OuterJoinMark;
         }
-    } leave{*this, !hierarchy.IsNull() && !recursive, std::exchange(FHier, recursive ? &hier : nullptr)};
+    } leave{*this,
+            !Kid(Spec, "hierarchial_clause").IsNull() && !Q.Recursive,
+            std::exchange(FHier, Q.Recursive ? &Q.Hier : nullptr),
+            FRownum,
+            std::exchange(FOuterJoinOn, false),
+            std::exchange(FOuterJoinMark, QString())};
+    if (leave.Marked)
+        ++FHierarchical;
 
-    const IXMLNode bulk = Kid(Spec, "into_clause");
-    // 1. select list
-    TStringResult list;
-    QStringList bulkColumns;
-    bool bulkStar = false;
+    QueryRownumPlan(Spec, Q);
+    FRownum = Q.Rownum;
+    QuerySelectList(Spec, Q);
+    FRownum = TRownum::Marked;
+    QueryInto(Spec, Q);
+    QueryFromAndWhere(Spec, Q);
+    FRownum = Q.Rownum;
+    if (const IXMLNode order = Kid(Spec, "order_by_clause"); !order.IsNull())
+        Q.Order = GetOrderByList(order);
+    if (const IXMLNode group = Kid(Spec, "group_by_clause"); !group.IsNull())
+        Q.Group = QueryGroupBy(group);
+    if (const IXMLNode having = Kid(Spec, "having_clause"); !having.IsNull())
+        Q.Having = GetInfoDinExpresie(having, false);
+    FRownum = TRownum::Marked;
+    if (const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause"); !hierarchy.IsNull()) {
+        // PostgreSQL has no clause for it: the Oracle text, and the recursive WITH written below
+        if (const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression"); !start.IsNull())
+            Q.Hierarchical = QStringLiteral("START WITH ") + GetExpresie(start).Ora;
+        if (const IXMLNode connect = Kid(hierarchy, "connect_by_clause", "expression"); !connect.IsNull())
+            Q.Hierarchical += CRLF + QStringLiteral(" CONNECT BY ") + GetExpresie(connect).Ora;
+    }
+    Q.Distinct = Kid(Spec, "distinct_clause").IsNull() ? QString() : QStringLiteral(" DISTINCT ");
+    WriteQueryLines(Spec, Q);
+}
+
+// A hierarchy over one table, query or DUAL is written as a recursive WITH, which the query reads as
+// its source; over anything else it stays marked.
+void TOracleToPostGre::QueryHierarchySource(const IXMLNode &Spec, TQueryContext &Q)
+{
+    const IXMLNode source = Kid(Spec, "from_clause", "table_reference");
+    Q.Recursive = !Kid(Spec, "hierarchial_clause").IsNull() && !source.IsNull() && source.NextSibling().IsNull() &&
+                  (eq(source.Attribute("type"), "objectname") || eq(source.Attribute("type"), "subquery"));
+    if (!Q.Recursive)
+        return;
+    THierarchy &h = Q.Hier;
+    if (eq(source.Attribute("type"), "objectname")) {
+        const IXMLNode named = Kid(source, "named_table_reference");
+        const QString table = KidText(named, "table_name", "full_name");
+        const bool dual = table.compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0;
+        h.Alias = KidText(Kid(named, "alias_clause", "object_name"), "full_name");
+        if (h.Alias.isEmpty())
+            h.Alias = dual ? QStringLiteral("vle_dual") : table.mid(table.lastIndexOf(u'.') + 1);
+        if (!dual) {
+            Q.HierSource = table + u' ' + h.Alias;
+            Q.HierTable = h.Table = true;
+        }
+    } else {
+        const IXMLNode q = Kid(source, "query_table_reference");
+        h.Alias = KidText(Kid(q, "alias_clause", "object_name"), "full_name");
+        if (h.Alias.isEmpty())
+            h.Alias = NextAlias();
+        Q.HierSource = u'(' + AnalizaSelect(q).PG + QStringLiteral(") ") + h.Alias;
+    }
+}
+
+void TOracleToPostGre::QuerySelectList(const IXMLNode &Spec, TQueryContext &Q)
+{
+    const bool bulk = !Kid(Spec, "into_clause").IsNull();
     bool firstColumn = true;
     for (IXMLNode c = Kid(Spec, "select_list", "result_column"); !c.IsNull(); c = c.NextSibling()) {
         TStringResult col;
-        if (bulk.IsNull()) {
+        if (!bulk) {
             col = GetResultColumn(c);
         } else {
             // each column collected into an array under a name of its own
@@ -384,130 +471,346 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
             col = e.IsNull() ? GetResultColumn(c) : GetInfoDinExpresie(e, false);
             col.Ora += GetAliasClause(Kid(c, "alias_clause")).Ora;
             const bool star = col.PG.trimmed() == QLatin1String("*") || col.PG.endsWith(QLatin1String(".*"));
-            bulkStar = bulkStar || star;
+            Q.BulkStar = Q.BulkStar || star;
             if (!star) {
-                bulkColumns << QStringLiteral("c%1").arg(bulkColumns.size() + 1);
-                col.PG += QStringLiteral(" AS ") + bulkColumns.last();
+                Q.BulkColumns << QStringLiteral("c%1").arg(Q.BulkColumns.size() + 1);
+                col.PG += QStringLiteral(" AS ") + Q.BulkColumns.last();
             }
         }
         if (col.Ora.isEmpty())
             continue;
         if (!firstColumn)
-            list += QStringLiteral(", ");
+            Q.List += QStringLiteral(", ");
         firstColumn = false;
-        list += col;
+        Q.List += col;
     }
-    // 2. INTO list
-    TStringResult into;
+}
+
+// INTO the variables of a SELECT INTO, or BULK COLLECT INTO the collections.
+void TOracleToPostGre::QueryInto(const IXMLNode &Spec, TQueryContext &Q)
+{
     bool firstInto = true;
     for (IXMLNode e = Kid(Spec, "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
         if (nameOf(e).isEmpty() && !eq(e.Attribute("expr_type"), "function_t") && !eq(e.Attribute("expr_type"), "field_selection_t"))
             continue;   // what no variable can be
         if (!firstInto)
-            into += QStringLiteral(", ");
+            Q.Into += QStringLiteral(", ");
         firstInto = false;
-        into += IntoTarget(e);
+        Q.Into += IntoTarget(e);
     }
-    // 3. INTO clause (BULK COLLECT)
-    TStringResult intoClause;
-    if (!bulk.IsNull()) {
-        const IXMLNode l = Kid(bulk, "expression_list");
-        const int n = CountChildNodesNamed(l, QStringLiteral("expression"));
-        int written = 0;
-        for (IXMLNode e = FirstChild(l); !e.IsNull(); e = e.NextSibling()) {
-            intoClause += GetInfoDinExpresie(e, false);
-            if (++written < n)
-                intoClause += QStringLiteral(", ");
-        }
+    const IXMLNode bulk = Kid(Spec, "into_clause");
+    if (bulk.IsNull())
+        return;
+    Q.BulkTargets = Kid(bulk, "expression_list");
+    const int n = CountChildNodesNamed(Q.BulkTargets, QStringLiteral("expression"));
+    int written = 0;
+    for (IXMLNode e = FirstChild(Q.BulkTargets); !e.IsNull(); e = e.NextSibling()) {
+        Q.IntoClause += GetInfoDinExpresie(e, false);
+        if (++written < n)
+            Q.IntoClause += QStringLiteral(", ");
     }
-    // 4. FROM
-    TStringResult from;
-    bool firstFrom = true;
-    for (IXMLNode t = Kid(Spec, "from_clause", "table_reference"); !t.IsNull(); t = t.NextSibling()) {
-        if (!firstFrom)
-            from += QStringLiteral(", ");
-        firstFrom = false;
-        GetTableSource(t, from, true);
-    }
-    // 5. WHERE, and the ROWNUM conjunct that becomes LIMIT
-    const IXMLNode conditionNode = Kid(Spec, "where_clause", "condition");
-    TStringResult where;
-    QString limit;
-    if (!conditionNode.IsNull()) {
-        IXMLNode conjunct;
-        // ROWNUM counts rows before they are grouped, a LIMIT after: only a plain query takes one
-        if (Kid(Spec, "group_by_clause").IsNull() && Kid(Spec, "distinct_clause").IsNull() && !hasAggregate(Kid(Spec, "select_list")))
-            limit = RownumLimit(conditionNode, conjunct);
-        where = limit.isEmpty() ? GetExpresie(conditionNode) : ConditionWithout(conditionNode, conjunct);
-    }
-    // 6. ORDER BY
-    const IXMLNode orderNode = Kid(Spec, "order_by_clause");
-    const TStringResult order = orderNode.IsNull() ? TStringResult() : GetOrderByList(orderNode);
-    // 7. GROUP BY
-    TStringResult group;
-    const IXMLNode groupNode = Kid(Spec, "group_by_clause");
-    if (!groupNode.IsNull()) {
-        const int n = CountChildNodesNamed(groupNode, QStringLiteral("grouping_element"));
-        int written = 0;
-        for (IXMLNode g = FirstChild(groupNode); !g.IsNull(); g = g.NextSibling()) {
-            if (!g.NameIs("grouping_element"))
-                continue;
-            const IXMLNode ge = Kid(g, "grouping_expression");
-            if (!ge.IsNull()) {
-                group += GetInfoDinExpresie(ge, false);
-            } else if (const IXMLNode rollup = Kid(g, "rollup_list"); !rollup.IsNull()) {
-                TStringResult items;
-                bool firstItem = true;
-                for (IXMLNode e = FirstChild(rollup); !e.IsNull(); e = e.NextSibling()) {
-                    if (!e.NameIs("expression"))
-                        continue;
-                    if (!firstItem)
-                        items += QStringLiteral(", ");
-                    firstItem = false;
-                    items += GetInfoDinExpresie(e, false);
-                }
-                group += QStringLiteral(" ROLLUP(");
-                group += items;
-                group += QStringLiteral(")");
-            }
-            if (++written < n)
-                group += QStringLiteral(", ");
-        }
-    }
-    // 8. HAVING
-    const IXMLNode havingNode = Kid(Spec, "having_clause");
-    const TStringResult having = havingNode.IsNull() ? TStringResult() : GetInfoDinExpresie(havingNode, false);
-    // 9. the hierarchy, which PostgreSQL has no clause for
-    QString hierarchical;
-    if (!hierarchy.IsNull()) {
-        const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression");
-        if (!start.IsNull())
-            hierarchical = QStringLiteral("START WITH ") + GetExpresie(start).Ora;
-        const IXMLNode connect = Kid(hierarchy, "connect_by_clause", "expression");
-        if (!connect.IsNull())
-            hierarchical += CRLF + QStringLiteral(" CONNECT BY ") + GetExpresie(connect).Ora;
-    }
-    // 10. DISTINCT
-    const QString distinct = Kid(Spec, "distinct_clause").IsNull() ? QString() : QStringLiteral(" DISTINCT ");
+}
 
-    // the lines
-    QStringList ora, pg;
-    ora << QStringLiteral("SELECT ") + distinct + list.Ora;
-    pg << QStringLiteral("SELECT ") + distinct + list.PG;
-    if (!intoClause.Ora.isEmpty()) {
-        ora << QStringLiteral("INTO ") + intoClause.Ora;
-    } else if (!into.Ora.isEmpty()) {
-        ora << QStringLiteral("INTO ") + into.Ora;
-        // Oracle's SELECT INTO fails without exactly one row, and handlers rely on it
-        pg << QStringLiteral("INTO STRICT ") + into.PG;
+// ROWNUM: a conjunct of WHERE that limits the rows becomes LIMIT, and ROWNUM read in the select list
+// or ORDER BY numbers the rows as they come, before they are sorted. Rows are numbered and limited
+// before they are grouped, made distinct or given to analytic functions, and a LIMIT comes after
+// those: such a query reads its one source through a query that numbers and limits its rows.
+void TOracleToPostGre::QueryRownumPlan(const IXMLNode &Spec, TQueryContext &Q)
+{
+    const IXMLNode condition = Kid(Spec, "where_clause", "condition");
+    const bool hierarchical = !Kid(Spec, "hierarchial_clause").IsNull();
+    if (!condition.IsNull())
+        Q.Limit = RownumLimit(condition, Q.RownumConjunct);
+    // a tree's rows are numbered in the tree's order, which only its query knows
+    const bool read = !hierarchical && (readsRownum(Kid(Spec, "select_list")) || readsRownum(Kid(Spec, "order_by_clause")) ||
+                                        readsRownum(Kid(Spec, "having_clause")));
+    const bool grouped = !Kid(Spec, "group_by_clause").IsNull() || !Kid(Spec, "distinct_clause").IsNull() || hasAggregate(Kid(Spec, "select_list"));
+    if (!grouped) {
+        Q.Rownum = read ? TRownum::Window : TRownum::Marked;
+        return;
     }
-    const QString f = from.PG.toUpper(), w = where.Ora.toUpper();
+    if (Q.Limit.isEmpty() && !read)
+        return;
+    const IXMLNode source = Kid(Spec, "from_clause", "table_reference");
+    const bool single = !source.IsNull() && source.NextSibling().IsNull() &&
+                        (eq(source.Attribute("type"), "objectname") || eq(source.Attribute("type"), "subquery"));
+    if (!single || hierarchical || hasOuterJoinSign(condition)) {
+        // several sources: nothing to number their rows in; ROWNUM stays marked
+        Q.Limit.clear();
+        Q.RownumConjunct = IXMLNode();
+        return;
+    }
+    Q.Numbered = true;
+    Q.NumberedRead = read;
+    Q.Rownum = read ? TRownum::Column : TRownum::Marked;
+}
+
+// FROM and WHERE: the sources as written, joined as the outer-join signs of WHERE say; the conjunct
+// of ROWNUM left to the LIMIT.
+void TOracleToPostGre::QueryFromAndWhere(const IXMLNode &Spec, TQueryContext &Q)
+{
+    bool first = true;
+    for (IXMLNode t = Kid(Spec, "from_clause", "table_reference"); !t.IsNull(); t = t.NextSibling()) {
+        TStringResult source;
+        GetTableSource(t, source, true);
+        Q.Sources.append({t, source});
+        if (!first)
+            Q.From.Ora += QStringLiteral(", ");
+        first = false;
+        Q.From.Ora += source.Ora;
+    }
+    if (QueryOuterJoins(Spec, Q))
+        return;
+    QStringList from;
+    for (const auto &s : std::as_const(Q.Sources))
+        from << s.second.PG;
+    Q.From.PG = from.join(QStringLiteral(", "));
+    const IXMLNode condition = Kid(Spec, "where_clause", "condition");
+    if (!condition.IsNull())
+        Q.Where = Q.Limit.isEmpty() ? GetExpresie(condition) : ConditionWithout(condition, Q.RownumConjunct);
+    if (!Q.Numbered)
+        return;
+    // the source's rows numbered and limited in a query of their own, under the source's name
+    QString alias = sourceName(Q.Sources.front().first);
+    if (alias.isEmpty())
+        alias = QStringLiteral("vle_rows");
+    QString inner = QStringLiteral("SELECT *") + (Q.NumberedRead ? QStringLiteral(", row_number() OVER () AS vle_rownum") : QString()) +
+                    QStringLiteral(" FROM ") + Q.From.PG;
+    if (!Q.Where.PG.isEmpty())
+        inner += QStringLiteral(" WHERE ") + Q.Where.PG;
+    if (!Q.Limit.isEmpty())
+        inner += QStringLiteral(" LIMIT ") + Q.Limit;
+    Q.From.PG = u'(' + inner + QStringLiteral(") ") + alias;
+    Q.Where.PG.clear();
+    Q.Limit.clear();
+}
+
+// Oracle's outer-join sign: a table whose columns carry (+) in conjuncts of WHERE is joined to the
+// others with LEFT JOIN, those conjuncts (a constant's too) its ON; the others stay in WHERE, as Oracle
+// applies them after the join. The tables it is joined to come first, in the order written, then the
+// optional ones, each after the tables its conditions name. A (+) with no ANSI form (under OR, in IN,
+// on two tables at once, or between tables joined both ways) stays marked, named so. False when WHERE
+// has no (+).
+bool TOracleToPostGre::QueryOuterJoins(const IXMLNode &Spec, TQueryContext &Q)
+{
+    const IXMLNode condition = Kid(Spec, "where_clause", "condition");
+    if (!hasOuterJoinSign(condition))
+        return false;
+    QStringList names;
+    for (const auto &s : std::as_const(Q.Sources))
+        names << sourceName(s.first).toUpper();
+    const auto sourceOf = [&names](const QString &Column) {
+        const QString qualifier = Column.section(u'.', -2, -2).toUpper();
+        return qualifier.isEmpty() ? -1 : int(names.indexOf(qualifier));
+    };
+    struct TPart {
+        IXMLNode Node;
+        int Table = -1;   // the optional table it joins
+        QSet<int> Needs;  // the other sources it names
+        QString Mark;     // why its (+) stays
+    };
+    QList<TPart> parts;
+    QSet<int> optional;
+    for (const IXMLNode &c : conjuncts(condition)) {
+        TPart p;
+        p.Node = c;
+        QSet<int> marked;
+        bool underOr = false, inIn = false, unqualified = false, outside = false;
+        // the names of the conjunct, outside its subqueries, with what stands above each
+        QList<std::tuple<IXMLNode, bool, bool>> open{{c, false, false}};
+        while (!open.isEmpty()) {
+            const auto [n, o, i] = open.takeLast();
+            if (n.NameIs("subquery_expr") || n.NameIs("exists_expr") || n.NameIs("query_table_reference"))
+                continue;
+            if (n.NameIs("objectName")) {
+                const QString column = KidText(n, "full_name");
+                const int t = sourceOf(column);
+                if (eq(n.Attribute("outer_join"), "TRUE")) {
+                    underOr = underOr || o;
+                    inIn = inIn || i;
+                    unqualified = unqualified || column.section(u'.', -2, -2).isEmpty();
+                    outside = outside || (t < 0 && !column.section(u'.', -2, -2).isEmpty());
+                    if (t >= 0)
+                        marked << t;
+                } else if (t >= 0) {
+                    p.Needs << t;
+                }
+                continue;
+            }
+            const QString type = n.Attribute("expr_type");
+            const bool nowOr = o || eq(type, "logical_or_t"), nowIn = i || eq(type, "in_t");
+            for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling())
+                open.append({k, nowOr, nowIn});
+        }
+        if (c == Q.RownumConjunct || (marked.isEmpty() && !unqualified && !outside)) {
+            parts << p;
+            continue;
+        }
+        if (underOr)
+            p.Mark = QStringLiteral("outer join sign under OR");
+        else if (inIn)
+            p.Mark = QStringLiteral("outer join sign in IN");
+        else if (unqualified)
+            p.Mark = QStringLiteral("outer join sign on a column not named with its table");
+        else if (outside)
+            p.Mark = QStringLiteral("outer join sign on a table of another query");
+        else if (marked.size() > 1)
+            p.Mark = QStringLiteral("outer join sign on two tables in one condition");
+        else if (const int t = *marked.begin(); eq(Q.Sources[t].first.Attribute("type"), "join"))
+            p.Mark = QStringLiteral("outer join sign on a joined table");
+        else {
+            p.Table = t;
+            p.Needs.remove(t);
+            optional << t;
+        }
+        parts << p;
+    }
+    // the order of the sources: the tables joined to come first, then each optional one after those
+    // its conditions name
+    QList<int> order;
+    for (int i = 0; i < Q.Sources.size(); ++i)
+        if (!optional.contains(i))
+            order << i;
+    const qsizetype preserved = order.size();
+    QList<int> waiting;
+    for (int i = 0; i < Q.Sources.size(); ++i)
+        if (optional.contains(i))
+            waiting << i;
+    while (!waiting.isEmpty()) {
+        qsizetype next = -1;
+        for (qsizetype w = 0; w < waiting.size() && next < 0; ++w) {
+            bool ready = true;
+            for (const TPart &p : std::as_const(parts))
+                if (p.Table == waiting[w])
+                    for (int need : p.Needs)
+                        ready = ready && order.contains(need);
+            if (ready)
+                next = w;
+        }
+        if (next < 0 || preserved == 0) {
+            // joined both ways, or to nothing: no ANSI form
+            for (TPart &p : parts)
+                if (waiting.contains(p.Table)) {
+                    p.Mark = preserved == 0 ? QStringLiteral("outer join sign with no other table to join to")
+                                            : QStringLiteral("outer join sign between tables joined both ways");
+                    p.Table = -1;
+                }
+            order << waiting;
+            waiting.clear();
+            break;
+        }
+        order << waiting.takeAt(next);
+    }
+    // the conditions, in their order: the Oracle text whole, the PostgreSQL text in WHERE or in ON
+    QHash<int, QStringList> on;
+    QStringList where;
+    bool first = true;
+    for (const TPart &p : std::as_const(parts)) {
+        const bool limit = p.Node == Q.RownumConjunct;
+        const bool joins = p.Table >= 0;
+        FOuterJoinOn = joins;
+        FOuterJoinMark = p.Mark;
+        if (limit)
+            FRownum = TRownum::Limit;
+        const TStringResult c = GetExpresie(p.Node);
+        FOuterJoinOn = false;
+        FOuterJoinMark.clear();
+        FRownum = TRownum::Marked;
+        if (!first)
+            Q.Where.Ora += QStringLiteral(" AND ");
+        first = false;
+        Q.Where.Ora += c.Ora;
+        if (joins)
+            on[p.Table] << c.PG.trimmed();
+        else if (!limit && !c.PG.isEmpty())
+            where << c.PG;
+    }
+    Q.Where.PG = where.join(QStringLiteral(" AND "));
+    QString from;
+    if (on.isEmpty()) {   // nothing joined: the sources as written
+        order.clear();
+        for (int i = 0; i < Q.Sources.size(); ++i)
+            from += (i == 0 ? QString() : QStringLiteral(", ")) + Q.Sources[i].second.PG;
+    }
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        QString source = Q.Sources[i].second.PG;
+        if (on.contains(i)) {
+            from += CRLF + QStringLiteral("LEFT JOIN ") + source + QStringLiteral(" ON ") + on[i].join(QStringLiteral(" AND "));
+            continue;
+        }
+        if (eq(Q.Sources[i].first.Attribute("type"), "join"))
+            source = u'(' + source + u')';
+        from += (k == 0 ? QString() : QStringLiteral(" CROSS JOIN ")) + source;
+    }
+    Q.From.PG = from;
+    return true;
+}
+
+TStringResult TOracleToPostGre::QueryGroupBy(const IXMLNode &Group)
+{
+    TStringResult group;
+    bool first = true;
+    for (IXMLNode g = FirstChild(Group); !g.IsNull(); g = g.NextSibling()) {
+        if (!g.NameIs("grouping_element"))
+            continue;
+        if (!first)
+            group += QStringLiteral(", ");
+        first = false;
+        group += GroupingElement(g);
+    }
+    return group;
+}
+
+// One element of GROUP BY: an expression, ROLLUP(...), CUBE(...), GROUPING SETS(...) of elements, or
+// the empty set (), which PostgreSQL writes alike.
+TStringResult TOracleToPostGre::GroupingElement(const IXMLNode &Element)
+{
+    if (const IXMLNode e = Kid(Element, "grouping_expression"); !e.IsNull())
+        return GetInfoDinExpresie(e, false);
+    if (!Kid(Element, "empty_grouping_set").IsNull())
+        return {QStringLiteral("()"), QStringLiteral("()")};
+    const auto list = [this](const QString &Word, const IXMLNode &Items, bool Elements) {
+        TStringResult r{Word + u'(', Word + u'('};
+        bool first = true;
+        for (IXMLNode e = FirstChild(Items); !e.IsNull(); e = e.NextSibling()) {
+            if (!first)
+                r += QStringLiteral(", ");
+            first = false;
+            r += Elements ? GroupingElement(e) : GetInfoDinExpresie(e, false);
+        }
+        r += QStringLiteral(")");
+        return r;
+    };
+    if (const IXMLNode r = Kid(Element, "rollup_list"); !r.IsNull())
+        return list(QStringLiteral(" ROLLUP"), r, false);
+    if (const IXMLNode c = Kid(Element, "cube_list"); !c.IsNull())
+        return list(QStringLiteral(" CUBE"), c, false);
+    if (const IXMLNode s = Kid(Element, "grouping_sets_clause"); !s.IsNull())
+        return list(QStringLiteral(" GROUPING SETS"), s, true);
+    return {};
+}
+
+// The lines of one SELECT, in the order PostgreSQL reads them.
+void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
+{
+    QStringList &ora = Q.SpecOra, &pg = Q.SpecPG;
+    ora << QStringLiteral("SELECT ") + Q.Distinct + Q.List.Ora;
+    pg << QStringLiteral("SELECT ") + Q.Distinct + Q.List.PG;
+    if (!Q.IntoClause.Ora.isEmpty()) {
+        ora << QStringLiteral("INTO ") + Q.IntoClause.Ora;
+    } else if (!Q.Into.Ora.isEmpty()) {
+        ora << QStringLiteral("INTO ") + Q.Into.Ora;
+        // Oracle's SELECT INTO fails without exactly one row, and handlers rely on it
+        pg << QStringLiteral("INTO STRICT ") + Q.Into.PG;
+    }
+    const QString f = Q.From.PG.toUpper(), w = Q.Where.Ora.toUpper();
     const bool sequences = f == QLatin1String("USER_OBJECTS") && w.contains(QLatin1String("SEQ_"));
     const bool columns = f == QLatin1String("USER_TAB_COLS");
-    if (!from.Ora.isEmpty()) {
-        ora << QStringLiteral("FROM ") + from.Ora;
-        if (recursive)
-            pg << QStringLiteral("FROM vle_h ") + hier.Alias;
+    if (!Q.From.Ora.isEmpty()) {
+        ora << QStringLiteral("FROM ") + Q.From.Ora;
+        if (Q.Recursive)
+            pg << QStringLiteral("FROM ") + HierarchyRows(Q);
         else if (f == QLatin1String("DUAL"))
             ;
         else if (sequences)
@@ -515,11 +818,11 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
         else if (columns)
             pg << QStringLiteral("FROM information_schema.Columns");
         else
-            pg << QStringLiteral("FROM ") + from.PG;
+            pg << QStringLiteral("FROM ") + Q.From.PG;
     }
-    if (!where.Ora.isEmpty()) {
-        ora << QStringLiteral("WHERE ") << QStringLiteral("  ") + where.Ora;
-        QString text = where.PG;
+    if (!Q.Where.Ora.isEmpty()) {
+        ora << QStringLiteral("WHERE ") << QStringLiteral("  ") + Q.Where.Ora;
+        QString text = Q.Where.PG;
         if (!text.isEmpty()) {
             if (sequences) {
                 text = ReplaceFirstNoCase(text, QStringLiteral("OBJECT_NAME"), QStringLiteral("upper(relname)")) +
@@ -533,134 +836,35 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
             pg << QStringLiteral("WHERE ") << QStringLiteral("  ") + text;
         }
     }
-    if (!hierarchical.isEmpty()) {
-        ora << QStringLiteral("  ") + hierarchical;
-        if (!recursive)
-            pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), hierarchical);
+    if (!Q.Hierarchical.isEmpty()) {
+        ora << QStringLiteral("  ") + Q.Hierarchical;
+        if (!Q.Recursive)
+            pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), Q.Hierarchical);
     }
-    if (!group.Ora.isEmpty()) {
-        ora << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + group.Ora;
-        pg << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + group.PG;
+    if (!Q.Group.Ora.isEmpty()) {
+        ora << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + Q.Group.Ora;
+        pg << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + Q.Group.PG;
     }
-    if (!having.Ora.isEmpty()) {
-        ora << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.Ora;
-        pg << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.PG;
+    if (!Q.Having.Ora.isEmpty()) {
+        ora << QStringLiteral("HAVING ") << QStringLiteral("  ") + Q.Having.Ora;
+        pg << QStringLiteral("HAVING ") << QStringLiteral("  ") + Q.Having.PG;
     }
+    const IXMLNode orderNode = Kid(Spec, "order_by_clause");
     const bool siblings = eq(orderNode.Attribute("siblings"), "TRUE");
-    if (!order.Ora.isEmpty()) {
-        ora << (siblings ? QStringLiteral("ORDER SIBLINGS BY ") : QStringLiteral("ORDER BY ")) << QStringLiteral("  ") + order.Ora;
-        if (!recursive || !siblings)
-            pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + order.PG;
+    if (!Q.Order.Ora.isEmpty()) {
+        ora << (siblings ? QStringLiteral("ORDER SIBLINGS BY ") : QStringLiteral("ORDER BY ")) << QStringLiteral("  ") + Q.Order.Ora;
+        if (!Q.Recursive || !siblings)
+            pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + Q.Order.PG;
     }
-    if (recursive && (siblings || order.Ora.isEmpty()))
-        pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + hier.Alias + QStringLiteral(".vle_order");   // the tree's own order
-    if (recursive) {
-        // the rows of the tree, each with its level, its place, its root's values and its paths
-        QStringList keys;
-        if (siblings)
-            for (IXMLNode item = Kid(orderNode, "order_by_item"); !item.IsNull(); item = item.NextSibling()) {
-                QString sort = item.Attribute("sort_order");
-                if (eq(sort, "none"))
-                    sort.clear();
-                keys << (HierarchyPart(Kid(item, "sort_key"), THierarchy::Key) + u' ' + sort).trimmed();
-            }
-        const QString orderKeys = keys.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + keys.join(QStringLiteral(", "));
-        const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression"), connect = Kid(hierarchy, "connect_by_clause", "expression");
-        const QString startCond = start.IsNull() ? QString() : HierarchyPart(start, THierarchy::Start);
-        const QString connectCond = connect.IsNull() ? QStringLiteral("true") : HierarchyPart(connect, THierarchy::Connect);
-        const QString &a = hier.Alias;
-        QStringList root, next;
-        if (!hierSource.isEmpty()) {
-            root << a + QStringLiteral(".*");
-            next << a + QStringLiteral(".*");
-        }
-        root << QStringLiteral("1 AS vle_level") << QStringLiteral("ARRAY[row_number() OVER (%1)] AS vle_order").arg(orderKeys);
-        next << QStringLiteral("vle_p.vle_level + 1")
-             << QStringLiteral("vle_p.vle_order || row_number() OVER (PARTITION BY vle_p.vle_order %1)").arg(orderKeys).replace(QLatin1String(" )"), QLatin1String(")"));
-        if (hierTable) {
-            // the rows on the way down, so that a cycle in the data ends the branch (NOCYCLE)
-            root << QStringLiteral("ARRAY[%1.ctid] AS vle_rows").arg(a);
-            next << QStringLiteral("vle_p.vle_rows || %1.ctid").arg(a);
-        }
-        for (qsizetype i = 0; i < hier.Roots.size(); ++i) {
-            root << hier.Roots[i] + QStringLiteral(" AS vle_root%1").arg(i + 1);
-            next << QStringLiteral("vle_p.vle_root%1").arg(i + 1);
-        }
-        for (qsizetype i = 0; i < hier.Paths.size(); ++i) {
-            const QString piece = hier.Paths[i].second + QStringLiteral(" || coalesce(vle_text(") + hier.Paths[i].first + QStringLiteral("), '')");
-            root << piece + QStringLiteral(" AS vle_path%1").arg(i + 1);
-            next << QStringLiteral("vle_p.vle_path%1 || ").arg(i + 1) + piece;
-        }
-        QStringList with{QStringLiteral("WITH RECURSIVE vle_h AS (")};
-        with << QStringLiteral("  SELECT ") + root.join(QStringLiteral(", "));
-        if (!hierSource.isEmpty())
-            with << QStringLiteral("    FROM ") + hierSource;
-        if (!startCond.isEmpty())
-            with << QStringLiteral("   WHERE ") + startCond;
-        with << QStringLiteral("  UNION ALL") << QStringLiteral("  SELECT ") + next.join(QStringLiteral(", "));
-        if (hierSource.isEmpty())
-            with << QStringLiteral("    FROM vle_h vle_p WHERE ") + connectCond;
-        else
-            with << QStringLiteral("    FROM ") + hierSource + QStringLiteral(" JOIN vle_h vle_p ON (") + connectCond + u')' +
-                        (hierTable ? QStringLiteral(" AND NOT %1.ctid = ANY(vle_p.vle_rows)").arg(a) : QString());
-        with << QStringLiteral(")");
-        pg = with + pg;
-    }
-    if (!limit.isEmpty())
-        pg << QStringLiteral("  limit ") + limit;
-    // FOR UPDATE stands last, with the wait it asked for
-    const IXMLNode forUpdate = Kid(Spec, "for_update_clause");
-    if (!forUpdate.IsNull()) {
-        QStringList columnsOf, tables;
-        bool unqualified = false;
-        for (IXMLNode o = Kid(forUpdate, "column_list", "objectName"); !o.IsNull(); o = o.NextSibling()) {
-            const QString c = KidText(o, "full_name");
-            columnsOf << c;
-            const qsizetype dot = c.lastIndexOf(u'.');
-            if (dot < 0)
-                unqualified = true;
-            else if (!tables.contains(c.left(dot), Qt::CaseInsensitive))
-                tables << c.left(dot);
-        }
-        const QString wait = forUpdate.Attribute("type");
-        QString o = QStringLiteral(" FOR UPDATE"), p = o;
-        if (!columnsOf.isEmpty())
-            o += QStringLiteral(" OF ") + columnsOf.join(QStringLiteral(", "));
-        if (!tables.isEmpty() && !unqualified)
-            p += QStringLiteral(" OF ") + tables.join(QStringLiteral(", "));
-        if (!wait.isEmpty()) {
-            o += u' ' + wait;
-            p += wait.startsWith(QLatin1String("WAIT")) ? u' ' + NotConverted(QStringLiteral("lock wait time"), wait) : u' ' + wait;
-        }
-        ora << o;
-        pg << p;
-    }
-    if (!bulk.IsNull()) {
-        // BULK COLLECT: the rows' columns gathered into the arrays, in the query's order; into one
-        // collection of records, the rows themselves
-        const IXMLNode targets = Kid(bulk, "expression_list");
-        const TCollection *records = CountChildNodesNamed(targets, QStringLiteral("expression")) == 1 ? CollectionOf(nameOf(FirstChild(targets))) : nullptr;
-        const QString element = records ? records->PGElement : QString();
-        const QString elementKey = records ? records->Element.toUpper().remove(u' ') : QString();
-        const bool composite = !element.isEmpty() && (elementKey.endsWith(QLatin1String("%ROWTYPE")) ||
-                                                      (FUnit->Types.value(elementKey) == element && !FUnit->Collections.contains(elementKey)));
-        if (composite && (bulkColumns.size() > 1 || bulkStar)) {
-            QStringList inner = pg;
-            pg = QStringList{QStringLiteral("SELECT array_agg(ROW(vle_bulk.*)::%1)").arg(element), QStringLiteral("INTO ") + intoClause.PG,
-                             QStringLiteral("FROM (")};
-            pg << inner << QStringLiteral(") vle_bulk");
-        } else if (bulkStar || bulkColumns.isEmpty()) {
-            pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), ora.join(u' '))};
-        } else {
-            QStringList aggregates;
-            for (const QString &c : bulkColumns)
-                aggregates << QStringLiteral("array_agg(vle_bulk.") + c + u')';
-            QStringList inner = pg;
-            pg = QStringList{QStringLiteral("SELECT ") + aggregates.join(QStringLiteral(", ")), QStringLiteral("INTO ") + intoClause.PG,
-                             QStringLiteral("FROM (")};
-            pg << inner << QStringLiteral(") vle_bulk");
-        }
-    }
+    if (Q.Recursive && (siblings || Q.Order.Ora.isEmpty()))
+        pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + Q.Hier.Alias + QStringLiteral(".vle_order");   // the tree's own order
+    if (Q.Recursive)
+        WriteRecursiveWith(Spec, Q);
+    if (!Q.Limit.isEmpty())
+        pg << QStringLiteral("  limit ") + Q.Limit;
+    WriteForUpdate(Spec, Q);
+    if (!Kid(Spec, "into_clause").IsNull())
+        WriteBulkCollect(Q);
     if (Q.Paren) {
         ora.prepend(QStringLiteral("("));
         pg.prepend(QStringLiteral("("));
@@ -669,6 +873,150 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
     }
     Q.Ora << ora;
     Q.PG << pg;
+}
+
+// The rows of the tree, as the query reads them: the recursive WITH's own, or with whether each row
+// is a leaf and whether it has a child that is one of its ancestors, when the query asks.
+QString TOracleToPostGre::HierarchyRows(TQueryContext &Q)
+{
+    const THierarchy &h = Q.Hier;
+    if (!h.IsLeaf && !h.IsCycle)
+        return QStringLiteral("vle_h ") + h.Alias;
+    QStringList columns{QStringLiteral("vle_p.*")};
+    if (h.IsLeaf)
+        // in the tree's order a row's first child comes right after it, one level deeper
+        columns << QStringLiteral("CASE WHEN lead(cardinality(vle_p.vle_order)) OVER (ORDER BY vle_p.vle_order) > cardinality(vle_p.vle_order) "
+                                  "THEN 0 ELSE 1 END AS vle_isleaf");
+    if (h.IsCycle) {
+        Q.ConnectCondition = HierarchyConnect(Kid(Q.Spec, "hierarchial_clause"));
+        columns << QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE (%2) AND %3.ctid = ANY(vle_p.vle_rows)) THEN 1 ELSE 0 END AS vle_iscycle")
+                       .arg(Q.HierSource, Q.ConnectCondition, h.Alias);
+    }
+    return QStringLiteral("(SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM vle_h vle_p) ") + h.Alias;
+}
+
+// The CONNECT BY condition as the recursive step reads it: the parent row is vle_p.
+QString TOracleToPostGre::HierarchyConnect(const IXMLNode &Hierarchy)
+{
+    const IXMLNode connect = Kid(Hierarchy, "connect_by_clause", "expression");
+    return connect.IsNull() ? QStringLiteral("true") : HierarchyPart(connect, THierarchy::Connect);
+}
+
+// START WITH / CONNECT BY as a recursive WITH over the one source: the rows of the tree, each with
+// its level, its place, its root's values and its paths.
+void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q)
+{
+    const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause"), orderNode = Kid(Spec, "order_by_clause");
+    QStringList keys;
+    if (eq(orderNode.Attribute("siblings"), "TRUE"))
+        for (IXMLNode item = Kid(orderNode, "order_by_item"); !item.IsNull(); item = item.NextSibling()) {
+            QString sort = item.Attribute("sort_order");
+            if (eq(sort, "none"))
+                sort.clear();
+            keys << (HierarchyPart(Kid(item, "sort_key"), THierarchy::Key) + u' ' + sort).trimmed();
+        }
+    const QString orderKeys = keys.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + keys.join(QStringLiteral(", "));
+    const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression");
+    const QString startCond = start.IsNull() ? QString() : HierarchyPart(start, THierarchy::Start);
+    const QString connectCond = Q.ConnectCondition.isNull() ? HierarchyConnect(hierarchy) : Q.ConnectCondition;
+    const THierarchy &h = Q.Hier;
+    const QString &a = h.Alias;
+    QStringList root, next;
+    if (!Q.HierSource.isEmpty()) {
+        root << a + QStringLiteral(".*");
+        next << a + QStringLiteral(".*");
+    }
+    root << QStringLiteral("1 AS vle_level") << QStringLiteral("ARRAY[row_number() OVER (%1)] AS vle_order").arg(orderKeys);
+    next << QStringLiteral("vle_p.vle_level + 1")
+         << QStringLiteral("vle_p.vle_order || row_number() OVER (PARTITION BY vle_p.vle_order %1)").arg(orderKeys).replace(QLatin1String(" )"), QLatin1String(")"));
+    if (Q.HierTable) {
+        // the rows on the way down, so that a cycle in the data ends the branch (NOCYCLE)
+        root << QStringLiteral("ARRAY[%1.ctid] AS vle_rows").arg(a);
+        next << QStringLiteral("vle_p.vle_rows || %1.ctid").arg(a);
+    }
+    for (qsizetype i = 0; i < h.Roots.size(); ++i) {
+        root << h.Roots[i] + QStringLiteral(" AS vle_root%1").arg(i + 1);
+        next << QStringLiteral("vle_p.vle_root%1").arg(i + 1);
+    }
+    for (qsizetype i = 0; i < h.Paths.size(); ++i) {
+        const QString piece = h.Paths[i].second + QStringLiteral(" || coalesce(vle_text(") + h.Paths[i].first + QStringLiteral("), '')");
+        root << piece + QStringLiteral(" AS vle_path%1").arg(i + 1);
+        next << QStringLiteral("vle_p.vle_path%1 || ").arg(i + 1) + piece;
+    }
+    QStringList with{QStringLiteral("WITH RECURSIVE vle_h AS (")};
+    with << QStringLiteral("  SELECT ") + root.join(QStringLiteral(", "));
+    if (!Q.HierSource.isEmpty())
+        with << QStringLiteral("    FROM ") + Q.HierSource;
+    if (!startCond.isEmpty())
+        with << QStringLiteral("   WHERE ") + startCond;
+    with << QStringLiteral("  UNION ALL") << QStringLiteral("  SELECT ") + next.join(QStringLiteral(", "));
+    if (Q.HierSource.isEmpty())
+        with << QStringLiteral("    FROM vle_h vle_p WHERE ") + connectCond;
+    else
+        with << QStringLiteral("    FROM ") + Q.HierSource + QStringLiteral(" JOIN vle_h vle_p ON (") + connectCond + u')' +
+                    (Q.HierTable ? QStringLiteral(" AND NOT %1.ctid = ANY(vle_p.vle_rows)").arg(a) : QString());
+    with << QStringLiteral(")");
+    Q.SpecPG = with + Q.SpecPG;
+}
+
+// FOR UPDATE stands last, with the wait it asked for; PostgreSQL locks the rows of tables, not of
+// columns.
+void TOracleToPostGre::WriteForUpdate(const IXMLNode &Spec, TQueryContext &Q)
+{
+    const IXMLNode forUpdate = Kid(Spec, "for_update_clause");
+    if (forUpdate.IsNull())
+        return;
+    QStringList columnsOf, tables;
+    bool unqualified = false;
+    for (IXMLNode o = Kid(forUpdate, "column_list", "objectName"); !o.IsNull(); o = o.NextSibling()) {
+        const QString c = KidText(o, "full_name");
+        columnsOf << c;
+        const qsizetype dot = c.lastIndexOf(u'.');
+        if (dot < 0)
+            unqualified = true;
+        else if (!tables.contains(c.left(dot), Qt::CaseInsensitive))
+            tables << c.left(dot);
+    }
+    const QString wait = forUpdate.Attribute("type");
+    QString o = QStringLiteral(" FOR UPDATE"), p = o;
+    if (!columnsOf.isEmpty())
+        o += QStringLiteral(" OF ") + columnsOf.join(QStringLiteral(", "));
+    if (!tables.isEmpty() && !unqualified)
+        p += QStringLiteral(" OF ") + tables.join(QStringLiteral(", "));
+    if (!wait.isEmpty()) {
+        o += u' ' + wait;
+        p += wait.startsWith(QLatin1String("WAIT")) ? u' ' + NotConverted(QStringLiteral("lock wait time"), wait) : u' ' + wait;
+    }
+    Q.SpecOra << o;
+    Q.SpecPG << p;
+}
+
+// BULK COLLECT: the rows' columns gathered into the arrays, in the query's order; into one collection
+// of records, the rows themselves.
+void TOracleToPostGre::WriteBulkCollect(TQueryContext &Q)
+{
+    QStringList &pg = Q.SpecPG;
+    const TCollection *records = CountChildNodesNamed(Q.BulkTargets, QStringLiteral("expression")) == 1 ? CollectionOf(nameOf(FirstChild(Q.BulkTargets))) : nullptr;
+    const QString element = records ? records->PGElement : QString();
+    const QString elementKey = records ? records->Element.toUpper().remove(u' ') : QString();
+    const bool composite = !element.isEmpty() && (elementKey.endsWith(QLatin1String("%ROWTYPE")) ||
+                                                  (FUnit->Types.value(elementKey) == element && !FUnit->Collections.contains(elementKey)));
+    if (composite && (Q.BulkColumns.size() > 1 || Q.BulkStar)) {
+        QStringList inner = pg;
+        pg = QStringList{QStringLiteral("SELECT array_agg(ROW(vle_bulk.*)::%1)").arg(element), QStringLiteral("INTO ") + Q.IntoClause.PG,
+                         QStringLiteral("FROM (")};
+        pg << inner << QStringLiteral(") vle_bulk");
+    } else if (Q.BulkStar || Q.BulkColumns.isEmpty()) {
+        pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), Q.SpecOra.join(u' '))};
+    } else {
+        QStringList aggregates;
+        for (const QString &c : std::as_const(Q.BulkColumns))
+            aggregates << QStringLiteral("array_agg(vle_bulk.") + c + u')';
+        QStringList inner = pg;
+        pg = QStringList{QStringLiteral("SELECT ") + aggregates.join(QStringLiteral(", ")), QStringLiteral("INTO ") + Q.IntoClause.PG,
+                         QStringLiteral("FROM (")};
+        pg << inner << QStringLiteral(") vle_bulk");
+    }
 }
 
 void TOracleToPostGre::GetBinaryQueryExpression(const IXMLNode &Binary, const TStringResult &A, TQueryContext &Q)
@@ -777,8 +1125,14 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
             return QStringLiteral("(vle_p.vle_level + 1)");   // the level of the row the parent connects to
         }
     }
-    if (upper == QLatin1String("CONNECT_BY_ISLEAF") || upper == QLatin1String("CONNECT_BY_ISCYCLE"))
-        return QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), Name);
+    if (upper == QLatin1String("CONNECT_BY_ISLEAF") || upper == QLatin1String("CONNECT_BY_ISCYCLE")) {
+        // read by the query on the tree; the cycle needs the rows of a table to tell one
+        const bool leaf = upper == QLatin1String("CONNECT_BY_ISLEAF");
+        if (FHier->Part != THierarchy::Outer || (!leaf && !FHier->Table))
+            return QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), Name);
+        (leaf ? FHier->IsLeaf : FHier->IsCycle) = true;
+        return FHier->Alias + (leaf ? QStringLiteral(".vle_isleaf") : QStringLiteral(".vle_iscycle"));
+    }
     if (FHier->Part == THierarchy::Outer || ObjType != QLatin1String("column") || MapBuiltinName(Name) != Name)
         return {};
     const QString column = Name.mid(Name.lastIndexOf(u'.') + 1);

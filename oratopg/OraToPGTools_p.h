@@ -107,10 +107,33 @@ struct TOracleToPostGre::THierarchy {
     bool Prior = false;          // inside PRIOR: the parent's columns
     QStringList Roots;           // CONNECT_BY_ROOT of these (qualified), the columns vle_root1...
     QList<std::pair<QString, QString>> Paths;   // SYS_CONNECT_BY_PATH of these (qualified) with their separators
+    bool Table = false;                         // its source is a table, whose rows tell a cycle
+    bool IsLeaf = false, IsCycle = false;       // CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE read
 };
 
-// One query being written: its lines in both dialects.
+// One query being written: its lines in both dialects and, for a SELECT, its parts as they are
+// converted.
 struct TOracleToPostGre::TQueryContext {
     QStringList Ora, PG;
     bool Paren = false;
+
+    IXMLNode Spec;
+    TStringResult List, Into, IntoClause, From, Where, Group, Having, Order;
+    QString Distinct, Hierarchical;
+    QList<std::pair<IXMLNode, TStringResult>> Sources;   // FROM's table references, each converted
+    QStringList SpecOra, SpecPG;                         // the SELECT's own lines
+    // BULK COLLECT: the targets, the names of the columns gathered into them, whether one is *
+    IXMLNode BulkTargets;
+    QStringList BulkColumns;
+    bool BulkStar = false;
+    // START WITH / CONNECT BY as a recursive WITH over one source (a table, a query, or DUAL: none)
+    bool Recursive = false, HierTable = false;
+    THierarchy Hier;
+    QString HierSource, ConnectCondition;
+    // ROWNUM: what it reads as in the select list and ORDER BY, the conjunct LIMIT stands for, and
+    // whether the source is read through a query that numbers (and limits) its rows
+    TRownum Rownum = TRownum::Marked;
+    IXMLNode RownumConjunct;
+    QString Limit;
+    bool Numbered = false, NumberedRead = false;
 };

@@ -13,8 +13,9 @@
 //   for a name that is no variable, parameter, constant or cursor declared in the unit, and
 //   part_name with the last part.
 // - Texts as written: literals with their quotes, data types, parameter modes, operators.
-// - Constructs the tree has no element for (an analytic OVER clause, the (+) join sign, TABLE(...)
-//   in FROM) are expressions of expr_type "unknown_t" holding their text in unknown_expr; statements
+// - An analytic function's call holds its window (analytic_clause); a column marked with Oracle's
+//   outer-join sign has outer_join="TRUE" on its objectName.
+// - Constructs the tree has no element for (TABLE(...) in FROM) are expressions of expr_type "unknown_t" holding their text in unknown_expr; statements
 //   no walker knows have a type of their own ("sstcommit", "sst_forloopstmt", ...) and hold their
 //   text in unknown_expr, so that the converter can mark them as not converted. A statement (or a
 //   declaration, or a whole unit) holding a construct the tree has no element for is kept the same
@@ -134,6 +135,7 @@ private:
     TXNode *NamedTable();
     TXNode *AliasClause();
     TXNode *GroupBy();
+    TXNode *GroupingElement();
     TXNode *OrderBy();
     TXNode *ForUpdate();
     TXNode *Hierarchical();
@@ -158,6 +160,7 @@ private:
     TXNode *Primary();
     TXNode *NameOrCall();
     TXNode *CallArguments(TXNode *Call);
+    TXNode *AnalyticClause();
     TXNode *CaseExpression();
     TXNode *SpecialFunction();
     TXNode *ParenthesisOrList();

@@ -401,11 +401,13 @@ TXNode *TSqlParser::NameOrCall()
     if (!IsOp("("))
         return ObjectName(name, KindOf(name));
     if (PeekIsOp(1, "+") && PeekIsOp(2, ")")) {
-        // Oracle's outer-join sign: no element says it
+        // Oracle's outer-join sign: the column of the table joined to the others as an optional one
         Next();
         Next();
         Next();
-        return UnknownExpr(from);
+        TXNode *e = ObjectName(name, KindOf(name));
+        e->Kids.front()->Kids.front()->SetAttr("outer_join", QStringLiteral("TRUE"));
+        return e;
     }
     TXNode *call = N("functionCall");
     const QString last = name.mid(name.lastIndexOf(u'.') + 1).toUpper();
@@ -437,12 +439,14 @@ TXNode *TSqlParser::NameOrCall()
         call->Add(OrderBy());
         ExpectOp(")");
     }
-    if (Is("OVER") && PeekIsOp(1, "(")) {
-        // an analytic function: no element says it, the whole call is kept as written
+    if ((Is("IGNORE") || Is("RESPECT")) && PeekIs(1, "NULLS")) {
+        // FIRST_VALUE(x) IGNORE NULLS OVER (...): as if written inside the parentheses
+        call->SetAttr("nulls", Cur().Upper);
         Next();
-        SkipParenthesised();
-        return UnknownExpr(from);
+        Next();
     }
+    if (Is("OVER") && PeekIsOp(1, "("))
+        call->Add(AnalyticClause());
     TXNode *e = N("expression");
     e->SetAttr("expr_type", QStringLiteral("function_t"));
     e->Add(N("functionCall_expr")->Add(call));
@@ -487,8 +491,98 @@ TXNode *TSqlParser::CallArguments(TXNode *Call)
             }
         } while (AcceptOp(","));
     }
+    if ((Is("IGNORE") || Is("RESPECT")) && PeekIs(1, "NULLS")) {
+        Call->SetAttr("nulls", Cur().Upper);
+        Next();
+        Next();
+    }
+    TXNode *overflow = nullptr;
+    if (Is("ON") && PeekIs(1, "OVERFLOW")) {
+        // LISTAGG's answer to a list longer than its type holds
+        Next();
+        Next();
+        overflow = N("listagg_overflow_clause");
+        if (Accept("ERROR")) {
+            overflow->SetAttr("type", QStringLiteral("ERROR"));
+        } else {
+            Expect("TRUNCATE");
+            overflow->SetAttr("type", QStringLiteral("TRUNCATE"));
+            if (Cur().Kind == TTokKind::String) {
+                overflow->Add(Constant(Cur().Text));
+                Next();
+            }
+            if (Is("WITH") || Is("WITHOUT")) {
+                overflow->SetAttr("count", Cur().Upper);
+                Next();
+                Expect("COUNT");
+            }
+        }
+    }
     ExpectOp(")");
-    return Call->Add(N("generic_function")->Add(args));
+    Call->Add(N("generic_function")->Add(args));
+    return Call->Add(overflow);
+}
+
+// OVER ([PARTITION BY e, ...] [ORDER BY ... [ROWS|RANGE frame]]): the window of an analytic function.
+TXNode *TSqlParser::AnalyticClause()
+{
+    Expect("OVER");
+    ExpectOp("(");
+    TXNode *a = N("analytic_clause");
+    if (Is("PARTITION")) {
+        Next();
+        Expect("BY");
+        TXNode *p = N("query_partition_clause");
+        do
+            p->Add(Expr());
+        while (AcceptOp(","));
+        // PARTITION BY (a, b): the list in parentheses
+        if (p->Kids.size() == 1 && p->Kids.front()->Attr("expr_type") == QLatin1String("list_t")) {
+            TXNode *list = p->Kids.front()->Child("list_expr")->Child("expression_list");
+            p->Kids = list->Kids;
+        }
+        a->Add(p);
+    }
+    if (Is("ORDER"))
+        a->Add(OrderBy());
+    if (Is("ROWS") || Is("RANGE")) {
+        TXNode *w = N("windowing_clause");
+        w->SetAttr("unit", Cur().Upper);
+        Next();
+        const auto bound = [this](const char *Name) {
+            TXNode *b = N(Name);
+            if (Is("UNBOUNDED")) {
+                Next();
+                if (!Is("PRECEDING") && !Is("FOLLOWING"))
+                    Fail(QStringLiteral("PRECEDING or FOLLOWING"));
+                b->SetAttr("type", QStringLiteral("UNBOUNDED ") + Cur().Upper);
+                Next();
+            } else if (Is("CURRENT") && PeekIs(1, "ROW")) {
+                Next();
+                Next();
+                b->SetAttr("type", QStringLiteral("CURRENT ROW"));
+            } else {
+                b->Add(Additive());
+                if (!Is("PRECEDING") && !Is("FOLLOWING"))
+                    Fail(QStringLiteral("PRECEDING or FOLLOWING"));
+                b->SetAttr("type", Cur().Upper);
+                Next();
+            }
+            return b;
+        };
+        if (Accept("BETWEEN")) {
+            w->Add(bound("frame_start"));
+            Expect("AND");
+            w->Add(bound("frame_end"));
+        } else {
+            w->Add(bound("frame_start"));
+        }
+        if (Is("EXCLUDE"))
+            Unsupported(QStringLiteral("EXCLUDE in a window"));
+        a->Add(w);
+    }
+    ExpectOp(")");
+    return a;
 }
 
 TXNode *TSqlParser::CaseExpression()

@@ -319,29 +319,49 @@ TXNode *TSqlParser::GroupBy()
     Expect("GROUP");
     Expect("BY");
     TXNode *g = N("group_by_clause");
-    do {
-        TXNode *e = N("grouping_element");
-        if (Is("ROLLUP") && PeekIsOp(1, "(")) {
-            Next();
-            ExpectOp("(");
-            TXNode *r = N("rollup_list");
-            do
-                r->Add(Expr());
-            while (AcceptOp(","));
-            ExpectOp(")");
-            e->Add(r);
-        } else if ((Is("CUBE") && PeekIsOp(1, "(")) || (Is("GROUPING") && PeekIs(1, "SETS"))) {
-            const int from = FPos;
-            while (!IsOp("("))
-                Next();
-            SkipParenthesised();
-            e->Add(Rename(UnknownExpr(from), "grouping_expression"));
-        } else {
-            e->Add(Expr("grouping_expression"));
-        }
-        g->Add(e);
-    } while (AcceptOp(","));
+    do
+        g->Add(GroupingElement());
+    while (AcceptOp(","));
     return g;
+}
+
+// An expression, ROLLUP(...), CUBE(...), GROUPING SETS(...) or the empty set ().
+TXNode *TSqlParser::GroupingElement()
+{
+    TDepth depth(this);
+    TXNode *e = N("grouping_element");
+    const auto items = [this](TXNode *List) {
+        ExpectOp("(");
+        do
+            List->Add(Expr());
+        while (AcceptOp(","));
+        ExpectOp(")");
+        return List;
+    };
+    if (Is("ROLLUP") && PeekIsOp(1, "(")) {
+        Next();
+        e->Add(items(N("rollup_list")));
+    } else if (Is("CUBE") && PeekIsOp(1, "(")) {
+        Next();
+        e->Add(items(N("cube_list")));
+    } else if (Is("GROUPING") && PeekIs(1, "SETS")) {
+        Next();
+        Next();
+        ExpectOp("(");
+        TXNode *sets = N("grouping_sets_clause");
+        do
+            sets->Add(GroupingElement());
+        while (AcceptOp(","));
+        ExpectOp(")");
+        e->Add(sets);
+    } else if (IsOp("(") && PeekIsOp(1, ")")) {
+        Next();
+        Next();
+        e->Add(N("empty_grouping_set"));
+    } else {
+        e->Add(Expr("grouping_expression"));
+    }
+    return e;
 }
 
 TXNode *TSqlParser::OrderBy()

@@ -2,7 +2,9 @@
 // running parser program, created on the test server (in a schema of its own, with orafce and the
 // converter's runtime) and called with the checks its file carries. tests/fixtures/oratopg/corpus
 // was written with the converter's rules in mind; tests/fixtures/oratopg/unseen was written as the
-// suite's developers write, without them.
+// suite's developers write, without them; tests/fixtures/oratopg/queries holds the query forms that
+// PostgreSQL writes otherwise (outer joins, analytic functions, ROWNUM, grouping sets, LISTAGG, quoted
+// names).
 //
 // A unit's file, in sections that begin with "--@":
 //   --@ setup            PostgreSQL run before the unit is created (after the corpus' schema.sql)
@@ -256,5 +258,6 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, Corpus, ::testing::ValuesIn(unitNames("corpus")), [](const auto &info) { return info.param.Name; });
 INSTANTIATE_TEST_SUITE_P(Unseen, Corpus, ::testing::ValuesIn(unitNames("unseen")), [](const auto &info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Queries, Corpus, ::testing::ValuesIn(unitNames("queries")), [](const auto &info) { return info.param.Name; });
 
 }  // namespace

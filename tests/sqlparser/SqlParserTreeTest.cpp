@@ -109,9 +109,30 @@ const TreeCase kExpressions[] = {
      {}, "e[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t,builtIn=TRUE](functionName(full_name=\"LISTAGG\") " +
              QString("generic_function(functionArgs(") + name("expression", "n") + " " + constant("expression", "';'") +
              ")) order_by_clause(order_by_item[sort_order=none](" + name("sort_key", "n") + ")))))"},
-    {"AnalyticCallIsKeptAsText", "ROW_NUMBER() OVER (PARTITION BY a ORDER BY b)",
-     {}, "e[expr_type=unknown_t](unknown_expr=\"ROW_NUMBER() OVER (PARTITION BY a ORDER BY b)\")"},
-    {"OuterJoinSignIsKeptAsText", "b.id(+)", {}, "e[expr_type=unknown_t](unknown_expr=\"b.id(+)\")"},
+    {"ListaggOverflow", "LISTAGG(n, ',' ON OVERFLOW TRUNCATE '~' WITHOUT COUNT)",
+     {}, "e[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t,builtIn=TRUE](functionName(full_name=\"LISTAGG\") " +
+             QString("generic_function(functionArgs(") + name("expression", "n") + " " + constant("expression", "','") +
+             ")) listagg_overflow_clause[type=TRUNCATE,count=WITHOUT](" + constant("expression", "'~'") + "))))"},
+    {"ListaggOverflowError", "LISTAGG(n ON OVERFLOW ERROR)",
+     {}, "e[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t,builtIn=TRUE](functionName(full_name=\"LISTAGG\") " +
+             QString("generic_function(functionArgs(") + name("expression", "n") + ")) listagg_overflow_clause[type=ERROR])))"},
+    {"AnalyticCallKeepsItsWindow", "ROW_NUMBER() OVER (PARTITION BY a, b ORDER BY c DESC)",
+     {}, "e[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t,builtIn=TRUE](functionName(full_name=\"ROW_NUMBER\") " +
+             QString("generic_function(functionArgs) analytic_clause(query_partition_clause(") + name("expression", "a") + " " +
+             name("expression", "b") + ") order_by_clause(order_by_item[sort_order=DESC](" + name("sort_key", "c") + "))))))"},
+    {"AnalyticFrameAndIgnoreNulls", "LAST_VALUE(x) IGNORE NULLS OVER (PARTITION BY (a, b) ORDER BY c ROWS BETWEEN 2 PRECEDING AND UNBOUNDED FOLLOWING)",
+     {}, "e[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t,nulls=IGNORE](functionName(full_name=\"LAST_VALUE\") " +
+             QString("generic_function(functionArgs(") + name("expression", "x") + ")) analytic_clause(query_partition_clause(" +
+             name("expression", "a") + " " + name("expression", "b") + ") order_by_clause(order_by_item[sort_order=none](" +
+             name("sort_key", "c") + ")) windowing_clause[unit=ROWS](frame_start[type=PRECEDING](" + constant("expression", "2") +
+             ") frame_end[type=UNBOUNDED FOLLOWING])))))"},
+    {"AnalyticFrameOfOneBound", "SUM(x) OVER (ORDER BY d RANGE CURRENT ROW)",
+     {}, "e[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t,builtIn=TRUE](functionName(full_name=\"SUM\") " +
+             QString("generic_function(functionArgs(") + name("expression", "x") + ")) analytic_clause(order_by_clause(" +
+             "order_by_item[sort_order=none](" + name("sort_key", "d") + ")) windowing_clause[unit=RANGE](frame_start[type=CURRENT ROW])))))"},
+    {"OuterJoinSignMarksTheColumn", "b.id(+)", {},
+     "e[expr_type=simple_object_name_t](column_referenced_expr(objectName[object_type=column,outer_join=TRUE](full_name=\"b.id\" "
+     "part_name=\"id\")))"},
     {"FieldOfAnElement", "v(i).a.b", "TYPE t IS TABLE OF NUMBER; v t; i NUMBER;",
      "e[expr_type=field_selection_t](field_selection_expr(first_expr[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t]("
      "functionName(full_name=\"v\") generic_function(functionArgs(" + name("expression", "i", "variable") + "))))) field_name(full_name=\"a.b\")))"},
@@ -218,6 +239,13 @@ const TreeCase kStatements[] = {
      "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
          name("expression", "a") + ")) from_clause(table_reference[type=objectname](" + table("t") + ")) group_by_clause("
          "grouping_element(rollup_list(" + name("expression", "a") + " " + name("expression", "b") + ")))))))"},
+    {"GroupingSetsCubeAndTheEmptySet", "SELECT a FROM t GROUP BY GROUPING SETS ((a, b), ROLLUP(a), ()), CUBE(a, b)", {},
+     "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
+         name("expression", "a") + ")) from_clause(table_reference[type=objectname](" + table("t") + ")) group_by_clause("
+         "grouping_element(grouping_sets_clause(grouping_element(grouping_expression[expr_type=list_t](list_expr(expression_list(" +
+         name("expression", "a") + " " + name("expression", "b") + ")))) grouping_element(rollup_list(" + name("expression", "a") +
+         ")) grouping_element(empty_grouping_set))) grouping_element(cube_list(" + name("expression", "a") + " " +
+         name("expression", "b") + ")))))))"},
     {"SelectIntoPlainAndBulk", "SELECT a INTO x FROM t; SELECT a BULK COLLECT INTO y FROM t", {},
      "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
          name("expression", "a") + ")) into_list(" + name("expression", "x") + ") from_clause(table_reference[type=objectname](" +
