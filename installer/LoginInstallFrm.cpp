@@ -13,6 +13,7 @@
 #include "forms/VelmMultiLangDlg.h"
 #include "core/VelmSQLConnection.h"
 #include "installer/TexteService.h"
+#include "core/uCustomStrings.h"
 #include "platform/db/FDComp.h"
 #include "platform/rtl/SysUtils.h"
 

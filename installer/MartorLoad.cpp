@@ -108,12 +108,17 @@ TParam *Argument(TFDStoredProc &P, int Index)
 // ---------------------------------------------------------------- helpers of the load kinds
 
 EArchiveList::EArchiveList(const QString &Archive, const QString &List, const QString &Row)
-    : Exception(Format(MLSERV->mlArhivaSRandulSDinListaSNuEsteNumeleUnuiFisierDinArhiva->Text(), {Archive, Row, List})),
-      List(List), Row(Row)
+    : Exception(Text(Archive, List, Row)), List(List), Row(Row)
 {
 }
 
-void CheckListNames(const QString &Archive, const QString &List, const QStringList &Names)
+QString EArchiveList::Text(const QString &Archive, const QString &List, const QString &Row)
+{
+    return Format(MLSERV->mlArhivaSRandulSDinListaSNuEsteNumeleUnuiFisierDinArhiva->Text(), {Archive, Row, List});
+}
+
+// Raises EArchiveList for the first of Names, the rows of List, that is no plain file name.
+static void CheckListNames(const QString &Archive, const QString &List, const QStringList &Names)
 {
     for (const QString &Name : Names)
         if (!IsPlainFileName(Name))
@@ -387,7 +392,7 @@ void TMartorLoad::IncarcaMartor()
             try {
                 m_OK = m_LoadType == ltVerLight ? LoadLight() : LoadStructure();
             } catch (const EArchiveList &E) {
-                ShowLoadError(EArchiveList(m_ZipName, E.List, E.Row).Message);
+                ShowLoadError(EArchiveList::Text(m_ZipName, E.List, E.Row));
                 m_OK = false;
             }
         }

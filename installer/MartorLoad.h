@@ -20,10 +20,10 @@ public:
     // in the message.
     EArchiveList(const QString &Archive, const QString &List, const QString &Row);
     QString ClassName() const override { return QStringLiteral("EArchiveList"); }
+    // The message, for the archive named Archive.
+    static QString Text(const QString &Archive, const QString &List, const QString &Row);
     QString List, Row;
 };
-// Raises EArchiveList for the first of Names, the rows of List, that is no plain file name.
-void CheckListNames(const QString &Archive, const QString &List, const QStringList &Names);
 
 enum TLoadType { ltLoad, ltInstall, ltVerLight, ltVerServ };
 enum TDBType { dbOra, dbPG };
