@@ -96,6 +96,8 @@ class PgTestServerTest(unittest.TestCase):
         # another program took its port meanwhile: a new port, the same data and password
         c.run("halt")
         with socket.socket() as taken:
+            # the closed sessions of the cluster's last run may still wait on the port
+            taken.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             taken.bind(("127.0.0.1", int(first["PGPORT"])))
             taken.listen()
             self.assertIn("started again with its data", c.start())
