@@ -278,7 +278,6 @@ protected:
     void TearDown() override
     {
         delete MsgHolder;
-        MsgHolderTrace = false;
     }
     QStringList Trace() const
     {
@@ -288,6 +287,7 @@ protected:
                 t << (*MsgHolder->MsgLines())[i];
         return t;
     }
+    vltest::TRestore KeepTrace{MsgHolderTrace, UseMsgHolder};   // the window's, which outlive it
     TTestHarness Harness;
     ExeFolder Exe{true};
 };
