@@ -158,3 +158,51 @@ CREATE OR REPLACE FUNCTION vle_text(v bigint) RETURNS text AS $$ SELECT v::text 
 CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql STABLE;
+
+-- What the converter does not convert fails loudly: the statement or the expression written in its
+-- place raises this message (which names the construct and the unit) when it runs. Its code is that
+-- of a failed assertion, which no WHEN OTHERS handler of the converted code takes for its own error.
+CREATE OR REPLACE FUNCTION vle_not_converted(message text) RETURNS text AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = message;
+END $$ LANGUAGE plpgsql VOLATILE;
+
+-- A routine with an autonomous transaction does its work in a session of its own on the same
+-- database, through the dblink extension: what it changes commits (or rolls back) by itself,
+-- whatever the caller's transaction does afterwards. The session is opened once in a session of
+-- the caller: to the foreign server "vle_autonomous" when there is one (whose user mapping holds
+-- the password), otherwise to this database over the local socket as the current user (which
+-- dblink allows a superuser only). Each call gives it the caller's search path and the caller's
+-- values of the settings the routine reads or sets (its package variables);
+-- vle_autonomous_settings_back takes them back.
+CREATE OR REPLACE FUNCTION vle_autonomous_session(settings text[]) RETURNS text AS $$
+DECLARE
+  conn CONSTANT text := 'vle_autonomous';
+  target text;
+  assignments text;
+BEGIN
+  IF NOT coalesce(conn = ANY (dblink_get_connections()), false) THEN
+    IF EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname = conn) THEN
+      target := conn;
+    ELSIF NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+      RAISE EXCEPTION 'an autonomous transaction of % needs the foreign server "vle_autonomous"', current_user
+        USING HINT = 'CREATE SERVER vle_autonomous FOREIGN DATA WRAPPER dblink_fdw OPTIONS (dbname ...), and a USER MAPPING with the password';
+    ELSE
+      SELECT string_agg(format('%s=''%s''', k, replace(replace(v, '\', '\\'), '''', '\''')), ' ') INTO target
+        FROM (VALUES ('dbname', current_database()), ('user', current_user::text), ('port', current_setting('port')),
+                     ('host', nullif(split_part(current_setting('unix_socket_directories'), ',', 1), ''))) AS p(k, v)
+       WHERE v IS NOT NULL;
+    END IF;
+    PERFORM dblink_connect(conn, target);
+  END IF;
+  SELECT string_agg(format('set_config(%L, %L, false)', s, coalesce(current_setting(s, true), '')), ', ') INTO assignments
+    FROM unnest(settings || 'search_path'::text) AS s;
+  PERFORM * FROM dblink(conn, 'SELECT concat(' || assignments || ')') AS r(v text);
+  RETURN conn;
+END $$ LANGUAGE plpgsql;
+
+CREATE OR REPLACE FUNCTION vle_autonomous_settings_back(settings text[]) RETURNS void AS $$
+BEGIN
+  PERFORM set_config(r.s, r.v, false)
+     FROM dblink('vle_autonomous', format('SELECT s, coalesce(current_setting(s, true), '''') FROM unnest(%L::text[]) AS s', settings)) AS r(s text, v text);
+END $$ LANGUAGE plpgsql;

@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QScopedValueRollback>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -370,6 +371,8 @@ void TOracleToPostGre::CreazaTabelaFunctii()
 {
     FFunctii = makeFunctionTable(QStringLiteral("NumeSkema;NumePacket;NumeFunctie"));
     FFunctiiSet = makeFunctionTable(QStringLiteral("NumeSkema;NumePacket;NumeVarGlobala"));
+    FResolved.clear();
+    FResolvedRows = -1;
 }
 
 void TOracleToPostGre::CreazaTabelaVarGlobale()
@@ -518,6 +521,22 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     }
     if (!FFunctii)
         return false;
+    // the table's answers, kept while it has the rows it had: the same names are looked up again
+    // and again, and a search costs more than the conversion around it
+    if (FFunctii->RecordCount() != FResolvedRows) {
+        FResolved.clear();
+        FResolvedRows = FFunctii->RecordCount();
+    }
+    const QString key = SkemaOraMartor + u'\n' + FPackageName + u'\n' + Name.Ora;
+    if (const auto it = FResolved.constFind(key); it != FResolved.constEnd()) {
+        Name.PG = it->PG;
+        PGParams = it->PGParams;
+        if (it->Found)
+            TipObiect = it->TipObiect;
+        if (OraParams && it->Found)
+            *OraParams = it->OraParams;
+        return it->Found;
+    }
     bool found = false;
     if (parts.Count() == 1) {
         found = FFunctii->FindKey({SkemaOraMartor.toUpper(), FPackageName.toUpper(), upper});
@@ -535,12 +554,15 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
         if (found)
             Name.PG = parts[0] + u'_' + parts[1].trimmed();
     }
+    TResolved answer{found, Name.PG, 0, QString(), 0};
     if (found) {
-        PGParams = num(*FFunctii, "PGParams");
-        TipObiect = str(*FFunctii, "TipObiect");
+        PGParams = answer.PGParams = num(*FFunctii, "PGParams");
+        TipObiect = answer.TipObiect = str(*FFunctii, "TipObiect");
+        answer.OraParams = num(*FFunctii, "OraParams");
         if (OraParams)
-            *OraParams = num(*FFunctii, "OraParams");
+            *OraParams = answer.OraParams;
     }
+    FResolved.insert(key, answer);
     return found;
 }
 
@@ -584,6 +606,8 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     o.Add(QStringLiteral(") RETURNS void AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
+    if (!FInitialisation.isEmpty())
+        o.Add(InitialisationCheck());
     // set_config takes text: every value goes as text, whatever its type
     o.Add(QStringLiteral("perform set_config('%1.%2',a%2::varchar,false);").arg(P, V));
     o.Add(QStringLiteral("end;"));
@@ -604,6 +628,8 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
     o.Add(QStringLiteral(") AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
+    if (!FInitialisation.isEmpty())
+        o.Add(InitialisationCheck());
     o.Add(QStringLiteral("BEGIN "));
     o.Add(QStringLiteral("  VLE_Result := ") + PackageVariableRead(FPackageName, V, TipData, ValIni) + u';');
     o.Add(QStringLiteral("  RETURN ;"));
@@ -664,6 +690,11 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
         return false;
     inGetInfoVarGlobale = false;
 
+    // the package's variables are read and set after its initialisation, when it has one
+    const QScopedValueRollback<QString> initialisation(FInitialisation);
+    for (IXMLNode st = FXmlDoc->DocumentElement().ChildNodes().FindNode("statement"); !st.IsNull(); st = st.NextSibling())
+        if (!oratopg::FirstChild(oratopg::Kid(st, "create_package_body_statement", "body_statement_list")).IsNull())
+            FInitialisation = FPackageName;
     ListaFunctii->Clear();
     const QString skema = SkemaOraMartor.toUpper(), package = FPackageName.toUpper();
     auto existing = [&](const QString &F) {

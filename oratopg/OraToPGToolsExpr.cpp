@@ -202,20 +202,6 @@ bool IsInteger(const QString &Text)
 
 }  // namespace oratopg
 
-// ---- marks -----------------------------------------------------------------------------------------
-
-QString TOracleToPostGre::NotConverted(const QString &What, const QString &Text)
-{
-    const QString text = CommentText(Text);
-    TraceMessage(QStringLiteral("OraToPG: not converted (") + What + QStringLiteral("): "), text);
-    return QStringLiteral("/* not converted (") + What + QStringLiteral("): ") + text + QStringLiteral(" */");
-}
-
-void TOracleToPostGre::NotConvertedStatement(const QString &What, const QString &Text)
-{
-    FPGOutput->Add(NotConverted(What, Text));
-}
-
 // ---- types -----------------------------------------------------------------------------------------
 
 // What the converter can tell of an expression's type: 'D' a date, 'N' a number, 'S' a text, 0 when
@@ -448,7 +434,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresie(const IXMLNode &aNode, bool i
     if (eq(k, "unary_connect_by_root_t")) {
         TStringResult r{QStringLiteral("CONNECT_BY_ROOT ") + GetExpresie(Kid(aNode, "unary_expr", "first_expr")).Ora, {}};
         r.PG = FHier && FHier->Part == THierarchy::Outer ? HierarchyRoot(Kid(aNode, "unary_expr", "first_expr"))
-                                                         : QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), r.Ora);
+                                                         : NotConverted(QStringLiteral("pseudo-column"), r.Ora);
         return r;
     }
     return {};
@@ -465,15 +451,25 @@ TStringResult TOracleToPostGre::GetFieldSelection(const IXMLNode &aNode)
     return {of.Ora + u'.' + field, target ? of.PG + u'.' + field : u'(' + of.PG + QStringLiteral(").") + field};
 }
 
+// The type of what an analytic function gives, where its name says it.
+static char analyticType(const QString &Text)
+{
+    static const QSet<QString> numbers = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),     QStringLiteral("DENSE_RANK"),
+                                          QStringLiteral("COUNT"),      QStringLiteral("SUM"),      QStringLiteral("AVG"),
+                                          QStringLiteral("NTILE"),      QStringLiteral("CUME_DIST"), QStringLiteral("PERCENT_RANK"),
+                                          QStringLiteral("RATIO_TO_REPORT")};
+    return numbers.contains(Text.section(u'(', 0, 0).trimmed().toUpper()) ? 'N' : 0;
+}
+
 // What the tree keeps only as text: the outer-join sign, analytic functions and the rest. None of it
-// is PostgreSQL as written, so it is marked; the outer-join sign leaves its column, so that the
-// query still runs (as an inner join).
+// is PostgreSQL as written, so it is marked; the outer-join sign is a clause of its query, which
+// would run as an inner join, so the query fails instead.
 TStringResult TOracleToPostGre::GetUnknownExpression(const IXMLNode &aNode)
 {
     TStringResult r;
     r.Ora = KidText(aNode, "unknown_expr");
     if (r.Ora.endsWith(QLatin1String("(+)"))) {
-        r.PG = r.Ora.left(r.Ora.size() - 3).trimmed() + u' ' + NotConverted(QStringLiteral("outer join sign"), r.Ora);
+        r.PG = r.Ora.left(r.Ora.size() - 3).trimmed() + u' ' + NotConverted(QStringLiteral("outer join sign"), r.Ora, 'Q');
         return r;
     }
     if (r.Ora.startsWith(QLatin1String("USING"), Qt::CaseInsensitive)) {
@@ -481,7 +477,7 @@ TStringResult TOracleToPostGre::GetUnknownExpression(const IXMLNode &aNode)
         return r;
     }
     const bool analytic = r.Ora.contains(QLatin1String(" OVER"), Qt::CaseInsensitive) || r.Ora.contains(QLatin1String(")OVER"), Qt::CaseInsensitive);
-    r.PG = QStringLiteral("NULL ") + NotConverted(analytic ? QStringLiteral("analytic function") : QStringLiteral("expression"), r.Ora);
+    r.PG = NotConverted(analytic ? QStringLiteral("analytic function") : QStringLiteral("expression"), r.Ora, analytic ? analyticType(r.Ora) : 0);
     return r;
 }
 
@@ -583,7 +579,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         if (pu == QLatin1String("SYS_CONNECT_BY_PATH") && !found) {
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
-            r.PG = FHier && FHier->Part == THierarchy::Outer ? HierarchyPath(f) : QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), r.Ora);
+            r.PG = FHier && FHier->Part == THierarchy::Outer ? HierarchyPath(f) : NotConverted(QStringLiteral("pseudo-column"), r.Ora, 'S');
             return r;
         }
         // a collection's constructor, or a method of a collection variable
@@ -627,7 +623,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         else if (pu == QLatin1String("TO_CHAR") && args.size() == 3)
             r.PG = ToCharWithLanguage(r.Ora, args);
         else if (!found && pu == QLatin1String("GROUP_ID"))
-            r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("GROUP_ID"), r.Ora + QStringLiteral("()"));
+            r.PG = NotConverted(QStringLiteral("GROUP_ID"), r.Ora + QStringLiteral("()"), 'N');
 
         if (found) {
             const QString padded = PadCallWithNulls(r.PG, int(args.size()), oraParams, pgParams, kind);
@@ -850,11 +846,11 @@ TStringResult TOracleToPostGre::AnalyticCall(const IXMLNode &Call, const TString
     if (!withinGroup.IsNull())   // the values in their order: the whole partition in the window's
         window += QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING");
     if (eq(nulls, "IGNORE"))
-        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("IGNORE NULLS of an analytic function"), r.Ora);
+        r.PG = NotConverted(QStringLiteral("IGNORE NULLS of an analytic function"), r.Ora, analyticType(fn));
     else if (!Kid(Call, "keep_dense_rank").IsNull())
-        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("KEEP of an analytic function"), r.Ora);
+        r.PG = NotConverted(QStringLiteral("KEEP of an analytic function"), r.Ora, analyticType(fn));
     else if (!same.contains(fn) || (fn == QLatin1String("RATIO_TO_REPORT") && Args.size() != 1))
-        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("analytic function ") + fn, r.Ora);
+        r.PG = NotConverted(QStringLiteral("analytic function ") + fn, r.Ora, analyticType(fn));
     else if (fn == QLatin1String("RATIO_TO_REPORT"))
         r.PG = u'(' + Args[0] + QStringLiteral(")::numeric / NULLIF(SUM(") + Args[0] + QStringLiteral(") OVER (") + window + QStringLiteral("), 0)");
     else if (listagg)
@@ -891,7 +887,7 @@ QString TOracleToPostGre::ToCharWithLanguage(const QString &Ora, const QStringLi
     nls.remove(u' ').remove(u'\'');
     if (nls == QLatin1String("NLS_DATE_LANGUAGE=ENGLISH") || nls == QLatin1String("NLS_DATE_LANGUAGE=AMERICAN"))
         return QStringLiteral("TO_CHAR(") + Args[0] + QStringLiteral(", ") + Args[1] + u')';
-    return QStringLiteral("NULL ") + NotConverted(QStringLiteral("TO_CHAR in another language"), Ora);
+    return NotConverted(QStringLiteral("TO_CHAR in another language"), Ora, 'S');
 }
 
 // TRUNC of a date cuts it to the day, or to the field its format names; of a number it stays
@@ -907,8 +903,7 @@ TStringResult TOracleToPostGre::ConvertTrunc(const IXMLNode &Call, const QString
     if (Args.size() > 1) {
         field = truncField(Args[1]);
         if (field.isEmpty())
-            return {{}, QStringLiteral("DATE_TRUNC('day', ") + Args[0] + QStringLiteral(") ") +
-                            NotConverted(QStringLiteral("TRUNC format"), Args[1])};
+            return {{}, NotConverted(QStringLiteral("TRUNC format"), Text, 'D')};
     }
     return {{}, QStringLiteral("DATE_TRUNC('") + field + QStringLiteral("', ") + Args[0] + u')'};
 }
@@ -948,7 +943,7 @@ TStringResult TOracleToPostGre::ConvertKeepDenseRank(const IXMLNode &Call, const
     r.Ora += QStringLiteral(") ");
     const QString fn = KidText(Kid(Call, "functionName"), "full_name").toUpper();
     if (Args.size() != 1 || (fn != QLatin1String("MAX") && fn != QLatin1String("MIN"))) {
-        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("KEEP of an aggregate other than MAX and MIN"), r.Ora);
+        r.PG = NotConverted(QStringLiteral("KEEP of an aggregate other than MAX and MIN"), r.Ora, 'N');
         return r;
     }
     keys << Args[0] + (fn == QLatin1String("MAX") ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS LAST"));
@@ -1042,7 +1037,7 @@ TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
         return {Name, QStringLiteral("(NOT FOUND)")};
     if (attribute == QLatin1String("FOUND"))
         return {Name, QStringLiteral("FOUND")};
-    return {Name, QStringLiteral("NULL ") + NotConverted(QStringLiteral("cursor attribute"), Name)};
+    return {Name, NotConverted(QStringLiteral("cursor attribute"), Name, attribute == QLatin1String("ISOPEN") ? 'B' : 'N')};
 }
 
 TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QString &ObjType, bool isUpdateSet)
@@ -1068,7 +1063,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         // the column of a table outer-joined in the query's FROM, or a form with no join to stand for
         r.Ora += QStringLiteral("(+)");
         if (!FOuterJoinOn)
-            r.PG += u' ' + NotConverted(FOuterJoinMark.isEmpty() ? QStringLiteral("outer join sign") : FOuterJoinMark, r.Ora);
+            r.PG += u' ' + NotConverted(FOuterJoinMark.isEmpty() ? QStringLiteral("outer join sign") : FOuterJoinMark, r.Ora, 'Q');
         return r;
     }
     if (!FEnclosing.isEmpty()) {
@@ -1098,7 +1093,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         return r;
     }
     if (upper == QLatin1String("ROWNUM") || (upper == QLatin1String("LEVEL") && FHierarchical > 0)) {
-        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), name);
+        r.PG = NotConverted(QStringLiteral("pseudo-column"), name, 'N');
         return r;
     }
     const bool local = !LocalType(name).isEmpty();

@@ -235,7 +235,7 @@ void TOracleToPostGre::GetTableSource(const IXMLNode &Ref, TStringResult &From, 
         From += GetSubquerySource(Ref);
     } else if (const QString text = KidText(Ref, "unknown_expr"); !text.isEmpty()) {
         From.Ora += text;
-        From.PG += NotConverted(QStringLiteral("table source"), text);
+        From.PG += text + u' ' + NotConverted(QStringLiteral("table source"), text, 'Q');
     }
 }
 
@@ -839,7 +839,7 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
     if (!Q.Hierarchical.isEmpty()) {
         ora << QStringLiteral("  ") + Q.Hierarchical;
         if (!Q.Recursive)
-            pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), Q.Hierarchical);
+            pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), Q.Hierarchical, 'Q');
     }
     if (!Q.Group.Ora.isEmpty()) {
         ora << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + Q.Group.Ora;
@@ -985,7 +985,7 @@ void TOracleToPostGre::WriteForUpdate(const IXMLNode &Spec, TQueryContext &Q)
         p += QStringLiteral(" OF ") + tables.join(QStringLiteral(", "));
     if (!wait.isEmpty()) {
         o += u' ' + wait;
-        p += wait.startsWith(QLatin1String("WAIT")) ? u' ' + NotConverted(QStringLiteral("lock wait time"), wait) : u' ' + wait;
+        p += wait.startsWith(QLatin1String("WAIT")) ? u' ' + NotConverted(QStringLiteral("lock wait time"), wait, 'Q') : u' ' + wait;
     }
     Q.SpecOra << o;
     Q.SpecPG << p;
@@ -1007,7 +1007,7 @@ void TOracleToPostGre::WriteBulkCollect(TQueryContext &Q)
                          QStringLiteral("FROM (")};
         pg << inner << QStringLiteral(") vle_bulk");
     } else if (Q.BulkStar || Q.BulkColumns.isEmpty()) {
-        pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), Q.SpecOra.join(u' '))};
+        pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), Q.SpecOra.join(u' '), 'Q')};
     } else {
         QStringList aggregates;
         for (const QString &c : std::as_const(Q.BulkColumns))
@@ -1129,7 +1129,7 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
         // read by the query on the tree; the cycle needs the rows of a table to tell one
         const bool leaf = upper == QLatin1String("CONNECT_BY_ISLEAF");
         if (FHier->Part != THierarchy::Outer || (!leaf && !FHier->Table))
-            return QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), Name);
+            return NotConverted(QStringLiteral("pseudo-column"), Name, 'N');
         (leaf ? FHier->IsLeaf : FHier->IsCycle) = true;
         return FHier->Alias + (leaf ? QStringLiteral(".vle_isleaf") : QStringLiteral(".vle_iscycle"));
     }

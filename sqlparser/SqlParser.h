@@ -102,6 +102,9 @@ private:
     TXNode *PlsqlStatement();
     TXNode *Block();
     TXNode *BlockBody(TXNode *Declarations);   // BEGIN ... END [label]; as a block statement
+    // The statements of a subprogram or a package's initialisation after BEGIN, up to its END, with
+    // their handlers, as its body_statement_list.
+    TXNode *UnitBody();
     TXNode *ExceptionClause();
     TXNode *IfStatement();
     TXNode *CaseStatement();

@@ -104,15 +104,42 @@ TEST_P(Resolve, ThroughTheFunctionTable)
     TestConverter c;
     c.SkemaOraMartor = QStringLiteral("martor");
     c.FPackageName = GetParam().package;
-    TStringResult n{GetParam().called, QStringLiteral("old")};
-    int params = -7, ora = -1;
+    // the second answer is the one the converter kept from the first
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        TStringResult n{GetParam().called, QStringLiteral("old")};
+        int params = -7, ora = -1;
+        QString kind;
+        EXPECT_EQ(c.ResolveFunctionName(n, params, kind, &ora), GetParam().found);
+        EXPECT_EQ(n.Ora, GetParam().called);
+        EXPECT_EQ(n.PG, GetParam().pg);
+        EXPECT_EQ(params, GetParam().pgParams);
+        EXPECT_EQ(ora, GetParam().oraParams);
+        EXPECT_EQ(kind, GetParam().kind);
+    }
+}
+
+// A row the table gains (a routine the harvest records) answers from then on, though the name was
+// looked up in vain before.
+TEST(OraToPGTables, ARowTheTableGainsAnswersAfterAMiss)
+{
+    ExeFolder exe(true);
+    TestConverter c;
+    c.SkemaOraMartor = QStringLiteral("MARTOR");
+    TStringResult n{QStringLiteral("FNC_NOUA"), {}};
+    int params = 0;
     QString kind;
-    EXPECT_EQ(c.ResolveFunctionName(n, params, kind, &ora), GetParam().found);
-    EXPECT_EQ(n.Ora, GetParam().called);
-    EXPECT_EQ(n.PG, GetParam().pg);
-    EXPECT_EQ(params, GetParam().pgParams);
-    EXPECT_EQ(ora, GetParam().oraParams);
-    EXPECT_EQ(kind, GetParam().kind);
+    EXPECT_FALSE(c.ResolveFunctionName(n, params, kind));
+    c.FFunctii->Append();
+    c.FFunctii->FieldByName(QStringLiteral("NumeSkema"))->SetAsString(QStringLiteral("MARTOR"));
+    c.FFunctii->FieldByName(QStringLiteral("NumePacket"))->SetAsString(QString());   // a stand-alone function
+    c.FFunctii->FieldByName(QStringLiteral("NumeFunctie"))->SetAsString(QStringLiteral("FNC_NOUA"));
+    c.FFunctii->FieldByName(QStringLiteral("PGParams"))->SetAsInteger(2);
+    c.FFunctii->FieldByName(QStringLiteral("TipObiect"))->SetAsString(QStringLiteral("FUNCTION"));
+    c.FFunctii->Post();
+    EXPECT_TRUE(c.ResolveFunctionName(n, params, kind));
+    EXPECT_EQ(params, 2);
+    EXPECT_EQ(kind, QStringLiteral("FUNCTION"));
 }
 INSTANTIATE_TEST_SUITE_P(OraToPG, Resolve, ::testing::ValuesIn(kResolve), [](const auto &info) { return std::string(info.param.name); });
 

@@ -459,6 +459,12 @@ const TreeCase kUnits[] = {
      "statement[type=sstplsql_createpackage](create_package_body_statement(package_name(full_name=\"pkg\") declare_section("
      "statement[type=sstplsql_createfunction](function_specification_statement(function_name(full_name=\"f\") "
      "return_datatype(value=\"NUMBER\") " + ReturnOne + "))) body_statement_list(" + nullStatement() + ")))"},
+    // handlers of the initialisation: a block that keeps them, as a subprogram's
+    {"PackageInitialisationWithHandlers",
+     "CREATE OR REPLACE PACKAGE BODY pkg IS BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; END pkg;\n/", {},
+     "statement[type=sstplsql_createpackage](create_package_body_statement(package_name(full_name=\"pkg\") declare_section "
+     "body_statement_list(statement[type=sst_block_with_label](plsql_block_statement(body_statement_list(" + nullStatement() + ") "
+     "exception_clause(exception_handler(exception_name_list(objectName(full_name=\"OTHERS\")) statement_list(" + nullStatement() + "))))))))"},
     {"CreatedFunctionIsWrapped", "CREATE FUNCTION \"F\" RETURN NUMBER AS BEGIN RETURN 1; END;", {},
      "statement[type=sstplsql_createfunction](create_function_statement(function_specification_statement(function_name("
      "full_name=\"\"F\"\") return_datatype(value=\"NUMBER\") " + ReturnOne + ")))"},
@@ -501,6 +507,16 @@ const TreeCase kKept[] = {
      "statement[type=sst_unsupported,reason=CREATE TRIGGER is not supported](unknown_expr=\"CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW "
      "DECLARE v NUMBER; BEGIN v := 1; END;\") statement[type=sstselect](select_statement(query_expression(query_specification(select_list("
      "result_column(" + constant("expression", "1") + ")) " + Dual + "))))"},
+    // what is created names the construct, whatever words come between CREATE and it
+    {"CreatedObjectNamesTheConstruct",
+     "CREATE OR REPLACE TRIGGER tr AFTER DELETE ON t BEGIN NULL; END;\n/\nCREATE GLOBAL TEMPORARY TABLE g (a NUMBER);\n"
+     "CREATE UNIQUE INDEX i ON t (a);\nCREATE MATERIALIZED VIEW mv AS SELECT 1 FROM dual;", {},
+     "statement[type=sst_unsupported,reason=CREATE TRIGGER is not supported](unknown_expr=\"CREATE OR REPLACE TRIGGER tr AFTER DELETE ON t "
+     "BEGIN NULL; END;\") "
+     "statement[type=sst_unsupported,reason=CREATE TABLE is not supported](unknown_expr=\"CREATE GLOBAL TEMPORARY TABLE g (a NUMBER)\") "
+     "statement[type=sst_unsupported,reason=CREATE INDEX is not supported](unknown_expr=\"CREATE UNIQUE INDEX i ON t (a)\") "
+     "statement[type=sst_unsupported,reason=CREATE MATERIALIZED VIEW is not supported](unknown_expr=\"CREATE MATERIALIZED VIEW mv AS SELECT 1 "
+     "FROM dual\")"},
     {"SchemaStatementsAndTheCommandsOfTheProgramThatRunsAScript",
      "SET SERVEROUTPUT ON\nDROP TABLE t;\nEXEC p(1)\nEXECUTE q;\nPROMPT gata\n", {},
      "statement[type=sstsqlplus](unknown_expr=\"SET SERVEROUTPUT ON\") "
