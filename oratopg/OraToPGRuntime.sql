@@ -318,6 +318,21 @@ BEGIN
   RAISE EXCEPTION 'numeric or value error: % is outside its subtype', coalesce(v, 'NULL') USING ERRCODE = 'invalid_parameter_value';
 END $$ LANGUAGE plpgsql;   -- volatile: a check must not raise while it is planned
 
+-- PL/SQL's integer types with a range: NATURAL (and NATURALN) from 0, POSITIVE (and POSITIVEN) from 1,
+-- SIGNTYPE -1, 0 or 1; a value outside it fails as VALUE_ERROR, as in Oracle.
+DO $$
+BEGIN
+  IF to_regtype('vle_natural') IS NULL THEN
+    CREATE DOMAIN vle_natural AS integer CHECK (VALUE IS NULL OR VALUE >= 0 OR vle_value_error(VALUE::text));
+  END IF;
+  IF to_regtype('vle_positive') IS NULL THEN
+    CREATE DOMAIN vle_positive AS integer CHECK (VALUE IS NULL OR VALUE >= 1 OR vle_value_error(VALUE::text));
+  END IF;
+  IF to_regtype('vle_signtype') IS NULL THEN
+    CREATE DOMAIN vle_signtype AS integer CHECK (VALUE IS NULL OR VALUE BETWEEN -1 AND 1 OR vle_value_error(VALUE::text));
+  END IF;
+END $$;
+
 CREATE OR REPLACE PROCEDURE vle_create_domain(name text, base text, not_null boolean DEFAULT false, low numeric DEFAULT NULL,
                                               high numeric DEFAULT NULL) AS $$
 BEGIN

@@ -261,14 +261,18 @@ private:
     TStringResult ConcatenationOperand(const IXMLNode &Expr);
     // The same of Expr already written as A; TypeOf gives Expr's type when it is needed.
     TStringResult ConcatenationOperandOf(const IXMLNode &Expr, TStringResult A, const std::function<char()> &TypeOf);
-    // " Op right operand" after R, the left operand.
-    void AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second);
+    // " Op right operand" after R, the left operand; Exact: a divisor made numeric.
+    void AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second, bool Exact = false);
+    bool DecimalOperand(const IXMLNode &Expr, int Depth);
     TStringResult GetInfoDinLant(const IXMLNode &aNode);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
     TStringResult GetFieldSelection(const IXMLNode &aNode);
     QString ToCharWithLanguage(const QString &Ora, const QStringList &Args);
     QString OracleReplace(const IXMLNode &Call, const QStringList &Args);
-    TStringResult GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs);
+    TStringResult GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs,
+                                      const TRutina *Routine = nullptr);
+    TStringResult RoutineArgument(const TRutina &Routine, const IXMLNode &Arg, int K);
+    TStringResult ArgumentValue(const QString &ParamType, const IXMLNode &Value);
     TStringResult ConvertTrunc(const IXMLNode &Call, const QStringList &Args, const QString &OraText);
     TStringResult ConvertKeepDenseRank(const IXMLNode &Call, const IXMLNode &Keep, const TStringResult &Aggregate, const QStringList &Args);
     TStringResult GetOrderByList(const IXMLNode &OrderBy);

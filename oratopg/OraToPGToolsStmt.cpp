@@ -551,7 +551,7 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     }
     for (qsizetype k = 0; k < args.size(); ++k) {
         const TRutina::TParam &p = routine->Params[params[k]];
-        const TStringResult a = GetInfoDinExpresie(args[k], false);
+        const TStringResult a = ArgumentValue(p.In() ? p.Type : QString(), args[k]);
         const QString value = p.Out() && !p.Mode.startsWith(QLatin1String("IN")) ? QStringLiteral("NULL") : a.PG;
         values << (named[k] ? p.Name + QStringLiteral(" => ") + value : value);
         if (p.Out()) {

@@ -544,6 +544,55 @@ END;
      {{"SELECT (SELECT vle_result FROM ZILE_NUME_ZI(NULL, 3)) a, (SELECT vle_result FROM ZILE_NUMARA(NULL, NULL)) b", "Miercuri | 272"},
       {"SELECT vle_result FROM F_INTO(NULL, NULL)", "Ion,Dan,Ana,Dan,Ion3000,2000,Dan2"},
       {"SELECT vle_result FROM F_HARTA(NULL, NULL)", "Ana=1000;Dan=2000;Ion=3000;3:1unu,nulldoi,3trei fara p nd"}}},
+
+    // PLS_INTEGER and its kin: a package's integer constants are integers, a number given to an
+    // integer parameter (by its place or by its name) is made one as Oracle converts it, the ranges
+    // of NATURAL, POSITIVE and SIGNTYPE fail as VALUE_ERROR, and integers divide exactly
+    {"IntegerTypes", "CREATE FUNCTION count_zero(v integer) RETURNS bigint AS 'SELECT 3::bigint' LANGUAGE sql",
+     {R"(PACKAGE LIMITE
+PACKAGE LIMITE IS
+  c_pas CONSTANT PLS_INTEGER := 2;
+  c_max CONSTANT BINARY_INTEGER := 12;
+  FUNCTION PASI(pDe PLS_INTEGER, pPana NATURAL, pPas POSITIVE DEFAULT 1) RETURN SIMPLE_INTEGER;
+  FUNCTION NUMARA(pPana NUMBER) RETURN NUMBER;
+  FUNCTION VERIFICA(p NUMBER) RETURN VARCHAR2;
+END LIMITE;
+--body
+PACKAGE BODY LIMITE IS
+  FUNCTION PASI(pDe PLS_INTEGER, pPana NATURAL, pPas POSITIVE DEFAULT 1) RETURN SIMPLE_INTEGER IS
+    n SIMPLE_INTEGER := 0;
+    i PLS_INTEGER := pDe;
+  BEGIN
+    WHILE i <= pPana LOOP
+      n := n + 1;
+      i := i + pPas;
+    END LOOP;
+    RETURN n;
+  END;
+  FUNCTION NUMARA(pPana NUMBER) RETURN NUMBER IS
+    v NUMBER := 3.4;
+  BEGIN
+    RETURN PASI(v, pPana, c_pas) * 100 + PASI(pPas => c_max / 4, pDe => 0, pPana => c_max);
+  END;
+  FUNCTION VERIFICA(p NUMBER) RETURN VARCHAR2 IS
+    v NATURAL;
+    s SIGNTYPE;
+  BEGIN
+    s := SIGN(p);
+    v := p;
+    RETURN 'ok ' || v || ' ' || s || ' ' || c_max / c_pas / 4 || ' ' || COUNT_ZERO(v) / 2;
+  EXCEPTION
+    WHEN VALUE_ERROR THEN
+      RETURN 'VALUE_ERROR ' || SQLCODE;
+  END;
+END LIMITE;
+)"},
+     // PASI(3, 10, 2) counts 3 5 7 9, PASI(0, 12, 3) counts 0 3 6 9 12
+     {{"SELECT vle_result FROM LIMITE_NUMARA(NULL, 10)", "405"},
+      {"SELECT (SELECT vle_result FROM LIMITE_VERIFICA(NULL, 7)) a, (SELECT vle_result FROM LIMITE_VERIFICA(NULL, -2)) b",
+       "ok 7 1 1.5 1.5 | VALUE_ERROR -6502"},
+      {"SELECT vle_result FROM LIMITE_PASI(NULL, 1, 5, 0)", "error: outside its subtype"},
+      {"SELECT vle_result FROM LIMITE_PASI(NULL, 1, 5, 3)", "2"}}},
 };
 
 class PlsqlOnServer : public ConvertedCodeTest {
