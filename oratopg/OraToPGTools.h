@@ -241,6 +241,8 @@ private:
     void Write(const TStringResult &Line) { Write(Line.Ora, Line.PG); }
     TStringResult ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close);
     void WriteHandlers(const IXMLNode &ExceptionClause);
+    bool KeepsWorkBeforeAnError(const IXMLNode &Body) const;
+    QString CaughtByTry() const;
     QString SqlCode() const;
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
     void WriteIntoGlobals(bool Found = false);
@@ -424,6 +426,8 @@ private:
     bool FInDeclarations = false;
     bool FInPackage = false;     // in a package's own declarations
     int FProtected = 0;          // blocks with exception handlers the statement in hand stands in
+    QList<int> FTries;           // the blocks with handlers whose statements each roll back alone, innermost last
+    int FTryCount = 0;           // such blocks written, which number their labels and variables
     int FDeclarationMarks = 0;
     QString FMarkUnit;           // what the marks name, where the walk cannot tell: a view, a package's initialisation
     QString FInitialisation;     // the function that initialises the package in hand; "" when it has none

@@ -293,11 +293,42 @@ void TOracleToPostGre::ParcurgeStatements(const IXMLNode &aNode)
     }
 }
 
+namespace {
+
+// The statements that run as one in a block whose handlers keep the work before an error (see
+// PerformBlockWithLabelStmt); the others hold statements, or change nothing themselves.
+bool rollsBackAlone(const QString &Type)
+{
+    static const QSet<QString> kinds = {
+        QStringLiteral("sstselect"),          QStringLiteral("sstinsert"),      QStringLiteral("sstupdate"),
+        QStringLiteral("sstdelete"),          QStringLiteral("sstmerge"),       QStringLiteral("sst_assignstmt"),
+        QStringLiteral("sstplsql_procbasicstmt"), QStringLiteral("sstplsql_execimmestmt"), QStringLiteral("sst_fetchstmt"),
+        QStringLiteral("sst_openstmt"),       QStringLiteral("sst_openforstmt"), QStringLiteral("sst_closestmt"),
+        QStringLiteral("sstl_raisestmt"),     QStringLiteral("sst_returnstmt")};
+    return kinds.contains(Type);
+}
+
+}  // namespace
+
 void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
 {
+    // in a block whose handlers keep the work before an error, the statement is a subtransaction of
+    // its own, which its error undoes alone before the block's handlers take it
+    const bool alone = !FTries.isEmpty() && !FInDeclarations && rollsBackAlone(aNode.Attribute("type"));
+    if (alone)
+        FPGOutput->Add(QStringLiteral("BEGIN"));
     const TMarkState before = MarkState();
     PerformStmtOfKind(aNode);
     EscalateMarks(aNode, before);
+    if (alone)
+        FPGOutput->Add(QStringLiteral("EXCEPTION WHEN OTHERS THEN ") + CaughtByTry() + QStringLiteral(" END;"));
+}
+
+// What a statement of the innermost block with such handlers does with its error: keeps it for the
+// handlers and leaves the block's statements.
+QString TOracleToPostGre::CaughtByTry() const
+{
+    return QStringLiteral("vle_error_%1 := ARRAY[SQLSTATE, SQLERRM]; EXIT vle_body_%1;").arg(FTries.last());
 }
 
 void TOracleToPostGre::PerformStmtOfKind(const IXMLNode &aNode)
@@ -970,14 +1001,40 @@ void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
     }
 }
 
+// Whether a block with handlers must keep what its statements did before the one that failed: a
+// body of one statement has nothing before it; in a block with such handlers around, the block's
+// handlers, and an error they do not take, must keep the work of that block too.
+bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &Body) const
+{
+    if (!FTries.isEmpty())
+        return true;
+    const IXMLNode first = Body.ChildNodes().FindNode("statement");
+    return !first.IsNull() && (!rollsBackAlone(first.Attribute("type")) || !first.NextSibling().IsNull());
+}
+
+// A block. In Oracle an error undoes only the statement that raised it: a handler that takes it finds
+// what the block did before still done. PostgreSQL's block with handlers is a subtransaction, which a
+// caught error undoes whole. So the statements of such a block (and of the blocks, loops and IFs in
+// it) are each a subtransaction of their own: the failing one is undone alone, keeps its error and
+// leaves the block's statements (EXIT of their labelled block); its error is then raised again in a
+// block that holds the handlers and nothing else, so a handler runs with the earlier work kept, and an
+// error no handler takes goes on (to the handlers around, the same way). What fails outside those
+// statements (an IF's or a loop's condition, a declaration) is caught around the whole, as before.
 void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
 {
     const IXMLNode b = Kid(aNode, "plsql_block_statement");
     if (b.IsNull())
         return;
+    const IXMLNode body = Kid(b, "body_statement_list");
+    const IXMLNode handlers = Kid(b, "exception_clause");
+    const int tryBlock = !handlers.IsNull() && !body.IsNull() && KeepsWorkBeforeAnError(body) ? ++FTryCount : 0;
     const IXMLNode declarations = Kid(b, "declaration_section");
-    if (!declarations.IsNull()) {
+    if (!declarations.IsNull() || tryBlock) {
         Write(QStringLiteral("DECLARE"), QStringLiteral("DECLARE"));
+        if (tryBlock)
+            FPGOutput->Add(QStringLiteral("vle_error_%1 text[];").arg(tryBlock));
+    }
+    if (!declarations.IsNull()) {
         ++FBlockDepth;
         struct TLeave {
             int &Depth;
@@ -987,15 +1044,34 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
         ParcurgeStatements(declarations);
     }
     Write(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
-    const IXMLNode body = Kid(b, "body_statement_list");
-    const IXMLNode handlers = Kid(b, "exception_clause");
+    if (tryBlock)
+        FPGOutput->Add(QStringLiteral("BEGIN <<vle_body_%1>> BEGIN").arg(tryBlock));
     if (!body.IsNull()) {
         const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
         const QScopedValueRollback<int> isProtected(FProtected, FProtected + (handlers.IsNull() ? 0 : 1));
+        if (tryBlock)
+            FTries.append(tryBlock);
         ParcurgeStatements(body);
+        if (tryBlock)
+            FTries.removeLast();
+    }
+    if (tryBlock) {
+        FPGOutput->Add(QStringLiteral("END; EXCEPTION WHEN OTHERS THEN vle_error_%1 := ARRAY[SQLSTATE, SQLERRM]; END;").arg(tryBlock));
+        FPGOutput->Add(QStringLiteral("IF vle_error_%1 IS NOT NULL THEN BEGIN RAISE EXCEPTION USING ERRCODE = vle_error_%1[1], MESSAGE = vle_error_%1[2];")
+                           .arg(tryBlock));
     }
     if (!handlers.IsNull())
         WriteHandlers(handlers);
+    if (tryBlock) {
+        // an error these handlers do not take goes to the handlers around, keeping the work before it
+        bool others = false;
+        for (IXMLNode h = Kid(handlers, "exception_handler"); !h.IsNull(); h = h.NextSibling())
+            for (IXMLNode o = Kid(h, "exception_name_list", "objectName"); !o.IsNull(); o = o.NextSibling())
+                others = others || KidText(o, "full_name").compare(QLatin1String("OTHERS"), Qt::CaseInsensitive) == 0;
+        if (!FTries.isEmpty() && !others)
+            FPGOutput->Add(QStringLiteral("WHEN OTHERS THEN ") + CaughtByTry());
+        FPGOutput->Add(QStringLiteral("END; END IF;"));
+    }
     Write(QStringLiteral("END; "), QStringLiteral("END; "));
 }
 
@@ -1442,6 +1518,7 @@ void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &D
             FPGOutput->Add(InitialisationCheck());
         const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
         const QScopedValueRollback<int> isProtected(FProtected, 0);
+        const QScopedValueRollback<QList<int>> tries(FTries, {});   // a routine's statements are its own
         ParcurgeStatements(body);
         FOraOutput->Add(QStringLiteral("END;"));
         FOraOutput->Add(QString());

@@ -593,6 +593,72 @@ END LIMITE;
        "ok 7 1 1.5 1.5 | VALUE_ERROR -6502"},
       {"SELECT vle_result FROM LIMITE_PASI(NULL, 1, 5, 0)", "error: outside its subtype"},
       {"SELECT vle_result FROM LIMITE_PASI(NULL, 1, 5, 3)", "2"}}},
+
+    // An error undoes only the statement that raised it: the handler that takes it finds what the
+    // block did before it done (in a loop, in an inner block whose handlers do not take it, in a
+    // handler that logs and raises again); an error no handler takes fails the call whole
+    {"ErrorUndoesOnlyItsStatement", QStringLiteral("CREATE TABLE Jurnal (Id numeric PRIMARY KEY, Text varchar(200));"),
+     {R"(PROCEDURE P_DOUA(pId NUMBER) IS
+BEGIN
+  INSERT INTO Jurnal VALUES (pId, 'first');
+  INSERT INTO Jurnal VALUES (pId, 'second');
+  INSERT INTO Jurnal VALUES (pId + 9, 'never');
+EXCEPTION
+  WHEN DUP_VAL_ON_INDEX THEN
+    INSERT INTO Jurnal VALUES (pId + 1, 'caught ' || SQLCODE);
+END;
+)",
+      R"(FUNCTION F_IMBRICAT(pId NUMBER) RETURN VARCHAR2 IS
+  n NUMBER := 0;
+BEGIN
+  FOR i IN 1..3 LOOP
+    INSERT INTO Jurnal VALUES (pId + i, 'loop ' || i);
+    n := n + 1;
+  END LOOP;
+  BEGIN
+    INSERT INTO Jurnal VALUES (pId + 5, 'inner');
+    n := n / 0;
+  EXCEPTION
+    WHEN NO_DATA_FOUND THEN
+      NULL;
+  END;
+  RETURN 'not here';
+EXCEPTION
+  WHEN ZERO_DIVIDE THEN
+    RETURN 'caught ' || SQLCODE || ' after ' || n;
+END;
+)",
+      R"(PROCEDURE P_RELANSEAZA(pId NUMBER) IS
+BEGIN
+  INSERT INTO Jurnal VALUES (pId, 'before');
+  BEGIN
+    INSERT INTO Jurnal VALUES (pId, 'duplicate');
+  EXCEPTION
+    WHEN OTHERS THEN
+      INSERT INTO Jurnal VALUES (pId + 1, 'logged ' || SQLCODE);
+      RAISE;
+  END;
+EXCEPTION
+  WHEN DUP_VAL_ON_INDEX THEN
+    INSERT INTO Jurnal VALUES (pId + 2, 'outer ' || SQLERRM);
+END;
+)",
+      R"(PROCEDURE P_NEPRINS(pId NUMBER) IS
+BEGIN
+  INSERT INTO Jurnal VALUES (pId, 'undone with the call');
+  INSERT INTO Jurnal VALUES (pId, 'duplicate');
+EXCEPTION
+  WHEN NO_DATA_FOUND THEN
+    NULL;
+END;
+)"},
+     {{"SELECT P_DOUA(1)", {}},
+      {"SELECT vle_result FROM F_IMBRICAT(NULL, 10)", "caught -1476 after 3"},
+      {"SELECT P_RELANSEAZA(20)", {}},
+      {"SELECT P_NEPRINS(30)", "error: duplicate key"},
+      {"SELECT string_agg(Id || ' ' || Text, '; ' ORDER BY Id) FROM Jurnal",
+       "1 first; 2 caught -1; 11 loop 1; 12 loop 2; 13 loop 3; 15 inner; 20 before; 21 logged -1; "
+       "22 outer ORA-00001: duplicate key value violates unique constraint \"jurnal_pkey\""}}},
 };
 
 class PlsqlOnServer : public ConvertedCodeTest {
