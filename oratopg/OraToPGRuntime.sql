@@ -167,6 +167,25 @@ BEGIN
   RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = message;
 END $$ LANGUAGE plpgsql VOLATILE;
 
+-- A package's initialisation, once in a session, before another unit first reads or sets a
+-- variable of the package (its own routines run it themselves): the package's function
+-- <package>_vle_init, which marks the package as initialised first; a package without one is
+-- marked so at once. True, for use in an expression.
+CREATE OR REPLACE FUNCTION vle_package_init(package text) RETURNS boolean AS $$
+DECLARE
+  init regprocedure;
+BEGIN
+  IF current_setting(package || '.vle_initialised', true) IS DISTINCT FROM 'true' THEN
+    init := to_regprocedure(package || '_vle_init()');
+    IF init IS NULL THEN
+      PERFORM set_config(package || '.vle_initialised', 'true', false);
+    ELSE
+      EXECUTE 'SELECT ' || init::text;
+    END IF;
+  END IF;
+  RETURN true;
+END $$ LANGUAGE plpgsql;
+
 -- A routine with an autonomous transaction does its work in a session of its own on the same
 -- database, through the dblink extension: what it changes commits (or rolls back) by itself,
 -- whatever the caller's transaction does afterwards. The session is opened once in a session of

@@ -689,6 +689,18 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
     return false;
 }
 
+// The setter a package converted before in the same harvest has for its variable Name ("pkg.var"),
+// which runs the package's initialisation before it sets it; "" when there is none.
+QString TOracleToPostGre::GeneratedSetter(const QString &Name) const
+{
+    const QStringList parts = Name.trimmed().toUpper().split(u'.');
+    if (parts.size() != 2 || !FFunctii || parts[0] == FPackageName.toUpper() ||
+        !FFunctii->FindKey({SkemaOraMartor.toUpper(), parts[0], QStringLiteral("SET") + parts[1]}) ||
+        str(*FFunctii, "NumeVarGlobala") != parts[1] || num(*FFunctii, "PGParams") != 1)
+        return {};
+    return parts[0] + QStringLiteral("_SET") + str(*FFunctii, "NumeVarGlobala");
+}
+
 // ---- package variables ---------------------------------------------------------------------------
 
 void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QString &TipData)

@@ -409,6 +409,9 @@ private:
     bool EndsTheRoutine(const IXMLNode &Statement) const;
     QString ProcedureCall(const IXMLNode &Call, const QString &PG) const;
     QString InitialisationCheck() const;
+    QString PackageVariableUse(const QString &Package, const QString &PG);
+    QString GeneratedSetter(const QString &Name) const;
+    void WriteOtherPackagesInitialisation(int Line);
     void WritePackageInitialisation(const IXMLNode &Statements, const QString &Package);
     void WriteAutonomousCaller(const QString &Full, const QStringList &Header, const TRutina &Routine, qsizetype WorkerStart);
     struct TResolved {
@@ -431,6 +434,7 @@ private:
     int FDeclarationMarks = 0;
     QString FMarkUnit;           // what the marks name, where the walk cannot tell: a view, a package's initialisation
     QString FInitialisation;     // the function that initialises the package in hand; "" when it has none
+    QStringList FPackagesUsed;   // other packages whose variables the statement in hand reads or sets
 
     std::unique_ptr<TUnitKnowledge> FUnit;
     int FBlockDepth = 0;            // nested blocks whose declarations are the function's own

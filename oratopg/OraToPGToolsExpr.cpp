@@ -1277,7 +1277,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             QString initial;
             if (package == FPackageName && FVarGlobale && FVarGlobale->FindKey({variable.toUpper()}))
                 initial = FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
-            r.PG = PackageVariableRead(package, variable, tip, initial);
+            r.PG = PackageVariableUse(package, PackageVariableRead(package, variable, tip, initial));
             return r;
         }
         TStringResult fn{name, {}};
@@ -1317,9 +1317,10 @@ QString TOracleToPostGre::MapPackageGlobalRead(const QString &PGName)
         {"PKG_GLOBALS_GETSUBUNITATE", "current_setting('PKG_GLOBALS.SUBUNITATE', true)::numeric"},
         {"PKG_CARNETEDOC_GETMACHETACURENTA", "current_setting('PKG_CARNETEDOC.MACHETACURENTA', true)::numeric"},
     };
+    // a getter runs its package's initialisation, which the read in its place must run as well
     for (const auto &g : fixed)
         if (u.contains(QLatin1String(g[0])))
-            return QLatin1String(g[1]);
+            return PackageVariableUse(QString::fromLatin1(g[1]).section(u'\'', 1, 1).section(u'.', 0, 0), QLatin1String(g[1]));
     TStringList parts;
     SplitByChar(u, u'_', parts);
     if (parts.Count() <= 2 || parts[0] != QLatin1String("PKG") || !parts[2].startsWith(QLatin1String("GET")))
@@ -1341,8 +1342,8 @@ QString TOracleToPostGre::MapPackageGlobalRead(const QString &PGName)
     if (table->FieldByName(QStringLiteral("PGParams"))->AsInteger() != 2)
         return {};
     const QString tip = table->FieldByName(QStringLiteral("TipData"))->AsString();
-    return QStringLiteral("current_setting('") + k + u'.' + v + QStringLiteral("', true)") +
-           (tip.contains(QLatin1String("NUMBER")) ? QStringLiteral("::numeric") : QString());
+    return PackageVariableUse(k, QStringLiteral("current_setting('") + k + u'.' + v + QStringLiteral("', true)") +
+                                     (tip.contains(QLatin1String("NUMBER")) ? QStringLiteral("::numeric") : QString()));
 }
 
 TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)

@@ -315,6 +315,8 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     // in a block whose handlers keep the work before an error, the statement is a subtransaction of
     // its own, which its error undoes alone before the block's handlers take it
     const bool alone = !FTries.isEmpty() && !FInDeclarations && rollsBackAlone(aNode.Attribute("type"));
+    const int first = FPGOutput->Count();
+    const QStringList outerUsed = std::exchange(FPackagesUsed, {});
     if (alone)
         FPGOutput->Add(QStringLiteral("BEGIN"));
     const TMarkState before = MarkState();
@@ -322,6 +324,9 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     EscalateMarks(aNode, before);
     if (alone)
         FPGOutput->Add(QStringLiteral("EXCEPTION WHEN OTHERS THEN ") + CaughtByTry() + QStringLiteral(" END;"));
+    if (!FPackagesUsed.isEmpty() && !FInDeclarations)
+        WriteOtherPackagesInitialisation(first);
+    FPackagesUsed = outerUsed;
 }
 
 // What a statement of the innermost block with such handlers does with its error: keeps it for the
@@ -1229,8 +1234,12 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     QString tip, package;
     if (LocalType(left.Ora).isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
         const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
-        FPGOutput->Add(QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',(") + right.PG +
-                       QStringLiteral(")::varchar,false);"));
+        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',(") +
+                                                       right.PG + QStringLiteral(")::varchar,false);")));
+        return;
+    }
+    if (const QString setter = GeneratedSetter(left.Ora); !setter.isEmpty()) {
+        FPGOutput->Add(QStringLiteral("PERFORM ") + setter + u'(' + right.PG + QStringLiteral(");"));
         return;
     }
     FPGOutput->Add(left.PG + QStringLiteral(" := ") + right.PG + u';');

@@ -31,6 +31,10 @@ const QString Angajati = QStringLiteral(
     "CREATE TABLE Angajati (Id numeric PRIMARY KEY, Nume varchar(30), Salariu numeric(10,2), Angajat timestamp(0));"
     "INSERT INTO Angajati VALUES (1, 'Ana', 1000, '2020-03-01'), (2, 'Dan', 2000, '2021-05-15'), (3, 'Ion', 3000, NULL);");
 
+// What a new session of the package PKG_GLOBALS is: not initialised, its variables never set.
+const QString kNewSession = QStringLiteral("SELECT set_config('PKG_GLOBALS.vle_initialised', '', false), set_config('PKG_GLOBALS.gCota', '', false), "
+                                           "set_config('PKG_GLOBALS.FirmaName', '', false)");
+
 const PlsqlCase kCases[] = {
     // INSERT ... VALUES r and UPDATE ... SET ROW = r take the record's fields by their places: a
     // table's row, a record type of other field names, a collection's element in FORALL, a cursor's row
@@ -659,6 +663,89 @@ END;
       {"SELECT string_agg(Id || ' ' || Text, '; ' ORDER BY Id) FROM Jurnal",
        "1 first; 2 caught -1; 11 loop 1; 12 loop 2; 13 loop 3; 15 inner; 20 before; 21 logged -1; "
        "22 outer ORA-00001: duplicate key value violates unique constraint \"jurnal_pkey\""}}},
+
+    // Another package's variable read or set directly runs that package's initialisation first, once
+    // in a session, as in Oracle: by a package converted in the same harvest (through the variable's
+    // generated routines) and by a unit that knows it from the function table (in place), in an
+    // expression, in a condition, before a setting (which the initialisation would otherwise
+    // overwrite later) and in a declaration's default. Each kNewSession starts a session anew.
+    {"OtherPackagesVariableAfterItsInitialisation", QStringLiteral("CREATE TABLE Porniri (n serial, nota varchar(20));"),
+     {R"(PACKAGE PKG_GLOBALS
+PACKAGE PKG_GLOBALS IS
+  FirmaName VARCHAR2(30) := 'implicit';
+  gCota NUMBER := 1;
+  FUNCTION COTA RETURN NUMBER;
+END PKG_GLOBALS;
+--body
+PACKAGE BODY PKG_GLOBALS IS
+  FUNCTION COTA RETURN NUMBER IS
+  BEGIN
+    RETURN gCota;
+  END;
+BEGIN
+  INSERT INTO Porniri (nota) VALUES ('globals');
+  gCota := 19;
+  FirmaName := 'Firma SRL';
+END PKG_GLOBALS;
+)",
+      R"(PACKAGE CALCUL
+PACKAGE CALCUL IS
+  FUNCTION TAXA(p NUMBER) RETURN NUMBER;
+  FUNCTION NUME RETURN VARCHAR2;
+  FUNCTION IMPLICIT RETURN NUMBER;
+END CALCUL;
+--body
+PACKAGE BODY CALCUL IS
+  FUNCTION TAXA(p NUMBER) RETURN NUMBER IS
+  BEGIN
+    RETURN p + PKG_GLOBALS.gCota;
+  END;
+  FUNCTION NUME RETURN VARCHAR2 IS
+  BEGIN
+    PKG_GLOBALS.FirmaName := 'setat';
+    RETURN PKG_GLOBALS.FirmaName || ' ' || PKG_GLOBALS.COTA;
+  END;
+  FUNCTION IMPLICIT RETURN NUMBER IS
+    v NUMBER := PKG_GLOBALS.gCota;
+  BEGIN
+    RETURN v;
+  END;
+END CALCUL;
+)",
+      R"(FUNCTION F_FIRMA RETURN VARCHAR2 IS
+BEGIN
+  IF PKG_GLOBALS.FirmaName IS NULL THEN
+    RETURN 'none';
+  END IF;
+  RETURN 'firma ' || PKG_GLOBALS.FirmaName;
+END;
+)",
+      R"(PROCEDURE P_FIRMA(p VARCHAR2) IS
+BEGIN
+  PKG_GLOBALS.FirmaName := p;
+END;
+)",
+      R"(FUNCTION F_DECLARATA RETURN VARCHAR2 IS
+  v VARCHAR2(30) := PKG_GLOBALS.FirmaName;
+BEGIN
+  RETURN v;
+END;
+)"},
+     {{kNewSession, {}},
+      {"SELECT vle_result FROM CALCUL_TAXA(NULL, 200)", "219"},
+      {kNewSession, {}},
+      {"SELECT vle_result FROM CALCUL_NUME(NULL, NULL)", "setat 19"},
+      {kNewSession, {}},
+      {"SELECT vle_result FROM CALCUL_IMPLICIT(NULL, NULL)", "19"},
+      {"SELECT vle_result FROM CALCUL_TAXA(NULL, 100)", "119"},
+      {kNewSession, {}},
+      {"SELECT vle_result FROM F_FIRMA(NULL, NULL)", "firma Firma SRL"},
+      {kNewSession, {}},
+      {"SELECT P_FIRMA('alta')", {}},
+      {"SELECT vle_result FROM F_FIRMA(NULL, NULL)", "firma alta"},
+      {kNewSession, {}},
+      {"SELECT vle_result FROM F_DECLARATA(NULL, NULL)", "Firma SRL"},
+      {"SELECT count(*) FROM Porniri", "6"}}},
 };
 
 class PlsqlOnServer : public ConvertedCodeTest {
@@ -674,6 +761,7 @@ protected:
             auto spec = std::make_unique<TStringList>(), text = std::make_unique<TStringList>();
             spec->SetText(Unit.mid(eol + 1, body - eol - 1));
             text->SetText(Unit.mid(body + 8));
+            c.FVarGlobale->EmptyDataSet();   // the harvest forgets a package's variables before the next
             EXPECT_TRUE(c.OraPackageToPGFunctions(Unit.mid(8, eol - 8).trimmed(), QStringLiteral("MARTOR"), spec, text))
                 << Harness.MessageBoxes.join(u'\n').toStdString();
         } else {
