@@ -226,6 +226,60 @@ BEGIN
      FROM dblink('vle_autonomous', format('SELECT s, coalesce(current_setting(s, true), '''') FROM unnest(%L::text[]) AS s', settings)) AS r(s text, v text);
 END $$ LANGUAGE plpgsql;
 
+-- The call CALL of the routine ROUTINE with an autonomous transaction, in its session CONN; the row
+-- it gives back as JSON, of COLUMNS ('name type, ...'; NULL when it gives none back). The caller
+-- waits for it; when what it waits for is a lock the caller holds, neither would ever go on: as
+-- Oracle, the autonomous transaction fails at once with a deadlock (its work undone, the session kept
+-- for the next call), where PostgreSQL, which sees only one of the two waiting, would wait for ever.
+CREATE OR REPLACE FUNCTION vle_autonomous_run(conn text, call text, routine text, columns text DEFAULT NULL) RETURNS json AS $$
+DECLARE
+  worker integer;
+  result json;
+BEGIN
+  SELECT pid INTO worker FROM dblink(conn, 'SELECT pg_backend_pid()') AS w(pid integer);
+  PERFORM dblink_send_query(conn, call);
+  BEGIN
+    WHILE dblink_is_busy(conn) = 1 LOOP
+      IF pg_backend_pid() = ANY (pg_blocking_pids(worker)) THEN
+        PERFORM dblink_cancel_query(conn);
+        PERFORM vle_autonomous_drain(conn);
+        RAISE EXCEPTION 'deadlock detected: the autonomous transaction of % waits for a lock its caller holds', routine
+          USING ERRCODE = 'deadlock_detected';
+      END IF;
+      PERFORM pg_sleep(0.01);
+    END LOOP;
+  EXCEPTION WHEN query_canceled THEN
+    -- the caller's call is cancelled (or timed out): the autonomous one with it
+    PERFORM dblink_cancel_query(conn);
+    PERFORM vle_autonomous_drain(conn);
+    RAISE;
+  END;
+  BEGIN
+    IF columns IS NULL THEN
+      PERFORM * FROM dblink_get_result(conn) AS r(status text);
+    ELSE
+      EXECUTE format('SELECT to_json(vle_at) FROM dblink_get_result(%L) AS vle_at(%s)', conn, columns) INTO result;
+    END IF;
+  EXCEPTION WHEN OTHERS THEN
+    PERFORM vle_autonomous_drain(conn);   -- the routine failed: the session is ready for the next call
+    RAISE;
+  END;
+  PERFORM vle_autonomous_drain(conn);
+  RETURN result;
+END $$ LANGUAGE plpgsql;
+
+-- What is left of the last call sent to the session CONN, read and dropped (its end, or its error).
+CREATE OR REPLACE FUNCTION vle_autonomous_drain(conn text) RETURNS void AS $$
+BEGIN
+  FOR i IN 1 .. 2 LOOP
+    BEGIN
+      PERFORM * FROM dblink_get_result(conn, false) AS r(status text);
+    EXCEPTION WHEN OTHERS THEN
+      NULL;   -- a row of another shape, which the call gave back as it was cancelled: dropped as well
+    END;
+  END LOOP;
+END $$ LANGUAGE plpgsql;
+
 -- ---- records, dynamic SQL, cursors and the errors handlers catch -------------------------------------
 
 -- A record's fields in order, as the columns of TAB by name: Oracle's INSERT ... VALUES r and

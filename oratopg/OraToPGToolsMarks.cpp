@@ -489,11 +489,13 @@ void TOracleToPostGre::WriteAutonomousCaller(const QString &Full, const QStringL
     FPGOutput->Add(QStringLiteral("begin"));
     if (!FInitialisation.isEmpty())
         FPGOutput->Add(InitialisationCheck());
+    // run so that a wait for a lock the caller holds fails as a deadlock instead of waiting for ever
     if (Routine.Function || Routine.OutCount() > 0)
-        FPGOutput->Add(QStringLiteral("SELECT * INTO %1 FROM dblink(%2, %3) AS vle_at(%4);")
-                           .arg(values.join(QStringLiteral(", ")), session, call, columns.join(QStringLiteral(", "))));
+        FPGOutput->Add(QStringLiteral("SELECT * INTO %1 FROM json_to_record(vle_autonomous_run(%2, %3, %4, %5)) AS vle_at(%6);")
+                           .arg(values.join(QStringLiteral(", ")), session, call, literal(Full), literal(columns.join(QStringLiteral(", "))),
+                                columns.join(QStringLiteral(", "))));
     else
-        FPGOutput->Add(QStringLiteral("PERFORM dblink_exec(%1, %2);").arg(session, call));
+        FPGOutput->Add(QStringLiteral("PERFORM vle_autonomous_run(%1, %2, %3);").arg(session, call, literal(Full)));
     if (!settings.isEmpty())
         FPGOutput->Add(QStringLiteral("PERFORM vle_autonomous_settings_back(") + names + QStringLiteral(");"));
     FPGOutput->Add(QStringLiteral("end;"));

@@ -218,6 +218,56 @@ END;
       {"SELECT P_DOCUMENT()", "error: Document respins: 2"},
       {"SELECT an, n FROM Jurnal ORDER BY n", "2027 | 1; 2028 | 2"},
       {"SELECT n FROM Numere", "2"}}},
+
+    // an autonomous transaction that waits for a row its caller locked would wait for ever (the
+    // caller waits for it): it fails at once as Oracle's deadlock (SQLCODE -60), naming the routine,
+    // with nothing of its work done, and its session serves the next call; the statement timeout
+    // only keeps a fault from hanging the test
+    {"AutonomousTransactionWaitingForItsCallerIsADeadlock",
+     "CREATE TABLE Stoc (Id numeric PRIMARY KEY, Cant numeric); INSERT INTO Stoc VALUES (1, 5)",
+     R"(PROCEDURE P_AUTONOM(p NUMBER) IS
+  PRAGMA AUTONOMOUS_TRANSACTION;
+BEGIN
+  UPDATE Stoc SET Cant = Cant + p WHERE Id = 1;
+  COMMIT;
+END;
+/
+FUNCTION F_AUTONOM RETURN NUMBER IS
+  PRAGMA AUTONOMOUS_TRANSACTION;
+  v NUMBER;
+BEGIN
+  UPDATE Stoc SET Cant = Cant + 10 WHERE Id = 1 RETURNING Cant INTO v;
+  COMMIT;
+  RETURN v;
+END;
+/
+PROCEDURE P_APELANT IS
+BEGIN
+  UPDATE Stoc SET Cant = 0 WHERE Id = 1;
+  P_AUTONOM(1);
+END;
+/
+FUNCTION F_APELANT RETURN NUMBER IS
+  v NUMBER;
+BEGIN
+  UPDATE Stoc SET Cant = 0 WHERE Id = 1;
+  v := F_AUTONOM;
+  RETURN v;
+EXCEPTION
+  WHEN OTHERS THEN
+    RETURN SQLCODE;
+END;
+)",
+     {},
+     {{"SET statement_timeout = '30s'", {}},
+      {"SELECT P_APELANT()", "error: deadlock detected: the autonomous transaction of P_AUTONOM waits for a lock its caller holds"},
+      {"SELECT Cant FROM Stoc", "5"},
+      {"SELECT vle_result FROM F_APELANT(NULL, NULL)", "-60"},
+      {"SELECT Cant FROM Stoc", "0"},
+      {"SELECT P_AUTONOM(2)", {}},
+      {"SELECT vle_result FROM F_AUTONOM(NULL, NULL)", "12"},
+      {"SELECT Cant FROM Stoc", "12"},
+      {"RESET statement_timeout", {}}}},
 };
 
 class Loud : public ConvertedCodeTest, public ::testing::WithParamInterface<LoudCase> {
