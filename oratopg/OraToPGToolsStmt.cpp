@@ -285,19 +285,15 @@ void TOracleToPostGre::ParcurgeStatements(const IXMLNode &aNode)
         int &Depth;
         ~TLeave() { --Depth; }
     } leave{FWalkDepth};
-    for (IXMLNode n = aNode.ChildNodes().FindNode("statement"); !n.IsNull(); n = n.NextSibling()) {
-        // a loop's label, which an EXIT of an inner loop may name
-        if (const QString label = n.Attribute("label"); !label.isEmpty())
-            Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
+    for (IXMLNode n = aNode.ChildNodes().FindNode("statement"); !n.IsNull(); n = n.NextSibling())
         PerformStmt(n);
-    }
 }
 
 namespace {
 
-// The statements that run as one in a block whose handlers keep the work before an error (see
-// PerformBlockWithLabelStmt); the others hold statements, or change nothing themselves.
-bool rollsBackAlone(const QString &Type)
+// A statement that holds no other: in a block with handlers, nothing can have been done before it
+// when it is the block's only one.
+bool isSimple(const QString &Type)
 {
     static const QSet<QString> kinds = {
         QStringLiteral("sstselect"),          QStringLiteral("sstinsert"),      QStringLiteral("sstupdate"),
@@ -308,17 +304,32 @@ bool rollsBackAlone(const QString &Type)
     return kinds.contains(Type);
 }
 
+// An EXIT or CONTINUE without a condition, which cannot fail.
+bool isBareJump(const IXMLNode &Statement)
+{
+    const QString type = Statement.Attribute("type");
+    if (eq(type, "sst_exitstmt"))
+        return Kid(Statement, "exit_statement", "condition").IsNull();
+    return eq(type, "sst_continuestmt") && Kid(Statement, "condition").IsNull();
+}
+
 }  // namespace
 
 void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
 {
-    // in a block whose handlers keep the work before an error, the statement is a subtransaction of
-    // its own, which its error undoes alone before the block's handlers take it
-    const bool alone = !FTries.isEmpty() && !FInDeclarations && rollsBackAlone(aNode.Attribute("type"));
+    // In a block whose handlers keep the work before an error, the statement is a subtransaction of
+    // its own, which its error undoes alone before the block's handlers take it. One that holds
+    // others (an IF, a loop, a block) is one too: its own statements take their errors themselves, so
+    // what it undoes is only what fails before they run (its conditions, a block's declarations), or
+    // between them (a loop's condition, a cursor loop's fetch: the loop's earlier passes with it).
+    const bool alone = !FTries.isEmpty() && !FInDeclarations && !isBareJump(aNode);
     const int first = FPGOutput->Count();
     const QStringList outerUsed = std::exchange(FPackagesUsed, {});
     if (alone)
         FPGOutput->Add(QStringLiteral("BEGIN"));
+    // a loop's label, which an EXIT of an inner loop may name, stands right before it
+    if (const QString label = aNode.Attribute("label"); !label.isEmpty())
+        Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
     const TMarkState before = MarkState();
     PerformStmtOfKind(aNode);
     EscalateMarks(aNode, before);
@@ -1014,7 +1025,7 @@ bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &Body) const
     if (!FTries.isEmpty())
         return true;
     const IXMLNode first = Body.ChildNodes().FindNode("statement");
-    return !first.IsNull() && (!rollsBackAlone(first.Attribute("type")) || !first.NextSibling().IsNull());
+    return !first.IsNull() && (!isSimple(first.Attribute("type")) || !first.NextSibling().IsNull());
 }
 
 // A block. In Oracle an error undoes only the statement that raised it: a handler that takes it finds
@@ -1023,8 +1034,9 @@ bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &Body) const
 // it) are each a subtransaction of their own: the failing one is undone alone, keeps its error and
 // leaves the block's statements (EXIT of their labelled block); its error is then raised again in a
 // block that holds the handlers and nothing else, so a handler runs with the earlier work kept, and an
-// error no handler takes goes on (to the handlers around, the same way). What fails outside those
-// statements (an IF's or a loop's condition, a declaration) is caught around the whole, as before.
+// error no handler takes goes on (to the handlers around, the same way). The IFs, loops and blocks
+// are such statements too (see PerformStmt); what could still fail outside them is caught around the
+// whole, as PostgreSQL's block would.
 void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
 {
     const IXMLNode b = Kid(aNode, "plsql_block_statement");

@@ -600,7 +600,8 @@ END LIMITE;
 
     // An error undoes only the statement that raised it: the handler that takes it finds what the
     // block did before it done (in a loop, in an inner block whose handlers do not take it, in a
-    // handler that logs and raises again); an error no handler takes fails the call whole
+    // handler that logs and raises again, before an IF whose condition fails, a labelled loop that
+    // an inner one continues); an error no handler takes fails the call whole
     {"ErrorUndoesOnlyItsStatement", QStringLiteral("CREATE TABLE Jurnal (Id numeric PRIMARY KEY, Text varchar(200));"),
      {R"(PROCEDURE P_DOUA(pId NUMBER) IS
 BEGIN
@@ -647,6 +648,25 @@ EXCEPTION
     INSERT INTO Jurnal VALUES (pId + 2, 'outer ' || SQLERRM);
 END;
 )",
+      R"(FUNCTION F_CONDITIE(pId NUMBER) RETURN VARCHAR2 IS
+  v NUMBER;
+BEGIN
+  <<exterior>>
+  FOR i IN 1..3 LOOP
+    FOR j IN 1..2 LOOP
+      CONTINUE exterior WHEN j = 2;
+      INSERT INTO Jurnal VALUES (pId + i, 'pass ' || i);
+    END LOOP;
+  END LOOP;
+  IF pId / 0 > 1 THEN
+    v := 1;
+  END IF;
+  RETURN 'not here';
+EXCEPTION
+  WHEN ZERO_DIVIDE THEN
+    RETURN 'caught in a condition';
+END;
+)",
       R"(PROCEDURE P_NEPRINS(pId NUMBER) IS
 BEGIN
   INSERT INTO Jurnal VALUES (pId, 'undone with the call');
@@ -660,9 +680,10 @@ END;
       {"SELECT vle_result FROM F_IMBRICAT(NULL, 10)", "caught -1476 after 3"},
       {"SELECT P_RELANSEAZA(20)", {}},
       {"SELECT P_NEPRINS(30)", "error: duplicate key"},
+      {"SELECT vle_result FROM F_CONDITIE(NULL, 40)", "caught in a condition"},
       {"SELECT string_agg(Id || ' ' || Text, '; ' ORDER BY Id) FROM Jurnal",
        "1 first; 2 caught -1; 11 loop 1; 12 loop 2; 13 loop 3; 15 inner; 20 before; 21 logged -1; "
-       "22 outer ORA-00001: duplicate key value violates unique constraint \"jurnal_pkey\""}}},
+       "22 outer ORA-00001: duplicate key value violates unique constraint \"jurnal_pkey\"; 41 pass 1; 42 pass 2; 43 pass 3"}}},
 
     // Another package's variable read or set directly runs that package's initialisation first, once
     // in a session, as in Oracle: by a package converted in the same harvest (through the variable's
