@@ -601,7 +601,8 @@ END LIMITE;
     // An error undoes only the statement that raised it: the handler that takes it finds what the
     // block did before it done (in a loop, in an inner block whose handlers do not take it, in a
     // handler that logs and raises again, before an IF whose condition fails, a labelled loop that
-    // an inner one continues); an error no handler takes fails the call whole
+    // an inner one continues, a loop whose block's handler goes on with the next pass); an error no
+    // handler takes fails the call whole
     {"ErrorUndoesOnlyItsStatement", QStringLiteral("CREATE TABLE Jurnal (Id numeric PRIMARY KEY, Text varchar(200));"),
      {R"(PROCEDURE P_DOUA(pId NUMBER) IS
 BEGIN
@@ -667,6 +668,24 @@ EXCEPTION
     RETURN 'caught in a condition';
 END;
 )",
+      R"(PROCEDURE P_LOT(pId NUMBER) IS
+BEGIN
+  FOR i IN 1..4 LOOP
+    BEGIN
+      INSERT INTO Jurnal VALUES (pId + i, 'lot ' || i);
+      IF i = 2 THEN
+        INSERT INTO Jurnal VALUES (pId + 1, 'duplicate');
+      END IF;
+      EXIT WHEN i = 3;
+    EXCEPTION
+      WHEN DUP_VAL_ON_INDEX THEN
+        INSERT INTO Jurnal VALUES (pId + 10 + i, 'skipped ' || i);
+        CONTINUE;
+    END;
+    INSERT INTO Jurnal VALUES (pId + 20 + i, 'after ' || i);
+  END LOOP;
+END;
+)",
       R"(PROCEDURE P_NEPRINS(pId NUMBER) IS
 BEGIN
   INSERT INTO Jurnal VALUES (pId, 'undone with the call');
@@ -681,9 +700,11 @@ END;
       {"SELECT P_RELANSEAZA(20)", {}},
       {"SELECT P_NEPRINS(30)", "error: duplicate key"},
       {"SELECT vle_result FROM F_CONDITIE(NULL, 40)", "caught in a condition"},
+      {"SELECT P_LOT(50)", {}},
       {"SELECT string_agg(Id || ' ' || Text, '; ' ORDER BY Id) FROM Jurnal",
        "1 first; 2 caught -1; 11 loop 1; 12 loop 2; 13 loop 3; 15 inner; 20 before; 21 logged -1; "
-       "22 outer ORA-00001: duplicate key value violates unique constraint \"jurnal_pkey\"; 41 pass 1; 42 pass 2; 43 pass 3"}}},
+       "22 outer ORA-00001: duplicate key value violates unique constraint \"jurnal_pkey\"; 41 pass 1; 42 pass 2; 43 pass 3; "
+       "51 lot 1; 52 lot 2; 53 lot 3; 62 skipped 2; 71 after 1"}}},
 
     // Another package's variable read or set directly runs that package's initialisation first, once
     // in a session, as in Oracle: by a package converted in the same harvest (through the variable's
