@@ -689,16 +689,17 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
     return false;
 }
 
-// The setter a package converted before in the same harvest has for its variable Name ("pkg.var"),
-// which runs the package's initialisation before it sets it; "" when there is none.
-QString TOracleToPostGre::GeneratedSetter(const QString &Name) const
+// The call of the setter a package converted before in the same harvest has for its variable Name
+// ("pkg.var"), which runs the package's initialisation before it sets it, with Value made its type;
+// "" when there is none.
+QString TOracleToPostGre::GeneratedSetterCall(const QString &Name, const QString &Value) const
 {
     const QStringList parts = Name.trimmed().toUpper().split(u'.');
     if (parts.size() != 2 || !FFunctii || parts[0] == FPackageName.toUpper() ||
         !FFunctii->FindKey({SkemaOraMartor.toUpper(), parts[0], QStringLiteral("SET") + parts[1]}) ||
         str(*FFunctii, "NumeVarGlobala") != parts[1] || num(*FFunctii, "PGParams") != 1)
         return {};
-    return parts[0] + QStringLiteral("_SET") + str(*FFunctii, "NumeVarGlobala");
+    return QStringLiteral("PERFORM %1_SET%2((%3)::%4);").arg(parts[0], parts[1], Value, OraTypeToPGType(str(*FFunctii, "TipData")));
 }
 
 // ---- package variables ---------------------------------------------------------------------------

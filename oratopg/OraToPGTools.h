@@ -410,7 +410,7 @@ private:
     QString ProcedureCall(const IXMLNode &Call, const QString &PG) const;
     QString InitialisationCheck() const;
     QString PackageVariableUse(const QString &Package, const QString &PG);
-    QString GeneratedSetter(const QString &Name) const;
+    QString GeneratedSetterCall(const QString &Name, const QString &Value) const;
     void WriteOtherPackagesInitialisation(int Line);
     void WritePackageInitialisation(const IXMLNode &Statements, const QString &Package);
     void WriteAutonomousCaller(const QString &Full, const QStringList &Header, const TRutina &Routine, qsizetype WorkerStart);

@@ -1250,8 +1250,8 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
                                                        right.PG + QStringLiteral(")::varchar,false);")));
         return;
     }
-    if (const QString setter = GeneratedSetter(left.Ora); !setter.isEmpty()) {
-        FPGOutput->Add(QStringLiteral("PERFORM ") + setter + u'(' + right.PG + QStringLiteral(");"));
+    if (const QString setter = GeneratedSetterCall(left.Ora, right.PG); !setter.isEmpty()) {
+        FPGOutput->Add(setter);
         return;
     }
     FPGOutput->Add(left.PG + QStringLiteral(" := ") + right.PG + u';');

@@ -745,6 +745,7 @@ PACKAGE BODY CALCUL IS
   FUNCTION NUME RETURN VARCHAR2 IS
   BEGIN
     PKG_GLOBALS.FirmaName := 'setat';
+    PKG_GLOBALS.gCota := PKG_GLOBALS.gCota + 1;
     RETURN PKG_GLOBALS.FirmaName || ' ' || PKG_GLOBALS.COTA;
   END;
   FUNCTION IMPLICIT RETURN NUMBER IS
@@ -776,7 +777,7 @@ END;
      {{kNewSession, {}},
       {"SELECT vle_result FROM CALCUL_TAXA(NULL, 200)", "219"},
       {kNewSession, {}},
-      {"SELECT vle_result FROM CALCUL_NUME(NULL, NULL)", "setat 19"},
+      {"SELECT vle_result FROM CALCUL_NUME(NULL, NULL)", "setat 20"},
       {kNewSession, {}},
       {"SELECT vle_result FROM CALCUL_IMPLICIT(NULL, NULL)", "19"},
       {"SELECT vle_result FROM CALCUL_TAXA(NULL, 100)", "119"},
