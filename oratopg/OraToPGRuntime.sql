@@ -228,9 +228,10 @@ END $$ LANGUAGE plpgsql;
 
 -- The call CALL of the routine ROUTINE with an autonomous transaction, in its session CONN; the row
 -- it gives back as JSON, of COLUMNS ('name type, ...'; NULL when it gives none back). The caller
--- waits for it; when what it waits for is a lock the caller holds, neither would ever go on: as
--- Oracle, the autonomous transaction fails at once with a deadlock (its work undone, the session kept
--- for the next call), where PostgreSQL, which sees only one of the two waiting, would wait for ever.
+-- waits for it; when what it waits for is a lock the caller holds (or a session that waits, at some
+-- remove, for one), none would ever go on: as Oracle, the autonomous transaction fails at once with
+-- a deadlock (its work undone, the session kept for the next call), where PostgreSQL, which does not
+-- see the caller waiting, would wait for ever.
 CREATE OR REPLACE FUNCTION vle_autonomous_run(conn text, call text, routine text, columns text DEFAULT NULL) RETURNS json AS $$
 DECLARE
   worker integer;
@@ -240,11 +241,14 @@ BEGIN
   PERFORM dblink_send_query(conn, call);
   BEGIN
     WHILE dblink_is_busy(conn) = 1 LOOP
-      IF pg_backend_pid() = ANY (pg_blocking_pids(worker)) THEN
+      IF EXISTS (WITH RECURSIVE waits(pid) AS (SELECT unnest(pg_blocking_pids(worker))
+                                               UNION SELECT unnest(pg_blocking_pids(w.pid)) FROM waits w)
+                 SELECT FROM waits WHERE pid = pg_backend_pid()) THEN
         PERFORM dblink_cancel_query(conn);
         PERFORM vle_autonomous_drain(conn);
-        RAISE EXCEPTION 'deadlock detected: the autonomous transaction of % waits for a lock its caller holds', routine
-          USING ERRCODE = 'deadlock_detected';
+        RAISE EXCEPTION 'deadlock detected: the autonomous transaction of % waits for its caller', routine
+          USING DETAIL = 'It waits for a lock its caller holds, or for a session that waits for one.',
+                ERRCODE = 'deadlock_detected';
       END IF;
       PERFORM pg_sleep(0.01);
     END LOOP;
@@ -278,7 +282,7 @@ BEGIN
       NULL;   -- a row of another shape, which the call gave back as it was cancelled: dropped as well
     END;
   END LOOP;
-END $$ LANGUAGE plpgsql;
+END $$ LANGUAGE plpgsql SET client_min_messages = warning;   -- not the cancelled call's error as a notice
 
 -- ---- records, dynamic SQL, cursors and the errors handlers catch -------------------------------------
 
