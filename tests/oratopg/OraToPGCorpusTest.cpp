@@ -215,7 +215,8 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         QString Why;
         ~TResult()
         {
-            const bool failed = ::testing::Test::HasFailure() || Verdict == TVerdict::None;
+            // a wrong unit fails the test, and is counted as wrong all the same
+            const bool failed = (::testing::Test::HasFailure() && Verdict != TVerdict::Wrong) || Verdict == TVerdict::None;
             const QString why = Why.isEmpty() ? QString() : QStringLiteral(": ") + Why;
             WriteTextFile(File, QLatin1String(failed ? "failed" : verdictName(Verdict)) + why + u'\n');
             TTally &t = Tally();
