@@ -501,14 +501,14 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
 {
     Name.PG = Name.Ora;
     PGParams = 0;
-    const QString upper = Name.Ora.toUpper();
+    const QString upper = oratopg::ToUpper(Name.Ora);
     if (upper == QLatin1String("STRING_AGG") || upper == QLatin1String("STRAGG3200") || upper == QLatin1String("NR1") ||
         upper == QLatin1String("NR2"))
         return false;
     TStringList parts;
-    SplitByChar(Name.Ora, u'.', parts);
     // a routine of the unit in hand, with what its own header says
     if (const TRutina *r = UnitRoutine(Name.Ora)) {
+        SplitByChar(Name.Ora, u'.', parts);
         if (parts.Count() == 1)
             Name.PG = FPackageName.isEmpty() ? r->Enclosing + Name.Ora : FPackageName.toUpper() + u'_' + r->Enclosing + Name.Ora;
         else
@@ -527,7 +527,13 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
         FResolved.clear();
         FResolvedRows = FFunctii->RecordCount();
     }
-    const QString key = SkemaOraMartor + u'\n' + FPackageName + u'\n' + Name.Ora;
+    QString key;
+    key.reserve(SkemaOraMartor.size() + FPackageName.size() + Name.Ora.size() + 2);
+    key += SkemaOraMartor;
+    key += u'\n';
+    key += FPackageName;
+    key += u'\n';
+    key += Name.Ora;
     if (const auto it = FResolved.constFind(key); it != FResolved.constEnd()) {
         Name.PG = it->PG;
         PGParams = it->PGParams;
@@ -538,19 +544,22 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
         return it->Found;
     }
     bool found = false;
+    SplitByChar(Name.Ora, u'.', parts);
+    const QString skema = oratopg::ToUpper(SkemaOraMartor);
     if (parts.Count() == 1) {
-        found = FFunctii->FindKey({SkemaOraMartor.toUpper(), FPackageName.toUpper(), upper});
+        const QString package = oratopg::ToUpper(FPackageName);
+        found = FFunctii->FindKey({skema, package, upper});
         if (found)
-            Name.PG = FPackageName.isEmpty() ? Name.Ora : FPackageName.toUpper() + u'_' + Name.Ora;
+            Name.PG = FPackageName.isEmpty() ? Name.Ora : package + u'_' + Name.Ora;
         else
-            found = FFunctii->FindKey({SkemaOraMartor.toUpper(), QString(), upper});
+            found = FFunctii->FindKey({skema, QString(), upper});
     } else if (parts.Count() == 3 && parts[0].toUpper() == QLatin1String("ZURIZORIV")) {
         // the table holds its package names upper-cased, whatever the call wrote
         found = FFunctii->FindKey({QStringLiteral("ZURIZORIV"), parts[1].toUpper(), parts[2].toUpper()});
         if (found)
             Name.PG = parts[1] + u'_' + parts[2];
     } else if (parts.Count() == 2) {
-        found = FFunctii->FindKey({SkemaOraMartor.toUpper(), parts[0].trimmed().toUpper(), parts[1].trimmed().toUpper()});
+        found = FFunctii->FindKey({skema, parts[0].trimmed().toUpper(), parts[1].trimmed().toUpper()});
         if (found)
             Name.PG = parts[0] + u'_' + parts[1].trimmed();
     }
@@ -572,8 +581,10 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
     PackageName.clear();
     if (!FVarGlobale)
         return false;
-    TStringList parts;
-    SplitByChar(Name.toUpper(), u'.', parts);
+    // as SplitByChar splits, without a list's notifications: an empty last part is no part
+    QStringList parts = oratopg::ToUpper(Name).split(u'.');
+    if (parts.last().isEmpty())
+        parts.removeLast();
     auto inPackage = [&](const QString &Var) {
         if (!FVarGlobale->FindKey({Var}))
             return false;
@@ -581,11 +592,11 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
         PackageName = FPackageName;
         return true;
     };
-    if (parts.Count() == 1)
+    if (parts.size() == 1)
         return inPackage(parts[0]);
-    if (parts.Count() > 1 && parts[0] == FPackageName && inPackage(parts[1]))
+    if (parts.size() > 1 && parts[0] == FPackageName && inPackage(parts[1]))
         return true;
-    if (parts.Count() > 1 && FFunctiiSet && FFunctiiSet->FindKey({SkemaOraMartor.toUpper(), parts[0], parts[1]})) {
+    if (parts.size() > 1 && FFunctiiSet && FFunctiiSet->FindKey({oratopg::ToUpper(SkemaOraMartor), parts[0], parts[1]})) {
         PackageName = parts[0];
         TipData = str(*FFunctiiSet, "TipData");
         return true;

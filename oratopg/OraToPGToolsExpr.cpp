@@ -148,6 +148,26 @@ QString castType(const QString &Type)
 
 namespace oratopg {
 
+QString ToUpper(const QString &S)
+{
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        const char16_t c = S[i].unicode();
+        if (c >= 0x80)
+            return S.toUpper();
+        if (first < 0 && c >= u'a' && c <= u'z')
+            first = i;
+    }
+    if (first < 0)
+        return S;
+    QString r = S;
+    QChar *d = r.data();
+    for (qsizetype i = first; i < r.size(); ++i)
+        if (d[i].unicode() >= u'a' && d[i].unicode() <= u'z')
+            d[i] = QChar(d[i].unicode() - (u'a' - u'A'));
+    return r;
+}
+
 QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QString &With)
 {
     const qsizetype at = Text.indexOf(What, 0, Qt::CaseInsensitive);
@@ -253,7 +273,7 @@ char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
 
 char TOracleToPostGre::NameType(const QString &Name)
 {
-    const QString u = Name.toUpper();
+    const QString u = ToUpper(Name);
     if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("CURRENT_DATE") ||
         u == QLatin1String("CURRENT_TIMESTAMP"))
         return 'D';
@@ -271,7 +291,7 @@ char TOracleToPostGre::NameType(const QString &Name)
 // 'D', 'N', 'S' or 0 for an Oracle type's text.
 char TOracleToPostGre::TypeClass(QString type)
 {
-    type = type.toUpper();
+    type = ToUpper(type);
     if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP")))
         return 'D';
     bool scale;
@@ -511,7 +531,7 @@ TStringResult TOracleToPostGre::GetTableNameAndAlias(const IXMLNode &aNode, QStr
 
 QString TOracleToPostGre::MapBuiltinName(const QString &Name) const
 {
-    const QString u = Name.toUpper();
+    const QString u = ToUpper(Name);
     if (u == QLatin1String("LISTAGG"))
         return QStringLiteral("STRING_AGG");
     if (u == QLatin1String("NVL"))
@@ -554,7 +574,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     QString kind;
     const bool found = ResolveFunctionName(name, pgParams, kind, &oraParams);
     const QString p = name.PG;
-    const QString pu = p.toUpper();
+    const QString pu = ToUpper(p);
     r.Ora = n;
     r.PG = found ? p : MapBuiltinName(p);
 
@@ -1067,7 +1087,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         return r;
     }
     if (!FEnclosing.isEmpty()) {
-        const QString head = name.section(u'.', 0, 0).toUpper();
+        const QString head = ToUpper(name.section(u'.', 0, 0));
         if (LocalType(head).isEmpty() && FEnclosing.contains(head))
             FReadsEnclosing << head;
     }
@@ -1081,7 +1101,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     if (name.contains(u'%'))
         return CursorAttribute(name);
 
-    const QString upper = name.toUpper();
+    const QString upper = ToUpper(name);
     if (upper == QLatin1String("SQLCODE")) {
         r.PG = SqlCode();
         return r;
@@ -1109,7 +1129,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             if (at >= 0)
                 variable.remove(at, package.size() + 1);
             QString initial;
-            if (package == FPackageName && FVarGlobale && FVarGlobale->FindKey({variable.toUpper()}))
+            if (package == FPackageName && FVarGlobale && FVarGlobale->FindKey({ToUpper(variable)}))
                 initial = FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
             r.PG = PackageVariableRead(package, variable, tip, initial);
             return r;
@@ -1214,11 +1234,11 @@ TStringResult TOracleToPostGre::ConcatenationOperand(const IXMLNode &Expr)
 TStringResult TOracleToPostGre::ConcatenationOperandOf(const IXMLNode &Expr, TStringResult a, const std::function<char()> &TypeOf)
 {
     if (eq(Expr.Attribute("expr_type"), "simple_constant_t")) {
-        if (a.PG.toUpper() == QLatin1String("NULL"))
+        if (ToUpper(a.PG) == QLatin1String("NULL"))
             a.PG = QStringLiteral("''");
         return a;
     }
-    const QString u = a.PG.toUpper();
+    const QString u = ToUpper(a.PG);
     const char type = TypeOf();
     QString typed;
     if (type == 'S')

@@ -804,7 +804,7 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
         // Oracle's SELECT INTO fails without exactly one row, and handlers rely on it
         pg << QStringLiteral("INTO STRICT ") + Q.Into.PG;
     }
-    const QString f = Q.From.PG.toUpper(), w = Q.Where.Ora.toUpper();
+    const QString f = ToUpper(Q.From.PG), w = ToUpper(Q.Where.Ora);
     const bool sequences = f == QLatin1String("USER_OBJECTS") && w.contains(QLatin1String("SEQ_"));
     const bool columns = f == QLatin1String("USER_TAB_COLS");
     if (!Q.From.Ora.isEmpty()) {
@@ -1052,7 +1052,7 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
         const TStringResult l = GetInfoDinExpresie(first, false);
         r.Ora += u' ' + l.Ora;
         r.PG += u' ' + l.PG;
-        constantLookup = r.PG.toUpper().contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"));
+        constantLookup = ToUpper(r.PG).contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"));
     }
     r += u' ' + op;
     if (!second.IsNull()) {
@@ -1066,7 +1066,7 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
     }
     FDateContext = saved;
     // SQL%ROWCOUNT against no row or some rows is what FOUND says after a data change
-    QString t = r.Ora.toUpper();
+    QString t = ToUpper(r.Ora);
     t.remove(u' ');
     if (t.startsWith(QLatin1String("SQL%ROWCOUNT"))) {
         const QString rest = t.mid(12);

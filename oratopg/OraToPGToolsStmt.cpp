@@ -176,28 +176,40 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
 
 const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Name) const
 {
-    const QStringList parts = Name.toUpper().split(u'.');
-    if (parts.size() == 1) {
-        // the routines declared in the routine in hand, then in those around it, then the unit's
-        for (qsizetype n = FRoutinePath.size(); n >= 0; --n) {
-            const QString enclosing = n == 0 ? QString() : FRoutinePath.mid(0, n).join(u'_') + u'_';
-            const auto it = FUnit->Routines.constFind(FPackageName.toUpper() + u'.' + enclosing.toUpper() + parts[0]);
+    const QString upper = ToUpper(Name);
+    const qsizetype dot = upper.lastIndexOf(u'.');
+    if (dot < 0) {
+        // the routines declared in the routine in hand, then in those around it, then the unit's:
+        // "PACKAGE.OUTER_INNER_NAME", then "PACKAGE.OUTER_NAME", then "PACKAGE.NAME"
+        QString key = ToUpper(FPackageName) + u'.';
+        QList<qsizetype> ends{key.size()};
+        for (const QString &r : FRoutinePath) {
+            key += ToUpper(r);
+            key += u'_';
+            ends << key.size();
+        }
+        for (qsizetype n = ends.size() - 1; n >= 0; --n) {
+            key.truncate(ends[n]);
+            key += upper;
+            const auto it = FUnit->Routines.constFind(key);
             if (it != FUnit->Routines.constEnd())
                 return &it.value();
         }
         return nullptr;
     }
-    const auto it = FUnit->Routines.constFind(parts[parts.size() - 2] + u'.' + parts.last());
+    // the last two parts: "PACKAGE.NAME" of "SCHEMA.PACKAGE.NAME"
+    const qsizetype before = dot > 0 ? upper.lastIndexOf(u'.', dot - 1) : -1;
+    const auto it = FUnit->Routines.constFind(upper.mid(before + 1));
     return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
 }
 
-void TOracleToPostGre::DeclareLocal(const QString &Name, const QString &OraType) { FUnit->Locals.insert(Name.toUpper(), OraType); }
+void TOracleToPostGre::DeclareLocal(const QString &Name, const QString &OraType) { FUnit->Locals.insert(ToUpper(Name), OraType); }
 
-QString TOracleToPostGre::LocalType(const QString &Name) const { return FUnit->Locals.value(Name.toUpper()); }
+QString TOracleToPostGre::LocalType(const QString &Name) const { return FUnit->Locals.isEmpty() ? QString() : FUnit->Locals.value(ToUpper(Name)); }
 
 QString TOracleToPostGre::PGType(const QString &OraType) const
 {
-    const QString known = FUnit->Types.value(OraType.toUpper().remove(u' '));
+    const QString known = FUnit->Types.value(ToUpper(OraType).remove(u' '));
     return known.isEmpty() ? OraTypeToPGType(OraType) : known;
 }
 
@@ -205,7 +217,7 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
 // PL/pgSQL taking no RECORD there.
 QString TOracleToPostGre::ParameterType(const QString &OraType) const
 {
-    const QString u = OraType.toUpper().remove(u' ');
+    const QString u = ToUpper(OraType).remove(u' ');
     if (u.endsWith(QLatin1String("%ROWTYPE")))
         return OraType.left(OraType.indexOf(u'%')).trimmed();
     return PGType(OraType);
@@ -998,7 +1010,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     if (a.IsNull() || l.IsNull() || r.IsNull())
         return;
     // the rows the last data change touched
-    if (nameOf(r).toUpper() == QLatin1String("SQL%ROWCOUNT") && !inGetInfoVarGlobale) {
+    if (ToUpper(nameOf(r)) == QLatin1String("SQL%ROWCOUNT") && !inGetInfoVarGlobale) {
         inAnalizaElementLeft = true;
         const TStringResult left = GetInfoDinExpresie(l, false);
         inAnalizaElementLeft = false;
@@ -1036,7 +1048,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         return;
     }
     FPGOutput->Add(left.PG + QStringLiteral(" := ") + right.PG + u';');
-    if (right.PG.toUpper().startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"))) {
+    if (ToUpper(right.PG).startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"))) {
         const int i = GetIndexOf(QStringLiteral("DECLARE"));
         if (i < 0)
             return;
