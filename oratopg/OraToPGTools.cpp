@@ -198,6 +198,16 @@ std::unique_ptr<TFDMemTable> makeFunctionTable(const QString &IndexFields)
     return t;
 }
 
+// The parts of a dotted name as SplitByChar gives them (an empty last part is no part), without a
+// list's notifications: names are split as often as they are looked up.
+QStringList nameParts(const QString &Name)
+{
+    QStringList parts = Name.split(u'.');
+    if (parts.last().isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
 QString str(TFDMemTable &T, const char *Field) { return T.FieldByName(QLatin1String(Field))->AsString(); }
 int num(TFDMemTable &T, const char *Field) { return T.FieldByName(QLatin1String(Field))->AsInteger(); }
 
@@ -505,14 +515,13 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     if (upper == QLatin1String("STRING_AGG") || upper == QLatin1String("STRAGG3200") || upper == QLatin1String("NR1") ||
         upper == QLatin1String("NR2"))
         return false;
-    TStringList parts;
     // a routine of the unit in hand, with what its own header says
     if (const TRutina *r = UnitRoutine(Name.Ora)) {
-        SplitByChar(Name.Ora, u'.', parts);
-        if (parts.Count() == 1)
+        const QStringList parts = nameParts(Name.Ora);
+        if (parts.size() < 2)
             Name.PG = FPackageName.isEmpty() ? r->Enclosing + Name.Ora : FPackageName.toUpper() + u'_' + r->Enclosing + Name.Ora;
         else
-            Name.PG = parts[parts.Count() - 2] + u'_' + parts[parts.Count() - 1];
+            Name.PG = parts[parts.size() - 2] + u'_' + parts[parts.size() - 1];
         PGParams = r->PGParams();
         TipObiect = r->Function ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
         if (OraParams)
@@ -544,21 +553,21 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
         return it->Found;
     }
     bool found = false;
-    SplitByChar(Name.Ora, u'.', parts);
+    const QStringList parts = nameParts(Name.Ora);
     const QString skema = oratopg::ToUpper(SkemaOraMartor);
-    if (parts.Count() == 1) {
+    if (parts.size() == 1) {
         const QString package = oratopg::ToUpper(FPackageName);
         found = FFunctii->FindKey({skema, package, upper});
         if (found)
             Name.PG = FPackageName.isEmpty() ? Name.Ora : package + u'_' + Name.Ora;
         else
             found = FFunctii->FindKey({skema, QString(), upper});
-    } else if (parts.Count() == 3 && parts[0].toUpper() == QLatin1String("ZURIZORIV")) {
+    } else if (parts.size() == 3 && parts[0].toUpper() == QLatin1String("ZURIZORIV")) {
         // the table holds its package names upper-cased, whatever the call wrote
         found = FFunctii->FindKey({QStringLiteral("ZURIZORIV"), parts[1].toUpper(), parts[2].toUpper()});
         if (found)
             Name.PG = parts[1] + u'_' + parts[2];
-    } else if (parts.Count() == 2) {
+    } else if (parts.size() == 2) {
         found = FFunctii->FindKey({skema, parts[0].trimmed().toUpper(), parts[1].trimmed().toUpper()});
         if (found)
             Name.PG = parts[0] + u'_' + parts[1].trimmed();
@@ -581,12 +590,10 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
     PackageName.clear();
     if (!FVarGlobale)
         return false;
-    // as SplitByChar splits, without a list's notifications: an empty last part is no part
-    QStringList parts = oratopg::ToUpper(Name).split(u'.');
-    if (parts.last().isEmpty())
-        parts.removeLast();
+    const QStringList parts = nameParts(oratopg::ToUpper(Name));
     auto inPackage = [&](const QString &Var) {
-        if (!FVarGlobale->FindKey({Var}))
+        // a unit outside a package has no variables of its own to look among
+        if (FVarGlobale->IsEmpty() || !FVarGlobale->FindKey({Var}))
             return false;
         TipData = str(*FVarGlobale, "TipData");
         PackageName = FPackageName;

@@ -148,6 +148,23 @@ QString castType(const QString &Type)
 
 namespace oratopg {
 
+void AppendUpper(QString &To, const QString &S)
+{
+    const qsizetype at = To.size();
+    To += S;
+    QChar *d = To.data() + at;
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        const char16_t c = d[i].unicode();
+        if (c >= 0x80) {
+            To.truncate(at);
+            To += S.toUpper();
+            return;
+        }
+        if (c >= u'a' && c <= u'z')
+            d[i] = QChar(c - (u'a' - u'A'));
+    }
+}
+
 QString ToUpper(const QString &S)
 {
     qsizetype first = -1;

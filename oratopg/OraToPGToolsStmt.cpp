@@ -8,6 +8,7 @@
 
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <optional>
 #include <utility>
@@ -176,17 +177,25 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
 
 const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Name) const
 {
+    if (FUnit->Routines.isEmpty())
+        return nullptr;
     const QString upper = ToUpper(Name);
     const qsizetype dot = upper.lastIndexOf(u'.');
     if (dot < 0) {
         // the routines declared in the routine in hand, then in those around it, then the unit's:
         // "PACKAGE.OUTER_INNER_NAME", then "PACKAGE.OUTER_NAME", then "PACKAGE.NAME"
-        QString key = ToUpper(FPackageName) + u'.';
-        QList<qsizetype> ends{key.size()};
+        qsizetype size = FPackageName.size() + 1 + upper.size();
+        for (const QString &r : FRoutinePath)
+            size += r.size() + 1;
+        QString key;
+        key.reserve(size);
+        AppendUpper(key, FPackageName);
+        key += u'.';
+        QVarLengthArray<qsizetype, 8> ends{key.size()};
         for (const QString &r : FRoutinePath) {
-            key += ToUpper(r);
+            AppendUpper(key, r);
             key += u'_';
-            ends << key.size();
+            ends.append(key.size());
         }
         for (qsizetype n = ends.size() - 1; n >= 0; --n) {
             key.truncate(ends[n]);
@@ -205,7 +214,16 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Na
 
 void TOracleToPostGre::DeclareLocal(const QString &Name, const QString &OraType) { FUnit->Locals.insert(ToUpper(Name), OraType); }
 
-QString TOracleToPostGre::LocalType(const QString &Name) const { return FUnit->Locals.isEmpty() ? QString() : FUnit->Locals.value(ToUpper(Name)); }
+QString TOracleToPostGre::LocalType(const QString &Name) const
+{
+    if (FUnit->Locals.isEmpty())
+        return {};
+    // asked of nearly every name the walk meets: the key is made in room kept for it
+    thread_local QString key;
+    key.truncate(0);
+    AppendUpper(key, Name);
+    return FUnit->Locals.value(key);
+}
 
 QString TOracleToPostGre::PGType(const QString &OraType) const
 {

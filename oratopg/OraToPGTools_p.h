@@ -59,6 +59,8 @@ const QString CRLF = QStringLiteral("\r\n");
 // S.toUpper(), which the converter asks of nearly every name it meets: the same text, made without
 // Qt's case tables when it is ASCII, as names and keywords are.
 QString ToUpper(const QString &S);
+// To += ToUpper(S), in To's own room.
+void AppendUpper(QString &To, const QString &S);
 // The first occurrence of What in Text, found without regard to case, replaced.
 QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QString &With);
 // Text fit to stand inside a /* */ comment.
