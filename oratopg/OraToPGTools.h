@@ -278,10 +278,17 @@ private:
     QString MapPackageGlobalRead(const QString &PGName);
     TStringResult CursorAttribute(const QString &Name);
 
+    // ---- Oracle's years of two digits and the character 0
+    // The PostgreSQL text of a call of TO_DATE, TO_CHAR, CHR, NCHR or UNISTR (not of the function
+    // table) where PostgreSQL would read or write another text than Oracle; "" for any other call.
+    // Args are the arguments' PostgreSQL texts, Ora the call's Oracle text.
+    QString ConvertYearOrCharacter(const IXMLNode &Call, const QString &PUpper, QStringList &Args, const QString &Ora);
+
     // queries
     void GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q);
-    // A set operation whose first operand was written as A.
-    void GetBinaryQueryExpression(const IXMLNode &Binary, const TStringResult &A, TQueryContext &Q);
+    // A set operation's operator and second operand; its first operand and its parentheses are
+    // written around them by GetQueryExpression.
+    void GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q);
     TStringResult GetResultColumn(const IXMLNode &Column);
     void GetTableSource(const IXMLNode &Ref, TStringResult &From, bool TopLevel);
     void GetJoinedTable(const IXMLNode &aNode, TStringResult &From);

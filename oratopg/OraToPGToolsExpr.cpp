@@ -56,6 +56,52 @@ char sumType(bool Minus, char L, char R)
     return L == 'D' || R == 'D' ? 'D' : (L == 'N' || R == 'N') ? 'N' : 0;
 }
 
+// The text of a chain's links written so far, as what wraps them and what they wrap: a link that
+// wraps all the links inside it (a date's days, a text made of a number) adds its opening and its
+// closing, never a copy of what is inside.
+struct TChainText {
+    explicit TChainText(TStringResult Innermost) : Inner(std::move(Innermost)) {}
+
+    TStringResult Inner;   // the Oracle text whole; the PostgreSQL text inside the wrappers
+    QStringList Openings;  // the wrappers' openings on the PostgreSQL side, innermost first
+
+    void Wrap(const QString &Opening, const QString &Closing)
+    {
+        Openings << Opening;
+        FData = FData || Opening.contains(QLatin1String("DATA"), Qt::CaseInsensitive);
+        Inner.PG += Closing;
+    }
+    // What grouped() would leave without parentheses: the text is one name.
+    bool IsName() const { return Openings.isEmpty() && isSimpleText(Inner.PG); }
+    // Whether the PostgreSQL text holds DATA in any letter case: each part of it is looked at once.
+    bool HoldsData()
+    {
+        if (!FData) {
+            const qsizetype from = qMax<qsizetype>(0, FSeen - 3);
+            FData = QStringView(Inner.PG).mid(from).contains(QLatin1String("DATA"), Qt::CaseInsensitive);
+            FSeen = Inner.PG.size();
+        }
+        return FData;
+    }
+    TStringResult Whole() const
+    {
+        TStringResult r;
+        r.Ora = Inner.Ora;
+        qsizetype size = Inner.PG.size();
+        for (const QString &o : Openings)
+            size += o.size();
+        r.PG.reserve(size);
+        for (qsizetype i = Openings.size() - 1; i >= 0; --i)
+            r.PG += Openings[i];
+        r.PG += Inner.PG;
+        return r;
+    }
+
+private:
+    bool FData = false;
+    qsizetype FSeen = 0;   // the part of Inner.PG looked at for DATA
+};
+
 // An Oracle q-quoted literal written the standard way: q'[it's]' is 'it''s'.
 QString standardLiteral(const QString &Text)
 {
@@ -657,6 +703,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = QStringLiteral("NULLIF(") + OracleReplace(f, args) + QStringLiteral(", '')");
         else if (!found && emptyTextFunction(pu))
             r.PG = QStringLiteral("NULLIF(") + r.PG + QStringLiteral(", '')");   // Oracle's empty text is NULL
+        else if (const QString special = found ? QString() : ConvertYearOrCharacter(f, pu, args, r.Ora); !special.isEmpty())
+            r.PG = special;
         else if (pu == QLatin1String("TO_CHAR") && args.size() == 3)
             r.PG = ToCharWithLanguage(r.Ora, args);
         else if (!found && pu == QLatin1String("GROUP_ID"))
@@ -1378,6 +1426,9 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         TLink &L = forms[i];
         L.Left = left;
         L.LeftType = type;
+        // a left operand that is a link of the chain is no name or call that may hold a date, and
+        // its type is known already: asking again would walk the links inside it once per link
+        const bool innermostLeft = i == links.size() - 1;
         char linkType = eq(kind, "concatenate_t") ? 'S' : kind.startsWith(QLatin1String("arithmetic")) ? 'N' : 0;
         if (eq(kind, "arithmetic_plus_t") || eq(kind, "arithmetic_minus_t")) {
             const char rt = ExpressionType(Kid(b, "second_expr"));
@@ -1395,7 +1446,8 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
             } else if ((type == 'D' && (rt == 'N' || plus)) || (plus && rt == 'D')) {
                 L.Form = fDays;
             } else if ((plus || minus) &&
-                       (type == 'D' || (MaybeDate(left) && rt != 'S') || (MaybeDate(Kid(b, "second_expr")) && type != 'S'))) {
+                       (type == 'D' || (innermostLeft && MaybeDate(left) && rt != 'S') ||
+                        (MaybeDate(Kid(b, "second_expr")) && type != 'S'))) {
                 L.Form = fRuntime;           // a date or days: the statement's run tells
                 linkType = 0;
             }
@@ -1408,33 +1460,47 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
     }
     if (plain)
         inAnalizaElementLeft = false;
-    TStringResult r = GetInfoDinExpresie(innermost, false);
+    TChainText w{GetInfoDinExpresie(innermost, false)};
     for (qsizetype i = links.size() - 1; i >= 0; --i) {
         const TLink &L = forms[i];
         const IXMLNode b = Kid(links[i], "binary_expr"), second = Kid(b, "second_expr");
         const QString op = b.Attribute("operator");
         if (L.Form == fDays || L.Form == fDaysBetween || L.Form == fRuntime) {
             const TStringResult c = GetInfoDinExpresie(second, false);
-            TStringResult d{r.Ora + u' ' + op + u' ' + c.Ora, {}};
-            if (L.Form == fDaysBetween)
-                d.PG = QStringLiteral("trim_scale(extract(epoch FROM (") + r.PG + QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)");
-            else if (L.Form == fRuntime)
-                d.PG = (op == QLatin1String("-") ? QStringLiteral("vle_date_minus(") : QStringLiteral("vle_date_plus(")) + r.PG +
-                       QStringLiteral(", ") + c.PG + u')';
-            else if (L.LeftType == 'D')
-                d.PG = u'(' + r.PG + u' ' + op + u' ' + grouped(c.PG) + QStringLiteral(" * interval '1 day')");
-            else
-                d.PG = u'(' + c.PG + QStringLiteral(" + ") + grouped(r.PG) + QStringLiteral(" * interval '1 day')");
-            r = d;
+            w.Inner.Ora += u' ' + op + u' ' + c.Ora;
+            if (L.Form == fDaysBetween) {
+                w.Wrap(QStringLiteral("trim_scale(extract(epoch FROM ("), QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)"));
+            } else if (L.Form == fRuntime) {
+                w.Wrap(op == QLatin1String("-") ? QStringLiteral("vle_date_minus(") : QStringLiteral("vle_date_plus("),
+                       QStringLiteral(", ") + c.PG + u')');
+            } else if (L.LeftType == 'D') {
+                w.Wrap(QStringLiteral("("), u' ' + op + u' ' + grouped(c.PG) + QStringLiteral(" * interval '1 day')"));
+            } else {
+                const bool name = w.IsName();   // a name stands without parentheses, as grouped writes it
+                w.Wrap(u'(' + c.PG + QStringLiteral(" + ") + (name ? QString() : QStringLiteral("(")),
+                       (name ? QString() : QStringLiteral(")")) + QStringLiteral(" * interval '1 day')"));
+            }
             continue;
         }
-        if (L.Form == fText)   // the left operand of || that is no concatenation is made text, as a right one is
-            r = ConcatenationOperandOf(L.Left, r, [&L] { return L.LeftType; });
-        else if (!L.Left.IsNull())
+        if (L.Form == fText) {
+            // the left operand of || that is no concatenation is made text, as a right one is
+            // (ConcatenationOperandOf), around what the links inside it wrote
+            if (eq(L.Left.Attribute("expr_type"), "simple_constant_t")) {
+                if (w.Inner.PG.toUpper() == QLatin1String("NULL"))
+                    w.Inner.PG = QStringLiteral("''");
+            } else if (L.LeftType == 'S') {
+                w.Wrap(QStringLiteral("coalesce("), QStringLiteral(",'')"));
+            } else if (L.LeftType == 'D' || (L.LeftType == 0 && w.HoldsData())) {
+                w.Wrap(QStringLiteral("coalesce(To_Char("), QStringLiteral(",'dd.mm.yyyy'),'')"));
+            } else {
+                w.Wrap(QStringLiteral("coalesce(vle_text("), QStringLiteral("),'')"));
+            }
+        } else if (!L.Left.IsNull()) {
             inAnalizaElementLeft = false;
-        AppendOperand(r, op, second);
+        }
+        AppendOperand(w.Inner, op, second);
     }
-    return r;
+    return w.Whole();
 }
 
 namespace {

@@ -68,7 +68,7 @@ void TSqlParser::Fail(const QString &Expected) const
     const TToken &t = Cur();
     const QString found = t.Kind == TTokKind::End     ? QStringLiteral("the end of the text")
                           : t.Kind == TTokKind::Slash ? QStringLiteral("\"/\"")
-                                                      : QStringLiteral("\"%1\"").arg(t.Text.left(40));
+                                                      : QStringLiteral("\"%1\"").arg(SafeTokenText(t).left(40));
     throw ESqlSyntax{t.Line, t.Col, QStringLiteral("expected %1, found %2").arg(Expected, found)};
 }
 
@@ -126,7 +126,7 @@ QString TSqlParser::TextOf(int From, int To) const
     for (int i = From; i < To && i < FTok.size(); ++i) {
         if (i > From && FTok[i].SpaceBefore)
             s += u' ';
-        s += FTok[i].Text;
+        s += SafeTokenText(FTok[i]);
     }
     return s;
 }
@@ -322,7 +322,7 @@ TXNode *TSqlParser::TopStatement()
         while (Accept("EDITIONABLE") || Accept("NONEDITIONABLE") || Accept("FORCE") || Accept("NOFORCE") || Accept("GLOBAL") ||
                Accept("PRIVATE") || Accept("TEMPORARY") || Accept("UNIQUE") || Accept("BITMAP") || Accept("PUBLIC"))
             ;
-        QString what = Cur().Upper;
+        QString what = SafeTokenText(Cur()).toUpper();
         if ((Is("MATERIALIZED") || Is("DATABASE")) && Peek(1).Kind == TTokKind::Ident)
             what += u' ' + Peek(1).Upper;
         FPos = from + 1;
@@ -617,7 +617,7 @@ TXNode *TSqlParser::TypeDeclaration()
                 Next();
             ExpectOp("(");
             t->SetAttr("kind", QStringLiteral("VARRAY"));
-            t->SetAttr("limit", Cur().Text);
+            t->SetAttr("limit", SafeTokenText(Cur()));
             Next();
             ExpectOp(")");
         } else {

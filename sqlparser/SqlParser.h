@@ -170,6 +170,7 @@ private:
     TXNode *ParenthesisedExpression();
     TXNode *Binary(const char *ExprType, const char *Element, const QString &Op, TXNode *Left, TXNode *Right);
     TXNode *Constant(const QString &Text);
+    TXNode *LiteralWithCodes(const QList<TLiteralPiece> &Pieces);
     TXNode *Token(const QString &Text);   // simple_source_token_t
     TXNode *UnknownExpr(int From);        // unknown_t with the text from token From on
     TXNode *ObjectName(const QString &FullName, const char *ObjectType);

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace oratopgtest;
 
 namespace {
@@ -71,6 +73,54 @@ TEST(OraToPGTables, ADamagedOrForeignFileIsRefusedWithAClearError)
     other.CreateDataSet();
     other.SaveToFile(file, sfBinary);
     EXPECT_THAT([] { TestConverter c; }, testing::ThrowsMessage<EDatabaseError>(testing::HasSubstr("has no field NumePacket")));
+}
+
+// The function table fixture with its third row giving these counts.
+void writeCounts(const QString &File, int OraParams, int PGParams)
+{
+    WriteFunctionTable(File);
+    TFDMemTable t;
+    t.LoadFromFile(File, sfBinary);
+    t.First();
+    t.Next();
+    t.Next();
+    t.Edit();
+    t.FieldByName(QStringLiteral("OraParams"))->SetAsInteger(OraParams);
+    t.FieldByName(QStringLiteral("PGParams"))->SetAsInteger(PGParams);
+    t.Post();
+    t.SaveToFile(File, sfBinary);
+}
+
+// A call completed up to a count no call can have overflowed, or took hours to write: such a
+// count is a damaged table, refused as it is read, with the row that gives it.
+TEST(OraToPGTables, ACountOfParametersNoCallCanHaveRefusesTheFile)
+{
+    ExeFolder exe(false);
+    const QString file = exe.Path() + QStringLiteral("/VLE_Functions.fds");
+    const struct {
+        int ora, pg;
+        const char *refusal;   // nullptr: read
+    } cases[] = {
+        {0, 0, nullptr},
+        {99, 100, nullptr},
+        {100, 100, nullptr},
+        {-1, 2, "row 3 gives -1 as OraParams, and a call takes 0 to 100 arguments"},
+        {2, 101, "row 3 gives 101 as PGParams"},
+        {1, INT_MAX, "row 3 gives 2147483647 as PGParams"},
+        {INT_MIN, 3, "row 3 gives -2147483648 as OraParams"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::to_string(k.ora) + ", " + std::to_string(k.pg));
+        writeCounts(file, k.ora, k.pg);
+        if (!k.refusal) {
+            TestConverter c;
+            EXPECT_EQ(c.FFunctii->RecordCount(), 13);
+            continue;
+        }
+        const std::string whole = "The function table \"" + file.toStdString() + "\" is damaged: ";
+        EXPECT_THAT([] { TestConverter c; },
+                    testing::ThrowsMessage<EDatabaseError>(testing::AllOf(testing::HasSubstr(whole), testing::HasSubstr(k.refusal))));
+    }
 }
 
 struct ResolveCase {

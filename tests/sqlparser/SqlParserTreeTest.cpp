@@ -23,6 +23,20 @@ const TreeCase kExpressions[] = {
     {"StringLiteralKeepsItsQuotes", "'it''s'", {}, constant("e", "'it''s'")},
     {"QuotedLiteralAsWritten", "q'[it's]'", {}, constant("e", "q'[it's]'")},
     {"DateLiteral", "DATE '2024-01-31'", {}, constant("e", "DATE '2024-01-31'")},
+    // characters no XML document can hold: the text as Oracle writes it without them
+    {"ControlCharacterInALiteral", QStringLiteral("'it''s\x01!'"), {},
+     "e[expr_type=parenthesis_t](parenthesis_expr(first_expr[expr_type=concatenate_t](binary_expr[operator=||]("
+     "first_expr[expr_type=concatenate_t](binary_expr[operator=||](" + constant("first_expr", "'it''s'") +
+         " second_expr[expr_type=function_t](functionCall_expr(functionCall[type=chr_t,builtIn=TRUE](functionName(full_name=\"CHR\") "
+         "generic_function(functionArgs(" + constant("expression", "1") + "))))))) " + constant("second_expr", "'!'") + "))))"},
+    {"ZeroAloneInALiteral", QStringLiteral("'") + QChar(0) + u'\'', {},
+     "e[expr_type=parenthesis_t](parenthesis_expr(first_expr[expr_type=function_t](functionCall_expr(functionCall[type=chr_t,builtIn=TRUE]("
+     "functionName(full_name=\"CHR\") generic_function(functionArgs(" + constant("expression", "0") + ")))))))"},
+    {"NonCharacterInAQuotedLiteral", QStringLiteral("Nq'[a'") + QChar(0xFFFF) + QStringLiteral("]'"), {},
+     "e[expr_type=parenthesis_t](parenthesis_expr(first_expr[expr_type=concatenate_t](binary_expr[operator=||](" +
+         constant("first_expr", "N'a'''") +
+         " second_expr[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t,builtIn=TRUE](functionName(full_name=\"UNISTR\") "
+         "generic_function(functionArgs(" + constant("expression", "'\\FFFF'") + ")))))))))"},
     {"NullIsAConstant", "NULL", {}, constant("e", "NULL")},
     {"DottedNameIsOneFullName", "s.t.c", {}, name("e", "s.t.c")},
     {"SequenceValue", "SEQ_DOC.NEXTVAL", {}, name("e", "SEQ_DOC.NEXTVAL")},
@@ -545,6 +559,10 @@ const ErrorCase kErrors[] = {
     {"UnclosedComment", "SELECT 1 /* x\n FROM dual", "ERROR 1:10 a comment opened here is never closed"},
     {"StrayCharacter", "SELECT 1 # FROM dual", "ERROR 1:10 the character '#' has no meaning here"},
     {"ControlCharacter", QStringLiteral("SELECT 1\x01 FROM dual"), "ERROR 1:9 a control character (code 1) is not allowed in SQL text"},
+    {"ControlCharacterInAQuotedName", QStringLiteral("SELECT 1 AS \"a\x1b[0m\" FROM dual"),
+     "ERROR 1:13 a control character (code 27) is not allowed in a quoted name"},
+    {"ControlCharacterInADateLiteral", QStringLiteral("SELECT DATE '2024\x0b' FROM dual"),
+     "ERROR 1:13 expected a literal without control characters, found \"('2024' || CHR(11))\""},
     {"MissingEnd", "BEGIN NULL;", "ERROR 1:12 expected END, found the end of the text"},
     {"MissingSemicolon", "BEGIN NULL END;", "ERROR 1:12 expected \";\", found \"END\""},
     {"ReservedWordAsName", "SELECT a FROM WHERE", "ERROR 1:15 expected a name, found \"WHERE\""},
