@@ -222,7 +222,7 @@ QString ToUpper(const QString &S)
             first = i;
     }
     if (first < 0)
-        return S;
+        return S;   // nothing to change: the same string, shared
     QString r = S;
     QChar *d = r.data();
     for (qsizetype i = first; i < r.size(); ++i)
