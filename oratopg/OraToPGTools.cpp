@@ -395,7 +395,7 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
 // ---- the converter -------------------------------------------------------------------------------
 
 TOracleToPostGre::TOracleToPostGre(TComponent *)
-    : FXmlDoc(std::make_unique<TXMLDocument>()), FUnit(std::make_unique<TUnitKnowledge>())
+    : FXmlDoc(std::make_unique<TXMLDocument>()), FState(std::make_unique<TRoutineState>()), FUnit(std::make_unique<TUnitKnowledge>())
 {
     FOraOutput = std::make_unique<TStringList>();
     FPGOutput = std::make_unique<TStringList>();
@@ -540,13 +540,40 @@ bool TOracleToPostGre::XmlToPostgres()
     FUnit->LocalRoutines.clear();
     FRoutinePath.clear();
     if (!root.IsNull()) {
-        CollectUnit(root);
+        // a tree walked again (a package's body, after its variables were read) is known already
+        if (FXmlDoc->Parses() != FCollected) {
+            CollectUnit(root);
+            FCollected = FXmlDoc->Parses();
+        }
         ParcurgeStatements(root);
     }
     return true;
 }
 
 // ---- name resolution -----------------------------------------------------------------------------
+
+bool TKeyFilter::MayHold(TFDMemTable *T, const char *Field, const QString &Upper)
+{
+    if (!T)
+        return false;
+    if (T != Table || T->RecordCount() != Rows) {
+        Values.clear();
+        TField *f = T->FieldByName(QLatin1String(Field));
+        for (T->First(); !T->Eof(); T->Next())
+            Values.insert(oratopg::ToUpper(f->AsString()));
+        Table = T;
+        Rows = T->RecordCount();
+    }
+    return Values.contains(Upper);
+}
+
+void TKeyFilter::Added(TFDMemTable *T, const QString &Upper)
+{
+    if (T != Table || T->RecordCount() != Rows + 1)
+        return;   // built afresh when next asked
+    Values.insert(Upper);
+    ++Rows;
+}
 
 bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams)
 {
@@ -556,9 +583,9 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     if (upper == QLatin1String("STRING_AGG") || upper == QLatin1String("STRAGG3200") || upper == QLatin1String("NR1") ||
         upper == QLatin1String("NR2"))
         return false;
+    const QStringList parts = nameParts(Name.Ora);
     // a routine of the unit in hand, with what its own header says
     if (const TRutina *r = UnitRoutine(Name.Ora)) {
-        const QStringList parts = nameParts(Name.Ora);
         if (parts.size() < 2)
             Name.PG = FPackageName.isEmpty() ? r->Enclosing + Name.Ora : FPackageName.toUpper() + u'_' + r->Enclosing + Name.Ora;
         else
@@ -569,7 +596,7 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
             *OraParams = int(r->Params.size());
         return true;
     }
-    if (!FFunctii)
+    if (!FFunctii || parts.isEmpty() || !FUnit->Functions.MayHold(FFunctii.get(), "NumeFunctie", oratopg::ToUpper(parts.last().trimmed())))
         return false;
     // the table's answers, kept while it has the rows it had: the same names are looked up again
     // and again, and a search costs more than the conversion around it
@@ -594,7 +621,6 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
         return it->Found;
     }
     bool found = false;
-    const QStringList parts = nameParts(Name.Ora);
     const QString skema = oratopg::ToUpper(SkemaOraMartor);
     if (parts.size() == 1) {
         const QString package = oratopg::ToUpper(FPackageName);
@@ -633,8 +659,7 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
         return false;
     const QStringList parts = nameParts(oratopg::ToUpper(Name));
     auto inPackage = [&](const QString &Var) {
-        // a unit outside a package has no variables of its own to look among
-        if (FVarGlobale->IsEmpty() || !FVarGlobale->FindKey({Var}))
+        if (!FUnit->Variables.MayHold(FVarGlobale.get(), "Nume", Var) || !FVarGlobale->FindKey({Var}))
             return false;
         TipData = str(*FVarGlobale, "TipData");
         PackageName = FPackageName;
@@ -644,7 +669,8 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
         return inPackage(parts[0]);
     if (parts.size() > 1 && parts[0] == FPackageName && inPackage(parts[1]))
         return true;
-    if (parts.size() > 1 && FFunctiiSet && FFunctiiSet->FindKey({oratopg::ToUpper(SkemaOraMartor), parts[0], parts[1]})) {
+    if (parts.size() > 1 && FUnit->Setters.MayHold(FFunctiiSet.get(), "NumeVarGlobala", parts[1]) &&
+        FFunctiiSet->FindKey({oratopg::ToUpper(SkemaOraMartor), parts[0], parts[1]})) {
         PackageName = parts[0];
         TipData = str(*FFunctiiSet, "TipData");
         return true;
@@ -721,6 +747,7 @@ void TOracleToPostGre::RecordGenerated(const QString &F, const QString &V, const
     FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->SetAsString(V.toUpper());
     FFunctii->FieldByName(QStringLiteral("TipData"))->SetAsString(TipData);
     FFunctii->Post();
+    FUnit->Functions.Added(FFunctii.get(), F.toUpper());
 }
 
 bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,
