@@ -604,13 +604,7 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
         FResolved.clear();
         FResolvedRows = FFunctii->RecordCount();
     }
-    QString key;
-    key.reserve(SkemaOraMartor.size() + FPackageName.size() + Name.Ora.size() + 2);
-    key += SkemaOraMartor;
-    key += u'\n';
-    key += FPackageName;
-    key += u'\n';
-    key += Name.Ora;
+    const QString key = SkemaOraMartor + u'\n' + FPackageName + u'\n' + Name.Ora;
     if (const auto it = FResolved.constFind(key); it != FResolved.constEnd()) {
         Name.PG = it->PG;
         PGParams = it->PGParams;
