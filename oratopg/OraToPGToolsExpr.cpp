@@ -1355,9 +1355,12 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
     // Oracle's empty text is NULL
     if (r.PG == QLatin1String("''"))
         return {r.Ora, QStringLiteral("NULL")};
-    // type names in dynamic DDL; a text may name both
-    r.PG.replace(QStringLiteral("NUMBER("), QStringLiteral("NUMERIC("), Qt::CaseInsensitive);
-    r.PG.replace(QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), Qt::CaseInsensitive);
+    // type names in dynamic DDL; a text may name both (a constant shorter than a name holds neither,
+    // and most are: the search is not made for them)
+    if (r.PG.size() >= 7) {
+        r.PG.replace(QStringLiteral("NUMBER("), QStringLiteral("NUMERIC("), Qt::CaseInsensitive);
+        r.PG.replace(QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), Qt::CaseInsensitive);
+    }
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "oratopg/OraToPGTools_p.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <tuple>
 #include <utility>
@@ -11,20 +12,27 @@ using namespace oratopg;
 
 namespace {
 
-// Whether a node of the tree below Node (Node included) answers Found; Leaf keeps the nodes below a
-// node out. The tree is walked with a stack of its own: a chain of operators is a tree as deep as it
-// is long.
-template <class Test, class LeafTest>
-bool anyBelow(const IXMLNode &Node, Test Found, LeafTest Leaf)
+// What a scan makes of a node: the node it looks for, one whose nodes below are not looked at, or
+// one looked into.
+enum class TLook { Found, Skip, Into };
+
+// Whether Look finds a node of the tree below Node (Node included). The tree is walked with a stack
+// of its own: a chain of operators is a tree as deep as it is long. Look names each node once: the
+// scans below are asked of every clause of every query.
+template <class Looker>
+bool anyBelow(const IXMLNode &Node, Looker Look)
 {
-    QList<IXMLNode> open{Node};
+    // most queries fit the room kept here: a scan makes no list of its own
+    QVarLengthArray<IXMLNode, 64> open{Node};
     while (!open.isEmpty()) {
-        const IXMLNode n = open.takeLast();
+        const IXMLNode n = open.last();
+        open.removeLast();
         if (n.IsNull())
             continue;
-        if (Found(n))
+        const TLook look = Look(n);
+        if (look == TLook::Found)
             return true;
-        if (Leaf(n))
+        if (look == TLook::Skip)
             continue;
         for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling())
             open.append(k);
@@ -34,20 +42,28 @@ bool anyBelow(const IXMLNode &Node, Test Found, LeafTest Leaf)
 
 bool isSubquery(const IXMLNode &n) { return n.NameIs("subquery_expr") || n.NameIs("query_table_reference") || n.NameIs("exists_expr"); }
 
+// A name that reads ROWNUM is found; no other name holds it. What else is looked into is the caller's.
+TLook rownumName(const IXMLNode &n, bool IntoSubqueries)
+{
+    if (n.NameIs("full_name"))
+        return n.Text().compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0 ? TLook::Found : TLook::Skip;
+    return !IntoSubqueries && isSubquery(n) ? TLook::Skip : TLook::Into;
+}
+
 // ROWNUM read by the query itself, not by a subquery in it.
 bool readsRownum(const IXMLNode &Node)
 {
-    return anyBelow(
-        Node, [](const IXMLNode &n) { return n.NameIs("full_name") && n.Text().compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0; },
-        [](const IXMLNode &n) { return n.NameIs("full_name") || isSubquery(n); });
+    return anyBelow(Node, [](const IXMLNode &n) { return rownumName(n, false); });
 }
 
 // Oracle's outer-join sign on a column of the condition itself, not of a subquery in it.
 bool hasOuterJoinSign(const IXMLNode &Node)
 {
-    return anyBelow(
-        Node, [](const IXMLNode &n) { return n.NameIs("objectName") && n.Attribute("outer_join") == QLatin1String("TRUE"); },
-        [](const IXMLNode &n) { return n.NameIs("objectName") || isSubquery(n); });
+    return anyBelow(Node, [](const IXMLNode &n) {
+        if (n.NameIs("objectName"))
+            return n.Attribute("outer_join") == QLatin1String("TRUE") ? TLook::Found : TLook::Skip;
+        return isSubquery(n) ? TLook::Skip : TLook::Into;
+    });
 }
 
 // The name a source of FROM is read by: its alias, or its table's; "" for a join or a query without
@@ -68,9 +84,7 @@ QString sourceName(const IXMLNode &Ref)
 
 bool mentionsRownum(const IXMLNode &Node)
 {
-    return anyBelow(
-        Node, [](const IXMLNode &n) { return n.NameIs("full_name") && n.Text().compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0; },
-        [](const IXMLNode &n) { return n.NameIs("full_name"); });
+    return anyBelow(Node, [](const IXMLNode &n) { return rownumName(n, true); });
 }
 
 // An aggregate or an analytic function of the query itself (not of a subquery in it), which a LIMIT
@@ -80,12 +94,13 @@ bool hasAggregate(const IXMLNode &Node)
     static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
                                              QStringLiteral("MIN"), QStringLiteral("AVG"), QStringLiteral("LISTAGG"),
                                              QStringLiteral("STDDEV"), QStringLiteral("VARIANCE")};
-    return anyBelow(
-        Node,
-        [](const IXMLNode &n) {
-            return n.NameIs("analytic_clause") || (n.NameIs("functionName") && aggregates.contains(KidText(n, "full_name").toUpper()));
-        },
-        [](const IXMLNode &n) { return isSubquery(n) || n.NameIs("functionName"); });
+    return anyBelow(Node, [](const IXMLNode &n) {
+        if (n.NameIs("analytic_clause"))
+            return TLook::Found;
+        if (n.NameIs("functionName"))
+            return aggregates.contains(KidText(n, "full_name").toUpper()) ? TLook::Found : TLook::Skip;
+        return isSubquery(n) ? TLook::Skip : TLook::Into;
+    });
 }
 
 // The conjuncts of an AND chain, in their order: the condition itself when it is no AND. Keep is

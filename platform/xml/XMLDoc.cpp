@@ -244,18 +244,21 @@ void TXMLDocument::SetActive(bool Value)
 {
     if (!Value) {
         FDoc.reset();
+        FDocText.clear();
         FActive = false;
         return;
     }
     if (FActive)
         return;
     auto doc = std::make_unique<pugi::xml_document>();
-    const QByteArray text = (FWhole ? FWholeText : FXML.Text()).toUtf8();
+    // The tree is made in the text's own bytes, which stay with it, rather than in a copy.
+    QByteArray text = (FWhole ? FWholeText : FXML.Text()).toUtf8();
     // The defaults drop comments, processing instructions and white-space text, which the walks
     // over this document would otherwise meet as siblings.
-    const pugi::xml_parse_result r = doc->load_buffer(text.constData(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8);
-    // a text without any element (an empty answer) is a document without a root
-    if (!r && !(r.status == pugi::status_no_document_element && holdsNoMarkup(text)))
+    const pugi::xml_parse_result r = doc->load_buffer_inplace(text.data(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8);
+    // a text without any element (an empty answer) is a document without a root (the parse has
+    // written into the bytes: the text is looked at as it was)
+    if (!r && !(r.status == pugi::status_no_document_element && holdsNoMarkup((FWhole ? FWholeText : FXML.Text()).toUtf8())))
         throw EXMLDocError(QStringLiteral("The XML text is not well formed: %1 at offset %2")
                                .arg(QString::fromUtf8(r.description()))
                                .arg(qint64(r.offset)));
@@ -270,6 +273,7 @@ void TXMLDocument::SetActive(bool Value)
     if (elements > 1)
         throw EXMLDocError(QStringLiteral("The XML text is not well formed: more than one root element or text outside it"));
     FDoc = std::move(doc);
+    FDocText = std::move(text);
     FActive = true;
     ++FParses;
 }
