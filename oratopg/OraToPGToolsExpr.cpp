@@ -3,6 +3,7 @@
 // operators.
 #include "oratopg/OraToPGTools_p.h"
 
+#include <QStringBuilder>
 #include <QSet>
 
 #include <utility>
@@ -1439,12 +1440,13 @@ void TOracleToPostGre::AppendOperand(TStringResult &R, const QString &Op, const 
     if (Second.IsNull())
         return;
     const TStringResult right = Op == QLatin1String("||") ? ConcatenationOperand(Second) : GetInfoDinExpresie(Second, false);
-    R.Ora += u' ' + Op + u' ' + right.Ora;
+    // appended in place: a chain's text grows by each of its operands
+    R.Ora += u' ' % Op % u' ' % right.Ora;
     // a right operand that is a LIMIT clause (ROWNUM's) goes without the operator
     if (right.PG.startsWith(QLatin1String("LIMIT"), Qt::CaseInsensitive))
-        R.PG += u' ' + right.PG;
+        R.PG += u' ' % right.PG;
     else
-        R.PG += u' ' + Op + u' ' + right.PG;
+        R.PG += u' ' % Op % u' ' % right.PG;
 }
 
 TStringResult TOracleToPostGre::GetInfoDinAssignment(const IXMLNode &aNode, bool isUpdateSet)

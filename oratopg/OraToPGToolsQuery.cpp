@@ -2,6 +2,7 @@
 // comparison and the parenthesised expression.
 #include "oratopg/OraToPGTools_p.h"
 
+#include <QStringBuilder>
 #include <QSet>
 #include <QVarLengthArray>
 
@@ -1066,19 +1067,20 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
     if (!first.IsNull()) {
         FDateContext = ExpressionType(second) == 'D' ? 'D' : 0;
         const TStringResult l = GetInfoDinExpresie(first, false);
-        r.Ora += u' ' + l.Ora;
-        r.PG += u' ' + l.PG;
+        r.Ora += u' ' % l.Ora;
+        r.PG += u' ' % l.PG;
         constantLookup = ToUpper(r.PG).contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"));
     }
-    r += u' ' + op;
+    r.Ora += u' ' % op;
+    r.PG += u' ' % op;
     if (!second.IsNull()) {
         FDateContext = ExpressionType(first) == 'D' ? 'D' : 0;
         const TStringResult rr = GetInfoDinExpresie(second, false);
-        r.Ora += u' ' + rr.Ora;
+        r.Ora += u' ' % rr.Ora;
         if (constantLookup && IsInteger(rr.PG))
-            r.PG += QStringLiteral(" '") + rr.PG.trimmed() + u'\'';
+            r.PG += QStringLiteral(" '") % rr.PG.trimmed() % u'\'';
         else
-            r.PG += u' ' + rr.PG;
+            r.PG += u' ' % rr.PG;
     }
     FDateContext = saved;
     return r;
@@ -1093,8 +1095,8 @@ TStringResult TOracleToPostGre::GetExpresieIntreparanteze(const IXMLNode &aNode,
     const IXMLNode first = Kid(p, "first_expr");
     if (!first.IsNull()) {
         const TStringResult e = GetInfoDinExpresie(first, isUpdateSet);
-        r.Ora += u' ' + e.Ora;
-        r.PG += u' ' + e.PG;
+        r.Ora += u' ' % e.Ora;
+        r.PG += u' ' % e.PG;
     }
     r += QStringLiteral(") ");
     return r;

@@ -6,6 +6,7 @@
 
 #include "platform/db/FDMemTable.h"
 
+#include <QStringBuilder>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QVarLengthArray>
@@ -1250,19 +1251,19 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
         DeclareLocal(name, type);
         if (OraCount > 1)
             OraText += u',';
-        OraText += name + u' ' + mode + u' ' + type;
+        OraText += name % u' ' % mode % u' ' % type;
         if (!d.Ora.isEmpty())
-            OraText += QStringLiteral(" default ") + d.Ora;
+            OraText += QStringLiteral(" default ") % d.Ora;
         if (Procedure) {
             if (OraCount > 1)
                 pg += u',';
             const bool inOut = PGProcedure ? mode.contains(QLatin1String("OUT"), Qt::CaseInsensitive) : OutCount > 0;
-            pg += name + u' ' + (inOut ? QStringLiteral("INOUT") : mode) + u' ' + ParameterType(type);
+            pg += name % u' ' % (inOut ? QStringLiteral("INOUT") : mode) % u' ' % ParameterType(type);
         } else {
-            pg += u',' + name + QStringLiteral(" INOUT ") + ParameterType(type);
+            pg += u',' % name % QStringLiteral(" INOUT ") % ParameterType(type);
         }
         if (!d.PG.isEmpty())
-            pg += QStringLiteral(" default ") + d.PG;
+            pg += QStringLiteral(" default ") % d.PG;
         else if (defaulted)
             pg += QStringLiteral(" default NULL");
         defaulted = defaulted || !def.IsNull();
@@ -1690,7 +1691,7 @@ QString linesOf(const QStringList &Lines, bool KeepLastBreak)
 {
     QString s;
     for (const QString &l : Lines)
-        s += l + CRLF;
+        s += l % CRLF;
     return KeepLastBreak ? s : RemoveTrailingChar(RemoveTrailingChar(s, u'\n'), u'\r');
 }
 
