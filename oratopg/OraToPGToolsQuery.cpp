@@ -820,8 +820,8 @@ TStringResult TOracleToPostGre::GroupingElement(const IXMLNode &Element)
 void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
 {
     QStringList &ora = Q.SpecOra, &pg = Q.SpecPG;
-    ora << QStringLiteral("SELECT ") + Q.Distinct + Q.List.Ora;
-    pg << QStringLiteral("SELECT ") + Q.Distinct + Q.List.PG;
+    ora << QStringLiteral("SELECT ") % Q.Distinct % Q.List.Ora;
+    pg << QStringLiteral("SELECT ") % Q.Distinct % Q.List.PG;
     if (!Q.IntoClause.Ora.isEmpty()) {
         ora << QStringLiteral("INTO ") + Q.IntoClause.Ora;
     } else if (!Q.Into.Ora.isEmpty()) {
@@ -829,8 +829,8 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
         // Oracle's SELECT INTO fails without exactly one row, and handlers rely on it
         pg << QStringLiteral("INTO STRICT ") + Q.Into.PG;
     }
-    const QString f = ToUpper(Q.From.PG), w = ToUpper(Q.Where.Ora);
-    const bool sequences = f == QLatin1String("USER_OBJECTS") && w.contains(QLatin1String("SEQ_"));
+    const QString f = ToUpper(Q.From.PG);
+    const bool sequences = f == QLatin1String("USER_OBJECTS") && ToUpper(Q.Where.Ora).contains(QLatin1String("SEQ_"));
     const bool columns = f == QLatin1String("USER_TAB_COLS");
     if (!Q.From.Ora.isEmpty()) {
         ora << QStringLiteral("FROM ") + Q.From.Ora;

@@ -1137,16 +1137,19 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FVarGlobale->Post();
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
-    QString ora = n + (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) + t;
-    QString pg = n + (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) + PGType(t);
+    QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % t;
+    QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % PGType(t);
     if (!v.Ora.isEmpty()) {
-        ora += QStringLiteral(" := ") + v.Ora;
-        pg += QStringLiteral(" := ") + v.PG;
+        ora += QStringLiteral(" := ") % v.Ora;
+        pg += QStringLiteral(" := ") % v.PG;
     }
-    FOraOutput->Add(ora + u';');
+    ora += u';';
+    FOraOutput->Add(ora);
     // a package's variables live in the session's settings: no declaration of theirs
-    if (local)
-        FPGOutput->Add(pg + u';');
+    if (local) {
+        pg += u';';
+        FPGOutput->Add(pg);
+    }
 }
 
 void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
@@ -1160,7 +1163,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     const TStringResult left = AssignmentTarget(l);
     const QString map = std::exchange(FMapTarget, QString()), mapKey = FMapKey, mapField = std::exchange(FMapField, QString());
     const TStringResult right = GetInfoDinExpresie(r, false);
-    FOraOutput->Add(left.Ora + QStringLiteral(" := ") + right.Ora + u';');
+    FOraOutput->Add(left.Ora % QStringLiteral(" := ") % right.Ora % u';');
     if (inGetInfoVarGlobale)
         return;
     if (!map.isEmpty()) {
@@ -1177,7 +1180,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
                        QStringLiteral(")::varchar,false);"));
         return;
     }
-    FPGOutput->Add(left.PG + QStringLiteral(" := ") + right.PG + u';');
+    FPGOutput->Add(left.PG % QStringLiteral(" := ") % right.PG % u';');
     if (ToUpper(right.PG).startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"))) {
         const int i = GetIndexOf(QStringLiteral("DECLARE"));
         if (i < 0)
