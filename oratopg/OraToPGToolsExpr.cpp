@@ -3,9 +3,10 @@
 // operators.
 #include "oratopg/OraToPGTools_p.h"
 
-#include <QStringBuilder>
 #include <QSet>
+#include <QStringBuilder>
 
+#include <array>
 #include <utility>
 
 #include "core/VelmHolder.h"
@@ -214,21 +215,42 @@ void AppendUpper(QString &To, const QString &S)
 
 QString ToUpper(const QString &S)
 {
+    // Each lookup of a name upper-cases it again, and the tree hands out one string for a name it
+    // holds many times: the last answers made are kept with the strings they were made of. A kept
+    // string is shared, so its text stays as it was (whoever changes it changes a copy): the same
+    // text where the same characters are is the same string.
+    struct TKept {
+        QString From, Upper;
+    };
+    thread_local std::array<TKept, 4> kept;
+    thread_local unsigned next = 0;
+    const bool keepable = S.data_ptr().isMutable();   // allocated, not raw or static text
+    if (keepable)
+        for (const TKept &k : kept)
+            if (k.From.isSharedWith(S) && k.From.constData() == S.constData() && k.From.size() == S.size())
+                return k.Upper;
     qsizetype first = -1;
-    for (qsizetype i = 0; i < S.size(); ++i) {
+    bool ascii = true;
+    for (qsizetype i = 0; i < S.size() && ascii; ++i) {
         const char16_t c = S[i].unicode();
-        if (c >= 0x80)
-            return S.toUpper();
+        ascii = c < 0x80;
         if (first < 0 && c >= u'a' && c <= u'z')
             first = i;
     }
-    if (first < 0)
+    if (ascii && first < 0)
         return S;   // nothing to change: the same string, shared
-    QString r = S;
-    QChar *d = r.data();
-    for (qsizetype i = first; i < r.size(); ++i)
-        if (d[i].unicode() >= u'a' && d[i].unicode() <= u'z')
-            d[i] = QChar(d[i].unicode() - (u'a' - u'A'));
+    QString r;
+    if (!ascii) {
+        r = S.toUpper();
+    } else {
+        r = S;
+        QChar *d = r.data();
+        for (qsizetype i = first; i < r.size(); ++i)
+            if (d[i].unicode() >= u'a' && d[i].unicode() <= u'z')
+                d[i] = QChar(d[i].unicode() - (u'a' - u'A'));
+    }
+    if (keepable)
+        kept[next++ % kept.size()] = {S, r};
     return r;
 }
 

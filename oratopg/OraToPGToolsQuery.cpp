@@ -2,8 +2,8 @@
 // comparison and the parenthesised expression.
 #include "oratopg/OraToPGTools_p.h"
 
-#include <QStringBuilder>
 #include <QSet>
+#include <QStringBuilder>
 #include <QVarLengthArray>
 
 #include <tuple>

@@ -6,9 +6,9 @@
 
 #include "platform/db/FDMemTable.h"
 
-#include <QStringBuilder>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QStringBuilder>
 #include <QVarLengthArray>
 
 #include <optional>

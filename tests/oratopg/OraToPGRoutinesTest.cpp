@@ -153,6 +153,32 @@ TEST(OraToPG, UpperCaseIsQtsWhateverTheText)
     const QString copy = lower;
     EXPECT_EQ(oratopg::ToUpper(copy), QStringLiteral("NAME"));
     EXPECT_EQ(lower, QStringLiteral("name"));
+    // the answers kept for a string asked again are that string's: after it changes in place, grows,
+    // shrinks or is given another text, and after more strings than are kept were asked for
+    QString name = QString::fromLatin1("v_total");
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("V_TOTAL"));
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("V_TOTAL"));
+    name[0] = u'w';
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("W_TOTAL"));
+    name += u's';
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("W_TOTALS"));
+    name.chop(3);
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("W_TOT"));
+    name = QString::fromUtf8("ștergere");
+    EXPECT_EQ(oratopg::ToUpper(name), QString::fromUtf8("ștergere").toUpper());
+    name.replace(0, 1, u's');
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("STERGERE"));
+    QStringList many;
+    for (int i = 0; i < 20; ++i)
+        many << QStringLiteral("n%1").arg(i);
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(oratopg::ToUpper(many[i]), QStringLiteral("N%1").arg(i));
+    // a string taken apart from its text in place: the same characters are another text now
+    QString part = QString::fromLatin1("abc.def");
+    EXPECT_EQ(oratopg::ToUpper(part), QStringLiteral("ABC.DEF"));
+    part.remove(0, 4);
+    EXPECT_EQ(oratopg::ToUpper(part), QStringLiteral("DEF"));
 }
 
 TEST(OraToPG, PackageVariableReadFallsBackToItsInitialValueInItsType)
