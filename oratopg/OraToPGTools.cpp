@@ -22,6 +22,7 @@
 #include <QFileSystemWatcher>
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
+#include <QStringBuilder>
 #include <QTimer>
 #include <QVarLengthArray>
 
@@ -245,15 +246,7 @@ TNameParts nameParts(const QString &Name)
 QString partText(QStringView Part, const QString &Whole) { return Part.size() == Whole.size() ? Whole : Part.toString(); }
 
 // "A_B" from the parts A and B.
-QString joinedParts(QStringView A, QStringView B)
-{
-    QString s;
-    s.reserve(A.size() + 1 + B.size());
-    s += A;
-    s += u'_';
-    s += B;
-    return s;
-}
+QString joinedParts(QStringView A, QStringView B) { return A % u'_' % B; }
 
 QString str(TFDMemTable &T, const char *Field) { return T.FieldByName(QLatin1String(Field))->AsString(); }
 int num(TFDMemTable &T, const char *Field) { return T.FieldByName(QLatin1String(Field))->AsInteger(); }
