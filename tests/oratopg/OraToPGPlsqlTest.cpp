@@ -710,19 +710,26 @@ END;
     // in a session, as in Oracle: by a package converted in the same harvest (through the variable's
     // generated routines) and by a unit that knows it from the function table (in place), in an
     // expression, in a condition, before a setting (which the initialisation would otherwise
-    // overwrite later) and in a declaration's default. Each kNewSession starts a session anew.
+    // overwrite later) and in a declaration's default (also one of the package's own routine, which
+    // runs before the routine's statements). Each kNewSession starts a session anew.
     {"OtherPackagesVariableAfterItsInitialisation", QStringLiteral("CREATE TABLE Porniri (n serial, nota varchar(20));"),
      {R"(PACKAGE PKG_GLOBALS
 PACKAGE PKG_GLOBALS IS
   FirmaName VARCHAR2(30) := 'implicit';
   gCota NUMBER := 1;
   FUNCTION COTA RETURN NUMBER;
+  FUNCTION COTA_DECLARATA RETURN NUMBER;
 END PKG_GLOBALS;
 --body
 PACKAGE BODY PKG_GLOBALS IS
   FUNCTION COTA RETURN NUMBER IS
   BEGIN
     RETURN gCota;
+  END;
+  FUNCTION COTA_DECLARATA RETURN NUMBER IS
+    v NUMBER := gCota;
+  BEGIN
+    RETURN v;
   END;
 BEGIN
   INSERT INTO Porniri (nota) VALUES ('globals');
@@ -788,7 +795,9 @@ END;
       {"SELECT vle_result FROM F_FIRMA(NULL, NULL)", "firma alta"},
       {kNewSession, {}},
       {"SELECT vle_result FROM F_DECLARATA(NULL, NULL)", "Firma SRL"},
-      {"SELECT count(*) FROM Porniri", "6"}}},
+      {kNewSession, {}},
+      {"SELECT vle_result FROM PKG_GLOBALS_COTA_DECLARATA(NULL, NULL)", "19"},
+      {"SELECT count(*) FROM Porniri", "7"}}},
 };
 
 class PlsqlOnServer : public ConvertedCodeTest {
