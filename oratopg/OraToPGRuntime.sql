@@ -167,6 +167,25 @@ BEGIN
   RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = message;
 END $$ LANGUAGE plpgsql VOLATILE;
 
+-- A package's initialisation, once in a session, before another unit first reads or sets a
+-- variable of the package (its own routines run it themselves): the package's function
+-- <package>_vle_init, which marks the package as initialised first; a package without one is
+-- marked so at once. True, for use in an expression.
+CREATE OR REPLACE FUNCTION vle_package_init(package text) RETURNS boolean AS $$
+DECLARE
+  init regprocedure;
+BEGIN
+  IF current_setting(package || '.vle_initialised', true) IS DISTINCT FROM 'true' THEN
+    init := to_regprocedure(package || '_vle_init()');
+    IF init IS NULL THEN
+      PERFORM set_config(package || '.vle_initialised', 'true', false);
+    ELSE
+      EXECUTE 'SELECT ' || init::text;
+    END IF;
+  END IF;
+  RETURN true;
+END $$ LANGUAGE plpgsql;
+
 -- A routine with an autonomous transaction does its work in a session of its own on the same
 -- database, through the dblink extension: what it changes commits (or rolls back) by itself,
 -- whatever the caller's transaction does afterwards. The session is opened once in a session of
@@ -206,6 +225,64 @@ BEGIN
   PERFORM set_config(r.s, r.v, false)
      FROM dblink('vle_autonomous', format('SELECT s, coalesce(current_setting(s, true), '''') FROM unnest(%L::text[]) AS s', settings)) AS r(s text, v text);
 END $$ LANGUAGE plpgsql;
+
+-- The call CALL of the routine ROUTINE with an autonomous transaction, in its session CONN; the row
+-- it gives back as JSON, of COLUMNS ('name type, ...'; NULL when it gives none back). The caller
+-- waits for it; when what it waits for is a lock the caller holds (or a session that waits, at some
+-- remove, for one), none would ever go on: as Oracle, the autonomous transaction fails at once with
+-- a deadlock (its work undone, the session kept for the next call), where PostgreSQL, which does not
+-- see the caller waiting, would wait for ever.
+CREATE OR REPLACE FUNCTION vle_autonomous_run(conn text, call text, routine text, columns text DEFAULT NULL) RETURNS json AS $$
+DECLARE
+  worker integer;
+  result json;
+BEGIN
+  SELECT pid INTO worker FROM dblink(conn, 'SELECT pg_backend_pid()') AS w(pid integer);
+  PERFORM dblink_send_query(conn, call);
+  BEGIN
+    WHILE dblink_is_busy(conn) = 1 LOOP
+      IF EXISTS (WITH RECURSIVE waits(pid) AS (SELECT unnest(pg_blocking_pids(worker))
+                                               UNION SELECT unnest(pg_blocking_pids(w.pid)) FROM waits w)
+                 SELECT FROM waits WHERE pid = pg_backend_pid()) THEN
+        PERFORM dblink_cancel_query(conn);
+        PERFORM vle_autonomous_drain(conn);
+        RAISE EXCEPTION 'deadlock detected: the autonomous transaction of % waits for its caller', routine
+          USING DETAIL = 'It waits for a lock its caller holds, or for a session that waits for one.',
+                ERRCODE = 'deadlock_detected';
+      END IF;
+      PERFORM pg_sleep(0.01);
+    END LOOP;
+  EXCEPTION WHEN query_canceled THEN
+    -- the caller's call is cancelled (or timed out): the autonomous one with it
+    PERFORM dblink_cancel_query(conn);
+    PERFORM vle_autonomous_drain(conn);
+    RAISE;
+  END;
+  BEGIN
+    IF columns IS NULL THEN
+      PERFORM * FROM dblink_get_result(conn) AS r(status text);
+    ELSE
+      EXECUTE format('SELECT to_json(vle_at) FROM dblink_get_result(%L) AS vle_at(%s)', conn, columns) INTO result;
+    END IF;
+  EXCEPTION WHEN OTHERS THEN
+    PERFORM vle_autonomous_drain(conn);   -- the routine failed: the session is ready for the next call
+    RAISE;
+  END;
+  PERFORM vle_autonomous_drain(conn);
+  RETURN result;
+END $$ LANGUAGE plpgsql;
+
+-- What is left of the last call sent to the session CONN, read and dropped (its end, or its error).
+CREATE OR REPLACE FUNCTION vle_autonomous_drain(conn text) RETURNS void AS $$
+BEGIN
+  FOR i IN 1 .. 2 LOOP
+    BEGIN
+      PERFORM * FROM dblink_get_result(conn, false) AS r(status text);
+    EXCEPTION WHEN OTHERS THEN
+      NULL;   -- a row of another shape, which the call gave back as it was cancelled: dropped as well
+    END;
+  END LOOP;
+END $$ LANGUAGE plpgsql SET client_min_messages = warning;   -- not the cancelled call's error as a notice
 
 -- ---- records, dynamic SQL, cursors and the errors handlers catch -------------------------------------
 
@@ -317,6 +394,21 @@ CREATE OR REPLACE FUNCTION vle_value_error(v text) RETURNS boolean AS $$
 BEGIN
   RAISE EXCEPTION 'numeric or value error: % is outside its subtype', coalesce(v, 'NULL') USING ERRCODE = 'invalid_parameter_value';
 END $$ LANGUAGE plpgsql;   -- volatile: a check must not raise while it is planned
+
+-- PL/SQL's integer types with a range: NATURAL (and NATURALN) from 0, POSITIVE (and POSITIVEN) from 1,
+-- SIGNTYPE -1, 0 or 1; a value outside it fails as VALUE_ERROR, as in Oracle.
+DO $$
+BEGIN
+  IF to_regtype('vle_natural') IS NULL THEN
+    CREATE DOMAIN vle_natural AS integer CHECK (VALUE IS NULL OR VALUE >= 0 OR vle_value_error(VALUE::text));
+  END IF;
+  IF to_regtype('vle_positive') IS NULL THEN
+    CREATE DOMAIN vle_positive AS integer CHECK (VALUE IS NULL OR VALUE >= 1 OR vle_value_error(VALUE::text));
+  END IF;
+  IF to_regtype('vle_signtype') IS NULL THEN
+    CREATE DOMAIN vle_signtype AS integer CHECK (VALUE IS NULL OR VALUE BETWEEN -1 AND 1 OR vle_value_error(VALUE::text));
+  END IF;
+END $$;
 
 CREATE OR REPLACE PROCEDURE vle_create_domain(name text, base text, not_null boolean DEFAULT false, low numeric DEFAULT NULL,
                                               high numeric DEFAULT NULL) AS $$

@@ -33,6 +33,30 @@
 #include <poll.h>
 #include <unistd.h>
 
+namespace {
+
+// IntegerType of a type's text already upper case and without blanks.
+QString integerTypeUpper(const QString &T)
+{
+    static const std::pair<QLatin1String, QLatin1String> types[] = {
+        {QLatin1String("PLS_INTEGER"), QLatin1String("integer")},     {QLatin1String("BINARY_INTEGER"), QLatin1String("integer")},
+        {QLatin1String("SIMPLE_INTEGER"), QLatin1String("integer")},  {QLatin1String("NATURALN"), QLatin1String("vle_natural")},
+        {QLatin1String("NATURAL"), QLatin1String("vle_natural")},     {QLatin1String("POSITIVEN"), QLatin1String("vle_positive")},
+        {QLatin1String("POSITIVE"), QLatin1String("vle_positive")},   {QLatin1String("SIGNTYPE"), QLatin1String("vle_signtype")}};
+    for (const auto &[oracle, pg] : types) {
+        if (!T.startsWith(oracle))
+            continue;
+        const QChar next = T.size() > oracle.size() ? T[oracle.size()] : QChar();
+        if (!next.isLetterOrNumber() && next != u'_')
+            return pg;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString oratopg::IntegerType(const QString &OraType) { return integerTypeUpper(OraType.toUpper().remove(u' ')); }
+
 const TStringResult EmptyStringResult;
 unsigned GetInputMessage = 0;
 
@@ -152,9 +176,8 @@ void writeExchangeInput(const QString &FileName, const TStringList &Lines)
 
 bool isNumericUpper(const QString &T)
 {
-    return T.startsWith(QLatin1String("INTEGER")) || T.startsWith(QLatin1String("NUMBER")) ||
-           T.startsWith(QLatin1String("PLS_INTEGER")) || T.startsWith(QLatin1String("BINARY_INTEGER")) ||
-           T.startsWith(QLatin1String("NUMERIC"));
+    return T.startsWith(QLatin1String("INTEGER")) || T.startsWith(QLatin1String("NUMBER")) || T.startsWith(QLatin1String("NUMERIC")) ||
+           !integerTypeUpper(T).isEmpty();
 }
 
 QString blankFreeUpper(const QString &S)
@@ -306,8 +329,8 @@ QString OraTypeToPGType(const QString &TypeText)
     if (starts("INTEGER"))
         return QStringLiteral("NUMERIC");
     // Oracle's names must not reach PostgreSQL, and a DATE keeps its time of day there
-    if (starts("PLS_INTEGER") || starts("BINARY_INTEGER"))
-        return QStringLiteral("integer");
+    if (const QString integer = integerTypeUpper(t); !integer.isEmpty())
+        return integer;
     if (starts("DATE"))
         return QStringLiteral("timestamp(0)");
     if (starts("NUMBER") || starts("NUMERIC"))
@@ -395,12 +418,16 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
     // current_setting gives NULL for a setting never made and '' for one a transaction made and
     // ended: both mean the variable still holds its initial value
     QString read = QStringLiteral("NULLIF(current_setting('%1.%2', true), '')").arg(Package, Variable);
+    // read in the variable's own type: a PLS_INTEGER constant read as numeric finds no routine whose
+    // parameter is an integer
     bool scale;
     const QString pgType = OraTypeToPGType(TipData);
-    if (IsNumericType(TipData, scale))
+    if (const QString integer = oratopg::IntegerType(TipData); !integer.isEmpty())
+        read += QStringLiteral("::") + integer;
+    else if (IsNumericType(TipData, scale))
         read += QStringLiteral("::numeric");
-    else if (pgType == QLatin1String("timestamp(0)") || pgType == QLatin1String("integer") || pgType == QLatin1String("bytea") ||
-             pgType == QLatin1String("real") || pgType == QLatin1String("double precision"))
+    else if (pgType == QLatin1String("timestamp(0)") || pgType == QLatin1String("bytea") || pgType == QLatin1String("real") ||
+             pgType == QLatin1String("double precision"))
         read += QStringLiteral("::") + pgType;
     return QStringLiteral("COALESCE(%1, %2)").arg(read, ValIni.isEmpty() ? QStringLiteral("NULL") : ValIni);
 }
@@ -690,6 +717,19 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
         return true;
     }
     return false;
+}
+
+// The call of the setter a package converted before in the same harvest has for its variable Name
+// ("pkg.var"), which runs the package's initialisation before it sets it, with Value made its type;
+// "" when there is none.
+QString TOracleToPostGre::GeneratedSetterCall(const QString &Name, const QString &Value) const
+{
+    const QStringList parts = Name.trimmed().toUpper().split(u'.');
+    if (parts.size() != 2 || !FFunctii || parts[0] == FPackageName.toUpper() ||
+        !FFunctii->FindKey({SkemaOraMartor.toUpper(), parts[0], QStringLiteral("SET") + parts[1]}) ||
+        str(*FFunctii, "NumeVarGlobala") != parts[1] || num(*FFunctii, "PGParams") != 1)
+        return {};
+    return QStringLiteral("PERFORM %1_SET%2((%3)::%4);").arg(parts[0], parts[1], Value, OraTypeToPGType(str(*FFunctii, "TipData")));
 }
 
 // ---- package variables ---------------------------------------------------------------------------

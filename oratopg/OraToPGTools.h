@@ -241,6 +241,8 @@ private:
     void Write(const TStringResult &Line) { Write(Line.Ora, Line.PG); }
     TStringResult ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close);
     void WriteHandlers(const IXMLNode &ExceptionClause);
+    bool KeepsWorkBeforeAnError(const IXMLNode &Body) const;
+    QString CaughtByTry() const;
     QString SqlCode() const;
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
     void WriteIntoGlobals(bool Found = false);
@@ -261,14 +263,18 @@ private:
     TStringResult ConcatenationOperand(const IXMLNode &Expr);
     // The same of Expr already written as A; TypeOf gives Expr's type when it is needed.
     TStringResult ConcatenationOperandOf(const IXMLNode &Expr, TStringResult A, const std::function<char()> &TypeOf);
-    // " Op right operand" after R, the left operand.
-    void AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second);
+    // " Op right operand" after R, the left operand; Exact: a divisor made numeric.
+    void AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second, bool Exact = false);
+    bool DecimalOperand(const IXMLNode &Expr, int Depth);
     TStringResult GetInfoDinLant(const IXMLNode &aNode);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
     TStringResult GetFieldSelection(const IXMLNode &aNode);
     QString ToCharWithLanguage(const QString &Ora, const QStringList &Args);
     QString OracleReplace(const IXMLNode &Call, const QStringList &Args);
-    TStringResult GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs);
+    TStringResult GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs,
+                                      const TRutina *Routine = nullptr);
+    TStringResult RoutineArgument(const TRutina &Routine, const IXMLNode &Arg, int K);
+    TStringResult ArgumentValue(const QString &ParamType, const IXMLNode &Value);
     TStringResult ConvertTrunc(const IXMLNode &Call, const QStringList &Args, const QString &OraText);
     TStringResult ConvertKeepDenseRank(const IXMLNode &Call, const IXMLNode &Keep, const TStringResult &Aggregate, const QStringList &Args);
     TStringResult GetOrderByList(const IXMLNode &OrderBy);
@@ -403,6 +409,9 @@ private:
     bool EndsTheRoutine(const IXMLNode &Statement) const;
     QString ProcedureCall(const IXMLNode &Call, const QString &PG) const;
     QString InitialisationCheck() const;
+    QString PackageVariableUse(const QString &Package, const QString &PG);
+    QString GeneratedSetterCall(const QString &Name, const QString &Value) const;
+    void WriteOtherPackagesInitialisation(int Line);
     void WritePackageInitialisation(const IXMLNode &Statements, const QString &Package);
     void WriteAutonomousCaller(const QString &Full, const QStringList &Header, const TRutina &Routine, qsizetype WorkerStart);
     struct TResolved {
@@ -420,9 +429,12 @@ private:
     bool FInDeclarations = false;
     bool FInPackage = false;     // in a package's own declarations
     int FProtected = 0;          // blocks with exception handlers the statement in hand stands in
+    QList<int> FTries;           // the blocks with handlers whose statements each roll back alone, innermost last
+    int FTryCount = 0;           // such blocks written, which number their labels and variables
     int FDeclarationMarks = 0;
     QString FMarkUnit;           // what the marks name, where the walk cannot tell: a view, a package's initialisation
     QString FInitialisation;     // the function that initialises the package in hand; "" when it has none
+    QStringList FPackagesUsed;   // other packages whose variables the statement in hand reads or sets
 
     std::unique_ptr<TUnitKnowledge> FUnit;
     int FBlockDepth = 0;            // nested blocks whose declarations are the function's own

@@ -791,7 +791,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 CollectionMethod(n.left(dot), n.mid(dot + 1), args, AsStatement, r.PG);
             return r;
         }
-        const TStringResult a = GetGenericArguments(f, pu, args, hasArgs);
+        const TStringResult a = GetGenericArguments(f, pu, args, hasArgs, found ? UnitRoutine(n) : nullptr);
         r.Ora += a.Ora;
         r.PG += a.PG;
         if (pu == QLatin1String("STRAGG3200"))
@@ -865,7 +865,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
 
 // The argument list of an ordinary call, "(" to ")", with the casts and renames PostgreSQL needs;
 // Args receives each argument's PostgreSQL text before any cast.
-TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs)
+TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs,
+                                                    const TRutina *Routine)
 {
     TStringResult r;
     HasArgs = false;
@@ -890,7 +891,7 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
         ++k;
         if (k > 1)
             r += QStringLiteral(", ");
-        const TStringResult a = GetInfoDinExpresie(arg, false);
+        const TStringResult a = Routine ? RoutineArgument(*Routine, arg, k) : GetInfoDinExpresie(arg, false);
         r.Ora += a.Ora;
         if (PUpper == QLatin1String("PKG_CARNETEDOC_SOLVENUMARDOC") && k == 2)
             r.PG += u'(' + a.PG + QStringLiteral(")::character varying");
@@ -936,6 +937,41 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
     }
     r.PG += u')';
     return r;
+}
+
+// An argument of a call of a routine of the unit (the K-th, or the one it names with =>).
+TStringResult TOracleToPostGre::RoutineArgument(const TRutina &Routine, const IXMLNode &Arg, int K)
+{
+    if (!eq(Arg.Attribute("expr_type"), "ref_arrow_t"))
+        return ArgumentValue(K - 1 < Routine.Params.size() && Routine.Params[K - 1].In() ? Routine.Params[K - 1].Type : QString(), Arg);
+    const IXMLNode arrow = Kid(Arg, "binary_expr");
+    const QString name = GetInfoDinExpresie(Kid(arrow, "first_expr"), false).Ora.trimmed();
+    QString type;
+    for (const TRutina::TParam &p : Routine.Params)
+        if (p.In() && p.Name.compare(name, Qt::CaseInsensitive) == 0)
+            type = p.Type;
+    const TStringResult v = ArgumentValue(type, Kid(arrow, "second_expr"));
+    return {name + QStringLiteral(" => ") + v.Ora, name + QStringLiteral(" => ") + v.PG};
+}
+
+// The value given to a parameter of Oracle type ParamType (none for an OUT parameter, or one not
+// known): a number given to one of an integer type (PLS_INTEGER and its kin, or a subtype of them) is
+// made that integer, as Oracle converts it for the call, rounding; PostgreSQL would find no routine
+// whose parameter is an integer for a numeric argument.
+TStringResult TOracleToPostGre::ArgumentValue(const QString &ParamType, const IXMLNode &Value)
+{
+    TStringResult v = GetInfoDinExpresie(Value, false);
+    const QString integer = ParamType.isEmpty() ? QString() : IntegerType(SubtypeBase(ParamType));
+    if (integer.isEmpty() || IsInteger(v.PG.trimmed()))
+        return v;
+    // a variable of an integer type is one already
+    if (const QString name = nameOf(Value); !name.isEmpty()) {
+        QString type = LocalType(name), package;
+        if ((!type.isEmpty() || ResolveVariableType(name, type, package)) && !IntegerType(type).isEmpty())
+            return v;
+    }
+    v.PG = u'(' + v.PG + QStringLiteral(")::") + integer;
+    return v;
 }
 
 // LISTAGG ... ON OVERFLOW, Aggregate being its STRING_AGG (over Window, for an analytic one): ERROR
@@ -1301,7 +1337,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             QString initial;
             if (package == FPackageName && FVarGlobale && FVarGlobale->FindKey({ToUpper(variable)}))
                 initial = FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
-            r.PG = PackageVariableRead(package, variable, tip, initial);
+            r.PG = PackageVariableUse(package, PackageVariableRead(package, variable, tip, initial));
             return r;
         }
         TStringResult fn{name, {}};
@@ -1341,9 +1377,10 @@ QString TOracleToPostGre::MapPackageGlobalRead(const QString &PGName)
         {"PKG_GLOBALS_GETSUBUNITATE", "current_setting('PKG_GLOBALS.SUBUNITATE', true)::numeric"},
         {"PKG_CARNETEDOC_GETMACHETACURENTA", "current_setting('PKG_CARNETEDOC.MACHETACURENTA', true)::numeric"},
     };
+    // a getter runs its package's initialisation, which the read in its place must run as well
     for (const auto &g : fixed)
         if (u.contains(QLatin1String(g[0])))
-            return QLatin1String(g[1]);
+            return PackageVariableUse(QString::fromLatin1(g[1]).section(u'\'', 1, 1).section(u'.', 0, 0), QLatin1String(g[1]));
     TStringList parts;
     SplitByChar(u, u'_', parts);
     if (parts.Count() <= 2 || parts[0] != QLatin1String("PKG") || !parts[2].startsWith(QLatin1String("GET")))
@@ -1365,8 +1402,8 @@ QString TOracleToPostGre::MapPackageGlobalRead(const QString &PGName)
     if (table->FieldByName(QStringLiteral("PGParams"))->AsInteger() != 2)
         return {};
     const QString tip = table->FieldByName(QStringLiteral("TipData"))->AsString();
-    return QStringLiteral("current_setting('") + k + u'.' + v + QStringLiteral("', true)") +
-           (tip.contains(QLatin1String("NUMBER")) ? QStringLiteral("::numeric") : QString());
+    return PackageVariableUse(k, QStringLiteral("current_setting('") + k + u'.' + v + QStringLiteral("', true)") +
+                                     (tip.contains(QLatin1String("NUMBER")) ? QStringLiteral("::numeric") : QString()));
 }
 
 TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
@@ -1457,11 +1494,13 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const IXMLNode &aNode, 
     return r;
 }
 
-void TOracleToPostGre::AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second)
+void TOracleToPostGre::AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second, bool Exact)
 {
     if (Second.IsNull())
         return;
-    const TStringResult right = Op == QLatin1String("||") ? ConcatenationOperand(Second) : GetInfoDinExpresie(Second, false);
+    TStringResult right = Op == QLatin1String("||") ? ConcatenationOperand(Second) : GetInfoDinExpresie(Second, false);
+    if (Exact)
+        right.PG = grouped(right.PG) + QStringLiteral("::numeric");
     // appended in place: a chain's text grows by each of its operands
     R.Ora += u' ' % Op % u' ' % right.Ora;
     // a right operand that is a LIMIT clause (ROWNUM's) goes without the operator
@@ -1610,9 +1649,37 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         } else if (!L.Left.IsNull()) {
             inAnalizaElementLeft = false;
         }
-        AppendOperand(w.Inner, op, second);
+        // Oracle divides exactly whatever the operands are; PostgreSQL divides two integers (a
+        // PLS_INTEGER, a COUNT, an integer column) leaving out the remainder
+        const bool exact = op == QLatin1String("/") && !DecimalOperand(L.Left, 4) && !DecimalOperand(second, 4);
+        AppendOperand(w.Inner, op, second, exact);
     }
     return w.Whole();
+}
+
+// Whether an operand is a number with decimals in PostgreSQL too, which an integer divided by keeps
+// exact: a literal with a point, a variable of a type that is no integer, a sum or product holding
+// one; Depth bounds the look into a chain (what is not looked at is taken for none).
+bool TOracleToPostGre::DecimalOperand(const IXMLNode &Expr, int Depth)
+{
+    const QString k = Expr.Attribute("expr_type");
+    if (eq(k, "simple_constant_t"))
+        return KidText(Kid(Expr, "constant_expr"), "literal", "value").contains(u'.');
+    if (eq(k, "parenthesis_t"))
+        return Depth > 0 && DecimalOperand(Kid(Expr, "parenthesis_expr", "first_expr"), Depth - 1);
+    if (eq(k, "simple_object_name_t")) {
+        const QString name = nameOf(Expr);
+        QString type = LocalType(name), package;
+        if (type.isEmpty() && !ResolveVariableType(name, type, package))
+            return false;
+        bool scale;
+        return IsNumericType(SubtypeBase(type), scale) && IntegerType(SubtypeBase(type)).isEmpty();
+    }
+    if (Depth > 0 && (eq(k, "arithmetic_plus_t") || eq(k, "arithmetic_minus_t") || eq(k, "arithmetic_times_t") || eq(k, "arithmetic_divide_t"))) {
+        const IXMLNode b = Kid(Expr, "binary_expr");
+        return eq(k, "arithmetic_divide_t") || DecimalOperand(Kid(b, "first_expr"), Depth - 1) || DecimalOperand(Kid(b, "second_expr"), Depth - 1);
+    }
+    return false;
 }
 
 namespace {

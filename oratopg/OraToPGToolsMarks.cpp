@@ -382,6 +382,37 @@ QString TOracleToPostGre::InitialisationCheck() const
     return QStringLiteral("IF current_setting('%1.vle_initialised', true) IS DISTINCT FROM 'true' THEN PERFORM %1_vle_init(); END IF;").arg(FInitialisation);
 }
 
+// PG, a read or a setting of a variable of Package, in the routine in hand: another package is
+// initialised before its variable is first used, as in Oracle (its own routines do it themselves). A
+// statement does it before it runs (WriteOtherPackagesInitialisation), which keeps the read a
+// setting's value that a query's plan can use; a declaration's default and a view or a script's
+// statement, which have no statement before them, do it in their expression. A routine's
+// declarations run before its own package's check too.
+QString TOracleToPostGre::PackageVariableUse(const QString &Package, const QString &PG)
+{
+    const bool own = Package.compare(FPackageName, Qt::CaseInsensitive) == 0, statement = MarkPlace() == TMarkPlace::Statement;
+    if (own && (FInitialisation.isEmpty() || statement))
+        return PG;
+    if (!statement)
+        return QStringLiteral("CASE WHEN vle_package_init('%1') THEN %2 END").arg(Package, PG);
+    if (!FPackagesUsed.contains(Package, Qt::CaseInsensitive))
+        FPackagesUsed << Package;
+    return PG;
+}
+
+// The initialisation of the other packages whose variables the statement just written uses, put in
+// before it (Line, its first line).
+void TOracleToPostGre::WriteOtherPackagesInitialisation(int Line)
+{
+    for (qsizetype k = 0; k < FPackagesUsed.size(); ++k)
+        FPGOutput->Insert(Line + int(k), QStringLiteral("IF current_setting('%1.vle_initialised', true) IS DISTINCT FROM 'true' THEN "
+                                                        "PERFORM vle_package_init('%1'); END IF;")
+                                             .arg(FPackagesUsed[k]));
+    for (TRoutineState::TPoint &p : FState->Points)
+        if (p.Line > Line)
+            p.Line += int(FPackagesUsed.size());
+}
+
 // The statements between BEGIN and END of a package body, as a function of the package's own. The
 // setting that says it has run is made first, so that the routines it calls do not run it again;
 // it is undone with the transaction, as the package variables it sets are, when that fails.
@@ -457,11 +488,13 @@ void TOracleToPostGre::WriteAutonomousCaller(const QString &Full, const QStringL
     FPGOutput->Add(QStringLiteral("begin"));
     if (!FInitialisation.isEmpty())
         FPGOutput->Add(InitialisationCheck());
+    // run so that a wait for a lock the caller holds fails as a deadlock instead of waiting for ever
     if (Routine.Function || Routine.OutCount() > 0)
-        FPGOutput->Add(QStringLiteral("SELECT * INTO %1 FROM dblink(%2, %3) AS vle_at(%4);")
-                           .arg(values.join(QStringLiteral(", ")), session, call, columns.join(QStringLiteral(", "))));
+        FPGOutput->Add(QStringLiteral("SELECT * INTO %1 FROM json_to_record(vle_autonomous_run(%2, %3, %4, %5)) AS vle_at(%6);")
+                           .arg(values.join(QStringLiteral(", ")), session, call, literal(Full), literal(columns.join(QStringLiteral(", "))),
+                                columns.join(QStringLiteral(", "))));
     else
-        FPGOutput->Add(QStringLiteral("PERFORM dblink_exec(%1, %2);").arg(session, call));
+        FPGOutput->Add(QStringLiteral("PERFORM vle_autonomous_run(%1, %2, %3);").arg(session, call, literal(Full)));
     if (!settings.isEmpty())
         FPGOutput->Add(QStringLiteral("PERFORM vle_autonomous_settings_back(") + names + QStringLiteral(");"));
     FPGOutput->Add(QStringLiteral("end;"));

@@ -305,19 +305,66 @@ void TOracleToPostGre::ParcurgeStatements(const IXMLNode &aNode)
         int &Depth;
         ~TLeave() { --Depth; }
     } leave{FWalkDepth};
-    for (IXMLNode n = aNode.ChildNodes().FindNode("statement"); !n.IsNull(); n = n.NextSibling()) {
-        // a loop's label, which an EXIT of an inner loop may name
-        if (const QString label = n.Attribute("label"); !label.isEmpty())
-            Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
+    for (IXMLNode n = aNode.ChildNodes().FindNode("statement"); !n.IsNull(); n = n.NextSibling())
         PerformStmt(n);
-    }
 }
+
+namespace {
+
+// A statement that holds no other: in a block with handlers, nothing can have been done before it
+// when it is the block's only one.
+bool isSimple(const QString &Type)
+{
+    static const QSet<QString> kinds = {
+        QStringLiteral("sstselect"),          QStringLiteral("sstinsert"),      QStringLiteral("sstupdate"),
+        QStringLiteral("sstdelete"),          QStringLiteral("sstmerge"),       QStringLiteral("sst_assignstmt"),
+        QStringLiteral("sstplsql_procbasicstmt"), QStringLiteral("sstplsql_execimmestmt"), QStringLiteral("sst_fetchstmt"),
+        QStringLiteral("sst_openstmt"),       QStringLiteral("sst_openforstmt"), QStringLiteral("sst_closestmt"),
+        QStringLiteral("sstl_raisestmt"),     QStringLiteral("sst_returnstmt")};
+    return kinds.contains(Type);
+}
+
+// An EXIT or CONTINUE without a condition, which cannot fail.
+bool isBareJump(const IXMLNode &Statement)
+{
+    const QString type = Statement.Attribute("type");
+    if (eq(type, "sst_exitstmt"))
+        return Kid(Statement, "exit_statement", "condition").IsNull();
+    return eq(type, "sst_continuestmt") && Kid(Statement, "condition").IsNull();
+}
+
+}  // namespace
 
 void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
 {
+    // In a block whose handlers keep the work before an error, the statement is a subtransaction of
+    // its own, which its error undoes alone before the block's handlers take it. One that holds
+    // others (an IF, a loop, a block) is one too: its own statements take their errors themselves, so
+    // what it undoes is only what fails before they run (its conditions, a block's declarations), or
+    // between them (a loop's condition, a cursor loop's fetch: the loop's earlier passes with it).
+    const bool alone = !FTries.isEmpty() && !FInDeclarations && !isBareJump(aNode);
+    const int first = FPGOutput->Count();
+    const QStringList outerUsed = std::exchange(FPackagesUsed, {});
+    if (alone)
+        FPGOutput->Add(QStringLiteral("BEGIN"));
+    // a loop's label, which an EXIT of an inner loop may name, stands right before it
+    if (const QString label = aNode.Attribute("label"); !label.isEmpty())
+        Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
     const TMarkState before = MarkState();
     PerformStmtOfKind(aNode);
     EscalateMarks(aNode, before);
+    if (alone)
+        FPGOutput->Add(QStringLiteral("EXCEPTION WHEN OTHERS THEN ") + CaughtByTry() + QStringLiteral(" END;"));
+    if (!FPackagesUsed.isEmpty() && !FInDeclarations)
+        WriteOtherPackagesInitialisation(first);
+    FPackagesUsed = outerUsed;
+}
+
+// What a statement of the innermost block with such handlers does with its error: keeps it for the
+// handlers and leaves the block's statements.
+QString TOracleToPostGre::CaughtByTry() const
+{
+    return QStringLiteral("vle_error_%1 := ARRAY[SQLSTATE, SQLERRM]; EXIT vle_body_%1;").arg(FTries.last());
 }
 
 void TOracleToPostGre::PerformStmtOfKind(const IXMLNode &aNode)
@@ -571,7 +618,7 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     }
     for (qsizetype k = 0; k < args.size(); ++k) {
         const TRutina::TParam &p = routine->Params[params[k]];
-        const TStringResult a = GetInfoDinExpresie(args[k], false);
+        const TStringResult a = ArgumentValue(p.In() ? p.Type : QString(), args[k]);
         const QString value = p.Out() && !p.Mode.startsWith(QLatin1String("IN")) ? QStringLiteral("NULL") : a.PG;
         values << (named[k] ? p.Name + QStringLiteral(" => ") + value : value);
         if (p.Out()) {
@@ -990,14 +1037,41 @@ void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
     }
 }
 
+// Whether a block with handlers must keep what its statements did before the one that failed: a
+// body of one statement has nothing before it; in a block with such handlers around, the block's
+// handlers, and an error they do not take, must keep the work of that block too.
+bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &Body) const
+{
+    if (!FTries.isEmpty())
+        return true;
+    const IXMLNode first = Body.ChildNodes().FindNode("statement");
+    return !first.IsNull() && (!isSimple(first.Attribute("type")) || !first.NextSibling().IsNull());
+}
+
+// A block. In Oracle an error undoes only the statement that raised it: a handler that takes it finds
+// what the block did before still done. PostgreSQL's block with handlers is a subtransaction, which a
+// caught error undoes whole. So the statements of such a block (and of the blocks, loops and IFs in
+// it) are each a subtransaction of their own: the failing one is undone alone, keeps its error and
+// leaves the block's statements (EXIT of their labelled block); its error is then raised again in a
+// block that holds the handlers and nothing else, so a handler runs with the earlier work kept, and an
+// error no handler takes goes on (to the handlers around, the same way). The IFs, loops and blocks
+// are such statements too (see PerformStmt); what could still fail outside them is caught around the
+// whole, as PostgreSQL's block would.
 void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
 {
     const IXMLNode b = Kid(aNode, "plsql_block_statement");
     if (b.IsNull())
         return;
+    const IXMLNode body = Kid(b, "body_statement_list");
+    const IXMLNode handlers = Kid(b, "exception_clause");
+    const int tryBlock = !handlers.IsNull() && !body.IsNull() && KeepsWorkBeforeAnError(body) ? ++FTryCount : 0;
     const IXMLNode declarations = Kid(b, "declaration_section");
-    if (!declarations.IsNull()) {
+    if (!declarations.IsNull() || tryBlock) {
         Write(QStringLiteral("DECLARE"), QStringLiteral("DECLARE"));
+        if (tryBlock)
+            FPGOutput->Add(QStringLiteral("vle_error_%1 text[];").arg(tryBlock));
+    }
+    if (!declarations.IsNull()) {
         ++FBlockDepth;
         struct TLeave {
             int &Depth;
@@ -1007,15 +1081,34 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
         ParcurgeStatements(declarations);
     }
     Write(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
-    const IXMLNode body = Kid(b, "body_statement_list");
-    const IXMLNode handlers = Kid(b, "exception_clause");
+    if (tryBlock)
+        FPGOutput->Add(QStringLiteral("BEGIN <<vle_body_%1>> BEGIN").arg(tryBlock));
     if (!body.IsNull()) {
         const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
         const QScopedValueRollback<int> isProtected(FProtected, FProtected + (handlers.IsNull() ? 0 : 1));
+        if (tryBlock)
+            FTries.append(tryBlock);
         ParcurgeStatements(body);
+        if (tryBlock)
+            FTries.removeLast();
+    }
+    if (tryBlock) {
+        FPGOutput->Add(QStringLiteral("END; EXCEPTION WHEN OTHERS THEN vle_error_%1 := ARRAY[SQLSTATE, SQLERRM]; END;").arg(tryBlock));
+        FPGOutput->Add(QStringLiteral("IF vle_error_%1 IS NOT NULL THEN BEGIN RAISE EXCEPTION USING ERRCODE = vle_error_%1[1], MESSAGE = vle_error_%1[2];")
+                           .arg(tryBlock));
     }
     if (!handlers.IsNull())
         WriteHandlers(handlers);
+    if (tryBlock) {
+        // an error these handlers do not take goes to the handlers around, keeping the work before it
+        bool others = false;
+        for (IXMLNode h = Kid(handlers, "exception_handler"); !h.IsNull(); h = h.NextSibling())
+            for (IXMLNode o = Kid(h, "exception_name_list", "objectName"); !o.IsNull(); o = o.NextSibling())
+                others = others || KidText(o, "full_name").compare(QLatin1String("OTHERS"), Qt::CaseInsensitive) == 0;
+        if (!FTries.isEmpty() && !others)
+            FPGOutput->Add(QStringLiteral("WHEN OTHERS THEN ") + CaughtByTry());
+        FPGOutput->Add(QStringLiteral("END; END IF;"));
+    }
     Write(QStringLiteral("END; "), QStringLiteral("END; "));
 }
 
@@ -1176,8 +1269,12 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     QString tip, package;
     if (LocalType(left.Ora).isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
         const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
-        FPGOutput->Add(QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',(") + right.PG +
-                       QStringLiteral(")::varchar,false);"));
+        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',(") +
+                                                       right.PG + QStringLiteral(")::varchar,false);")));
+        return;
+    }
+    if (const QString setter = GeneratedSetterCall(left.Ora, right.PG); !setter.isEmpty()) {
+        FPGOutput->Add(setter);
         return;
     }
     FPGOutput->Add(left.PG % QStringLiteral(" := ") % right.PG % u';');
@@ -1465,6 +1562,7 @@ void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &D
             FPGOutput->Add(InitialisationCheck());
         const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
         const QScopedValueRollback<int> isProtected(FProtected, 0);
+        const QScopedValueRollback<QList<int>> tries(FTries, {});   // a routine's statements are its own
         ParcurgeStatements(body);
         FOraOutput->Add(QStringLiteral("END;"));
         FOraOutput->Add(QString());

@@ -69,6 +69,11 @@ QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QStri
 QString CommentText(QString Text);
 // True for a text that reads as a 32-bit integer.
 bool IsInteger(const QString &Text);
+// The PostgreSQL type of one of PL/SQL's integer types: PLS_INTEGER and its kin are integer, the ones
+// with a range the runtime's domains over integer, which check it as Oracle does (NATURALN, POSITIVEN
+// and SIMPLE_INTEGER refuse NULL besides in Oracle; here they check the range only, since a result
+// or an OUT parameter is handed over as NULL); "" for any other type.
+QString IntegerType(const QString &OraType);
 // The PostgreSQL type of an Oracle type with its length, precision and scale kept (what a CAST to it
 // does, and what a subtype of it holds).
 QString CastType(const QString &Type);

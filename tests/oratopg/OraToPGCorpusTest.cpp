@@ -22,8 +22,6 @@
 //                        " | ", NULL for null) or "--@ error TEXT" (the message holds TEXT)
 //   --@ refused TEXT     the parser program refuses the unit, its answer holding TEXT (the place of
 //                        the fault): nothing is created, and its checks are not run
-//   --@ wrong-today WHY  the converter answers this unit wrongly for now: its failures are counted and
-//                        said, not failed on (and a unit so marked that no longer answers wrongly fails)
 //
 // Each unit is then one of three: it passes (every step does what its file says), it is loud (refused
 // by the parser program, not created because of what is marked, or a step fails with an error saying
@@ -64,7 +62,7 @@ struct TPackage {
 };
 
 struct TUnit {
-    QString Name, Setup, Oracle, Refused, WrongToday;
+    QString Name, Setup, Oracle, Refused;
     QList<TPackage> Packages;
     QStringList Marked;
     bool NotCreated = false;
@@ -105,8 +103,6 @@ TUnit readUnit(const QString &Dir, const QString &Name)
             u.Packages.append({rest.trimmed(), {}, {}});
         else if (word == QLatin1String("refused"))
             u.Refused = rest.trimmed();
-        else if (word == QLatin1String("wrong-today"))
-            u.WrongToday = rest.trimmed();
         else if (word == QLatin1String("marked"))
             u.Marked << rest.trimmed();
         else if (word == QLatin1String("not-created")) {
@@ -219,7 +215,8 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         QString Why;
         ~TResult()
         {
-            const bool failed = ::testing::Test::HasFailure() || Verdict == TVerdict::None;
+            // a wrong unit fails the test, and is counted as wrong all the same
+            const bool failed = (::testing::Test::HasFailure() && Verdict != TVerdict::Wrong) || Verdict == TVerdict::None;
             const QString why = Why.isEmpty() ? QString() : QStringLiteral(": ") + Why;
             WriteTextFile(File, QLatin1String(failed ? "failed" : verdictName(Verdict)) + why + u'\n');
             TTally &t = Tally();
@@ -228,19 +225,12 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
             list << Unit.Name + why;
         }
     } result{unit, GetParam().Corpus, output + u'/' + unit.Name + QStringLiteral(".result"), TVerdict::None, {}};
-    // A unit that answers wrongly fails, unless its file says it does for now; one that says so and
-    // does not fails too, so that the word goes when the converter mends it.
+    // a unit that answers wrongly fails the test
     auto settle = [&](TVerdict Verdict, const QString &Why) {
         result.Verdict = Verdict;
         result.Why = Why;
-        if (Verdict == TVerdict::Wrong && unit.WrongToday.isEmpty())
+        if (Verdict == TVerdict::Wrong)
             ADD_FAILURE() << "the converted unit answers wrongly: " << Why.toStdString();
-        else if (Verdict == TVerdict::Wrong)
-            result.Why = unit.WrongToday + QStringLiteral(" (") + Why + u')';
-        else if (!unit.WrongToday.isEmpty()) {
-            result.Why = QStringLiteral("no longer answers wrongly (%1)").arg(QLatin1String(verdictName(Verdict)));
-            ADD_FAILURE() << "the unit " << result.Why.toStdString() << ": its wrong-today goes";
-        }
     };
     ShowMsgHolder();
     MsgHolder->BTrace->SetChecked(true);
@@ -326,7 +316,7 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         Conn->Rollback();
         const QString why = QStringLiteral("not created: ") + e.Message.section(u'\n', 0, 0);
         settle(e.Message.contains(QLatin1String("not converted")) ? TVerdict::Loud : TVerdict::Wrong, why);
-        if (result.Verdict == TVerdict::Wrong && unit.WrongToday.isEmpty())
+        if (result.Verdict == TVerdict::Wrong)
             ADD_FAILURE() << pg.toStdString();
         return;
     }

@@ -317,8 +317,10 @@ TEST(OraToPGState, GettersGeneratedEarlierAreReadAsSettings)
                                        {"ExistaInOracle", "0"}, {"NumeVarGlobala", "VAL"}, {"TipData", "NUMBER(10)"}})
         c.FFunctii->FieldByName(QLatin1String(field))->SetAsString(QLatin1String(value));
     c.FFunctii->Post();
+    // the package is initialised first, as its getter would: in the expression, in a script's query
     EXPECT_EQ(Squeezed(Convert(c, QStringLiteral("SELECT PKG_X.GETVal, PKG_X.GETVal + 1 FROM dual"))),
-              QStringLiteral("SELECT current_setting('PKG_X.VAL', true)::numeric, current_setting('PKG_X.VAL', true)::numeric + 1;"));
+              QStringLiteral("SELECT CASE WHEN vle_package_init('PKG_X') THEN current_setting('PKG_X.VAL', true)::numeric END, "
+                             "CASE WHEN vle_package_init('PKG_X') THEN current_setting('PKG_X.VAL', true)::numeric END + 1;"));
 }
 
 // ---- what is traced --------------------------------------------------------------------------------

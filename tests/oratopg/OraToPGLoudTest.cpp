@@ -218,6 +218,71 @@ END;
       {"SELECT P_DOCUMENT()", "error: Document respins: 2"},
       {"SELECT an, n FROM Jurnal ORDER BY n", "2027 | 1; 2028 | 2"},
       {"SELECT n FROM Numere", "2"}}},
+
+    // an autonomous transaction that waits for a row its caller locked would wait for ever (the
+    // caller waits for it), and so would one that waits for a session waiting for its caller: it
+    // fails at once as Oracle's deadlock (SQLCODE -60), naming the routine, with nothing of its work
+    // done, and its session serves the next call; the statement timeout only keeps a fault from
+    // hanging the test
+    {"AutonomousTransactionWaitingForItsCallerIsADeadlock",
+     "CREATE TABLE Stoc (Id numeric PRIMARY KEY, Cant numeric); INSERT INTO Stoc VALUES (1, 5); "
+     "CREATE TABLE Rand (Id numeric PRIMARY KEY); INSERT INTO Rand VALUES (1)",
+     R"(PROCEDURE P_AUTONOM(p NUMBER) IS
+  PRAGMA AUTONOMOUS_TRANSACTION;
+BEGIN
+  UPDATE Stoc SET Cant = Cant + p WHERE Id = 1;
+  COMMIT;
+END;
+/
+FUNCTION F_AUTONOM RETURN NUMBER IS
+  PRAGMA AUTONOMOUS_TRANSACTION;
+  v NUMBER;
+BEGIN
+  UPDATE Stoc SET Cant = Cant + 10 WHERE Id = 1 RETURNING Cant INTO v;
+  COMMIT;
+  RETURN v;
+END;
+/
+PROCEDURE P_APELANT IS
+BEGIN
+  UPDATE Stoc SET Cant = 0 WHERE Id = 1;
+  P_AUTONOM(1);
+END;
+/
+FUNCTION F_APELANT RETURN NUMBER IS
+  v NUMBER;
+BEGIN
+  UPDATE Stoc SET Cant = 0 WHERE Id = 1;
+  v := F_AUTONOM;
+  RETURN v;
+EXCEPTION
+  WHEN OTHERS THEN
+    RETURN SQLCODE;
+END;
+)",
+     {},
+     {{"SET statement_timeout = '30s'", {}},
+      {"SELECT P_APELANT()", "error: deadlock detected: the autonomous transaction of P_AUTONOM waits for its caller"},
+      {"SELECT Cant FROM Stoc", "5"},
+      {"SELECT vle_result FROM F_APELANT(NULL, NULL)", "-60"},
+      {"SELECT Cant FROM Stoc", "0"},
+      {"SELECT P_AUTONOM(2)", {}},
+      {"SELECT vle_result FROM F_AUTONOM(NULL, NULL)", "12"},
+      {"SELECT Cant FROM Stoc", "12"},
+      // through a third session: the autonomous transaction waits for it, and it for the caller
+      {"SELECT dblink_connect('vle_third', format('dbname=%s port=%s host=%s', current_database(), current_setting('port'), "
+       "split_part(current_setting('unix_socket_directories'), ',', 1)))",
+       {}},
+      {"SELECT dblink_exec('vle_third', 'BEGIN'), dblink_exec('vle_third', format('UPDATE %I.Stoc SET Cant = 100 WHERE Id = 1', current_schema()))", {}},
+      {"BEGIN; UPDATE Rand SET Id = 1 WHERE Id = 1; "
+       "SELECT dblink_send_query('vle_third', format('UPDATE %I.Rand SET Id = 1 WHERE Id = 1', current_schema()))",
+       {}},
+      {"SELECT vle_result FROM F_AUTONOM(NULL, NULL)", "error: deadlock detected: the autonomous transaction of F_AUTONOM waits for its caller"},
+      {"ROLLBACK", {}},
+      {"SELECT count(*) FROM dblink_get_result('vle_third') AS r(s text)", "1"},
+      {"SELECT dblink_disconnect('vle_third')", {}},   // its transaction ends with it, whatever failed before
+      {"SELECT Cant FROM Stoc", "12"},
+      {"RESET statement_timeout", {}}}},
 };
 
 class Loud : public ConvertedCodeTest, public ::testing::WithParamInterface<LoudCase> {

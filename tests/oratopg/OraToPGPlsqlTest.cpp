@@ -31,6 +31,10 @@ const QString Angajati = QStringLiteral(
     "CREATE TABLE Angajati (Id numeric PRIMARY KEY, Nume varchar(30), Salariu numeric(10,2), Angajat timestamp(0));"
     "INSERT INTO Angajati VALUES (1, 'Ana', 1000, '2020-03-01'), (2, 'Dan', 2000, '2021-05-15'), (3, 'Ion', 3000, NULL);");
 
+// What a new session of the package PKG_GLOBALS is: not initialised, its variables never set.
+const QString kNewSession = QStringLiteral("SELECT set_config('PKG_GLOBALS.vle_initialised', '', false), set_config('PKG_GLOBALS.gCota', '', false), "
+                                           "set_config('PKG_GLOBALS.FirmaName', '', false)");
+
 const PlsqlCase kCases[] = {
     // INSERT ... VALUES r and UPDATE ... SET ROW = r take the record's fields by their places: a
     // table's row, a record type of other field names, a collection's element in FORALL, a cursor's row
@@ -544,6 +548,256 @@ END;
      {{"SELECT (SELECT vle_result FROM ZILE_NUME_ZI(NULL, 3)) a, (SELECT vle_result FROM ZILE_NUMARA(NULL, NULL)) b", "Miercuri | 272"},
       {"SELECT vle_result FROM F_INTO(NULL, NULL)", "Ion,Dan,Ana,Dan,Ion3000,2000,Dan2"},
       {"SELECT vle_result FROM F_HARTA(NULL, NULL)", "Ana=1000;Dan=2000;Ion=3000;3:1unu,nulldoi,3trei fara p nd"}}},
+
+    // PLS_INTEGER and its kin: a package's integer constants are integers, a number given to an
+    // integer parameter (by its place or by its name) is made one as Oracle converts it, the ranges
+    // of NATURAL, POSITIVE and SIGNTYPE fail as VALUE_ERROR, and integers divide exactly
+    {"IntegerTypes", "CREATE FUNCTION count_zero(v integer) RETURNS bigint AS 'SELECT 3::bigint' LANGUAGE sql",
+     {R"(PACKAGE LIMITE
+PACKAGE LIMITE IS
+  c_pas CONSTANT PLS_INTEGER := 2;
+  c_max CONSTANT BINARY_INTEGER := 12;
+  FUNCTION PASI(pDe PLS_INTEGER, pPana NATURAL, pPas POSITIVE DEFAULT 1) RETURN SIMPLE_INTEGER;
+  FUNCTION NUMARA(pPana NUMBER) RETURN NUMBER;
+  FUNCTION VERIFICA(p NUMBER) RETURN VARCHAR2;
+END LIMITE;
+--body
+PACKAGE BODY LIMITE IS
+  FUNCTION PASI(pDe PLS_INTEGER, pPana NATURAL, pPas POSITIVE DEFAULT 1) RETURN SIMPLE_INTEGER IS
+    n SIMPLE_INTEGER := 0;
+    i PLS_INTEGER := pDe;
+  BEGIN
+    WHILE i <= pPana LOOP
+      n := n + 1;
+      i := i + pPas;
+    END LOOP;
+    RETURN n;
+  END;
+  FUNCTION NUMARA(pPana NUMBER) RETURN NUMBER IS
+    v NUMBER := 3.4;
+  BEGIN
+    RETURN PASI(v, pPana, c_pas) * 100 + PASI(pPas => c_max / 4, pDe => 0, pPana => c_max);
+  END;
+  FUNCTION VERIFICA(p NUMBER) RETURN VARCHAR2 IS
+    v NATURAL;
+    s SIGNTYPE;
+  BEGIN
+    s := SIGN(p);
+    v := p;
+    RETURN 'ok ' || v || ' ' || s || ' ' || c_max / c_pas / 4 || ' ' || COUNT_ZERO(v) / 2;
+  EXCEPTION
+    WHEN VALUE_ERROR THEN
+      RETURN 'VALUE_ERROR ' || SQLCODE;
+  END;
+END LIMITE;
+)"},
+     // PASI(3, 10, 2) counts 3 5 7 9, PASI(0, 12, 3) counts 0 3 6 9 12
+     {{"SELECT vle_result FROM LIMITE_NUMARA(NULL, 10)", "405"},
+      {"SELECT (SELECT vle_result FROM LIMITE_VERIFICA(NULL, 7)) a, (SELECT vle_result FROM LIMITE_VERIFICA(NULL, -2)) b",
+       "ok 7 1 1.5 1.5 | VALUE_ERROR -6502"},
+      {"SELECT vle_result FROM LIMITE_PASI(NULL, 1, 5, 0)", "error: outside its subtype"},
+      {"SELECT vle_result FROM LIMITE_PASI(NULL, 1, 5, 3)", "2"}}},
+
+    // An error undoes only the statement that raised it: the handler that takes it finds what the
+    // block did before it done (in a loop, in an inner block whose handlers do not take it, in a
+    // handler that logs and raises again, before an IF whose condition fails, a labelled loop that
+    // an inner one continues, a loop whose block's handler goes on with the next pass); an error no
+    // handler takes fails the call whole
+    {"ErrorUndoesOnlyItsStatement", QStringLiteral("CREATE TABLE Jurnal (Id numeric PRIMARY KEY, Text varchar(200));"),
+     {R"(PROCEDURE P_DOUA(pId NUMBER) IS
+BEGIN
+  INSERT INTO Jurnal VALUES (pId, 'first');
+  INSERT INTO Jurnal VALUES (pId, 'second');
+  INSERT INTO Jurnal VALUES (pId + 9, 'never');
+EXCEPTION
+  WHEN DUP_VAL_ON_INDEX THEN
+    INSERT INTO Jurnal VALUES (pId + 1, 'caught ' || SQLCODE);
+END;
+)",
+      R"(FUNCTION F_IMBRICAT(pId NUMBER) RETURN VARCHAR2 IS
+  n NUMBER := 0;
+BEGIN
+  FOR i IN 1..3 LOOP
+    INSERT INTO Jurnal VALUES (pId + i, 'loop ' || i);
+    n := n + 1;
+  END LOOP;
+  BEGIN
+    INSERT INTO Jurnal VALUES (pId + 5, 'inner');
+    n := n / 0;
+  EXCEPTION
+    WHEN NO_DATA_FOUND THEN
+      NULL;
+  END;
+  RETURN 'not here';
+EXCEPTION
+  WHEN ZERO_DIVIDE THEN
+    RETURN 'caught ' || SQLCODE || ' after ' || n;
+END;
+)",
+      R"(PROCEDURE P_RELANSEAZA(pId NUMBER) IS
+BEGIN
+  INSERT INTO Jurnal VALUES (pId, 'before');
+  BEGIN
+    INSERT INTO Jurnal VALUES (pId, 'duplicate');
+  EXCEPTION
+    WHEN OTHERS THEN
+      INSERT INTO Jurnal VALUES (pId + 1, 'logged ' || SQLCODE);
+      RAISE;
+  END;
+EXCEPTION
+  WHEN DUP_VAL_ON_INDEX THEN
+    INSERT INTO Jurnal VALUES (pId + 2, 'outer ' || SQLERRM);
+END;
+)",
+      R"(FUNCTION F_CONDITIE(pId NUMBER) RETURN VARCHAR2 IS
+  v NUMBER;
+BEGIN
+  <<exterior>>
+  FOR i IN 1..3 LOOP
+    FOR j IN 1..2 LOOP
+      CONTINUE exterior WHEN j = 2;
+      INSERT INTO Jurnal VALUES (pId + i, 'pass ' || i);
+    END LOOP;
+  END LOOP;
+  IF pId / 0 > 1 THEN
+    v := 1;
+  END IF;
+  RETURN 'not here';
+EXCEPTION
+  WHEN ZERO_DIVIDE THEN
+    RETURN 'caught in a condition';
+END;
+)",
+      R"(PROCEDURE P_LOT(pId NUMBER) IS
+BEGIN
+  FOR i IN 1..4 LOOP
+    BEGIN
+      INSERT INTO Jurnal VALUES (pId + i, 'lot ' || i);
+      IF i = 2 THEN
+        INSERT INTO Jurnal VALUES (pId + 1, 'duplicate');
+      END IF;
+      EXIT WHEN i = 3;
+    EXCEPTION
+      WHEN DUP_VAL_ON_INDEX THEN
+        INSERT INTO Jurnal VALUES (pId + 10 + i, 'skipped ' || i);
+        CONTINUE;
+    END;
+    INSERT INTO Jurnal VALUES (pId + 20 + i, 'after ' || i);
+  END LOOP;
+END;
+)",
+      R"(PROCEDURE P_NEPRINS(pId NUMBER) IS
+BEGIN
+  INSERT INTO Jurnal VALUES (pId, 'undone with the call');
+  INSERT INTO Jurnal VALUES (pId, 'duplicate');
+EXCEPTION
+  WHEN NO_DATA_FOUND THEN
+    NULL;
+END;
+)"},
+     {{"SELECT P_DOUA(1)", {}},
+      {"SELECT vle_result FROM F_IMBRICAT(NULL, 10)", "caught -1476 after 3"},
+      {"SELECT P_RELANSEAZA(20)", {}},
+      {"SELECT P_NEPRINS(30)", "error: duplicate key"},
+      {"SELECT vle_result FROM F_CONDITIE(NULL, 40)", "caught in a condition"},
+      {"SELECT P_LOT(50)", {}},
+      {"SELECT string_agg(Id || ' ' || Text, '; ' ORDER BY Id) FROM Jurnal",
+       "1 first; 2 caught -1; 11 loop 1; 12 loop 2; 13 loop 3; 15 inner; 20 before; 21 logged -1; "
+       "22 outer ORA-00001: duplicate key value violates unique constraint \"jurnal_pkey\"; 41 pass 1; 42 pass 2; 43 pass 3; "
+       "51 lot 1; 52 lot 2; 53 lot 3; 62 skipped 2; 71 after 1"}}},
+
+    // Another package's variable read or set directly runs that package's initialisation first, once
+    // in a session, as in Oracle: by a package converted in the same harvest (through the variable's
+    // generated routines) and by a unit that knows it from the function table (in place), in an
+    // expression, in a condition, before a setting (which the initialisation would otherwise
+    // overwrite later) and in a declaration's default (also one of the package's own routine, which
+    // runs before the routine's statements). Each kNewSession starts a session anew.
+    {"OtherPackagesVariableAfterItsInitialisation", QStringLiteral("CREATE TABLE Porniri (n serial, nota varchar(20));"),
+     {R"(PACKAGE PKG_GLOBALS
+PACKAGE PKG_GLOBALS IS
+  FirmaName VARCHAR2(30) := 'implicit';
+  gCota NUMBER := 1;
+  FUNCTION COTA RETURN NUMBER;
+  FUNCTION COTA_DECLARATA RETURN NUMBER;
+END PKG_GLOBALS;
+--body
+PACKAGE BODY PKG_GLOBALS IS
+  FUNCTION COTA RETURN NUMBER IS
+  BEGIN
+    RETURN gCota;
+  END;
+  FUNCTION COTA_DECLARATA RETURN NUMBER IS
+    v NUMBER := gCota;
+  BEGIN
+    RETURN v;
+  END;
+BEGIN
+  INSERT INTO Porniri (nota) VALUES ('globals');
+  gCota := 19;
+  FirmaName := 'Firma SRL';
+END PKG_GLOBALS;
+)",
+      R"(PACKAGE CALCUL
+PACKAGE CALCUL IS
+  FUNCTION TAXA(p NUMBER) RETURN NUMBER;
+  FUNCTION NUME RETURN VARCHAR2;
+  FUNCTION IMPLICIT RETURN NUMBER;
+END CALCUL;
+--body
+PACKAGE BODY CALCUL IS
+  FUNCTION TAXA(p NUMBER) RETURN NUMBER IS
+  BEGIN
+    RETURN p + PKG_GLOBALS.gCota;
+  END;
+  FUNCTION NUME RETURN VARCHAR2 IS
+  BEGIN
+    PKG_GLOBALS.FirmaName := 'setat';
+    PKG_GLOBALS.gCota := PKG_GLOBALS.gCota + 1;
+    RETURN PKG_GLOBALS.FirmaName || ' ' || PKG_GLOBALS.COTA;
+  END;
+  FUNCTION IMPLICIT RETURN NUMBER IS
+    v NUMBER := PKG_GLOBALS.gCota;
+  BEGIN
+    RETURN v;
+  END;
+END CALCUL;
+)",
+      R"(FUNCTION F_FIRMA RETURN VARCHAR2 IS
+BEGIN
+  IF PKG_GLOBALS.FirmaName IS NULL THEN
+    RETURN 'none';
+  END IF;
+  RETURN 'firma ' || PKG_GLOBALS.FirmaName;
+END;
+)",
+      R"(PROCEDURE P_FIRMA(p VARCHAR2) IS
+BEGIN
+  PKG_GLOBALS.FirmaName := p;
+END;
+)",
+      R"(FUNCTION F_DECLARATA RETURN VARCHAR2 IS
+  v VARCHAR2(30) := PKG_GLOBALS.FirmaName;
+BEGIN
+  RETURN v;
+END;
+)"},
+     {{kNewSession, {}},
+      {"SELECT vle_result FROM CALCUL_TAXA(NULL, 200)", "219"},
+      {kNewSession, {}},
+      {"SELECT vle_result FROM CALCUL_NUME(NULL, NULL)", "setat 20"},
+      {kNewSession, {}},
+      {"SELECT vle_result FROM CALCUL_IMPLICIT(NULL, NULL)", "19"},
+      {"SELECT vle_result FROM CALCUL_TAXA(NULL, 100)", "119"},
+      {kNewSession, {}},
+      {"SELECT vle_result FROM F_FIRMA(NULL, NULL)", "firma Firma SRL"},
+      {kNewSession, {}},
+      {"SELECT P_FIRMA('alta')", {}},
+      {"SELECT vle_result FROM F_FIRMA(NULL, NULL)", "firma alta"},
+      {kNewSession, {}},
+      {"SELECT vle_result FROM F_DECLARATA(NULL, NULL)", "Firma SRL"},
+      {kNewSession, {}},
+      {"SELECT vle_result FROM PKG_GLOBALS_COTA_DECLARATA(NULL, NULL)", "19"},
+      {"SELECT count(*) FROM Porniri", "7"}}},
 };
 
 class PlsqlOnServer : public ConvertedCodeTest {
@@ -559,6 +813,7 @@ protected:
             auto spec = std::make_unique<TStringList>(), text = std::make_unique<TStringList>();
             spec->SetText(Unit.mid(eol + 1, body - eol - 1));
             text->SetText(Unit.mid(body + 8));
+            c.FVarGlobale->EmptyDataSet();   // the harvest forgets a package's variables before the next
             EXPECT_TRUE(c.OraPackageToPGFunctions(Unit.mid(8, eol - 8).trimmed(), QStringLiteral("MARTOR"), spec, text))
                 << Harness.MessageBoxes.join(u'\n').toStdString();
         } else {
