@@ -1,4 +1,4 @@
-#include "core/VelmUnits.h"
+#include "controls/ControlsUnits.h"
 
 #include "controls/TouchMenu.h"
 #include "controls/VelmActives.h"

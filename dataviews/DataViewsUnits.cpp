@@ -1,4 +1,4 @@
-#include "core/VelmUnits.h"
+#include "dataviews/DataViewsUnits.h"
 
 #include "dataviews/VelmDBButtons.h"
 #include "dataviews/VelmDBDataSource.h"

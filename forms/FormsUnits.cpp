@@ -1,4 +1,4 @@
-#include "core/VelmUnits.h"
+#include "forms/FormsUnits.h"
 
 #include "forms/VelmFileDialogs.h"
 #include "forms/VelmForms.h"

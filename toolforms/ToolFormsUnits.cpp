@@ -1,4 +1,4 @@
-#include "core/VelmUnits.h"
+#include "toolforms/ToolFormsUnits.h"
 
 #include "toolforms/FindText.h"
 #include "toolforms/PozaFrm.h"

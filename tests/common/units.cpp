@@ -1,6 +1,7 @@
 #include "tests/common/units.h"
 
 #include "core/VelmUnits.h"
+#include "installer/InstallerUnits.h"
 
 #include <algorithm>
 
@@ -13,6 +14,13 @@ namespace {
 constexpr const char *ProgramUnits[] = {"Forms",         "VelmColors",    "VelmButtons", "VelmActives",
                                         "VelmTabCtrl32", "VelmDBActives", "VelmDBButtons", "VelmTitle",
                                         "VelmPanels",    "VelmForms"};
+
+// The test programs link the whole system and start from the program's own list.
+void HandOverProgramList()
+{
+    if (VelmUnits().empty())
+        SetVelmUnits(VLInstallerUnits());
+}
 
 bool KeptOnceStarted(const TVelmUnit &U) { return std::string_view(U.Name) == "VelmImageSource"; }
 
@@ -52,6 +60,7 @@ void AroundProgramUnitsAbove(int Rank, Change &&Do)
 
 void TUnits::Start(std::string_view Last)
 {
+    HandOverProgramList();
     const TVelmUnit &Top = VelmUnit(Last);
     std::vector<const TVelmUnit *> Missing;
     for (const TVelmUnit &U : VelmUnits()) {
@@ -86,6 +95,7 @@ void TUnits::Stop()
 
 void StartProgramUnits()
 {
+    HandOverProgramList();
     for (const char *Name : ProgramUnits)
         StartVelmUnit(VelmUnit(Name));
 }

@@ -37,6 +37,8 @@ TEST(VelmUnits, TheMergedPartsKeepTheProgramsStartUpOrder)
         EXPECT_TRUE(U.Initialize || U.Finalize) << U.Name;
     }
     EXPECT_THAT(Names, ElementsAreArray(StartUpOrder));
+    EXPECT_THROW(SetVelmUnits({}), std::logic_error) << "the list is not replaced while its units run";
+    EXPECT_EQ(VelmUnits().size(), std::size(StartUpOrder));
 }
 
 TEST(VelmUnits, PartsMergeByRankAndATwinRankIsRefused)
