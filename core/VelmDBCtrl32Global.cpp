@@ -17,7 +17,7 @@
 #include "dataviews/VelmListDlg.h"
 #include "forms/VelmAccelPanel.h"
 #include "forms/VelmMemoEdit.h"
-#include "core/VelmMessageEntry.h"
+#include "core/VelmEntries.h"
 #include "forms/VelmMultiLangDlg.h"
 
 #include "platform/db/DB.h"

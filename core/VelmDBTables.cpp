@@ -13,7 +13,7 @@
 #include "controls/VelmButtons.h"
 #include "controls/VelmImageSource.h"
 #include "dataviews/VelmDBDataView.h"
-#include "core/VelmMessageEntry.h"
+#include "core/VelmEntries.h"
 #include "forms/VelmMultiLangDlg.h"
 
 #include "platform/db/DataSource.h"

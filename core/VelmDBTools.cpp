@@ -5,7 +5,7 @@
 #include "core/VelmRights.h"
 #include "core/VelmSQLConnection.h"
 #include "dataviews/VelmDBSearchTable.h"
-#include "core/VelmMessageEntry.h"
+#include "core/VelmEntries.h"
 
 #include "platform/db/FDDataSet.h"
 #include "platform/rtl/Files.h"

@@ -15,7 +15,7 @@
 #include "core/VelmDBDataModule.h"
 #include "core/VelmDBSQLTable.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmMessageEntry.h"
+#include "core/VelmEntries.h"
 #include "platform/vcl/WinApi.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "forms/FormsUnits.h"
 
+#include "core/VelmEntries.h"
 #include "forms/VelmFileDialogs.h"
 #include "forms/VelmForms.h"
 #include "forms/VelmMultiLangDlg.h"
@@ -7,9 +8,39 @@
 #include "forms/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 
+#include <memory>
+
+namespace {
+
+TVelmLexicon *OpenLocalLexicon(const QString &Name) { return new TVelmLexicon({}, Name, true, false); }
+
+void CloseLocalLexicon(TVelmLexicon *Lexicon)
+{
+    const std::unique_ptr<TVelmLexicon> Owned(Lexicon);
+    Owned->Flush(true);
+}
+
+// What the lower tiers call of the forms (core/VelmEntries.h).
+void FillFormsEntries()
+{
+    CallShowBalloon = ShowBalloon;
+    CallOpenLocalLexicon = OpenLocalLexicon;
+    CallCloseLocalLexicon = CloseLocalLexicon;
+}
+
+void EmptyFormsEntries()
+{
+    CallShowBalloon = UnshownBalloon;
+    CallOpenLocalLexicon = NoLocalLexicon;
+    CallCloseLocalLexicon = NoLocalLexiconToClose;
+}
+
+}  // namespace
+
 std::span<const TVelmUnit> FormsUnits()
 {
     static const TVelmUnit Units[] = {
+        {"FormsEntries", FillFormsEntries, EmptyFormsEntries, -3},
         {"VelmMultiLangDlg", InitializeVelmMultiLangDlg, FinalizeVelmMultiLangDlg, 15},
         {"VelmFileDialogs", nullptr, FinalizeVelmFileDialogs, 16},
         {"VelmTranslate", InitializeVelmTranslate, FinalizeVelmTranslate, 31},

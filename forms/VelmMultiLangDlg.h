@@ -1,7 +1,7 @@
 #pragma once
 // The framework's message box and its process-wide state. GUI thread only.
 #include "core/VelmCtrl32Global.h"
-#include "core/VelmMessageEntry.h"
+#include "core/VelmEntries.h"
 #include "platform/rtl/Set.h"
 #include "platform/vcl/Forms.h"
 

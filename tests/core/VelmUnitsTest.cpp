@@ -19,6 +19,7 @@ using ::testing::ElementsAreArray;
 // The program's start-up order, one name a unit; the parts give their entries in any order and the
 // ranks must put them back here.
 const char *const StartUpOrder[] = {
+    "FormsEntries",   "ToolFormsEntries",
     "Forms",          "VelmColors",      "VelmButtons",      "VelmActives",      "VelmTabCtrl32",
     "VelmDBActives",  "VelmAlphaKeys",   "VelmDBAlphaKeys",  "TouchMenu",        "VelmDBGrids",
     "VelmDBSearchBaseForm", "VelmDBDataSource", "VelmDBButtons", "VelmImageSource", "VelmMultiLangDlg",

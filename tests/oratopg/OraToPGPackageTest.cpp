@@ -5,7 +5,7 @@
 #include "tests/oratopg/oratopgtest.h"
 
 #include "controls/VelmActives.h"
-#include "core/VelmCtrl32Tools.h"
+#include "oratopg/VelmCtrl32ToolsOraToPG.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolderWindow.h"
 
