@@ -14,7 +14,7 @@ std::span<const TVelmUnit> ControlsUnits()
 {
     static const TVelmUnit Units[] = {
         {"VelmColors", InitializeVelmColors, FinalizeVelmColors, 2},
-        {"VelmButtons", RegisterVelmButtons, nullptr, 3},
+        {"VelmButtons", RegisterVelmButtons, FinalizeVelmButtons, 3},
         {"VelmActives", InitializeVelmActives, nullptr, 4},
         {"VelmTabCtrl32", InitializeVelmTabCtrl32, nullptr, 5},
         {"VelmDBActives", InitializeVelmDBActives, nullptr, 6},

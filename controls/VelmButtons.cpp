@@ -4,6 +4,8 @@
 #include "controls/VelmImageSource.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource1.h"
+#include "core/TexteCtrl32.h"
+#include "core/uCustomStrings.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
 #include "forms/VelmDBEditForm.h"
@@ -1923,9 +1925,31 @@ VL_END_CLASS
 VL_BEGIN_CLASS(TVelmBtnToolbar, TVelmToolbar)
 VL_END_CLASS
 
+namespace {
+
+void CopyButtonCaptions(const TMLCtrl32 &Texts)
+{
+    BtnInfoTable[mkYes].Caption = Texts.mlDa->Text();
+    BtnInfoTable[mkNo].Caption = Texts.mlNu->Text();
+    BtnInfoTable[mkOK].Caption = Texts.mlOk->Text();
+    BtnInfoTable[mkCancel].Caption = Texts.mlRenunt->Text();
+    BtnInfoTable[mkAbort].Caption = Texts.mlAbandon->Text();
+    BtnInfoTable[mkRetry].Caption = Texts.mlRetry->Text();
+    BtnInfoTable[mkIgnore].Caption = Texts.mlIgnora->Text();
+    BtnInfoTable[mkAll].Caption = Texts.mlToate->Text();
+    BtnInfoTable[mkYesToAll].Caption = Texts.mlToateda->Text();
+    BtnInfoTable[mkNoToAll].Caption = Texts.mlToatenu->Text();
+    BtnInfoTable[mkHelp].Caption = Texts.mlSfaturi->Text();
+}
+
+}  // namespace
+
 void RegisterVelmButtons()
 {
     RegisterClasses({&TVelmNiceButton::StaticClass(), &TVelmTouchButton::StaticClass(), &TVelmGlassButton::StaticClass(),
                      &TVelmButton::StaticClass(), &TVelmNiceSpeedButton::StaticClass(), &TVelmToolbar::StaticClass(),
                      &TVelmBtnToolbar::StaticClass()});
+    AddDialogTextsListener(CopyButtonCaptions);
 }
+
+void FinalizeVelmButtons() { RemoveDialogTextsListener(CopyButtonCaptions); }
