@@ -12,7 +12,7 @@
 #include "core/VelmDBTools.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
-#include "dataviews/VelmDBFilter.h"
+#include "core/VelmDBFilter.h"
 #include "forms/VelmDBEditForm.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmTranslate.h"

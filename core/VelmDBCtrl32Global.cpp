@@ -10,7 +10,7 @@
 #include "core/VelmGlobals.h"
 #include "core/VelmSQLConnection.h"
 #include "core/VelmSQLRules.h"
-#include "dataviews/VelmCustomizers.h"
+#include "core/VelmCustomizers.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBLookup.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"

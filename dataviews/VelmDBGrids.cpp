@@ -1,7 +1,7 @@
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBDataLink.h"
 #include "dataviews/VelmDBDataConnection.h"
-#include "dataviews/VelmDBFilter.h"
+#include "core/VelmDBFilter.h"
 #include "dataviews/VelmDBGridsFilterRow.h"
 #include "dataviews/VelmDBGridsLayout.h"
 #include "dataviews/VelmDBGridsMessage.h"

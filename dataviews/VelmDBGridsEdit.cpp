@@ -2,7 +2,7 @@
 // row's enter, exit and painting.
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBDataConnection.h"
-#include "dataviews/VelmDBFilter.h"
+#include "core/VelmDBFilter.h"
 #include "controls/VelmDBAlphaKeys.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmCtrl32Global.h"

@@ -15,7 +15,7 @@
 #include "core/VelmHolder.h"
 #include "core/VelmPersistent.h"
 #include "core/VelmRights.h"
-#include "dataviews/VelmCustomizers.h"
+#include "core/VelmCustomizers.h"
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBDataView.h"
 #include "dataviews/VelmDBSearchGrids.h"

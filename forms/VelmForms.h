@@ -7,7 +7,7 @@
 // label, dragging by the bar, maximising limited to the main window, customizers. TVelmMessageForm
 // is the title form that code builds without a resource, with per-type colours and fonts in
 // "Design.ini". GUI thread only.
-#include "dataviews/VelmCustomizers.h"
+#include "core/VelmCustomizers.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmPanels.h"
 #include "platform/vcl/Forms.h"

@@ -2,7 +2,7 @@
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
-#include "dataviews/VelmDBFilter.h"
+#include "core/VelmDBFilter.h"
 #include "forms/VelmPanels.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
