@@ -21,6 +21,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
+#include "controls/VelmDBTablesEdit.h"
 
 using namespace VelmActiveHelpers;
 

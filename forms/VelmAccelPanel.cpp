@@ -19,6 +19,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/StdCtrls.h"
+#include "controls/VelmDBTablesEdit.h"
 
 #include <algorithm>
 

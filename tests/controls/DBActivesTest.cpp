@@ -15,6 +15,7 @@
 #include "tests/common/units.h"
 #include "tests/controls/keypadfixture.h"
 #include "tests/db/pgfixture.h"
+#include "controls/VelmDBTablesEdit.h"
 
 #include <QComboBox>
 #include <QDir>
