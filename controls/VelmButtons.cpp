@@ -1,6 +1,6 @@
 #include "controls/VelmButtons.h"
 
-#include "controls/SelColor.h"
+#include "controls/SelColorPick.h"
 #include "controls/VelmImageSource.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource1.h"
@@ -8,10 +8,8 @@
 #include "core/uCustomStrings.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
-#include "forms/VelmDBEditForm.h"
-#include "forms/VelmForms.h"
-#include "forms/VelmPanels.h"
-#include "forms/VelmTranslate.h"
+#include "controls/VelmPanels.h"
+#include "core/VelmEntries.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Controls.h"
@@ -690,16 +688,17 @@ void TVelmNiceButton::Click()
 void TVelmNiceButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbRight && TranslationEditMode) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return;
     }
-    if (Button == mbRight && HideModeActive && HideModeForm) {
-        SetColor(HideModeForm->GetHiddenColor(Name(), Color()));
-        SetGlyph_MaskColor(Color());
-        SetGlyph_UseColor(true);
-        FaceStatus = 0;
-        return;
-    }
+    if (Button == mbRight && HideModeActive)
+        if (const std::optional<TColor> Hidden = CallHiddenColor(Name(), Color())) {
+            SetColor(*Hidden);
+            SetGlyph_MaskColor(Color());
+            SetGlyph_UseColor(true);
+            FaceStatus = 0;
+            return;
+        }
     TButton::MouseDown(Button, Shift, X, Y);
     FMouseDown = true;
     Invalidate();
@@ -1388,13 +1387,14 @@ void TVelmButton::AddWiz()
 void TVelmButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbRight && TranslationEditMode) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return;
     }
-    if (Button == mbRight && HideModeActive && HideModeForm) {
-        SetColor(HideModeForm->GetHiddenColor(Name(), FColor));
-        return;
-    }
+    if (Button == mbRight && HideModeActive)
+        if (const std::optional<TColor> Hidden = CallHiddenColor(Name(), FColor)) {
+            SetColor(*Hidden);
+            return;
+        }
     TButton::MouseDown(Button, Shift, X, Y);
 }
 

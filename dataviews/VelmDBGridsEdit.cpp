@@ -3,7 +3,7 @@
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBDataConnection.h"
 #include "core/VelmDBFilter.h"
-#include "controls/VelmDBAlphaKeys.h"
+#include "dataviews/VelmDBAlphaKeys.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmDBDataModule.h"

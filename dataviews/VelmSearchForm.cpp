@@ -2,7 +2,7 @@
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
-#include "controls/VelmDBAlphaKeys.h"
+#include "dataviews/VelmDBAlphaKeys.h"
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
@@ -21,8 +21,8 @@
 #include "dataviews/VelmDBSearchGrids.h"
 #include "forms/AutoClose.h"
 #include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmPanels.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmPanels.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "forms/VelmWindows.h"
 

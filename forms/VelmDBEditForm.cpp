@@ -16,7 +16,7 @@
 #include "dataviews/VelmDBSearchBaseForm.h"
 #include "forms/VelmAccelPanel.h"
 #include "forms/VelmMemoEdit.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "forms/VelmWindows.h"
 #include "platform/rtl/DateUtils.h"
@@ -33,7 +33,6 @@
 #include <QFileInfo>
 #include <cmath>
 
-bool HideModeActive = false;
 TVelmDBEditForm *HideModeForm = nullptr;
 int ParavanCount = 0;
 QString MyBtnKey;

@@ -9,7 +9,7 @@
 #include "core/VelmHolder.h"
 #include "forms/VelmMessage.h"
 #include "forms/VelmForms.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "controls/VelmActives.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmDesign.h"

@@ -1,6 +1,6 @@
 #include "forms/VelmProgres.h"
 
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 
 #include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"

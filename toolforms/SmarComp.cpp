@@ -3,7 +3,7 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "core/VelmDBFilter.h"
-#include "forms/VelmPanels.h"
+#include "controls/VelmPanels.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ExtCtrls.h"

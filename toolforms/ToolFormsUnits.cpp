@@ -3,13 +3,26 @@
 #include "core/VelmEntries.h"
 #include "toolforms/FindText.h"
 #include "toolforms/PozaFrm.h"
+#include "toolforms/SelColor.h"
 
 namespace {
 
 // What the lower tiers call of the tool forms (core/VelmEntries.h).
-void FillToolFormsEntries() { CallShowPoza = ShowPoza; }
+void FillToolFormsEntries()
+{
+    CallShowPoza = ShowPoza;
+    CallSelectColor = SelectColor;
+    CallFindTreeText = TFrmFindText::ExecuteTree;
+    CallFindTreeNext = TFrmFindText::FindTreeNext;
+}
 
-void EmptyToolFormsEntries() { CallShowPoza = UnshownPicture; }
+void EmptyToolFormsEntries()
+{
+    CallShowPoza = UnshownPicture;
+    CallSelectColor = UnpickedColor;
+    CallFindTreeText = NoTreeSearch;
+    CallFindTreeNext = NoTreeSearchNext;
+}
 
 }  // namespace
 

@@ -12,10 +12,10 @@ namespace {
 // The units every system test program runs from its start: the entries of the tiers above the core
 // (before any other unit, as in the program), the application, and the classes and names the forms
 // stream with.
-constexpr const char *ProgramUnits[] = {"FormsEntries",  "ToolFormsEntries", "Forms",         "VelmColors",
-                                        "VelmButtons",   "VelmActives",      "VelmTabCtrl32", "VelmDBActives",
-                                        "VelmDBButtons", "VelmTitle",        "VelmPanels",    "VelmForms"};
-
+constexpr const char *ProgramUnits[] = {"FormsEntries",  "DataViewsEntries", "ToolFormsEntries", "Forms",
+                                        "VelmColors",    "VelmButtons",      "VelmActives",      "VelmTabCtrl32",
+                                        "VelmDBActives", "VelmDBButtons",    "VelmTitle",        "VelmPanels",
+                                        "VelmForms"};
 // The test programs link the whole system and start from the program's own list.
 void HandOverProgramList()
 {

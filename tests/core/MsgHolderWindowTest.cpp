@@ -1,6 +1,6 @@
 // The message-stack window driven as a user would: its resource, buttons, keys and memos.
-#include "controls/InputText.h"
-#include "forms/VelmTitle.h"
+#include "forms/InputText.h"
+#include "controls/VelmTitle.h"
 #include "controls/VelmActives.h"
 #include "core/VelmDBDataModule.h"
 #include "core/VelmHolderWindow.h"

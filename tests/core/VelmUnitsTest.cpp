@@ -3,7 +3,7 @@
 #include "controls/VelmImageSource.h"
 #include "core/Texte1.h"
 #include "core/TexteCtrl32.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "tests/common/units.h"
 
 #include <gmock/gmock.h>
@@ -19,7 +19,7 @@ using ::testing::ElementsAreArray;
 // The program's start-up order, one name a unit; the parts give their entries in any order and the
 // ranks must put them back here.
 const char *const StartUpOrder[] = {
-    "FormsEntries",   "ToolFormsEntries",
+    "FormsEntries",   "DataViewsEntries", "ToolFormsEntries",
     "Forms",          "VelmColors",      "VelmButtons",      "VelmActives",      "VelmTabCtrl32",
     "VelmDBActives",  "VelmAlphaKeys",   "VelmDBAlphaKeys",  "TouchMenu",        "VelmDBGrids",
     "VelmDBSearchBaseForm", "VelmDBDataSource", "VelmDBButtons", "VelmImageSource", "VelmMultiLangDlg",

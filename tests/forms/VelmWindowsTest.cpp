@@ -15,7 +15,7 @@
 #include "core/VelmHolder.h"
 #include "forms/AutoClose.h"
 #include "forms/VelmForms.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/Classes.h"

@@ -1,6 +1,7 @@
 // The colour picker: pasted colour text, the search of the opening colour, the palette's shades,
 // the colour files kept beside the program and the right-button picker of the controls.
-#include "controls/SelColor.h"
+#include "controls/SelColorPick.h"
+#include "toolforms/SelColor.h"
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
