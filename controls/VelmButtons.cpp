@@ -13,6 +13,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <QCursor>
@@ -668,8 +669,9 @@ void TVelmNiceButton::ReleaseForcedDown(TObject *)
 void TVelmNiceButton::Click()
 {
     AddWiz();
+    // the stopwatch line names the button as the user reads it, without its accelerator mark
     if (!VoodooButton)
-        StartCrono(Caption());
+        StartCrono(StripHotkey(Caption()));
     QPointer<QWidget> alive(Widget());
     TButton::Click();
     if (!alive)

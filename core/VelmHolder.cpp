@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 TMsgHolder *MsgHolder = nullptr;
 bool MsgHolderCreated = false;
 bool MsgHolderTrace = false;
@@ -244,6 +246,60 @@ void TMsgHolder::VelmTitleFormShow(TObject *)
                                                                      BComponents})
         B->VoodooButton = true;
     MsgMemo->FaraAddWiz = true;
+    // The title bar is as light as the window: its caption is dark, and grey while the window is
+    // disabled (as it is under every message box).
+    TitleBar1->Special = true;
+    TitleBar1->FontColor = clBlack;
+    TitleBar1->GrayedFontColor = clGray;
+    if (!Panel4->OnResize) {
+        FKMemoWanted = KMemo->Height();
+        FKeepWanted = Keep->Height();
+        Splitter1->OnMoved = [this](TObject *) { FKeepWanted = Keep->Height(); };
+        Panel4->OnResize = [this](TObject *) { ArrangeSideColumn(); };
+    }
+    ArrangeSideColumn();
+}
+
+// The side column at the window's height. Its parts come in this order of need: the constants list,
+// the clear button, the access-denied list, the lines to keep. Each shows whole, a list with two rows
+// at the least, or not at all while the column is too short for it; the height left over goes to the
+// lists up to their designed heights, the rest to the last list shown.
+void TMsgHolder::ArrangeSideColumn()
+{
+    const int Room = Panel4->ClientHeight();
+    const int KMin = KMemo->HeightForRows(2), PMin = PMemo->HeightForRows(2), KeepMin = Keep->HeightForRows(2);
+    int Used = 0;
+    const auto Fits = [&](int Need) { return Used + Need <= Room && (Used += Need, true); };
+    const bool Constants = Fits(Label2->Height() + KMin);
+    const bool Clear = Constants && Fits(Panel5->Height());
+    const bool Denied = Clear && Fits(Label3->Height() + PMin);
+    const bool Kept = Denied && Fits(Label1->Height() + KeepMin + Splitter1->Height());
+    int Spare = Room - Used;
+    const auto Grow = [&Spare](int Min, int Wanted) {
+        const int More = std::clamp(Wanted - Min, 0, Spare);
+        Spare -= More;
+        return Min + More;
+    };
+    const int KHeight = Denied ? Grow(KMin, FKMemoWanted) : KMin + Spare;
+    const int KeepHeight = Kept ? Grow(KeepMin, FKeepWanted) : Keep->Height();
+
+    Panel4->DisableAlign();
+    int Top = 0;
+    const auto Place = [&](TControl *C, bool Shown, int Height) {
+        C->SetBounds(0, Top, Panel4->ClientWidth(), Height);
+        C->SetVisible(Shown);
+        if (Shown)
+            Top += Height;
+    };
+    Place(Label2, Constants, Label2->Height());
+    Place(KMemo, Constants, KHeight);
+    Place(Panel5, Clear, Panel5->Height());
+    Place(Label1, Kept, Label1->Height());
+    Place(Keep, Kept, KeepHeight);
+    Place(Splitter1, Kept, Splitter1->Height());
+    Place(Label3, Denied, Label3->Height());
+    Place(PMemo, Denied, std::max(0, Room - Top));
+    Panel4->EnableAlign();
 }
 
 void TMsgHolder::VelmTitleFormKeyDown(TObject *, uint16_t &Key, TShiftState Shift)

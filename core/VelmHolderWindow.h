@@ -102,4 +102,6 @@ class TMsgHolder : public TVelmTitleForm {
 
 private:
     void SaveLogs();
+    void ArrangeSideColumn();
+    int FKMemoWanted = 0, FKeepWanted = 0;   // the lists' heights as designed, or as the splitter left them
 };

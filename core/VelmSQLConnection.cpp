@@ -35,16 +35,41 @@ void TVelmSQLConnection::SetConnected(bool Value)
     }
 }
 
+// A Windows locale name: messages, numbers, times and money of the session in Romanian.
+static const QString SessionLocale = QStringLiteral("Romanian_Romania.1252");
+
+QString TVelmSQLConnection::LocaleQuery()
+{
+    return QStringLiteral("SELECT 1 FROM pg_collation WHERE collcollate = '%1' UNION ALL SELECT 1 FROM pg_settings "
+                          "WHERE name IN ('lc_collate', 'lc_ctype', 'lc_messages', 'lc_monetary', 'lc_numeric', 'lc_time') "
+                          "AND setting = '%1'").arg(SessionLocale);
+}
+
+// The locales a PostgreSQL server knows are those of its system, imported as collations when the
+// cluster was made, and those its own settings name.
+bool TVelmSQLConnection::ServerHasSessionLocale()
+{
+    TFDQuery Q;
+    Q.SetConnection(this);
+    Q.SetSQL(LocaleQuery());
+    Q.Open();
+    return !Q.IsEmpty();
+}
+
 void TVelmSQLConnection::SetSessionSetings()
 {
     TraceStep(QStringLiteral("Start SetSessionSetings"));
     if (IsPostgres) {
-        // Windows locale names that a server on another system refuses: the session goes on
-        // without them (ExecuteDirect has traced the refusal).
-        for (const char *setting : {"SET LC_MESSAGES=", "SET LC_NUMERIC =", "SET LC_TIME    =", "SET LC_MONETARY="}) {
-            try {
-                ExecuteDirect(QString::fromLatin1(setting) + DQ + QStringLiteral("Romanian_Romania.1252") + DQ);
-            } catch (const EFDDBEngineException &) {
+        // A server on another system than Windows has no such locale and would log every attempt
+        // as an error, so it is set only where the server knows it. A refusal all the same
+        // (a locale gone from the system since, a user that may not set messages) leaves the
+        // session without it; ExecuteDirect has traced it.
+        if (ServerHasSessionLocale()) {
+            for (const char *setting : {"SET LC_MESSAGES=", "SET LC_NUMERIC =", "SET LC_TIME    =", "SET LC_MONETARY="}) {
+                try {
+                    ExecuteDirect(QString::fromLatin1(setting) + DQ + SessionLocale + DQ);
+                } catch (const EFDDBEngineException &) {
+                }
             }
         }
         ExecuteDirect(QStringLiteral("SET datestyle TO GERMAN"));

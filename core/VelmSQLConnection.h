@@ -62,6 +62,8 @@ public:
 
     void InitVariabileSesiune();
     void SetSessionSetings();
+    // On PostgreSQL: the query that answers a row when the server knows the session's locale.
+    static QString LocaleQuery();
     void CreateTemps();
     void GetDateSkema();
     void CloneProperties(TVelmSQLConnection *Source);
@@ -72,6 +74,7 @@ public:
     int ExecuteDirect(const QString &Command, bool SkipTranslation = false);
 
 private:
+    bool ServerHasSessionLocale();
     QString FAdmin;
     bool FAssigned = false;
     bool FIsInPool = false;

@@ -66,9 +66,15 @@ void TMessageForm::VelmTitleFormShow(TObject *)
     SetSize(Large->Width() + InfoSize.x() + Margine->Width() + 7,
             MsgLAbel->Top() + InfoSize.y() + 2 * PButt->Height() + 8);
 
+    // The text wraps where it was measured, or narrower where the widest form leaves less room;
+    // the form then grows by the lines that this adds, so that the text shows whole.
     MsgLAbel->SetCaption(CurrentMess);
+    MsgLAbel->SetWordWrap(true);
+    MsgLAbel->SetWidth(std::min(InfoSize.x() - 2 * MsgTextMargin,
+                                MaxFormWidth - Large->Width() - Margine->Width() - 7));
     MsgLAbel->SetAutoSize(true);
-    SetSize(Large->Width() + MsgLAbel->Width() + Margine->Width() + 7, Height());
+    SetSize(Large->Width() + MsgLAbel->Width() + Margine->Width() + 7,
+            Height() + std::max(0, MsgLAbel->Height() + 2 * MsgTextMargin - InfoSize.y()));
     MsgLAbel->SetLeft(0);
     MsgLAbel->SetTop((PBaza->Height() - PButt->Height() - MsgLAbel->Height()) / 2);
 

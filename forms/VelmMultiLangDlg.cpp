@@ -3,6 +3,7 @@
 #include "controls/VelmButtons.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "core/VelmGlobals.h"
@@ -18,7 +19,6 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/TypInfo.h"
 
-#include <QFontMetrics>
 #include <QWidget>
 
 #include <algorithm>
@@ -191,9 +191,11 @@ int VelmMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgTy
     if (const int I = RememberedAnswers->IndexOf(Key); I >= 0)
         return int(reinterpret_cast<intptr_t>(RememberedAnswers->Objects(I)));
 
-    const QRect Measured = QFontMetrics(ToQFont(*Form->Font()))
-                               .boundingRect(QRect(0, 0, Screen->Width() / 2, 0), Qt::TextWordWrap,
-                                             QString(Shown).replace(u'\r', u'\n'));
+    TCanvas Measure;
+    Measure.SetFont(Form->Font());
+    QRect Measured(0, 0, Screen->Width() / 2, 0);
+    // as the form's label lays it out: a word wider than the rectangle breaks there too
+    DrawText(&Measure, Shown, Measured, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL);
     Form->InfoSize = QPoint(Measured.width() + 2 * MsgTextMargin, Measured.height() + 2 * MsgTextMargin);
 
     int Count;

@@ -21,6 +21,11 @@ const QString ObjectKinds[ObjectKindCount] = {
 
 static QString LastDlgFileName;
 
+bool IsPlainFileName(const QString &Name)
+{
+    return !Name.contains(u'/') && !Name.contains(u'\\') && !Name.contains(u':') && Name != u"." && Name != u"..";
+}
+
 TFileUtils::TFileUtils() : strDefaultPath(IncludeTrailingPathDelimiter(ExeDir()))
 {
     ForceDirectories(strDefaultPath);
@@ -39,7 +44,7 @@ void TFileUtils::DelFiles(const QString &pathDelFiles)
             for (int i = 0; i < Names.Count(); ++i) {
                 const QString Name = Names.Strings(i);
                 // the list comes from an archive: a name must not reach outside its kind's folder
-                if (Name.isEmpty() || Name.contains(u'/') || Name.contains(u'\\') || Name == QStringLiteral(".."))
+                if (Name.isEmpty() || !IsPlainFileName(Name))
                     continue;
                 DeleteFile(Dir + Kind + u'/' + Name + QStringLiteral(".sql"));
             }

@@ -12,6 +12,10 @@ class TVelmSQLConnection;
 inline constexpr int ObjectKindCount = 15;
 extern const QString ObjectKinds[ObjectKindCount];
 
+// Whether Name, read from an archive's list, names a file of the folder it is joined to and nothing
+// outside it: no folder separator, no "." or "..", no drive.
+bool IsPlainFileName(const QString &Name);
+
 class TFileUtils : public TObject {
 public:
     // strDefaultPath := the executable's folder, created when missing.

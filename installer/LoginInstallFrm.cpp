@@ -12,6 +12,10 @@
 #include "core/VelmGlobals.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "core/VelmSQLConnection.h"
+#include "installer/TexteService.h"
+#include "core/uCustomStrings.h"
+#include "platform/db/FDComp.h"
+#include "platform/rtl/SysUtils.h"
 
 static const QString ProductSite = QStringLiteral("https://www.velmora.ro");
 
@@ -83,6 +87,23 @@ void TFrmLoginInstall::oCancelClick(TObject *) { SetModalResult(mrCancel); }
 
 void TFrmLoginInstall::vle_link1Click(TObject *) { OpenInBrowser(ProductSite); }
 
+// On PostgreSQL, whether the session's user is a superuser, as the server says; true when it
+// cannot say (the server's own text then stands alone).
+bool TFrmLoginInstall::IsSuperuser()
+{
+    if (!IsPostgres)
+        return true;
+    try {
+        TFDQuery Q;
+        Q.SetConnection(InstallConnection);
+        Q.SetSQL(QStringLiteral("SELECT current_setting('is_superuser')"));
+        Q.Open();
+        return Q.Fields()->Fields(0)->AsString() != u"off";
+    } catch (const Exception &) {
+        return true;
+    }
+}
+
 void TFrmLoginInstall::oOkClick(TObject *)
 {
     LoginUserName = oUsers->Text();
@@ -105,12 +126,18 @@ void TFrmLoginInstall::oOkClick(TObject *)
             SetModalResult(mrOk);
         } catch (...) {
             QString Text = QStringLiteral("Conexiune refuzata !!! ");
+            // a session that opened but may not read what the install needs was not refused: the
+            // operator learns what the install asks of the account, above the server's own words
+            if (InstallConnection->Connected() && !IsSuperuser())
+                Text += QStringLiteral("\n\r") + Format(MLSERV->mlInstalareaCereUnUtilizatorCuDreptDeSuperuserSNuIlAre->Text(),
+                                                          {LoginUserName});
             try {
                 throw;
             } catch (const Exception &E) {
                 Text += QStringLiteral("\n\r") + E.Message;
             } catch (...) {
             }
+            Refused = true;
             VelmMessageDlg(Text, QString(), mtError, {mbOK}, mbOK, 0);
             SetModalResult(mrCancel);
         }

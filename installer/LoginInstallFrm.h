@@ -35,6 +35,10 @@ class TFrmLoginInstall : public TVelmTitleForm {
     void oOkClick(TObject *Sender);
     void vle_link1Click(TObject *Sender);
 
+    // The connection could not be made or set up: the program ends after its message.
+    bool Refused = false;
+
 private:
     void ArrangeControls();
+    bool IsSuperuser();
 };

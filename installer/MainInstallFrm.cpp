@@ -233,6 +233,7 @@ void TFrmMainInstall::InstallRoad()
 {
     InstallStep.clear();
     FFinishInterrupted = false;
+    FCreated.clear();
     if (!CreateTablespaces(chkBigFile->Checked())) {
         ErrorMessage(FStepError);
         return;
@@ -254,8 +255,11 @@ void TFrmMainInstall::InstallRoad()
     auto Loader = std::make_unique<TMartorLoad>(0, ltInstall);
     if (Loader->m_OK)
         Loader->IncarcaMartor();
-    if (!Loader->m_OK)
+    if (!Loader->m_OK) {
+        if (Loader->m_Cancelled)
+            TraceCancelled();
         return;
+    }
     VelmMessageDlg(QStringLiteral("ZURIZORIV a fost creat!"), QString(), mtInformation, {mbOK}, mbOK, 0);
     if (!IsPostgres) {
         const QString Compile = QStringLiteral("BEGIN DBMS_UTILITY.COMPILE_SCHEMA('ZURIZORIV', FALSE); END;");
@@ -264,6 +268,17 @@ void TFrmMainInstall::InstallRoad()
         TraceLine(Compile);
     }
     VelmMessageDlg(QStringLiteral(" Instalare terminata cu succes !!"), QString(), mtConfirmation, {mbOK}, mbOK, 0);
+}
+
+// What the next Start does with what this one left: VerifAdminSkema finds the users and the role
+// and keeps them, CreateTablespace keeps the tablespaces, and the loader asks for the archive again.
+void TFrmMainInstall::TraceCancelled()
+{
+    TraceLine(MLSERV->mlInstalareaAFostAnulataNuSaIncarcatNicioStructura->Text());
+    if (FCreated.isEmpty())
+        return;
+    TraceLine(Format(MLSERV->mlAuRamasCreateS->Text(), {FCreated.join(QStringLiteral(", "))}));
+    TraceLine(MLSERV->mlStartLeFolosesteAsaCumSuntSiCereDinNouArhiva->Text());
 }
 
 bool TFrmMainInstall::CreateTablespaces(bool BigFile)
@@ -317,6 +332,7 @@ void TFrmMainInstall::CreateTablespace(const QString &Name, bool Temporary, bool
                QStringLiteral("' SIZE 10M REUSE AUTOEXTEND ON NEXT 512K MAXSIZE UNLIMITED EXTENT MANAGEMENT LOCAL "
                               "SEGMENT SPACE MANAGEMENT AUTO ");
     InstallConnection->ExecuteDirect(Cmd);
+    FCreated << N;
 }
 
 bool TFrmMainInstall::VerifAdminSkema()
@@ -342,18 +358,24 @@ bool TFrmMainInstall::VerifAdminSkema()
             FFinishInterrupted = true;
         }
         if (IsPostgres) {
-            if (!HasRow(QStringLiteral("SELECT usename FROM pg_user WHERE usename = '") + Admin + u'\''))
+            if (!HasRow(QStringLiteral("SELECT usename FROM pg_user WHERE usename = '") + Admin + u'\'')) {
                 ExecLogged(QStringLiteral("CREATE USER ") + Admin +
                            QStringLiteral(" WITH SUPERUSER INHERIT CREATEROLE NOCREATEDB NOREPLICATION NOBYPASSRLS "
                                           "PASSWORD '") + InitialPassword + QStringLiteral("';"));
-            if (!HasRow(QStringLiteral("SELECT usename FROM pg_user WHERE usename = '") + AppUser + u'\''))
+                FCreated << Admin;
+            }
+            if (!HasRow(QStringLiteral("SELECT usename FROM pg_user WHERE usename = '") + AppUser + u'\'')) {
                 ExecLogged(QStringLiteral("CREATE USER ") + DQ + AppUser + DQ +
                            QStringLiteral(" WITH SUPERUSER INHERIT NOCREATEROLE NOCREATEDB REPLICATION NOBYPASSRLS "
                                           "PASSWORD '") + AppUserPassword + QStringLiteral("';"));
+                FCreated << AppUser;
+            }
             auto R = OpenTraced(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = '") + Role + u'\'');
-            if (R->IsEmpty())
+            if (R->IsEmpty()) {
                 ExecLogged(QStringLiteral("CREATE ROLE ") + Role +
                            QStringLiteral(" WITH SUPERUSER INHERIT CREATEROLE CREATEDB NOLOGIN REPLICATION NOBYPASSRLS;"));
+                FCreated << Role;
+            }
             R.reset();
             const QString App = DQ + AppUser + DQ;
             for (const char *Granted : {"pg_monitor          ", "pg_read_all_settings", "pg_read_all_stats   ",
@@ -477,6 +499,7 @@ void TFrmMainInstall::CreateUsersAndRoles(const QString &Name, bool IsRole)
         InstallConnection->ExecuteDirect(C2);
         TraceLine(C2);
         TraceLine(QStringLiteral("  OK CreateUsersAndRoles: ") + Name);
+        FCreated << Name;
     } catch (...) {
         InstallConnection->ExecuteDirect(GrantAll);
         TraceLine(GrantAll);

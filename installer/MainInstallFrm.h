@@ -4,6 +4,7 @@
 #include "forms/VelmWindows.h"
 
 #include <QString>
+#include <QStringList>
 
 class TVelmFmtLabel;
 class TVelmTouchButton;
@@ -60,7 +61,10 @@ private:
     // telling the operator, when objects of other schemas depend on it.
     bool RemoveInterruptedInstall();
     void CreateUsersAndRoles(const QString &Name, bool IsRole);
+    // Tells the trace that the operator stopped the load and what this Start left behind.
+    void TraceCancelled();
 
+    QStringList FCreated;              // what this Start created on the server, in order
     QString FStepError;                // the tablespace step's failure, as the operator reads it
     bool FFinishInterrupted = false;   // the operator chose to remove an unfinished install
 };

@@ -107,6 +107,24 @@ TParam *Argument(TFDStoredProc &P, int Index)
 
 // ---------------------------------------------------------------- helpers of the load kinds
 
+EArchiveList::EArchiveList(const QString &Archive, const QString &List, const QString &Row)
+    : Exception(Text(Archive, List, Row)), List(List), Row(Row)
+{
+}
+
+QString EArchiveList::Text(const QString &Archive, const QString &List, const QString &Row)
+{
+    return Format(MLSERV->mlArhivaSRandulSDinListaSNuEsteNumeleUnuiFisierDinArhiva->Text(), {Archive, Row, List});
+}
+
+// Raises EArchiveList for the first of Names, the rows of List, that is no plain file name.
+static void CheckListNames(const QString &Archive, const QString &List, const QStringList &Names)
+{
+    for (const QString &Name : Names)
+        if (!IsPlainFileName(Name))
+            throw EArchiveList(Archive, List, Name);
+}
+
 void QualifyDdl(QString &Text, const QString &Schema, int Kind)
 {
     static const int InsertAt[ObjectKindCount] = {14, 31, 0, 0, 0, 24, 29, 27, 29, 28, 32, 24, 26, 27, 0};
@@ -180,6 +198,11 @@ void LoadObjectsOfKind(const QString &Folder, const QString &Schema, int Kind, b
     }
     TStringList Names;
     Names.LoadFromFile(List);
+    // the archive is known here only as the folder it was unpacked in
+    QStringList Rows;
+    for (int i = 0; i < Names.Count(); ++i)
+        Rows << Names.Strings(i);
+    CheckListNames(ExcludeTrailingPathDelimiter(Dir), KindName + QStringLiteral(".txt"), Rows);
     StartProgress(KindName, 0, Names.Count(), Schema + QStringLiteral(" : Adaugare obiecte in martor... "));
     for (int i = 0; i < Names.Count(); ++i) {
         const QString Script = Dir + KindName + u'/' + Names.Strings(i) + QStringLiteral(".sql");
@@ -322,13 +345,16 @@ void TMartorLoad::ReleaseRowAfterFailure(TRowUpdate Update)
 void TMartorLoad::IncarcaMartor()
 {
     m_OK = true;
+    m_Cancelled = false;
     bool EngineRan = false;
     try {
-        if (m_VerOld > 0)
+        if (m_VerOld > 0) {
             m_OK = VelmMessageDlg(QStringLiteral("Este deja incarcat martor v:") + FloatToStr(m_VerOld)
                                       + QStringLiteral(" vrei sa incarci altul nou?"),
                                   QStringLiteral("Confirmare"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, mbYes, 0)
                    == mrYes;
+            m_Cancelled = !m_OK;
+        }
         if (m_OK) {
             QString Title, Name;
             if (m_Tip == 0) {
@@ -347,9 +373,11 @@ void TMartorLoad::IncarcaMartor()
             m_StructDir = Exe + UnpackFolder + u'/';
             if (!ExecuteOpenFileDialog(Title + QStringLiteral("  |") + Pattern, FileName)) {
                 m_OK = false;
+                m_Cancelled = true;
             } else {
                 BeginInstallStep(FileName);
                 m_ZipDir = ExtractFilePath(FileName);
+                m_ZipName = ExtractFileName(FileName);
                 m_OK = UnpackArchive(FileName);
             }
         }
@@ -361,7 +389,12 @@ void TMartorLoad::IncarcaMartor()
         }
         if (m_OK) {
             EngineRan = true;
-            m_OK = m_LoadType == ltVerLight ? LoadLight() : LoadStructure();
+            try {
+                m_OK = m_LoadType == ltVerLight ? LoadLight() : LoadStructure();
+            } catch (const EArchiveList &E) {
+                ShowLoadError(EArchiveList::Text(m_ZipName, E.List, E.Row));
+                m_OK = false;
+            }
         }
     } catch (...) {
         ReleaseRowAfterFailure(EngineRan ? ruFailed : ruReset);
@@ -451,8 +484,10 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
                                              : QStringLiteral("Versiune arhiva martor : "))
                                  + FloatToStr(m_VerNew) + QStringLiteral(" !. Continuati incarcarea?");
         if (VelmMessageDlg(Question, QStringLiteral("Confirmare"), mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, mbYes, 0)
-            != mrYes)
+            != mrYes) {
+            m_Cancelled = true;
             return false;
+        }
         Zip.ExtractAll(m_StructDir);
         TraceMessage(QStringLiteral(" "), QStringLiteral("decompress OK"));
     } catch (const Exception &E) {
@@ -581,6 +616,18 @@ bool TMartorLoad::DateIncarcateOk()
     return P.Params()->Count() > 0 && P.Params()->Items(0)->AsInteger() == 1;
 }
 
+// The data list of the archive as the server holds it: hash_date.xml, one name a row, each the
+// name of a file under "Date".
+QStringList TMartorLoad::ListNames(const QString &Query)
+{
+    QStringList Names;
+    auto Q = OpenInstallQuery(Query);
+    for (Q->First(); !Q->Eof(); Q->Next())
+        Names << Q->Fields()->Fields(0)->AsString();
+    CheckListNames(m_ZipName, QStringLiteral("hash_date.xml"), Names);
+    return Names;
+}
+
 bool TMartorLoad::LoadStructureOracle()
 {
     const QString S = m_SkemaMartor;
@@ -611,11 +658,8 @@ bool TMartorLoad::LoadStructureOracle()
         const QString Names = QStringLiteral("SELECT DN.NAME FROM ") + S + QStringLiteral(".DATE_HASH DN LEFT JOIN ") + S
                               + QStringLiteral(".DATE_OLDH D ON DN.NAME = D.NAME AND DN.HASHVAL = D.HASHVAL WHERE D.NAME IS NULL");
         BeginInstallStep(Names);
-        auto Q = OpenInstallQuery(Names);
-        for (Q->First(); !Q->Eof(); Q->Next()) {
-            const QString Name = Q->Fields()->Fields(0)->AsString();
+        for (const QString &Name : ListNames(Names))
             CallIncarcaXml(m_StructDir + QStringLiteral("Date/") + Name + QStringLiteral(".xml"), Name);
-        }
     }
     StepProgress(Keep);
     Block("TERMINA_INCARCARE");
@@ -642,11 +686,8 @@ bool TMartorLoad::LoadStructurePG()
     {
         const QString Names = QStringLiteral("SELECT obj_name FROM ") + S + QStringLiteral(".DATE_HASH WHERE obj_linecount > 0");
         BeginInstallStep(Names);
-        auto Q = OpenInstallQuery(Names);
-        for (Q->First(); !Q->Eof(); Q->Next()) {
-            const QString Name = Q->Fields()->Fields(0)->AsString();
+        for (const QString &Name : ListNames(Names))
             CallLoadTabFromXml(m_StructDir + QStringLiteral("Date/") + Name + QStringLiteral(".xml"), Name);
-        }
     }
     if (m_ModArhiva == QStringLiteral("XML") && m_LoadType == ltInstall)
         ExecStep(QStringLiteral("CALL ") + EngineAdminSchemaName() + QStringLiteral(".prc_instal();"));

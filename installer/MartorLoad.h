@@ -3,12 +3,27 @@
 // the engine's load routines that the archive carries into a schema of the connected server.
 // Every command runs on InstallConnection. GUI thread only.
 #include "platform/rtl/Component.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TFileUtils;
 class TStringList;
+
+// A row of an archive's list that names no file inside the unpack folder (a folder separator, "..",
+// a drive): the load stops before anything the list names is read or sent.
+class EArchiveList : public Exception {
+public:
+    // List: the list as the archive names it; Row: the row as it stands; Archive names the archive
+    // in the message.
+    EArchiveList(const QString &Archive, const QString &List, const QString &Row);
+    QString ClassName() const override { return QStringLiteral("EArchiveList"); }
+    // The message, for the archive named Archive.
+    static QString Text(const QString &Archive, const QString &List, const QString &Row);
+    QString List, Row;
+};
 
 enum TLoadType { ltLoad, ltInstall, ltVerLight, ltVerServ };
 enum TDBType { dbOra, dbPG };
@@ -48,6 +63,8 @@ public:
     std::unique_ptr<TFileUtils> m_FileUtils;
     std::unique_ptr<TStringList> m_ListSkemas;   // filled by whoever runs a light check
     bool m_OK = true;
+    bool m_Cancelled = false;   // the operator stopped the load: no archive chosen, or the question answered No
+    QString m_ZipName;          // the chosen archive's file name
 
 private:
     void ParseInfoLine(const QString &Line);
@@ -63,6 +80,7 @@ private:
     void CallLoadTabFromXml(const QString &File, const QString &Name);
     void CallIncarcaXml(const QString &File, const QString &Name);
     bool DateIncarcateOk();
+    QStringList ListNames(const QString &Query);
     enum TRowUpdate { ruReset, ruLoaded, ruFailed };
     void UpdateStructRow(TRowUpdate Update);
     void ReleaseRowAfterFailure(TRowUpdate Update);   // raises nothing
@@ -78,5 +96,6 @@ double ReadSchemaVersion(const QString &Schema);
 void ExecScriptBySlash(QString &Script);
 // Qualifies the DDL of object kind Kind (1 to 15) with Schema.
 void QualifyDdl(QString &Text, const QString &Schema, int Kind);
-// Runs the scripts of one kind of a TEXT layout in Folder for Schema.
+// Runs the scripts of one kind of a TEXT layout in Folder for Schema; a list with a row that is no
+// plain file name raises EArchiveList before any script runs.
 void LoadObjectsOfKind(const QString &Folder, const QString &Schema, int Kind, bool Strict);

@@ -4,8 +4,9 @@
 
 class TmlText;
 
-// The suite's 248 items, then the installer's own three (an interrupted install), in the resource's
-// order, one published field each.
+// The suite's 248 items, then the installer's own nine (an interrupted install, a login without
+// the rights, the missing server address, a cancelled install, a bad list of an archive), in the
+// resource's order, one published field each.
 #define VL_MLSERV_ITEMS(X) \
     X(mlSigurDoritiSaSFirmaS) X(mlConfirmare) X(mlStergetiObiectulSSigurContinuati) \
     X(mlObiectulSNuPoateFiStersIncercatiStergereaDinMachetaDeFirme) \
@@ -107,7 +108,13 @@ class TmlText;
     X(mlVersiuneaExecutabiluluiSEsteMaiMareDecatVersiuneaBazeiDeDateSDoritiVerificareDeStructuri) \
     X(mlVersiuneaStructuriiPentruVerificareSEsteMaiMicaDecatVersiuneaExecutabiluluiSContinuatiVerificareaDeStructuri) \
     X(mlInstalareaNuSaTerminatAEsuatPasulS) X(mlInstalareaAnterioaraNuSaTerminatStergCeARamasInSchemaSSiReiauInstalarea) \
-    X(mlNuPotStergeSchemaSDeEaDependObiecteDinAlteScheme)
+    X(mlNuPotStergeSchemaSDeEaDependObiecteDinAlteScheme) \
+    X(mlInstalareaCereUnUtilizatorCuDreptDeSuperuserSNuIlAre) \
+    X(mlAdresaServeruluiSeCitesteDinCheiaNumitaDeServernameS) \
+    X(mlInstalareaAFostAnulataNuSaIncarcatNicioStructura) \
+    X(mlAuRamasCreateS) \
+    X(mlStartLeFolosesteAsaCumSuntSiCereDinNouArhiva) \
+    X(mlArhivaSRandulSDinListaSNuEsteNumeleUnuiFisierDinArhiva)
 
 class TMLSERV : public TDataModule {
     VL_CLASS(TMLSERV)

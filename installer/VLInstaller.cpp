@@ -70,7 +70,9 @@ int MainBlock()
         // no reader for icons here: the windows go without one
     }
     if (!ReadDBParams()) {
-        VelmMessageDlg(QStringLiteral("Nu ai setat in sectiunea [POSTGRESQL] valoare pentru SERVER_ADDR !"),
+        // the key read is the one ServerName names, whatever the message calls it
+        VelmMessageDlg(QStringLiteral("Nu ai setat in sectiunea [POSTGRESQL] valoare pentru SERVER_ADDR !") + u'\r' +
+                           Format(MLSERV->mlAdresaServeruluiSeCitesteDinCheiaNumitaDeServernameS->Text(), {ServerName}),
                        Ml->mlEroare->Text(), mtError, {mbCancel}, mbCancel, 0);
         return ExitNoServerAddress;
     }
@@ -112,6 +114,8 @@ int MainBlock()
         Application->Run();
         delete OptObj;
         OptObj = nullptr;
+    } else if (FrmLoginInstall->Refused) {
+        return ExitLoginRefused;
     }
     return ExitOk;
 }

@@ -2,8 +2,9 @@
 // The program: its units' initialisations in start-up order, the main block, the finalisations.
 #include <functional>
 
-// Exit codes of the program.
-enum : int { ExitOk = 0, ExitNoServerAddress = 1, ExitFailure = 2 };
+// Exit codes of the program: what a script that runs it can tell apart. A login the operator
+// closes is no failure.
+enum : int { ExitOk = 0, ExitNoServerAddress = 1, ExitFailure = 2, ExitLoginRefused = 3 };
 
 // Runs every unit initialisation in order; FinalizeUnits undoes those that ran, in reverse.
 void InitializeUnits();

@@ -158,3 +158,195 @@ CREATE OR REPLACE FUNCTION vle_text(v bigint) RETURNS text AS $$ SELECT v::text 
 CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql STABLE;
+
+-- What the converter does not convert fails loudly: the statement or the expression written in its
+-- place raises this message (which names the construct and the unit) when it runs. Its code is that
+-- of a failed assertion, which no WHEN OTHERS handler of the converted code takes for its own error.
+CREATE OR REPLACE FUNCTION vle_not_converted(message text) RETURNS text AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = message;
+END $$ LANGUAGE plpgsql VOLATILE;
+
+-- A routine with an autonomous transaction does its work in a session of its own on the same
+-- database, through the dblink extension: what it changes commits (or rolls back) by itself,
+-- whatever the caller's transaction does afterwards. The session is opened once in a session of
+-- the caller: to the foreign server "vle_autonomous" when there is one (whose user mapping holds
+-- the password), otherwise to this database over the local socket as the current user (which
+-- dblink allows a superuser only). Each call gives it the caller's search path and the caller's
+-- values of the settings the routine reads or sets (its package variables);
+-- vle_autonomous_settings_back takes them back.
+CREATE OR REPLACE FUNCTION vle_autonomous_session(settings text[]) RETURNS text AS $$
+DECLARE
+  conn CONSTANT text := 'vle_autonomous';
+  target text;
+  assignments text;
+BEGIN
+  IF NOT coalesce(conn = ANY (dblink_get_connections()), false) THEN
+    IF EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname = conn) THEN
+      target := conn;
+    ELSIF NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+      RAISE EXCEPTION 'an autonomous transaction of % needs the foreign server "vle_autonomous"', current_user
+        USING HINT = 'CREATE SERVER vle_autonomous FOREIGN DATA WRAPPER dblink_fdw OPTIONS (dbname ...), and a USER MAPPING with the password';
+    ELSE
+      SELECT string_agg(format('%s=''%s''', k, replace(replace(v, '\', '\\'), '''', '\''')), ' ') INTO target
+        FROM (VALUES ('dbname', current_database()), ('user', current_user::text), ('port', current_setting('port')),
+                     ('host', nullif(split_part(current_setting('unix_socket_directories'), ',', 1), ''))) AS p(k, v)
+       WHERE v IS NOT NULL;
+    END IF;
+    PERFORM dblink_connect(conn, target);
+  END IF;
+  SELECT string_agg(format('set_config(%L, %L, false)', s, coalesce(current_setting(s, true), '')), ', ') INTO assignments
+    FROM unnest(settings || 'search_path'::text) AS s;
+  PERFORM * FROM dblink(conn, 'SELECT concat(' || assignments || ')') AS r(v text);
+  RETURN conn;
+END $$ LANGUAGE plpgsql;
+
+CREATE OR REPLACE FUNCTION vle_autonomous_settings_back(settings text[]) RETURNS void AS $$
+BEGIN
+  PERFORM set_config(r.s, r.v, false)
+     FROM dblink('vle_autonomous', format('SELECT s, coalesce(current_setting(s, true), '''') FROM unnest(%L::text[]) AS s', settings)) AS r(s text, v text);
+END $$ LANGUAGE plpgsql;
+
+-- ---- Oracle's years of two digits, and the session's context ----------------------------------
+
+-- The year Oracle reads from a year of two digits (or one): with YY in the century of NowYear; with
+-- RR (and RRRR given two digits) in the century that puts it nearest NowYear: 00 to 49 in the
+-- century of NowYear while NowYear's own two digits are below 50, else in the next one; 50 to 99
+-- in the previous century while they are below 50, else in the century of NowYear.
+CREATE OR REPLACE FUNCTION vle_oracle_year(yy integer, element text, now_year integer) RETURNS integer AS $$
+  SELECT now_year / 100 * 100 + yy + CASE
+    WHEN upper(element) = 'YY' THEN 0
+    WHEN now_year % 100 < 50 THEN CASE WHEN yy >= 50 THEN -100 ELSE 0 END
+    ELSE CASE WHEN yy < 50 THEN 100 ELSE 0 END
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- TO_DATE(text, format) with Oracle's years: PostgreSQL puts a year of two digits nearest 2020 and
+-- reads neither RR nor RRRR. A format whose year is YY, RR or RRRR is read by PostgreSQL with YY in
+-- that place, and the year it made of the digits is put right; four digits are the year as written,
+-- as in Oracle. Any other format is PostgreSQL's to_timestamp, as orafce's TO_DATE is.
+CREATE OR REPLACE FUNCTION vle_to_date(s text, fmt text) RETURNS timestamp AS $$
+DECLARE
+  u text := upper(fmt);
+  -- the elements that hold a Y or an R, longest first, so that DY, YEAR or RM is never taken for a year
+  elements text[] := ARRAY['SYYYY', 'SYEAR', 'YEAR', 'Y,YYY', 'YYYY', 'YYY', 'RRRR', 'RR', 'YY', 'Y', 'DAY', 'DY', 'IYYY',
+                           'IYY', 'IY', 'RM', 'TZR'];
+  e text;
+  element text;
+  at integer;
+  i integer := 1;
+  w integer;
+  quote integer;
+  pg_format text;
+  parsed timestamp;
+  as_written timestamp;
+BEGIN
+  IF s IS NULL OR fmt IS NULL THEN
+    RETURN NULL;
+  END IF;
+  -- the format read element by element, text in double quotes skipped, up to its year
+  WHILE i <= length(u) AND element IS NULL LOOP
+    IF substr(u, i, 1) = '"' THEN
+      quote := strpos(substr(u, i + 1), '"');
+      i := CASE WHEN quote = 0 THEN length(u) + 1 ELSE i + quote + 1 END;
+      CONTINUE;
+    END IF;
+    w := 1;
+    FOREACH e IN ARRAY elements LOOP
+      IF substr(u, i, length(e)) = e THEN
+        w := length(e);
+        IF e IN ('RRRR', 'RR', 'YY') THEN
+          element := e;
+          at := i;
+        END IF;
+        EXIT;
+      END IF;
+    END LOOP;
+    i := i + w;
+  END LOOP;
+  IF element IS NULL THEN
+    RETURN to_timestamp(s, fmt)::timestamp;
+  END IF;
+  pg_format := overlay(fmt PLACING 'YY' FROM at FOR length(element));
+  IF substr(u, at + length(element), 1) ~ '[A-Z]' THEN
+    -- another element follows at once: the year is as many digits as its element has letters
+    IF element = 'RRRR' THEN
+      RETURN to_timestamp(s, overlay(fmt PLACING 'YYYY' FROM at FOR 4))::timestamp;
+    END IF;
+  ELSE
+    -- the digits up to what follows: more than two of them are the year as written
+    as_written := to_timestamp(s, overlay(fmt PLACING 'YYYY' FROM at FOR length(element)))::timestamp;
+    IF extract(year FROM as_written) >= 100 THEN
+      RETURN as_written;
+    END IF;
+  END IF;
+  parsed := to_timestamp(s, pg_format)::timestamp;
+  RETURN make_timestamp(vle_oracle_year(extract(year FROM parsed)::integer % 100, element, extract(year FROM localtimestamp)::integer),
+                        extract(month FROM parsed)::integer, extract(day FROM parsed)::integer,
+                        extract(hour FROM parsed)::integer, extract(minute FROM parsed)::integer,
+                        extract(second FROM parsed)::double precision);
+END $$ LANGUAGE plpgsql STABLE;
+
+-- SYS_CONTEXT('USERENV', parameter [, length]): what Oracle tells of the session, from PostgreSQL's
+-- nearest counterparts. Names of users and schemas that PostgreSQL folded to lower case (as it folds
+-- an unquoted name) are given in upper case, as Oracle folds them. Oracle's client identifier,
+-- client information and action are the session's settings vle.client_identifier, vle.client_info
+-- and vle.action. Application contexts have no counterpart: any other namespace raises, as an
+-- unknown parameter of USERENV does in Oracle.
+CREATE OR REPLACE FUNCTION sys_context(namespace text, parameter text, length numeric DEFAULT 256) RETURNS text AS $$
+DECLARE
+  p text := upper(trim(parameter));
+  lc text := current_setting('lc_messages');
+  lang text := lower(split_part(split_part(lc, '.', 1), '_', 1));
+  v text;
+BEGIN
+  IF upper(trim(namespace)) IS DISTINCT FROM 'USERENV' THEN
+    RAISE EXCEPTION 'SYS_CONTEXT: the namespace % has no counterpart here; only USERENV is answered', coalesce(namespace, 'NULL')
+      USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+  IF p IS NULL OR NOT p = ANY (ARRAY['SESSION_USER', 'CURRENT_USER', 'CURRENT_SCHEMA', 'SESSION_USERID', 'CURRENT_USERID',
+      'CURRENT_SCHEMAID', 'PROXY_USER', 'OS_USER', 'DB_NAME', 'DB_UNIQUE_NAME', 'DB_DOMAIN', 'SERVICE_NAME', 'CON_NAME',
+      'INSTANCE', 'INSTANCE_NAME', 'SERVER_HOST', 'HOST', 'TERMINAL', 'IP_ADDRESS', 'NETWORK_PROTOCOL', 'MODULE',
+      'CLIENT_PROGRAM_NAME', 'ACTION', 'CLIENT_INFO', 'CLIENT_IDENTIFIER', 'LANG', 'LANGUAGE', 'NLS_TERRITORY',
+      'NLS_DATE_FORMAT', 'NLS_DATE_LANGUAGE', 'NLS_CALENDAR', 'NLS_SORT', 'SESSIONID', 'SID', 'ISDBA', 'BG_JOB_ID',
+      'FG_JOB_ID']) THEN
+    RAISE EXCEPTION 'SYS_CONTEXT: invalid USERENV parameter %', coalesce(parameter, 'NULL') USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+  v := CASE p
+    WHEN 'SESSION_USER' THEN CASE WHEN session_user = lower(session_user) THEN upper(session_user) ELSE session_user END
+    WHEN 'CURRENT_USER' THEN CASE WHEN current_user = lower(current_user) THEN upper(current_user) ELSE current_user END
+    WHEN 'CURRENT_SCHEMA' THEN CASE WHEN current_schema() = lower(current_schema()) THEN upper(current_schema()) ELSE current_schema() END
+    WHEN 'SESSION_USERID' THEN (SELECT oid::text FROM pg_roles WHERE rolname = session_user)
+    WHEN 'CURRENT_USERID' THEN (SELECT oid::text FROM pg_roles WHERE rolname = current_user)
+    WHEN 'CURRENT_SCHEMAID' THEN (SELECT oid::text FROM pg_namespace WHERE nspname = current_schema())
+    WHEN 'OS_USER' THEN session_user
+    WHEN 'DB_NAME' THEN current_database()
+    WHEN 'DB_UNIQUE_NAME' THEN current_database()
+    WHEN 'SERVICE_NAME' THEN current_database()
+    WHEN 'CON_NAME' THEN current_database()
+    WHEN 'INSTANCE' THEN '1'
+    WHEN 'INSTANCE_NAME' THEN coalesce(nullif(current_setting('cluster_name'), ''), current_database())
+    WHEN 'SERVER_HOST' THEN coalesce(host(inet_server_addr()), 'localhost')
+    WHEN 'HOST' THEN coalesce(host(inet_client_addr()), 'localhost')
+    WHEN 'TERMINAL' THEN coalesce(host(inet_client_addr()), 'localhost')
+    WHEN 'IP_ADDRESS' THEN host(inet_client_addr())
+    WHEN 'NETWORK_PROTOCOL' THEN CASE WHEN inet_client_addr() IS NOT NULL THEN 'tcp' END
+    WHEN 'MODULE' THEN nullif(current_setting('application_name'), '')
+    WHEN 'CLIENT_PROGRAM_NAME' THEN nullif(current_setting('application_name'), '')
+    WHEN 'ACTION' THEN nullif(current_setting('vle.action', true), '')
+    WHEN 'CLIENT_INFO' THEN nullif(current_setting('vle.client_info', true), '')
+    WHEN 'CLIENT_IDENTIFIER' THEN nullif(current_setting('vle.client_identifier', true), '')
+    WHEN 'LANG' THEN CASE WHEN lang IN ('c', 'posix', 'en', '') THEN 'US' ELSE upper(lang) END
+    WHEN 'LANGUAGE' THEN CASE WHEN lang IN ('c', 'posix', '') THEN 'AMERICAN_AMERICA' ELSE upper(split_part(lc, '.', 1)) END
+                         || '.' || current_setting('server_encoding')
+    WHEN 'NLS_TERRITORY' THEN coalesce(nullif(upper(split_part(split_part(lc, '.', 1), '_', 2)), ''), 'AMERICA')
+    WHEN 'NLS_DATE_FORMAT' THEN coalesce(nullif(current_setting('orafce.nls_date_format', true), ''), 'DD-MON-RR')
+    WHEN 'NLS_DATE_LANGUAGE' THEN CASE WHEN lang IN ('c', 'posix', 'en', '') THEN 'AMERICAN' ELSE upper(lang) END
+    WHEN 'NLS_CALENDAR' THEN 'GREGORIAN'
+    WHEN 'NLS_SORT' THEN 'BINARY'
+    WHEN 'SESSIONID' THEN pg_backend_pid()::text
+    WHEN 'SID' THEN pg_backend_pid()::text
+    WHEN 'ISDBA' THEN CASE WHEN current_setting('is_superuser') = 'on' THEN 'TRUE' ELSE 'FALSE' END
+  END;   -- PROXY_USER, DB_DOMAIN, BG_JOB_ID, FG_JOB_ID: none here
+  RETURN left(v, CASE WHEN length BETWEEN 1 AND 4000 THEN trunc(length)::integer ELSE 256 END);
+END $$ LANGUAGE plpgsql STABLE;

@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QScopedValueRollback>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -175,6 +176,32 @@ void defineFunctionFields(TFDMemTable &T)
     T.FieldDefs()->Add(QStringLiteral("TipData"), ftString, 50);
 }
 
+// The most arguments a call of a PostgreSQL function can have.
+const qint64 MaxCallArguments = 100;
+
+// Calls of the table's routines are completed with NULLs up to its counts: a count no call can
+// have is a damaged table, refused before a call is padded to it.
+void checkParameterCounts(TFDMemTable &T, const QString &File)
+{
+    TField *counts[] = {T.FieldByName(QStringLiteral("OraParams")), T.FieldByName(QStringLiteral("PGParams"))};
+    int row = 0;
+    for (T.First(); !T.Eof(); T.Next()) {
+        ++row;
+        for (TField *f : counts) {
+            const qint64 n = f->AsLargeInt();
+            if (n < 0 || n > MaxCallArguments)
+                throw EDatabaseError(QStringLiteral("The function table \"%1\" is damaged: row %2 gives %3 as %4, and a call "
+                                                    "takes 0 to %5 arguments")
+                                         .arg(File)
+                                         .arg(row)
+                                         .arg(n)
+                                         .arg(f->FieldName())
+                                         .arg(MaxCallArguments));
+        }
+    }
+    T.First();
+}
+
 // A function table with its fields and its index, read from the file when there is one.
 std::unique_ptr<TFDMemTable> makeFunctionTable(const QString &IndexFields)
 {
@@ -189,6 +216,7 @@ std::unique_ptr<TFDMemTable> makeFunctionTable(const QString &IndexFields)
         for (const char *f : fields)
             if (!t->FindField(QLatin1String(f)))
                 throw EDatabaseError(QStringLiteral("The function table \"%1\" has no field %2").arg(file, QLatin1String(f)));
+        checkParameterCounts(*t, file);
     } else {
         t->CreateDataSet();
     }
@@ -280,22 +308,36 @@ QString OraTypeToPGType(const QString &TypeText)
 
 QString PadCallWithNulls(const QString &CallText, int ArgCount, int OraParams, int PGParams, const QString &ObjType)
 {
-    QString name = CallText, args;
+    QStringView name = CallText, args;
     const qsizetype open = CallText.indexOf(u'(');
     if (open >= 0 && open < CallText.size() - 1) {
-        name = CallText.left(open);
-        args = CallText.mid(open + 1, CallText.size() - open - 2);
+        name = QStringView(CallText).left(open);
+        args = QStringView(CallText).mid(open + 1, CallText.size() - open - 2);
     }
     const bool function = ObjType == QLatin1String("FUNCTION");
-    if (function)
-        args = args.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("NULL,") + args;
     // FakeParam, the one parameter a converted unit has beyond the Oracle ones and the result;
-    // arguments left out on purpose keep their declared defaults, so nothing fills them
-    const int fillers = PGParams - OraParams - (function ? 1 : 0);
-    if (ArgCount >= OraParams)
-        for (int i = 0; i < fillers; ++i)
-            args = args.isEmpty() ? QStringLiteral("NULL") : args + QStringLiteral(",NULL");
-    return name + u'(' + args + u')';
+    // arguments left out on purpose keep their declared defaults, so nothing fills them. No call
+    // takes more NULLs than a call can have arguments, whatever the counts say.
+    const qsizetype fillers = ArgCount >= OraParams ? qBound<qsizetype>(0, qsizetype(PGParams) - OraParams - (function ? 1 : 0), MaxCallArguments) : 0;
+    QString call;
+    call.reserve(name.size() + args.size() + 5 * (fillers + 1) + 2);
+    call += name;
+    call += u'(';
+    bool first = true;
+    const auto add = [&](QStringView Arg) {
+        if (!first)
+            call += u',';
+        call += Arg;
+        first = false;
+    };
+    if (function)
+        add(u"NULL");   // the result
+    if (!args.isEmpty())
+        add(args);
+    for (qsizetype i = 0; i < fillers; ++i)
+        add(u"NULL");
+    call += u')';
+    return call;
 }
 
 QString AddAsKeyword(const QString &Expr, const QString &Alias)
@@ -370,6 +412,8 @@ void TOracleToPostGre::CreazaTabelaFunctii()
 {
     FFunctii = makeFunctionTable(QStringLiteral("NumeSkema;NumePacket;NumeFunctie"));
     FFunctiiSet = makeFunctionTable(QStringLiteral("NumeSkema;NumePacket;NumeVarGlobala"));
+    FResolved.clear();
+    FResolvedRows = -1;
 }
 
 void TOracleToPostGre::CreazaTabelaVarGlobale()
@@ -518,6 +562,22 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     }
     if (!FFunctii)
         return false;
+    // the table's answers, kept while it has the rows it had: the same names are looked up again
+    // and again, and a search costs more than the conversion around it
+    if (FFunctii->RecordCount() != FResolvedRows) {
+        FResolved.clear();
+        FResolvedRows = FFunctii->RecordCount();
+    }
+    const QString key = SkemaOraMartor + u'\n' + FPackageName + u'\n' + Name.Ora;
+    if (const auto it = FResolved.constFind(key); it != FResolved.constEnd()) {
+        Name.PG = it->PG;
+        PGParams = it->PGParams;
+        if (it->Found)
+            TipObiect = it->TipObiect;
+        if (OraParams && it->Found)
+            *OraParams = it->OraParams;
+        return it->Found;
+    }
     bool found = false;
     if (parts.Count() == 1) {
         found = FFunctii->FindKey({SkemaOraMartor.toUpper(), FPackageName.toUpper(), upper});
@@ -535,12 +595,15 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
         if (found)
             Name.PG = parts[0] + u'_' + parts[1].trimmed();
     }
+    TResolved answer{found, Name.PG, 0, QString(), 0};
     if (found) {
-        PGParams = num(*FFunctii, "PGParams");
-        TipObiect = str(*FFunctii, "TipObiect");
+        PGParams = answer.PGParams = num(*FFunctii, "PGParams");
+        TipObiect = answer.TipObiect = str(*FFunctii, "TipObiect");
+        answer.OraParams = num(*FFunctii, "OraParams");
         if (OraParams)
-            *OraParams = num(*FFunctii, "OraParams");
+            *OraParams = answer.OraParams;
     }
+    FResolved.insert(key, answer);
     return found;
 }
 
@@ -584,6 +647,8 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     o.Add(QStringLiteral(") RETURNS void AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
+    if (!FInitialisation.isEmpty())
+        o.Add(InitialisationCheck());
     // set_config takes text: every value goes as text, whatever its type
     o.Add(QStringLiteral("perform set_config('%1.%2',a%2::varchar,false);").arg(P, V));
     o.Add(QStringLiteral("end;"));
@@ -604,6 +669,8 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
     o.Add(QStringLiteral(") AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
+    if (!FInitialisation.isEmpty())
+        o.Add(InitialisationCheck());
     o.Add(QStringLiteral("BEGIN "));
     o.Add(QStringLiteral("  VLE_Result := ") + PackageVariableRead(FPackageName, V, TipData, ValIni) + u';');
     o.Add(QStringLiteral("  RETURN ;"));
@@ -664,6 +731,11 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
         return false;
     inGetInfoVarGlobale = false;
 
+    // the package's variables are read and set after its initialisation, when it has one
+    const QScopedValueRollback<QString> initialisation(FInitialisation);
+    for (IXMLNode st = FXmlDoc->DocumentElement().ChildNodes().FindNode("statement"); !st.IsNull(); st = st.NextSibling())
+        if (!oratopg::FirstChild(oratopg::Kid(st, "create_package_body_statement", "body_statement_list")).IsNull())
+            FInitialisation = FPackageName;
     ListaFunctii->Clear();
     const QString skema = SkemaOraMartor.toUpper(), package = FPackageName.toUpper();
     auto existing = [&](const QString &F) {

@@ -228,7 +228,7 @@ private:
     QString ExceptionCondition(const QString &Name) const;
 
     // marks and types
-    QString NotConverted(const QString &What, const QString &Text);
+    QString NotConverted(const QString &What, const QString &Text, char Type = 0);
     void NotConvertedStatement(const QString &What, const QString &Text);
     char ExpressionType(const IXMLNode &Expr);
     char NameType(const QString &Name);
@@ -247,14 +247,15 @@ private:
     TStringResult IntoTarget(const IXMLNode &Expr);
     void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
     void WriteLocalRoutine(const IXMLNode &aNode, bool Function);
-    void EndUnit(int BodyLine, int DeclareLine);
+    void EndUnit(int BodyLine, int DeclareLine, bool PGProcedure = false);
     void DeclareWhatTheWalkFound(int BodyLine, int DeclareLine);
     void EndBody();
     void PerformInScriptBlock(const IXMLNode &aNode, void (TOracleToPostGre::*Perform)(const IXMLNode &));
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
     QString UnitName(const QString &Name) const;
     void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);
-    QString UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount);
+    QString UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount,
+                                 bool PGProcedure = false);
 
     // expressions
     TStringResult ConcatenationOperand(const IXMLNode &Expr);
@@ -277,10 +278,17 @@ private:
     QString MapPackageGlobalRead(const QString &PGName);
     TStringResult CursorAttribute(const QString &Name);
 
+    // ---- Oracle's years of two digits and the character 0
+    // The PostgreSQL text of a call of TO_DATE, TO_CHAR, CHR, NCHR or UNISTR (not of the function
+    // table) where PostgreSQL would read or write another text than Oracle; "" for any other call.
+    // Args are the arguments' PostgreSQL texts, Ora the call's Oracle text.
+    QString ConvertYearOrCharacter(const IXMLNode &Call, const QString &PUpper, QStringList &Args, const QString &Ora);
+
     // queries
     void GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q);
-    // A set operation whose first operand was written as A.
-    void GetBinaryQueryExpression(const IXMLNode &Binary, const TStringResult &A, TQueryContext &Q);
+    // A set operation's operator and second operand; its first operand and its parentheses are
+    // written around them by GetQueryExpression.
+    void GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q);
     TStringResult GetResultColumn(const IXMLNode &Column);
     void GetTableSource(const IXMLNode &Ref, TStringResult &From, bool TopLevel);
     void GetJoinedTable(const IXMLNode &aNode, TStringResult &From);
@@ -322,6 +330,52 @@ private:
     // MERGE
     TStringResult MergeInsertText(const IXMLNode &Action, const QString &TargetAlias, QString &Columns, QString &Values);
     TStringResult MergeUpdateText(const IXMLNode &Action, const QString &TargetAlias);
+
+    // ---- what is not converted fails loudly; transactions; a package's initialisation
+    // Where a mark stands decides what it becomes: a load that fails (a script's own statement, a
+    // view, a package's declaration), a declaration that raises when its block starts, or a
+    // statement that raises when it runs.
+    enum class TMarkPlace { Load, Declaration, Statement };
+    struct TMarkState {
+        int Line;
+        qsizetype Marks, Clauses;
+    };
+    TMarkPlace MarkPlace() const;
+    QString MarkUnit() const;
+    QString MarkMessage(const QString &What, const QString &Text) const;
+    void WriteMarkFailure(const QString &Message);
+    TMarkState MarkState() const { return {FPGOutput->Count(), FMarks.size(), FClauseMarks.size()}; }
+    void EscalateMarks(const IXMLNode &aNode, const TMarkState &Before);
+    QString ClauseMarkedQuery(const QString &PG, qsizetype Clauses);
+    void PerformStmtOfKind(const IXMLNode &aNode);
+    void PerformUnsupported(const IXMLNode &aNode);
+    void PerformTransactionStmt(const IXMLNode &aNode);
+    void PerformPragma(const QString &Text);
+    const TRutina *CurrentRoutine() const;
+    void PropagateTransactions();
+    bool EndsTheRoutine(const IXMLNode &Statement) const;
+    QString ProcedureCall(const IXMLNode &Call, const QString &PG) const;
+    QString InitialisationCheck() const;
+    void WritePackageInitialisation(const IXMLNode &Statements, const QString &Package);
+    void WriteAutonomousCaller(const QString &Full, const QStringList &Header, const TRutina &Routine, qsizetype WorkerStart);
+    struct TResolved {
+        bool Found;
+        QString PG;
+        int PGParams;
+        QString TipObiect;
+        int OraParams;
+    };
+    QHash<QString, TResolved> FResolved;   // the function table's answers to ResolveFunctionName
+    int FResolvedRows = -1;                // the rows the table had when they were given
+    QStringList FMarks;          // every mark of the walk, as its message
+    QStringList FClauseMarks;    // the marks of clauses, which make the statement they stand in wrong
+    bool FInScriptBlock = false;
+    bool FInDeclarations = false;
+    bool FInPackage = false;     // in a package's own declarations
+    int FProtected = 0;          // blocks with exception handlers the statement in hand stands in
+    int FDeclarationMarks = 0;
+    QString FMarkUnit;           // what the marks name, where the walk cannot tell: a view, a package's initialisation
+    QString FInitialisation;     // the function that initialises the package in hand; "" when it has none
 
     std::unique_ptr<TUnitKnowledge> FUnit;
     int FBlockDepth = 0;            // nested blocks whose declarations are the function's own

@@ -211,7 +211,7 @@ bool TOracleToPostGre::CollectionMethod(const QString &Owner, const QString &Met
     } else if (Statement && m == QLatin1String("DELETE") && Args.size() == 1 && sparse) {
         PG = QStringLiteral("%1[%2] := NULL").arg(v, Args[0]);
     } else {
-        PG = (Statement ? QString() : QStringLiteral("NULL ")) +
+        PG = (Statement ? QStringLiteral("PERFORM ") : QString()) +
              NotConverted(QStringLiteral("collection method"), Owner + u'.' + Method + (Args.isEmpty() ? QString() : u'(' + Args.join(QStringLiteral(", ")) + u')'));
     }
     return true;
@@ -239,7 +239,7 @@ bool TOracleToPostGre::MapMethod(const QString &Owner, const QString &Method, co
     else if (Statement && m == QLatin1String("DELETE") && Args.size() == 1)
         PG = QStringLiteral("%1 := %1 - %2").arg(v, key);
     else
-        PG = (Statement ? QString() : QStringLiteral("NULL ")) +
+        PG = (Statement ? QStringLiteral("PERFORM ") : QString()) +
              NotConverted(QStringLiteral("collection method"), Owner + u'.' + Method + (Args.isEmpty() ? QString() : u'(' + Args.join(QStringLiteral(", ")) + u')'));
     return true;
 }

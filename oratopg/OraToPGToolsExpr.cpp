@@ -56,6 +56,52 @@ char sumType(bool Minus, char L, char R)
     return L == 'D' || R == 'D' ? 'D' : (L == 'N' || R == 'N') ? 'N' : 0;
 }
 
+// The text of a chain's links written so far, as what wraps them and what they wrap: a link that
+// wraps all the links inside it (a date's days, a text made of a number) adds its opening and its
+// closing, never a copy of what is inside.
+struct TChainText {
+    explicit TChainText(TStringResult Innermost) : Inner(std::move(Innermost)) {}
+
+    TStringResult Inner;   // the Oracle text whole; the PostgreSQL text inside the wrappers
+    QStringList Openings;  // the wrappers' openings on the PostgreSQL side, innermost first
+
+    void Wrap(const QString &Opening, const QString &Closing)
+    {
+        Openings << Opening;
+        FData = FData || Opening.contains(QLatin1String("DATA"), Qt::CaseInsensitive);
+        Inner.PG += Closing;
+    }
+    // What grouped() would leave without parentheses: the text is one name.
+    bool IsName() const { return Openings.isEmpty() && isSimpleText(Inner.PG); }
+    // Whether the PostgreSQL text holds DATA in any letter case: each part of it is looked at once.
+    bool HoldsData()
+    {
+        if (!FData) {
+            const qsizetype from = qMax<qsizetype>(0, FSeen - 3);
+            FData = QStringView(Inner.PG).mid(from).contains(QLatin1String("DATA"), Qt::CaseInsensitive);
+            FSeen = Inner.PG.size();
+        }
+        return FData;
+    }
+    TStringResult Whole() const
+    {
+        TStringResult r;
+        r.Ora = Inner.Ora;
+        qsizetype size = Inner.PG.size();
+        for (const QString &o : Openings)
+            size += o.size();
+        r.PG.reserve(size);
+        for (qsizetype i = Openings.size() - 1; i >= 0; --i)
+            r.PG += Openings[i];
+        r.PG += Inner.PG;
+        return r;
+    }
+
+private:
+    bool FData = false;
+    qsizetype FSeen = 0;   // the part of Inner.PG looked at for DATA
+};
+
 // An Oracle q-quoted literal written the standard way: q'[it's]' is 'it''s'.
 QString standardLiteral(const QString &Text)
 {
@@ -201,20 +247,6 @@ bool IsInteger(const QString &Text)
 }
 
 }  // namespace oratopg
-
-// ---- marks -----------------------------------------------------------------------------------------
-
-QString TOracleToPostGre::NotConverted(const QString &What, const QString &Text)
-{
-    const QString text = CommentText(Text);
-    TraceMessage(QStringLiteral("OraToPG: not converted (") + What + QStringLiteral("): "), text);
-    return QStringLiteral("/* not converted (") + What + QStringLiteral("): ") + text + QStringLiteral(" */");
-}
-
-void TOracleToPostGre::NotConvertedStatement(const QString &What, const QString &Text)
-{
-    FPGOutput->Add(NotConverted(What, Text));
-}
 
 // ---- types -----------------------------------------------------------------------------------------
 
@@ -448,7 +480,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresie(const IXMLNode &aNode, bool i
     if (eq(k, "unary_connect_by_root_t")) {
         TStringResult r{QStringLiteral("CONNECT_BY_ROOT ") + GetExpresie(Kid(aNode, "unary_expr", "first_expr")).Ora, {}};
         r.PG = FHier && FHier->Part == THierarchy::Outer ? HierarchyRoot(Kid(aNode, "unary_expr", "first_expr"))
-                                                         : QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), r.Ora);
+                                                         : NotConverted(QStringLiteral("pseudo-column"), r.Ora);
         return r;
     }
     return {};
@@ -465,15 +497,25 @@ TStringResult TOracleToPostGre::GetFieldSelection(const IXMLNode &aNode)
     return {of.Ora + u'.' + field, target ? of.PG + u'.' + field : u'(' + of.PG + QStringLiteral(").") + field};
 }
 
+// The type of what an analytic function gives, where its name says it.
+static char analyticType(const QString &Text)
+{
+    static const QSet<QString> numbers = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),     QStringLiteral("DENSE_RANK"),
+                                          QStringLiteral("COUNT"),      QStringLiteral("SUM"),      QStringLiteral("AVG"),
+                                          QStringLiteral("NTILE"),      QStringLiteral("CUME_DIST"), QStringLiteral("PERCENT_RANK"),
+                                          QStringLiteral("RATIO_TO_REPORT")};
+    return numbers.contains(Text.section(u'(', 0, 0).trimmed().toUpper()) ? 'N' : 0;
+}
+
 // What the tree keeps only as text: the outer-join sign, analytic functions and the rest. None of it
-// is PostgreSQL as written, so it is marked; the outer-join sign leaves its column, so that the
-// query still runs (as an inner join).
+// is PostgreSQL as written, so it is marked; the outer-join sign is a clause of its query, which
+// would run as an inner join, so the query fails instead.
 TStringResult TOracleToPostGre::GetUnknownExpression(const IXMLNode &aNode)
 {
     TStringResult r;
     r.Ora = KidText(aNode, "unknown_expr");
     if (r.Ora.endsWith(QLatin1String("(+)"))) {
-        r.PG = r.Ora.left(r.Ora.size() - 3).trimmed() + u' ' + NotConverted(QStringLiteral("outer join sign"), r.Ora);
+        r.PG = r.Ora.left(r.Ora.size() - 3).trimmed() + u' ' + NotConverted(QStringLiteral("outer join sign"), r.Ora, 'Q');
         return r;
     }
     if (r.Ora.startsWith(QLatin1String("USING"), Qt::CaseInsensitive)) {
@@ -481,7 +523,7 @@ TStringResult TOracleToPostGre::GetUnknownExpression(const IXMLNode &aNode)
         return r;
     }
     const bool analytic = r.Ora.contains(QLatin1String(" OVER"), Qt::CaseInsensitive) || r.Ora.contains(QLatin1String(")OVER"), Qt::CaseInsensitive);
-    r.PG = QStringLiteral("NULL ") + NotConverted(analytic ? QStringLiteral("analytic function") : QStringLiteral("expression"), r.Ora);
+    r.PG = NotConverted(analytic ? QStringLiteral("analytic function") : QStringLiteral("expression"), r.Ora, analytic ? analyticType(r.Ora) : 0);
     return r;
 }
 
@@ -583,7 +625,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         if (pu == QLatin1String("SYS_CONNECT_BY_PATH") && !found) {
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
-            r.PG = FHier && FHier->Part == THierarchy::Outer ? HierarchyPath(f) : QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), r.Ora);
+            r.PG = FHier && FHier->Part == THierarchy::Outer ? HierarchyPath(f) : NotConverted(QStringLiteral("pseudo-column"), r.Ora, 'S');
             return r;
         }
         // a collection's constructor, or a method of a collection variable
@@ -624,10 +666,12 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = QStringLiteral("NULLIF(") + OracleReplace(f, args) + QStringLiteral(", '')");
         else if (!found && emptyTextFunction(pu))
             r.PG = QStringLiteral("NULLIF(") + r.PG + QStringLiteral(", '')");   // Oracle's empty text is NULL
+        else if (const QString special = found ? QString() : ConvertYearOrCharacter(f, pu, args, r.Ora); !special.isEmpty())
+            r.PG = special;
         else if (pu == QLatin1String("TO_CHAR") && args.size() == 3)
             r.PG = ToCharWithLanguage(r.Ora, args);
         else if (!found && pu == QLatin1String("GROUP_ID"))
-            r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("GROUP_ID"), r.Ora + QStringLiteral("()"));
+            r.PG = NotConverted(QStringLiteral("GROUP_ID"), r.Ora + QStringLiteral("()"), 'N');
 
         if (found) {
             const QString padded = PadCallWithNulls(r.PG, int(args.size()), oraParams, pgParams, kind);
@@ -850,11 +894,11 @@ TStringResult TOracleToPostGre::AnalyticCall(const IXMLNode &Call, const TString
     if (!withinGroup.IsNull())   // the values in their order: the whole partition in the window's
         window += QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING");
     if (eq(nulls, "IGNORE"))
-        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("IGNORE NULLS of an analytic function"), r.Ora);
+        r.PG = NotConverted(QStringLiteral("IGNORE NULLS of an analytic function"), r.Ora, analyticType(fn));
     else if (!Kid(Call, "keep_dense_rank").IsNull())
-        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("KEEP of an analytic function"), r.Ora);
+        r.PG = NotConverted(QStringLiteral("KEEP of an analytic function"), r.Ora, analyticType(fn));
     else if (!same.contains(fn) || (fn == QLatin1String("RATIO_TO_REPORT") && Args.size() != 1))
-        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("analytic function ") + fn, r.Ora);
+        r.PG = NotConverted(QStringLiteral("analytic function ") + fn, r.Ora, analyticType(fn));
     else if (fn == QLatin1String("RATIO_TO_REPORT"))
         r.PG = u'(' + Args[0] + QStringLiteral(")::numeric / NULLIF(SUM(") + Args[0] + QStringLiteral(") OVER (") + window + QStringLiteral("), 0)");
     else if (listagg)
@@ -891,7 +935,7 @@ QString TOracleToPostGre::ToCharWithLanguage(const QString &Ora, const QStringLi
     nls.remove(u' ').remove(u'\'');
     if (nls == QLatin1String("NLS_DATE_LANGUAGE=ENGLISH") || nls == QLatin1String("NLS_DATE_LANGUAGE=AMERICAN"))
         return QStringLiteral("TO_CHAR(") + Args[0] + QStringLiteral(", ") + Args[1] + u')';
-    return QStringLiteral("NULL ") + NotConverted(QStringLiteral("TO_CHAR in another language"), Ora);
+    return NotConverted(QStringLiteral("TO_CHAR in another language"), Ora, 'S');
 }
 
 // TRUNC of a date cuts it to the day, or to the field its format names; of a number it stays
@@ -907,8 +951,7 @@ TStringResult TOracleToPostGre::ConvertTrunc(const IXMLNode &Call, const QString
     if (Args.size() > 1) {
         field = truncField(Args[1]);
         if (field.isEmpty())
-            return {{}, QStringLiteral("DATE_TRUNC('day', ") + Args[0] + QStringLiteral(") ") +
-                            NotConverted(QStringLiteral("TRUNC format"), Args[1])};
+            return {{}, NotConverted(QStringLiteral("TRUNC format"), Text, 'D')};
     }
     return {{}, QStringLiteral("DATE_TRUNC('") + field + QStringLiteral("', ") + Args[0] + u')'};
 }
@@ -948,7 +991,7 @@ TStringResult TOracleToPostGre::ConvertKeepDenseRank(const IXMLNode &Call, const
     r.Ora += QStringLiteral(") ");
     const QString fn = KidText(Kid(Call, "functionName"), "full_name").toUpper();
     if (Args.size() != 1 || (fn != QLatin1String("MAX") && fn != QLatin1String("MIN"))) {
-        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("KEEP of an aggregate other than MAX and MIN"), r.Ora);
+        r.PG = NotConverted(QStringLiteral("KEEP of an aggregate other than MAX and MIN"), r.Ora, 'N');
         return r;
     }
     keys << Args[0] + (fn == QLatin1String("MAX") ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS LAST"));
@@ -1042,7 +1085,7 @@ TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
         return {Name, QStringLiteral("(NOT FOUND)")};
     if (attribute == QLatin1String("FOUND"))
         return {Name, QStringLiteral("FOUND")};
-    return {Name, QStringLiteral("NULL ") + NotConverted(QStringLiteral("cursor attribute"), Name)};
+    return {Name, NotConverted(QStringLiteral("cursor attribute"), Name, attribute == QLatin1String("ISOPEN") ? 'B' : 'N')};
 }
 
 TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QString &ObjType, bool isUpdateSet)
@@ -1068,7 +1111,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         // the column of a table outer-joined in the query's FROM, or a form with no join to stand for
         r.Ora += QStringLiteral("(+)");
         if (!FOuterJoinOn)
-            r.PG += u' ' + NotConverted(FOuterJoinMark.isEmpty() ? QStringLiteral("outer join sign") : FOuterJoinMark, r.Ora);
+            r.PG += u' ' + NotConverted(FOuterJoinMark.isEmpty() ? QStringLiteral("outer join sign") : FOuterJoinMark, r.Ora, 'Q');
         return r;
     }
     if (!FEnclosing.isEmpty()) {
@@ -1098,7 +1141,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         return r;
     }
     if (upper == QLatin1String("ROWNUM") || (upper == QLatin1String("LEVEL") && FHierarchical > 0)) {
-        r.PG = QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), name);
+        r.PG = NotConverted(QStringLiteral("pseudo-column"), name, 'N');
         return r;
     }
     const bool local = !LocalType(name).isEmpty();
@@ -1346,6 +1389,9 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         TLink &L = forms[i];
         L.Left = left;
         L.LeftType = type;
+        // a left operand that is a link of the chain is no name or call that may hold a date, and
+        // its type is known already: asking again would walk the links inside it once per link
+        const bool innermostLeft = i == links.size() - 1;
         char linkType = eq(kind, "concatenate_t") ? 'S' : kind.startsWith(QLatin1String("arithmetic")) ? 'N' : 0;
         if (eq(kind, "arithmetic_plus_t") || eq(kind, "arithmetic_minus_t")) {
             const char rt = ExpressionType(Kid(b, "second_expr"));
@@ -1363,7 +1409,8 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
             } else if ((type == 'D' && (rt == 'N' || plus)) || (plus && rt == 'D')) {
                 L.Form = fDays;
             } else if ((plus || minus) &&
-                       (type == 'D' || (MaybeDate(left) && rt != 'S') || (MaybeDate(Kid(b, "second_expr")) && type != 'S'))) {
+                       (type == 'D' || (innermostLeft && MaybeDate(left) && rt != 'S') ||
+                        (MaybeDate(Kid(b, "second_expr")) && type != 'S'))) {
                 L.Form = fRuntime;           // a date or days: the statement's run tells
                 linkType = 0;
             }
@@ -1376,33 +1423,47 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
     }
     if (plain)
         inAnalizaElementLeft = false;
-    TStringResult r = GetInfoDinExpresie(innermost, false);
+    TChainText w{GetInfoDinExpresie(innermost, false)};
     for (qsizetype i = links.size() - 1; i >= 0; --i) {
         const TLink &L = forms[i];
         const IXMLNode b = Kid(links[i], "binary_expr"), second = Kid(b, "second_expr");
         const QString op = b.Attribute("operator");
         if (L.Form == fDays || L.Form == fDaysBetween || L.Form == fRuntime) {
             const TStringResult c = GetInfoDinExpresie(second, false);
-            TStringResult d{r.Ora + u' ' + op + u' ' + c.Ora, {}};
-            if (L.Form == fDaysBetween)
-                d.PG = QStringLiteral("trim_scale(extract(epoch FROM (") + r.PG + QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)");
-            else if (L.Form == fRuntime)
-                d.PG = (op == QLatin1String("-") ? QStringLiteral("vle_date_minus(") : QStringLiteral("vle_date_plus(")) + r.PG +
-                       QStringLiteral(", ") + c.PG + u')';
-            else if (L.LeftType == 'D')
-                d.PG = u'(' + r.PG + u' ' + op + u' ' + grouped(c.PG) + QStringLiteral(" * interval '1 day')");
-            else
-                d.PG = u'(' + c.PG + QStringLiteral(" + ") + grouped(r.PG) + QStringLiteral(" * interval '1 day')");
-            r = d;
+            w.Inner.Ora += u' ' + op + u' ' + c.Ora;
+            if (L.Form == fDaysBetween) {
+                w.Wrap(QStringLiteral("trim_scale(extract(epoch FROM ("), QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)"));
+            } else if (L.Form == fRuntime) {
+                w.Wrap(op == QLatin1String("-") ? QStringLiteral("vle_date_minus(") : QStringLiteral("vle_date_plus("),
+                       QStringLiteral(", ") + c.PG + u')');
+            } else if (L.LeftType == 'D') {
+                w.Wrap(QStringLiteral("("), u' ' + op + u' ' + grouped(c.PG) + QStringLiteral(" * interval '1 day')"));
+            } else {
+                const bool name = w.IsName();   // a name stands without parentheses, as grouped writes it
+                w.Wrap(u'(' + c.PG + QStringLiteral(" + ") + (name ? QString() : QStringLiteral("(")),
+                       (name ? QString() : QStringLiteral(")")) + QStringLiteral(" * interval '1 day')"));
+            }
             continue;
         }
-        if (L.Form == fText)   // the left operand of || that is no concatenation is made text, as a right one is
-            r = ConcatenationOperandOf(L.Left, r, [&L] { return L.LeftType; });
-        else if (!L.Left.IsNull())
+        if (L.Form == fText) {
+            // the left operand of || that is no concatenation is made text, as a right one is
+            // (ConcatenationOperandOf), around what the links inside it wrote
+            if (eq(L.Left.Attribute("expr_type"), "simple_constant_t")) {
+                if (w.Inner.PG.toUpper() == QLatin1String("NULL"))
+                    w.Inner.PG = QStringLiteral("''");
+            } else if (L.LeftType == 'S') {
+                w.Wrap(QStringLiteral("coalesce("), QStringLiteral(",'')"));
+            } else if (L.LeftType == 'D' || (L.LeftType == 0 && w.HoldsData())) {
+                w.Wrap(QStringLiteral("coalesce(To_Char("), QStringLiteral(",'dd.mm.yyyy'),'')"));
+            } else {
+                w.Wrap(QStringLiteral("coalesce(vle_text("), QStringLiteral("),'')"));
+            }
+        } else if (!L.Left.IsNull()) {
             inAnalizaElementLeft = false;
-        AppendOperand(r, op, second);
+        }
+        AppendOperand(w.Inner, op, second);
     }
-    return r;
+    return w.Whole();
 }
 
 namespace {

@@ -142,30 +142,39 @@ TStringResult TOracleToPostGre::GetQueryExpression(const IXMLNode &QueryExpr)
         }
     }
     const auto inParentheses = [](const IXMLNode &Q) { return Q.Attribute("is_parenthesis").toUpper() == QLatin1String("TRUE"); };
-    TStringResult r;
+    // Each link stands around the text of the links inside it: what goes before that text (its WITH
+    // list, its opening parenthesis) and what goes after it (its operator, its second query, its
+    // closing parenthesis). The befores are joined outermost first and the afters innermost first,
+    // once: a link that copied the text inside it would copy a chain's text once per link.
+    TStringResult before, inner, after;
+    if (!whole)
+        links.removeLast();
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        before += withs[i];
+        if (inParentheses(links[i]))
+            before += QStringLiteral("(") + CRLF;
+    }
+    before += withs[links.size()];
     if (whole) {
         // the innermost: a query of its own
         TQueryContext q;
         q.Paren = inParentheses(n);
         if (const IXMLNode spec = Kid(n, "query_specification"); !spec.IsNull())
             GetQuerySpecification(spec, q);
-        r = withs.last();
-        r.Ora += q.Ora.join(CRLF);
-        r.PG += q.PG.join(CRLF);
-    } else {
-        r = withs.last();
-        links.removeLast();
+        inner = {q.Ora.join(CRLF), q.PG.join(CRLF)};
     }
     for (qsizetype i = links.size() - 1; i >= 0; --i) {
         TQueryContext q;
-        q.Paren = inParentheses(links[i]);
-        GetBinaryQueryExpression(Kid(links[i], "binary_query_expression"), r, q);
-        TStringResult linked = withs[i];
-        linked.Ora += q.Ora.join(CRLF);
-        linked.PG += q.PG.join(CRLF);
-        r = linked;
+        GetBinaryQueryExpression(Kid(links[i], "binary_query_expression"), q);
+        if (inParentheses(links[i])) {
+            q.Ora << QStringLiteral(")");
+            q.PG << QStringLiteral(")");
+        }
+        after += TStringResult{CRLF + q.Ora.join(CRLF), CRLF + q.PG.join(CRLF)};
     }
-    return r;
+    before += inner;
+    before += after;
+    return before;
 }
 
 TStringResult TOracleToPostGre::GetWithExpression(const IXMLNode &aNode)
@@ -235,7 +244,7 @@ void TOracleToPostGre::GetTableSource(const IXMLNode &Ref, TStringResult &From, 
         From += GetSubquerySource(Ref);
     } else if (const QString text = KidText(Ref, "unknown_expr"); !text.isEmpty()) {
         From.Ora += text;
-        From.PG += NotConverted(QStringLiteral("table source"), text);
+        From.PG += text + u' ' + NotConverted(QStringLiteral("table source"), text, 'Q');
     }
 }
 
@@ -839,7 +848,7 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
     if (!Q.Hierarchical.isEmpty()) {
         ora << QStringLiteral("  ") + Q.Hierarchical;
         if (!Q.Recursive)
-            pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), Q.Hierarchical);
+            pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), Q.Hierarchical, 'Q');
     }
     if (!Q.Group.Ora.isEmpty()) {
         ora << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + Q.Group.Ora;
@@ -985,7 +994,7 @@ void TOracleToPostGre::WriteForUpdate(const IXMLNode &Spec, TQueryContext &Q)
         p += QStringLiteral(" OF ") + tables.join(QStringLiteral(", "));
     if (!wait.isEmpty()) {
         o += u' ' + wait;
-        p += wait.startsWith(QLatin1String("WAIT")) ? u' ' + NotConverted(QStringLiteral("lock wait time"), wait) : u' ' + wait;
+        p += wait.startsWith(QLatin1String("WAIT")) ? u' ' + NotConverted(QStringLiteral("lock wait time"), wait, 'Q') : u' ' + wait;
     }
     Q.SpecOra << o;
     Q.SpecPG << p;
@@ -1007,7 +1016,7 @@ void TOracleToPostGre::WriteBulkCollect(TQueryContext &Q)
                          QStringLiteral("FROM (")};
         pg << inner << QStringLiteral(") vle_bulk");
     } else if (Q.BulkStar || Q.BulkColumns.isEmpty()) {
-        pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), Q.SpecOra.join(u' '))};
+        pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), Q.SpecOra.join(u' '), 'Q')};
     } else {
         QStringList aggregates;
         for (const QString &c : std::as_const(Q.BulkColumns))
@@ -1019,22 +1028,14 @@ void TOracleToPostGre::WriteBulkCollect(TQueryContext &Q)
     }
 }
 
-void TOracleToPostGre::GetBinaryQueryExpression(const IXMLNode &Binary, const TStringResult &A, TQueryContext &Q)
+void TOracleToPostGre::GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q)
 {
     QString op = Binary.Attribute("set_operator");
     if (Binary.Attribute("is_all").toUpper() == QLatin1String("TRUE"))
         op += QStringLiteral(" ALL ");
     const TStringResult b = GetQueryExpression(Kid(Binary, "second_query_expression"));
-    if (Q.Paren) {
-        Q.Ora << QStringLiteral("(");
-        Q.PG << QStringLiteral("(");
-    }
-    Q.Ora << A.Ora << op << b.Ora;
-    Q.PG << A.PG << (op.toUpper() == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op) << b.PG;
-    if (Q.Paren) {
-        Q.Ora << QStringLiteral(")");
-        Q.PG << QStringLiteral(")");
-    }
+    Q.Ora << op << b.Ora;
+    Q.PG << (op.toUpper() == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op) << b.PG;
 }
 
 TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
@@ -1129,7 +1130,7 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
         // read by the query on the tree; the cycle needs the rows of a table to tell one
         const bool leaf = upper == QLatin1String("CONNECT_BY_ISLEAF");
         if (FHier->Part != THierarchy::Outer || (!leaf && !FHier->Table))
-            return QStringLiteral("NULL ") + NotConverted(QStringLiteral("pseudo-column"), Name);
+            return NotConverted(QStringLiteral("pseudo-column"), Name, 'N');
         (leaf ? FHier->IsLeaf : FHier->IsCycle) = true;
         return FHier->Alias + (leaf ? QStringLiteral(".vle_isleaf") : QStringLiteral(".vle_iscycle"));
     }

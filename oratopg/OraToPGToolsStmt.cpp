@@ -6,8 +6,10 @@
 
 #include "platform/db/FDMemTable.h"
 
+#include <QScopedValueRollback>
 #include <QSet>
 
+#include <optional>
 #include <utility>
 
 using namespace oratopg;
@@ -83,6 +85,8 @@ int TOracleToPostGre::TRutina::OutCount() const
 int TOracleToPostGre::TRutina::PGParams() const
 {
     const int n = int(Params.size());
+    if (Procedure())
+        return n;
     if (Function)
         return n == 0 ? 2 : n + 1;
     return OutCount() == 1 && n == 1 ? 2 : n;
@@ -90,7 +94,11 @@ int TOracleToPostGre::TRutina::PGParams() const
 
 // ---- what the unit declares -------------------------------------------------------------------------
 
-void TOracleToPostGre::CollectUnit(const IXMLNode &Root) { CollectRoutines(Root, 0, QString()); }
+void TOracleToPostGre::CollectUnit(const IXMLNode &Root)
+{
+    CollectRoutines(Root, 0, QString());
+    PropagateTransactions();
+}
 
 // A routine declared inside another is known by its name after those of the routines around it, as
 // it is created, so that two routines may each have a local one of the same name.
@@ -130,6 +138,8 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 param.HasDefault = !Kid(p, "default_value").IsNull();
                 r.Params.append(param);
             }
+            r.Transactional = ReadTransactions(Kid(spec, "body_statement_list"), r.Calls);
+            r.Autonomous = IsAutonomous(Kid(spec, "declaration_section"));
             const QString key = FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper();
             if (!forward || !FUnit->Routines.contains(key))
                 FUnit->Routines.insert(key, r);
@@ -250,6 +260,13 @@ void TOracleToPostGre::ParcurgeStatements(const IXMLNode &aNode)
 
 void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
 {
+    const TMarkState before = MarkState();
+    PerformStmtOfKind(aNode);
+    EscalateMarks(aNode, before);
+}
+
+void TOracleToPostGre::PerformStmtOfKind(const IXMLNode &aNode)
+{
     using TPerform = void (TOracleToPostGre::*)(const IXMLNode &);
     static const QHash<QString, TPerform> kinds = {
         {QStringLiteral("sstplsql_forallstmt"), &TOracleToPostGre::PerformForAllStmt},
@@ -285,6 +302,9 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
         {QStringLiteral("sst_forloopstmt"), &TOracleToPostGre::PerformForLoopStmt},
         {QStringLiteral("sstplsql_exceptiondecl"), &TOracleToPostGre::PerformExceptionDecl},
         {QStringLiteral("sstplsql_pragma"), &TOracleToPostGre::PerformExceptionDecl},
+        {QStringLiteral("sstcommit"), &TOracleToPostGre::PerformTransactionStmt},
+        {QStringLiteral("sstrollback"), &TOracleToPostGre::PerformTransactionStmt},
+        {QStringLiteral("sstsavepoint"), &TOracleToPostGre::PerformTransactionStmt},
     };
     // the statements of PL/SQL only, when a script holds them
     static const QSet<QString> procedural = {
@@ -302,21 +322,20 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
         WriteIntoGlobals();
         return;
     }
-    if (FWalkDepth == 1 && (eq(type, "sstcommit") || eq(type, "sstrollback") || eq(type, "sstsavepoint"))) {
-        // a script's own transaction, which PostgreSQL ends the same way
-        const QString text = KidText(aNode, "unknown_expr") + u';';
-        Write(text, text);
-        return;
-    }
     if (eq(type, "sst_unsupported")) {
-        const QString text = KidText(aNode, "unknown_expr");
-        Write(text + u';', NotConverted(aNode.Attribute("reason"), text));
+        PerformUnsupported(aNode);
         return;
     }
-    // a kind no walker converts stays visible in both texts
-    const QString line = QStringLiteral("--<") + type + u'>';
+    // a kind no walker converts stays visible in both texts, and fails loudly; a command of the
+    // program that runs a script (SET SERVEROUTPUT, PROMPT ...) is nothing of the database's
+    const QString line = QStringLiteral("--<") + type + u'>', text = KidText(aNode, "unknown_expr");
     Write(line, line);
-    TraceMessage(QStringLiteral("OraToPG: not converted (statement): "), type + u' ' + KidText(aNode, "unknown_expr"));
+    if (eq(type, "sstsqlplus") && MarkPlace() == TMarkPlace::Load) {
+        TraceMessage(QStringLiteral("OraToPG: not converted (statement): "), type + u' ' + text);
+        return;
+    }
+    const QString word = text.section(u' ', 0, 0).toUpper();
+    NotConvertedStatement(word.isEmpty() ? type : word, text);
 }
 
 // An exception the unit declares, or the error number it ties to one: nothing to declare in
@@ -326,8 +345,7 @@ void TOracleToPostGre::PerformExceptionDecl(const IXMLNode &aNode)
     const QString text = KidText(aNode, "unknown_expr");
     QString name = KidText(aNode, "full_name");
     if (name.isEmpty() && !QString(text).remove(u' ').startsWith(QLatin1String("PRAGMAEXCEPTION_INIT("), Qt::CaseInsensitive)) {
-        // AUTONOMOUS_TRANSACTION above all: its routine's changes would stand or fall with its caller's
-        Write(text + u';', NotConverted(QStringLiteral("pragma"), text));
+        PerformPragma(text);
         return;
     }
     if (name.isEmpty()) {
@@ -432,7 +450,7 @@ void TOracleToPostGre::PerformBasicStmt(const IXMLNode &aNode)
     if (WriteCallWithOutArguments(e, IXMLNode()))
         return;
     const TStringResult r = GetInfoDinExpresie(e, false);
-    Write(r.Ora + u';', r.PG + u';');
+    Write(r.Ora + u';', ProcedureCall(e, r.PG) + u';');
 }
 
 // A call of a routine of the unit that hands values back through OUT parameters: the PostgreSQL
@@ -496,6 +514,18 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     }
     const QString padded = PadCallWithNulls(pgName.PG + u'(' + values.join(u',') + u')', int(args.size()), oraParams, pgParams, kind);
     const TStringResult ora = GetInfoDinExpresie(CallExpr, false);
+    if (routine->Procedure()) {
+        // a PostgreSQL procedure hands its INOUT parameters back to the variables the call names
+        for (qsizetype k = 0, t = 0; k < args.size(); ++k)
+            if (routine->Params[params[k]].Out()) {
+                const QString &target = targets[t++];
+                values[k] = named[k] ? routine->Params[params[k]].Name + QStringLiteral(" => ") + target : target;
+            }
+        FOraOutput->Add(ora.Ora + u';');
+        FPGOutput->Add(QStringLiteral("CALL ") + pgName.PG + u'(' + values.join(u',') + QStringLiteral(");"));
+        WriteIntoGlobals(true);   // CALL leaves FOUND as it was
+        return true;
+    }
     FOraOutput->Add((routine->Function ? left.Ora + QStringLiteral(" := ") : QString()) + ora.Ora + u';');
     FPGOutput->Add(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" INTO ") + targets.join(QStringLiteral(", ")) +
                    QStringLiteral(" FROM ") + padded + QStringLiteral(" vle_out;"));
@@ -521,7 +551,9 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
         params = {u'(' + ora.join(QStringLiteral(", ")) + u')', u'(' + pg.join(QStringLiteral(", ")) + u')'};
     }
     const IXMLNode s = Kid(c, "select_statement");
-    const TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
+    const qsizetype clauses = FClauseMarks.size();
+    TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
+    q.PG = ClauseMarkedQuery(q.PG, clauses);
     const QString ora = QStringLiteral(" cursor ") + n + params.Ora + QStringLiteral(" is ");
     const QString pg = n + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
@@ -775,11 +807,11 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
             into = {QStringLiteral(" INTO ") + items.Ora, QStringLiteral(" INTO STRICT ") + items.PG};
     }
     const TStringResult binds = ExpressionItems(Kid(x, "expression_list"), QStringLiteral(" USING "), QString());
+    // BULK COLLECT INTO of a dynamic statement: the statement as a whole is not converted
+    const QString bulk = Kid(x, "into_clause").IsNull() ? QString() : u' ' + NotConverted(QStringLiteral("EXECUTE IMMEDIATE BULK COLLECT"), text.Ora, 'Q');
     Write(QStringLiteral("EXECUTE IMMEDIATE ") + text.Ora + into.Ora + binds.Ora + u';',
-          QStringLiteral("EXECUTE ") + (binds.PG.isEmpty() ? text.PG : PositionalBinds(text.PG)) + into.PG + binds.PG + u';');
+          QStringLiteral("EXECUTE ") + (binds.PG.isEmpty() ? text.PG : PositionalBinds(text.PG)) + into.PG + binds.PG + u';' + bulk);
     WriteIntoGlobals(true);   // EXECUTE leaves FOUND as it was; INTO STRICT found its row
-    if (!Kid(x, "into_clause").IsNull())
-        NotConvertedStatement(QStringLiteral("EXECUTE IMMEDIATE BULK COLLECT"), text.Ora);
 }
 
 void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
@@ -839,13 +871,17 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
             int &Depth;
             ~TLeave() { --Depth; }
         } leave{FBlockDepth};
+        const QScopedValueRollback<bool> inDeclarations(FInDeclarations, true);
         ParcurgeStatements(declarations);
     }
     Write(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
     const IXMLNode body = Kid(b, "body_statement_list");
-    if (!body.IsNull())
-        ParcurgeStatements(body);
     const IXMLNode handlers = Kid(b, "exception_clause");
+    if (!body.IsNull()) {
+        const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
+        const QScopedValueRollback<int> isProtected(FProtected, FProtected + (handlers.IsNull() ? 0 : 1));
+        ParcurgeStatements(body);
+    }
     if (!handlers.IsNull())
         WriteHandlers(handlers);
     Write(QStringLiteral("END; "), QStringLiteral("END; "));
@@ -1033,21 +1069,23 @@ void TOracleToPostGre::PerformCreatePackage(const IXMLNode &aNode)
         if (FisPackageBody)
             FOraOutput->Add(QStringLiteral(" IS "));
     }
+    // what the package body runs once in a session: a function that its routines call first
+    const IXMLNode start = Kid(p, "body_statement_list");
+    const QString initialised = FirstChild(start).IsNull() ? QString() : FPackageName.isEmpty() ? n : FPackageName;
+    const QScopedValueRollback<QString> initialisation(FInitialisation, initialised);
     const IXMLNode section = Kid(p, "declare_section");
-    if (!section.IsNull())
+    if (!section.IsNull()) {
+        const QScopedValueRollback<bool> inPackage(FInPackage, true);
         ParcurgeStatements(section);
-    // what the package body runs once in a session has nowhere to run in PostgreSQL
-    if (const IXMLNode start = Kid(p, "body_statement_list"); !start.IsNull() && !FirstChild(start).IsNull()) {
-        int count = 0;
-        for (IXMLNode st = FirstChild(start); !st.IsNull(); st = st.NextSibling())
-            ++count;
-        NotConvertedStatement(QStringLiteral("package initialisation"), QStringLiteral("%1: %2 statement(s)").arg(n).arg(count));
     }
+    if (!initialised.isEmpty())
+        WritePackageInitialisation(start, initialised);
     FOraOutput->Add(QStringLiteral("END ") + n + QStringLiteral(" ;"));
 }
 
 // The parameters of a unit's header in both dialects; the counts as the function table keeps them.
-QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount)
+QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount,
+                                               bool PGProcedure)
 {
     const IXMLNode list = Kid(Spec, "parameter_declaration_list");
     OraCount = 0;
@@ -1077,7 +1115,8 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
         if (Procedure) {
             if (OraCount > 1)
                 pg += u',';
-            pg += name + u' ' + (OutCount > 0 ? QStringLiteral("INOUT") : mode) + u' ' + ParameterType(type);
+            const bool inOut = PGProcedure ? mode.contains(QLatin1String("OUT"), Qt::CaseInsensitive) : OutCount > 0;
+            pg += name + u' ' + (inOut ? QStringLiteral("INOUT") : mode) + u' ' + ParameterType(type);
         } else {
             pg += u',' + name + QStringLiteral(" INOUT ") + ParameterType(type);
         }
@@ -1110,6 +1149,11 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         s = Kid(u, "function_declare_statement");
     FLastAlias = 0;
     int bodyLine = -1, declareLine = -1;
+    // a routine with an autonomous transaction: its work is a procedure, which the function runs in
+    // a session of its own
+    std::optional<TRutina> autonomous;
+    QString full, caller;
+    int workerStart = -1;
     if (!s.IsNull()) {
         const QString name = KidText(s, "function_name", "full_name").remove(u'"');
         FCurrentFunctionName = name;
@@ -1134,12 +1178,16 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
             FCurrentFunctionName.clear();
             return;
         }
-        FUnitStart = FPGOutput->Count();
+        FUnitStart = workerStart = FPGOutput->Count();
         Write(QString(), QString());
         Write(QString(), QString());
         FOraOutput->Add(header);
-        const QString full = UnitName(name);
-        FPGOutput->Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + full + u'\r' + pgParams + QStringLiteral(" AS"));
+        full = UnitName(name);
+        caller = QStringLiteral("CREATE OR REPLACE FUNCTION ") + full + u'\r' + pgParams + QStringLiteral(" AS");
+        if (const TRutina *r = FRoutinePath.isEmpty() ? UnitRoutine(name) : nullptr; r && r->Autonomous)
+            autonomous = *r;
+        FPGOutput->Add(autonomous ? QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + QStringLiteral("_vle_atx") + pgParams + QStringLiteral(" AS")
+                                  : caller);
         if (!FPackageName.isEmpty())
             ListaFunctii->Add(full);
         if (FRoutinePath.isEmpty())   // a local routine is called from its own routines only
@@ -1149,7 +1197,9 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         FRoutinePath.removeLast();
     }
     FCurrentFunctionName.clear();
-    EndUnit(bodyLine, declareLine);
+    EndUnit(bodyLine, declareLine, autonomous.has_value());
+    if (autonomous)
+        WriteAutonomousCaller(full, {caller}, *autonomous, workerStart);
 }
 
 void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
@@ -1176,14 +1226,23 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
     FUnit->Locals.clear();
     FLastAlias = 0;
     int bodyLine = -1, declareLine = -1;
+    bool pgProcedure = false;
+    std::optional<TRutina> autonomous;   // as for a function
+    QString full;
+    QStringList caller;
+    int workerStart = -1;
     if (!s.IsNull()) {
         const QString name = KidText(s, "procedure_name", "full_name").remove(u'"');
         FCurrentFunctionName = name;
         QString oraParams;
         int oraCount = 0, pgCount = 0, outCount = 0;
-        QString pgParams = UnitHeaderParameters(s, true, oraParams, oraCount, pgCount, outCount);
+        const TRutina *routine = UnitRoutine(name);
+        pgProcedure = routine && routine->Procedure();
+        if (routine && routine->Autonomous && FRoutinePath.isEmpty())
+            autonomous = *routine;
+        QString pgParams = UnitHeaderParameters(s, true, oraParams, oraCount, pgCount, outCount, pgProcedure);
         if (oraCount > 0) {
-            if (outCount == 1 && oraCount == 1) {
+            if (outCount == 1 && oraCount == 1 && !pgProcedure) {
                 pgParams += QStringLiteral(", FakeParam INOUT numeric");
                 pgCount = 2;
             }
@@ -1200,13 +1259,21 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
             FCurrentFunctionName.clear();
             return;
         }
-        FUnitStart = FPGOutput->Count();
+        FUnitStart = workerStart = FPGOutput->Count();
         Write(QString(), QString());
         Write(QString(), QString());
         FOraOutput->Add(header);
-        const QString full = UnitName(name);
-        FPGOutput->Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + full);
-        FPGOutput->Add(pgParams + (outCount == 0 ? QStringLiteral(" RETURNS void AS") : QStringLiteral(" AS")));
+        full = UnitName(name);
+        caller = QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION ") + full,
+                             pgParams + (outCount == 0 ? QStringLiteral(" RETURNS void AS") : QStringLiteral(" AS"))};
+        if (pgProcedure || autonomous) {
+            // it ends its transactions: a procedure, which PostgreSQL lets do so when CALL runs it
+            FPGOutput->Add(QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + (autonomous ? QStringLiteral("_vle_atx") : QString()));
+            FPGOutput->Add(pgParams + QStringLiteral(" AS"));
+        } else {
+            for (const QString &line : std::as_const(caller))
+                FPGOutput->Add(line);
+        }
         if (!FPackageName.isEmpty())
             ListaFunctii->Add(full);
         if (FRoutinePath.isEmpty())
@@ -1216,7 +1283,9 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         FRoutinePath.removeLast();
     }
     FCurrentFunctionName.clear();
-    EndUnit(bodyLine, declareLine);
+    EndUnit(bodyLine, declareLine, pgProcedure || autonomous);
+    if (autonomous)
+        WriteAutonomousCaller(full, caller, *autonomous, workerStart);
 }
 
 // "$BODY$", the declarations and the body of a function or procedure; where the first two lines are.
@@ -1228,12 +1297,17 @@ void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &D
     const IXMLNode declarations = Kid(Spec, "declaration_section");
     if (!declarations.IsNull()) {
         DeclareLine = FPGOutput->Add(QStringLiteral("DECLARE"));
+        const QScopedValueRollback<bool> inDeclarations(FInDeclarations, true);
         ParcurgeStatements(declarations);
     }
     const IXMLNode body = Kid(Spec, "body_statement_list");
     if (!body.IsNull()) {
         FOraOutput->Add(QStringLiteral("BEGIN"));
         FPGOutput->Add(QStringLiteral("begin"));
+        if (FRoutinePath.size() == 1 && !FInitialisation.isEmpty())
+            FPGOutput->Add(InitialisationCheck());
+        const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
+        const QScopedValueRollback<int> isProtected(FProtected, 0);
         ParcurgeStatements(body);
         FOraOutput->Add(QStringLiteral("END;"));
         FOraOutput->Add(QString());
@@ -1322,13 +1396,17 @@ void TOracleToPostGre::EndBody()
 }
 
 // The end of a function: the declarations the walk found it needs, then the closing lines.
-void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine)
+void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine, bool PGProcedure)
 {
     DeclareWhatTheWalkFound(BodyLine, DeclareLine);
     FPGOutput->Add(QStringLiteral("end;"));
     FPGOutput->Add(QStringLiteral("$BODY$"));
-    FPGOutput->Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
-    FPGOutput->Add(QStringLiteral("COST 100;"));
+    if (PGProcedure) {   // a procedure has no volatility and no cost
+        FPGOutput->Add(QStringLiteral("LANGUAGE plpgsql;"));
+    } else {
+        FPGOutput->Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
+        FPGOutput->Add(QStringLiteral("COST 100;"));
+    }
     FPGOutput->Add(QString());
     FPGOutput->Add(QString());
     EndBody();
@@ -1347,8 +1425,11 @@ void TOracleToPostGre::PerformInScriptBlock(const IXMLNode &aNode, void (TOracle
     const int bodyLine = FPGOutput->Add(QStringLiteral("DO $$"));
     FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
     FPGOutput->Add(QStringLiteral("BEGIN"));
-    (this->*Perform)(aNode);
-    WriteIntoGlobals();
+    {
+        const QScopedValueRollback<bool> inBlock(FInScriptBlock, true);
+        (this->*Perform)(aNode);
+        WriteIntoGlobals();
+    }
     FPGOutput->Add(QStringLiteral("END $$;"));
     DeclareWhatTheWalkFound(bodyLine, -1);
     EndBody();
@@ -1425,6 +1506,7 @@ void TOracleToPostGre::PerformCreateView(const IXMLNode &aNode)
     QStringList columns;
     for (IXMLNode c = Kid(v, "column_list", "objectName"); !c.IsNull(); c = c.NextSibling())
         columns << KidText(c, "full_name");
+    const QScopedValueRollback<QString> unit(FMarkUnit, QStringLiteral("view ") + n);
     if (!columns.isEmpty())
         n += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
     const QString line = QStringLiteral("CREATE OR REPLACE VIEW ") + n + QStringLiteral(" AS ");

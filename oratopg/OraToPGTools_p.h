@@ -59,6 +59,12 @@ QString grouped(const QString &S);
 // $1, $2 ... by their order, as Oracle binds a statement's by position.
 QString PositionalBinds(const QString &Text);
 
+// Whether the statements of a routine's body (not those of the routines it declares) end its
+// transaction: COMMIT, or ROLLBACK without a savepoint; Calls gets the routines they call, as written.
+bool ReadTransactions(const IXMLNode &Body, QStringList &Calls);
+// Whether a routine's declarations hold PRAGMA AUTONOMOUS_TRANSACTION.
+bool IsAutonomous(const IXMLNode &Declarations);
+
 }  // namespace oratopg
 
 // One routine of the unit in hand, as its header declares it.
@@ -74,6 +80,12 @@ struct TOracleToPostGre::TRutina {
     bool Function = false;
     QString ReturnType;
     QList<TParam> Params;
+    // A procedure that ends its transactions (COMMIT, ROLLBACK) is a PostgreSQL procedure, called
+    // with CALL; a routine with an autonomous transaction runs in a session of its own.
+    bool Transactional = false;
+    bool Autonomous = false;
+    QStringList Calls;   // the routines its statements call, as written
+    bool Procedure() const { return !Function && Transactional && !Autonomous; }
     int OutCount() const;
     int PGParams() const;    // what its PostgreSQL function takes, as the unit conversion writes it
 };

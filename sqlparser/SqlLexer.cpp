@@ -1,5 +1,9 @@
 #include "sqlparser/SqlLexer.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace {
 
 bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
@@ -89,6 +93,9 @@ public:
                     Fail(QStringLiteral("a quoted name is never closed or is empty"));
                 if (Src.mid(Pos + 1, e - Pos - 1).contains(u'\n'))
                     Fail(QStringLiteral("a quoted name cannot span lines"));
+                for (qsizetype i = Pos + 1; i < e; ++i)
+                    if (XmlUnsafe(Src[i]))
+                        Fail(QStringLiteral("a control character (code %1) is not allowed in a quoted name").arg(Src[i].unicode()));
                 Pos = e + 1;
                 t.Kind = TTokKind::QuotedIdent;
             } else if (c == u':' && Pos + 1 < Src.size() && (isIdentStart(Src[Pos + 1]) || Src[Pos + 1].isDigit())) {
@@ -222,3 +229,48 @@ private:
 }  // namespace
 
 QList<TToken> TokenizeSql(const QString &Source) { return TLexer(Source).Run(); }
+
+QList<TLiteralPiece> UnsafeLiteralPieces(const TToken &T)
+{
+    if (T.Kind != TTokKind::String || std::none_of(T.Text.cbegin(), T.Text.cend(), XmlUnsafe))
+        return {};
+    // the prefix (N), and the characters between the delimiters as they are meant
+    const qsizetype quote = T.Text.indexOf(u'\'');
+    const QString prefix = T.Text.left(quote).toUpper();
+    QString value;
+    if (prefix.endsWith(u'Q'))
+        value = T.Text.mid(quote + 2, T.Text.size() - quote - 4);   // q'[...]': no quote is doubled
+    else
+        value = T.Text.mid(quote + 1, T.Text.size() - quote - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    const QString kind = prefix.startsWith(u'N') ? QStringLiteral("N'") : QStringLiteral("'");
+    QList<TLiteralPiece> pieces;
+    QString run;
+    const auto endRun = [&] {
+        if (!run.isEmpty())
+            pieces.append({kind + run.replace(u'\'', QStringLiteral("''")) + u'\'', -1});
+        run.clear();
+    };
+    for (const QChar c : value) {
+        if (XmlUnsafe(c)) {
+            endRun();
+            pieces.append({QString(), c.unicode()});
+        } else {
+            run += c;
+        }
+    }
+    endRun();
+    return pieces;
+}
+
+QString SafeTokenText(const TToken &T)
+{
+    const QList<TLiteralPiece> pieces = UnsafeLiteralPieces(T);
+    if (pieces.isEmpty())
+        return T.Text;
+    QStringList parts;
+    for (const TLiteralPiece &p : pieces)
+        parts << (p.Code < 0       ? p.Literal
+                  : p.Code < 0x20 ? QStringLiteral("CHR(%1)").arg(p.Code)
+                                  : QStringLiteral("UNISTR('\\%1')").arg(p.Code, 4, 16, QLatin1Char('0')).toUpper());
+    return u'(' + parts.join(QStringLiteral(" || ")) + u')';
+}

@@ -32,3 +32,23 @@ struct ESqlSyntax {
 struct ESqlUnsupported : ESqlSyntax {};
 
 QList<TToken> TokenizeSql(const QString &Source);   // ESqlSyntax
+
+// A character that no XML 1.0 document can hold, not even as a character reference: the control
+// characters but tab, line feed and carriage return, and the non-characters U+FFFE and U+FFFF.
+inline bool XmlUnsafe(QChar C)
+{
+    const char16_t u = C.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF;
+}
+
+// A text literal that holds such characters, as Oracle writes the same text without them: the runs
+// of other characters as literals of the literal's kind, each such character by its code.
+struct TLiteralPiece {
+    QString Literal;   // a literal as written ('it''s', N'x'); empty for a character
+    int Code = -1;     // the character: CHR(Code) for a control character, UNISTR for U+FFFE/U+FFFF
+};
+// The pieces, in order; empty when T is no text literal or holds no such character.
+QList<TLiteralPiece> UnsafeLiteralPieces(const TToken &T);
+// The same joined by || in parentheses: ('a' || CHR(1) || 'b'); T's text as written without such
+// characters.
+QString SafeTokenText(const TToken &T);

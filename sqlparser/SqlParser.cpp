@@ -68,7 +68,7 @@ void TSqlParser::Fail(const QString &Expected) const
     const TToken &t = Cur();
     const QString found = t.Kind == TTokKind::End     ? QStringLiteral("the end of the text")
                           : t.Kind == TTokKind::Slash ? QStringLiteral("\"/\"")
-                                                      : QStringLiteral("\"%1\"").arg(t.Text.left(40));
+                                                      : QStringLiteral("\"%1\"").arg(SafeTokenText(t).left(40));
     throw ESqlSyntax{t.Line, t.Col, QStringLiteral("expected %1, found %2").arg(Expected, found)};
 }
 
@@ -126,7 +126,7 @@ QString TSqlParser::TextOf(int From, int To) const
     for (int i = From; i < To && i < FTok.size(); ++i) {
         if (i > From && FTok[i].SpaceBefore)
             s += u' ';
-        s += FTok[i].Text;
+        s += SafeTokenText(FTok[i]);
     }
     return s;
 }
@@ -316,8 +316,17 @@ TXNode *TSqlParser::TopStatement()
                 return Statement("sstcreateview", v);
             }
         }
+        // what is created names the construct: CREATE TRIGGER, CREATE TABLE, CREATE MATERIALIZED VIEW
         FPos = from + 1;
-        Unsupported(QStringLiteral("CREATE ") + Peek(0).Text.toUpper());
+        Accept("OR") && Accept("REPLACE");
+        while (Accept("EDITIONABLE") || Accept("NONEDITIONABLE") || Accept("FORCE") || Accept("NOFORCE") || Accept("GLOBAL") ||
+               Accept("PRIVATE") || Accept("TEMPORARY") || Accept("UNIQUE") || Accept("BITMAP") || Accept("PUBLIC"))
+            ;
+        QString what = SafeTokenText(Cur()).toUpper();
+        if ((Is("MATERIALIZED") || Is("DATABASE")) && Peek(1).Kind == TTokKind::Ident)
+            what += u' ' + Peek(1).Upper;
+        FPos = from + 1;
+        Unsupported(QStringLiteral("CREATE ") + what);
     }
     if (Is("PACKAGE"))
         return Package();
@@ -384,9 +393,7 @@ TXNode *TSqlParser::Package()
     Declarations(section, !body);
     p->Add(section);
     if (body && Accept("BEGIN"))
-        p->Add(StatementList("body_statement_list", {"END", "EXCEPTION"}));
-    if (body && Is("EXCEPTION"))
-        Unsupported(QStringLiteral("an exception section in a package's initialisation"));
+        p->Add(UnitBody());   // the initialisation
     Expect("END");
     if (AtName())
         Name();
@@ -524,16 +531,7 @@ TXNode *TSqlParser::Subprogram(bool IsFunction, bool InPackageSpec, bool Created
         if (!decls->Kids.empty())
             spec->Add(decls);
         Expect("BEGIN");
-        TXNode *body = StatementList("body_statement_list", {"END", "EXCEPTION"});
-        if (Is("EXCEPTION")) {
-            // The unit walkers read no exception section of their own: the body goes into a block
-            // that keeps its handlers, which is what the unit means.
-            TXNode *block = N("plsql_block_statement");
-            block->Add(body);
-            block->Add(ExceptionClause());
-            body = N("body_statement_list")->Add(Statement("sst_block_with_label", block));
-        }
-        spec->Add(body);
+        spec->Add(UnitBody());
         ExpectEnd();
     }
     PopScope();
@@ -619,7 +617,7 @@ TXNode *TSqlParser::TypeDeclaration()
                 Next();
             ExpectOp("(");
             t->SetAttr("kind", QStringLiteral("VARRAY"));
-            t->SetAttr("limit", Cur().Text);
+            t->SetAttr("limit", SafeTokenText(Cur()));
             Next();
             ExpectOp(")");
         } else {
@@ -803,6 +801,19 @@ TXNode *TSqlParser::Block()
     TXNode *s = BlockBody(decls);
     PopScope();
     return s;
+}
+
+TXNode *TSqlParser::UnitBody()
+{
+    TXNode *body = StatementList("body_statement_list", {"END", "EXCEPTION"});
+    if (!Is("EXCEPTION"))
+        return body;
+    // The unit walkers read no exception section of their own: the body goes into a block that
+    // keeps its handlers, which is what the unit means.
+    TXNode *block = N("plsql_block_statement");
+    block->Add(body);
+    block->Add(ExceptionClause());
+    return N("body_statement_list")->Add(Statement("sst_block_with_label", block));
 }
 
 TXNode *TSqlParser::BlockBody(TXNode *Declarations)

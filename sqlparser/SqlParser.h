@@ -102,6 +102,9 @@ private:
     TXNode *PlsqlStatement();
     TXNode *Block();
     TXNode *BlockBody(TXNode *Declarations);   // BEGIN ... END [label]; as a block statement
+    // The statements of a subprogram or a package's initialisation after BEGIN, up to its END, with
+    // their handlers, as its body_statement_list.
+    TXNode *UnitBody();
     TXNode *ExceptionClause();
     TXNode *IfStatement();
     TXNode *CaseStatement();
@@ -167,6 +170,7 @@ private:
     TXNode *ParenthesisedExpression();
     TXNode *Binary(const char *ExprType, const char *Element, const QString &Op, TXNode *Left, TXNode *Right);
     TXNode *Constant(const QString &Text);
+    TXNode *LiteralWithCodes(const QList<TLiteralPiece> &Pieces);
     TXNode *Token(const QString &Text);   // simple_source_token_t
     TXNode *UnknownExpr(int From);        // unknown_t with the text from token From on
     TXNode *ObjectName(const QString &FullName, const char *ObjectType);

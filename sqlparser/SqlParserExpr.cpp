@@ -42,6 +42,35 @@ TXNode *TSqlParser::Constant(const QString &Text)
     return e->Add(N("constant_expr")->Add(N("literal")->Add(Leaf("value", Text))));
 }
 
+// A text literal holding characters no XML document can: the same text as Oracle writes it without
+// them, ('a' || CHR(1) || 'b'), so that the tree stays a document and its walker reads the text
+// the literal means.
+TXNode *TSqlParser::LiteralWithCodes(const QList<TLiteralPiece> &Pieces)
+{
+    TXNode *chain = nullptr;
+    for (const TLiteralPiece &p : Pieces) {
+        TXNode *piece;
+        if (p.Code < 0) {
+            piece = Constant(p.Literal);
+        } else {
+            const bool control = p.Code < 0x20;
+            TXNode *call = N("functionCall");
+            call->SetAttr("type", control ? QStringLiteral("chr_t") : QStringLiteral("unknown_t"));
+            call->SetAttr("builtIn", QStringLiteral("TRUE"));
+            call->Add(Named("functionName", control ? QStringLiteral("CHR") : QStringLiteral("UNISTR")));
+            call->Add(N("generic_function")->Add(N("functionArgs")->Add(
+                Constant(control ? QString::number(p.Code) : QStringLiteral("'\\%1'").arg(p.Code, 4, 16, QLatin1Char('0')).toUpper()))));
+            piece = N("expression");
+            piece->SetAttr("expr_type", QStringLiteral("function_t"));
+            piece->Add(N("functionCall_expr")->Add(call));
+        }
+        chain = chain ? Binary("concatenate_t", "binary_expr", QStringLiteral("||"), chain, piece) : piece;
+    }
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QStringLiteral("parenthesis_t"));
+    return e->Add(N("parenthesis_expr")->Add(Rename(chain, "first_expr")));
+}
+
 TXNode *TSqlParser::Token(const QString &Text)
 {
     TXNode *e = N("expression");
@@ -265,8 +294,13 @@ TXNode *TSqlParser::Primary()
 {
     const TToken &t = Cur();
     switch (t.Kind) {
-    case TTokKind::Number:
-    case TTokKind::String: {
+    case TTokKind::String:
+        if (const QList<TLiteralPiece> pieces = UnsafeLiteralPieces(t); !pieces.isEmpty()) {
+            Next();
+            return LiteralWithCodes(pieces);
+        }
+        [[fallthrough]];
+    case TTokKind::Number: {
         const QString text = t.Text;
         Next();
         return Constant(text);
@@ -291,6 +325,10 @@ TXNode *TSqlParser::Primary()
     if (Is("NULL") || Is("TRUE") || Is("FALSE")) {
         Next();
         return Constant(TextOf(from, FPos));
+    }
+    if ((Is("DATE") || Is("TIMESTAMP") || Is("INTERVAL")) && Peek(1).Kind == TTokKind::String && !UnsafeLiteralPieces(Peek(1)).isEmpty()) {
+        Next();
+        Fail(QStringLiteral("a literal without control characters"));
     }
     if ((Is("DATE") || Is("TIMESTAMP")) && Peek(1).Kind == TTokKind::String) {
         Next();

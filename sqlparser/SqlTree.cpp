@@ -1,5 +1,9 @@
 #include "sqlparser/SqlTree.h"
 
+#include "sqlparser/SqlLexer.h"
+
+#include <algorithm>
+
 #include <cstring>
 
 void TXNode::SetAttr(const char *Attr, const QString &Value)
@@ -33,9 +37,22 @@ namespace {
 // Escapes for text and attribute values. Carriage returns and, in attributes, line breaks and tabs
 // go as character references, which a reader's line-end normalisation leaves alone: a text literal
 // comes back exactly as written.
+//
+// A character no XML document can hold never reaches here from a literal or a name (the parser
+// writes those without one); any other text that held one gets U+FFFD in its place, never the
+// character itself.
 void escape(const QString &S, bool InAttribute, QByteArray &Out)
 {
-    const QByteArray u = S.toUtf8();
+    QByteArray u;
+    if (std::any_of(S.cbegin(), S.cend(), XmlUnsafe)) {
+        QString safe = S;
+        for (QChar &c : safe)
+            if (XmlUnsafe(c))
+                c = QChar::ReplacementCharacter;
+        u = safe.toUtf8();
+    } else {
+        u = S.toUtf8();
+    }
     for (const char c : u) {
         switch (c) {
         case '&': Out += "&amp;"; break;

@@ -220,11 +220,16 @@ void TFDRdbmsDataSet::InternalOpen()
     FFieldDefs.Clear();
     for (const TFDColumnInfo &c : FResult->Columns) {
         TFieldDef *d = FFieldDefs.AddFieldDef();
+        // A result may name two columns alike (two calls of one function, "?column?"): the second
+        // becomes NAME_1, as field names must be unique, or its values would read as the first's.
+        // Under its new name it cannot be written back, so it is read-only.
         d->Name = c.Name;
+        for (int n = 1; FFieldDefs.IndexOf(d->Name) != FFieldDefs.Count() - 1; ++n)
+            d->Name = c.Name + u'_' + QString::number(n);
         d->DataType = c.DataType;
         d->Size = c.Size;
         d->Precision = c.Precision;
-        d->ReadOnly = c.ReadOnly;
+        d->ReadOnly = c.ReadOnly || d->Name != c.Name;
         d->Required = c.Required;
     }
     SetStore(std::make_shared<TRowStore>(FResult->Rows));

@@ -8,7 +8,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHeaderView>
+#include <QListView>
+#include <QScreen>
+#include <QSplitter>
 #include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 bool TCommonDialog::Run(QDialog &Dialog)
 {
@@ -59,6 +66,60 @@ QStringList TOpenDialog::NameFilters(const QString &Filter)
     return result;
 }
 
+namespace {
+
+// The toolkit sizes the detail view's columns for short samples ("10/29/81 02:02PM", "mp3Folder")
+// and the side panel for short places, so that sizes, types, dates and long names showed cut. The
+// columns follow their contents, the name taking what is left; as a folder's entries come in, the
+// dialog widens (within the screen) until every column shows whole, and the side panel is as wide
+// as its widest place.
+void FitFileDialog(QFileDialog &Dialog)
+{
+    Dialog.setViewMode(QFileDialog::Detail);
+    auto *Tree = Dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *Side = Dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *Split = Dialog.findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (!Tree || !Side || !Split || !Tree->model())
+        return;   // not the toolkit's own layout: its own sizes
+    QHeaderView *Header = Tree->header();
+    Header->setStretchLastSection(false);
+    Header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const QAbstractItemView *SideView = Side, *TreeView = Tree;   // their contents' widths are public there
+    const auto Fit = [&Dialog, Tree, TreeView, Side, SideView, Split, Header] {
+        QList<int> Sizes = Split->sizes();
+        const int SideWidth = SideView->sizeHintForColumn(0) + 2 * Side->frameWidth();
+        if (Sizes.size() == 2 && Sizes[0] < SideWidth) {
+            Sizes[1] -= SideWidth - Sizes[0];
+            Sizes[0] = SideWidth;
+            Split->setSizes(Sizes);
+        }
+        int Columns = 0;
+        for (int C = 0; C < Header->count(); ++C)
+            if (!Header->isSectionHidden(C))
+                Columns += std::max(TreeView->sizeHintForColumn(C), Header->sectionSizeHint(C));
+        const int More = Columns - Tree->viewport()->width();
+        if (More <= 0)
+            return;
+        const QRect Avail = Dialog.screen()->availableGeometry();
+        const int Width = std::min(Dialog.width() + More, Avail.width());
+        Dialog.move(std::clamp(Dialog.x(), Avail.left(), Avail.left() + Avail.width() - Width), Dialog.y());
+        Dialog.resize(Width, Dialog.height());
+    };
+    auto *Later = new QTimer(&Dialog);   // once for each batch of entries that came in
+    Later->setSingleShot(true);
+    Later->setInterval(0);
+    QObject::connect(Later, &QTimer::timeout, &Dialog, Fit);
+    const auto Start = [Later] { Later->start(); };
+    QObject::connect(Tree->model(), &QAbstractItemModel::rowsInserted, Later, Start);
+    QObject::connect(Tree->model(), &QAbstractItemModel::layoutChanged, Later, Start);
+    QObject::connect(Tree->model(), &QAbstractItemModel::modelReset, Later, Start);
+    QObject::connect(Header, &QHeaderView::sectionResized, Later, Start);
+    Later->start();
+}
+
+}  // namespace
+
 bool TOpenDialog::Execute()
 {
     QFileDialog dialog(nullptr, FTitle);
@@ -85,6 +146,7 @@ bool TOpenDialog::Execute()
         dialog.selectFile(QFileInfo(FFileName).fileName());
     if (!FDefaultExt.isEmpty())
         dialog.setDefaultSuffix(FDefaultExt);
+    FitFileDialog(dialog);
     if (!Run(dialog))
         return false;
     const QStringList chosen = dialog.selectedFiles();

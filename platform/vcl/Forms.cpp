@@ -192,6 +192,13 @@ TModalResult TCustomForm::ShowModal()
                 SendMessage(h, WM_ENABLE, enabled, 0);
     };
     tell(false);
+    // the window that was active gets the activation back when this one goes, as the window
+    // system's own modal dialogs give it back to their owner: else its next click only activates it
+    const QPointer<QWidget> wasActive = QApplication::activeWindow();
+    auto giveBack = [&] {
+        if (wasActive && wasActive != Widget() && wasActive->isVisible())
+            wasActive->activateWindow();
+    };
     try {
         SetVisible(true);
         if (Application && Application->ModalHook)
@@ -222,10 +229,12 @@ TModalResult TCustomForm::ShowModal()
     } catch (...) {
         tell(true);
         leave();
+        giveBack();
         throw;
     }
     tell(true);
     leave();
+    giveBack();
     return *alive ? FModalResult : mrCancel;
 }
 

@@ -712,6 +712,22 @@ TextLine stripPrefix(const QString &s, bool noPrefix)
     return line;
 }
 
+// As an edit control does, a word wider than the rectangle breaks at the last character that fits
+// (one at least, and never inside a surrogate pair); the length of that piece of t[start, stop).
+int fittingPrefix(const QString &t, int start, int stop, int Width, const TextLayoutCalc &calc)
+{
+    int fits = 1, over = stop - start;
+    while (over - fits > 1) {
+        const int mid = (fits + over) / 2;
+        (calc.width(t.mid(start, mid)) <= Width ? fits : over) = mid;
+    }
+    if (fits > 1 && t[start + fits - 1].isHighSurrogate())
+        --fits;
+    else if (fits == 1 && t[start].isHighSurrogate() && stop - start > 1)
+        fits = 2;
+    return fits;
+}
+
 QList<TextLine> layoutLines(const QString &Text, int Width, const TextLayoutCalc &calc)
 {
     QList<TextLine> lines;
@@ -745,7 +761,9 @@ QList<TextLine> layoutLines(const QString &Text, int Width, const TextLayoutCalc
                 if (calc.width(t.mid(start, next - start)) > Width)
                     break;   // a word wider than the rectangle stands alone
             }
-            const int stop = lastFit >= 0 ? lastFit : end;
+            int stop = lastFit >= 0 ? lastFit : end;
+            if ((calc.format & DT_EDITCONTROL) && calc.width(t.mid(start, stop - start)) > Width)
+                stop = start + fittingPrefix(t, start, stop, Width, calc);
             TextLine l;
             l.text = t.mid(start, stop - start);
             for (int u : whole.underline)

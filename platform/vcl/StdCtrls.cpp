@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmath>
 
 // ---- TLabel ---------------------------------------------------------------------------------------
 
@@ -31,8 +34,9 @@ unsigned TLabel::DrawTextFlags() const
 {
     static const unsigned align[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
     unsigned f = DT_EXPANDTABS | align[FAlignment];
+    // a word wider than the label breaks rather than run past its edge
     if (FWordWrap)
-        f |= DT_WORDBREAK;
+        f |= DT_WORDBREAK | DT_EDITCONTROL;
     if (!FShowAccelChar)
         f |= DT_NOPREFIX;
     return f;
@@ -586,6 +590,17 @@ void TMemo::Append(const QString &Line)
     plainEdit(this)->appendPlainText(Line);
     FSyncing = false;
     Change();
+}
+
+int TMemo::HeightForRows(int Rows) const
+{
+    QPlainTextEdit *e = plainEdit(this);
+    e->ensurePolished();
+    int h = Rows * e->fontMetrics().lineSpacing() + 2 * int(std::ceil(e->document()->documentMargin())) +
+            2 * e->frameWidth();
+    if (e->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        h += e->horizontalScrollBar()->sizeHint().height();
+    return h;
 }
 
 void TMemo::WMGetDlgCode(TMessage &Message)

@@ -44,13 +44,14 @@ class TLabel : public TGraphicControl {
     void Loaded() override;
     // The accelerator letter of the caption, or a null character.
     QChar AccelChar() const;
+    // DrawText's flags for the caption, as the label paints and measures it.
+    unsigned DrawTextFlags() const;
 
 protected:
     void Paint() override;
     void CMTextChanged(TMessage &Message) override;
     void CMFontChanged(TMessage &Message) override;
     void CMDialogChar(TMessage &Message) override;
-    unsigned DrawTextFlags() const;
     void AdjustBounds();
 
 private:
@@ -187,6 +188,8 @@ class TMemo : public TCustomEdit {
     QPoint CaretPos() const;
     // Adds a line at the end without setting the whole text again, so a long log grows cheaply.
     void Append(const QString &Line);
+    // The height at which the memo shows Rows whole lines of its font, with its frame and scroll bars.
+    int HeightForRows(int Rows) const;
 
 protected:
     void CMTextChanged(TMessage &Message) override;

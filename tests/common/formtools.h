@@ -20,6 +20,39 @@ inline void AnswerMessage(TTestHarness &H, int Result, QString *Text = nullptr)
     });
 }
 
+// Every character of a label's text lies inside what shows of the label: the text laid out as the
+// label draws it fits the label; the label lies inside the client area of each of its parents, under
+// no windowed control beside it; and its form lies on the screen, unless OnScreen is false (a form
+// wider than the test's screen).
+inline void ExpectTextWhole(TLabel *L, bool OnScreen = true)
+{
+    SCOPED_TRACE(L->Name().toStdString() + ": " + L->Caption().left(60).toStdString());
+    TCanvas Measure;
+    Measure.SetFont(L->Font());
+    QRect Text(0, 0, L->Width(), 0);
+    DrawText(&Measure, L->Caption(), Text, L->DrawTextFlags() | DT_CALCRECT);
+    EXPECT_LE(Text.width(), L->Width()) << "past the label's side";
+    EXPECT_LE(Text.height(), L->Height()) << "past the label's bottom";
+    const QRect Shown(L->ClientOrigin(), L->ClientRect().size());
+    const TControl *Child = L;
+    for (TWinControl *P = L->Parent(); P; Child = P, P = P->Parent()) {
+        EXPECT_TRUE(Child->Visible()) << Child->Name().toStdString() << " hidden";
+        EXPECT_TRUE(QRect(P->ClientOrigin(), P->ClientRect().size()).contains(Shown))
+            << "cut by " << P->Name().toStdString();
+        for (int I = 0; I < P->ControlCount(); ++I) {
+            auto *Beside = dynamic_cast<TWinControl *>(P->Controls(I));
+            if (Beside && Beside != Child && Beside->Visible()) {
+                EXPECT_FALSE(QRect(P->ClientToScreen(Beside->BoundsRect().topLeft()), Beside->BoundsRect().size())
+                                 .intersects(Shown))
+                    << "under " << Beside->Name().toStdString();
+            }
+        }
+        if (!P->Parent() && OnScreen) {
+            EXPECT_TRUE(QRect(0, 0, Screen->Width(), Screen->Height()).contains(P->BoundsRect())) << "off the screen";
+        }
+    }
+}
+
 // The width the visible columns take, with their lines.
 inline int ColumnsSpan(TVelmDBGrid *G)
 {

@@ -14,7 +14,12 @@
 
 #include "tests/common/testenv.h"
 
+#include <QHash>
+#include <QImage>
+#include <QPlainTextEdit>
 #include <QWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -340,6 +345,109 @@ TEST_F(MsgHolderWindow, Screenshot)
     W->PDate->SetCaption("09.12.2026 13:05:07");
     TTestHarness::ProcessEvents(50);
     EXPECT_TRUE(TTestHarness::SaveToPng(W, vltest::outputDir(QStringLiteral("controls")) + "/msgholder.png"));
+}
+
+// WCAG's contrast of two colours: 1 for the same colour, 21 for black on white.
+double Contrast(QColor A, QColor B)
+{
+    auto Luminance = [](QColor C) {
+        auto Channel = [](double V) { return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4); };
+        return 0.2126 * Channel(C.redF()) + 0.7152 * Channel(C.greenF()) + 0.0722 * Channel(C.blueF());
+    };
+    const double La = Luminance(A), Lb = Luminance(B);
+    return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
+}
+
+// The contrast of a caption's ink in a rendered area: the area's commonest colour (its background)
+// against the colour that stands out most from it.
+double InkContrast(const QImage &Shot, const QRect &Area)
+{
+    QHash<QRgb, int> Count;
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+        for (int X = Area.left(); X <= Area.right(); ++X)
+            ++Count[Shot.pixel(X, Y)];
+    QRgb Back = 0;
+    for (auto I = Count.cbegin(); I != Count.cend(); ++I)
+        if (I.value() > Count.value(Back))
+            Back = I.key();
+    double Most = 1;
+    for (auto I = Count.cbegin(); I != Count.cend(); ++I)
+        Most = std::max(Most, Contrast(QColor(Back), QColor(I.key())));
+    return Most;
+}
+
+// The visible controls of Parent lie whole in its client area and apart from one another, and each
+// button shows its whole picture; the same within every panel among them.
+void ExpectWholeAndApart(TWinControl *Parent)
+{
+    SCOPED_TRACE(Parent->Name().toStdString());
+    QList<TControl *> Shown;
+    for (int I = 0; I < Parent->ControlCount(); ++I)
+        if (Parent->Controls(I)->Visible())
+            Shown << Parent->Controls(I);
+    for (int I = 0; I < Shown.size(); ++I) {
+        TControl *C = Shown[I];
+        EXPECT_TRUE(QRect(0, 0, Parent->ClientWidth(), Parent->ClientHeight()).contains(C->BoundsRect()))
+            << C->Name().toStdString() << " cut";
+        for (int J = I + 1; J < Shown.size(); ++J)
+            EXPECT_FALSE(C->BoundsRect().intersects(Shown[J]->BoundsRect()))
+                << C->Name().toStdString() << " over " << Shown[J]->Name().toStdString();
+        if (auto *B = dynamic_cast<TVelmNiceButton *>(C)) {
+            EXPECT_GT(B->GlyphWidth, 0) << B->Name().toStdString() << " has no picture";
+            EXPECT_LE(B->GlyphWidth, B->Width()) << B->Name().toStdString() << "'s picture cut";
+            EXPECT_LE(B->GlyphHeight, B->Height()) << B->Name().toStdString() << "'s picture cut";
+        }
+        if (auto *P = dynamic_cast<TPanel *>(C))
+            ExpectWholeAndApart(P);
+    }
+}
+
+// A memo's whole rows as it shows them.
+int VisibleRows(TMemo *M)
+{
+    auto *E = qobject_cast<QPlainTextEdit *>(M->Widget());
+    return int((E->viewport()->height() - E->document()->documentMargin()) / E->fontMetrics().lineSpacing());
+}
+
+// At the size a first window takes, and larger: the caption stands out from its bar, the toolbar's
+// pictures, boxes and date are whole and apart, and the side column's lists show whole rows.
+TEST_F(MsgHolderWindow, ReadableAndWholeAtItsSizes)
+{
+    Units.Start("VelmImageSource");   // the buttons' pictures
+    W->AddLineK("NRDOC");
+    TraceAccessDenied("Acces respins: ", "Optiune");
+    const QSize First(W->Width(), W->Height());
+    ASSERT_EQ(First, QSize(600, 200));
+    for (const QSize Size : {First, QSize(600, 320), QSize(698, 484)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(Size.width()).arg(Size.height()).toStdString());
+        W->SetBounds(W->Left(), W->Top(), Size.width(), Size.height());
+        const QImage Shot = TTestHarness::Grab(W);   // paints the buttons, which measure their pictures
+        const QPoint Bar = W->TitleBar1->ClientOrigin() - W->Widget()->mapToGlobal(QPoint());
+        const QRect Caption(Bar, QSize(200, W->TitleBar1->Height()));
+        EXPECT_GE(InkContrast(Shot, Caption), 4.5) << "the caption";
+        W->TitleBar1->SetGrayed(true);   // as under a message box, which disables the other windows
+        EXPECT_GE(InkContrast(TTestHarness::Grab(W), Caption), 3.0) << "the greyed caption";
+        W->TitleBar1->SetGrayed(false);
+
+        ExpectWholeAndApart(W->PStart);
+        TCanvas Measure;
+        Measure.SetFont(W->PDate->Font());
+        for (int I = 0; I < W->PDate->ControlCount(); ++I)
+            EXPECT_LE(W->PDate->BorderWidth() + Measure.TextWidth(W->PDate->Caption()), W->PDate->Controls(I)->Left())
+                << "the date runs under " << W->PDate->Controls(I)->Name().toStdString();
+
+        ExpectWholeAndApart(W->Panel4);
+        EXPECT_TRUE(W->Label2->Visible() && W->KMemo->Visible());
+        EXPECT_GE(VisibleRows(W->KMemo), 2) << "the constants";
+        for (TMemo *M : {W->PMemo, W->Keep}) {
+            if (M->Visible()) {
+                EXPECT_GE(VisibleRows(M), 2) << M->Name().toStdString();
+            }
+        }
+        EXPECT_TRUE(Shot.save(vltest::outputDir(QStringLiteral("core")) +
+                              QStringLiteral("/msgholder_%1x%2.png").arg(Size.width()).arg(Size.height())));
+    }
+    EXPECT_TRUE(W->PMemo->Visible() && W->Keep->Visible() && W->BClear->Visible()) << "all of it at the design size";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/rtl/Files.h"
 #include "core/VelmCtrl32Tools.h"
 #include "core/VelmDBSQLTable.h"
+#include "tests/common/serverlog.h"
 #include "tests/core/coretest.h"
 #include "tests/core/tracewindow.h"
 
@@ -348,15 +349,21 @@ TEST(StripAutonomousTransaction, WithoutPragmaNothingChanges)
     EXPECT_EQ(s, "BEGIN COMMIT; END;");
 }
 
-TEST_F(ScriptedPgCommands, SessionSettingsGoOnPastRefusedLocales)
+TEST_F(ScriptedPgCommands, LocalesOnlyWhereTheServerHasThemAndPastRefusals)
 {
+    const QStringList Locales = {"SET LC_MESSAGES=\"Romanian_Romania.1252\"", "SET LC_NUMERIC =\"Romanian_Romania.1252\"",
+                                 "SET LC_TIME    =\"Romanian_Romania.1252\"", "SET LC_MONETARY=\"Romanian_Romania.1252\""};
+    Script.ClearLog();
+    Conn.SetSessionSetings();
+    EXPECT_EQ(Script.Log(), QStringList({TVelmSQLConnection::LocaleQuery(), "SET datestyle TO GERMAN"}))
+        << "a server without the locale is not asked to set it";
+
+    Script.On(TVelmSQLConnection::LocaleQuery()).Returns({"?column?"}, {{1}});
     for (const char *lc : {"SET LC_MESSAGES=", "SET LC_TIME    ="})
         Script.On(QString::fromLatin1(lc) + "\"Romanian_Romania.1252\"").Fails("invalid value for parameter");
     Script.ClearLog();
     Conn.SetSessionSetings();
-    EXPECT_EQ(Script.Log(), QStringList({"SET LC_MESSAGES=\"Romanian_Romania.1252\"", "SET LC_NUMERIC =\"Romanian_Romania.1252\"",
-                                         "SET LC_TIME    =\"Romanian_Romania.1252\"", "SET LC_MONETARY=\"Romanian_Romania.1252\"",
-                                         "SET datestyle TO GERMAN"}));
+    EXPECT_EQ(Script.Log(), QStringList{TVelmSQLConnection::LocaleQuery()} + Locales + QStringList{"SET datestyle TO GERMAN"});
     Script.On("SET datestyle TO GERMAN").Fails("refused");
     EXPECT_THROW(Conn.SetSessionSetings(), EFDDBEngineException) << "the date style stays mandatory";
 }
@@ -374,20 +381,25 @@ protected:
     QString Column() { return Ask(*Conn, "SELECT string_agg(beginning, ',' ORDER BY id) FROM " + Schema + ".t"); }
 };
 
-TEST_F(PgSession, OpenSetsSearchPathTempsAndDateStylePastRefusedLocales)
+// The test server runs on Linux, where no locale has the Windows name the session asks for.
+TEST_F(PgSession, OpenSetsSearchPathTempsAndDateStyleAndLogsNoError)
 {
     VL_REQUIRE_PG();
-    Window(true, false);
+    Window(true, true);
+    ServerLog Log;
+    Log.Open(*Conn);
     const QString lcBefore = Ask(*Conn, "SHOW lc_messages");
     Velm.Open();
+    Log.Follow(Ask(Velm, "SELECT pg_backend_pid()"));
     EXPECT_EQ(Ask(Velm, "SHOW search_path"), "public, " + Schema + ", zurizoriv");
     EXPECT_EQ(Ask(Velm, "SHOW datestyle"), "German, DMY");
     EXPECT_EQ(Ask(Velm, "SHOW lc_messages"), lcBefore);
     EXPECT_EQ(Ask(Velm, "SELECT to_regclass('pg_temp.vl_tmp') IS NOT NULL"), "True");
     const QStringList trace = Trace();
-    for (const char *lc : {"lc_messages", "lc_numeric", "lc_time", "lc_monetary"})
-        EXPECT_EQ(trace.filter(QStringLiteral("invalid value for parameter \"%1\": \"Romanian_Romania.1252\"").arg(lc)).size(), 1) << lc;
-    EXPECT_THAT(trace.last(), Rx("\\[[0-9:]{8}\\] End InitVariabileSesiune "));
+    EXPECT_THAT(trace.filter("LC_"), ::testing::IsEmpty());
+    EXPECT_THAT(trace.filter("SET datestyle TO GERMAN"), ::testing::SizeIs(1)) << "the window traces the session's commands";
+    EXPECT_THAT(trace, ::testing::Contains(Rx("\\[[0-9:]{8}\\] End InitVariabileSesiune ")));
+    EXPECT_THAT(Log.Entries("ERROR"), ::testing::IsEmpty());
 }
 
 TEST_F(PgSession, SkipCreateTempsAndEmptyAdmin)

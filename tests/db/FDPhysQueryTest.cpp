@@ -180,6 +180,26 @@ TEST_F(PgTest, NavigationOverRowsAndOverNone)
     EXPECT_THROW(q->FieldByName("nosuch"), EDatabaseError);
 }
 
+// Two columns of one name (two calls of one function, or two unnamed expressions) each keep their
+// own value: the second is NAME_1, the third NAME_2, and neither reads as the first.
+TEST_F(PgTest, ColumnsOfOneNameKeepTheirOwnValues)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE d (abs int); INSERT INTO d VALUES (1)"));
+    auto q = Query(QStringLiteral("SELECT abs, abs(-2), 3 AS ABS, 4, 5 FROM d"));
+    ASSERT_EQ(q->FieldCount(), 5);
+    QStringList names;
+    QList<int> values;
+    for (int c = 0; c < q->FieldCount(); ++c) {
+        names << q->Fields()->Fields(c)->FieldName();
+        values << q->Fields()->Fields(c)->AsInteger();
+    }
+    EXPECT_EQ(names, QStringList({"abs", "abs_1", "abs_2", "?column?", "?column?_1"}));
+    EXPECT_EQ(values, QList<int>({1, 2, 3, 4, 5}));
+    EXPECT_FALSE(q->FieldByName("abs")->ReadOnly);     // the table's column
+    EXPECT_TRUE(q->FieldByName("abs_2")->ReadOnly);    // no column of that name to write it back to
+}
+
 TEST_F(PgTest, EventsAndStepsInOrder)
 {
     VL_REQUIRE_PG();

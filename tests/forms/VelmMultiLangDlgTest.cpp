@@ -1,3 +1,4 @@
+#include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -10,6 +11,8 @@
 #include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "platform/vcl/WinApi.h"
+#include "tests/common/formtools.h"
+#include "tests/rtl/linesof.h"
 #include "tests/common/qtprinters.h"
 #include "tests/common/testenv.h"
 #include "tests/common/units.h"
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +51,7 @@ protected:
         MsgAutoCloseTicks = 100;
         if (MsgHolder)
             MsgHolder->Close();
-        MsgHolderQuiet = false;
+        MsgHolderQuiet = MsgHolderTrace = false;
     }
 
     // Answers the next dialog with Result (none: leaves it open) after recording what it shows.
@@ -335,18 +339,8 @@ TEST_F(MessageDlg, TextsAreWholeAndPicturesBesideTheMessage)
         SCOPED_TRACE(int(C.Type));
         Seen S;
         Answer(mrOk, S, [&C](TMessageForm *F) {
-            auto Whole = [](TLabel *L, TControl *Within) {
-                TCanvas Measure;
-                Measure.SetFont(L->Font());
-                EXPECT_GE(L->Width(), Measure.TextWidth(L->Caption())) << L->Name().toStdString();
-                EXPECT_GE(L->Height(), Measure.TextHeight(L->Caption())) << L->Name().toStdString();
-                EXPECT_GE(L->Left(), 0) << L->Name().toStdString();
-                EXPECT_LE(L->Left() + L->Width(), Within->Width()) << L->Name().toStdString();
-                EXPECT_LE(L->Top() + L->Height(), Within->Height()) << L->Name().toStdString();
-            };
-            Whole(F->Titlu, F->Ptitlu);
-            Whole(F->MsgLAbel, F->PMess);
-            Whole(F->LCheckNuMaiAfisa, F->PBaza);
+            for (TLabel *L : {F->Titlu, F->MsgLAbel, F->LCheckNuMaiAfisa})
+                ExpectTextWhole(L);
             EXPECT_LE(F->LCheckNuMaiAfisa->Left() + F->LCheckNuMaiAfisa->Width(), F->PMess->Left());
             int Large = 0, Corner = 0;
             for (TImage *I : {F->iAtentie, F->iErr, F->iInfo, F->iConf})
@@ -370,6 +364,83 @@ TEST_F(MessageDlg, TextsAreWholeAndPicturesBesideTheMessage)
         VelmMessageDlg(QStringLiteral("Versiune arhiva service : 5,12 !. Continuati incarcarea?"), {}, C.Type, C.Buttons,
                        mbOK, 0);
         EXPECT_TRUE(S.Shown);
+    }
+}
+
+// A long message wraps within the form's width limits, a word wider than the form breaking where it
+// reaches the edge, and the form grows to show every line.
+TEST_F(MessageDlg, LongTextsWrapAndShowWhole)
+{
+    struct Case {
+        const char *name;
+        QString Msg;
+        TMsgDlgButtons Buttons;
+    };
+    const QString Sentence = QStringLiteral("Procedura de incarcare a structurii a intors o eroare de la server, "
+                                            "iar tabelele incarcate pana acum raman asa cum sunt. ");
+    const Case Cases[] = {
+        {"Sentences", Sentence + Sentence + Sentence, {mbOK}},
+        {"ALineAfterTheLongOne", Sentence + QStringLiteral("#Conexiune refuzata !!!"), {mbOK}},
+        {"WordWiderThanTheForm",
+         QStringLiteral("Nu gasesc fisierul#") + QStringLiteral("/home/operator/instalare/VL_VERSTRUCT").repeated(6) +
+             QStringLiteral("/___Info___.dat"),
+         {mbOK}},
+        {"ManyLines", QStringLiteral("Linia %1 din mesaj#").repeated(14).arg(QStringLiteral("x")), {mbOK}},
+        {"ThreeButtons", Sentence + Sentence, {mbYes, mbNo, mbCancel}},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.name);
+        Seen S;
+        Answer(mrOk, S, [&C](TMessageForm *F) {
+            ExpectTextWhole(F->MsgLAbel);
+            ExpectTextWhole(F->Titlu);
+            EXPECT_GE(F->Width(), 500);
+            EXPECT_LE(F->Width(), 1000);
+            EXPECT_TRUE(TTestHarness::SaveToPng(
+                F, vltest::outputDir(QStringLiteral("forms")) + QStringLiteral("/message_long_%1.png").arg(C.name)));
+        });
+        VelmMessageDlg(C.Msg, {}, mtError, C.Buttons, mbOK, 0);
+        EXPECT_TRUE(S.Shown);
+    }
+}
+
+// A text measured on a screen wider than twice the largest form (the measure then leaves it wider
+// than the form can grow) wraps at the form's limit, with the lines this adds.
+TEST_F(MessageDlg, TextMeasuredWiderThanTheLargestFormWrapsAtItsLimit)
+{
+    TMessageForm *F = New<TMessageForm>(Application);
+    F->CurrentMess = QStringLiteral("connection to server at \"db.example.internal\", port 5432 failed: "
+                                    "FATAL:  password authentication failed for user \"administrator\"");
+    F->Tip = mtError;
+    TCanvas Measure;
+    Measure.SetFont(F->Font());
+    QRect Wide(0, 0, 960, 0);   // half of a screen 1920 pixels wide
+    DrawText(&Measure, F->CurrentMess, Wide, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL);
+    ASSERT_EQ(Wide.height(), Measure.TextHeight(F->CurrentMess)) << "one line there";
+    ASSERT_GT(Wide.width(), 1000 - 180) << "wider than the room beside the picture";
+    F->InfoSize = QPoint(Wide.width() + 2 * MsgTextMargin, Wide.height() + 2 * MsgTextMargin);
+    F->Show();
+    EXPECT_EQ(F->Width(), 1000);
+    EXPECT_GT(F->MsgLAbel->Height(), Wide.height());
+    ExpectTextWhole(F->MsgLAbel, false);
+    EXPECT_TRUE(TTestHarness::SaveToPng(F, vltest::outputDir(QStringLiteral("forms")) + "/message_widest.png"));
+    F->Free();
+}
+
+// The stopwatch line of a clicked answer names the button as it reads, without its accelerator mark.
+TEST_F(MessageDlg, ClickedAnswerIsTracedWithoutItsAcceleratorMark)
+{
+    ShowMsgHolder();
+    MsgHolder->BTrace->SetChecked(true);
+    ASSERT_TRUE(MsgHolderTrace);
+    for (auto Pick : {&TMessageForm::BtnOk, &TMessageForm::BtnDa, &TMessageForm::BtnRenunt}) {
+        MsgHolder->MsgLines()->Clear();
+        H.OnModal([Pick](TCustomForm *F) { TTestHarness::Click(static_cast<TMessageForm *>(F)->*Pick); });
+        VelmMessageDlg(QStringLiteral("Continuati ?"), {}, mtConfirmation, {mbYes, mbNo, mbOK, mbCancel}, mbYes, 0);
+        const QStringList Trace = Lines(*MsgHolder->MsgLines());
+        ASSERT_FALSE(Trace.isEmpty());
+        EXPECT_THAT(Trace.last().toStdString(), ::testing::MatchesRegex("Start CRONO: .*->(OK|Da|Renunt)"));
+        EXPECT_FALSE(Trace.join(u'\n').contains(u'&')) << Trace.join(u'\n').toStdString();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "forms/AutoClose.h"
 #include "forms/VelmForms.h"
 #include "controls/VelmTitle.h"
+#include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmTranslate.h"
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/Classes.h"
@@ -28,6 +29,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
+#include "tests/common/formtools.h"
 #include "tests/common/multilang.h"
 #include "tests/common/testenv.h"
 #include "toolforms/ChartExport.h"
@@ -287,6 +289,23 @@ TEST_F(MainWnd, ClicksOnTheElements)
     };
     Click({900, 20}, {975, 20});
     EXPECT_TRUE(Closed);
+}
+
+// A message box takes the activation while it is open; once answered, the window it came from is
+// active again, and a single click on the close button closes it.
+TEST_F(MainWnd, OneClickOnCloseAfterAMessage)
+{
+    Make(mService);
+    ShowActive();
+    int Closes = 0;
+    W->OnClose = [&](TObject *, TCloseAction &A) {
+        ++Closes;
+        A = caNone;
+    };
+    AnswerMessage(H, mrOk);
+    VelmMessageDlg(QStringLiteral("Instalare terminata cu succes !!"), {}, mtInformation, {mbOK}, mbOK, 0);
+    Click({975, 20}, {975, 20});
+    EXPECT_EQ(Closes, 1);
 }
 
 TEST_F(MainWnd, MovesAndSizesByItsOwnFrame)

@@ -74,6 +74,15 @@ TEST_F(FileUtilsTest, DelFilesNeverFollowsAListedNameOutOfItsKindsFolder)
     EXPECT_THAT(Tree(D), ElementsAre("Tables/", "Tables/keep.sql"));
 }
 
+TEST(IsPlainFileName, OnlyANameThatStaysInsideItsFolder)
+{
+    for (const char *Plain : {"tara", "curs_valutar", "a.b", "...", "nume cu blanc", "țară", ""})
+        EXPECT_TRUE(IsPlainFileName(QString::fromUtf8(Plain))) << Plain;
+    for (const char *Outside : {"../../Outside", "..", ".", "sub/tara", "/etc/passwd", "..\\..\\Outside", "\\share\\x",
+                                "C:", "C:Outside", "D:\\x", "tara/"})
+        EXPECT_FALSE(IsPlainFileName(QString::fromUtf8(Outside))) << Outside;
+}
+
 TEST_F(FileUtilsTest, StergeDirectorRemovesTheTreeButNotWhatALinkPointsTo)
 {
     const QString D = Work.path() + "/tree";

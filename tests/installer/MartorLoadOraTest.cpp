@@ -6,6 +6,7 @@
 #include "platform/db/FDPhysScript.h"
 #include "core/VelmSQLConnection.h"
 #include "forms/VelmProgres.h"
+#include "tests/common/makezip.h"
 #include "tests/installer/archives.h"
 #include "tests/installer/installertest.h"
 
@@ -81,6 +82,47 @@ TEST_F(OraLoadTest, RoleIsSetBeforeTheArchiveIsChosen)
     L.IncarcaMartor();
     EXPECT_FALSE(L.m_OK);
     EXPECT_THAT(Sent(), ElementsAre("SET ROLE DBA"));
+}
+
+// A data list whose row climbs out of the unpack folder: the load stops with the archive, the list
+// and the row named, before any data of the list is read or sent.
+TEST_F(OraLoadTest, DataListRowOutsideTheArchiveStopsTheLoadBeforeItsData)
+{
+    Script.OnPattern("DATE_OLDH").Returns({"NAME"}, {{"TARA"}, {"../../Outside"}, {"JUDET"}});
+    ScriptPackage("ZURIZORIV");
+    Put(Exe.path(), "Outside.xml", "<ROWSET><ROW><COD>OUTSIDE-MARK</COD></ROW></ROWSET>");
+    EXPECT_FALSE(Install(2));
+    EXPECT_THAT(Messages, ElementsAre(ServiceConfirm, "Arhiva OraService.zip: randul \"../../Outside\" din lista "
+                                                      "hash_date.xml nu este numele unui fisier din arhiva !!"));
+    const QStringList Road = InstallTranscript(false);
+    const qsizetype Select = Road.indexOf(QRegularExpression("SELECT DN\\.NAME .*"));   // the whole text
+    ASSERT_GT(Select, 0);
+    EXPECT_THAT(Sent(), ElementsAreArray(Road.mid(0, Select + 1)));
+}
+
+// The same for a list of a TEXT layout: none of its scripts runs, those of the lists before it do.
+TEST_F(OraLoadTest, ObjectListRowOutsideTheArchiveStopsTheLightCheckBeforeItsScripts)
+{
+    Script.On("SELECT VERSION FROM S.VERSION").Returns({"VERSION"}, {{5.12}});
+    Put(Exe.path(), "Outside.sql", "DROP USER S CASCADE");
+    const QString Zip = Exe.path() + "/MartorLight.zip";
+    MakeZip(Zip, {{"___Info___.dat", "VERSIUNE: 5,12\r\nCOMPATIBIL: 5,12\r\nMOD: LIGHT\r\n"},
+                  {"Types.txt", "T1\r\n"},
+                  {"Types/T1.sql", "CREATE OR REPLACE TYPE T1 AS OBJECT (X NUMBER)"},
+                  {"Views.txt", "V1\r\n../../Outside\r\n"},
+                  {"Views/V1.sql", "CREATE OR REPLACE VIEW V1 AS SELECT 1 X FROM DUAL"}});
+    InitProgress(nullptr, nullptr, nullptr, "Martor", false);
+    ChooseFile(Zip);
+    AnswerMessages(2);
+    TMartorLoad L(0, ltVerLight);
+    L.m_ListSkemas->Add("S");
+    L.IncarcaMartor();
+    EXPECT_FALSE(L.m_OK);
+    EXPECT_THAT(Messages, ElementsAre("Versiune arhiva martor : 5,12 !. Continuati incarcarea?",
+                                      "Arhiva MartorLight.zip: randul \"../../Outside\" din lista Views.txt nu este numele "
+                                      "unui fisier din arhiva !!"));
+    EXPECT_THAT(Sent(), ElementsAre("SET ROLE DBA", "SELECT VERSION FROM S.VERSION",
+                                    "CREATE OR REPLACE TYPE S.T1 AS OBJECT (X NUMBER)"));
 }
 
 // ---- the structure-row load kind
@@ -240,6 +282,21 @@ TEST_F(OraLoadTest, LoadObjectsOfKindSwallowsOnlyTheInvalidPackageError)
 
     EXPECT_THROW(LoadObjectsOfKind(D + "/", "S", 7, true), EAbort);
     EXPECT_THAT(H.MessageBoxes, ElementsAre("Nu gasesc " + D + "/Type_Bodies.txt"));
+
+    // a row that leaves the unpack folder stops the kind before its first script
+    Put(D, "Triggers.txt", "TR1\r\n..\\Outside\r\n");
+    Put(D, "Triggers/TR1.sql", "CREATE OR REPLACE TRIGGER TR1 BEFORE INSERT ON T FOR EACH ROW BEGIN NULL; END;");
+    Script.ClearLog();
+    try {
+        LoadObjectsOfKind(D + "/", "S", 14, false);
+        ADD_FAILURE() << "the list was loaded";
+    } catch (const EArchiveList &E) {
+        EXPECT_EQ(E.List, "Triggers.txt");
+        EXPECT_EQ(E.Row, "..\\Outside");
+        EXPECT_EQ(E.Message, "Arhiva " + D + ": randul \"..\\Outside\" din lista Triggers.txt nu este numele unui fisier din "
+                             "arhiva !!");
+    }
+    EXPECT_THAT(Script.Log(), IsEmpty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/installer/e2epgtest.h"
 
 #include "core/VelmSQLConnection.h"
+#include "tests/common/serverlog.h"
 #include "tests/rtl/linesof.h"
 
 #include <QElapsedTimer>
@@ -70,7 +71,9 @@ TEST_F(E2EPgTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
 
 TEST_F(E2EPgTest, CancelledArchiveDialogLeavesTheRolesAndTheNextStartInstalls)
 {
+    const QString Cancelled = QStringLiteral(" Instalarea a fost anulata: nu s-a incarcat nicio structura.");
     RunInstaller([&] {
+        TTestHarness::Click(MsgHolder->BTrace);   // "Debug": the install steps are traced
         ChooseFile(QString());
         ClickStart();
         EXPECT_THAT(Shown, IsEmpty());
@@ -78,6 +81,18 @@ TEST_F(E2EPgTest, CancelledArchiveDialogLeavesTheRolesAndTheNextStartInstalls)
         EXPECT_EQ(Value("SELECT count(*) FROM pg_roles WHERE rolname IN ('zurizoriv', 'VLEAPPUSER', 'velmrole_sys')"),
                   QStringLiteral("3"));
         ExpectFormReady();
+        // the trace ends with what the operator did, what stays and what the next Start does with it
+        EXPECT_THAT(Lines(*MsgHolder->MsgLines()).mid(Lines(*MsgHolder->MsgLines()).size() - 3),
+                    ElementsAre(Cancelled, " Au ramas create: zurizoriv, VLEAPPUSER, velmrole_sys.",
+                                " Start le foloseste asa cum sunt si cere din nou arhiva."));
+
+        // a second cancel created nothing: it says so by saying no more
+        MsgHolder->MsgLines()->Clear();
+        ChooseFile(QString());
+        ClickStart();
+        EXPECT_EQ(Lines(*MsgHolder->MsgLines()).last(), Cancelled);
+        EXPECT_THAT(Lines(*MsgHolder->MsgLines()).filter("Au ramas"), IsEmpty());
+        EXPECT_THAT(Lines(*MsgHolder->MsgLines()).filter("CREATE"), IsEmpty()) << "the roles were kept as they were";
 
         StartAndInstall();
         ExpectFormReady();
@@ -99,13 +114,69 @@ TEST_F(E2EPgTest, RefusedPasswordEndsTheProgramAfterItsMessage)
 {
     Login(vltest::pgEnv().user, QStringLiteral("not the password"));
     AnswerMessages(1);
-    EXPECT_EQ(MainBlock(), ExitOk);
+    EXPECT_EQ(MainBlock(), ExitLoginRefused);
     EXPECT_FALSE(FrmMainInstall->Visible());
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Kind, mtError);
     EXPECT_THAT(Shown[0].Text.toStdString(), ::testing::StartsWith("Conexiune refuzata !!! \n#"));
     EXPECT_THAT(Shown[0].Text.toStdString(), HasSubstr("password authentication failed"));
     EXPECT_EQ(InstallConnection->Admin(), vltest::pgEnv().user);
+}
+
+// An account that logs in but is no superuser reads no server information: the message says what
+// the install needs of it, above the server's own words, and the program ends.
+TEST_F(E2EPgTest, LoginWithoutSuperuserSaysTheInstallNeedsOne)
+{
+    Admin->ExecSQL(QStringLiteral("DROP ROLE IF EXISTS vl_e2e_plain"));
+    Admin->ExecSQL(QStringLiteral("CREATE ROLE vl_e2e_plain LOGIN PASSWORD 'plain'"));
+    Login(QStringLiteral("vl_e2e_plain"), QStringLiteral("plain"));
+    AnswerMessages(1, mrYes, QStringLiteral("not_superuser_"));
+    EXPECT_EQ(MainBlock(), ExitLoginRefused);
+    Admin->ExecSQL(QStringLiteral("DROP ROLE vl_e2e_plain"));
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Kind, mtError);
+    EXPECT_THAT(Shown[0].Text.toStdString(),
+                ::testing::StartsWith("Conexiune refuzata !!! \n#Instalarea cere un utilizator cu drept de superuser: "
+                                      "vl_e2e_plain nu il are.\n#"));
+    EXPECT_THAT(Shown[0].Text.toStdString(), HasSubstr("permission denied for view pg_config"));
+}
+
+// The road's login as the server saw it: no command of the session set-up left an error behind.
+TEST_F(E2EPgTest, LoginLeavesNoErrorInTheServersLog)
+{
+    ServerLog Log;
+    Log.Open(*Admin);
+    RunInstaller([&] {
+        Log.Follow(Value("SELECT pid FROM pg_stat_activity WHERE datname = '" + Db + "' AND application_name = 'VLInstaller'"));
+        EXPECT_THAT(Log.Entries(QStringLiteral("ERROR")), IsEmpty());
+        EXPECT_EQ(FrmMainInstall->LDBName->Caption(), Db.toUpper()) << "the login read the server's information";
+    });
+}
+
+// An archive whose data list names a file beside the unpack folder: the install stops with the
+// archive, the list and the row named, and nothing of that file, nor of the rows before it,
+// reaches the server.
+TEST_F(E2EPgTest, DataListRowOutsideTheArchiveStopsTheInstallBeforeItsData)
+{
+    WriteExeFile(QStringLiteral("Outside.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROWSET><ROW><COD_TARA>ZZ</COD_TARA>"
+                                                "<DENUMIRE>OUTSIDE-7F3A</DENUMIRE></ROW></ROWSET>\n");
+    Admin->ExecSQL(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(Db));
+    ServerLog Log;
+    Log.Open(*Admin);
+    RunInstaller([&] {
+        ChooseFile(FixtureArchive(QStringLiteral("PGService_outside.zip")));
+        AnswerMessages(2);
+        ClickStart();
+        ExpectFormReady();
+    });
+    EXPECT_THAT(Shown, ElementsAre(TShownMessage{mtConfirmation, Confirm},
+                                   TShownMessage{mtError, "Arhiva PGService_outside.zip: randul \"../../Outside\" din lista "
+                                                          "hash_date.xml nu este numele unui fisier din arhiva !!"}));
+    const QString Logged = Log.Text();
+    EXPECT_TRUE(Logged.contains("SELECT obj_name FROM zurizoriv.DATE_HASH")) << "the installer's statements are logged";
+    EXPECT_FALSE(Logged.contains("OUTSIDE-7F3A")) << "the outside file reached the server";
+    EXPECT_EQ(Value("SELECT count(*) FROM zurizoriv.version"), QStringLiteral("0")) << "the list's first row was not loaded";
+    EXPECT_EQ(Value("SELECT count(*) FROM zurizoriv.date_hash"), QStringLiteral("8")) << "the list itself was";
 }
 
 // ---- archives the loader refuses, through "Start" --------------------------------------------

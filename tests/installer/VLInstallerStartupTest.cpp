@@ -63,7 +63,8 @@ TEST_F(MainBlockTest, MissingServerAddressEndsWithExitCodeOneBeforeAnyWindow)
     AnswerMessages(1);
     EXPECT_EQ(MainBlock(), ExitNoServerAddress);
     EXPECT_THAT(Shown, ::testing::ElementsAre(TShownMessage{
-                           mtError, "Nu ai setat in sectiunea [POSTGRESQL] valoare pentru SERVER_ADDR !"}));
+                           mtError, "Nu ai setat in sectiunea [POSTGRESQL] valoare pentru SERVER_ADDR !#"
+                                    "Adresa serverului se citeste din cheia numita de ServerName: SRV."}));
     EXPECT_EQ(FrmMainInstall, nullptr);
     EXPECT_EQ(FrmLoginInstall, nullptr);
     EXPECT_TRUE(H->UnexpectedModal.isEmpty()) << H->UnexpectedModal.join(u',').toStdString();
@@ -154,6 +155,42 @@ TEST_F(MainBlockTest, LoginPictureShowsItsWordsWhereTheControlsAre)
     });
     EXPECT_EQ(MainBlock(), ExitOk);
 }
+
+// A login that cannot reach a session ends the program after its message, with an exit code a
+// script can tell from an operator's Esc.
+struct RefusedLoginCase {
+    const char *name;
+    QByteArray ini;
+    QString user, serverText;
+};
+void PrintTo(const RefusedLoginCase &c, std::ostream *os) { *os << c.name; }
+
+class RefusedLoginTest : public E2ETest, public ::testing::WithParamInterface<RefusedLoginCase> {};
+
+TEST_P(RefusedLoginTest, EndsTheProgramWithItsExitCodeAfterTheMessage)
+{
+    const RefusedLoginCase &c = GetParam();
+    if (!c.ini.isEmpty())
+        WriteExeFile(QStringLiteral("DBParams.ini"), c.ini);
+    Login(c.user, QStringLiteral("secret"));
+    AnswerMessages(1);
+    EXPECT_EQ(MainBlock(), ExitLoginRefused);
+    EXPECT_FALSE(FrmMainInstall->Visible());
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Kind, mtError);
+    EXPECT_THAT(Shown[0].Text.toStdString(), ::testing::StartsWith("Conexiune refuzata !!! \n#[FireDAC][Phys]"));
+    EXPECT_THAT(Shown[0].Text.toStdString(), ::testing::HasSubstr(c.serverText.toStdString()));
+    EXPECT_THAT(Shown[0].Text.toStdString(), ::testing::Not(::testing::HasSubstr("secret")));
+}
+
+const RefusedLoginCase kRefusedLogins[] = {
+    {"OracleWithoutItsClient", "", "SYSTEM", "Cannot load the Oracle client library"},
+    // nothing listens on a privileged port of this machine
+    {"UnreachableServer", "[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\nSRV=127.0.0.1:1\n", "postgres",
+     "Connection refused"},
+};
+INSTANTIATE_TEST_SUITE_P(VLInstaller, RefusedLoginTest, ::testing::ValuesIn(kRefusedLogins),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct EmptyFieldCase {
     const char *name;

@@ -18,6 +18,7 @@
 #include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmProgres.h"
+#include "tests/common/formtools.h"
 #include "tests/common/testenv.h"
 #include "tests/common/units.h"
 #include "platform/vcl/Translations.h"
@@ -79,8 +80,9 @@ protected:
     }
     bool ExeFileExists(const QString &Name) const { return QFile::exists(Exe.filePath(Name)); }
 
-    // The next Count message dialogs are recorded and answered: Answer (mrYes or mrNo) where they
-    // offer its button, else OK. Shot names a PNG of each under build/test-output/installer.
+    // The next Count message dialogs are recorded, their text checked to show whole, and answered:
+    // Answer (mrYes or mrNo) where they offer its button, else OK. Shot names a PNG of each under
+    // build/test-output/installer.
     void AnswerMessages(int Count, int Answer = mrYes, const QString &Shot = {})
     {
         for (int i = 0; i < Count; ++i)
@@ -88,6 +90,7 @@ protected:
                 auto *M = dynamic_cast<TMessageForm *>(F);
                 ASSERT_NE(M, nullptr) << "expected a message, got " << F->ClassName().toStdString();
                 Shown.push_back({M->Tip, QString(M->CurrentMess).replace(u'\r', u'#')});
+                ExpectTextWhole(M->MsgLAbel);
                 if (!Shot.isEmpty()) {
                     const QString File = vltest::outputDir(QStringLiteral("installer")) + u'/' + Shot +
                                          QString::number(Shown.size()) + QStringLiteral(".png");

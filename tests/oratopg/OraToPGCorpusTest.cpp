@@ -1,25 +1,40 @@
-// The corpora: Oracle units of the kind the suite keeps in its database, each converted through the
-// running parser program, created on the test server (in a schema of its own, with orafce and the
-// converter's runtime) and called with the checks its file carries. tests/fixtures/oratopg/corpus
-// was written with the converter's rules in mind; tests/fixtures/oratopg/unseen was written as the
-// suite's developers write, without them; tests/fixtures/oratopg/queries holds the query forms that
-// PostgreSQL writes otherwise (outer joins, analytic functions, ROWNUM, grouping sets, LISTAGG, quoted
-// names).
+// The corpora: Oracle units, each converted through the running parser program, created on the test
+// server (in a schema of its own, with orafce and the converter's runtime) and called with the checks
+// its file carries. tests/fixtures/oratopg/corpus was written with the converter's rules in mind;
+// tests/fixtures/oratopg/unseen was written as the suite's developers write, without them;
+// tests/fixtures/oratopg/published was written in the styles of published PL/SQL (utility, logging
+// and error-handling packages, HR and order-entry code, dynamic SQL), its checks traced from what
+// Oracle documents; tests/fixtures/oratopg/queries holds the query forms that PostgreSQL writes
+// otherwise (outer joins, analytic functions, ROWNUM, grouping sets, LISTAGG, quoted names).
 //
 // A unit's file, in sections that begin with "--@":
 //   --@ setup            PostgreSQL run before the unit is created (after the corpus' schema.sql)
 //   --@ oracle           the Oracle text, converted as one text (functions, procedures, views, scripts)
-//   --@ package NAME     a package, converted as the function harvest converts one: --@ spec, --@ body
+//   --@ package NAME     a package, converted as the function harvest converts one: --@ spec, --@ body;
+//                        a unit may hold several, converted in their order by one converter
 //   --@ marked TEXT      the output marks TEXT as not converted (in a comment, and in a trace line);
-//                        every mark of the output must be named so
-//   --@ not-created      what is marked stops the unit: it cannot be created, and has no checks
+//                        every mark of the output must be named so, and must fail loudly where it
+//                        stands (the output says "not converted: ..." there)
+//   --@ not-created TEXT what is marked stops the unit: loading it fails with a message that holds
+//                        TEXT, and its checks are not run
 //   --@ run SQL          PostgreSQL run in order with the checks
 //   --@ check SQL        a query; the next line is "--@ expect ROWS" (rows joined by "; ", columns by
 //                        " | ", NULL for null) or "--@ error TEXT" (the message holds TEXT)
+//   --@ refused TEXT     the parser program refuses the unit, its answer holding TEXT (the place of
+//                        the fault): nothing is created, and its checks are not run
+//   --@ wrong-today WHY  the converter answers this unit wrongly for now: its failures are counted and
+//                        said, not failed on (and a unit so marked that no longer answers wrongly fails)
+//
+// Each unit is then one of three: it passes (every step does what its file says), it is loud (refused
+// by the parser program, not created because of what is marked, or a step fails with an error saying
+// what was not converted), or it is wrong (a step fails otherwise before anything was loud, or the
+// unit is marked yet created and run without a word). Each corpus says its count of the three at its
+// end, with what each unit that is not passed rests on.
 #include "tests/db/pgfixture.h"
 #include "tests/oratopg/oratopgtest.h"
 
 #include "controls/VelmActives.h"
+#include "core/VelmHolder.h"
 #include "core/VelmHolderWindow.h"
 
 #include "platform/db/FDMemTable.h"
@@ -44,10 +59,16 @@ struct TStep {
     int Line = 0;
 };
 
+struct TPackage {
+    QString Name, Spec, Body;
+};
+
 struct TUnit {
-    QString Name, Setup, Oracle, Package, Spec, Body;
+    QString Name, Setup, Oracle, Refused, WrongToday;
+    QList<TPackage> Packages;
     QStringList Marked;
     bool NotCreated = false;
+    QString LoadError;
     QList<TStep> Steps;
 };
 
@@ -78,16 +99,20 @@ TUnit readUnit(const QString &Dir, const QString &Name)
             section = &u.Setup;
         else if (word == QLatin1String("oracle"))
             section = &u.Oracle;
-        else if (word == QLatin1String("spec"))
-            section = &u.Spec;
-        else if (word == QLatin1String("body"))
-            section = &u.Body;
+        else if ((word == QLatin1String("spec") || word == QLatin1String("body")) && !u.Packages.isEmpty())
+            section = word == QLatin1String("spec") ? &u.Packages.last().Spec : &u.Packages.last().Body;
         else if (word == QLatin1String("package"))
-            u.Package = rest.trimmed();
+            u.Packages.append({rest.trimmed(), {}, {}});
+        else if (word == QLatin1String("refused"))
+            u.Refused = rest.trimmed();
+        else if (word == QLatin1String("wrong-today"))
+            u.WrongToday = rest.trimmed();
         else if (word == QLatin1String("marked"))
             u.Marked << rest.trimmed();
-        else if (word == QLatin1String("not-created"))
+        else if (word == QLatin1String("not-created")) {
             u.NotCreated = true;
+            u.LoadError = rest.trimmed();
+        }
         else if (word == QLatin1String("run"))
             u.Steps.append({TStep::Run, rest, {}, false, i + 1});
         else if (word == QLatin1String("check"))
@@ -118,6 +143,9 @@ std::unique_ptr<TStringList> linesOf(const QString &Text)
     return l;
 }
 
+// What became of a unit (see the top of the file).
+enum class TVerdict { None, Pass, Loud, Wrong };
+
 class Corpus : public ConvertedCodeTest, public ::testing::WithParamInterface<TUnitName> {
 protected:
     // the message stack each unit traces into goes with it, so that no test finds another's lines
@@ -133,11 +161,11 @@ protected:
     ParserProgram Parser{Folder.Path()};
 
 public:
-    // What became of each unit of the corpus run last: passed, marked (and what) or failed, said
-    // when the corpus ends.
+    // The units of the corpus run last by verdict, each with what it rests on, and those that failed
+    // the test, said when the corpus ends.
     struct TTally {
         std::string Corpus;
-        QStringList Passed, Marked, Failed;
+        QStringList Pass, Loud, Wrong, Failed;
     };
     static TTally &Tally()
     {
@@ -149,15 +177,32 @@ public:
         TTally &t = Tally();
         if (t.Corpus.empty())
             return;
-        std::cout << "corpus " << t.Corpus << ": " << t.Passed.size() << " passed, " << t.Marked.size() << " marked as not converted, "
-                  << t.Failed.size() << " failed\n";
-        for (const QString &m : std::as_const(t.Marked))
-            std::cout << "  marked " << m.toStdString() << '\n';
-        for (const QString &f : std::as_const(t.Failed))
-            std::cout << "  failed " << f.toStdString() << '\n';
+        std::cout << "corpus " << t.Corpus << ": " << t.Pass.size() << " pass, " << t.Loud.size() << " loud, " << t.Wrong.size()
+                  << " wrong";
+        if (!t.Failed.isEmpty())
+            std::cout << ", " << t.Failed.size() << " failed";
+        std::cout << '\n';
+        for (const auto &[word, list] : {std::pair{"loud", &t.Loud}, {"wrong", &t.Wrong}, {"failed", &t.Failed}})
+            for (const QString &u : std::as_const(*list))
+                std::cout << "  " << word << ' ' << u.toStdString() << '\n';
         t = {};
     }
 };
+
+const char *verdictName(TVerdict V)
+{
+    switch (V) {
+    case TVerdict::Pass:
+        return "pass";
+    case TVerdict::Loud:
+        return "loud";
+    case TVerdict::Wrong:
+        return "wrong";
+    case TVerdict::None:
+        break;
+    }
+    return "failed";
+}
 
 TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
 {
@@ -165,23 +210,38 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
     ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
     const QString dir = corpusDir(GetParam().Corpus), output = vltest::outputDir(QStringLiteral("oratopg/") + QString::fromStdString(GetParam().Corpus));
     const TUnit unit = readUnit(dir, QString::fromStdString(GetParam().Name));
-    // what became of the unit, for the corpus' tally: passed, marked (and what), or failed
+    // the unit's verdict and what it rests on, for the corpus' tally; a failed test is counted apart
     struct TResult {
         const TUnit &Unit;
         std::string Corpus;
         QString File;
+        TVerdict Verdict = TVerdict::None;
+        QString Why;
         ~TResult()
         {
-            const QString result = ::testing::Test::HasFailure()  ? QStringLiteral("failed")
-                                   : Unit.Marked.isEmpty()        ? QStringLiteral("passed")
-                                                                  : QStringLiteral("marked: ") + Unit.Marked.join(QStringLiteral(", "));
-            WriteTextFile(File, result + u'\n');
+            const bool failed = ::testing::Test::HasFailure() || Verdict == TVerdict::None;
+            const QString why = Why.isEmpty() ? QString() : QStringLiteral(": ") + Why;
+            WriteTextFile(File, QLatin1String(failed ? "failed" : verdictName(Verdict)) + why + u'\n');
             TTally &t = Tally();
             t.Corpus = Corpus;
-            (::testing::Test::HasFailure() ? t.Failed : Unit.Marked.isEmpty() ? t.Passed : t.Marked)
-                << (Unit.Marked.isEmpty() ? Unit.Name : Unit.Name + QStringLiteral(" (") + Unit.Marked.join(QStringLiteral(", ")) + u')');
+            QStringList &list = failed ? t.Failed : Verdict == TVerdict::Pass ? t.Pass : Verdict == TVerdict::Loud ? t.Loud : t.Wrong;
+            list << Unit.Name + why;
         }
-    } result{unit, GetParam().Corpus, output + u'/' + unit.Name + QStringLiteral(".result")};
+    } result{unit, GetParam().Corpus, output + u'/' + unit.Name + QStringLiteral(".result"), TVerdict::None, {}};
+    // A unit that answers wrongly fails, unless its file says it does for now; one that says so and
+    // does not fails too, so that the word goes when the converter mends it.
+    auto settle = [&](TVerdict Verdict, const QString &Why) {
+        result.Verdict = Verdict;
+        result.Why = Why;
+        if (Verdict == TVerdict::Wrong && unit.WrongToday.isEmpty())
+            ADD_FAILURE() << "the converted unit answers wrongly: " << Why.toStdString();
+        else if (Verdict == TVerdict::Wrong)
+            result.Why = unit.WrongToday + QStringLiteral(" (") + Why + u')';
+        else if (!unit.WrongToday.isEmpty()) {
+            result.Why = QStringLiteral("no longer answers wrongly (%1)").arg(QLatin1String(verdictName(Verdict)));
+            ADD_FAILURE() << "the unit " << result.Why.toStdString() << ": its wrong-today goes";
+        }
+    };
     ShowMsgHolder();
     MsgHolder->BTrace->SetChecked(true);
 
@@ -189,75 +249,128 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
     if (!unit.Setup.trimmed().isEmpty())
         Conn->ExecSQL(unit.Setup);
 
+    // the packages, in their order, as the function harvest converts them: one converter, its package
+    // variables forgotten between packages; then the Oracle text
     TestConverter c;
     c.SkemaOraMartor = QStringLiteral("MARTOR");
-    if (!unit.Package.isEmpty()) {
-        auto spec = linesOf(unit.Spec), body = linesOf(unit.Body);
-        ASSERT_TRUE(c.OraPackageToPGFunctions(unit.Package, QStringLiteral("MARTOR"), spec, body)) << Harness.MessageBoxes.join(u'\n').toStdString();
-    } else {
-        auto text = linesOf(unit.Oracle);
-        ASSERT_TRUE(c.OracleToXmlByClipBoard(text.get(), false)) << "refused by the parser program: " << c.Refusal.toStdString();
-        c.XmlToPostgres();
+    QString pg;
+    bool read = true;
+    for (const TPackage &p : unit.Packages) {
+        c.FVarGlobale->EmptyDataSet();
+        auto spec = linesOf(p.Spec), body = linesOf(p.Body);
+        read = read && c.OraPackageToPGFunctions(p.Name, QStringLiteral("MARTOR"), spec, body);
+        pg += c.FPGOutput->Text();
     }
-    const QString pg = c.FPGOutput->Text();
+    if (read && (unit.Packages.isEmpty() || !unit.Oracle.trimmed().isEmpty())) {
+        c.FPGOutput->Clear();
+        auto text = linesOf(unit.Oracle);
+        read = c.OracleToXmlByClipBoard(text.get(), false);
+        if (read)
+            c.XmlToPostgres();
+        pg += c.FPGOutput->Text();
+    }
+    if (!read || !unit.Refused.isEmpty()) {
+        ASSERT_FALSE(read) << "the parser program read the unit, though it is expected to refuse it";
+        ASSERT_FALSE(unit.Refused.isEmpty()) << "refused by the parser program: " << c.Refusal.toStdString();
+        EXPECT_TRUE(c.Refusal.contains(unit.Refused)) << "refused by the parser program: " << c.Refusal.toStdString();
+        settle(TVerdict::Loud, QStringLiteral("refused by the parser program: ") + c.Refusal);
+        return;
+    }
     WriteTextFile(output + u'/' + unit.Name + QStringLiteral(".pgsql"), pg);
 
     // what is not converted is marked, traced and expected
     const QStringList trace = MsgHolder->MsgLines()->Text().split(QStringLiteral("\r\n"));
-    static const QRegularExpression mark(QStringLiteral("/\\* not converted \\([^)]*\\): (.*?) \\*/|^--<([^>]*)>"),
+    WriteTextFile(output + u'/' + unit.Name + QStringLiteral(".trace"), trace.join(u'\n'));
+    static const QRegularExpression mark(QStringLiteral("/\\* not converted \\(([^)]*)\\): (.*?) \\*/|^--<([^>]*)>"),
                                          QRegularExpression::MultilineOption);
     for (auto m = mark.globalMatch(pg); m.hasNext();) {
         const auto hit = m.next();
-        const QString text = hit.captured(1).isEmpty() ? hit.captured(2) : hit.captured(1);
+        const QString text = hit.captured(2).isEmpty() ? hit.captured(3) : hit.captured(2);
         bool expected = false;
         for (const QString &e : unit.Marked)
             expected = expected || text.contains(e, Qt::CaseInsensitive);
         EXPECT_TRUE(expected) << "marked as not converted, but not expected: " << text.toStdString();
+        if (const QString what = hit.captured(1); !what.isEmpty())
+            EXPECT_TRUE(pg.contains(QStringLiteral("'not converted: ") + QString(what).replace(u'\'', QStringLiteral("''"))))
+                << "marked, but nothing fails there: " << text.toStdString();
     }
     for (const QString &e : unit.Marked) {
         EXPECT_TRUE(pg.contains(e, Qt::CaseInsensitive) && (pg.contains(QLatin1String("not converted")) || pg.contains(QLatin1String("--<"))))
             << "expected a mark of " << e.toStdString();
+        // a trace line goes without the message stack's markers (the % of c%ROWCOUNT among them)
+        QString inTrace = e;
+        StripTraceMarkers(inTrace);
         bool traced = false;
         for (const QString &t : trace)
-            traced = traced || (t.contains(QLatin1String("not converted")) && t.contains(e, Qt::CaseInsensitive));
+            traced = traced || (t.contains(QLatin1String("not converted")) && t.contains(inTrace, Qt::CaseInsensitive));
         EXPECT_TRUE(traced) << "no trace line names " << e.toStdString();
     }
+    const QString marks = QStringLiteral("marked ") + unit.Marked.join(QStringLiteral(", "));
 
     if (unit.NotCreated) {
-        // what is marked does stop it
-        EXPECT_THROW(Conn->ExecSQL(pg), Exception) << "the unit was created, though it is expected not to be:\n" << pg.toStdString();
+        // what is marked does stop it, and says what
+        try {
+            Conn->ExecSQL(pg);
+            ADD_FAILURE() << "the unit was created, though it is expected not to be:\n" << pg.toStdString();
+        } catch (const Exception &e) {
+            Conn->Rollback();
+            EXPECT_TRUE(e.Message.contains(unit.LoadError)) << e.Message.toStdString();
+        }
+        settle(TVerdict::Loud, QStringLiteral("not created (%1), ").arg(unit.LoadError) + marks);
         return;
     }
     try {
         Conn->ExecSQL(pg);
     } catch (const Exception &e) {
-        FAIL() << "the converted unit was not created: " << e.Message.toStdString() << "\n" << pg.toStdString();
+        Conn->Rollback();
+        const QString why = QStringLiteral("not created: ") + e.Message.section(u'\n', 0, 0);
+        settle(e.Message.contains(QLatin1String("not converted")) ? TVerdict::Loud : TVerdict::Wrong, why);
+        if (result.Verdict == TVerdict::Wrong && unit.WrongToday.isEmpty())
+            ADD_FAILURE() << pg.toStdString();
+        return;
     }
+    // Each step, in order: what it did when it did not do what the file says. After a step that
+    // failed loudly the rest are its consequences.
+    QString loud;
+    QStringList wrong;
     for (const TStep &s : unit.Steps) {
-        SCOPED_TRACE(QStringLiteral("%1.sql:%2").arg(unit.Name).arg(s.Line).toStdString());
-        if (s.Kind == TStep::Run) {
-            Conn->ExecSQL(s.Sql);
-            continue;
-        }
-        if (s.Error) {
-            try {
-                Rows(s.Sql);
-                ADD_FAILURE() << s.Sql.toStdString() << " raised no error";
-            } catch (const Exception &e) {
-                EXPECT_TRUE(e.Message.contains(s.Expected)) << e.Message.toStdString();
-            }
-            continue;
-        }
+        QString failure;
         try {
-            EXPECT_EQ(Rows(s.Sql), s.Expected) << s.Sql.toStdString();
+            if (s.Kind == TStep::Run)
+                Conn->ExecSQL(s.Sql);
+            else if (s.Error) {
+                Rows(s.Sql);
+                failure = QStringLiteral("raised no error");
+            } else if (const QString rows = Rows(s.Sql); rows != s.Expected)
+                failure = QStringLiteral("gave \"%1\", not \"%2\"").arg(rows, s.Expected);
         } catch (const Exception &e) {
-            ADD_FAILURE() << s.Sql.toStdString() << ": " << e.Message.toStdString();
+            Conn->Rollback();   // a transaction the steps began is over when one of its commands fails
+            if (!s.Error || !e.Message.contains(s.Expected))
+                failure = QStringLiteral("failed: ") + e.Message.section(u'\n', 0, 0);
+            else if (s.Expected.contains(QLatin1String("not converted")) && loud.isEmpty())
+                loud = QStringLiteral("%1.sql:%2 %3 failed, as expected: %4").arg(unit.Name).arg(s.Line).arg(s.Sql, s.Expected);
         }
+        if (failure.isEmpty() || !loud.isEmpty())
+            continue;
+        const QString what = QStringLiteral("%1.sql:%2 %3 %4").arg(unit.Name).arg(s.Line).arg(s.Sql, failure);
+        if (failure.contains(QLatin1String("not converted")))
+            loud = what;
+        else
+            wrong << what;
     }
+    if (!wrong.isEmpty())
+        settle(TVerdict::Wrong, wrong.join(QStringLiteral("; ")));
+    else if (!loud.isEmpty())
+        settle(TVerdict::Loud, loud);
+    else if (!unit.Marked.isEmpty())
+        settle(TVerdict::Wrong, QStringLiteral("created and run without an error, though ") + marks);
+    else
+        settle(TVerdict::Pass, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, Corpus, ::testing::ValuesIn(unitNames("corpus")), [](const auto &info) { return info.param.Name; });
 INSTANTIATE_TEST_SUITE_P(Unseen, Corpus, ::testing::ValuesIn(unitNames("unseen")), [](const auto &info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Published, Corpus, ::testing::ValuesIn(unitNames("published")), [](const auto &info) { return info.param.Name; });
 INSTANTIATE_TEST_SUITE_P(Queries, Corpus, ::testing::ValuesIn(unitNames("queries")), [](const auto &info) { return info.param.Name; });
 
 }  // namespace

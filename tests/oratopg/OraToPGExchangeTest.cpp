@@ -91,7 +91,8 @@ TEST_P(Answers, WhatTheAnswersBytesMean)
     EXPECT_EQ(Converter.OracleToXmlByClipBoard(lines(Sql, {QStringLiteral("SELECT 1 FROM dual")}), false), GetParam().result);
     EXPECT_EQ(parser.Requests(), 1);
     EXPECT_TRUE(Converter.XmlToPostgres());
-    EXPECT_EQ(Converter.FPGOutput->Text(),
+    // the kinds of these trees are no statements the converter knows: each stays as its marker
+    EXPECT_EQ(Converter.FOraOutput->Text(),
               GetParam().firstStatementType.isEmpty() ? QString() : QStringLiteral("--<%1>\r\n").arg(GetParam().firstStatementType));
     EXPECT_TRUE(Harness.MessageBoxes.isEmpty());
 }
@@ -167,7 +168,7 @@ TEST(ExchangeOnTheRealClock, AnAnswerWrittenAfterTheProgramAnsweredEndsTheWaitAs
     EXPECT_LT(taken.elapsed(), 5000);
     late.join();
     EXPECT_TRUE(converter.XmlToPostgres());
-    EXPECT_EQ(converter.FPGOutput->Text(), QStringLiteral("--<sstfake>\r\n"));
+    EXPECT_EQ(converter.FOraOutput->Text(), QStringLiteral("--<sstfake>\r\n"));
 }
 
 TEST_F(Exchange, AnAnswerItsWriterStillHoldsIsNotReady)
@@ -253,15 +254,15 @@ TEST_F(Exchange, WalkingTwiceDoublesTheOutputAndNonXmlRaises)
     Converter.FXmlDoc->SetXMLText(QStringLiteral("<r><statement type=\"sstx\"/></r>"));
     Converter.XmlToPostgres();
     Converter.XmlToPostgres();
-    EXPECT_EQ(Converter.FPGOutput->Text(), QStringLiteral("--<sstx>\r\n--<sstx>\r\n"));
-    EXPECT_EQ(Converter.FOraOutput->Count(), 2);
+    EXPECT_EQ(Converter.FOraOutput->Text(), QStringLiteral("--<sstx>\r\n--<sstx>\r\n"));
+    EXPECT_EQ(Converter.FPGOutput->Text().count(QLatin1String("--<sstx>")), 2);
     Converter.FXmlDoc->SetXMLText(QStringLiteral("<sqlscript><statement>"));
     EXPECT_THROW(Converter.XmlToPostgres(), EXMLDocError);
     // a sibling of a statement is walked too, and one without a type gives the bare marker
-    Converter.FPGOutput->Clear();
+    Converter.FOraOutput->Clear();
     Converter.FXmlDoc->SetXMLText(QStringLiteral("<r><other/><statement type=\"a\"/><odd/></r>"));
     Converter.XmlToPostgres();
-    EXPECT_EQ(Converter.FPGOutput->Text(), QStringLiteral("--<a>\r\n--<>\r\n"));
+    EXPECT_EQ(Converter.FOraOutput->Text(), QStringLiteral("--<a>\r\n--<>\r\n"));
 }
 
 }  // namespace

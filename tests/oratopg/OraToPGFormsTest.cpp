@@ -113,6 +113,21 @@ TEST(OraToPGLayout, TheOracleTextIsRebuiltBesideIt)
 
 // ---- long chains ---------------------------------------------------------------------------------------
 
+// The text converted on a thread of a small stack, squeezed: a walk that recursed per link of a
+// chain would need many times more.
+QString ConvertOnASmallStack(const QString &Oracle)
+{
+    QString Pg;
+    std::unique_ptr<QThread> T(QThread::create([&] {
+        TestConverter c;
+        Pg = Squeezed(Convert(c, Oracle));
+    }));
+    T->setStackSize(256 * 1024);
+    T->start();
+    T->wait();
+    return Pg;
+}
+
 // Chains of one operator as long as generated text makes them, converted on a thread of a small
 // stack: a walk that recursed per link would need many times more. Every link is written as in a
 // short chain (the forms above).
@@ -135,6 +150,7 @@ TEST(OraToPGChains, LongChainsAreWrittenLinkByLink)
     } Cases[] = {
         {"Concatenation", "SELECT " + chain("x", " || ", N) + " FROM dual", "coalesce(vle_text(x),'')", N, " || "},
         {"DaysAddedToADate", "DECLARE d DATE; BEGIN d := d" + chain(" + 1", "", N) + "; END;", " * interval '1 day')", N, "d := ("},
+        {"SumOfANumber", "DECLARE p NUMBER; BEGIN p := p" + chain(" + 1 - p", "", N) + "; END;", " + 1 - p", N, "p := p + 1"},
         {"RownumAmongConjuncts",
          "SELECT " + chain("a", " + ", N) + " FROM t WHERE " + chain("x = 1", " AND ", N) + " AND ROWNUM <= " + chain("1", " + ", N),
          "x = 1", N, " limit 1 + 1"},
@@ -144,17 +160,56 @@ TEST(OraToPGChains, LongChainsAreWrittenLinkByLink)
     };
     for (const auto &C : Cases) {
         SCOPED_TRACE(C.Name);
-        QString Pg;
-        std::unique_ptr<QThread> T(QThread::create([&] {
-            TestConverter c;
-            Pg = Squeezed(Convert(c, C.Oracle));
-        }));
-        T->setStackSize(256 * 1024);
-        T->start();
-        T->wait();
+        const QString Pg = ConvertOnASmallStack(C.Oracle);
         EXPECT_EQ(Pg.count(C.Mark), C.Count) << Pg.left(300).toStdString();
         EXPECT_TRUE(Pg.contains(C.Also)) << Pg.left(300).toStdString();
     }
+}
+
+// The longest chains a generated script holds: ten thousand links of + and - (of numbers, and of
+// days added to a date, each link around the links before it), of ||, twenty thousand branches of
+// UNION ALL, each written whole and as a short chain is. Each link's walk must not ask again what
+// the links inside it were (their types, their text), nor copy their text: a chain converted in
+// time that grows with the square of its length took minutes here.
+TEST(OraToPGChains, TheLongestChainsAreWrittenWhole)
+{
+    // Link with %1 the link's number, for links From to To - 1
+    const auto chain = [](const QString &Link, int From, int To) {
+        QString s;
+        for (int i = From; i < To; ++i)
+            s += Link.arg(i);
+        return s;
+    };
+    const struct {
+        const char *Name;
+        QString Oracle, Pg;
+    } Cases[] = {
+        {"SumAndDifference", "FUNCTION f(p NUMBER) RETURN NUMBER IS BEGIN RETURN p" + chain(" + %1 - p", 0, 5000) + "; END;",
+         "VLE_Result := p" + chain(" + %1 - p", 0, 5000) + ";"},
+        {"DaysAddedToADate", "DECLARE d DATE; BEGIN d := d" + chain(" + %1", 1, 10000) + "; END;",
+         "d := " + QString(9999, u'(') + "d" + chain(" + %1 * interval '1 day')", 1, 10000) + ";"},
+        {"Concatenation", "FUNCTION f(p VARCHAR2) RETURN VARCHAR2 IS BEGIN RETURN p" + chain(" || '%1'", 1, 10000) + "; END;",
+         "VLE_Result := coalesce(p,'')" + chain(" || '%1'", 1, 10000) + ";"},
+        {"UnionAll", "CREATE VIEW v AS SELECT 0 n FROM t" + chain(" UNION ALL SELECT %1 FROM t", 1, 20000) + ";",
+         "CREATE OR REPLACE VIEW v AS SELECT 0 AS N FROM t" + chain(" UNION ALL SELECT %1 FROM t", 1, 20000) + ";"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QString Pg = ConvertOnASmallStack(C.Oracle);
+        EXPECT_TRUE(Pg.contains(C.Pg)) << Pg.left(300).toStdString() << " ... " << Pg.right(300).toStdString();
+    }
+}
+
+// A literal holding the character 0 (which the parser program's answer carries as CHR(0)) is
+// marked as not converted, naming it, and nothing of the character reaches the output.
+TEST(OraToPGTexts, TheCharacterZeroInALiteralIsMarked)
+{
+    TestConverter c;
+    c.InABlock();
+    const QString pg = Convert(c, QStringLiteral("DECLARE v VARCHAR2(9); BEGIN v := 'a") + QChar(0) + QStringLiteral("b'; END;"));
+    EXPECT_TRUE(pg.contains(QLatin1String("vle_not_converted('not converted: a text with the character 0: CHR(0)')"))) << pg.toStdString();
+    EXPECT_FALSE(pg.contains(QChar(0)));
+    EXPECT_TRUE(Squeezed(pg).contains(QLatin1String("v := ( 'a' ||")) && pg.contains(QLatin1String("|| 'b')"))) << pg.toStdString();
 }
 
 // ---- state between statements ------------------------------------------------------------------------
@@ -297,11 +352,11 @@ TEST_F(Traced, CallsWhoseModesAreUnknownAndWhatIsNotConverted)
     TestConverter c;
     c.SkemaOraMartor = QStringLiteral("MARTOR");
     Convert(c, QStringLiteral("PROCEDURE p(a OUT NUMBER) IS BEGIN a := 1; END;\n/\n"
-                              "PROCEDURE q IS v NUMBER; BEGIN p(v); PKG_GLOBALS.SetPerioada(1, 2); x.y(3); COMMIT; "
+                              "PROCEDURE q IS v NUMBER; BEGIN p(v); PKG_GLOBALS.SetPerioada(1, 2); x.y(3); SAVEPOINT s; "
                               "SELECT b.id(+) INTO v FROM b, c CONNECT BY PRIOR a = b; END;"));
     EXPECT_EQ(Trace(), QStringList({"OraToPG: a call whose parameter modes are unknown is written with PERFORM: PKG_GLOBALS.SetPerioada",
                                     "OraToPG: a call whose parameter modes are unknown is written with PERFORM: x.y",
-                                    "OraToPG: not converted (statement): sstcommit COMMIT",
+                                    "OraToPG: not converted (SAVEPOINT): SAVEPOINT s",
                                     "OraToPG: not converted (outer join sign): b.id(+)",
                                     "OraToPG: not converted (hierarchical query): CONNECT BY prior a = b"}));
     EXPECT_TRUE(c.FPGOutput->Text().contains(QLatin1String("SELECT vle_out.a INTO v FROM p(NULL,NULL) vle_out;")));

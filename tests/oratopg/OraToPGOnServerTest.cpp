@@ -24,6 +24,12 @@ struct RunCase {
 void PrintTo(const RunCase &c, std::ostream *os) { *os << c.name; }
 
 const RunCase kRuns[] = {
+    // characters no XML document can hold, written in literals: the answer of the parser program
+    // carries them, and the text the function gives is the one Oracle's gives
+    {"ControlCharactersInLiterals", "",
+     QStringLiteral("FUNCTION F_ESC RETURN VARCHAR2 IS\nBEGIN\n  RETURN 'a' || '") + QChar(0x1b) + QStringLiteral("[1m' || q'[it's") +
+         QChar(7) + QStringLiteral("]' || '") + QChar(0x0c) + QChar(0x0b) + QStringLiteral("';\nEND;\n"),
+     {{"SELECT encode(convert_to(vle_result, 'UTF8'), 'hex') FROM F_ESC(NULL, NULL)", "611b5b316d69742773070c0b"}}},
     // Oracle's empty text is NULL, whichever function leaves it empty
     {"EmptyTextIsNull", "",
      R"(FUNCTION F_GOL(p VARCHAR2, k NUMBER) RETURN VARCHAR2 IS
@@ -311,6 +317,96 @@ END;
      {{"SELECT vle_result FROM F_COD_EROARE(NULL, 5)", "ok"},
       {"SELECT vle_result FROM F_COD_EROARE(NULL, -2)", "-20017"},
       {"SELECT P_VERIFICA(-2)", "error: Suma negativa: -2"}}},
+    // Oracle's years of two digits: YY in the century of today, RR (and RRRR given two digits) in
+    // the century nearest today; four digits as written; TO_CHAR writes RR as YY. The rule at the
+    // edges of the centuries, for years of today fixed; the calls with today's year.
+    {"OracleYearsOfTwoDigits", "",
+     R"(FUNCTION F_DATA(p VARCHAR2, f VARCHAR2) RETURN DATE IS
+BEGIN
+  RETURN TO_DATE(p, f);
+END;
+/
+FUNCTION F_RR(p VARCHAR2) RETURN DATE IS
+BEGIN
+  RETURN TO_DATE(p, 'DD.MM.RR HH24:MI');
+END;
+/
+FUNCTION F_INAPOI(d DATE) RETURN VARCHAR2 IS
+BEGIN
+  RETURN TO_CHAR(TO_DATE(TO_CHAR(d, 'DD.MM.RR'), 'DD.MM.RR'), 'YYYY-MM-DD') || ' '
+         || TO_CHAR(TO_DATE(TO_CHAR(d, 'DDMMYY'), 'DDMMYY'), 'YYYY-MM-DD') || ' ' || TO_CHAR(d, 'RR/RRRR');
+END;
+)",
+     {{"SELECT string_agg(vle_oracle_year(yy, e, n)::text, ' ' ORDER BY n, e, yy) FROM (VALUES (1999), (2000), (2049), (2050), "
+       "(2099)) a(n), (VALUES ('RR'), ('YY')) b(e), (VALUES (0), (49), (50), (99)) c(yy)",
+       "2000 2049 1950 1999 1900 1949 1950 1999 "    // 1999
+       "2000 2049 1950 1999 2000 2049 2050 2099 "    // 2000
+       "2000 2049 1950 1999 2000 2049 2050 2099 "    // 2049
+       "2100 2149 2050 2099 2000 2049 2050 2099 "    // 2050
+       "2100 2149 2050 2099 2000 2049 2050 2099"},   // 2099
+      // with YY the year less the century of today: the digits as written
+      {"SELECT txt, extract(year FROM vle_result)::int - extract(year FROM localtimestamp)::int / 100 * 100, "
+       "to_char(vle_result, 'MM-DD HH24:MI') FROM (VALUES ('31.12.99', 'DD.MM.YY'), ('01.01.00', 'DD.MM.YY'), "
+       "('290200 13:45', 'DDMMYY HH24:MI'), ('1.1.5', 'dd.mm.yy'), ('Mon 31-DEC-49', 'DY DD-MON-YY')) t(txt, fm), "
+       "F_DATA(NULL, txt, fm) ORDER BY 1",
+       "01.01.00 | 0 | 01-01 00:00; 1.1.5 | 5 | 01-01 00:00; 290200 13:45 | 0 | 02-29 13:45; 31.12.99 | 99 | 12-31 00:00; "
+       "Mon 31-DEC-49 | 49 | 12-31 00:00"},
+      // with RR the year Oracle's rule gives for today; four digits and YYYY as written
+      {"SELECT txt, extract(year FROM vle_result)::int - vle_oracle_year(extract(year FROM vle_result)::int % 100, 'RR', "
+       "extract(year FROM localtimestamp)::int), to_char(vle_result, 'MM-DD HH24:MI') FROM (VALUES ('31.12.49 23:59'), "
+       "('01.01.50 00:00'), ('29.02.00 12:00'), ('31.12.99 01:02')) t(txt), F_RR(NULL, txt) ORDER BY 1",
+       "01.01.50 00:00 | 0 | 01-01 00:00; 29.02.00 12:00 | 0 | 02-29 12:00; 31.12.49 23:59 | 0 | 12-31 23:59; "
+       "31.12.99 01:02 | 0 | 12-31 01:02"},
+      {"SELECT to_char(vle_result, 'YYYY-MM-DD') FROM (VALUES (1, '31.12.1950', 'DD.MM.RR'), (2, '19991231', 'RRRRMMDD'), "
+       "(3, '01.01.2000', 'DD.MM.YY'), (4, '31.12.95', 'DD.MM.YYYY'), (5, '1995-12-31', 'YYYY-MM-DD'), (6, '31-dec-1949', "
+       "'dd-mon-rrrr')) t(k, txt, fm), F_DATA(NULL, txt, fm) ORDER BY k",
+       "1950-12-31; 1999-12-31; 2000-01-01; 0095-12-31; 1995-12-31; 1949-12-31"},
+      {"SELECT vle_result FROM F_DATA(NULL, NULL, 'DD.MM.RR')", "NULL"},
+      {"SELECT vle_result FROM F_DATA(NULL, '29.02.01', 'DD.MM.RR')", "error: out of range"},
+      // back from its text: the year of today's century with YY, the nearest with RR
+      {"SELECT to_char(dt, 'YYYY-MM-DD'), split_part(r, ' ', 1) = to_char(make_date(vle_oracle_year(extract(year FROM dt)::int % 100, "
+       "'RR', extract(year FROM localtimestamp)::int), extract(month FROM dt)::int, extract(day FROM dt)::int), 'YYYY-MM-DD') AS rr, "
+       "left(split_part(r, ' ', 2), 4)::int - extract(year FROM localtimestamp)::int / 100 * 100 AS yy, split_part(r, ' ', 3) "
+       "FROM (VALUES (timestamp '1949-12-31'), (timestamp '1950-01-01'), (timestamp '1999-12-31'), (timestamp '2000-02-29')) t(dt), "
+       "LATERAL (SELECT vle_result AS r FROM F_INAPOI(NULL, dt)) x ORDER BY dt",
+       "1949-12-31 | True | 49 | 49/1949; 1950-01-01 | True | 50 | 50/1950; 1999-12-31 | True | 99 | 99/1999; "
+       "2000-02-29 | True | 0 | 00/2000"}}},
+    // SYS_CONTEXT('USERENV', ...) from the session's counterparts; any other namespace, or a
+    // parameter USERENV does not have, raises
+    {"SessionContext", "SET application_name = 'vl_oratopg_test'; SET vle.client_identifier = 'ana'",
+     R"(FUNCTION F_CTX(p VARCHAR2) RETURN VARCHAR2 IS
+BEGIN
+  RETURN SYS_CONTEXT('USERENV', p);
+END;
+/
+FUNCTION F_CTX_SCURT(p VARCHAR2, n NUMBER) RETURN VARCHAR2 IS
+BEGIN
+  RETURN SYS_CONTEXT('userenv', p, n);
+END;
+/
+FUNCTION F_APLICATIE RETURN VARCHAR2 IS
+BEGIN
+  RETURN SYS_CONTEXT('APP_CTX', 'ROL');
+END;
+)",
+     {{"SELECT p, CASE WHEN v IS NOT DISTINCT FROM e THEN 'as expected' ELSE coalesce(v, 'NULL') END FROM (VALUES "
+       "('SESSION_USER', upper(session_user)), ('CURRENT_USER', upper(current_user)), ('CURRENT_SCHEMA', upper(current_schema())), "
+       "('OS_USER', session_user), ('DB_NAME', current_database()), ('SESSIONID', pg_backend_pid()::text), "
+       "('IP_ADDRESS', host(inet_client_addr())), ('HOST', coalesce(host(inet_client_addr()), 'localhost')), "
+       "('SERVER_HOST', coalesce(host(inet_server_addr()), 'localhost')), ('INSTANCE_NAME', current_database()), "
+       "('TERMINAL', coalesce(host(inet_client_addr()), 'localhost')), ('CURRENT_SCHEMAID', "
+       "(SELECT oid::text FROM pg_namespace WHERE nspname = current_schema()))) t(p, e), "
+       "LATERAL (SELECT vle_result AS v FROM F_CTX(NULL, p)) x ORDER BY p",
+       "CURRENT_SCHEMA | as expected; CURRENT_SCHEMAID | as expected; CURRENT_USER | as expected; DB_NAME | as expected; "
+       "HOST | as expected; INSTANCE_NAME | as expected; IP_ADDRESS | as expected; OS_USER | as expected; "
+       "SERVER_HOST | as expected; SESSIONID | as expected; SESSION_USER | as expected; TERMINAL | as expected"},
+      {"SELECT string_agg(p || '=' || coalesce(v, 'NULL'), ' ' ORDER BY k) FROM (VALUES (1, 'MODULE'), (2, 'client_identifier'), "
+       "(3, 'ACTION'), (4, 'LANG'), (5, 'LANGUAGE'), (6, 'ISDBA'), (7, 'PROXY_USER')) t(k, p), "
+       "LATERAL (SELECT vle_result AS v FROM F_CTX(NULL, p)) x",
+       "MODULE=vl_oratopg_test client_identifier=ana ACTION=NULL LANG=US LANGUAGE=AMERICAN_AMERICA.UTF8 ISDBA=TRUE PROXY_USER=NULL"},
+      {"SELECT vle_result = left(upper(current_schema()), 3) FROM F_CTX_SCURT(NULL, 'CURRENT_SCHEMA', 3)", "True"},
+      {"SELECT vle_result FROM F_CTX(NULL, 'NO_SUCH_THING')", "error: invalid USERENV parameter NO_SUCH_THING"},
+      {"SELECT vle_result FROM F_APLICATIE(NULL, NULL)", "error: the namespace APP_CTX has no counterpart here"}}},
 };
 
 class OnServer : public ConvertedCodeTest, public ::testing::WithParamInterface<RunCase> {

@@ -103,7 +103,11 @@ TEST_F(WithParser, ARefusedTextIsReportedAsRefusedAndAnUnknownConstructIsMarked)
 
     const QString pg = OracleSqlToPostgres(QStringLiteral("BEGIN\n  LOCK TABLE t IN EXCLUSIVE MODE;\n  DELETE FROM t;\nEND;"), &failure);
     EXPECT_TRUE(failure.isEmpty());
-    EXPECT_TRUE(pg.contains(QLatin1String("/* not converted (the statement LOCK is not supported): LOCK TABLE t IN EXCLUSIVE MODE */")));
+    // the construct is named by what stopped the parser program; the block raises there when it runs
+    EXPECT_TRUE(pg.contains(QLatin1String("/* not converted (the statement LOCK): LOCK TABLE t IN EXCLUSIVE MODE */\r\n"
+                                          "RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = 'not converted: the statement "
+                                          "LOCK in a block of the script: LOCK TABLE t IN EXCLUSIVE MODE';")))
+        << pg.toStdString();
     EXPECT_TRUE(pg.contains(QLatin1String("DELETE FROM t;")));
     delete MsgHolder;
     MsgHolderTrace = false;
@@ -298,6 +302,53 @@ TEST_F(PackageVariablesOnServer, GettersGiveTheInitialValueUntilSetAndSettersTak
 }  // namespace
 
 namespace {
+
+// A package body's initialisation runs once in a session, before the first of its routines (the
+// getters and setters of its variables among them) and before what they read: a second session runs
+// it again, once.
+TEST_F(PackageVariablesOnServer, InitialisationRunsOncePerSessionBeforeTheFirstRoutine)
+{
+    VL_REQUIRE_PG();
+    ASSERT_TRUE(Parser.Running());
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE Porniri (n serial, nota varchar(20))"));
+    TestConverter c;
+    auto spec = listOf(QStringList{QStringLiteral("CREATE OR REPLACE PACKAGE PKG_PORNIRE IS"), QStringLiteral("  gPornire NUMBER := 0;"),
+                                   QStringLiteral("  FUNCTION Porniri RETURN NUMBER;"), QStringLiteral("END PKG_PORNIRE;")});
+    auto body = listOf(QStringList{QStringLiteral("CREATE OR REPLACE PACKAGE BODY PKG_PORNIRE IS"),
+                                   QStringLiteral("  FUNCTION Porniri RETURN NUMBER IS BEGIN RETURN gPornire; END;"),
+                                   QStringLiteral("BEGIN"),
+                                   QStringLiteral("  INSERT INTO Porniri (nota) VALUES ('pornire');"),
+                                   QStringLiteral("  SELECT COUNT(*) INTO gPornire FROM Porniri;"),
+                                   QStringLiteral("END PKG_PORNIRE;")});
+    ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_PORNIRE"), QStringLiteral("MARTOR"), spec, body));
+    Conn->ExecSQL(c.FPGOutput->Text());
+
+    // the first call initialises, the second does not again
+    EXPECT_EQ(Value("SELECT vle_result FROM PKG_PORNIRE_Porniri(NULL, NULL)").toString(), QStringLiteral("1"));
+    EXPECT_EQ(Value("SELECT vle_result FROM PKG_PORNIRE_Porniri(NULL, NULL)").toString(), QStringLiteral("1"));
+    EXPECT_EQ(Value("SELECT count(*) FROM Porniri").toString(), QStringLiteral("1"));
+
+    // another session: once more, before its first read of the variable
+    TFDConnection second;
+    SetPgParams(second);
+    second.Params()->SetValues(QStringLiteral("DataBase"), QStringLiteral("vl_oratopg"));
+    second.Open();
+    second.ExecSQL(QStringLiteral("SET search_path TO %1, public, oracle, pg_catalog").arg(Schema));
+    TFDQuery read;
+    read.SetConnection(&second);
+    auto secondValue = [&](const QString &Sql) {
+        read.Close();
+        read.SetSQL(Sql);
+        read.Open();
+        return read.Fields()->Fields(0)->AsString();
+    };
+    EXPECT_EQ(secondValue(QStringLiteral("SELECT vle_result FROM PKG_PORNIRE_GETgPornire(NULL, NULL)")), QStringLiteral("2"));
+    EXPECT_EQ(secondValue(QStringLiteral("SELECT vle_result FROM PKG_PORNIRE_Porniri(NULL, NULL)")), QStringLiteral("2"));
+    read.Close();
+    second.Close();
+    EXPECT_EQ(Value("SELECT count(*) FROM Porniri").toString(), QStringLiteral("2"));
+    EXPECT_EQ(Value("SELECT vle_result FROM PKG_PORNIRE_Porniri(NULL, NULL)").toString(), QStringLiteral("1"));
+}
 
 // ---- the harvest of an Oracle schema ---------------------------------------------------------------
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 struct TypeCase {
@@ -78,6 +80,10 @@ TEST(OraToPG, CallsGetOnlyTheFillersTheirFunctionNeeds)
         {"P(x)", 1, 1, 2, "PROCEDURE", "P(x,NULL)"},              // one OUT parameter and its FakeParam
         {"P", 0, 0, 0, "PROCEDURE", "P()"},
         {"PKG_X_GETV", 0, 0, 2, "FUNCTION", "PKG_X_GETV(NULL,NULL)"},
+        // counts no call can have: never more NULLs than a call takes arguments, never fewer than none
+        {"P(x)", 1, INT_MIN, INT_MAX, "PROCEDURE", "P(x" + QStringLiteral(",NULL").repeated(100) + ")"},
+        {"F", 0, -1, 3000000, "FUNCTION", "F(NULL" + QStringLiteral(",NULL").repeated(100) + ")"},
+        {"F(a)", 1, 1, INT_MIN, "FUNCTION", "F(NULL,a)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.call.toStdString());

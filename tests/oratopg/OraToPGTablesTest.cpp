@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace oratopgtest;
 
 namespace {
@@ -73,6 +75,54 @@ TEST(OraToPGTables, ADamagedOrForeignFileIsRefusedWithAClearError)
     EXPECT_THAT([] { TestConverter c; }, testing::ThrowsMessage<EDatabaseError>(testing::HasSubstr("has no field NumePacket")));
 }
 
+// The function table fixture with its third row giving these counts.
+void writeCounts(const QString &File, int OraParams, int PGParams)
+{
+    WriteFunctionTable(File);
+    TFDMemTable t;
+    t.LoadFromFile(File, sfBinary);
+    t.First();
+    t.Next();
+    t.Next();
+    t.Edit();
+    t.FieldByName(QStringLiteral("OraParams"))->SetAsInteger(OraParams);
+    t.FieldByName(QStringLiteral("PGParams"))->SetAsInteger(PGParams);
+    t.Post();
+    t.SaveToFile(File, sfBinary);
+}
+
+// A call completed up to a count no call can have overflowed, or took hours to write: such a
+// count is a damaged table, refused as it is read, with the row that gives it.
+TEST(OraToPGTables, ACountOfParametersNoCallCanHaveRefusesTheFile)
+{
+    ExeFolder exe(false);
+    const QString file = exe.Path() + QStringLiteral("/VLE_Functions.fds");
+    const struct {
+        int ora, pg;
+        const char *refusal;   // nullptr: read
+    } cases[] = {
+        {0, 0, nullptr},
+        {99, 100, nullptr},
+        {100, 100, nullptr},
+        {-1, 2, "row 3 gives -1 as OraParams, and a call takes 0 to 100 arguments"},
+        {2, 101, "row 3 gives 101 as PGParams"},
+        {1, INT_MAX, "row 3 gives 2147483647 as PGParams"},
+        {INT_MIN, 3, "row 3 gives -2147483648 as OraParams"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::to_string(k.ora) + ", " + std::to_string(k.pg));
+        writeCounts(file, k.ora, k.pg);
+        if (!k.refusal) {
+            TestConverter c;
+            EXPECT_EQ(c.FFunctii->RecordCount(), 13);
+            continue;
+        }
+        const std::string whole = "The function table \"" + file.toStdString() + "\" is damaged: ";
+        EXPECT_THAT([] { TestConverter c; },
+                    testing::ThrowsMessage<EDatabaseError>(testing::AllOf(testing::HasSubstr(whole), testing::HasSubstr(k.refusal))));
+    }
+}
+
 struct ResolveCase {
     const char *name;
     QString package, called;
@@ -104,15 +154,42 @@ TEST_P(Resolve, ThroughTheFunctionTable)
     TestConverter c;
     c.SkemaOraMartor = QStringLiteral("martor");
     c.FPackageName = GetParam().package;
-    TStringResult n{GetParam().called, QStringLiteral("old")};
-    int params = -7, ora = -1;
+    // the second answer is the one the converter kept from the first
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        TStringResult n{GetParam().called, QStringLiteral("old")};
+        int params = -7, ora = -1;
+        QString kind;
+        EXPECT_EQ(c.ResolveFunctionName(n, params, kind, &ora), GetParam().found);
+        EXPECT_EQ(n.Ora, GetParam().called);
+        EXPECT_EQ(n.PG, GetParam().pg);
+        EXPECT_EQ(params, GetParam().pgParams);
+        EXPECT_EQ(ora, GetParam().oraParams);
+        EXPECT_EQ(kind, GetParam().kind);
+    }
+}
+
+// A row the table gains (a routine the harvest records) answers from then on, though the name was
+// looked up in vain before.
+TEST(OraToPGTables, ARowTheTableGainsAnswersAfterAMiss)
+{
+    ExeFolder exe(true);
+    TestConverter c;
+    c.SkemaOraMartor = QStringLiteral("MARTOR");
+    TStringResult n{QStringLiteral("FNC_NOUA"), {}};
+    int params = 0;
     QString kind;
-    EXPECT_EQ(c.ResolveFunctionName(n, params, kind, &ora), GetParam().found);
-    EXPECT_EQ(n.Ora, GetParam().called);
-    EXPECT_EQ(n.PG, GetParam().pg);
-    EXPECT_EQ(params, GetParam().pgParams);
-    EXPECT_EQ(ora, GetParam().oraParams);
-    EXPECT_EQ(kind, GetParam().kind);
+    EXPECT_FALSE(c.ResolveFunctionName(n, params, kind));
+    c.FFunctii->Append();
+    c.FFunctii->FieldByName(QStringLiteral("NumeSkema"))->SetAsString(QStringLiteral("MARTOR"));
+    c.FFunctii->FieldByName(QStringLiteral("NumePacket"))->SetAsString(QString());   // a stand-alone function
+    c.FFunctii->FieldByName(QStringLiteral("NumeFunctie"))->SetAsString(QStringLiteral("FNC_NOUA"));
+    c.FFunctii->FieldByName(QStringLiteral("PGParams"))->SetAsInteger(2);
+    c.FFunctii->FieldByName(QStringLiteral("TipObiect"))->SetAsString(QStringLiteral("FUNCTION"));
+    c.FFunctii->Post();
+    EXPECT_TRUE(c.ResolveFunctionName(n, params, kind));
+    EXPECT_EQ(params, 2);
+    EXPECT_EQ(kind, QStringLiteral("FUNCTION"));
 }
 INSTANTIATE_TEST_SUITE_P(OraToPG, Resolve, ::testing::ValuesIn(kResolve), [](const auto &info) { return std::string(info.param.name); });
 

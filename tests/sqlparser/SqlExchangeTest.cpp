@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,6 +67,69 @@ TEST(SqlExchange, TheReaderGetsTheTreeBackExactly)
     const IXMLNode first = root.ChildNodes()[0];
     EXPECT_EQ(first.Attribute(QStringLiteral("type")), QStringLiteral("sstselect"));
     EXPECT_NE(QString::fromUtf8(xml).indexOf(QStringLiteral("comparison_expr type=\"&lt;&gt;\"")), -1);
+}
+
+// Whether Xml is a well-formed XML 1.0 document, as a strict reader takes it.
+bool wellFormed(const QByteArray &Xml, QString *Why = nullptr)
+{
+    QXmlStreamReader r(Xml);
+    while (!r.atEnd())
+        r.readNext();
+    if (r.hasError() && Why)
+        *Why = r.errorString();
+    return !r.hasError();
+}
+
+// The text an expression of literals, CHR and UNISTR calls and || means.
+QString meant(const IXMLNode &E)
+{
+    const QString k = E.Attribute("expr_type");
+    const IXMLNode call = E.ChildNodes().FindNode("functionCall_expr").ChildNodes().FindNode("functionCall");
+    const auto kid = [](const IXMLNode &N, const char *Name) { return N.ChildNodes().FindNode(Name); };
+    if (k == QLatin1String("parenthesis_t"))
+        return meant(kid(kid(E, "parenthesis_expr"), "first_expr"));
+    if (k == QLatin1String("concatenate_t"))
+        return meant(kid(kid(E, "binary_expr"), "first_expr")) + meant(kid(kid(E, "binary_expr"), "second_expr"));
+    if (k == QLatin1String("function_t")) {
+        const QString arg = kid(kid(kid(call, "generic_function"), "functionArgs"), "expression").Text();
+        const QString name = kid(call, "functionName").Text();
+        return QString(QChar(name == QLatin1String("CHR") ? arg.toUShort() : arg.mid(2, 4).toUShort(nullptr, 16)));
+    }
+    QString v = E.Text();
+    return v.mid(v.indexOf(u'\'') + 1).chopped(1).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
+// Characters no XML document can hold, in text literals of every kind: the answer is a document
+// a strict reader takes, and the tree read back means the same text as the literal.
+TEST(SqlExchange, EveryCharacterOfALiteralComesBackInADocument)
+{
+    QString why;
+    ASSERT_FALSE(wellFormed("<?xml version=\"1.0\"?><a>\x01</a>")) << "the reader is strict";
+    ASSERT_FALSE(wellFormed("<?xml version=\"1.0\"?><a>&#1;</a>"));
+    QList<QChar> unsafe;
+    for (char16_t c = 0; c < 0x20; ++c)
+        if (c != u'\t' && c != u'\n' && c != u'\r')
+            unsafe << QChar(c);
+    unsafe << QChar(0xFFFE) << QChar(0xFFFF);
+    for (const QChar c : unsafe)
+        for (const char *form : {"'%1'", "N'%1'", "q'[%1]'", "nQ'{%1}'"}) {
+            const QString value = QStringLiteral("it's ") + c + QStringLiteral("x") + c + c;
+            QString text = QString::fromLatin1(form);
+            text = text.arg(text.contains(u'q') || text.contains(u'Q') ? value : QString(value).replace(u'\'', QStringLiteral("''")));
+            SCOPED_TRACE(QStringLiteral("code %1 in %2").arg(c.unicode()).arg(QLatin1String(form)).toStdString());
+            bool ok = false;
+            const QByteArray xml = ParseSqlToXml(QStringLiteral("SELECT ") + text + QStringLiteral(" FROM dual"), &ok);
+            ASSERT_TRUE(ok) << xml.toStdString();
+            EXPECT_TRUE(wellFormed(xml, &why)) << why.toStdString();
+            TXMLDocument doc;
+            doc.SetXMLText(DecodeText(xml));
+            doc.SetActive(true);
+            IXMLNode n = doc.DocumentElement();
+            for (const char *step : {"statement", "select_statement", "query_expression", "query_specification", "select_list",
+                                     "result_column", "expression"})
+                n = n.ChildNodes().FindNode(step);
+            EXPECT_EQ(meant(n), value);
+        }
 }
 
 TEST(SqlExchange, AFaultIsOneLineBeginningWithError)

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +39,10 @@ protected:
             throw Exception(QString::fromUtf8(Answer));
         }
         ASSERT_TRUE(Answer.startsWith("<?xml")) << Answer.left(200).toStdString();
+        QXmlStreamReader Strict(Answer);   // XML 1.0 to the letter, which the converter's reader is not
+        while (!Strict.atEnd())
+            Strict.readNext();
+        EXPECT_FALSE(Strict.hasError()) << Strict.errorString().toStdString() << "\n" << Answer.left(300).toStdString();
         TXMLDocument Doc;
         Doc.SetXMLText(QString::fromUtf8(Answer));
         Doc.SetActive(true);
@@ -60,7 +65,7 @@ TEST_F(ParserFuzz, EveryInputIsAnsweredWithATreeOrAnErrorLine)
     vlfuzz::TFuzz Fuzz("parser input", 38501);
     const auto reader = [&](const QByteArray &In) { Read(In); };
     Fuzz.Cuts(Valid, 200, 60, reader);
-    Fuzz.Changed(Valid, 300, reader, {}, QByteArray("();,.'\"|+-*/=<>:%@ \n0123456789"));
+    Fuzz.Changed(Valid, 300, reader, {}, QByteArrayLiteral("();,.'\"|+-*/=<>:%@ \n0123456789\x01\x0b\x1b\x00"));
 
     const auto repeat = [](const QByteArray &Link, int N) {
         QByteArray L;
@@ -88,6 +93,10 @@ TEST_F(ParserFuzz, EveryInputIsAnsweredWithATreeOrAnErrorLine)
         {"a comment never closed", "SELECT 1 /* FROM dual"},
         {"control characters", QByteArrayLiteral("SELECT \x01\x02\x7f FROM dual")},
         {"a zero byte", QByteArrayLiteral("SELECT 1\0 FROM dual")},
+        {"control characters in literals", QByteArrayLiteral("SELECT 'a\0b', N'\x1b[0m', q'[\x01']', 'x\x0c\x0b' FROM dual")},
+        {"control characters in a kept statement", QByteArrayLiteral("LOCK TABLE t IN 'a\x01' MODE;\nSELECT 1 FROM dual")},
+        {"a control character in a quoted name", QByteArrayLiteral("SELECT 1 AS \"a\x07\" FROM dual")},
+        {"non-characters in a literal", "SELECT '\xef\xbf\xbe\xef\xbf\xbf' FROM dual"},
         {"text that is no UTF-8", "SELECT '\xff\xfe\xc3' FROM dual"},
         {"a number of 5,000 digits", "SELECT " + QByteArray(5000, '9') + " FROM dual"},
         {"a name of 5,000 letters", "SELECT " + QByteArray(5000, 'a') + " FROM dual"},

@@ -23,6 +23,20 @@ const TreeCase kExpressions[] = {
     {"StringLiteralKeepsItsQuotes", "'it''s'", {}, constant("e", "'it''s'")},
     {"QuotedLiteralAsWritten", "q'[it's]'", {}, constant("e", "q'[it's]'")},
     {"DateLiteral", "DATE '2024-01-31'", {}, constant("e", "DATE '2024-01-31'")},
+    // characters no XML document can hold: the text as Oracle writes it without them
+    {"ControlCharacterInALiteral", QStringLiteral("'it''s\x01!'"), {},
+     "e[expr_type=parenthesis_t](parenthesis_expr(first_expr[expr_type=concatenate_t](binary_expr[operator=||]("
+     "first_expr[expr_type=concatenate_t](binary_expr[operator=||](" + constant("first_expr", "'it''s'") +
+         " second_expr[expr_type=function_t](functionCall_expr(functionCall[type=chr_t,builtIn=TRUE](functionName(full_name=\"CHR\") "
+         "generic_function(functionArgs(" + constant("expression", "1") + "))))))) " + constant("second_expr", "'!'") + "))))"},
+    {"ZeroAloneInALiteral", QStringLiteral("'") + QChar(0) + u'\'', {},
+     "e[expr_type=parenthesis_t](parenthesis_expr(first_expr[expr_type=function_t](functionCall_expr(functionCall[type=chr_t,builtIn=TRUE]("
+     "functionName(full_name=\"CHR\") generic_function(functionArgs(" + constant("expression", "0") + ")))))))"},
+    {"NonCharacterInAQuotedLiteral", QStringLiteral("Nq'[a'") + QChar(0xFFFF) + QStringLiteral("]'"), {},
+     "e[expr_type=parenthesis_t](parenthesis_expr(first_expr[expr_type=concatenate_t](binary_expr[operator=||](" +
+         constant("first_expr", "N'a'''") +
+         " second_expr[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t,builtIn=TRUE](functionName(full_name=\"UNISTR\") "
+         "generic_function(functionArgs(" + constant("expression", "'\\FFFF'") + ")))))))))"},
     {"NullIsAConstant", "NULL", {}, constant("e", "NULL")},
     {"DottedNameIsOneFullName", "s.t.c", {}, name("e", "s.t.c")},
     {"SequenceValue", "SEQ_DOC.NEXTVAL", {}, name("e", "SEQ_DOC.NEXTVAL")},
@@ -459,6 +473,12 @@ const TreeCase kUnits[] = {
      "statement[type=sstplsql_createpackage](create_package_body_statement(package_name(full_name=\"pkg\") declare_section("
      "statement[type=sstplsql_createfunction](function_specification_statement(function_name(full_name=\"f\") "
      "return_datatype(value=\"NUMBER\") " + ReturnOne + "))) body_statement_list(" + nullStatement() + ")))"},
+    // handlers of the initialisation: a block that keeps them, as a subprogram's
+    {"PackageInitialisationWithHandlers",
+     "CREATE OR REPLACE PACKAGE BODY pkg IS BEGIN NULL; EXCEPTION WHEN OTHERS THEN NULL; END pkg;\n/", {},
+     "statement[type=sstplsql_createpackage](create_package_body_statement(package_name(full_name=\"pkg\") declare_section "
+     "body_statement_list(statement[type=sst_block_with_label](plsql_block_statement(body_statement_list(" + nullStatement() + ") "
+     "exception_clause(exception_handler(exception_name_list(objectName(full_name=\"OTHERS\")) statement_list(" + nullStatement() + "))))))))"},
     {"CreatedFunctionIsWrapped", "CREATE FUNCTION \"F\" RETURN NUMBER AS BEGIN RETURN 1; END;", {},
      "statement[type=sstplsql_createfunction](create_function_statement(function_specification_statement(function_name("
      "full_name=\"\"F\"\") return_datatype(value=\"NUMBER\") " + ReturnOne + ")))"},
@@ -501,6 +521,16 @@ const TreeCase kKept[] = {
      "statement[type=sst_unsupported,reason=CREATE TRIGGER is not supported](unknown_expr=\"CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW "
      "DECLARE v NUMBER; BEGIN v := 1; END;\") statement[type=sstselect](select_statement(query_expression(query_specification(select_list("
      "result_column(" + constant("expression", "1") + ")) " + Dual + "))))"},
+    // what is created names the construct, whatever words come between CREATE and it
+    {"CreatedObjectNamesTheConstruct",
+     "CREATE OR REPLACE TRIGGER tr AFTER DELETE ON t BEGIN NULL; END;\n/\nCREATE GLOBAL TEMPORARY TABLE g (a NUMBER);\n"
+     "CREATE UNIQUE INDEX i ON t (a);\nCREATE MATERIALIZED VIEW mv AS SELECT 1 FROM dual;", {},
+     "statement[type=sst_unsupported,reason=CREATE TRIGGER is not supported](unknown_expr=\"CREATE OR REPLACE TRIGGER tr AFTER DELETE ON t "
+     "BEGIN NULL; END;\") "
+     "statement[type=sst_unsupported,reason=CREATE TABLE is not supported](unknown_expr=\"CREATE GLOBAL TEMPORARY TABLE g (a NUMBER)\") "
+     "statement[type=sst_unsupported,reason=CREATE INDEX is not supported](unknown_expr=\"CREATE UNIQUE INDEX i ON t (a)\") "
+     "statement[type=sst_unsupported,reason=CREATE MATERIALIZED VIEW is not supported](unknown_expr=\"CREATE MATERIALIZED VIEW mv AS SELECT 1 "
+     "FROM dual\")"},
     {"SchemaStatementsAndTheCommandsOfTheProgramThatRunsAScript",
      "SET SERVEROUTPUT ON\nDROP TABLE t;\nEXEC p(1)\nEXECUTE q;\nPROMPT gata\n", {},
      "statement[type=sstsqlplus](unknown_expr=\"SET SERVEROUTPUT ON\") "
@@ -529,6 +559,10 @@ const ErrorCase kErrors[] = {
     {"UnclosedComment", "SELECT 1 /* x\n FROM dual", "ERROR 1:10 a comment opened here is never closed"},
     {"StrayCharacter", "SELECT 1 # FROM dual", "ERROR 1:10 the character '#' has no meaning here"},
     {"ControlCharacter", QStringLiteral("SELECT 1\x01 FROM dual"), "ERROR 1:9 a control character (code 1) is not allowed in SQL text"},
+    {"ControlCharacterInAQuotedName", QStringLiteral("SELECT 1 AS \"a\x1b[0m\" FROM dual"),
+     "ERROR 1:13 a control character (code 27) is not allowed in a quoted name"},
+    {"ControlCharacterInADateLiteral", QStringLiteral("SELECT DATE '2024\x0b' FROM dual"),
+     "ERROR 1:13 expected a literal without control characters, found \"('2024' || CHR(11))\""},
     {"MissingEnd", "BEGIN NULL;", "ERROR 1:12 expected END, found the end of the text"},
     {"MissingSemicolon", "BEGIN NULL END;", "ERROR 1:12 expected \";\", found \"END\""},
     {"ReservedWordAsName", "SELECT a FROM WHERE", "ERROR 1:15 expected a name, found \"WHERE\""},

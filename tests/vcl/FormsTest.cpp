@@ -124,6 +124,26 @@ TEST_F(Forms, ModalHookAnswersANestedModalForm)
     EXPECT_TRUE(H.UnexpectedModal.isEmpty());
 }
 
+// As with the window system's own dialogs, the window that was active before a modal form is active
+// again once it closes, so that its next click or key is its own and not spent on activating it.
+TEST_F(Forms, ModalFormGivesTheActivationBack)
+{
+    std::unique_ptr<TForm> main(CreateNew<TForm>(nullptr));
+    main->SetBounds(50, 50, 300, 200);
+    main->Show();
+    main->SetFocus();
+    ASSERT_TRUE(TTestHarness::WaitFor([&] { return main->Active(); }));
+    TDlg d;
+    std::unique_ptr<TForm> owner(d.Form);
+    H.OnModal([&](TCustomForm *f) {
+        EXPECT_TRUE(TTestHarness::WaitFor([&] { return f->Active() && !main->Active(); }));
+        f->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(d.Form->ShowModal(), mrOk);
+    EXPECT_TRUE(TTestHarness::WaitFor([&] { return main->Active(); }, 1000));
+    EXPECT_EQ(QApplication::activeWindow(), main->Widget());
+}
+
 TEST_F(Forms, UnansweredModalFormIsCancelledAndReported)
 {
     std::unique_ptr<TForm> f(CreateNew<TForm>(nullptr));

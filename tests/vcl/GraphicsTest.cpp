@@ -231,6 +231,13 @@ TEST(DrawText, MeasuredRectangles)
         {"alpha beta gamma", widestWord + 1, DT_WORDBREAK, widestWord, 3},
         {"alpha beta gamma", 10000, DT_WORDBREAK, w("alpha beta gamma"), 1},
         {"incomprehensibilities x", 10, DT_WORDBREAK, w("incomprehensibilities"), 2},
+        // as in an edit control, a word wider than the rectangle breaks where it reaches the edge
+        {"WWWWWWWWW", w("WWW"), DT_WORDBREAK | DT_EDITCONTROL, w("WWW"), 3},
+        {"WWWWWWWW", w("WWW"), DT_WORDBREAK | DT_EDITCONTROL, w("WWW"), 3},
+        {"alpha beta gamma", widestWord + 1, DT_WORDBREAK | DT_EDITCONTROL, widestWord, 3},
+        {"WW", 1, DT_WORDBREAK | DT_EDITCONTROL, w("W"), 2},   // a character a line at the least
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 1, DT_WORDBREAK | DT_EDITCONTROL, w("\xF0\x9F\x98\x80"), 2},   // no half a pair
+        {"WWWWWW", w("WWW"), DT_EDITCONTROL, w("WWWWWW"), 1},   // only where words break at all
         {"a\tb", 1000, DT_SINGLELINE | DT_EXPANDTABS, (w("a") / tab + 1) * tab + w("b"), 1},
     };
     for (const Case &k : cases) {

@@ -19,6 +19,8 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +69,10 @@ TEST_F(StdControls, LabelAutoSizesToItsTextAndPaintsIt)
     l->SetAutoSize(true);
     EXPECT_EQ(l->Width(), 60) << "a wrapping label keeps its width";
     EXPECT_GT(l->Height(), measure.TextHeight(QStringLiteral("x")));
+    // a word wider than the label breaks over the lines it needs, none of it past the edge
+    l->SetWidth(measure.TextWidth(QStringLiteral("WWW")));
+    l->SetCaption(QStringLiteral("WWWWWWWWW"));
+    EXPECT_EQ(l->Height(), 3 * measure.TextHeight(QStringLiteral("W")));
 
     l->SetColor(clRed);
     l->SetTransparent(false);
@@ -149,6 +155,27 @@ TEST_F(StdControls, MemoLinesAndTextFollowEachOther)
     EXPECT_EQ(m->Lines()->Strings(2), QStringLiteral("cd"));
     SetPropValue(m, QStringLiteral("Lines"), QStringList{"x", "y"});
     EXPECT_EQ(m->Text(), QStringLiteral("x\r\ny"));
+}
+
+// A memo made as high as HeightForRows shows that many whole rows, with or without a scroll bar below.
+TEST_F(StdControls, MemoHeightForRowsShowsThemWhole)
+{
+    for (const TScrollStyle Bars : {ssNone, ssVertical, ssBoth}) {
+        SCOPED_TRACE(int(Bars));
+        TMemo *m = Make<TMemo>(10, 10, 150, 40);
+        m->SetScrollBars(Bars);
+        m->Font()->SetHeight(-13);
+        Form->Show();
+        for (int Rows : {1, 2, 5}) {
+            m->SetHeight(m->HeightForRows(Rows));
+            TTestHarness::ProcessEvents();
+            auto *e = qobject_cast<QPlainTextEdit *>(m->Widget());
+            const qreal Shown = (e->viewport()->height() - e->document()->documentMargin()) / e->fontMetrics().lineSpacing();
+            EXPECT_GE(Shown, Rows);
+            EXPECT_LT(Shown, Rows + 1);
+        }
+        delete m;
+    }
 }
 
 TEST_F(StdControls, CheckBoxGrayedAndRadioButtonsExclusive)

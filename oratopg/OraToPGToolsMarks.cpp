@@ -1,0 +1,474 @@
+// What the converter does not convert, made to fail loudly: a mark is a comment and a trace line,
+// and besides them what raises in the converted code (or stops it from loading) with a message that
+// names the construct and the unit. Transactions inside units, autonomous transactions and the
+// initialisation of a package, which decide how a routine is written.
+#include "oratopg/OraToPGTools_p.h"
+
+#include "core/VelmHolder.h"
+
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+
+using namespace oratopg;
+
+namespace {
+
+QString markComment(const QString &What, const QString &Text)
+{
+    const QString text = CommentText(Text);
+    TraceMessage(QStringLiteral("OraToPG: not converted (") + What + QStringLiteral("): "), text);
+    return QStringLiteral("/* not converted (") + What + QStringLiteral("): ") + text + QStringLiteral(" */");
+}
+
+// The error that a failed load or a raising statement gives: the code of a failed assertion, which
+// no WHEN OTHERS of the converted handlers catches, so that the code's own handlers cannot hide it.
+QString raiseText(const QString &Message)
+{
+    return QStringLiteral("RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = ") + literal(Message) + u';';
+}
+
+}  // namespace
+
+// ---- marks -----------------------------------------------------------------------------------------
+
+TOracleToPostGre::TMarkPlace TOracleToPostGre::MarkPlace() const
+{
+    if (FInDeclarations)
+        return TMarkPlace::Declaration;
+    if (!FCurrentFunctionName.isEmpty() || FInScriptBlock || FBlockDepth > 0 || (FWalkDepth > 1 && !FInPackage))
+        return TMarkPlace::Statement;
+    return TMarkPlace::Load;
+}
+
+QString TOracleToPostGre::MarkUnit() const
+{
+    if (!FMarkUnit.isEmpty())
+        return FMarkUnit;
+    if (!FRoutinePath.isEmpty())
+        return (FPackageName.isEmpty() ? QString() : FPackageName + u'_') + FRoutinePath.join(u'_');
+    if (!FCurrentFunctionName.isEmpty())
+        return UnitName(FCurrentFunctionName);
+    if (FInScriptBlock)
+        return QStringLiteral("a block of the script");
+    if (!FPackageName.isEmpty())
+        return QStringLiteral("package ") + FPackageName;
+    return {};
+}
+
+// "not converted: " + the construct + " in " + the unit + ": " + the start of its text.
+QString TOracleToPostGre::MarkMessage(const QString &What, const QString &Text) const
+{
+    QString text = Text.simplified();
+    if (text.compare(What, Qt::CaseInsensitive) == 0)
+        text.clear();   // the construct is the whole text: COMMIT
+    if (text.size() > 100)
+        text = text.left(97) + QStringLiteral("...");
+    const QString unit = MarkUnit();
+    QString m = QStringLiteral("not converted: ") + What + (unit.isEmpty() ? QString() : QStringLiteral(" in ") + unit) +
+                (text.isEmpty() ? QString() : QStringLiteral(": ") + text);
+    return m.replace(QLatin1String("$vle$"), QLatin1String("$ vle$"));   // it stands between these quotes at a load
+}
+
+// An expression not converted is never a value: it raises when it is evaluated, typed by Type as
+// the expression around it needs ('N' a number, 'D' a date, 'B' a condition, anything else text).
+// A clause not converted (Type 'Q') has no value to stand for: the statement that holds it is made
+// to fail whole (EscalateMarks), and only the comment stays in its text.
+QString TOracleToPostGre::NotConverted(const QString &What, const QString &Text, char Type)
+{
+    const QString comment = markComment(What, Text);
+    const QString message = MarkMessage(What, Text);
+    FMarks << message;
+    if (Type == 'Q') {
+        FClauseMarks << message;
+        return comment;
+    }
+    const QString cast = Type == 'N' ? QStringLiteral("::numeric") : Type == 'D' ? QStringLiteral("::timestamp") : Type == 'B' ? QStringLiteral("::boolean") : QString();
+    return QStringLiteral("vle_not_converted(") + literal(message) + u')' + cast + u' ' + comment;
+}
+
+void TOracleToPostGre::NotConvertedStatement(const QString &What, const QString &Text)
+{
+    FPGOutput->Add(markComment(What, Text));
+    const QString message = MarkMessage(What, Text);
+    FMarks << message;
+    WriteMarkFailure(message);
+}
+
+void TOracleToPostGre::WriteMarkFailure(const QString &Message)
+{
+    switch (MarkPlace()) {
+    case TMarkPlace::Statement:
+        FPGOutput->Add(raiseText(Message));
+        break;
+    case TMarkPlace::Declaration:
+        // the block raises as it starts, before any of its statements
+        FPGOutput->Add(QStringLiteral("vle_not_converted_%1 text := vle_not_converted(%2);").arg(++FDeclarationMarks).arg(literal(Message)));
+        break;
+    case TMarkPlace::Load:
+        FPGOutput->Add(QStringLiteral("DO $vle$BEGIN ") + raiseText(Message) + QStringLiteral(" END$vle$;"));
+        break;
+    }
+}
+
+namespace {
+
+// Lines of converted text kept where they can do nothing: each a comment of its own.
+QStringList commentedOut(const QStringList &Lines)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList kept;
+    for (const QString &l : Lines)
+        for (const QString &part : l.split(breaks))
+            kept << QStringLiteral("-- ") + part;
+    return kept;
+}
+
+}  // namespace
+
+// A statement whose clause is not converted would run as another statement: it is kept under its
+// mark and fails instead. A script's own query or view fails to load with any mark in it, since it
+// would be created or run as if it were right.
+void TOracleToPostGre::EscalateMarks(const IXMLNode &aNode, const TMarkState &Before)
+{
+    if (FMarks.size() == Before.Marks)
+        return;   // nothing marked: the statement stands as written
+    static const QSet<QString> queries = {QStringLiteral("sstselect"), QStringLiteral("sstinsert"), QStringLiteral("sstupdate"),
+                                          QStringLiteral("sstdelete"), QStringLiteral("sstcreateview")};
+    QString message;
+    if (MarkPlace() == TMarkPlace::Load && queries.contains(aNode.Attribute("type")))
+        message = FMarks[Before.Marks];
+    else if (FClauseMarks.size() > Before.Clauses)
+        message = FClauseMarks[Before.Clauses];
+    FClauseMarks.resize(Before.Clauses);
+    if (message.isEmpty())
+        return;
+    QStringList written;
+    while (FPGOutput->Count() > Before.Line) {
+        written.prepend((*FPGOutput)[FPGOutput->Count() - 1]);
+        FPGOutput->Delete(FPGOutput->Count() - 1);
+    }
+    for (const QString &l : commentedOut(written))
+        FPGOutput->Add(l);
+    WriteMarkFailure(message);
+}
+
+// The query of a cursor whose clause is not converted: one that raises when the cursor is read,
+// the cursor staying declared for the statements that name it.
+QString TOracleToPostGre::ClauseMarkedQuery(const QString &PG, qsizetype Clauses)
+{
+    if (FClauseMarks.size() <= Clauses)
+        return PG;
+    const QString message = FClauseMarks[Clauses];
+    FClauseMarks.resize(Clauses);
+    return commentedOut({PG}).join(CRLF) + CRLF + QStringLiteral("SELECT vle_not_converted(") + literal(message) + u')';
+}
+
+// A statement the parser program keeps as its text, with what stopped it.
+void TOracleToPostGre::PerformUnsupported(const IXMLNode &aNode)
+{
+    const QString text = KidText(aNode, "unknown_expr");
+    QString what = aNode.Attribute("reason");
+    if (what.endsWith(QLatin1String(" is not supported")))
+        what.chop(17);
+    FOraOutput->Add(text + u';');
+    NotConvertedStatement(what.isEmpty() ? QStringLiteral("statement") : what, text);
+}
+
+// ---- transactions ----------------------------------------------------------------------------------
+
+namespace oratopg {
+
+namespace {
+
+bool endsTransaction(const IXMLNode &Statement, const QString &type)
+{
+    if (eq(type, "sstcommit"))
+        return true;
+    // ROLLBACK TO a savepoint ends nothing
+    return eq(type, "sstrollback") && !KidText(Statement, "unknown_expr").simplified().contains(QLatin1String(" TO "), Qt::CaseInsensitive);
+}
+
+// Every statement under Node, in the statement lists, blocks, branches and loops it nests in (not
+// those of the routines declared there); queries and expressions, which hold no statement, are not
+// looked into. The depth is bounded: what stands deeper than any routine nests is not visited, and
+// so, a COMMIT there being taken for none, fails loudly where it stands.
+template <typename F>
+void forEachStatement(const IXMLNode &Node, int Depth, const F &Visit)
+{
+    static const char *const holders[] = {"body_statement_list", "statement_list", "then_statement_list", "else_statement_list",
+                                          "elsif_clause_list",   "elsif_clause",   "loop",                "plsql_block_statement",
+                                          "exception_clause",    "exception_handler", "if_statement",     "case_expr",
+                                          "when_then_clause",    "cursor_for_loop_statement", "loop_statement", "while_statement",
+                                          "forall_statement"};
+    if (Depth > 200)
+        return;
+    for (IXMLNode k = FirstChild(Node); !k.IsNull(); k = k.NextSibling()) {
+        if (k.NameIs("statement")) {
+            const QString type = k.Attribute("type");
+            if (eq(type, "sstplsql_createfunction") || eq(type, "sstplsql_createprocedure"))
+                continue;   // a routine of its own
+            Visit(k, type);
+            forEachStatement(k, Depth + 1, Visit);
+            continue;
+        }
+        for (const char *h : holders)
+            if (k.NameIs(h)) {
+                forEachStatement(k, Depth + 1, Visit);
+                break;
+            }
+    }
+}
+
+}  // namespace
+
+bool ReadTransactions(const IXMLNode &Body, QStringList &Calls)
+{
+    bool ends = false;
+    forEachStatement(Body, 0, [&](const IXMLNode &S, const QString &Type) {
+        ends = ends || endsTransaction(S, Type);
+        if (!eq(Type, "sstplsql_procbasicstmt"))
+            return;
+        const IXMLNode e = Kid(S, "plsql_basic_statement", "expression");
+        const QString name = eq(e.Attribute("expr_type"), "function_t") ? KidText(Kid(e, "functionCall_expr", "functionCall", "functionName"), "full_name")
+                                                                        : nameOf(e);
+        if (!name.isEmpty())
+            Calls << name;
+    });
+    return ends;
+}
+
+bool IsAutonomous(const IXMLNode &Declarations)
+{
+    for (IXMLNode s = Kid(Declarations, "statement"); !s.IsNull(); s = s.NextSibling())
+        if (eq(s.Attribute("type"), "sstplsql_pragma") &&
+            KidText(s, "unknown_expr").remove(u' ').compare(QLatin1String("PRAGMAAUTONOMOUS_TRANSACTION"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace oratopg
+
+// The routine whose body the walk is in: a top-level one, one of the package, or a local one.
+const TOracleToPostGre::TRutina *TOracleToPostGre::CurrentRoutine() const
+{
+    if (FRoutinePath.isEmpty())
+        return nullptr;
+    const auto it = FUnit->Routines.constFind(FPackageName.toUpper() + u'.' + FRoutinePath.join(u'_').toUpper());
+    return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
+}
+
+// A procedure that calls one ending its transactions ends them too: it is a procedure as well, so
+// that CALL may run the one it calls.
+void TOracleToPostGre::PropagateTransactions()
+{
+    const QString package = FPackageName.toUpper();
+    auto callee = [&](const TRutina &Caller, const QString &Name) -> const TRutina * {
+        const QStringList parts = Name.toUpper().split(u'.');
+        QStringList keys;
+        if (parts.size() > 1)
+            keys << parts[parts.size() - 2] + u'.' + parts.last();
+        else   // its own local routines, those beside it, the unit's
+            keys << package + u'.' + (Caller.Enclosing + Caller.Name).toUpper() + u'_' + parts[0] << package + u'.' + Caller.Enclosing.toUpper() + parts[0]
+                 << package + u'.' + parts[0];
+        for (const QString &k : std::as_const(keys))
+            if (const auto it = FUnit->Routines.constFind(k); it != FUnit->Routines.constEnd())
+                return &it.value();
+        return nullptr;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto it = FUnit->Routines.begin(); it != FUnit->Routines.end(); ++it) {
+            TRutina &r = it.value();
+            if (r.Function || r.Transactional)
+                continue;
+            for (const QString &c : std::as_const(r.Calls))
+                if (const TRutina *called = callee(r, c); called && called->Procedure()) {
+                    r.Transactional = changed = true;
+                    break;
+                }
+        }
+    }
+}
+
+// Whether nothing but RETURN follows Statement before its routine ends: it is the last of its
+// routine's body, or of a block that is the last of it.
+bool TOracleToPostGre::EndsTheRoutine(const IXMLNode &Statement) const
+{
+    IXMLNode s = Statement;
+    for (int depth = 0; depth < 50; ++depth) {
+        for (IXMLNode n = s.NextSibling(); !n.IsNull(); n = n.NextSibling())
+            if (!n.NameIs("statement") || !eq(n.Attribute("type"), "sst_returnstmt"))
+                return false;
+        const IXMLNode list = s.ParentNode();
+        if (!list.NameIs("body_statement_list"))
+            return false;
+        const IXMLNode holder = list.ParentNode();
+        if (holder.NameIs("function_specification_statement") || holder.NameIs("procedure_specification_statement"))
+            return true;
+        if (!holder.NameIs("plsql_block_statement"))
+            return false;
+        s = holder.ParentNode();   // the block's statement
+    }
+    return false;
+}
+
+// COMMIT and ROLLBACK end the transaction where PostgreSQL can do the same: in a script, in a
+// block of the script, and in a procedure (which CALL runs), outside a block with exception
+// handlers (whose subtransaction PostgreSQL cannot commit). A routine with an autonomous
+// transaction commits as it ends, so that a COMMIT at its end needs nothing. Anywhere else (a
+// function, a savepoint) the statement fails loudly: dropped, it would leave the work to the caller.
+void TOracleToPostGre::PerformTransactionStmt(const IXMLNode &aNode)
+{
+    const QString text = KidText(aNode, "unknown_expr").simplified();
+    if (MarkPlace() == TMarkPlace::Load) {
+        Write(text + u';', text + u';');   // a script's own transaction
+        return;
+    }
+    FOraOutput->Add(text + u';');
+    const QString word = text.section(u' ', 0, 0).toUpper();
+    const TRutina *routine = CurrentRoutine();
+    const bool autonomous = routine && routine->Autonomous && FRoutinePath.size() == 1;
+    const bool procedure = routine ? routine->Procedure() || autonomous : FCurrentFunctionName.isEmpty() && FInScriptBlock;
+    if (endsTransaction(aNode, aNode.Attribute("type")) && procedure && FProtected == 0) {
+        FPGOutput->Add(word + u';');
+        return;
+    }
+    if (word == QLatin1String("COMMIT") && autonomous && EndsTheRoutine(aNode)) {
+        FPGOutput->Add(QStringLiteral("-- COMMIT: the autonomous transaction commits as the routine ends"));
+        return;
+    }
+    NotConvertedStatement(word, text);
+}
+
+// A call of a routine of the unit that is a PostgreSQL procedure is a CALL.
+QString TOracleToPostGre::ProcedureCall(const IXMLNode &Call, const QString &PG) const
+{
+    if (!PG.startsWith(QLatin1String("PERFORM ")))
+        return PG;
+    const QString name = eq(Call.Attribute("expr_type"), "function_t") ? KidText(Kid(Call, "functionCall_expr", "functionCall", "functionName"), "full_name")
+                                                                         : nameOf(Call);
+    const TRutina *r = name.isEmpty() ? nullptr : UnitRoutine(name);
+    if (!r || !r->Procedure())
+        return PG;
+    return QStringLiteral("CALL ") + PG.mid(8);
+}
+
+// PRAGMA AUTONOMOUS_TRANSACTION of a routine that runs in a session of its own says nothing more;
+// of any other routine or block it fails loudly, since the work would stand or fall with the
+// caller's. Pragmas that change no result (purity, inlining) need nothing; the others are marked.
+void TOracleToPostGre::PerformPragma(const QString &Text)
+{
+    const QString pragma = Text.simplified().section(u'(', 0, 0).trimmed().toUpper();
+    const TRutina *routine = CurrentRoutine();
+    if (pragma == QLatin1String("PRAGMA AUTONOMOUS_TRANSACTION") && routine && routine->Autonomous && FRoutinePath.size() == 1) {
+        Write(Text + u';', QStringLiteral("-- ") + Text + QStringLiteral(": the routine's work is done in a session of its own"));
+        return;
+    }
+    static const QSet<QString> harmless = {QStringLiteral("PRAGMA RESTRICT_REFERENCES"), QStringLiteral("PRAGMA INLINE"), QStringLiteral("PRAGMA UDF"),
+                                           QStringLiteral("PRAGMA DEPRECATE")};
+    if (harmless.contains(pragma)) {
+        Write(Text + u';', QStringLiteral("-- ") + Text + QStringLiteral(": nothing PostgreSQL needs"));
+        return;
+    }
+    FOraOutput->Add(Text + u';');
+    NotConvertedStatement(pragma, Text);
+}
+
+// ---- a package's initialisation --------------------------------------------------------------------
+
+// What each routine of a package with an initialisation runs first: the initialisation, once in a
+// session, as Oracle runs it before the package is first used.
+QString TOracleToPostGre::InitialisationCheck() const
+{
+    return QStringLiteral("IF current_setting('%1.vle_initialised', true) IS DISTINCT FROM 'true' THEN PERFORM %1_vle_init(); END IF;").arg(FInitialisation);
+}
+
+// The statements between BEGIN and END of a package body, as a function of the package's own. The
+// setting that says it has run is made first, so that the routines it calls do not run it again;
+// it is undone with the transaction, as the package variables it sets are, when that fails.
+void TOracleToPostGre::WritePackageInitialisation(const IXMLNode &Statements, const QString &Package)
+{
+    FCursoareLoop->Clear();
+    FIntoVarGlobale->Clear();
+    FUnit->Locals.clear();
+    FUnit->UsedCursors.clear();
+    FLastAlias = 0;
+    const QScopedValueRollback<QString> unit(FMarkUnit, QStringLiteral("the initialisation of package ") + Package);
+    FUnitStart = FPGOutput->Count();
+    Write(QString(), QString());
+    FOraOutput->Add(QStringLiteral("BEGIN"));
+    FPGOutput->Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + Package + QStringLiteral("_vle_init()"));
+    FPGOutput->Add(QStringLiteral(" RETURNS void AS"));
+    const int bodyLine = FPGOutput->Add(QStringLiteral("$BODY$"));
+    FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
+    FPGOutput->Add(QStringLiteral("begin"));
+    FPGOutput->Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(Package));
+    FCurrentFunctionName = QStringLiteral("vle_init");
+    ParcurgeStatements(Statements);
+    FCurrentFunctionName.clear();
+    EndUnit(bodyLine, -1);
+}
+
+// ---- autonomous transactions -----------------------------------------------------------------------
+
+// The routine that the callers of a routine with an autonomous transaction call, under its name and
+// with its parameters: it runs the routine's work (the procedure written before it, WorkerStart
+// its first line) through dblink in a session of its own, which commits by itself, and takes its
+// INOUT parameters back. That session starts from the caller's search path and from the caller's
+// values of the package variables the work reads or sets, and hands the latter back.
+void TOracleToPostGre::WriteAutonomousCaller(const QString &Full, const QStringList &Header, const TRutina &Routine, qsizetype WorkerStart)
+{
+    static const QRegularExpression setting(QStringLiteral("(?:current_setting|set_config)\\('([^']+)'"), QRegularExpression::CaseInsensitiveOption);
+    QStringList settings;
+    for (int i = int(WorkerStart); i < FPGOutput->Count(); ++i)
+        for (auto m = setting.globalMatch((*FPGOutput)[i]); m.hasNext();)
+            settings << m.next().captured(1);
+    if (!FInitialisation.isEmpty())
+        settings << FInitialisation + QStringLiteral(".vle_initialised");
+    settings.removeDuplicates();
+    settings.sort();
+    QStringList quoted;
+    for (const QString &s : std::as_const(settings))
+        quoted << literal(s);
+    const QString names = QStringLiteral("ARRAY[") + quoted.join(QStringLiteral(", ")) + QStringLiteral("]::text[]");
+
+    // the parameters as the routine's PostgreSQL header has them, in its order
+    QStringList columns, values;
+    if (Routine.Function)
+        columns << QStringLiteral("VLE_Result ") + ParameterType(Routine.ReturnType);
+    for (const TRutina::TParam &p : Routine.Params)
+        columns << p.Name + u' ' + ParameterType(p.Type);
+    if (Routine.PGParams() > Routine.Params.size() + (Routine.Function ? 1 : 0))
+        columns << QStringLiteral("FakeParam numeric");
+    for (const QString &c : std::as_const(columns))
+        values << c.section(u' ', 0, 0);
+    QStringList placeholders;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        placeholders << QStringLiteral("%L");
+    const QString call = QStringLiteral("format('CALL %1_vle_atx(%2)'%3)")
+                             .arg(Full, placeholders.join(QStringLiteral(", ")), values.isEmpty() ? QString() : QStringLiteral(", ") + values.join(QStringLiteral(", ")));
+    const QString session = QStringLiteral("vle_autonomous_session(") + names + u')';
+
+    FPGOutput->Add(QString());
+    FPGOutput->Add(QString());
+    for (const QString &h : Header)
+        FPGOutput->Add(h);
+    FPGOutput->Add(QStringLiteral("$BODY$"));
+    FPGOutput->Add(QStringLiteral("#variable_conflict use_variable"));
+    FPGOutput->Add(QStringLiteral("begin"));
+    if (!FInitialisation.isEmpty())
+        FPGOutput->Add(InitialisationCheck());
+    if (Routine.Function || Routine.OutCount() > 0)
+        FPGOutput->Add(QStringLiteral("SELECT * INTO %1 FROM dblink(%2, %3) AS vle_at(%4);")
+                           .arg(values.join(QStringLiteral(", ")), session, call, columns.join(QStringLiteral(", "))));
+    else
+        FPGOutput->Add(QStringLiteral("PERFORM dblink_exec(%1, %2);").arg(session, call));
+    if (!settings.isEmpty())
+        FPGOutput->Add(QStringLiteral("PERFORM vle_autonomous_settings_back(") + names + QStringLiteral(");"));
+    FPGOutput->Add(QStringLiteral("end;"));
+    FPGOutput->Add(QStringLiteral("$BODY$"));
+    FPGOutput->Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
+    FPGOutput->Add(QStringLiteral("COST 100;"));
+    FPGOutput->Add(QString());
+    FPGOutput->Add(QString());
+}
