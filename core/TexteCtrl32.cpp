@@ -2,7 +2,6 @@
 
 #include "platform/rtl/TypInfo.h"
 #include "core/VelmCtrl32Global.h"
-#include "forms/VelmMultiLangDlg.h"
 #include "core/uCustomStrings.h"
 
 #include <algorithm>
@@ -35,11 +34,6 @@ void CopyDialogTexts()
 {
     for (TDialogTextsListener Listener : DialogTextsListeners())
         Listener(*MLCtrl32);
-    DialogTitles[mtWarning] = MLCtrl32->mlAtentie1->Text();
-    DialogTitles[mtError] = MLCtrl32->mlEroare1->Text();
-    DialogTitles[mtInformation] = MLCtrl32->mlInformatie1->Text();
-    DialogTitles[mtConfirmation] = MLCtrl32->mlConfirma1->Text();
-    DialogTitles[mtCustom].clear();
 }
 
 void InitializeTexteCtrl32()

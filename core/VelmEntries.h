@@ -26,10 +26,10 @@ VL_ENUM(TMsgDlgBtn, mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbA
         mbClose)
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 
-// ---- the message dialog: VelmMessageDlg (forms/VelmMultiLangDlg.h), filled by its unit while it
-// runs. Fallback: before it starts and after it stops there is no dialog to show a message in; the
-// message goes to the standard error instead, so an error raised at start-up or shut-down is not
-// lost, and is answered 0.
+// ---- the message dialog: VelmMessageDlg (forms/VelmMultiLangDlg.h), filled by "FormsEntries".
+// Fallback: there is no dialog to show a message in; the message goes to the standard error instead,
+// so an error raised at start-up or shut-down is not lost, and is answered 0. The dialog itself
+// answers so while its own unit does not run.
 using TVelmMessageDlgFn = int (*)(const QString &Msg, const QString &Caption, TMsgDlgType DlgType,
                                   TMsgDlgButtons Buttons, TMsgDlgBtn DefaultBtn, int HelpCtx);
 extern TVelmMessageDlgFn CallVelmMessageDlg;

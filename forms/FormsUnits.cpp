@@ -36,6 +36,7 @@ int AlphaKeys(bool Parola, bool Numeric, TWinControl *aAlignControl, QString &aD
 // What the lower tiers call of the forms (core/VelmEntries.h).
 void FillFormsEntries()
 {
+    CallVelmMessageDlg = VelmMessageDlg;
     CallShowBalloon = ShowBalloon;
     CallOpenLocalLexicon = OpenLocalLexicon;
     CallCloseLocalLexicon = CloseLocalLexicon;
@@ -46,6 +47,7 @@ void FillFormsEntries()
 
 void EmptyFormsEntries()
 {
+    CallVelmMessageDlg = UnshownMessageDlg;
     CallShowBalloon = UnshownBalloon;
     CallOpenLocalLexicon = NoLocalLexicon;
     CallCloseLocalLexicon = NoLocalLexiconToClose;

@@ -9,7 +9,7 @@
 #include "core/VelmDBCtrl32Global.h"
 #include "core/VelmDBTools.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolder.h"
+#include "forms/VelmHolderWindow.h"
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"

@@ -8,7 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 
 TVelmProgres *ProgressForm = nullptr;
 

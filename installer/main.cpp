@@ -5,7 +5,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"
 #include "platform/vcl/Forms.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -3,7 +3,7 @@
 #include "controls/VelmTitle.h"
 #include "controls/VelmActives.h"
 #include "core/VelmDBDataModule.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 
 #include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -1,5 +1,5 @@
 #include "core/VelmHolder.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 #include "core/VelmEntries.h"
 
 #include "platform/rtl/Classes.h"

@@ -10,7 +10,7 @@
 #include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 #include "forms/VelmMessage.h"
 #include "forms/VelmProgres.h"
 #include "controls/VelmTitle.h"

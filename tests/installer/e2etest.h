@@ -14,7 +14,7 @@
 #include "platform/vcl/TestHarness.h"
 #include "installer/VLInstaller.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 #include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmProgres.h"

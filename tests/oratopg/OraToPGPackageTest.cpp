@@ -7,7 +7,7 @@
 #include "controls/VelmActives.h"
 #include "oratopg/VelmCtrl32ToolsOraToPG.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 
 #include "platform/db/FDPhysScript.h"
 #include "platform/rtl/Files.h"
