@@ -343,6 +343,29 @@ void LoadTemplateTable(TFDMemTable *Table, const QString &FileName)
 
 namespace {
 
+template <class T>
+bool RecordsAs(const TComponent *C)
+{
+    return dynamic_cast<const T *>(C);
+}
+
+// The kind each control class records as, asked in this order; the first that matches wins.
+const struct {
+    bool (*Is)(const TComponent *);
+    recType Kind;
+} RecordedKinds[] = {
+    {RecordsAs<TAction>, recAction},
+    {RecordsAs<TVelmDBLookup>, recLookup},   // the lookup is a button too: it is asked first
+    {RecordsAs<TButton>, recButton},
+    {RecordsAs<TVelmDBCustomGrid>, recGrid},
+    {RecordsAs<TMaskEdit>, recEdit},
+    {RecordsAs<TVelmCustomCheckBox>, recCheckbox},
+    {RecordsAs<TComboBox>, recCombobox},
+    {RecordsAs<TVelmCustomRadioGroup>, recRadio},
+    {RecordsAs<TVelmDBActiveMemo>, recEdit},
+    {RecordsAs<TVelmTabCtrl32>, recTab},
+};
+
 // The kind a control records as, and the control that stands for it (a radio button's group).
 recType KindOf(TComponent *&C)
 {
@@ -351,27 +374,9 @@ recType KindOf(TComponent *&C)
             C = R->Parent();
         return recRadio;
     }
-    if (dynamic_cast<TAction *>(C))
-        return recAction;
-    // the lookup is a button too: it is asked first
-    if (dynamic_cast<TVelmDBLookup *>(C))
-        return recLookup;
-    if (dynamic_cast<TButton *>(C))
-        return recButton;
-    if (dynamic_cast<TVelmDBCustomGrid *>(C))
-        return recGrid;
-    if (dynamic_cast<TMaskEdit *>(C))
-        return recEdit;
-    if (dynamic_cast<TVelmCustomCheckBox *>(C))
-        return recCheckbox;
-    if (dynamic_cast<TComboBox *>(C))
-        return recCombobox;
-    if (dynamic_cast<TVelmCustomRadioGroup *>(C))
-        return recRadio;
-    if (dynamic_cast<TVelmDBActiveMemo *>(C))
-        return recEdit;
-    if (dynamic_cast<TVelmTabCtrl32 *>(C))
-        return recTab;
+    for (const auto &K : RecordedKinds)
+        if (K.Is(C))
+            return K.Kind;
     return recNone;
 }
 

@@ -31,6 +31,7 @@
 #include "toolforms/SmarComp.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 TVelmDBEditForm *HideModeForm = nullptr;
@@ -727,36 +728,13 @@ void TVelmDBEditForm::ReadMasterObj()
     FixedPosition = !(Top() == -1000 || Left() == -1000);
     if (!SkipChangeColors) {
         SetColor(LoadInteger(QStringLiteral("Color"), Color()));
-        for (int I = 0; I < Griduri->Count(); ++I)
-            if (auto *G = dynamic_cast<TVelmDBCustomGrid *>(Griduri->Objects(I))) {
-                const QString N = Griduri->Strings(I);
-                G->OldGridColor = G->Color();
-                G->OldFixedColor = G->FixedColor();
-                G->SetColor(LoadInteger(N + QStringLiteral("_Color"), G->Color()));
-                G->SetFixedColor(LoadInteger(N + QStringLiteral("_FixColor"), G->FixedColor()));
-            }
-        for (int I = 0; I < Treeuri->Count(); ++I)
-            if (auto *T = dynamic_cast<TVelmTreeView *>(Treeuri->Objects(I))) {
-                T->OldColor = T->Color();
-                T->SetColor(LoadInteger(Treeuri->Strings(I) + QStringLiteral("_TColor"), T->Color()));
-            }
-        for (int I = 0; I < Taburi->Count(); ++I)
-            if (auto *T = dynamic_cast<TVelmTabCtrl32 *>(Taburi->Objects(I))) {
-                T->OldColor = T->MiddleColor();
-                T->SetMiddleColor(LoadInteger(Taburi->Strings(I) + QStringLiteral("_MiddleCol"), T->MiddleColor()));
-            }
-        for (int I = 0; I < Botoane->Count(); ++I) {
-            TButton *B = Botoane->GetButton(I);
-            if (auto *N = dynamic_cast<TVelmNiceButton *>(B)) {
-                N->OldColor = N->Color();
-                N->OldMaskColor = N->Glyph_MaskColor();
-                N->SetColor(LoadInteger(N->Name() + QStringLiteral("_Color"), N->Color()));
-                N->SetGlyph_MaskColor(LoadInteger(N->Name() + QStringLiteral("_MaskColor"), N->Glyph_MaskColor()));
-            } else if (auto *V = dynamic_cast<TVelmButton *>(B)) {
-                V->OldColor = V->Color();
-                V->SetColor(LoadInteger(V->Name() + QStringLiteral("_Color"), V->Color()));
-            }
-        }
+        // every memory of a control is taken before any of its colours is read
+        ForEachRememberedColor([this](const TRememberedColorKind &K, TControl *C, const QString &Name) {
+            for (const TRememberedColor &R : K.Colors)
+                R.Memory(C) = R.Get(C);
+            for (const TRememberedColor &R : K.Colors)
+                R.Set(C, LoadInteger(Name + QLatin1String(R.Suffix), R.Get(C)));
+        });
     }
     if (Left() < 0)
         SetLeft(Main ? Main->Left() : 0);
@@ -779,27 +757,15 @@ void TVelmDBEditForm::WriteMasterObj()
     SaveInteger(QStringLiteral("Color"), Color(), Memory(OldFrmColor()));
     if (SComp)
         SaveBoolean(QStringLiteral("SComp_Hidden"), SComp->CompPanel->Hidden());
-    for (int I = 0; I < Griduri->Count(); ++I)
-        if (auto *G = dynamic_cast<TVelmDBCustomGrid *>(Griduri->Objects(I))) {
-            const QString N = Griduri->Strings(I);
-            SaveInteger(N + QStringLiteral("_Color"), G->Color(), Memory(G->OldGridColor));
-            SaveInteger(N + QStringLiteral("_FixColor"), G->FixedColor(), Memory(G->OldFixedColor));
-        }
-    for (int I = 0; I < Treeuri->Count(); ++I)
-        if (auto *T = dynamic_cast<TVelmTreeView *>(Treeuri->Objects(I)))
-            SaveInteger(Treeuri->Strings(I) + QStringLiteral("_TColor"), T->Color(), Memory(T->OldColor));
-    for (int I = 0; I < Taburi->Count(); ++I)
-        if (auto *T = dynamic_cast<TVelmTabCtrl32 *>(Taburi->Objects(I)))
-            SaveInteger(Taburi->Strings(I) + QStringLiteral("_MiddleCol"), T->MiddleColor(), Memory(T->OldColor));
-    for (int I = 0; I < Botoane->Count(); ++I) {
-        TButton *B = Botoane->GetButton(I);
-        if (auto *N = dynamic_cast<TVelmNiceButton *>(B)) {
-            SaveInteger(N->Name() + QStringLiteral("_MaskColor"), N->Glyph_MaskColor(), Memory(N->OldMaskColor));
-            SaveInteger(N->Name() + QStringLiteral("_Color"), N->Color(), Memory(N->OldColor));
-        } else if (auto *V = dynamic_cast<TVelmButton *>(B)) {
-            SaveInteger(V->Name() + QStringLiteral("_Color"), V->Color(), Memory(V->OldColor));
-        }
-    }
+    ForEachRememberedColor([&](const TRememberedColorKind &K, TControl *C, const QString &Name) {
+        auto Save = [&](const TRememberedColor &R) {
+            SaveInteger(Name + QLatin1String(R.Suffix), R.Get(C), Memory(R.Memory(C)));
+        };
+        if (K.WrittenBackwards)
+            std::for_each(K.Colors.rbegin(), K.Colors.rend(), Save);
+        else
+            std::for_each(K.Colors.begin(), K.Colors.end(), Save);
+    });
 }
 
 // Every remembered colour comes back and stays remembered as it was, so a second reset changes
@@ -816,25 +782,12 @@ void TVelmDBEditForm::ResetColors()
                            QString::number(FormsPalette[I][J]), QStringLiteral("DESIGN.INI"));
         }
     SetColor(OldFrmColor());
-    for (int I = 0; I < Griduri->Count(); ++I)
-        if (auto *G = dynamic_cast<TVelmDBCustomGrid *>(Griduri->Objects(I)))
-            G->AllColorsClick(nullptr);
-    for (int I = 0; I < Treeuri->Count(); ++I)
-        if (auto *T = dynamic_cast<TVelmTreeView *>(Treeuri->Objects(I)))
-            T->SetColor(T->OldColor);
-    for (int I = 0; I < Taburi->Count(); ++I)
-        if (auto *T = dynamic_cast<TVelmTabCtrl32 *>(Taburi->Objects(I)))
-            T->SetMiddleColor(T->OldColor);
-    for (int I = 0; I < Botoane->Count(); ++I) {
-        TButton *B = Botoane->GetButton(I);
-        if (auto *N = dynamic_cast<TVelmNiceButton *>(B)) {
-            N->SetColor(N->OldColor);
-            N->SetGlyph_MaskColor(N->OldMaskColor);
-            N->FaceStatus = 0;
-        } else if (auto *V = dynamic_cast<TVelmButton *>(B)) {
-            V->SetColor(V->OldColor);
-        }
-    }
+    ForEachRememberedColor([](const TRememberedColorKind &K, TControl *C, const QString &) {
+        for (const TRememberedColor &R : K.Colors)
+            R.Set(C, R.Memory(C));
+        if (K.Reset)
+            K.Reset(C);
+    });
     ForceColorRows = true;
     SetWidth(Width() + 1);
 }

@@ -197,26 +197,93 @@ void TVelmForm::ListButton(TButton *B, bool Enabled)
         B->FreeNotification(this);
 }
 
+namespace {
+
+template <class T>
+bool IsColorKind(const TObject *O)
+{
+    return dynamic_cast<const T *>(O);
+}
+template <class T, auto Member>
+auto &MemberOf(TControl *C)
+{
+    return static_cast<T *>(C)->*Member;
+}
+template <class T, auto Get, auto Set, auto Memory>
+TRememberedColor KeptColor(const char *Suffix)
+{
+    return {Suffix, [](TControl *C) -> TColor { return (static_cast<T *>(C)->*Get)(); },
+            [](TControl *C, TColor Value) { (static_cast<T *>(C)->*Set)(Value); }, MemberOf<T, Memory>};
+}
+
+}  // namespace
+
+const std::vector<TRememberedColorKind> &TVelmForm::RememberedColorKinds()
+{
+    using Grid = TVelmDBGrid;
+    using Tree = TVelmTreeView;
+    using Tabs = TVelmTabCtrl32;
+    using Nice = TVelmNiceButton;
+    using Plain = TVelmButton;
+    static const std::vector<TRememberedColorKind> Kinds{
+        // the grid's own reset brings its columns' colours back too
+        {IsColorKind<Grid>, &TVelmForm::Griduri,
+         {KeptColor<Grid, &Grid::Color, &Grid::SetColor, &Grid::OldGridColor>("_Color"),
+          KeptColor<Grid, &Grid::FixedColor, &Grid::SetFixedColor, &Grid::OldFixedColor>("_FixColor")},
+         false, [](TControl *C) { static_cast<Grid *>(C)->AllColorsClick(nullptr); }},
+        {IsColorKind<Tree>, &TVelmForm::Treeuri,
+         {KeptColor<Tree, &Tree::Color, &Tree::SetColor, &Tree::OldColor>("_TColor")}},
+        {IsColorKind<Tabs>, &TVelmForm::Taburi,
+         {KeptColor<Tabs, &Tabs::MiddleColor, &Tabs::SetMiddleColor, &Tabs::OldColor>("_MiddleCol")}},
+        // a glyph button writes its mask colour first, and is painted anew after a reset
+        {IsColorKind<Nice>, nullptr,
+         {KeptColor<Nice, &Nice::Color, &Nice::SetColor, &Nice::OldColor>("_Color"),
+          KeptColor<Nice, &Nice::Glyph_MaskColor, &Nice::SetGlyph_MaskColor, &Nice::OldMaskColor>("_MaskColor")},
+         true, [](TControl *C) { static_cast<Nice *>(C)->FaceStatus = 0; }, MemberOf<Nice, &Nice::IsColorButton>},
+        {IsColorKind<Plain>, nullptr,
+         {KeptColor<Plain, &Plain::Color, &Plain::SetColor, &Plain::OldColor>("_Color")}, false, nullptr,
+         MemberOf<Plain, &Plain::IsColorButton>},
+    };
+    return Kinds;
+}
+
+void TVelmForm::ForEachRememberedColor(const TRememberedColorFn &Fn) const
+{
+    const std::vector<TRememberedColorKind> &Kinds = RememberedColorKinds();
+    for (const TRememberedColorKind &K : Kinds)
+        if (K.List)
+            for (int I = 0; I < (this->*K.List)->Count(); ++I)
+                if (TObject *O = (this->*K.List)->Objects(I); K.Is(O))
+                    Fn(K, static_cast<TControl *>(O), (this->*K.List)->Strings(I));
+    for (int I = 0; I < Botoane->Count(); ++I)
+        if (TButton *B = Botoane->GetButton(I))
+            for (const TRememberedColorKind &K : Kinds)
+                if (!K.List && K.Is(B)) {
+                    Fn(K, B, B->Name());
+                    break;
+                }
+}
+
 void TVelmForm::CollectComponent(TComponent *C)
 {
-    if (auto *Tab = dynamic_cast<TVelmTabCtrl32 *>(C)) {
-        Taburi->AddObject(C->Name(), Tab);
-    } else if (auto *Tree = dynamic_cast<TVelmTreeView *>(C)) {
-        Treeuri->AddObject(C->Name(), Tree);
-    } else if (auto *Grid = dynamic_cast<TVelmDBGrid *>(C)) {
-        Griduri->AddObject(C->Name(), Grid);
-        if (BorderStyle() == bsSizeable)
-            Grid->EditForm = this;
-    } else if (auto *B = dynamic_cast<TButton *>(C)) {
+    const std::vector<TRememberedColorKind> &Kinds = RememberedColorKinds();
+    for (const TRememberedColorKind &K : Kinds)
+        if (K.List && K.Is(C)) {
+            (this->*K.List)->AddObject(C->Name(), C);
+            if (auto *Grid = dynamic_cast<TVelmDBGrid *>(C); Grid && BorderStyle() == bsSizeable)
+                Grid->EditForm = this;
+            return;
+        }
+    if (auto *B = dynamic_cast<TButton *>(C)) {
         // the navigator keeps its own buttons' states
         if (!dynamic_cast<TVelmDBDefNavigatorToolbar *>(B->Parent()))
             ListButton(B, B->Enabled());
-        if (!IsColorForm) {
-            if (auto *N = dynamic_cast<TVelmNiceButton *>(B))
-                N->IsColorButton = false;
-            else if (auto *V = dynamic_cast<TVelmButton *>(B))
-                V->IsColorButton = false;
-        }
+        if (!IsColorForm)
+            for (const TRememberedColorKind &K : Kinds)
+                if (K.ColorButton && K.Is(B)) {
+                    K.ColorButton(B) = false;
+                    break;
+                }
     } else if (auto *Bar = dynamic_cast<TVelmBtnToolbar *>(C)) {
         if (!dynamic_cast<TVelmDBDefNavigatorToolbar *>(Bar)) {
             TVelmButtonList Exported;

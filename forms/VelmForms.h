@@ -15,6 +15,8 @@
 
 #include <QDateTime>
 #include <QRegion>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class IVelmReader;
@@ -26,6 +28,29 @@ class TVelmButtonList;
 class TFrmSmartComp;
 class TVelmFmtLabel;
 class TVelmTitleBar;
+
+class TVelmForm;
+
+// One colour a data-entry form keeps in its layout for a control: its value name after the
+// control's name, the colour, and its memory (the colour as the layout was read).
+struct TRememberedColor {
+    const char *Suffix;
+    TColor (*Get)(TControl *);
+    void (*Set)(TControl *, TColor);
+    TColor &(*Memory)(TControl *);
+};
+
+// A kind of control whose colours a data-entry form keeps: how the first-show pass knows it, the
+// list it puts it in, and its colours.
+struct TRememberedColorKind {
+    bool (*Is)(const TObject *);
+    std::unique_ptr<TStringList> TVelmForm::*List;   // nil: a button of Botoane
+    std::vector<TRememberedColor> Colors;             // in the order they are read
+    bool WrittenBackwards = false;                    // the last colour is written first
+    void (*Reset)(TControl *) = nullptr;              // the rest of the kind's reset, after its colours come back
+    bool &(*ColorButton)(TControl *) = nullptr;       // a button's "a right click recolours it"
+};
+using TRememberedColorFn = std::function<void(const TRememberedColorKind &Kind, TControl *C, const QString &Name)>;
 
 // Posted to the active form on a right press (screen X in WParam, Y in LParam): a message form
 // answers it with Enter.
@@ -124,7 +149,12 @@ protected:
     IVelmReader *CurrentReader = nullptr;
     IVelmWriter *CurrentWriter = nullptr;
 
+    // Fn for every listed control whose colours the layout keeps, with its kind and the name its
+    // values are kept under: the grids, the trees, the tab controls, then the buttons, in list order.
+    void ForEachRememberedColor(const TRememberedColorFn &Fn) const;
+
 private:
+    static const std::vector<TRememberedColorKind> &RememberedColorKinds();
     void TranslateAll(bool Collect);
     // Puts a component of the form into the list of its kind.
     void CollectComponent(TComponent *C);

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 namespace vltest {
 
 QString sourceDir();            // the checkout
@@ -22,6 +25,27 @@ bool havePg();
 PgEnv pgEnv();
 // libpq keyword/value text for the socket (tcp=false) or the TCP listener.
 QString pgConnInfo(bool tcp = false);
+
+// Sets process-wide variables back, when it goes, to what they held when it came: a test (or its
+// fixture, as a member) that changes them leaves them as it found them on every path.
+class TRestore {
+public:
+    template <class... T>
+    explicit TRestore(T &...Vars)
+    {
+        (Undo.push_back([&Vars, Old = Vars] { Vars = Old; }), ...);
+    }
+    TRestore(const TRestore &) = delete;
+    TRestore &operator=(const TRestore &) = delete;
+    ~TRestore()
+    {
+        for (const std::function<void()> &Back : Undo)
+            Back();
+    }
+
+private:
+    std::vector<std::function<void()>> Undo;
+};
 
 }  // namespace vltest
 

@@ -1,11 +1,15 @@
 #include "tests/common/testmain.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // The sanitizers' settings live in the test programs themselves, so a test run by hand checks as
 // much as one run by ctest: leaks are reported, and the first report of either sanitizer ends the
@@ -48,9 +52,45 @@ class TScratchFolder : public ::testing::EmptyTestEventListener {
     std::unique_ptr<QTemporaryDir> Dir;
 };
 
+// A process-wide setting a test changes and does not set back is found by a later test, in
+// whichever order the tests run, far from the one that changed it. So the test that changed one
+// fails at its own end, naming the setting and its value before and after.
+class TSettingsWatch : public ::testing::EmptyTestEventListener {
+public:
+    explicit TSettingsWatch(std::vector<TSetting> Watched) : Settings(std::move(Watched)) {}
+
+private:
+    void OnTestStart(const ::testing::TestInfo &) override { Before = Values(); }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        const QStringList After = Values();
+        for (size_t I = 0; I < Settings.size(); ++I)
+            if (After[I] != Before[I])
+                ADD_FAILURE() << "the test left the setting " << Settings[I].Name << " changed: "
+                              << Before[I].toStdString() << " before it, " << After[I].toStdString() << " after";
+    }
+    QStringList Values() const
+    {
+        QStringList L;
+        for (const TSetting &S : Settings)
+            L << S.Value();
+        return L;
+    }
+    std::vector<TSetting> Settings;
+    QStringList Before;
+};
+
+// The platform's own: every program formats numbers and dates with them.
+const TSetting PlatformSettings[] = {
+    VL_SETTING(FormatSettings.DecimalSeparator), VL_SETTING(FormatSettings.ThousandSeparator),
+    VL_SETTING(FormatSettings.DateSeparator),    VL_SETTING(FormatSettings.TimeSeparator),
+    VL_SETTING(FormatSettings.ShortDateFormat),  VL_SETTING(FormatSettings.LongTimeFormat),
+    VL_SETTING(FormatSettings.ShortTimeFormat),
+};
+
 }  // namespace
 
-int RunTests(int argc, char **argv, void (*StartUp)())
+int RunTests(int argc, char **argv, void (*StartUp)(), std::span<const TSetting> Settings)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -58,7 +98,11 @@ int RunTests(int argc, char **argv, void (*StartUp)())
     if (StartUp)
         StartUp();
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new TScratchFolder);
+    std::vector<TSetting> Watched(std::begin(PlatformSettings), std::end(PlatformSettings));
+    Watched.insert(Watched.end(), Settings.begin(), Settings.end());
+    ::testing::TestEventListeners &Listeners = ::testing::UnitTest::GetInstance()->listeners();
+    Listeners.Append(new TScratchFolder);
+    Listeners.Append(new TSettingsWatch(std::move(Watched)));
     return RUN_ALL_TESTS();
 }
 

@@ -1,11 +1,14 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
 #include "core/VelmGlobals.h"
 #include "tests/common/qtprinters.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,6 +83,45 @@ TEST_F(IniHelpers, OpenExeIniFileAppendsIniEvenTwice)
     ASSERT_TRUE(QFile::link("/proc/self/mem", Exe.filePath("Unreadable.ini")));
     EXPECT_THROW(OpenExeIniFile("Unreadable"), EReadError) << "errors pass to the caller";
     EXPECT_EQ(ReadIniString("U", "k", "Unreadable.ini"), "");
+}
+
+// Planted for the test below, which runs them in a test program of their own: the first leaves
+// settings changed, the second changes one and sets it back.
+TEST(SettingsWatch, DISABLED_LeavesSettingsChanged)
+{
+    TouchScreenMode = true;
+    CurrentLanguage = QStringLiteral("EN");
+    FormatSettings.DecimalSeparator = u'.';
+}
+
+TEST(SettingsWatch, DISABLED_SetsItsSettingBack)
+{
+    const int Old = EditDecimals;
+    EditDecimals = Old + 1;
+    EditDecimals = Old;
+}
+
+// A test that leaves a process-wide setting changed fails at its own end, the failure naming each
+// setting with its value before and after; the next test, which finds them so, is not blamed.
+TEST(SettingsWatch, FailsTheTestThatLeftASettingChanged)
+{
+    QProcess P;
+    P.setProcessChannelMode(QProcess::MergedChannels);
+    P.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_shuffle=0", "--gtest_repeat=1",
+             "--gtest_filter=SettingsWatch.DISABLED_*"});
+    ASSERT_TRUE(P.waitForFinished(180000));
+    const QByteArray Out = P.readAll();
+    EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(P.exitCode(), 1) << Out.toStdString();
+    for (const char *Expected :
+         {"the test left the setting TouchScreenMode changed: false before it, true after",
+          "the test left the setting CurrentLanguage changed: \"RO\" before it, \"EN\" after",
+          "the test left the setting FormatSettings.DecimalSeparator changed: \",\" before it, \".\" after",
+          "[  FAILED  ] SettingsWatch.DISABLED_LeavesSettingsChanged (",
+          "[       OK ] SettingsWatch.DISABLED_SetsItsSettingBack ("})
+        EXPECT_TRUE(Out.contains(Expected)) << Expected << "\n" << Out.toStdString();
+    EXPECT_FALSE(Out.contains("EditDecimals")) << Out.toStdString();
 }
 
 }  // namespace

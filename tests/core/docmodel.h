@@ -172,12 +172,12 @@ protected:
         FreeUserRights();
         PendingModifRows = nullptr;
         CurrentUserId = 0;
-        CurrentUserName.clear();
         delete BalloonForm;
         Units.Stop();
         CoreTest::TearDown();
     }
     ShownMessages Shown;
+    vltest::TRestore KeepUserName{CurrentUserName};
 };
 
 // Record operations one after another in one session, a letter each: E<n> edit document n,

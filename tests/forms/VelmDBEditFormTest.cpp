@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using EditForm = RecorderTest;
@@ -190,6 +193,127 @@ TEST_F(EditForm, ResetColorsRestoresWithoutDrift)
     EXPECT_EQ(G->Color(), 0xC8D0D4) << "the restored colour was written over the stored one";
     EXPECT_EQ(G->BSalveaza->Color(), DesignButton);
     G->Hide();
+}
+
+// Every kind of control whose colours the layout keeps, beside the form's own colour and its tab
+// control: a grid, a tree, a glyph button and a plain button, in designed colours.
+struct TColourKinds {
+    TVelmDBGrid *Grid;
+    TVelmTreeView *Tree;
+    TVelmButton *Plain;
+};
+TColourKinds AddColourKinds(TTestEditForm *F)
+{
+    auto *Grid = new TVelmDBGrid(F);
+    Grid->SetName(QStringLiteral("GrdLinii"));
+    Grid->SetParent(F->PagDetalii);
+    Grid->SetBounds(220, 10, 250, 120);
+    Grid->SetColor(0xFAFAFA);
+    Grid->SetFixedColor(0xD0D0D0);
+    auto *Tree = new TVelmTreeView(F);
+    Tree->SetName(QStringLiteral("TvConturi"));
+    Tree->SetParent(F->PagGeneral);
+    Tree->SetBounds(220, 10, 250, 150);
+    Tree->SetColor(0xF0F8FF);
+    auto *Plain = new TVelmButton(F, mkCancel);
+    Plain->SetName(QStringLiteral("BRenunt"));
+    Plain->SetParent(F);
+    Plain->SetBounds(290, 240, 100, 34);
+    Plain->SetColor(0xC0C0C0);
+    F->BSalveaza->SetColor(0xB0C4DE);
+    F->BSalveaza->SetGlyph_MaskColor(0x808080);
+    return {Grid, Tree, Plain};
+}
+
+// One colour of the layout: the control's colour, its memory, its row's value name and the colour
+// stored in the layout file of tests/forms/resources/layouts, written before the kinds were one table.
+struct TKeptColourCase {
+    const char *Row;
+    TColor Designed, Stored;
+    std::function<TColor()> Colour;
+    std::function<TColor()> Memory;
+};
+std::vector<TKeptColourCase> KeptColourCases(TTestEditForm *F, const TColourKinds &K)
+{
+    auto *B = F->BSalveaza;
+    return {
+        {"Color", 0xC8D0D4, 0x00AA00, [F] { return F->Color(); }, [F] { return F->OldFrmColor(); }},
+        {"GrdLinii_Color", 0xFAFAFA, 0x0A0B0C, [K] { return K.Grid->Color(); }, [K] { return K.Grid->OldGridColor; }},
+        {"GrdLinii_FixColor", 0xD0D0D0, 0x1A1B1C, [K] { return K.Grid->FixedColor(); }, [K] { return K.Grid->OldFixedColor; }},
+        {"TvConturi_TColor", 0xF0F8FF, 0x2A2B2C, [K] { return K.Tree->Color(); }, [K] { return K.Tree->OldColor; }},
+        {"Tabs_MiddleCol", 0xE0E0E0, 0x3A3B3C, [F] { return F->Tabs->MiddleColor(); }, [F] { return F->Tabs->OldColor; }},
+        {"BSalveaza_Color", 0xB0C4DE, 0x4A4B4C, [B] { return B->Color(); }, [B] { return B->OldColor; }},
+        {"BSalveaza_MaskColor", 0x808080, 0x5A5B5C, [B] { return B->Glyph_MaskColor(); }, [B] { return B->OldMaskColor; }},
+        {"BRenunt_Color", 0xC0C0C0, 0x6A6B6C, [K] { return K.Plain->Color(); }, [K] { return K.Plain->OldColor; }},
+    };
+}
+
+// The layout of every colour kind is written in the rows and order it always was, read back into
+// each control with the designed colour as its memory, and reset to the designed colours, which
+// the next close writes over the stored ones.
+TEST_F(EditForm, EveryColourKindKeepsItsRowsInTheLayout)
+{
+    TForm Main(nullptr);
+    Main.SetBounds(0, 0, 1200, 900);
+    TTestHarness::SetMainForm(&Main);
+    const QString File = ConfigFolder + QStringLiteral("FrmClient_0");
+    {
+        auto F = MakeForm();
+        const TColourKinds K = AddColourKinds(F.get());
+        F->Show();
+        F->SetBounds(150, 60, 610, 370);
+        for (const TKeptColourCase &C : KeptColourCases(F.get(), K)) {
+            SCOPED_TRACE(C.Row);
+            EXPECT_EQ(C.Colour(), C.Designed);
+        }
+        F->SetColor(0x00AA00);
+        K.Grid->SetColor(0x0A0B0C);
+        K.Grid->SetFixedColor(0x1A1B1C);
+        K.Tree->SetColor(0x2A2B2C);
+        F->Tabs->SetMiddleColor(0x3A3B3C);
+        F->BSalveaza->SetColor(0x4A4B4C);
+        F->BSalveaza->SetGlyph_MaskColor(0x5A5B5C);
+        K.Plain->SetColor(0x6A6B6C);
+        TCloseAction A = caHide;
+        F->DoClose(A);
+        F->Hide();
+    }
+    QFile Written(File), Before(QStringLiteral(":/resources/layouts/FrmClient_0"));
+    ASSERT_TRUE(Written.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(Before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Written.readAll(), Before.readAll()) << "the rows and their order are those of the file written before";
+    Written.close();
+
+    ASSERT_TRUE(QFile::remove(File));
+    ASSERT_TRUE(QFile::copy(Before.fileName(), File));
+    ASSERT_TRUE(QFile::setPermissions(File, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    auto F = MakeForm();
+    const TColourKinds K = AddColourKinds(F.get());
+    F->Show();
+    const std::vector<TKeptColourCase> Cases = KeptColourCases(F.get(), K);
+    for (const TKeptColourCase &C : Cases) {
+        SCOPED_TRACE(C.Row);
+        EXPECT_EQ(C.Colour(), C.Stored);
+        EXPECT_EQ(C.Memory(), C.Designed) << "the memory is the colour before the layout was read";
+    }
+    F->ResetColors();
+    for (const TKeptColourCase &C : Cases) {
+        SCOPED_TRACE(C.Row);
+        EXPECT_EQ(C.Colour(), C.Designed);
+        EXPECT_EQ(C.Memory(), C.Designed);
+    }
+    TCloseAction A = caHide;
+    F->DoClose(A);
+    F->Hide();
+    TVelmPersistenceConfig::SetPersistencePath(File);
+    IVelmReader *R = TVelmPersistenceConfig::GetReader();
+    for (const TKeptColourCase &C : Cases) {
+        QString V;
+        R->ReadProperty(QStringLiteral("Form@FrmClient_0"), QString::fromLatin1(C.Row), V);
+        EXPECT_EQ(V, QString::number(C.Designed)) << C.Row << ": the reset colour is written over the stored one";
+    }
+    TVelmPersistenceConfig::ReleaseReader();
+    TTestHarness::SetMainForm(nullptr);
 }
 
 // The form's hidden-list file, one control name a line.

@@ -49,8 +49,10 @@ protected:
         InteractiveMode = false;
         UnattendedAnswers = MsgAutoClose = TestareMode = AutoClosing = RecorderActive = false;
         MsgAutoCloseTicks = 100;
-        if (MsgHolder)
+        if (MsgHolder) {
             MsgHolder->Close();
+            delete MsgHolder;
+        }
         MsgHolderQuiet = MsgHolderTrace = false;
     }
 

@@ -7,6 +7,7 @@
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ActnList.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,48 @@ TEST_F(Recorder, RecordsReviewsAndSavesATemplate)
     EXPECT_EQ(Rows(&T, 5), (QStringList{"1", "0", "0"}));
     EXPECT_EQ(Rows(&T, 6), (QStringList{"0", "0", "0"}));
     F->Hide();
+}
+
+// Each control class records as its kind, asked in the recorder's order: the lookup before the
+// button it is, the data-aware memo as an edit, a radio button as its group, anything else not at all.
+TEST_F(Recorder, EveryControlClassRecordsAsItsKind)
+{
+    auto F = MakeForm();
+    F->AddDataControls({});
+    F->AddLookup();
+    auto *Grid = new TVelmDBGrid(F.get());
+    Grid->SetName(QStringLiteral("GrdLinii"));
+    Grid->SetParent(F->PagDetalii);
+    auto *Act = new TAction(F.get());
+    Act->SetName(QStringLiteral("ActSalveaza"));
+    TVelmGroupButton *Choice = F->RTip->Buttons().at(1);
+    const struct {
+        TComponent *Control;
+        recType Kind;
+        TComponent *Recorded;   // the control the step names
+    } Cases[] = {
+        {Act, recAction, Act},
+        {F->LCodPart, recLookup, F->LCodPart},
+        {F->BSalveaza, recButton, F->BSalveaza},
+        {Grid, recGrid, Grid},
+        {F->ENume, recEdit, F->ENume},
+        {F->CActiv, recCheckbox, F->CActiv},
+        {F->DMoneda, recCombobox, F->DMoneda},
+        {F->RTip, recRadio, F->RTip},
+        {Choice, recRadio, F->RTip},
+        {F->DObs, recEdit, F->DObs},
+        {F->Tabs, recTab, F->Tabs},
+        {F->PInfo, recNone, F->PInfo},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Control->Name().toStdString());
+        TRecordObj Step;
+        EXPECT_EQ(Step.InitForRec(C.Control), C.Kind);
+        EXPECT_EQ(Step.CtrlType, C.Kind);
+        EXPECT_EQ(Step.Ctrl, C.Recorded);
+        EXPECT_EQ(Step.CtrlName, C.Recorded->Name());
+    }
+    EXPECT_EQ(TRecordObj().InitForRec(nullptr), recNone);
 }
 
 TEST_F(Recorder, F8WithoutAFocusedControlRecordsNothing)

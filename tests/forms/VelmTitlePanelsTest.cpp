@@ -674,6 +674,7 @@ TEST_F(TitleAndPanels, InstallerWindowsInEnglish)
     EXPECT_EQ(MsgHolder->GetCaption(), "Message stack") << MsgHolder->Name().toStdString();
     TTestHarness::SaveToPng(MsgHolder, Shot("installer_message_stack_en.png"));
     MsgHolder->Close();
+    delete MsgHolder;
 
     H.OnModal([&](TCustomForm *F) {
         auto *M = dynamic_cast<TMessageForm *>(F);

@@ -64,7 +64,6 @@ protected:
         MultiLanguage = TranslationEditMode = false;
         MsgHolder = nullptr;
         MsgHolderCreated = false;
-        MsgHolderTrace = MsgHolderSQL = false;   // a test's "Debug" click outlives the window
         MainConnection = InstallConnection = nullptr;
         FrmMainInstall = nullptr;
         IsPostgres = InteractiveMode = false;
@@ -136,6 +135,13 @@ protected:
     }
     void ClickStart() { TTestHarness::Click(FrmMainInstall->oBtnInstall); }
 
+    // What the program sets from its files, its login and its options and leaves set when it ends:
+    // the text module it made (freed with the application), the server, the login and what the
+    // message stack remembers.
+    vltest::TRestore KeepProgramState{Ml, DatabaseName, ServerName, ServerAddress, ServerPort,
+                                      LoginUserName, LoginPassword, UseMsgHolder, MsgHolderTrace,
+                                      MsgHolderSQL, MsgHolderQuiet, BeepMsgHolder, AutoSaveMsgHolder,
+                                      MsgHolderAB, MsgHolderW, MsgHolderH, MsgHolderT, MsgHolderL};
     QTemporaryDir Exe;
     std::unique_ptr<TTestHarness> H;
     std::vector<TShownMessage> Shown;

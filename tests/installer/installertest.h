@@ -88,6 +88,8 @@ protected:
     QStringList Messages;
     QString DialogDir;
     QStringList DialogFilters;
+    // the installer's units set the login's defaults at their start and clear them at their end
+    vltest::TRestore KeepLogin{LoginUserName, LoginPassword};
     vltest::TUnits Units;
 };
 

@@ -152,9 +152,9 @@ protected:
     void TearDown() override
     {
         delete MsgHolder;
-        MsgHolderTrace = false;
         PgTest::TearDown();
     }
+    vltest::TRestore KeepTrace{MsgHolderTrace, UseMsgHolder};   // the window's, which outlive it
     TTestHarness Harness;
     ExchangeFolder Folder;
     ExeFolder Exe{true};

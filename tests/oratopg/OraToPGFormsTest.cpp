@@ -333,7 +333,6 @@ protected:
     void TearDown() override
     {
         delete MsgHolder;
-        MsgHolderTrace = false;
     }
     QStringList Trace() const
     {
@@ -343,6 +342,7 @@ protected:
                 t << (*MsgHolder->MsgLines())[i];
         return t;
     }
+    vltest::TRestore KeepTrace{MsgHolderTrace, UseMsgHolder};   // the window's, which outlive it
     TTestHarness Harness;
     ExeFolder Exe{true};
 };

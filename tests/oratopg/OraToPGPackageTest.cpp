@@ -90,6 +90,7 @@ TEST_F(WithParser, TheProgramAnswersWithTheTreeOrItsFault)
 // with the construct marked.
 TEST_F(WithParser, ARefusedTextIsReportedAsRefusedAndAnUnknownConstructIsMarked)
 {
+    vltest::TRestore KeepTrace(MsgHolderTrace, UseMsgHolder);   // the window's, which outlive it
     ShowMsgHolder();
     MsgHolder->BTrace->SetChecked(true);
     QString failure = QStringLiteral("stale");
@@ -110,7 +111,6 @@ TEST_F(WithParser, ARefusedTextIsReportedAsRefusedAndAnUnknownConstructIsMarked)
         << pg.toStdString();
     EXPECT_TRUE(pg.contains(QLatin1String("DELETE FROM t;")));
     delete MsgHolder;
-    MsgHolderTrace = false;
 }
 
 // A long chain of one operator is answered with its tree by a program whose stack is small (writing

@@ -28,6 +28,7 @@
 namespace {
 
 struct Poza : ::testing::Test {
+    vltest::TRestore KeepInteractive{InteractiveMode};
     TTestHarness H;
     QTemporaryDir Dir;
     vltest::TUnits Units;
