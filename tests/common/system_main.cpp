@@ -3,6 +3,7 @@
 
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
+#include "forms/VelmHolderWindow.h"
 
 #include <QHash>
 
@@ -47,6 +48,8 @@ const vltest::TSetting SystemSettings[] = {
     VL_SETTING(AutoClosing),
     VL_SETTING(MultiLanguage),
     VL_SETTING(TranslationEditMode),
+    VL_SETTING(HideModeActive),
+    VL_SETTING(PpiScale),
     VL_SETTING(ParserExchangeFolder),
     VL_SETTING(LargeFontOption),
     VL_SETTING(NewDesignEnabled),
@@ -57,6 +60,7 @@ const vltest::TSetting SystemSettings[] = {
     VL_SETTING(OptionStatusControl),
     VL_SETTING(ExtraStatusControl),
     VL_SETTING(MsgHolder),
+    VL_SETTING(TraceSink),
     VL_SETTING(MsgHolderCreated),
     VL_SETTING(MsgHolderTrace),
     VL_SETTING(MsgHolderSQL),
