@@ -5,6 +5,7 @@
 #include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "forms/VelmDBCtrl32GlobalRecorder.h"
 #include "core/VelmDBTables.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBGrids.h"

@@ -7,6 +7,7 @@
 #include "controls/VelmTabCtrl32.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "forms/VelmDBCtrl32GlobalRecorder.h"
 #include "core/VelmDBTools.h"
 #include "core/VelmGlobals.h"
 #include "forms/VelmHolderWindow.h"

@@ -10,6 +10,7 @@
 // its name as printed)
 #include "toolforms/SelColor.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "forms/VelmDBCtrl32GlobalRecorder.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBGrids.h"
 #include "forms/VelmTranslate.h"

@@ -8,6 +8,7 @@
 #include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "forms/VelmDBCtrl32GlobalRecorder.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
 #include "core/VelmPersistent.h"
