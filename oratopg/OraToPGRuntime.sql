@@ -207,6 +207,188 @@ BEGIN
      FROM dblink('vle_autonomous', format('SELECT s, coalesce(current_setting(s, true), '''') FROM unnest(%L::text[]) AS s', settings)) AS r(s text, v text);
 END $$ LANGUAGE plpgsql;
 
+-- ---- records, dynamic SQL, cursors and the errors handlers catch -------------------------------------
+
+-- A record's fields in order, as the columns of TAB by name: Oracle's INSERT ... VALUES r and
+-- UPDATE ... SET ROW = r take a record's fields by their place, whatever their names.
+CREATE OR REPLACE FUNCTION vle_record_as(tab regclass, rec json) RETURNS json AS $$
+  SELECT json_object_agg(c.attname, f.value)
+    FROM json_each(rec) WITH ORDINALITY f(key, value, n)
+    JOIN (SELECT attname, row_number() OVER (ORDER BY attnum) AS n
+            FROM pg_attribute
+           WHERE attrelid = tab AND attnum > 0 AND NOT attisdropped) c USING (n)
+$$ LANGUAGE sql STABLE;
+
+-- UPDATE TAB SET ROW = rec for the rows ROWS (their ctids, locked by the caller's query): every
+-- column a value can be given from the record's field of its place; the number of rows updated.
+CREATE OR REPLACE FUNCTION vle_update_row(tab regclass, rec json, rows tid[]) RETURNS bigint AS $$
+DECLARE
+  columns text;
+  n bigint;
+BEGIN
+  IF coalesce(cardinality(rows), 0) = 0 THEN
+    RETURN 0;
+  END IF;
+  SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO columns
+    FROM pg_attribute
+   WHERE attrelid = tab AND attnum > 0 AND NOT attisdropped AND attgenerated = '';
+  EXECUTE format('UPDATE %s SET (%s) = (SELECT %s FROM json_populate_record(NULL::%s, vle_record_as(%L, $1))) WHERE ctid = ANY($2)',
+                 tab, columns, columns, tab, tab::text)
+    USING rec, rows;
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END $$ LANGUAGE plpgsql;
+
+-- The text of a dynamic statement built when it runs, made PostgreSQL's: Oracle's placeholders
+-- (:name, :1), which bind the USING arguments by their order in the text whatever their names, become
+-- $1, $2 ... in that order; the RETURNING (or RETURN) ... INTO :x, :y it ends with keeps its RETURNING
+-- and gives its values to the RETURNING_TARGETS variables of the EXECUTE instead. Literals, quoted names and
+-- comments are left as they are. A PL/SQL block has no PostgreSQL form here: it is refused.
+CREATE OR REPLACE FUNCTION vle_binds(stmt text, returning_targets integer DEFAULT 0) RETURNS text AS $$
+DECLARE
+  t text;
+  result text := '';
+  binds integer := 0;
+  targets integer := 0;
+  after_returning boolean := false;
+  in_targets boolean := false;
+BEGIN
+  IF stmt IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF upper(substring(stmt FROM '^\s*([A-Za-z]+)')) IN ('BEGIN', 'DECLARE') THEN
+    RAISE EXCEPTION 'not converted: dynamic PL/SQL block: %', left(stmt, 200) USING ERRCODE = 'feature_not_supported';
+  END IF;
+  FOR t IN
+    SELECT m[1] FROM regexp_matches(stmt, '(''(?:[^'']|'''')*''|"[^"]*"|--[^\n]*|/\*(?:[^*]|\*+[^*/])*\*+/|::|:=|:[A-Za-z0-9_$#]+|[A-Za-z_][A-Za-z0-9_$#]*|\s+|.)', 'g') m
+  LOOP
+    IF in_targets THEN
+      IF t ~ '^:[A-Za-z0-9_$#]' THEN
+        targets := targets + 1;
+      ELSIF NOT (t ~ '^\s+$' OR t = ',') THEN
+        RAISE EXCEPTION 'not converted: RETURNING INTO of other than placeholders in dynamic SQL: %', left(stmt, 200)
+          USING ERRCODE = 'feature_not_supported';
+      END IF;
+    ELSIF t ~ '^:[A-Za-z0-9_$#]' THEN
+      binds := binds + 1;
+      result := result || '$' || binds;
+    ELSIF after_returning AND upper(t) = 'INTO' THEN
+      in_targets := true;
+      result := rtrim(result);
+    ELSIF upper(t) IN ('RETURNING', 'RETURN') THEN
+      after_returning := true;
+      result := result || 'RETURNING';   -- Oracle's RETURN says the same
+    ELSE
+      result := result || t;
+    END IF;
+  END LOOP;
+  IF targets <> returning_targets THEN
+    RAISE EXCEPTION 'the dynamic statement returns into % placeholders, the EXECUTE into % variables: %', targets, returning_targets, left(stmt, 200);
+  END IF;
+  RETURN result;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- Whether a cursor is open (Oracle's c%ISOPEN): its portal exists.
+CREATE OR REPLACE FUNCTION vle_cursor_isopen(c refcursor) RETURNS boolean AS $$
+  SELECT EXISTS (SELECT FROM pg_cursors WHERE name = c::text)
+$$ LANGUAGE sql STABLE;
+
+-- An element of an associative array of records indexed by text (a JSON object of JSON objects): a
+-- key the array does not hold raises NO_DATA_FOUND, as Oracle does; a NULL element is NULL.
+CREATE OR REPLACE FUNCTION vle_map_item(m jsonb, k text) RETURNS jsonb AS $$
+BEGIN
+  IF m IS NULL OR NOT m ? k THEN
+    RAISE no_data_found USING MESSAGE = 'no element of key ' || coalesce(k, 'NULL');
+  END IF;
+  RETURN nullif(m -> k, 'null'::jsonb);
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- m(k).f := v of such an array: an element that is not there yet is made, its other fields NULL.
+CREATE OR REPLACE FUNCTION vle_map_set_field(m jsonb, k text, f text, v jsonb) RETURNS jsonb AS $$
+  SELECT jsonb_set(coalesce(m, '{}'), ARRAY[k],
+                   coalesce(nullif(m -> k, 'null'::jsonb), '{}') || jsonb_build_object(f, coalesce(v, 'null'::jsonb)))
+$$ LANGUAGE sql IMMUTABLE;
+
+-- A subtype declared in a package (or with a constraint): a domain over its base type, so that other
+-- packages may name it. NOT NULL and RANGE low .. high are checked on every assignment and fail as
+-- Oracle's do, with VALUE_ERROR (a data exception, SQLCODE -6502). One that exists already is kept,
+-- as vle_create_type keeps its types.
+CREATE OR REPLACE FUNCTION vle_value_error(v text) RETURNS boolean AS $$
+BEGIN
+  RAISE EXCEPTION 'numeric or value error: % is outside its subtype', coalesce(v, 'NULL') USING ERRCODE = 'invalid_parameter_value';
+END $$ LANGUAGE plpgsql;   -- volatile: a check must not raise while it is planned
+
+CREATE OR REPLACE PROCEDURE vle_create_domain(name text, base text, not_null boolean DEFAULT false, low numeric DEFAULT NULL,
+                                              high numeric DEFAULT NULL) AS $$
+BEGIN
+  IF to_regtype(lower(name)) IS NOT NULL THEN
+    RETURN;
+  END IF;
+  EXECUTE format('CREATE DOMAIN %I AS %s', lower(name), vle_type_of(base))
+       || CASE WHEN not_null THEN ' CHECK (VALUE IS NOT NULL OR vle_value_error(NULL))' ELSE '' END
+       || CASE WHEN low IS NOT NULL OR high IS NOT NULL
+               THEN format(' CHECK (VALUE IS NULL OR VALUE BETWEEN %s AND %s OR vle_value_error(VALUE::text))', low, high) ELSE '' END;
+END $$ LANGUAGE plpgsql;
+
+-- The error a handler of converted code caught, kept in the session (setting "vle.error": the
+-- SQLSTATE and the message) for the routines the handler runs, whose SQLCODE and SQLERRM outside a
+-- handler of their own read it, as Oracle's do. The handler keeps what was kept before (the value
+-- returned) and gives it back when it ends.
+CREATE OR REPLACE FUNCTION vle_error_caught(state text, message text) RETURNS text AS $$
+DECLARE
+  before text := coalesce(current_setting('vle.error', true), '');
+BEGIN
+  PERFORM set_config('vle.error', state || coalesce(message, ''), false);
+  RETURN before;
+END $$ LANGUAGE plpgsql;
+
+CREATE OR REPLACE FUNCTION vle_error_restore(kept text) RETURNS void AS $$
+  SELECT set_config('vle.error', coalesce(kept, ''), false);
+$$ LANGUAGE sql;
+
+-- Oracle's SQLCODE of an error by its SQLSTATE: the application's errors as raise_application_error
+-- raises them, the unit's own exceptions (+1), the server errors that have an Oracle number; 0 for
+-- no error, NULL for one Oracle has no number for. The converter's EXCEPTION_INIT gives the same
+-- numbers the same SQLSTATEs.
+CREATE OR REPLACE FUNCTION vle_sqlcode(state text, message text DEFAULT NULL) RETURNS integer AS $$
+  SELECT CASE
+    WHEN coalesce(state, '') IN ('', '00000') THEN 0
+    WHEN state LIKE 'VE%' THEN -20000 - substr(state, 3)::int
+    WHEN state LIKE 'VX%' THEN 1
+    WHEN state = '23503' THEN CASE WHEN message LIKE 'update or delete on %' THEN -2292 ELSE -2291 END
+    ELSE (SELECT code FROM (VALUES ('P0002', 100), ('23505', -1), ('23502', -1400), ('23514', -2290), ('P0003', -1422), ('21000', -1427),
+                 ('22012', -1476), ('55P03', -54), ('40P01', -60), ('40001', -8177), ('22P02', -1722), ('22001', -12899),
+                 ('22003', -1438), ('22007', -1861), ('22008', -1843), ('42P01', -942), ('42P07', -955), ('42703', -904),
+                 ('42701', -1430), ('42704', -4043), ('42501', -1031), ('2BP01', -2449), ('42P03', -6511), ('34000', -1001),
+                 ('20000', -6592), ('2202E', -6533), ('57014', -1013)) AS c(s, code)
+           WHERE c.s = state
+          UNION ALL SELECT -6502 WHERE state LIKE '22%'
+          LIMIT 1)
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- Oracle's SQLERRM of the same: "ORA-", the number and the message; Oracle's own texts where it
+-- has no other.
+CREATE OR REPLACE FUNCTION vle_sqlerrm(state text, message text) RETURNS text AS $$
+  SELECT CASE
+    WHEN code = 0 THEN 'ORA-0000: normal, successful completion'
+    WHEN code = 100 THEN 'ORA-01403: no data found'
+    WHEN code = 1 THEN 'User-Defined Exception'
+    WHEN code IS NULL THEN message
+    ELSE 'ORA-' || lpad((-code)::text, 5, '0') || ': ' || message
+  END
+  FROM vle_sqlcode(state, message) code
+$$ LANGUAGE sql IMMUTABLE;
+
+-- SQLCODE and SQLERRM outside a handler: of the error the running handler caught, if any.
+CREATE OR REPLACE FUNCTION vle_sqlcode() RETURNS integer AS $$
+  SELECT vle_sqlcode(left(e, 5), substr(e, 6)) FROM coalesce(current_setting('vle.error', true), '') e
+$$ LANGUAGE sql STABLE;
+
+CREATE OR REPLACE FUNCTION vle_sqlerrm() RETURNS text AS $$
+  SELECT vle_sqlerrm(left(e, 5), substr(e, 6)) FROM coalesce(current_setting('vle.error', true), '') e
+$$ LANGUAGE sql STABLE;
+
 -- ---- Oracle's years of two digits, and the session's context ----------------------------------
 
 -- The year Oracle reads from a year of two digits (or one): with YY in the century of NowYear; with

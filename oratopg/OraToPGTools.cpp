@@ -385,7 +385,7 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
 // ---- the converter -------------------------------------------------------------------------------
 
 TOracleToPostGre::TOracleToPostGre(TComponent *)
-    : FXmlDoc(std::make_unique<TXMLDocument>()), FUnit(std::make_unique<TUnitKnowledge>())
+    : FXmlDoc(std::make_unique<TXMLDocument>()), FState(std::make_unique<TRoutineState>()), FUnit(std::make_unique<TUnitKnowledge>())
 {
     FOraOutput = std::make_unique<TStringList>();
     FPGOutput = std::make_unique<TStringList>();
@@ -530,13 +530,40 @@ bool TOracleToPostGre::XmlToPostgres()
     FUnit->LocalRoutines.clear();
     FRoutinePath.clear();
     if (!root.IsNull()) {
-        CollectUnit(root);
+        // a tree walked again (a package's body, after its variables were read) is known already
+        if (FXmlDoc->Parses() != FCollected) {
+            CollectUnit(root);
+            FCollected = FXmlDoc->Parses();
+        }
         ParcurgeStatements(root);
     }
     return true;
 }
 
 // ---- name resolution -----------------------------------------------------------------------------
+
+bool TKeyFilter::MayHold(TFDMemTable *T, const char *Field, const QString &Upper)
+{
+    if (!T)
+        return false;
+    if (T != Table || T->RecordCount() != Rows) {
+        Values.clear();
+        TField *f = T->FieldByName(QLatin1String(Field));
+        for (T->First(); !T->Eof(); T->Next())
+            Values.insert(f->AsString().toUpper());
+        Table = T;
+        Rows = T->RecordCount();
+    }
+    return Values.contains(Upper);
+}
+
+void TKeyFilter::Added(TFDMemTable *T, const QString &Upper)
+{
+    if (T != Table || T->RecordCount() != Rows + 1)
+        return;   // built afresh when next asked
+    Values.insert(Upper);
+    ++Rows;
+}
 
 bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams)
 {
@@ -560,7 +587,7 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
             *OraParams = int(r->Params.size());
         return true;
     }
-    if (!FFunctii)
+    if (!FFunctii || !FUnit->Functions.MayHold(FFunctii.get(), "NumeFunctie", parts[parts.Count() - 1].trimmed().toUpper()))
         return false;
     // the table's answers, kept while it has the rows it had: the same names are looked up again
     // and again, and a search costs more than the conversion around it
@@ -616,7 +643,7 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
     TStringList parts;
     SplitByChar(Name.toUpper(), u'.', parts);
     auto inPackage = [&](const QString &Var) {
-        if (!FVarGlobale->FindKey({Var}))
+        if (!FUnit->Variables.MayHold(FVarGlobale.get(), "Nume", Var) || !FVarGlobale->FindKey({Var}))
             return false;
         TipData = str(*FVarGlobale, "TipData");
         PackageName = FPackageName;
@@ -626,7 +653,8 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
         return inPackage(parts[0]);
     if (parts.Count() > 1 && parts[0] == FPackageName && inPackage(parts[1]))
         return true;
-    if (parts.Count() > 1 && FFunctiiSet && FFunctiiSet->FindKey({SkemaOraMartor.toUpper(), parts[0], parts[1]})) {
+    if (parts.Count() > 1 && FUnit->Setters.MayHold(FFunctiiSet.get(), "NumeVarGlobala", parts[1]) &&
+        FFunctiiSet->FindKey({SkemaOraMartor.toUpper(), parts[0], parts[1]})) {
         PackageName = parts[0];
         TipData = str(*FFunctiiSet, "TipData");
         return true;
@@ -703,6 +731,7 @@ void TOracleToPostGre::RecordGenerated(const QString &F, const QString &V, const
     FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->SetAsString(V.toUpper());
     FFunctii->FieldByName(QStringLiteral("TipData"))->SetAsString(TipData);
     FFunctii->Post();
+    FUnit->Functions.Added(FFunctii.get(), F.toUpper());
 }
 
 bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,

@@ -331,6 +331,53 @@ private:
     TStringResult MergeInsertText(const IXMLNode &Action, const QString &TargetAlias, QString &Columns, QString &Values);
     TStringResult MergeUpdateText(const IXMLNode &Action, const QString &TargetAlias);
 
+    // ---- records, subtypes, dynamic SQL, cursor attributes and the errors handlers catch
+    // What the routine (or script block) in hand keeps besides its variables: where the statements
+    // whose cursor attributes it reads end, the errors its handlers caught, its INTO stand-ins.
+    struct TRoutineState;
+    std::unique_ptr<TRoutineState> FState;
+    void StartRoutineState();   // a routine or script block begins: its state afresh
+    int FCollected = -1;        // the parse of FXmlDoc whose routines CollectUnit read
+    QString FMapField;   // the field of FMapTarget's element that the left side names, lower case
+    // the placeholders of the dynamic PL/SQL block written in place of its EXECUTE IMMEDIATE, upper
+    // case, and what each stands for: its bind argument
+    QHash<QString, QString> FBinds;
+    // Remembers that a statement of the cursor (upper case; "SQL" for the implicit one) ends here, in
+    // the way Kind (a TRoutineState::TKind) says.
+    void TrackCursor(const QString &Cursor, int Kind);
+    // The lines that keep the attributes the routine reads, put in after their statements; and what
+    // they, the handlers and the stand-ins need declared.
+    void WriteTrackedAttributes();
+    QStringList TrackedDeclarations() const;
+    // A handler that runs a routine keeps what it caught for that routine's SQLCODE and SQLERRM, and
+    // gives back what was kept before when it ends.
+    bool HandlerRunsARoutine(const IXMLNode &Statements);
+    void RestoreCaughtError(bool Innermost);
+    QString SqlErrm() const;
+    // SUBTYPE: its base type wherever its name is used, or the domain made of it.
+    void PerformSubtypeDecl(const IXMLNode &aNode);
+    QString SubtypeBase(const QString &OraType) const;
+    // INSERT ... VALUES r and UPDATE ... SET ROW = r.
+    TStringResult RecordInsertValues(const IXMLNode &Record, const QString &Table);
+    TStringResult RecordUpdate(const IXMLNode &aNode, const IXMLNode &SetRow);
+    // The text of a dynamic statement with its placeholders PostgreSQL's, made now when the text is
+    // written out whole, else when it runs; Returning: the RETURNING INTO targets it fills. Refusal
+    // names what has no PostgreSQL form.
+    TStringResult DynamicText(const IXMLNode &Expr, const TStringResult &Converted, bool Binds, int Returning, QString &Refusal);
+    // EXECUTE IMMEDIATE of a PL/SQL block written out whole: the block in its place, each placeholder
+    // its argument. False (nothing written) when its placeholders and arguments do not pair.
+    bool WriteDynamicBlock(const IXMLNode &Statement, const IXMLNode &Block, const QString &Ora);
+    // The left side of an assignment (or a target of INTO) converted as a target: a package variable
+    // by its name, an element of an associative array by text in FMapTarget, FMapKey and FMapField.
+    TStringResult AssignmentTarget(const IXMLNode &Expr);
+    // The assignment of Value to the element of an associative array by text that the left side
+    // named (FMapTarget, FMapKey, FMapField).
+    QString MapAssignment(const QString &Value) const;
+    // An element of a collection (or a field of one) as a target of INTO: a variable of its type
+    // stands in for it and gives it its value after the statement (WriteElementTargets).
+    bool ElementTarget(const IXMLNode &Expr, TStringResult &Target);
+    void WriteElementTargets(bool OnlyWhenFound);
+
     // ---- what is not converted fails loudly; transactions; a package's initialisation
     // Where a mark stands decides what it becomes: a load that fails (a script's own statement, a
     // view, a package's declaration), a declaration that raises when its block starts, or a

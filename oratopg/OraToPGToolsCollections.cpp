@@ -19,8 +19,8 @@ bool endsWithNoCase(const QString &Text, const char *Suffix) { return Text.trimm
 QString TOracleToPostGre::ArrayOf(const QString &OraElement) const
 {
     const QString u = OraElement.toUpper().remove(u' ');
-    if (u.endsWith(QLatin1String("%ROWTYPE")))
-        return OraElement.left(OraElement.indexOf(u'%')).trimmed() + QStringLiteral("[]");
+    if (u.endsWith(QLatin1String("%ROWTYPE")))   // a table's rows; a cursor's have no type of their own
+        return FUnit->Cursors.contains(u.chopped(8)) ? QString() : OraElement.left(OraElement.indexOf(u'%')).trimmed() + QStringLiteral("[]");
     if (u.endsWith(QLatin1String("%TYPE"))) {
         // v%TYPE of a variable or parameter of the unit: its type
         const QString of = OraElement.left(OraElement.indexOf(u'%')).trimmed();
@@ -87,12 +87,14 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
         c.PGArray = ArrayOf(element);
         if (c.PGArray.endsWith(QLatin1String("[]")))
             c.PGElement = c.PGArray.chopped(2);
-    } else if (const QString elementArray = ArrayOf(element); elementArray.endsWith(QLatin1String("[]")) && !columnType &&
-                                                              !endsWithNoCase(element, "%ROWTYPE") && !FUnit->Types.contains(element.toUpper().remove(u' '))) {
-        // keys of text: a JSON object of the elements, which are values of one of PostgreSQL's own types
+    } else if (const QString elementArray = ArrayOf(element); elementArray.endsWith(QLatin1String("[]")) && !columnType) {
+        // keys of text: a JSON object of the elements, which are values of one of PostgreSQL's own
+        // types, or records (of a table's row or of a record type), each a JSON object of its fields
         c.Kind = QStringLiteral("INDEX BY TEXT");
         c.PGArray = QStringLiteral("jsonb");
         c.PGElement = elementArray.chopped(2);
+        const QString e = SubtypeBase(element).toUpper().remove(u' ');
+        c.Records = e.endsWith(QLatin1String("%ROWTYPE")) || (FUnit->Types.contains(e) && !FUnit->Collections.contains(e));
     }
     if (Emit)
         FOraOutput->Add(oraText + u';');

@@ -170,8 +170,12 @@ QString truncField(QString Format)
     return fields.value(Format);
 }
 
+}  // namespace
+
+namespace oratopg {
+
 // The type a CAST names, with its length, precision and scale kept: they are what the cast does.
-QString castType(const QString &Type)
+QString CastType(const QString &Type)
 {
     QString t = Type.toUpper();
     t.remove(u' ');
@@ -190,10 +194,6 @@ QString castType(const QString &Type)
     return OraTypeToPGType(Type);
 }
 
-}  // namespace
-
-namespace oratopg {
-
 QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QString &With)
 {
     const qsizetype at = Text.indexOf(What, 0, Qt::CaseInsensitive);
@@ -208,35 +208,109 @@ QString CommentText(QString Text)
 
 QString grouped(const QString &S) { return isSimpleText(S) ? S : u'(' + S + u')'; }
 
-QString PositionalBinds(const QString &Text)
+namespace {
+
+bool wordChar(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' || c == u'#'; }
+bool letter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; }
+
+// The tokens of a dynamic statement's text, as the runtime's vle_binds reads them: literals, quoted
+// names, comments, "::" and ":=", placeholders, words, runs of white space, single characters.
+template <class F>
+void dynamicTokens(const QString &Text, F Token)
 {
-    QString out;
-    int n = 0;
-    bool literal = false, inner = false;   // in a literal of the text; in a literal of the statement in it
-    for (qsizetype i = 0; i < Text.size(); ++i) {
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n;) {
+        qsizetype j = i + 1;
         const QChar c = Text[i];
+        // a literal, a quoted name or a comment not closed is no token of its own: its first character is
+        const auto closedAt = [&](qsizetype End) { return End < 0 ? i + 1 : End; };
         if (c == u'\'') {
-            if (literal && i + 1 < Text.size() && Text[i + 1] == u'\'') {
-                inner = !inner;   // '' is a quote of the statement's own
-                out += QStringLiteral("''");
-                ++i;
-                continue;
-            }
-            literal = !literal;
-            out += c;
-            continue;
+            while (j < n && !(Text[j] == u'\'' && !(j + 1 < n && Text[j + 1] == u'\'')))
+                j += Text[j] == u'\'' ? 2 : 1;
+            j = closedAt(j < n ? j + 1 : -1);
+        } else if (c == u'"') {
+            const qsizetype close = Text.indexOf(u'"', j);
+            j = closedAt(close < 0 ? -1 : close + 1);
+        } else if (c == u'-' && j < n && Text[j] == u'-') {
+            while (j < n && Text[j] != u'\n')
+                ++j;
+        } else if (c == u'/' && j < n && Text[j] == u'*') {
+            const qsizetype close = Text.indexOf(QLatin1String("*/"), j + 1);
+            j = closedAt(close < 0 ? -1 : close + 2);
+        } else if (c == u':' && j < n && (Text[j] == u':' || Text[j] == u'=')) {
+            ++j;
+        } else if ((c == u':' && j < n && wordChar(Text[j])) || letter(c)) {
+            while (j < n && wordChar(Text[j]))
+                ++j;
+        } else if (c.isSpace()) {
+            while (j < n && Text[j].isSpace())
+                ++j;
         }
-        const bool placeholder = literal && !inner && c == u':' && i + 1 < Text.size() &&
-                                 (Text[i + 1].isLetterOrNumber() || Text[i + 1] == u'_') && (i == 0 || Text[i - 1] != u':');
-        if (!placeholder) {
-            out += c;
-            continue;
-        }
-        out += u'$' + QString::number(++n);
-        while (i + 1 < Text.size() && (Text[i + 1].isLetterOrNumber() || Text[i + 1] == u'_'))
-            ++i;
+        Token(QStringView(Text).mid(i, j - i));
+        i = j;
     }
-    return out;
+}
+
+bool isPlaceholder(QStringView T) { return T.size() > 1 && T[0] == u':' && wordChar(T[1]); }
+
+}  // namespace
+
+bool IsDynamicBlock(const QString &Text)
+{
+    qsizetype start = 0;
+    while (start < Text.size() && Text[start].isSpace())
+        ++start;
+    qsizetype end = start;
+    while (end < Text.size() && letter(Text[end]))
+        ++end;
+    const QString first = Text.mid(start, end - start).toUpper();
+    return first == QLatin1String("BEGIN") || first == QLatin1String("DECLARE");
+}
+
+bool DynamicBinds(const QString &Text, QString &Result, int &Returning)
+{
+    Result.clear();
+    Returning = 0;
+    if (IsDynamicBlock(Text)) {
+        Result = QStringLiteral("dynamic PL/SQL block");
+        return false;
+    }
+    int binds = 0;
+    bool afterReturning = false, inTargets = false, refused = false;
+    dynamicTokens(Text, [&](QStringView t) {
+        if (refused)
+            return;
+        if (inTargets) {
+            if (isPlaceholder(t))
+                ++Returning;
+            else if (!(t.trimmed().isEmpty() || t == QLatin1String(",")))
+                refused = true;
+        } else if (isPlaceholder(t)) {
+            Result += u'$' + QString::number(++binds);
+        } else if (afterReturning && t.compare(QLatin1String("INTO"), Qt::CaseInsensitive) == 0) {
+            inTargets = true;
+            while (!Result.isEmpty() && Result.back().isSpace())
+                Result.chop(1);
+        } else if (t.compare(QLatin1String("RETURNING"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("RETURN"), Qt::CaseInsensitive) == 0) {
+            afterReturning = true;
+            Result += QStringLiteral("RETURNING");   // Oracle's RETURN says the same
+        } else {
+            Result += t;
+        }
+    });
+    if (refused)
+        Result = QStringLiteral("RETURNING INTO of other than placeholders in dynamic SQL");
+    return !refused;
+}
+
+QStringList BlockPlaceholders(const QString &Text)
+{
+    QStringList names;
+    dynamicTokens(Text, [&](QStringView t) {
+        if (isPlaceholder(t) && !names.contains(t.mid(1).toString().toUpper()))
+            names << t.mid(1).toString().toUpper();
+    });
+    return names;
 }
 
 bool IsInteger(const QString &Text)
@@ -492,8 +566,11 @@ TStringResult TOracleToPostGre::GetFieldSelection(const IXMLNode &aNode)
 {
     const IXMLNode f = Kid(aNode, "field_selection_expr");
     const bool target = inAnalizaElementLeft;
+    const bool map = target && FMapTarget.isEmpty();
     const TStringResult of = GetInfoDinExpresie(Kid(f, "first_expr"), false);
     const QString field = KidText(Kid(f, "field_name"), "full_name");
+    if (map && !FMapTarget.isEmpty())
+        FMapField = field.toLower();   // a field of an element of an associative array by text, a JSON object's key
     return {of.Ora + u'.' + field, target ? of.PG + u'.' + field : u'(' + of.PG + QStringLiteral(").") + field};
 }
 
@@ -617,9 +694,26 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 // a key of an associative array by text: one it does not hold is NO_DATA_FOUND, as in Oracle
                 if (inAnalizaElementLeft)
                     FMapTarget = n, FMapKey = args[0];
+                else if (c->Records)
+                    r.PG = QStringLiteral("jsonb_populate_record(NULL::%3, vle_map_item(%1, (%2)::text))").arg(n, args[0], c->PGElement);
                 else
                     r.PG = QStringLiteral("vle_map_value(%1, (%2)::text)::%3").arg(n, args[0], c->PGElement);
             }
+            return r;
+        }
+        if (n.contains(u'%')) {   // SQL%BULK_ROWCOUNT(i) ...
+            const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
+            r.Ora += a.Ora;
+            r.PG = NotConverted(QStringLiteral("cursor attribute"), r.Ora, 'N');
+            return r;
+        }
+        if (pu == QLatin1String("SQLERRM") && !found) {
+            // of the error a handler caught; of another error number, Oracle's own message
+            const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
+            r.Ora += a.Ora;
+            const IXMLNode arg = Kid(f, "generic_function", "functionArgs", "expression");
+            r.PG = args.isEmpty() || nameOf(arg).toUpper() == QLatin1String("SQLCODE") ? SqlErrm()
+                                                                                       : NotConverted(QStringLiteral("SQLERRM of an error number"), r.Ora, 'S');
             return r;
         }
         if (pu == QLatin1String("SYS_CONNECT_BY_PATH") && !found) {
@@ -1052,7 +1146,7 @@ TStringResult TOracleToPostGre::GetCastFunction(const IXMLNode &Call)
     const IXMLNode value = Kid(c, "datatype", "value");
     if (!value.IsNull()) {
         r.Ora += QStringLiteral(" AS ") + value.Text();
-        r.PG += QStringLiteral(" AS ") + castType(value.Text());
+        r.PG += QStringLiteral(" AS ") + CastType(SubtypeBase(value.Text()));
     }
     r += QStringLiteral(")");
     return r;
@@ -1075,18 +1169,6 @@ TStringResult TOracleToPostGre::GetExtractFunction(const IXMLNode &Call)
 }
 
 // ---- names and constants ---------------------------------------------------------------------------
-
-// c%FOUND and c%NOTFOUND say what FOUND says after the FETCH or the data change before them; the
-// other attributes have no PostgreSQL form.
-TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
-{
-    const QString attribute = Name.mid(Name.indexOf(u'%') + 1).toUpper();
-    if (attribute == QLatin1String("NOTFOUND"))
-        return {Name, QStringLiteral("(NOT FOUND)")};
-    if (attribute == QLatin1String("FOUND"))
-        return {Name, QStringLiteral("FOUND")};
-    return {Name, NotConverted(QStringLiteral("cursor attribute"), Name, attribute == QLatin1String("ISOPEN") ? 'B' : 'N')};
-}
 
 TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QString &ObjType, bool isUpdateSet)
 {
@@ -1130,8 +1212,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         return CursorAttribute(name);
 
     const QString upper = name.toUpper();
-    if (upper == QLatin1String("SQLCODE")) {
-        r.PG = SqlCode();
+    if (upper == QLatin1String("SQLCODE") || upper == QLatin1String("SQLERRM")) {
+        r.PG = upper == QLatin1String("SQLCODE") ? SqlCode() : SqlErrm();
         return r;
     }
     if (upper == QLatin1String("ROWNUM") && FRownum != TRownum::Marked) {
@@ -1245,6 +1327,9 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
 TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const IXMLNode &aNode)
 {
     const QString t = KidText(aNode, "unknown_expr");
+    if (t.startsWith(u':') && !FBinds.isEmpty())   // a placeholder of a dynamic block written in place
+        if (const auto it = FBinds.constFind(t.mid(1).toUpper()); it != FBinds.constEnd())
+            return {t, it.value()};
     return {t, t};
 }
 

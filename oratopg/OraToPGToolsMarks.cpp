@@ -390,7 +390,7 @@ void TOracleToPostGre::WritePackageInitialisation(const IXMLNode &Statements, co
 {
     FCursoareLoop->Clear();
     FIntoVarGlobale->Clear();
-    FUnit->Locals.clear();
+    StartRoutineState();
     FUnit->UsedCursors.clear();
     FLastAlias = 0;
     const QScopedValueRollback<QString> unit(FMarkUnit, QStringLiteral("the initialisation of package ") + Package);

@@ -1066,16 +1066,6 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
             r.PG += u' ' + rr.PG;
     }
     FDateContext = saved;
-    // SQL%ROWCOUNT against no row or some rows is what FOUND says after a data change
-    QString t = r.Ora.toUpper();
-    t.remove(u' ');
-    if (t.startsWith(QLatin1String("SQL%ROWCOUNT"))) {
-        const QString rest = t.mid(12);
-        if (rest == QLatin1String("=0"))
-            r.PG = QStringLiteral("NOT FOUND");
-        else if (rest == QLatin1String(">0") || rest == QLatin1String("<>0") || rest == QLatin1String("!=0") || rest == QLatin1String(">=1"))
-            r.PG = QStringLiteral("FOUND");
-    }
     return r;
 }
 

@@ -28,7 +28,7 @@ const QHash<QString, QString> &predefinedExceptions()
         {QStringLiteral("VALUE_ERROR"), QStringLiteral("data_exception")},
         {QStringLiteral("CASE_NOT_FOUND"), QStringLiteral("case_not_found")},
         {QStringLiteral("CURSOR_ALREADY_OPEN"), QStringLiteral("duplicate_cursor")},
-        {QStringLiteral("INVALID_CURSOR"), QStringLiteral("invalid_cursor_state")},
+        {QStringLiteral("INVALID_CURSOR"), QStringLiteral("invalid_cursor_name")},   // the cursor is not open
         {QStringLiteral("SUBSCRIPT_BEYOND_COUNT"), QStringLiteral("array_subscript_error")},
         {QStringLiteral("SUBSCRIPT_OUTSIDE_LIMIT"), QStringLiteral("array_subscript_error")},
         {QStringLiteral("PROGRAM_ERROR"), QStringLiteral("internal_error")},
@@ -45,11 +45,22 @@ QString stateOfOracleError(int Code)
 {
     if (Code <= -20000 && Code >= -20999)
         return QStringLiteral("VE%1").arg(-Code - 20000, 3, 10, QLatin1Char('0'));
+    // (the runtime's vle_sqlcode gives the numbers of these states back)
     static const QHash<int, QString> states = {
-        {-1, QStringLiteral("23505")},    {-1400, QStringLiteral("23502")}, {-2291, QStringLiteral("23503")},
-        {-2292, QStringLiteral("23503")}, {-1403, QStringLiteral("P0002")}, {100, QStringLiteral("P0002")},
-        {-1422, QStringLiteral("P0003")}, {-1476, QStringLiteral("22012")}, {-54, QStringLiteral("55P03")},
-        {-60, QStringLiteral("40P01")},   {-1722, QStringLiteral("22P02")}, {-6502, QStringLiteral("22000")},
+        {100, QStringLiteral("P0002")},   {-1403, QStringLiteral("P0002")}, {-1, QStringLiteral("23505")},
+        {-1400, QStringLiteral("23502")}, {-1407, QStringLiteral("23502")}, {-2290, QStringLiteral("23514")},
+        {-2291, QStringLiteral("23503")}, {-2292, QStringLiteral("23503")}, {-1422, QStringLiteral("P0003")},
+        {-1427, QStringLiteral("21000")}, {-1476, QStringLiteral("22012")}, {-54, QStringLiteral("55P03")},
+        {-30006, QStringLiteral("55P03")}, {-60, QStringLiteral("40P01")}, {-8177, QStringLiteral("40001")},
+        {-1722, QStringLiteral("22P02")}, {-6502, QStringLiteral("22000")}, {-12899, QStringLiteral("22001")},
+        {-1438, QStringLiteral("22003")}, {-1861, QStringLiteral("22007")}, {-1830, QStringLiteral("22007")},
+        {-1858, QStringLiteral("22007")}, {-1840, QStringLiteral("22007")}, {-1843, QStringLiteral("22008")},
+        {-1847, QStringLiteral("22008")}, {-1841, QStringLiteral("22008")}, {-942, QStringLiteral("42P01")},
+        {-2289, QStringLiteral("42P01")}, {-955, QStringLiteral("42P07")}, {-904, QStringLiteral("42703")},
+        {-1430, QStringLiteral("42701")}, {-4043, QStringLiteral("42704")}, {-1418, QStringLiteral("42704")},
+        {-1031, QStringLiteral("42501")}, {-2449, QStringLiteral("2BP01")}, {-6511, QStringLiteral("42P03")},
+        {-1001, QStringLiteral("34000")}, {-6592, QStringLiteral("20000")}, {-6533, QStringLiteral("2202E")},
+        {-6532, QStringLiteral("2202E")}, {-1013, QStringLiteral("57014")},
     };
     return states.value(Code);
 }
@@ -143,12 +154,15 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
             const QString key = FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper();
             if (!forward || !FUnit->Routines.contains(key))
                 FUnit->Routines.insert(key, r);
+            FUnit->RoutineNames.insert(r.Name.toUpper());
             CollectRoutines(Kid(spec, "declaration_section"), Depth + 1, Enclosing + r.Name + u'_');
             CollectRoutines(Kid(spec, "body_statement_list"), Depth + 1, Enclosing + r.Name + u'_');
         } else if (eq(type, "sstplsql_exceptiondecl")) {
+            // known by its name (a name declared again is another exception) and, for another
+            // package's handlers, by its package's
             const QString name = KidText(s, "full_name").toUpper();
-            if (!FUnit->Exceptions.contains(name))
-                FUnit->Exceptions.insert(name, stateOfName(name));
+            FUnit->Exceptions.insert(name, stateOfName(name));
+            FUnit->Exceptions.insert(FPackageName.toUpper() + u'.' + name, stateOfName(name));
         } else if (eq(type, "sstplsql_pragma")) {
             // PRAGMA EXCEPTION_INIT(name, -20100)
             QString text = KidText(s, "unknown_expr").toUpper();
@@ -158,8 +172,10 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 bool ok = false;
                 const int code = args.value(1).toInt(&ok);
                 const QString state = ok ? stateOfOracleError(code) : QString();
-                if (args.size() == 2 && !state.isEmpty())
+                if (args.size() == 2 && !state.isEmpty()) {
                     FUnit->Exceptions.insert(args[0], state);
+                    FUnit->Exceptions.insert(FPackageName.toUpper() + u'.' + args[0], state);
+                }
             }
         } else if (eq(type, "sstplsql_tabletypedef") || eq(type, "sstplsql_varraytypedef") || eq(type, "sstplsql_recordtypedef")) {
             const QString name = KidText(Kid(s, eq(type, "sstplsql_recordtypedef") ? "declare_record_type" : "declare_nested_table_type"), "full_name");
@@ -177,6 +193,8 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
 const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Name) const
 {
     const QStringList parts = Name.toUpper().split(u'.');
+    if (!FUnit->RoutineNames.contains(parts.last()))
+        return nullptr;
     if (parts.size() == 1) {
         // the routines declared in the routine in hand, then in those around it, then the unit's
         for (qsizetype n = FRoutinePath.size(); n >= 0; --n) {
@@ -191,14 +209,29 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Na
     return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
 }
 
-void TOracleToPostGre::DeclareLocal(const QString &Name, const QString &OraType) { FUnit->Locals.insert(Name.toUpper(), OraType); }
+// A name of a subtype is kept as the type it stands for: what the name's type tells the conversion is
+// the base type's.
+void TOracleToPostGre::DeclareLocal(const QString &Name, const QString &OraType) { FUnit->Locals.Insert(Name, SubtypeBase(OraType)); }
 
-QString TOracleToPostGre::LocalType(const QString &Name) const { return FUnit->Locals.value(Name.toUpper()); }
+QString TOracleToPostGre::LocalType(const QString &Name) const { return FUnit->Locals.Value(Name); }
 
 QString TOracleToPostGre::PGType(const QString &OraType) const
 {
-    const QString known = FUnit->Types.value(OraType.toUpper().remove(u' '));
-    return known.isEmpty() ? OraTypeToPGType(OraType) : known;
+    const QString u = OraType.toUpper().remove(u' ');
+    const QString known = FUnit->Types.value(u);
+    if (!known.isEmpty())
+        return known;
+    // a table's row is the table's own composite type, which takes its fields one by one as a RECORD
+    // does not; a cursor's row only the cursor's query gives
+    if (u.endsWith(QLatin1String("%ROWTYPE")) && !FUnit->Cursors.contains(u.chopped(8)))
+        return OraType.trimmed();
+    // a type of another package (pkg.t): made on the server under the package's name and its own
+    const qsizetype dot = u.indexOf(u'.');
+    if (dot > 0 && u.indexOf(u'.', dot + 1) < 0 && !u.contains(u'%') && !u.contains(u'(')) {
+        const QString t = OraType.trimmed();
+        return t.left(t.indexOf(u'.')) + u'_' + t.mid(t.indexOf(u'.') + 1);
+    }
+    return OraTypeToPGType(OraType);
 }
 
 // A parameter's (or a function's result's) type: a table's row is the table's own composite type,
@@ -218,7 +251,9 @@ QString TOracleToPostGre::ExceptionCondition(const QString &Name) const
     if (!predefined.isEmpty())
         return predefined;
     const QString bare = u.mid(u.lastIndexOf(u'.') + 1);
-    return QStringLiteral("SQLSTATE '") + FUnit->Exceptions.value(bare, stateOfName(bare)) + u'\'';
+    // pkg.e: the package's own, when its header was read; else the one of that name
+    const QString qualified = u.section(u'.', -2);
+    return QStringLiteral("SQLSTATE '") + FUnit->Exceptions.value(qualified, FUnit->Exceptions.value(bare, stateOfName(bare))) + u'\'';
 }
 
 // ---- the walk -------------------------------------------------------------------------------------
@@ -302,6 +337,7 @@ void TOracleToPostGre::PerformStmtOfKind(const IXMLNode &aNode)
         {QStringLiteral("sst_forloopstmt"), &TOracleToPostGre::PerformForLoopStmt},
         {QStringLiteral("sstplsql_exceptiondecl"), &TOracleToPostGre::PerformExceptionDecl},
         {QStringLiteral("sstplsql_pragma"), &TOracleToPostGre::PerformExceptionDecl},
+        {QStringLiteral("sstplsql_subtypedecl"), &TOracleToPostGre::PerformSubtypeDecl},
         {QStringLiteral("sstcommit"), &TOracleToPostGre::PerformTransactionStmt},
         {QStringLiteral("sstrollback"), &TOracleToPostGre::PerformTransactionStmt},
         {QStringLiteral("sstsavepoint"), &TOracleToPostGre::PerformTransactionStmt},
@@ -319,6 +355,7 @@ void TOracleToPostGre::PerformStmtOfKind(const IXMLNode &aNode)
             PerformInScriptBlock(aNode, it.value());
         else
             (this->*it.value())(aNode);
+        WriteElementTargets(false);
         WriteIntoGlobals();
         return;
     }
@@ -361,6 +398,8 @@ void TOracleToPostGre::PerformExceptionDecl(const IXMLNode &aNode)
 // setter takes right after the statement.
 TStringResult TOracleToPostGre::IntoTarget(const IXMLNode &Expr)
 {
+    if (TStringResult element; ElementTarget(Expr, element))
+        return element;
     const QString name = nameOf(Expr);
     QString tip, package;
     if (!name.isEmpty() && LocalType(name).isEmpty() && !inGetInfoVarGlobale && ResolveVariableType(name, tip, package)) {
@@ -408,6 +447,7 @@ void TOracleToPostGre::PerformSelectStmt(const IXMLNode &aNode)
         return;
     const TStringResult r = AnalizaSelect(s);
     Write(r.Ora + u';', r.PG + u';');
+    TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
 }
 
 void TOracleToPostGre::PerformInsertStmt(const IXMLNode &aNode)
@@ -417,6 +457,7 @@ void TOracleToPostGre::PerformInsertStmt(const IXMLNode &aNode)
         return;
     const TStringResult r = GetInsertExpression(s);
     Write(r.Ora + u';', r.PG + u';');
+    TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
 }
 
 void TOracleToPostGre::PerformUpdateStmt(const IXMLNode &aNode)
@@ -425,7 +466,12 @@ void TOracleToPostGre::PerformUpdateStmt(const IXMLNode &aNode)
     if (s.IsNull())
         return;
     const TStringResult r = GetUpdateExpression(s);
+    if (r.PG.isEmpty()) {   // marked
+        FOraOutput->Add(r.Ora + u';');
+        return;
+    }
     Write(r.Ora + u';', r.PG + u';');
+    TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
 }
 
 void TOracleToPostGre::PerformDeleteStmt(const IXMLNode &aNode)
@@ -435,6 +481,7 @@ void TOracleToPostGre::PerformDeleteStmt(const IXMLNode &aNode)
         return;
     const TStringResult r = GetDeleteExpression(s);
     Write(r.Ora + u';', r.PG + u';');
+    TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
 }
 
 void TOracleToPostGre::PerformBasicStmt(const IXMLNode &aNode)
@@ -538,6 +585,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     if (c.IsNull())
         return;
     const QString n = KidText(c, "cursor_name", "full_name");
+    FUnit->Cursors.insert(n.toUpper());
     TStringResult params;
     const IXMLNode list = Kid(c, "parameter_declaration_list");
     if (!list.IsNull()) {
@@ -594,6 +642,8 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
         into += IntoTarget(e);
     }
     Write(QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';', QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.PG + u';');
+    TrackCursor(c, TRoutineState::Fetch);
+    WriteElementTargets(true);
 }
 
 void TOracleToPostGre::PerformCloseStmt(const IXMLNode &aNode)
@@ -614,6 +664,7 @@ void TOracleToPostGre::PerformOpenCursorDeclaration(const IXMLNode &aNode)
     FUnit->UsedCursors.insert(name.Text().toUpper());
     const TStringResult args = ExpressionItems(Kid(o, "expression_list"), QStringLiteral("("), QStringLiteral(")"));
     Write(QStringLiteral("OPEN ") + name.Text() + args.Ora + u';', QStringLiteral("OPEN ") + name.Text() + args.PG + u';');
+    TrackCursor(name.Text(), TRoutineState::Open);
 }
 
 void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
@@ -622,19 +673,29 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     if (o.IsNull())
         return;
     const QString v = KidText(o, "variable_name", "full_name");
-    Write(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "));
     const IXMLNode s = Kid(o, "select_statement");
     if (!s.IsNull()) {
+        Write(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "));
         const TStringResult q = AnalizaSelect(s);
         Write(q.Ora + u';', q.PG + u';');
+        TrackCursor(v, TRoutineState::Open);
         return;
     }
-    const IXMLNode d = Kid(o, "dynamic_string");
-    const QString text = d.IsNull() ? QString() : d.Text();
+    // a query in a text is opened with EXECUTE, its placeholders PostgreSQL's
+    const IXMLNode d = Kid(o, "dynamic_string", "expression");
+    const TStringResult text = d.IsNull() ? TStringResult() : GetInfoDinExpresie(d, false);
     const TStringResult binds = ExpressionItems(Kid(o, "expression_list"), QStringLiteral(" USING "), QString());
-    // a query in a text is run with EXECUTE
-    Write(text + binds.Ora + u';', (d.IsNull() ? QString() : QStringLiteral("EXECUTE ")) + (binds.PG.isEmpty() ? text : PositionalBinds(text)) +
-                                       binds.PG + u';');
+    QString refusal;
+    const TStringResult dynamic = d.IsNull() ? text : DynamicText(d, text, !binds.PG.isEmpty(), 0, refusal);
+    FOraOutput->Add(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "));
+    FOraOutput->Add(text.Ora + binds.Ora + u';');
+    if (!refusal.isEmpty()) {
+        NotConvertedStatement(refusal, QStringLiteral("OPEN ") + v + QStringLiteral(" FOR ") + text.Ora);
+        return;
+    }
+    FPGOutput->Add(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "));
+    FPGOutput->Add(QStringLiteral("EXECUTE ") + dynamic.PG + binds.PG + u';');
+    TrackCursor(v, TRoutineState::Open);
 }
 
 void TOracleToPostGre::PerformCaseStmt(const IXMLNode &aNode)
@@ -678,8 +739,10 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
             // FOR r IN c(arguments): the cursor declared before
             FUnit->UsedCursors.insert(cursor.Text().toUpper());
             const TStringResult args = ExpressionItems(Kid(l, "expression_list"), QStringLiteral("("), QStringLiteral(")"));
+            TrackCursor(cursor.Text(), TRoutineState::Open);
             Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.Ora + QStringLiteral(" LOOP"),
                   QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.PG + QStringLiteral(" LOOP"));
+            TrackCursor(cursor.Text(), TRoutineState::Pass);
         } else {
             const IXMLNode s = Kid(l, "select_statement");
             const TStringResult q = s.IsNull() ? TStringResult() : GetQueryExpression(s);
@@ -756,6 +819,7 @@ void TOracleToPostGre::PerformIfStmt(const IXMLNode &aNode)
 void TOracleToPostGre::PerformRaise(const IXMLNode &aNode)
 {
     const QString name = KidText(Kid(aNode, "exception_name_list", "objectName"), "full_name");
+    RestoreCaughtError(true);
     if (name.isEmpty()) {
         Write(QStringLiteral("raise;"), QStringLiteral("raise;"));
         return;
@@ -775,15 +839,21 @@ void TOracleToPostGre::PerformReturnStmt(const IXMLNode &aNode)
         return;
     const IXMLNode e = Kid(r, "expression");
     if (e.IsNull()) {
+        RestoreCaughtError(false);
         Write(QStringLiteral("RETURN;"), QStringLiteral("RETURN;"));
         return;
     }
     const TStringResult x = GetInfoDinExpresie(e, false);
     FOraOutput->Add(QStringLiteral("RETURN ") + x.Ora + u';');
     FPGOutput->Add(QStringLiteral("VLE_Result :=  ") + x.PG + u';');
+    RestoreCaughtError(false);
     FPGOutput->Add(QStringLiteral("RETURN;"));
 }
 
+// EXECUTE IMMEDIATE text [INTO targets] [USING [IN | OUT | IN OUT] arguments] [RETURNING INTO targets]:
+// the IN arguments are EXECUTE's USING; the text's RETURNING ... INTO :x gives its values to the OUT
+// arguments (or to the RETURNING INTO targets) through EXECUTE's INTO. Oracle binds a SQL statement's
+// placeholders by their order, so the OUT ones, which are the text's last, are the last arguments.
 void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
 {
     const IXMLNode x = Kid(aNode, "execute_immediate_statement");
@@ -806,11 +876,58 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
         if (!items.Ora.isEmpty())
             into = {QStringLiteral(" INTO ") + items.Ora, QStringLiteral(" INTO STRICT ") + items.PG};
     }
-    const TStringResult binds = ExpressionItems(Kid(x, "expression_list"), QStringLiteral(" USING "), QString());
-    // BULK COLLECT INTO of a dynamic statement: the statement as a whole is not converted
-    const QString bulk = Kid(x, "into_clause").IsNull() ? QString() : u' ' + NotConverted(QStringLiteral("EXECUTE IMMEDIATE BULK COLLECT"), text.Ora, 'Q');
-    Write(QStringLiteral("EXECUTE IMMEDIATE ") + text.Ora + into.Ora + binds.Ora + u';',
-          QStringLiteral("EXECUTE ") + (binds.PG.isEmpty() ? text.PG : PositionalBinds(text.PG)) + into.PG + binds.PG + u';' + bulk);
+    QStringList usingOra, inputs;
+    QList<IXMLNode> outputs;
+    bool outFirst = false;
+    for (IXMLNode e = FirstChild(Kid(x, "expression_list")); !e.IsNull(); e = e.NextSibling()) {
+        const QString mode = e.Attribute("mode");
+        const TStringResult a = GetInfoDinExpresie(e, false);
+        usingOra << (mode.isEmpty() ? a.Ora : mode + u' ' + a.Ora);
+        if (mode.isEmpty()) {
+            outFirst = outFirst || !outputs.isEmpty();
+            inputs << a.PG;
+        } else {
+            outputs << e;
+        }
+    }
+    QStringList returningOra;
+    const IXMLNode returning = Kid(x, "returning_into", "expression_list");
+    for (IXMLNode e = FirstChild(returning); !e.IsNull(); e = e.NextSibling()) {
+        returningOra << GetInfoDinExpresie(e, false).Ora;
+        outputs << e;
+    }
+    const QString ora = QStringLiteral("EXECUTE IMMEDIATE ") + text.Ora + into.Ora +
+                        (usingOra.isEmpty() ? QString() : QStringLiteral(" USING ") + usingOra.join(QStringLiteral(", "))) +
+                        (returningOra.isEmpty() ? QString() : QStringLiteral(" RETURNING INTO ") + returningOra.join(QStringLiteral(", ")));
+    if (const IXMLNode block = Kid(x, "dynamic_block", "statement"); !block.IsNull() && WriteDynamicBlock(x, block, ora))
+        return;
+    QString refusal;
+    if (!Kid(x, "into_clause").IsNull())
+        refusal = QStringLiteral("EXECUTE IMMEDIATE BULK COLLECT");
+    else if (outFirst || (!returning.IsNull() && outputs.size() > returningOra.size()) || (!into.Ora.isEmpty() && !outputs.isEmpty()))
+        refusal = QStringLiteral("EXECUTE IMMEDIATE with OUT binds other than its text's RETURNING INTO");
+    const TStringResult dynamic = refusal.isEmpty() ? DynamicText(d, text, !inputs.isEmpty() || !outputs.isEmpty(), int(outputs.size()), refusal) : text;
+    FOraOutput->Add(ora + u';');
+    if (!refusal.isEmpty()) {
+        NotConvertedStatement(refusal, ora);
+        return;
+    }
+    if (!outputs.isEmpty()) {
+        // what DML RETURNING gives back: no row leaves NULL, as in Oracle
+        QStringList targets;
+        for (const IXMLNode &e : std::as_const(outputs))
+            targets << IntoTarget(e).PG;
+        into.PG = QStringLiteral(" INTO ") + targets.join(QStringLiteral(", "));
+    }
+    FPGOutput->Add(QStringLiteral("EXECUTE ") + dynamic.PG + into.PG +
+                   (inputs.isEmpty() ? QString() : QStringLiteral(" USING ") + inputs.join(QStringLiteral(", "))) + u';');
+    TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
+    if (!outputs.isEmpty()) {
+        // EXECUTE takes the first of the rows returned where Oracle's RETURNING INTO fails with more
+        FState->Returning = true;
+        FPGOutput->Add(QStringLiteral("GET DIAGNOSTICS vle_returned = ROW_COUNT;"));
+        FPGOutput->Add(QStringLiteral("IF vle_returned > 1 THEN RAISE too_many_rows USING MESSAGE = 'RETURNING INTO returned more than one row'; END IF;"));
+    }
     WriteIntoGlobals(true);   // EXECUTE leaves FOUND as it was; INTO STRICT found its row
 }
 
@@ -835,27 +952,22 @@ void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
             int &Depth;
             ~TLeave() { --Depth; }
         } leave{FInHandler};
+        const bool keep = !list.IsNull() && HandlerRunsARoutine(list);
+        if (keep) {
+            FState->Caught = qMax(FState->Caught, FInHandler);
+            FState->Keeping.append(FInHandler);
+            FPGOutput->Add(QStringLiteral("vle_caught%1 := vle_error_caught(SQLSTATE, SQLERRM);").arg(FInHandler));
+        }
         if (!list.IsNull())
             ParcurgeStatements(list);
+        if (keep) {
+            // a handler that ends in RETURN or RAISE gave it back already
+            const QString last = FPGOutput->Count() > 0 ? (*FPGOutput)[FPGOutput->Count() - 1].trimmed().toUpper() : QString();
+            if (last != QLatin1String("RETURN;") && !last.startsWith(QLatin1String("RAISE")))
+                FPGOutput->Add(QStringLiteral("PERFORM vle_error_restore(vle_caught%1);").arg(FInHandler));
+            FState->Keeping.removeLast();
+        }
     }
-}
-
-// Oracle's SQLCODE of the error a handler caught, from the SQLSTATE PostgreSQL gives it: the
-// application's errors and the unit's own exceptions as they are raised here, the server errors
-// that the unit's handlers know by number, data errors as Oracle's VALUE_ERROR; NULL for an error
-// Oracle has no number for. Outside a handler it is 0, as on Oracle.
-QString TOracleToPostGre::SqlCode() const
-{
-    if (FInHandler == 0)
-        return QStringLiteral("0");
-    static const QString text = [] {
-        QString t = QStringLiteral("(CASE WHEN SQLSTATE LIKE 'VE%' THEN -20000 - substr(SQLSTATE, 3)::int WHEN SQLSTATE LIKE 'VX%' THEN 1");
-        // an Oracle number PostgreSQL reports as one state of its own (not 23503, which two numbers share)
-        for (int code : {100, -1, -1400, -1422, -1476, -54, -60, -1722})
-            t += QStringLiteral(" WHEN SQLSTATE = '%1' THEN %2").arg(stateOfOracleError(code)).arg(code);
-        return t + QStringLiteral(" WHEN SQLSTATE LIKE '22%' THEN -6502 END)");
-    }();
-    return text;
 }
 
 void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
@@ -933,12 +1045,15 @@ void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
     const IXMLNode bounds = Kid(f, "bounds_clause");
     const TStringResult b = bounds.IsNull() ? TStringResult() : GetInfoDinBoundClause(bounds);
     FOraOutput->Add(QStringLiteral("FORALL ") + i + QStringLiteral(" IN ") + b.Ora);
+    TrackCursor(QStringLiteral("SQL"), TRoutineState::Reset);   // SQL%ROWCOUNT: the rows of every pass
     FPGOutput->Add(QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
     const IXMLNode s = Kid(f, "statement");
+    ++FState->Summing;
     if (!s.IsNull())
         PerformStmt(s);
     else
         FOraOutput->Add(QStringLiteral(";"));
+    --FState->Summing;
     FPGOutput->Add(QStringLiteral("END LOOP;"));
 }
 
@@ -971,13 +1086,36 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
     if (local)
         DeclareLocal(n, t);
+    if (local && !FUnit->PackageConstants.isEmpty() && FUnit->PackageConstants.contains(n.toUpper()))
+        FState->Shadowing.insert(n.toUpper());
+    const bool collection = !local && !CollectionArray(SubtypeBase(t)).isEmpty();
+    if (collection && constant && !FPackageName.isEmpty()) {
+        // a package's constant collection is no setting of the session: each routine that uses it
+        // declares it as it is
+        FUnit->PackageConstants.insert(n.toUpper(), {t, n + QStringLiteral(" CONSTANT ") + PGType(t) + QStringLiteral(" := ") + v.PG + u';'});
+        FOraOutput->Add(n + QStringLiteral(" CONSTANT ") + t + QStringLiteral(" := ") + v.Ora + u';');
+        return;
+    }
+    if (collection) {
+        // a package's variable of a collection type: a setting of the session holds no collection
+        FOraOutput->Add(n + u' ' + t + u';');
+        // while the package is read for its variables the mark goes before its functions
+        if (inGetInfoVarGlobale)
+            std::swap(FPGOutput, FPGOutput_Analiza);
+        NotConvertedStatement(QStringLiteral("package variable of a collection type"), n + u' ' + t);
+        if (inGetInfoVarGlobale)
+            std::swap(FPGOutput, FPGOutput_Analiza);
+        return;
+    }
     if (inGetInfoVarGlobale && FCurrentFunctionName.isEmpty()) {
         FVarGlobale->Append();
         FVarGlobale->FieldByName(QStringLiteral("Nume"))->SetAsString(n.toUpper());
         FVarGlobale->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(n);
-        FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(t);
+        // a subtype's variable is one of its base type, which the setting's reads and writes name
+        FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(SubtypeBase(t));
         FVarGlobale->FieldByName(QStringLiteral("ValIni"))->SetAsString(v.Ora);
         FVarGlobale->Post();
+        FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
     QString ora = n + (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) + t;
     QString pg = n + (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) + PGType(t);
@@ -997,35 +1135,19 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     const IXMLNode l = Kid(a, "left"), r = Kid(a, "right");
     if (a.IsNull() || l.IsNull() || r.IsNull())
         return;
-    // the rows the last data change touched
-    if (nameOf(r).toUpper() == QLatin1String("SQL%ROWCOUNT") && !inGetInfoVarGlobale) {
-        inAnalizaElementLeft = true;
-        const TStringResult left = GetInfoDinExpresie(l, false);
-        inAnalizaElementLeft = false;
-        Write(left.Ora + QStringLiteral(" := SQL%ROWCOUNT;"), QStringLiteral("GET DIAGNOSTICS ") + left.PG + QStringLiteral(" = ROW_COUNT;"));
-        return;
-    }
     if (!inGetInfoVarGlobale && WriteCallWithOutArguments(r, l))
         return;
-    TStringResult left;
-    FMapTarget.clear();
-    {
-        inAnalizaElementLeft = true;
-        struct TReset {
-            bool &Flag;
-            ~TReset() { Flag = false; }
-        } reset{inAnalizaElementLeft};
-        left = GetInfoDinExpresie(l, false);
-    }
-    const QString map = std::exchange(FMapTarget, QString());
+    const TStringResult left = AssignmentTarget(l);
+    const QString map = std::exchange(FMapTarget, QString()), mapKey = FMapKey, mapField = std::exchange(FMapField, QString());
     const TStringResult right = GetInfoDinExpresie(r, false);
     FOraOutput->Add(left.Ora + QStringLiteral(" := ") + right.Ora + u';');
     if (inGetInfoVarGlobale)
         return;
     if (!map.isEmpty()) {
-        // a NULL element is held too: its key exists
-        FPGOutput->Add(QStringLiteral("%1 := jsonb_set(coalesce(%1, '{}'), ARRAY[(%2)::text], coalesce(to_jsonb((%3)::%4), 'null'));")
-                           .arg(map, FMapKey, right.PG, CollectionOf(map)->PGElement));
+        FMapTarget = map, FMapKey = mapKey, FMapField = mapField;
+        FPGOutput->Add(MapAssignment(right.PG));
+        FMapTarget.clear();
+        FMapField.clear();
         return;
     }
     QString tip, package;
@@ -1139,7 +1261,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
     }
     FCursoareLoop->Clear();
     FIntoVarGlobale->Clear();
-    FUnit->Locals.clear();
+    StartRoutineState();
     IXMLNode u = Kid(aNode, "create_function_statement");
     if (u.IsNull())
         u = aNode;
@@ -1192,6 +1314,12 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
             ListaFunctii->Add(full);
         if (FRoutinePath.isEmpty())   // a local routine is called from its own routines only
             RecordUnit(name, oraCount, pgCount, QStringLiteral("FUNCTION"));
+        if (inGetInfoVarGlobale) {
+            // a package read for its variables: of its routines only their rows count, their text
+            // goes with the reading
+            FCurrentFunctionName.clear();
+            return;
+        }
         FRoutinePath.append(name);
         WriteUnitBody(s, bodyLine, declareLine);
         FRoutinePath.removeLast();
@@ -1223,7 +1351,7 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
     }
     FCursoareLoop->Clear();
     FIntoVarGlobale->Clear();
-    FUnit->Locals.clear();
+    StartRoutineState();
     FLastAlias = 0;
     int bodyLine = -1, declareLine = -1;
     bool pgProcedure = false;
@@ -1278,6 +1406,12 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
             ListaFunctii->Add(full);
         if (FRoutinePath.isEmpty())
             RecordUnit(name, oraCount, pgCount, QStringLiteral("PROCEDURE"));
+        if (inGetInfoVarGlobale) {
+            // a package read for its variables: of its routines only their rows count, their text
+            // goes with the reading
+            FCurrentFunctionName.clear();
+            return;
+        }
         FRoutinePath.append(name);
         WriteUnitBody(s, bodyLine, declareLine);
         FRoutinePath.removeLast();
@@ -1337,6 +1471,7 @@ void TOracleToPostGre::RecordUnit(const QString &Name, int OraCount, int PGCount
     FFunctii->FieldByName(QStringLiteral("TipObiect"))->SetAsString(Kind);
     FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->SetAsInteger(1);
     FFunctii->Post();
+    FUnit->Functions.Added(FFunctii.get(), Name.toUpper());
 }
 
 // The declarations the walk found the routine (or script block) in hand needs: the package's cursors
@@ -1379,6 +1514,11 @@ void TOracleToPostGre::DeclareWhatTheWalkFound(int BodyLine, int DeclareLine)
             }
         FIntoVarGlobale->Clear();
     }
+    if (const QStringList own = TrackedDeclarations(); !own.isEmpty() && BodyLine >= 0) {
+        ensureDeclare();
+        for (qsizetype k = 0; k < own.size(); ++k)
+            FPGOutput->Insert(DeclareLine + 1 + int(k), own[k]);
+    }
 }
 
 // What the routine or script block in hand declared in routines of their own goes before it.
@@ -1391,13 +1531,14 @@ void TOracleToPostGre::EndBody()
     }
     FLocalRoutines.clear();
     FTypeCreations.clear();
-    FUnit->Locals.clear();
+    FUnit->Locals.Clear();
     FUnit->UsedCursors.clear();
 }
 
 // The end of a function: the declarations the walk found it needs, then the closing lines.
 void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine, bool PGProcedure)
 {
+    WriteTrackedAttributes();
     DeclareWhatTheWalkFound(BodyLine, DeclareLine);
     FPGOutput->Add(QStringLiteral("end;"));
     FPGOutput->Add(QStringLiteral("$BODY$"));
@@ -1418,19 +1559,21 @@ void TOracleToPostGre::PerformInScriptBlock(const IXMLNode &aNode, void (TOracle
 {
     FCursoareLoop->Clear();
     FIntoVarGlobale->Clear();
-    FUnit->Locals.clear();
     FUnit->UsedCursors.clear();
     FLastAlias = 0;
     FUnitStart = FPGOutput->Count();
+    StartRoutineState();
     const int bodyLine = FPGOutput->Add(QStringLiteral("DO $$"));
     FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
     FPGOutput->Add(QStringLiteral("BEGIN"));
     {
         const QScopedValueRollback<bool> inBlock(FInScriptBlock, true);
         (this->*Perform)(aNode);
+        WriteElementTargets(false);
         WriteIntoGlobals();
     }
     FPGOutput->Add(QStringLiteral("END $$;"));
+    WriteTrackedAttributes();
     DeclareWhatTheWalkFound(bodyLine, -1);
     EndBody();
 }
@@ -1453,12 +1596,13 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
     std::unique_ptr<TStringList> outerPG = std::exchange(FPGOutput, std::make_unique<TStringList>());
     std::unique_ptr<TStringList> outerLoops = std::exchange(FCursoareLoop, std::make_unique<TStringList>());
     std::unique_ptr<TStringList> outerInto = std::exchange(FIntoVarGlobale, std::make_unique<TStringList>());
-    const QHash<QString, QString> outerLocals = std::exchange(FUnit->Locals, {});
+    const TLocals outerLocals = std::exchange(FUnit->Locals, {});
     const QSet<QString> outerUsed = std::exchange(FUnit->UsedCursors, {});
     const QStringList outerPending = std::exchange(FPendingGlobals, {}), outerRoutines = std::exchange(FLocalRoutines, {});
     const QStringList outerTypes = std::exchange(FTypeCreations, {});
+    std::unique_ptr<TRoutineState> outerState = std::exchange(FState, std::make_unique<TRoutineState>());
     QHash<QString, QString> enclosing = FEnclosing;
-    enclosing.insert(outerLocals);
+    enclosing.insert(outerLocals.Map());
     const QHash<QString, QString> outerEnclosing = std::exchange(FEnclosing, enclosing);
     const QStringList outerReads = std::exchange(FReadsEnclosing, {});
 
@@ -1480,6 +1624,7 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
     FPendingGlobals = outerPending;
     FLocalRoutines = outerRoutines;
     FTypeCreations = outerTypes;
+    FState = std::move(outerState);
     FEnclosing = outerEnclosing;
     FReadsEnclosing = outerReads;
 
@@ -1577,7 +1722,11 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
         pg << QStringLiteral("(") << columns.PG << QStringLiteral(")");
     }
     const IXMLNode values = Kid(aNode, "insert_values");
-    if (!values.IsNull()) {
+    if (const IXMLNode record = Kid(values, "record_value"); !record.IsNull()) {
+        const TStringResult v = RecordInsertValues(record, KidText(named, "table_name", "full_name"));
+        ora << v.Ora;
+        pg << v.PG;
+    } else if (!values.IsNull()) {
         TStringResult v;
         bool firstValue = true;
         for (IXMLNode e = FirstChild(Kid(values, "row_values")); !e.IsNull(); e = e.NextSibling()) {
@@ -1605,6 +1754,10 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
 
 TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
 {
+    if (const IXMLNode row = Kid(aNode, "set_row"); !row.IsNull()) {
+        const TStringResult r = RecordUpdate(aNode, row);
+        return {r.Ora + CRLF, r.PG.isEmpty() ? QString() : r.PG + CRLF};
+    }
     TStringResult table;
     const IXMLNode target = Kid(aNode, "target_table");
     const IXMLNode named = Kid(target, "named_table_reference");
@@ -1756,6 +1909,8 @@ TStringResult TOracleToPostGre::AnalizaMerge(const IXMLNode &aNode)
     FOraOutput->Add(update.Ora);
     if (FCursoareLoop->IndexOf(sourceAlias.toUpper()) < 0 && LocalType(sourceAlias).isEmpty())
         FCursoareLoop->Add(sourceAlias.toUpper());
+    TrackCursor(QStringLiteral("SQL"), TRoutineState::Reset);   // SQL%ROWCOUNT: the rows merged
+    ++FState->Summing;
     FPGOutput->Add(QStringLiteral("FOR ") + sourceAlias + QStringLiteral(" IN ") + s.PG + QStringLiteral(" LOOP"));
     if (!update.PG.isEmpty()) {
         QString u = update.PG;
@@ -1764,12 +1919,14 @@ TStringResult TOracleToPostGre::AnalizaMerge(const IXMLNode &aNode)
         FPGOutput->Add(u);
         FPGOutput->Add(QStringLiteral("WHERE"));
         FPGOutput->Add(cond.PG + u';');
+        TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
         if (!insert.PG.isEmpty()) {
             QString i = insert.PG;
             i.replace(QStringLiteral("WHEN NOT MATCHED THEN INSERT"), QString(), Qt::CaseInsensitive);
             FPGOutput->Add(QStringLiteral("IF NOT FOUND THEN  "));
             FPGOutput->Add(QStringLiteral("  INSERT INTO ") + AddAsKeyword(t.PG, targetAlias));
             FPGOutput->Add(i + u';');
+            TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
             FPGOutput->Add(QStringLiteral("END IF;  "));
         }
     } else if (!insert.PG.isEmpty()) {
@@ -1777,7 +1934,9 @@ TStringResult TOracleToPostGre::AnalizaMerge(const IXMLNode &aNode)
         FPGOutput->Add(QStringLiteral("  INSERT INTO ") + (targetAlias.isEmpty() ? t.PG : AddAsKeyword(t.PG, targetAlias)));
         FPGOutput->Add(QStringLiteral(" (") + insertColumns + QStringLiteral(") SELECT ") + insertValues + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") +
                        t.PG + QStringLiteral(" WHERE ") + cond.PG + QStringLiteral(");"));
+        TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
     }
+    --FState->Summing;
     FPGOutput->Add(QStringLiteral("END LOOP;"));
     return {};
 }

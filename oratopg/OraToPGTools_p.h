@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QSet>
+
+class TFDMemTable;
 #include <QStringList>
 
 namespace oratopg {
@@ -53,11 +55,23 @@ QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QStri
 QString CommentText(QString Text);
 // True for a text that reads as a 32-bit integer.
 bool IsInteger(const QString &Text);
+// The PostgreSQL type of an Oracle type with its length, precision and scale kept (what a CAST to it
+// does, and what a subtype of it holds).
+QString CastType(const QString &Type);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
-// The placeholders (:name, :1) in the text literals of a dynamic statement's PostgreSQL text made
-// $1, $2 ... by their order, as Oracle binds a statement's by position.
-QString PositionalBinds(const QString &Text);
+// The text of a dynamic statement with Oracle's placeholders (:name, :1) made $1, $2 ... by their
+// order in the text, as Oracle binds a statement's by position, and the RETURNING ... INTO :x it
+// ends with made a RETURNING whose values the EXECUTE's INTO takes (Returning: how many); literals,
+// quoted names and comments as they are. The runtime's vle_binds does the same to a text built as
+// the statement runs: the two are kept alike. False for a text with no PostgreSQL form here (a
+// PL/SQL block, a RETURNING INTO of other than placeholders), Result then saying which.
+bool DynamicBinds(const QString &Text, QString &Result, int &Returning);
+// Whether a dynamic statement's text is a PL/SQL block (BEGIN or DECLARE first).
+bool IsDynamicBlock(const QString &Text);
+// The placeholders of a dynamic PL/SQL block by name, upper case, each once, in the order they first
+// stand in its text: Oracle binds a block's by these names, the first to the first argument.
+QStringList BlockPlaceholders(const QString &Text);
 
 // Whether the statements of a routine's body (not those of the routines it declares) end its
 // transaction: COMMIT, or ROLLBACK without a savepoint; Calls gets the routines they call, as written.
@@ -97,18 +111,97 @@ struct TOracleToPostGre::TCollection {
     QString PGArray;     // the type of its variables: an array, or a domain over a column's array
     QString Element;     // the element's Oracle type
     QString PGElement;   // the element's PostgreSQL type; "" when only the server knows it
+    bool Records = false;   // an associative array by text of records: its elements are JSON objects
+};
+
+// What a routine declares: name (upper case) -> Oracle type. Most names looked up (columns, calls) are
+// none of them, and are told so from a hash of their letters without making their upper case.
+class TLocals {
+public:
+    static size_t Key(QStringView Name)
+    {
+        size_t h = 0;
+        for (QChar c : Name) {
+            const char16_t u = c.unicode();
+            h = h * 31 + (u < 128 ? (u >= u'a' && u <= u'z' ? u - 32 : u) : c.toUpper().unicode());
+        }
+        return h;
+    }
+    QString Value(const QString &Name) const
+    {
+        return FKeys.contains(Key(Name)) ? FMap.value(Name.toUpper()) : QString();
+    }
+    void Insert(const QString &Name, const QString &Type)
+    {
+        FKeys.insert(Key(Name));
+        FMap.insert(Name.toUpper(), Type);
+    }
+    void Clear()
+    {
+        FMap.clear();
+        FKeys.clear();
+    }
+    const QHash<QString, QString> &Map() const { return FMap; }
+
+private:
+    QHash<QString, QString> FMap;
+    QSet<size_t> FKeys;
+};
+
+// The values one column of a lookup table holds, upper case. Most names the walk asks the tables about
+// (columns, built-in functions, variables) are none of their rows': they are told so without a search.
+struct TKeyFilter {
+    const TFDMemTable *Table = nullptr;
+    int Rows = -1;
+    QSet<QString> Values;
+    // False when no row of T holds Upper in its column Field; true when one may.
+    bool MayHold(TFDMemTable *T, const char *Field, const QString &Upper);
+    // T has a new row of that value, put in by the converter.
+    void Added(TFDMemTable *T, const QString &Upper);
 };
 
 struct TOracleToPostGre::TUnitKnowledge {
     QHash<QString, TRutina> Routines;     // "PACKAGE.NAME" (package empty for a stand-alone one), upper case
+    QSet<QString> RoutineNames;           // their own names, upper case: most names are none of them
     QHash<QString, QString> Types;        // collection, record and cursor types: name -> PostgreSQL type of a variable
     QHash<QString, TCollection> Collections;   // collection types by name, upper case
     QSet<QString> CreatedTypes;           // types of packages and scripts made on the server already, upper case
     QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE
-    QHash<QString, QString> Locals;       // what the routine in hand declares: name -> Oracle type
+    TLocals Locals;                       // what the routine in hand declares
     QHash<QString, QString> PackageCursors;   // a package's cursor -> its PostgreSQL declaration
     QSet<QString> UsedCursors;                // the cursors the routine in hand opens, fetches or loops over
     QSet<QString> LocalRoutines;              // local routines written out of their routines in this walk, by PostgreSQL name
+    QHash<QString, QString> Subtypes;         // subtype (and package.subtype) -> its base type as Oracle writes it
+    QSet<QString> Cursors;                    // the names of the cursors the unit declares, upper case
+    // a package's constant collections, declared in each of its routines that uses one: name (upper
+    // case) -> the Oracle type and the PostgreSQL declaration
+    QHash<QString, std::pair<QString, QString>> PackageConstants;
+    TKeyFilter Functions, Variables, Setters;   // FFunctii's NumeFunctie, FVarGlobale's Nume, FFunctiiSet's NumeVarGlobala
+};
+
+// What the routine (or script block) in hand keeps besides its variables: the lines that keep the
+// cursor attributes it reads, put in after the statements they describe once the routine is
+// written, and the errors its handlers caught.
+struct TOracleToPostGre::TRoutineState {
+    // How a statement ends for its cursor's attributes: a data change of the implicit cursor sets
+    // its count (Set), one in a FORALL's or a MERGE's loop adds to it (Sum) after a Reset before
+    // the loop; OPEN starts a cursor's count, FETCH counts the row it finds, a pass of a FOR loop
+    // over the cursor counts one.
+    enum TKind { Set, Reset, Sum, Open, Fetch, Pass };
+    struct TPoint {
+        int Line;        // the line of FPGOutput before which the keeping line goes
+        QString Cursor;  // upper case; "SQL" for the implicit cursor
+        TKind Kind;
+    };
+    QList<TPoint> Points;
+    QSet<QString> Read;      // the cursors whose %FOUND, %NOTFOUND or %ROWCOUNT the routine reads
+    int Summing = 0;         // inside a FORALL or a MERGE's loop
+    int Caught = 0;          // the depth of the deepest handler that keeps what it caught
+    QList<int> Keeping;      // the depths of the handlers, the statement in hand stands in, that keep it
+    QStringList StandIns;    // the declarations of the variables that stand in for INTO targets
+    QStringList PendingElements;   // the assignments that give their values to the elements after the statement
+    QSet<QString> Shadowing;       // the package's constants it declares a variable of the name of
+    bool Returning = false;        // a dynamic statement's RETURNING INTO is checked for one row
 };
 
 // A hierarchical query (START WITH / CONNECT BY) being written as a recursive WITH over its one

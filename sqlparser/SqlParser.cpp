@@ -567,9 +567,10 @@ TXNode *TSqlParser::Declaration(bool InPackageSpec)
     if (Is("TYPE"))
         return TypeDeclaration();
     const int from = FPos;
-    if (Is("SUBTYPE") || Is("PRAGMA")) {
-        const char *type = Is("PRAGMA") ? "sstplsql_pragma" : "sstplsql_subtypedecl";
-        TXNode *s = OtherStatement(type, from);
+    if (Is("SUBTYPE"))
+        return SubtypeDeclaration();
+    if (Is("PRAGMA")) {
+        TXNode *s = OtherStatement("sstplsql_pragma", from);
         ExpectOp(";");
         return s;
     }
@@ -662,6 +663,29 @@ TXNode *TSqlParser::TypeDeclaration()
     s->Kids.insert(s->Kids.begin(), Leaf("full_name", name));
     ExpectOp(";");
     return s;
+}
+
+// SUBTYPE name IS type [RANGE low .. high] [NOT NULL]: the type as written (a precision and scale in
+// its parentheses), the range's bounds and the constraint, and the declaration's text.
+TXNode *TSqlParser::SubtypeDeclaration()
+{
+    const int from = FPos;
+    Expect("SUBTYPE");
+    TXNode *d = N("declare_subtype");
+    d->Add(Leaf("full_name", Name()));
+    Expect("IS");
+    d->Add(N("datatype")->Add(Leaf("value", Datatype())));
+    if (Accept("RANGE"))
+        d->Add(Bounds());
+    if (Is("CHARACTER") && PeekIs(1, "SET"))
+        Unsupported(QStringLiteral("a subtype of another character set"));
+    if (Accept("NOT")) {
+        Expect("NULL");
+        d->SetAttr("not_null", QStringLiteral("TRUE"));
+    }
+    d->Add(Leaf("unknown_expr", TextOf(from, FPos)));
+    ExpectOp(";");
+    return Statement("sstplsql_subtypedecl", d);
 }
 
 TXNode *TSqlParser::CursorDeclaration()
@@ -1036,19 +1060,10 @@ TXNode *TSqlParser::OpenStatement()
     if (AtQuery()) {
         o->Add(SelectHolder("select_statement"));
     } else {
-        // dynamic SQL: its text as written, which the walker writes unchanged
-        const int from = FPos;
-        Expr();
-        o->Add(Leaf("dynamic_string", TextOf(from, FPos)));
-        if (Accept("USING")) {
-            TXNode *binds = N("expression_list");
-            do {
-                Accept("IN");
-                Accept("OUT");
-                binds->Add(Expr());
-            } while (AcceptOp(","));
-            o->Add(binds);
-        }
+        // dynamic SQL: the expression that gives its text
+        o->Add(N("dynamic_string")->Add(Expr()));
+        if (Accept("USING"))
+            o->Add(BindArguments());
     }
     return Statement("sst_openforstmt", o);
 }
@@ -1077,7 +1092,11 @@ TXNode *TSqlParser::ExecuteImmediate()
     Expect("EXECUTE");
     Expect("IMMEDIATE");
     TXNode *e = N("execute_immediate_statement");
-    e->Add(N("dynamic_string")->Add(Expr()));
+    TXNode *text = Expr();
+    e->Add(N("dynamic_string")->Add(text));
+    if (TXNode *value = text->Attr("expr_type") == QLatin1String("simple_constant_t") ? text->Child("constant_expr") : nullptr)
+        if ((value = value->Child("literal")) && (value = value->Child("value")))
+            e->Add(DynamicBlock(value->Text));
     if (Is("BULK") || Is("INTO")) {
         const bool bulk = Accept("BULK");
         if (bulk)
@@ -1087,23 +1106,74 @@ TXNode *TSqlParser::ExecuteImmediate()
         into->Add(ExpressionList("expression_list"));
         e->Add(into);
     }
-    if (Accept("USING")) {
-        TXNode *binds = N("expression_list");
-        do {
-            Accept("IN");
-            Accept("OUT");
-            binds->Add(Expr());
-        } while (AcceptOp(","));
-        e->Add(binds);
+    if (Accept("USING"))
+        e->Add(BindArguments());
+    if (Accept("RETURNING") || Accept("RETURN")) {
+        // the targets of the RETURNING INTO the dynamic text ends with
+        if (Is("BULK"))
+            Unsupported(QStringLiteral("RETURNING BULK COLLECT INTO in dynamic SQL"));
+        Expect("INTO");
+        e->Add(N("returning_into")->Add(ExpressionList("expression_list")));
     }
-    if (Is("RETURNING") || Is("RETURN"))
-        Unsupported(QStringLiteral("RETURNING INTO in dynamic SQL"));
     return Statement("sstplsql_execimmestmt", e);
+}
+
+// The PL/SQL block a dynamic statement's literal holds (its placeholders binds, read as expressions
+// and as the targets of assignments), as the statement of a dynamic_block; null for a literal that
+// holds no block, or one that cannot be read, which stays a text only. A block inside that block's
+// literals stays a text.
+TXNode *TSqlParser::DynamicBlock(const QString &Literal)
+{
+    if (FInDynamicBlock || Literal.size() < 2 || !Literal.startsWith(u'\'') || !Literal.endsWith(u'\''))
+        return nullptr;
+    const QString text = Literal.mid(1, Literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    qsizetype from = 0, to = 0;
+    while (from < text.size() && text[from].isSpace())
+        ++from;
+    for (to = from; to < text.size() && text[to].isLetter();)
+        ++to;
+    const QString first = text.mid(from, to - from).toUpper();
+    if (first != QLatin1String("BEGIN") && first != QLatin1String("DECLARE"))
+        return nullptr;
+    try {
+        TSqlParser block(text, FT);
+        block.FInDynamicBlock = true;
+        block.PushScope();
+        TXNode *s = block.Block();
+        while (block.AcceptOp(";") || block.Cur().Kind == TTokKind::Slash)
+            block.Next();
+        return block.AtEnd() ? N("dynamic_block")->Add(s) : nullptr;
+    } catch (const ESqlSyntax &) {
+        return nullptr;
+    }
+}
+
+// USING [IN | OUT | IN OUT] argument, ...: each argument with its mode when it is not IN.
+TXNode *TSqlParser::BindArguments()
+{
+    TXNode *binds = N("expression_list");
+    do {
+        const bool in = Accept("IN"), out = Accept("OUT");
+        TXNode *a = Expr();
+        if (out)
+            a->SetAttr("mode", in ? QStringLiteral("IN OUT") : QStringLiteral("OUT"));
+        binds->Add(a);
+    } while (AcceptOp(","));
+    return binds;
 }
 
 TXNode *TSqlParser::AssignmentOrCall()
 {
     const int from = FPos;
+    if (FInDynamicBlock && Cur().Kind == TTokKind::Bind && PeekIsOp(1, ":=")) {
+        // :x := ... in a dynamic block: the bind argument is the target
+        TXNode *a = N("assignment_statement");
+        a->Add(Rename(Token(Cur().Text), "left"));
+        Next();
+        Next();
+        a->Add(Expr("right"));
+        return Statement("sst_assignstmt", a);
+    }
     if (!AtName())
         Fail(QStringLiteral("a statement"));
     TXNode *target = NameOrCall();

@@ -98,6 +98,7 @@ private:
     void Declarations(TXNode *Section, bool InPackageSpec);
     TXNode *Declaration(bool InPackageSpec);
     TXNode *TypeDeclaration();
+    TXNode *SubtypeDeclaration();
     TXNode *StatementList(const char *Name, std::initializer_list<const char *> Ends);
     TXNode *PlsqlStatement();
     TXNode *Block();
@@ -118,6 +119,8 @@ private:
     TXNode *OpenStatement();
     TXNode *FetchStatement();
     TXNode *ExecuteImmediate();
+    TXNode *BindArguments();   // the arguments of USING
+    TXNode *DynamicBlock(const QString &Literal);
     TXNode *AssignmentOrCall();
     TXNode *Bounds();
     TXNode *ExpressionList(const char *Name);   // e1, e2, ... without parentheses
@@ -191,5 +194,6 @@ private:
     QList<TToken> FTok;
     int FPos = 0;
     int FDepth = 0;
+    bool FInDynamicBlock = false;   // reading the block of a dynamic statement's literal
     QList<QList<std::pair<QString, const char *>>> FScopes;
 };

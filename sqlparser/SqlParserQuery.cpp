@@ -473,7 +473,11 @@ TXNode *TSqlParser::Insert()
     i->Add(TargetTable(true));
     if (IsOp("(") && !AtQuery(1))
         i->Add(ColumnList("column_list"));
-    if (Accept("VALUES")) {
+    if (Is("VALUES") && !PeekIsOp(1, "(")) {
+        // VALUES r: a record (or a collection's element) whose fields are the row's values in order
+        Next();
+        i->Add(N("insert_values")->Add(Expr("record_value")));
+    } else if (Accept("VALUES")) {
         TXNode *row = N("row_values");
         ExpectOp("(");
         if (!IsOp(")"))
@@ -496,6 +500,14 @@ TXNode *TSqlParser::Update()
     TXNode *u = N("update_statement");
     u->Add(TargetTable(true));
     Expect("SET");
+    if (Is("ROW") && PeekIsOp(1, "=")) {
+        // SET ROW = r: the whole row from a record's fields in order
+        Next();
+        Next();
+        u->Add(N("set_row")->Add(Expr("record_value")));
+        u->Add(DmlWhere());
+        return Returning(u);
+    }
     do {
         TXNode *s = N("set_clause");
         s->SetAttr("expr_type", QStringLiteral("assignment_t"));

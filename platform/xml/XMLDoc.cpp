@@ -228,6 +228,7 @@ void TXMLDocument::SetActive(bool Value)
         throw EXMLDocError(QStringLiteral("The XML text is not well formed: more than one root element or text outside it"));
     FDoc = std::move(doc);
     FActive = true;
+    ++FParses;
 }
 
 IXMLNode TXMLDocument::DocumentElement() const

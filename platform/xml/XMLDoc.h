@@ -80,6 +80,8 @@ public:
     void SetActive(bool Value);
     // The root element; a null handle when the document is inactive or holds no element.
     IXMLNode DocumentElement() const;
+    // How many times a text was parsed: the same number, the same tree.
+    int Parses() const { return FParses; }
 
 private:
     class TXMLText : public TStringList {
@@ -98,4 +100,5 @@ private:
     bool FFilling = false;
     std::unique_ptr<pugi::xml_document> FDoc;
     bool FActive = false;
+    int FParses = 0;
 };

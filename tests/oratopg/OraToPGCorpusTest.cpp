@@ -290,9 +290,10 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         for (const QString &e : unit.Marked)
             expected = expected || text.contains(e, Qt::CaseInsensitive);
         EXPECT_TRUE(expected) << "marked as not converted, but not expected: " << text.toStdString();
-        if (const QString what = hit.captured(1); !what.isEmpty())
+        if (const QString what = hit.captured(1); !what.isEmpty()) {
             EXPECT_TRUE(pg.contains(QStringLiteral("'not converted: ") + QString(what).replace(u'\'', QStringLiteral("''"))))
                 << "marked, but nothing fails there: " << text.toStdString();
+        }
     }
     for (const QString &e : unit.Marked) {
         EXPECT_TRUE(pg.contains(e, Qt::CaseInsensitive) && (pg.contains(QLatin1String("not converted")) || pg.contains(QLatin1String("--<"))))

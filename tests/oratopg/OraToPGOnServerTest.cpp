@@ -9,12 +9,6 @@ using namespace oratopgtest;
 
 namespace {
 
-struct TCheck {
-    // a null Expected: the statements are run, not compared; "error: TEXT": they raise an error
-    // whose message holds TEXT
-    QString Sql, Expected;
-};
-
 struct RunCase {
     const char *name;
     QString setup;   // PostgreSQL run before the unit is created
@@ -424,28 +418,7 @@ TEST_P(OnServer, ConvertedUnitIsCreatedAndAnswersAsOracle)
     const QString pg = Convert(c, rc.oracle);
     ASSERT_FALSE(pg.startsWith(QLatin1String("PARSE"))) << pg.toStdString();
     EXPECT_FALSE(pg.contains(QLatin1String("not converted"))) << pg.toStdString();
-    try {
-        Conn->ExecSQL(pg);
-    } catch (const Exception &e) {
-        FAIL() << "not created: " << e.Message.toStdString() << "\n" << pg.toStdString();
-    }
-    for (const TCheck &check : rc.checks) {
-        try {
-            if (check.Expected.isNull()) {
-                Conn->ExecSQL(check.Sql);
-            } else if (check.Expected.startsWith(QLatin1String("error: "))) {
-                try {
-                    Conn->ExecSQL(check.Sql);
-                    ADD_FAILURE() << check.Sql.toStdString() << " raised no error";
-                } catch (const Exception &e) {
-                    EXPECT_TRUE(e.Message.contains(check.Expected.mid(7))) << e.Message.toStdString();
-                }
-            } else
-                EXPECT_EQ(Rows(check.Sql), check.Expected) << check.Sql.toStdString() << "\n" << pg.toStdString();
-        } catch (const Exception &e) {
-            ADD_FAILURE() << check.Sql.toStdString() << ": " << e.Message.toStdString() << "\n" << pg.toStdString();
-        }
-    }
+    CreateAndCheck(pg, rc.checks);
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, OnServer, ::testing::ValuesIn(kRuns), [](const auto &info) { return std::string(info.param.name); });

@@ -147,6 +147,37 @@ QString ConvertedCodeTest::Rows(const QString &Sql)
     return rows.join(QStringLiteral("; "));
 }
 
+void ConvertedCodeTest::CreateAndCheck(const QString &Pg, const std::vector<TCheck> &Checks)
+{
+    try {
+        Conn->ExecSQL(Pg);
+    } catch (const Exception &e) {
+        FAIL() << "not created: " << e.Message.toStdString() << "\n" << Pg.toStdString();
+    }
+    RunChecks(Checks, Pg);
+}
+
+void ConvertedCodeTest::RunChecks(const std::vector<TCheck> &Checks, const QString &Pg)
+{
+    for (const TCheck &check : Checks) {
+        try {
+            if (check.Expected.isNull()) {
+                Conn->ExecSQL(check.Sql);
+            } else if (check.Expected.startsWith(QLatin1String("error: "))) {
+                try {
+                    Conn->ExecSQL(check.Sql);
+                    ADD_FAILURE() << check.Sql.toStdString() << " raised no error";
+                } catch (const Exception &e) {
+                    EXPECT_TRUE(e.Message.contains(check.Expected.mid(7))) << e.Message.toStdString();
+                }
+            } else
+                EXPECT_EQ(Rows(check.Sql), check.Expected) << check.Sql.toStdString() << "\n" << Pg.toStdString();
+        } catch (const Exception &e) {
+            ADD_FAILURE() << check.Sql.toStdString() << ": " << e.Message.toStdString() << "\n" << Pg.toStdString();
+        }
+    }
+}
+
 ExeFolder::ExeFolder(bool WithFunctionTable)
 {
     OverrideExeDir(FDir.path());

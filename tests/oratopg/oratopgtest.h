@@ -105,6 +105,12 @@ private:
     QTemporaryDir FDir;
 };
 
+// A call of converted code on the server: Sql, and the rows it gives (as Rows writes them); a null
+// Expected only runs Sql, "error: TEXT" expects an error whose message holds TEXT.
+struct TCheck {
+    QString Sql, Expected;
+};
+
 // A schema of the test's own in the test server's database for converted code ("vl_oratopg", which
 // has orafce), searched before orafce's schema "oracle" and that before pg_catalog, with the
 // converter's runtime (oratopg/OraToPGRuntime.sql) loaded into it.
@@ -114,6 +120,10 @@ protected:
     // The rows of a query joined by "; ", its columns by " | ", NULL for null, dates as yyyy-mm-dd
     // (hh:nn:ss for a timestamp), numbers as the server writes them.
     QString Rows(const QString &Sql);
+    // Creates the converted text Pg on the server (a failure when it refuses it) and runs the checks
+    // in order, each failure with its query and the text.
+    void CreateAndCheck(const QString &Pg, const std::vector<TCheck> &Checks);
+    void RunChecks(const std::vector<TCheck> &Checks, const QString &Pg);
 };
 
 // The function table fixture (tests/fixtures/oratopg/VLE_Functions.csv) as a memory table file.

@@ -20,7 +20,7 @@ const QStringList kElements = QStringLiteral(
     "column_referenced_expr comparison_expr condition connect_by_clause cube_list constant_declaration_statement constant_expr "
     "constant_name create_function_statement create_package_body_statement create_package_statement create_procedure_statement "
     "create_view_statement cte cte_list cursor_declaration_statement cursor_for_loop_statement cursor_name datatype "
-    "declaration_section declare_nested_table_type declare_record_type declare_section default_value delete_statement distinct_clause dynamic_string "
+    "declaration_section declare_nested_table_type declare_record_type declare_section declare_subtype default_value dynamic_block delete_statement distinct_clause dynamic_string "
     "element_type else_expression empty_grouping_set else_statement_list elsif_clause elsif_clause_list exception_clause exception_handler "
     "exception_name_list execute_immediate_statement exists_expr exit_statement expression expression_list expression_name "
     "extract_function fetch_statement field_declaration field_name field_selection_expr first_expr first_query_expression first_table_reference for_update_clause forall_statement frame_end frame_start "
@@ -31,14 +31,14 @@ const QStringList kElements = QStringLiteral(
     "merge_action merge_insert_action merge_statement merge_update_action mode name named_table_reference not_expr null_expr "
     "objectName object_name open_for_statement open_statement order_by_clause order_by_item package_name parameter_declaration "
     "parameter_declaration_list parenthesis_expr part_name plsql_basic_statement plsql_block_statement procedure_declare_statement "
-    "procedure_name procedure_specification_statement query_expression query_partition_clause query_specification query_table_reference record "
-    "result_column result_expression return_datatype return_statement right rollup_list row_values search_condition "
-    "search_expression second_expr second_query_expression second_table_reference select_list select_statement set_clause "
+    "procedure_name procedure_specification_statement query_expression query_partition_clause query_specification query_table_reference record record_value "
+    "result_column result_expression return_datatype return_statement returning_into right rollup_list row_values search_condition "
+    "search_expression second_expr second_query_expression second_table_reference select_list select_statement set_clause set_row "
     "sort_key source_expr source_table start_with_clause statement statement_list subquery_expr table_name table_reference "
     "target_table then_statement_list third_expr time trim_function unary_expr unknown_expr update_statement upper_bound value "
     "variable_declaration_statement variable_name view_name when_then_clause where_clause while_statement windowing_clause").split(u' ');
 const QStringList kAttributes = QStringLiteral(
-    "aggregateType builtIn count expr_type first index_by is_all is_parenthesis kind label last limit not nulls object_type operator "
+    "aggregateType builtIn count expr_type first index_by is_all is_parenthesis kind label last limit mode not not_null nulls object_type operator "
     "outer_join reason set_operator siblings sort_order type unit with_as")
                                     .split(u' ');
 const QStringList kStatementTypes = QStringLiteral(
@@ -46,11 +46,11 @@ const QStringList kStatementTypes = QStringLiteral(
     "sstplsql_createprocedure sstplsql_vardecl sstplsql_tabletypedef sstplsql_procbasicstmt sstplsql_execimmestmt "
     "sstplsql_forallstmt sst_ifstmt sst_loopstmt sst_assignstmt sst_returnstmt sst_exitstmt sst_closestmt sst_openstmt "
     "sst_openforstmt sst_fetchstmt sst_cursordecl sst_casestmt sst_block_with_label sstl_raisestmt sst_continuestmt "
-    "sstplsql_varraytypedef sstplsql_recordtypedef").split(u' ');
+    "sstplsql_varraytypedef sstplsql_recordtypedef sstplsql_subtypedecl").split(u' ');
 // The statements no walker converts, which the converter marks as such.
 const QStringList kOtherStatementTypes = QStringLiteral(
     "sstcommit sstrollback sstsavepoint sst_forloopstmt sst_gotostmt sstplsql_exceptiondecl sstplsql_pragma "
-    "sstplsql_subtypedecl sstplsql_refcursortypedef sst_unsupported sstsqlplus").split(u' ');
+    "sstplsql_refcursortypedef sst_unsupported sstsqlplus").split(u' ');
 const QStringList kExprTypes = QStringLiteral(
     "arithmetic_divide_t arithmetic_minus_t arithmetic_modulo_t arithmetic_plus_t arithmetic_times_t assignment_t between_t case_t "
     "cast_t chr_t concatenate_t exists_t extract_t function_t in_t list_t logical_not_t null_t parenthesis_t pattern_matching_t "

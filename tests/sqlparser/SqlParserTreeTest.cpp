@@ -280,6 +280,13 @@ const TreeCase kStatements[] = {
          "select_list(result_column(" + constant("expression", "1") + ") result_column(" + constant("expression", "2") + ")) " + Dual +
          ")))))) where_clause(condition[expr_type=simple_comparison_t](comparison_expr[type==](" + name("first_expr", "x.id") + " " +
          constant("second_expr", "3") + ")))))"},
+    {"InsertAndUpdateWithARecord", "INSERT INTO t VALUES r; INSERT INTO t VALUES v(i); UPDATE t SET ROW = r WHERE id = 1", {},
+     "statement[type=sstinsert](insert_statement(target_table(" + table("t") + ") insert_values(" + name("record_value", "r") + "))) "
+     "statement[type=sstinsert](insert_statement(target_table(" + table("t") + ") insert_values(record_value[expr_type=function_t]("
+     "functionCall_expr(functionCall[type=unknown_t](functionName(full_name=\"v\") generic_function(functionArgs(" + name("expression", "i") +
+         ")))))))) statement[type=sstupdate](update_statement(target_table(" + table("t") + ") set_row(" + name("record_value", "r") +
+         ") where_clause(condition[expr_type=simple_comparison_t](comparison_expr[type==](" + name("first_expr", "id") + " " +
+         constant("second_expr", "1") + ")))))"},
     {"DeleteWithoutFrom", "DELETE t WHERE CURRENT OF c", {},
      "statement[type=sstdelete](delete_statement(target_table(" + table("t") + ") where_clause(" + token("condition", "CURRENT OF c") + ")))"},
     {"ReturningIsKept", "DELETE FROM t RETURNING id INTO v", {},
@@ -398,12 +405,30 @@ const TreeCase kPlsql[] = {
          ")) unknown_expr=\"LIMIT 10\"))"},
     {"OpenForAQuery", "OPEN c FOR SELECT 1 FROM dual;", {},
      "statement[type=sst_openforstmt](open_for_statement(variable_name(full_name=\"c\") select_statement(query_expression(" + SelectOne + "))))"},
-    {"OpenForDynamicTextAsWritten", "OPEN c FOR 'SELECT ' || x USING 1;", X,
-     "statement[type=sst_openforstmt](open_for_statement(variable_name(full_name=\"c\") dynamic_string=\"'SELECT ' || x\" expression_list(" +
+    {"OpenForDynamicText", "OPEN c FOR 'SELECT ' || x USING 1;", X,
+     "statement[type=sst_openforstmt](open_for_statement(variable_name(full_name=\"c\") dynamic_string(expression[expr_type=concatenate_t]("
+     "binary_expr[operator=||](" + constant("first_expr", "'SELECT '") + " " + name("second_expr", "x", "variable") + "))) expression_list(" +
          constant("expression", "1") + ")))"},
+    {"ExecuteImmediateBindModesAndReturningInto", "EXECUTE IMMEDIATE s USING IN x, OUT y, IN OUT z; EXECUTE IMMEDIATE s USING x RETURN INTO y;",
+     "s VARCHAR2(99); x NUMBER; y NUMBER; z NUMBER;",
+     "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + name("expression", "s", "variable") +
+         ") expression_list(" + name("expression", "x", "variable") +
+         " expression[expr_type=simple_object_name_t,mode=OUT](column_referenced_expr(objectName[object_type=variable](full_name=\"y\" part_name=\"y\")))"
+         " expression[expr_type=simple_object_name_t,mode=IN OUT](column_referenced_expr(objectName[object_type=variable](full_name=\"z\" part_name=\"z\")))))) "
+         "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + name("expression", "s", "variable") +
+         ") expression_list(" + name("expression", "x", "variable") + ") returning_into(expression_list(" + name("expression", "y", "variable") + "))))"},
     {"ExecuteImmediate", "EXECUTE IMMEDIATE 'SELECT 1 FROM dual WHERE :1 = 1' INTO x USING 5;", X,
      "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'SELECT 1 FROM dual WHERE :1 = 1'") +
          ") into_list(expression_list(" + name("expression", "x", "variable") + ")) expression_list(" + constant("expression", "5") + ")))"},
+    {"ExecuteImmediateOfABlockReadsTheBlock", "EXECUTE IMMEDIATE 'BEGIN :v := :v * 2; p(:v, ''x''); END;' USING IN OUT x; EXECUTE IMMEDIATE 'BEGIN x END;';", X,
+     "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'BEGIN :v := :v * 2; p(:v, ''x''); END;'") +
+         ") dynamic_block(statement[type=sst_block_with_label](plsql_block_statement(body_statement_list(statement[type=sst_assignstmt](assignment_statement(" +
+         token("left", ":v") + " right[expr_type=arithmetic_times_t](binary_expr[operator=*](" + token("first_expr", ":v") + " " + constant("second_expr", "2") +
+         ")))) statement[type=sstplsql_procbasicstmt](plsql_basic_statement(expression[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t]("
+         "functionName(full_name=\"p\") generic_function(functionArgs(" + token("expression", ":v") + " " + constant("expression", "'x'") +
+         "))))))))))) expression_list(expression[expr_type=simple_object_name_t,mode=IN OUT](column_referenced_expr(objectName[object_type=variable]("
+         "full_name=\"x\" part_name=\"x\")))))) statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" +
+         constant("expression", "'BEGIN x END;'") + ")))"},
     {"TransactionStatementsAreMarked", "COMMIT; ROLLBACK TO s; SAVEPOINT s;", {},
      "statement[type=sstcommit](unknown_expr=\"COMMIT\") statement[type=sstrollback](unknown_expr=\"ROLLBACK TO s\") "
      "statement[type=sstsavepoint](unknown_expr=\"SAVEPOINT s\")"},
@@ -447,6 +472,11 @@ const TreeCase kDeclarations[] = {
      "statement[type=sstplsql_recordtypedef](declare_record_type(full_name=\"r\" field_declaration(name(full_name=\"a\") "
      "datatype(value=\"NUMBER\") " + constant("default_value", "0") + ") field_declaration(name(full_name=\"b\") datatype(value=\"t.c%TYPE\")))) "
      "statement[type=sstplsql_refcursortypedef](full_name=\"c\" unknown_expr=\"TYPE c IS REF CURSOR\")"},
+    {"SubtypeWithItsConstraints", "SUBTYPE m IS NUMBER(12, 2) NOT NULL; SUBTYPE z IS PLS_INTEGER RANGE 1 .. 7;", {},
+     "statement[type=sstplsql_subtypedecl](declare_subtype[not_null=TRUE](full_name=\"m\" datatype(value=\"NUMBER(12, 2)\") "
+     "unknown_expr=\"SUBTYPE m IS NUMBER(12, 2) NOT NULL\")) statement[type=sstplsql_subtypedecl](declare_subtype(full_name=\"z\" "
+     "datatype(value=\"PLS_INTEGER\") bounds_clause(" + constant("lower_bound", "1") + " " + constant("upper_bound", "7") + ") "
+     "unknown_expr=\"SUBTYPE z IS PLS_INTEGER RANGE 1 .. 7\"))"},
     {"ExceptionAndPragma", "e EXCEPTION; PRAGMA EXCEPTION_INIT(e, -20001);", {},
      "statement[type=sstplsql_exceptiondecl](full_name=\"e\" unknown_expr=\"e EXCEPTION\") "
      "statement[type=sstplsql_pragma](unknown_expr=\"PRAGMA EXCEPTION_INIT(e, -20001)\")"},

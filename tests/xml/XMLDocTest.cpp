@@ -90,13 +90,18 @@ TEST(XMLDoc, ChangingTheTextDeactivatesAndTheNextActivationParsesIt)
     doc.XML()->Add(QStringLiteral("<a><b/></a>"));
     doc.SetActive(true);
     EXPECT_EQ(doc.DocumentElement().NodeName(), QStringLiteral("a"));
+    doc.SetActive(true);   // active already: the same tree
+    EXPECT_EQ(doc.Parses(), 1);
     doc.XML()->Clear();
     doc.XML()->Add(QStringLiteral("<c/>"));
     EXPECT_FALSE(doc.Active());
     doc.SetActive(true);
     EXPECT_EQ(doc.DocumentElement().NodeName(), QStringLiteral("c"));
+    EXPECT_EQ(doc.Parses(), 2);
     doc.SetActive(false);
     EXPECT_TRUE(doc.DocumentElement().IsNull());
+    doc.SetActive(true);   // the same text again, but parsed again: handles of the old tree are gone
+    EXPECT_EQ(doc.Parses(), 3);
 }
 
 TEST(XMLDoc, TextSetWholeIsTheSameTextAsLines)
