@@ -75,7 +75,9 @@ class LinkProbes(unittest.TestCase):
                 subprocess.run(["ar", "q", planted, obj], check=True)
                 done = self.link(words, archive, planted)
                 self.assertNotEqual(done.returncode, 0, f"the probe of {library} linked a call to {symbol}")
-                self.assertIn(f"undefined symbol: {symbol}", done.stderr)
+                # lld names the symbol so, the GNU linker as "undefined reference to `<symbol>'"
+                self.assertTrue(f"undefined symbol: {symbol}" in done.stderr
+                                or f"undefined reference to `{symbol}'" in done.stderr, done.stderr[-2000:])
 
 
 if __name__ == "__main__":
