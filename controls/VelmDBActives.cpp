@@ -1,23 +1,23 @@
 #include "controls/VelmDBActives.h"
 
 #include "controls/VelmActiveHelpers.h"
+#include "controls/VelmDBTablesEdit.h"
 #include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "core/VelmDBFilter.h"
 #include "core/VelmDBTables.h"
 #include "core/VelmDBTools.h"
+#include "core/VelmEntries.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
-#include "core/VelmDBFilter.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
-#include "controls/VelmDBTablesEdit.h"
-#include "core/VelmEntries.h"
 
 using namespace VelmActiveHelpers;
 
@@ -382,7 +382,7 @@ void TVelmDBActiveMemo::DblClick()
         return;
     try {
         if (CallVelmMessageDlg(QStringLiteral("Send to VLEGroup Notice?"), QString(), mtInformation,
-                           TMsgDlgButtons{mbYes, mbNo}, mbYes, 0) != mrYes)
+                               TMsgDlgButtons{mbYes, mbNo}, mbYes, 0) != mrYes)
             return;
         QString S = DateTimeToStr(Now());
         S.remove(u'/').remove(u'.').replace(u':', u'_').replace(u' ', u'_');

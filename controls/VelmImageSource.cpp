@@ -459,7 +459,7 @@ void TVelmImageSource::DesignExecute(TForm *Sender, TVelmFacesKindType btnKind, 
         }
         if (!made) {
             CallVelmMessageDlg(Format(MLCtrl32->mlNuPotCreaDirectorulS->Text(), {DoubledBackslashes(Folder)}), {},
-                           mtError, {mbCancel}, mbCancel, 0);
+                               mtError, {mbCancel}, mbCancel, 0);
             return;
         }
         TMemIniFile Stub(Folder + QStringLiteral("/Default.bmp"));
@@ -494,7 +494,7 @@ void TVelmImageSource::DesignExecute(TForm *Sender, TVelmFacesKindType btnKind, 
     } catch (const Exception &) {
         sBMP = QStringLiteral("?");
         CallVelmMessageDlg(Format(MLCtrl32->mlNuPotIncarcaSFormatNecunoscut->Text(), {DoubledBackslashes(Name)}), {},
-                       mtError, {mbCancel}, mbCancel, 0);
+                           mtError, {mbCancel}, mbCancel, 0);
     }
 }
 
