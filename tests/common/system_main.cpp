@@ -3,6 +3,7 @@
 
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
+#include "core/VelmPersistent.h"
 #include "forms/VelmHolderWindow.h"
 
 #include <QHash>
@@ -73,6 +74,11 @@ const vltest::TSetting SystemSettings[] = {
     VL_SETTING(MsgHolderH),
     VL_SETTING(MsgHolderT),
     VL_SETTING(MsgHolderL),
+    // the layout store the forms read and write: none while VelmPersistent has not run
+    {"TVelmPersistenceConfig::ReaderClass",
+     [] { return vltest::SettingText(TVelmPersistenceConfig::ReaderClass() != nullptr); }},
+    {"TVelmPersistenceConfig::WriterClass",
+     [] { return vltest::SettingText(TVelmPersistenceConfig::WriterClass() != nullptr); }},
 };
 
 }  // namespace

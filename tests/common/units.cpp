@@ -1,5 +1,6 @@
 #include "tests/common/units.h"
 
+#include "core/VelmPersistent.h"
 #include "core/VelmUnits.h"
 #include "installer/InstallerUnits.h"
 
@@ -74,6 +75,8 @@ void TUnits::Start(std::string_view Last)
         return;
     AroundProgramUnitsAbove(Missing.front()->Rank, [&] {
         for (const TVelmUnit *U : Missing) {
+            if (std::string_view(U->Name) == "VelmPersistent")
+                KeepStore.emplace();
             StartVelmUnit(*U);
             if (!KeptOnceStarted(*U))
                 Started.push_back(U);
@@ -92,6 +95,18 @@ void TUnits::Stop()
             Started.pop_back();
         }
     });
+    KeepStore.reset();
+}
+
+TKeepLayoutStore::TKeepLayoutStore()
+    : FReader(TVelmPersistenceConfig::ReaderClass()), FWriter(TVelmPersistenceConfig::WriterClass())
+{
+}
+
+TKeepLayoutStore::~TKeepLayoutStore()
+{
+    TVelmPersistenceConfig::SetReaderClass(FReader);
+    TVelmPersistenceConfig::SetWriterClass(FWriter);
 }
 
 void StartProgramUnits()

@@ -195,9 +195,6 @@ public:
         HideModeForm = nullptr;
         TestareMode = false;
         Units.Stop();
-        // no store for the forms of the next test, as when the program started
-        TVelmPersistenceConfig::SetReaderClass(nullptr);
-        TVelmPersistenceConfig::SetWriterClass(nullptr);
         ConfigFolder.clear();
         OverrideExeDir({});
         EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();

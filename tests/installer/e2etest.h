@@ -142,6 +142,7 @@ protected:
                                       LoginUserName, LoginPassword, UseMsgHolder, MsgHolderTrace,
                                       MsgHolderSQL, MsgHolderQuiet, BeepMsgHolder, AutoSaveMsgHolder,
                                       MsgHolderAB, MsgHolderW, MsgHolderH, MsgHolderT, MsgHolderL};
+    vltest::TKeepLayoutStore KeepStore;
     QTemporaryDir Exe;
     std::unique_ptr<TTestHarness> H;
     std::vector<TShownMessage> Shown;

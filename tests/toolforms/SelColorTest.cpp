@@ -8,7 +8,6 @@
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmPersistent.h"
 #include "forms/VelmMessage.h"
 #include "platform/db/DBClasses.h"
 #include "platform/db/FDMemTable.h"
@@ -44,9 +43,6 @@ protected:
         InteractiveMode = false;
         RightClickMode = true;
         Units.Stop();
-        // no store for the forms of the next test, as when the program started
-        TVelmPersistenceConfig::SetReaderClass(nullptr);
-        TVelmPersistenceConfig::SetWriterClass(nullptr);
         ConfigFolder.clear();
         OverrideExeDir({});
         EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();
