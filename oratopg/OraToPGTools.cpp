@@ -22,7 +22,9 @@
 #include <QFileSystemWatcher>
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
+#include <QStringBuilder>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <cerrno>
 #include <cstring>
@@ -224,6 +226,27 @@ std::unique_ptr<TFDMemTable> makeFunctionTable(const QString &IndexFields)
     t->SetIndexName(QStringLiteral("Unic"));
     return t;
 }
+
+// The parts of a dotted name as SplitByChar gives them (an empty last part is no part), as views
+// into the name: names are split as often as they are looked up, and mostly have one part.
+using TNameParts = QVarLengthArray<QStringView, 4>;
+TNameParts nameParts(const QString &Name)
+{
+    TNameParts parts;
+    const QStringView name(Name);
+    qsizetype from = 0;
+    for (qsizetype dot; (dot = name.indexOf(u'.', from)) >= 0; from = dot + 1)
+        parts.append(name.sliced(from, dot - from));
+    if (from < name.size())
+        parts.append(name.sliced(from));
+    return parts;
+}
+
+// A part as a string: the whole name itself, shared, when the part is all of it.
+QString partText(QStringView Part, const QString &Whole) { return Part.size() == Whole.size() ? Whole : Part.toString(); }
+
+// "A_B" from the parts A and B.
+QString joinedParts(QStringView A, QStringView B) { return A % u'_' % B; }
 
 QString str(TFDMemTable &T, const char *Field) { return T.FieldByName(QLatin1String(Field))->AsString(); }
 int num(TFDMemTable &T, const char *Field) { return T.FieldByName(QLatin1String(Field))->AsInteger(); }
@@ -550,7 +573,7 @@ bool TKeyFilter::MayHold(TFDMemTable *T, const char *Field, const QString &Upper
         Values.clear();
         TField *f = T->FieldByName(QLatin1String(Field));
         for (T->First(); !T->Eof(); T->Next())
-            Values.insert(f->AsString().toUpper());
+            Values.insert(oratopg::ToUpper(f->AsString()));
         Table = T;
         Rows = T->RecordCount();
     }
@@ -569,25 +592,27 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
 {
     Name.PG = Name.Ora;
     PGParams = 0;
-    const QString upper = Name.Ora.toUpper();
+    const QString upper = oratopg::ToUpper(Name.Ora);
     if (upper == QLatin1String("STRING_AGG") || upper == QLatin1String("STRAGG3200") || upper == QLatin1String("NR1") ||
         upper == QLatin1String("NR2"))
         return false;
-    TStringList parts;
-    SplitByChar(Name.Ora, u'.', parts);
+    const TNameParts parts = nameParts(Name.Ora);
     // a routine of the unit in hand, with what its own header says
     if (const TRutina *r = UnitRoutine(Name.Ora)) {
-        if (parts.Count() == 1)
+        if (parts.size() < 2)
             Name.PG = FPackageName.isEmpty() ? r->Enclosing + Name.Ora : FPackageName.toUpper() + u'_' + r->Enclosing + Name.Ora;
         else
-            Name.PG = parts[parts.Count() - 2] + u'_' + parts[parts.Count() - 1];
+            Name.PG = joinedParts(parts[parts.size() - 2], parts[parts.size() - 1]);
         PGParams = r->PGParams();
         TipObiect = r->Function ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
         if (OraParams)
             *OraParams = int(r->Params.size());
         return true;
     }
-    if (!FFunctii || !FUnit->Functions.MayHold(FFunctii.get(), "NumeFunctie", parts[parts.Count() - 1].trimmed().toUpper()))
+    if (!FFunctii || parts.isEmpty())
+        return false;
+    const QStringView last = parts.last().trimmed();
+    if (!FUnit->Functions.MayHold(FFunctii.get(), "NumeFunctie", last.size() == Name.Ora.size() ? upper : oratopg::ToUpper(last.toString())))
         return false;
     // the table's answers, kept while it has the rows it had: the same names are looked up again
     // and again, and a search costs more than the conversion around it
@@ -606,21 +631,23 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
         return it->Found;
     }
     bool found = false;
-    if (parts.Count() == 1) {
-        found = FFunctii->FindKey({SkemaOraMartor.toUpper(), FPackageName.toUpper(), upper});
+    const QString skema = oratopg::ToUpper(SkemaOraMartor);
+    if (parts.size() == 1) {
+        const QString package = oratopg::ToUpper(FPackageName);
+        found = FFunctii->FindKey({skema, package, upper});
         if (found)
-            Name.PG = FPackageName.isEmpty() ? Name.Ora : FPackageName.toUpper() + u'_' + Name.Ora;
+            Name.PG = FPackageName.isEmpty() ? Name.Ora : package + u'_' + Name.Ora;
         else
-            found = FFunctii->FindKey({SkemaOraMartor.toUpper(), QString(), upper});
-    } else if (parts.Count() == 3 && parts[0].toUpper() == QLatin1String("ZURIZORIV")) {
+            found = FFunctii->FindKey({skema, QString(), upper});
+    } else if (parts.size() == 3 && parts[0].toString().toUpper() == QLatin1String("ZURIZORIV")) {
         // the table holds its package names upper-cased, whatever the call wrote
-        found = FFunctii->FindKey({QStringLiteral("ZURIZORIV"), parts[1].toUpper(), parts[2].toUpper()});
+        found = FFunctii->FindKey({QStringLiteral("ZURIZORIV"), parts[1].toString().toUpper(), parts[2].toString().toUpper()});
         if (found)
-            Name.PG = parts[1] + u'_' + parts[2];
-    } else if (parts.Count() == 2) {
-        found = FFunctii->FindKey({SkemaOraMartor.toUpper(), parts[0].trimmed().toUpper(), parts[1].trimmed().toUpper()});
+            Name.PG = joinedParts(parts[1], parts[2]);
+    } else if (parts.size() == 2) {
+        found = FFunctii->FindKey({skema, parts[0].trimmed().toString().toUpper(), parts[1].trimmed().toString().toUpper()});
         if (found)
-            Name.PG = parts[0] + u'_' + parts[1].trimmed();
+            Name.PG = joinedParts(parts[0], parts[1].trimmed());
     }
     TResolved answer{found, Name.PG, 0, QString(), 0};
     if (found) {
@@ -640,8 +667,8 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
     PackageName.clear();
     if (!FVarGlobale)
         return false;
-    TStringList parts;
-    SplitByChar(Name.toUpper(), u'.', parts);
+    const QString upper = oratopg::ToUpper(Name);
+    const TNameParts parts = nameParts(upper);
     auto inPackage = [&](const QString &Var) {
         if (!FUnit->Variables.MayHold(FVarGlobale.get(), "Nume", Var) || !FVarGlobale->FindKey({Var}))
             return false;
@@ -649,13 +676,16 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
         PackageName = FPackageName;
         return true;
     };
-    if (parts.Count() == 1)
-        return inPackage(parts[0]);
-    if (parts.Count() > 1 && parts[0] == FPackageName && inPackage(parts[1]))
+    if (parts.size() == 1)
+        return inPackage(partText(parts[0], upper));
+    if (parts.size() < 2)
+        return false;
+    const QString variable = parts[1].toString();
+    if (parts[0] == FPackageName && inPackage(variable))
         return true;
-    if (parts.Count() > 1 && FUnit->Setters.MayHold(FFunctiiSet.get(), "NumeVarGlobala", parts[1]) &&
-        FFunctiiSet->FindKey({SkemaOraMartor.toUpper(), parts[0], parts[1]})) {
-        PackageName = parts[0];
+    if (FUnit->Setters.MayHold(FFunctiiSet.get(), "NumeVarGlobala", variable) &&
+        FFunctiiSet->FindKey({oratopg::ToUpper(SkemaOraMartor), parts[0].toString(), variable})) {
+        PackageName = parts[0].toString();
         TipData = str(*FFunctiiSet, "TipData");
         return true;
     }

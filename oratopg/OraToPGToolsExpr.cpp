@@ -4,7 +4,9 @@
 #include "oratopg/OraToPGTools_p.h"
 
 #include <QSet>
+#include <QStringBuilder>
 
+#include <array>
 #include <utility>
 
 #include "core/VelmHolder.h"
@@ -194,6 +196,64 @@ QString CastType(const QString &Type)
     return OraTypeToPGType(Type);
 }
 
+void AppendUpper(QString &To, const QString &S)
+{
+    const qsizetype at = To.size();
+    To += S;
+    QChar *d = To.data() + at;
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        const char16_t c = d[i].unicode();
+        if (c >= 0x80) {
+            To.truncate(at);
+            To += S.toUpper();
+            return;
+        }
+        if (c >= u'a' && c <= u'z')
+            d[i] = QChar(c - (u'a' - u'A'));
+    }
+}
+
+QString ToUpper(const QString &S)
+{
+    // Each lookup of a name upper-cases it again, and the tree hands out one string for a name it
+    // holds many times: the last answers made are kept with the strings they were made of. A kept
+    // string is shared, so its text stays as it was (whoever changes it changes a copy): the same
+    // text where the same characters are is the same string.
+    struct TKept {
+        QString From, Upper;
+    };
+    thread_local std::array<TKept, 4> kept;
+    thread_local unsigned next = 0;
+    const bool keepable = S.data_ptr().isMutable();   // allocated, not raw or static text
+    if (keepable)
+        for (const TKept &k : kept)
+            if (k.From.isSharedWith(S) && k.From.constData() == S.constData() && k.From.size() == S.size())
+                return k.Upper;
+    qsizetype first = -1;
+    bool ascii = true;
+    for (qsizetype i = 0; i < S.size() && ascii; ++i) {
+        const char16_t c = S[i].unicode();
+        ascii = c < 0x80;
+        if (first < 0 && c >= u'a' && c <= u'z')
+            first = i;
+    }
+    if (ascii && first < 0)
+        return S;   // nothing to change: the same string, shared
+    QString r;
+    if (!ascii) {
+        r = S.toUpper();
+    } else {
+        r = S;
+        QChar *d = r.data();
+        for (qsizetype i = first; i < r.size(); ++i)
+            if (d[i].unicode() >= u'a' && d[i].unicode() <= u'z')
+                d[i] = QChar(d[i].unicode() - (u'a' - u'A'));
+    }
+    if (keepable)
+        kept[next++ % kept.size()] = {S, r};
+    return r;
+}
+
 QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QString &With)
 {
     const qsizetype at = Text.indexOf(What, 0, Qt::CaseInsensitive);
@@ -373,7 +433,7 @@ char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
 
 char TOracleToPostGre::NameType(const QString &Name)
 {
-    const QString u = Name.toUpper();
+    const QString u = ToUpper(Name);
     if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("CURRENT_DATE") ||
         u == QLatin1String("CURRENT_TIMESTAMP"))
         return 'D';
@@ -391,7 +451,7 @@ char TOracleToPostGre::NameType(const QString &Name)
 // 'D', 'N', 'S' or 0 for an Oracle type's text.
 char TOracleToPostGre::TypeClass(QString type)
 {
-    type = type.toUpper();
+    type = ToUpper(type);
     if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP")))
         return 'D';
     bool scale;
@@ -634,7 +694,7 @@ TStringResult TOracleToPostGre::GetTableNameAndAlias(const IXMLNode &aNode, QStr
 
 QString TOracleToPostGre::MapBuiltinName(const QString &Name) const
 {
-    const QString u = Name.toUpper();
+    const QString u = ToUpper(Name);
     if (u == QLatin1String("LISTAGG"))
         return QStringLiteral("STRING_AGG");
     if (u == QLatin1String("NVL"))
@@ -677,7 +737,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     QString kind;
     const bool found = ResolveFunctionName(name, pgParams, kind, &oraParams);
     const QString p = name.PG;
-    const QString pu = p.toUpper();
+    const QString pu = ToUpper(p);
     r.Ora = n;
     r.PG = found ? p : MapBuiltinName(p);
 
@@ -1197,7 +1257,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         return r;
     }
     if (!FEnclosing.isEmpty()) {
-        const QString head = name.section(u'.', 0, 0).toUpper();
+        const QString head = ToUpper(name.section(u'.', 0, 0));
         if (LocalType(head).isEmpty() && FEnclosing.contains(head))
             FReadsEnclosing << head;
     }
@@ -1211,7 +1271,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     if (name.contains(u'%'))
         return CursorAttribute(name);
 
-    const QString upper = name.toUpper();
+    const QString upper = ToUpper(name);
     if (upper == QLatin1String("SQLCODE") || upper == QLatin1String("SQLERRM")) {
         r.PG = upper == QLatin1String("SQLCODE") ? SqlCode() : SqlErrm();
         return r;
@@ -1239,7 +1299,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             if (at >= 0)
                 variable.remove(at, package.size() + 1);
             QString initial;
-            if (package == FPackageName && FVarGlobale && FVarGlobale->FindKey({variable.toUpper()}))
+            if (package == FPackageName && FVarGlobale && FVarGlobale->FindKey({ToUpper(variable)}))
                 initial = FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
             r.PG = PackageVariableRead(package, variable, tip, initial);
             return r;
@@ -1318,9 +1378,12 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
     // Oracle's empty text is NULL
     if (r.PG == QLatin1String("''"))
         return {r.Ora, QStringLiteral("NULL")};
-    // type names in dynamic DDL; a text may name both
-    r.PG.replace(QStringLiteral("NUMBER("), QStringLiteral("NUMERIC("), Qt::CaseInsensitive);
-    r.PG.replace(QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), Qt::CaseInsensitive);
+    // type names in dynamic DDL; a text may name both (a constant shorter than a name holds neither,
+    // and most are: the search is not made for them)
+    if (r.PG.size() >= 7) {
+        r.PG.replace(QStringLiteral("NUMBER("), QStringLiteral("NUMERIC("), Qt::CaseInsensitive);
+        r.PG.replace(QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), Qt::CaseInsensitive);
+    }
     return r;
 }
 
@@ -1347,11 +1410,11 @@ TStringResult TOracleToPostGre::ConcatenationOperand(const IXMLNode &Expr)
 TStringResult TOracleToPostGre::ConcatenationOperandOf(const IXMLNode &Expr, TStringResult a, const std::function<char()> &TypeOf)
 {
     if (eq(Expr.Attribute("expr_type"), "simple_constant_t")) {
-        if (a.PG.toUpper() == QLatin1String("NULL"))
+        if (ToUpper(a.PG) == QLatin1String("NULL"))
             a.PG = QStringLiteral("''");
         return a;
     }
-    const QString u = a.PG.toUpper();
+    const QString u = ToUpper(a.PG);
     const char type = TypeOf();
     QString typed;
     if (type == 'S')
@@ -1399,12 +1462,13 @@ void TOracleToPostGre::AppendOperand(TStringResult &R, const QString &Op, const 
     if (Second.IsNull())
         return;
     const TStringResult right = Op == QLatin1String("||") ? ConcatenationOperand(Second) : GetInfoDinExpresie(Second, false);
-    R.Ora += u' ' + Op + u' ' + right.Ora;
+    // appended in place: a chain's text grows by each of its operands
+    R.Ora += u' ' % Op % u' ' % right.Ora;
     // a right operand that is a LIMIT clause (ROWNUM's) goes without the operator
     if (right.PG.startsWith(QLatin1String("LIMIT"), Qt::CaseInsensitive))
-        R.PG += u' ' + right.PG;
+        R.PG += u' ' % right.PG;
     else
-        R.PG += u' ' + Op + u' ' + right.PG;
+        R.PG += u' ' % Op % u' ' % right.PG;
 }
 
 TStringResult TOracleToPostGre::GetInfoDinAssignment(const IXMLNode &aNode, bool isUpdateSet)

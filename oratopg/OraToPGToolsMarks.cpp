@@ -195,11 +195,13 @@ bool endsTransaction(const IXMLNode &Statement, const QString &type)
 template <typename F>
 void forEachStatement(const IXMLNode &Node, int Depth, const F &Visit)
 {
-    static const char *const holders[] = {"body_statement_list", "statement_list", "then_statement_list", "else_statement_list",
-                                          "elsif_clause_list",   "elsif_clause",   "loop",                "plsql_block_statement",
-                                          "exception_clause",    "exception_handler", "if_statement",     "case_expr",
-                                          "when_then_clause",    "cursor_for_loop_statement", "loop_statement", "while_statement",
-                                          "forall_statement"};
+    static const QSet<QString> holders = {
+        QStringLiteral("body_statement_list"), QStringLiteral("statement_list"), QStringLiteral("then_statement_list"),
+        QStringLiteral("else_statement_list"), QStringLiteral("elsif_clause_list"), QStringLiteral("elsif_clause"),
+        QStringLiteral("loop"), QStringLiteral("plsql_block_statement"), QStringLiteral("exception_clause"),
+        QStringLiteral("exception_handler"), QStringLiteral("if_statement"), QStringLiteral("case_expr"),
+        QStringLiteral("when_then_clause"), QStringLiteral("cursor_for_loop_statement"), QStringLiteral("loop_statement"),
+        QStringLiteral("while_statement"), QStringLiteral("forall_statement")};
     if (Depth > 200)
         return;
     for (IXMLNode k = FirstChild(Node); !k.IsNull(); k = k.NextSibling()) {
@@ -211,11 +213,8 @@ void forEachStatement(const IXMLNode &Node, int Depth, const F &Visit)
             forEachStatement(k, Depth + 1, Visit);
             continue;
         }
-        for (const char *h : holders)
-            if (k.NameIs(h)) {
-                forEachStatement(k, Depth + 1, Visit);
-                break;
-            }
+        if (holders.contains(k.NodeName()))
+            forEachStatement(k, Depth + 1, Visit);
     }
 }
 

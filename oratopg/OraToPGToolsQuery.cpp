@@ -3,6 +3,8 @@
 #include "oratopg/OraToPGTools_p.h"
 
 #include <QSet>
+#include <QStringBuilder>
+#include <QVarLengthArray>
 
 #include <tuple>
 #include <utility>
@@ -11,20 +13,27 @@ using namespace oratopg;
 
 namespace {
 
-// Whether a node of the tree below Node (Node included) answers Found; Leaf keeps the nodes below a
-// node out. The tree is walked with a stack of its own: a chain of operators is a tree as deep as it
-// is long.
-template <class Test, class LeafTest>
-bool anyBelow(const IXMLNode &Node, Test Found, LeafTest Leaf)
+// What a scan makes of a node: the node it looks for, one whose nodes below are not looked at, or
+// one looked into.
+enum class TLook { Found, Skip, Into };
+
+// Whether Look finds a node of the tree below Node (Node included). The tree is walked with a stack
+// of its own: a chain of operators is a tree as deep as it is long. Look names each node once: the
+// scans below are asked of every clause of every query.
+template <class Looker>
+bool anyBelow(const IXMLNode &Node, Looker Look)
 {
-    QList<IXMLNode> open{Node};
+    // most queries fit the room kept here: a scan makes no list of its own
+    QVarLengthArray<IXMLNode, 64> open{Node};
     while (!open.isEmpty()) {
-        const IXMLNode n = open.takeLast();
+        const IXMLNode n = open.last();
+        open.removeLast();
         if (n.IsNull())
             continue;
-        if (Found(n))
+        const TLook look = Look(n);
+        if (look == TLook::Found)
             return true;
-        if (Leaf(n))
+        if (look == TLook::Skip)
             continue;
         for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling())
             open.append(k);
@@ -34,20 +43,28 @@ bool anyBelow(const IXMLNode &Node, Test Found, LeafTest Leaf)
 
 bool isSubquery(const IXMLNode &n) { return n.NameIs("subquery_expr") || n.NameIs("query_table_reference") || n.NameIs("exists_expr"); }
 
+// A name that reads ROWNUM is found; no other name holds it. What else is looked into is the caller's.
+TLook rownumName(const IXMLNode &n, bool IntoSubqueries)
+{
+    if (n.NameIs("full_name"))
+        return n.Text().compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0 ? TLook::Found : TLook::Skip;
+    return !IntoSubqueries && isSubquery(n) ? TLook::Skip : TLook::Into;
+}
+
 // ROWNUM read by the query itself, not by a subquery in it.
 bool readsRownum(const IXMLNode &Node)
 {
-    return anyBelow(
-        Node, [](const IXMLNode &n) { return n.NameIs("full_name") && n.Text().compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0; },
-        [](const IXMLNode &n) { return n.NameIs("full_name") || isSubquery(n); });
+    return anyBelow(Node, [](const IXMLNode &n) { return rownumName(n, false); });
 }
 
 // Oracle's outer-join sign on a column of the condition itself, not of a subquery in it.
 bool hasOuterJoinSign(const IXMLNode &Node)
 {
-    return anyBelow(
-        Node, [](const IXMLNode &n) { return n.NameIs("objectName") && n.Attribute("outer_join") == QLatin1String("TRUE"); },
-        [](const IXMLNode &n) { return n.NameIs("objectName") || isSubquery(n); });
+    return anyBelow(Node, [](const IXMLNode &n) {
+        if (n.NameIs("objectName"))
+            return n.Attribute("outer_join") == QLatin1String("TRUE") ? TLook::Found : TLook::Skip;
+        return isSubquery(n) ? TLook::Skip : TLook::Into;
+    });
 }
 
 // The name a source of FROM is read by: its alias, or its table's; "" for a join or a query without
@@ -68,9 +85,7 @@ QString sourceName(const IXMLNode &Ref)
 
 bool mentionsRownum(const IXMLNode &Node)
 {
-    return anyBelow(
-        Node, [](const IXMLNode &n) { return n.NameIs("full_name") && n.Text().compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0; },
-        [](const IXMLNode &n) { return n.NameIs("full_name"); });
+    return anyBelow(Node, [](const IXMLNode &n) { return rownumName(n, true); });
 }
 
 // An aggregate or an analytic function of the query itself (not of a subquery in it), which a LIMIT
@@ -80,12 +95,13 @@ bool hasAggregate(const IXMLNode &Node)
     static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
                                              QStringLiteral("MIN"), QStringLiteral("AVG"), QStringLiteral("LISTAGG"),
                                              QStringLiteral("STDDEV"), QStringLiteral("VARIANCE")};
-    return anyBelow(
-        Node,
-        [](const IXMLNode &n) {
-            return n.NameIs("analytic_clause") || (n.NameIs("functionName") && aggregates.contains(KidText(n, "full_name").toUpper()));
-        },
-        [](const IXMLNode &n) { return isSubquery(n) || n.NameIs("functionName"); });
+    return anyBelow(Node, [](const IXMLNode &n) {
+        if (n.NameIs("analytic_clause"))
+            return TLook::Found;
+        if (n.NameIs("functionName"))
+            return aggregates.contains(KidText(n, "full_name").toUpper()) ? TLook::Found : TLook::Skip;
+        return isSubquery(n) ? TLook::Skip : TLook::Into;
+    });
 }
 
 // The conjuncts of an AND chain, in their order: the condition itself when it is no AND. Keep is
@@ -804,8 +820,8 @@ TStringResult TOracleToPostGre::GroupingElement(const IXMLNode &Element)
 void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
 {
     QStringList &ora = Q.SpecOra, &pg = Q.SpecPG;
-    ora << QStringLiteral("SELECT ") + Q.Distinct + Q.List.Ora;
-    pg << QStringLiteral("SELECT ") + Q.Distinct + Q.List.PG;
+    ora << QStringLiteral("SELECT ") % Q.Distinct % Q.List.Ora;
+    pg << QStringLiteral("SELECT ") % Q.Distinct % Q.List.PG;
     if (!Q.IntoClause.Ora.isEmpty()) {
         ora << QStringLiteral("INTO ") + Q.IntoClause.Ora;
     } else if (!Q.Into.Ora.isEmpty()) {
@@ -813,8 +829,8 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
         // Oracle's SELECT INTO fails without exactly one row, and handlers rely on it
         pg << QStringLiteral("INTO STRICT ") + Q.Into.PG;
     }
-    const QString f = Q.From.PG.toUpper(), w = Q.Where.Ora.toUpper();
-    const bool sequences = f == QLatin1String("USER_OBJECTS") && w.contains(QLatin1String("SEQ_"));
+    const QString f = ToUpper(Q.From.PG);
+    const bool sequences = f == QLatin1String("USER_OBJECTS") && ToUpper(Q.Where.Ora).contains(QLatin1String("SEQ_"));
     const bool columns = f == QLatin1String("USER_TAB_COLS");
     if (!Q.From.Ora.isEmpty()) {
         ora << QStringLiteral("FROM ") + Q.From.Ora;
@@ -1051,19 +1067,20 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
     if (!first.IsNull()) {
         FDateContext = ExpressionType(second) == 'D' ? 'D' : 0;
         const TStringResult l = GetInfoDinExpresie(first, false);
-        r.Ora += u' ' + l.Ora;
-        r.PG += u' ' + l.PG;
-        constantLookup = r.PG.toUpper().contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"));
+        r.Ora += u' ' % l.Ora;
+        r.PG += u' ' % l.PG;
+        constantLookup = ToUpper(r.PG).contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"));
     }
-    r += u' ' + op;
+    r.Ora += u' ' % op;
+    r.PG += u' ' % op;
     if (!second.IsNull()) {
         FDateContext = ExpressionType(first) == 'D' ? 'D' : 0;
         const TStringResult rr = GetInfoDinExpresie(second, false);
-        r.Ora += u' ' + rr.Ora;
+        r.Ora += u' ' % rr.Ora;
         if (constantLookup && IsInteger(rr.PG))
-            r.PG += QStringLiteral(" '") + rr.PG.trimmed() + u'\'';
+            r.PG += QStringLiteral(" '") % rr.PG.trimmed() % u'\'';
         else
-            r.PG += u' ' + rr.PG;
+            r.PG += u' ' % rr.PG;
     }
     FDateContext = saved;
     return r;
@@ -1078,8 +1095,8 @@ TStringResult TOracleToPostGre::GetExpresieIntreparanteze(const IXMLNode &aNode,
     const IXMLNode first = Kid(p, "first_expr");
     if (!first.IsNull()) {
         const TStringResult e = GetInfoDinExpresie(first, isUpdateSet);
-        r.Ora += u' ' + e.Ora;
-        r.PG += u' ' + e.PG;
+        r.Ora += u' ' % e.Ora;
+        r.PG += u' ' % e.PG;
     }
     r += QStringLiteral(") ");
     return r;

@@ -8,6 +8,8 @@
 
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QStringBuilder>
+#include <QVarLengthArray>
 
 #include <optional>
 #include <utility>
@@ -192,20 +194,38 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
 
 const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Name) const
 {
-    const QStringList parts = Name.toUpper().split(u'.');
-    if (!FUnit->RoutineNames.contains(parts.last()))
+    const QString upper = ToUpper(Name);
+    const qsizetype dot = upper.lastIndexOf(u'.');
+    if (!FUnit->RoutineNames.contains(dot < 0 ? upper : upper.mid(dot + 1)))
         return nullptr;
-    if (parts.size() == 1) {
-        // the routines declared in the routine in hand, then in those around it, then the unit's
-        for (qsizetype n = FRoutinePath.size(); n >= 0; --n) {
-            const QString enclosing = n == 0 ? QString() : FRoutinePath.mid(0, n).join(u'_') + u'_';
-            const auto it = FUnit->Routines.constFind(FPackageName.toUpper() + u'.' + enclosing.toUpper() + parts[0]);
+    if (dot < 0) {
+        // the routines declared in the routine in hand, then in those around it, then the unit's:
+        // "PACKAGE.OUTER_INNER_NAME", then "PACKAGE.OUTER_NAME", then "PACKAGE.NAME"
+        qsizetype size = FPackageName.size() + 1 + upper.size();
+        for (const QString &r : FRoutinePath)
+            size += r.size() + 1;
+        QString key;
+        key.reserve(size);
+        AppendUpper(key, FPackageName);
+        key += u'.';
+        QVarLengthArray<qsizetype, 8> ends{key.size()};
+        for (const QString &r : FRoutinePath) {
+            AppendUpper(key, r);
+            key += u'_';
+            ends.append(key.size());
+        }
+        for (qsizetype n = ends.size() - 1; n >= 0; --n) {
+            key.truncate(ends[n]);
+            key += upper;
+            const auto it = FUnit->Routines.constFind(key);
             if (it != FUnit->Routines.constEnd())
                 return &it.value();
         }
         return nullptr;
     }
-    const auto it = FUnit->Routines.constFind(parts[parts.size() - 2] + u'.' + parts.last());
+    // the last two parts: "PACKAGE.NAME" of "SCHEMA.PACKAGE.NAME"
+    const qsizetype before = dot > 0 ? upper.lastIndexOf(u'.', dot - 1) : -1;
+    const auto it = FUnit->Routines.constFind(upper.mid(before + 1));
     return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
 }
 
@@ -217,7 +237,7 @@ QString TOracleToPostGre::LocalType(const QString &Name) const { return FUnit->L
 
 QString TOracleToPostGre::PGType(const QString &OraType) const
 {
-    const QString u = OraType.toUpper().remove(u' ');
+    const QString u = ToUpper(OraType).remove(u' ');
     const QString known = FUnit->Types.value(u);
     if (!known.isEmpty())
         return known;
@@ -238,7 +258,7 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
 // PL/pgSQL taking no RECORD there.
 QString TOracleToPostGre::ParameterType(const QString &OraType) const
 {
-    const QString u = OraType.toUpper().remove(u' ');
+    const QString u = ToUpper(OraType).remove(u' ');
     if (u.endsWith(QLatin1String("%ROWTYPE")))
         return OraType.left(OraType.indexOf(u'%')).trimmed();
     return PGType(OraType);
@@ -1117,16 +1137,19 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FVarGlobale->Post();
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
-    QString ora = n + (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) + t;
-    QString pg = n + (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) + PGType(t);
+    QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % t;
+    QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % PGType(t);
     if (!v.Ora.isEmpty()) {
-        ora += QStringLiteral(" := ") + v.Ora;
-        pg += QStringLiteral(" := ") + v.PG;
+        ora += QStringLiteral(" := ") % v.Ora;
+        pg += QStringLiteral(" := ") % v.PG;
     }
-    FOraOutput->Add(ora + u';');
+    ora += u';';
+    FOraOutput->Add(ora);
     // a package's variables live in the session's settings: no declaration of theirs
-    if (local)
-        FPGOutput->Add(pg + u';');
+    if (local) {
+        pg += u';';
+        FPGOutput->Add(pg);
+    }
 }
 
 void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
@@ -1140,7 +1163,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     const TStringResult left = AssignmentTarget(l);
     const QString map = std::exchange(FMapTarget, QString()), mapKey = FMapKey, mapField = std::exchange(FMapField, QString());
     const TStringResult right = GetInfoDinExpresie(r, false);
-    FOraOutput->Add(left.Ora + QStringLiteral(" := ") + right.Ora + u';');
+    FOraOutput->Add(left.Ora % QStringLiteral(" := ") % right.Ora % u';');
     if (inGetInfoVarGlobale)
         return;
     if (!map.isEmpty()) {
@@ -1157,8 +1180,8 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
                        QStringLiteral(")::varchar,false);"));
         return;
     }
-    FPGOutput->Add(left.PG + QStringLiteral(" := ") + right.PG + u';');
-    if (right.PG.toUpper().startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"))) {
+    FPGOutput->Add(left.PG % QStringLiteral(" := ") % right.PG % u';');
+    if (ToUpper(right.PG).startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"))) {
         const int i = GetIndexOf(QStringLiteral("DECLARE"));
         if (i < 0)
             return;
@@ -1231,19 +1254,19 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
         DeclareLocal(name, type);
         if (OraCount > 1)
             OraText += u',';
-        OraText += name + u' ' + mode + u' ' + type;
+        OraText += name % u' ' % mode % u' ' % type;
         if (!d.Ora.isEmpty())
-            OraText += QStringLiteral(" default ") + d.Ora;
+            OraText += QStringLiteral(" default ") % d.Ora;
         if (Procedure) {
             if (OraCount > 1)
                 pg += u',';
             const bool inOut = PGProcedure ? mode.contains(QLatin1String("OUT"), Qt::CaseInsensitive) : OutCount > 0;
-            pg += name + u' ' + (inOut ? QStringLiteral("INOUT") : mode) + u' ' + ParameterType(type);
+            pg += name % u' ' % (inOut ? QStringLiteral("INOUT") : mode) % u' ' % ParameterType(type);
         } else {
-            pg += u',' + name + QStringLiteral(" INOUT ") + ParameterType(type);
+            pg += u',' % name % QStringLiteral(" INOUT ") % ParameterType(type);
         }
         if (!d.PG.isEmpty())
-            pg += QStringLiteral(" default ") + d.PG;
+            pg += QStringLiteral(" default ") % d.PG;
         else if (defaulted)
             pg += QStringLiteral(" default NULL");
         defaulted = defaulted || !def.IsNull();
@@ -1671,7 +1694,7 @@ QString linesOf(const QStringList &Lines, bool KeepLastBreak)
 {
     QString s;
     for (const QString &l : Lines)
-        s += l + CRLF;
+        s += l % CRLF;
     return KeepLastBreak ? s : RemoveTrailingChar(RemoveTrailingChar(s, u'\n'), u'\r');
 }
 

@@ -25,7 +25,16 @@ inline IXMLNode FirstChild(const IXMLNode &Node) { return Node.IsNull() ? IXMLNo
 // A text as an SQL literal, its quotes doubled.
 inline QString literal(QString Text) { return u'\'' + Text.replace(u'\'', QStringLiteral("''")) + u'\''; }
 
-inline bool eq(const QString &A, const char *B) { return A == QLatin1String(B); }
+// A == QLatin1String(B), ended at the first difference: most of the names a tree's kinds are told
+// by differ from the one asked for in their first letters.
+inline bool eq(const QString &A, const char *B)
+{
+    const QChar *a = A.constData();
+    for (qsizetype i = 0, n = A.size(); i < n; ++i)
+        if (!B[i] || a[i].unicode() != uchar(B[i]))
+            return false;
+    return !B[A.size()];
+}
 // The name a plain name expression refers to; "" for any other expression.
 inline QString nameOf(const IXMLNode &Expr)
 {
@@ -49,6 +58,11 @@ inline TStringResult &operator+=(TStringResult &R, const QString &S)
 
 const QString CRLF = QStringLiteral("\r\n");
 
+// S.toUpper(), which the converter asks of nearly every name it meets: the same text, made without
+// Qt's case tables when it is ASCII, as names and keywords are.
+QString ToUpper(const QString &S);
+// To += ToUpper(S), in To's own room.
+void AppendUpper(QString &To, const QString &S);
 // The first occurrence of What in Text, found without regard to case, replaced.
 QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QString &With);
 // Text fit to stand inside a /* */ comment.
@@ -129,12 +143,12 @@ public:
     }
     QString Value(const QString &Name) const
     {
-        return FKeys.contains(Key(Name)) ? FMap.value(Name.toUpper()) : QString();
+        return FKeys.contains(Key(Name)) ? FMap.value(oratopg::ToUpper(Name)) : QString();
     }
     void Insert(const QString &Name, const QString &Type)
     {
         FKeys.insert(Key(Name));
-        FMap.insert(Name.toUpper(), Type);
+        FMap.insert(oratopg::ToUpper(Name), Type);
     }
     void Clear()
     {

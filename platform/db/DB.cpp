@@ -79,6 +79,13 @@ void TField::SetParentComponent(TComponent *Value)
 
 TComponent *TField::GetParentComponent() const { return FDataSet; }
 
+void TField::SetFieldName(const QString &Value)
+{
+    FFieldName = Value;
+    if (FDataSet)
+        FDataSet->FFields.Changed();
+}
+
 int TField::Index() const { return FDataSet ? FDataSet->FFields.IndexOf(this) : -1; }
 
 bool TField::Required() const

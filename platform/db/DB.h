@@ -106,7 +106,7 @@ class TField : public TComponent {
     void SetParentComponent(TComponent *Value) override;
     TComponent *GetParentComponent() const override;
     QString FieldName() const { return FFieldName; }
-    void SetFieldName(const QString &Value) { FFieldName = Value; }
+    void SetFieldName(const QString &Value);
     TFieldType DataType() const { return FDataType; }
     TFieldKind FieldKind = fkData;
     bool Calculated() const { return FieldKind == fkCalculated || FieldKind == fkInternalCalc; }
@@ -323,13 +323,18 @@ public:
     TField *FindField(const QString &Name) const;
     TField *FieldByName(const QString &Name) const;   // raises EDatabaseError when absent
     int IndexOf(const TField *F) const { return int(FList.indexOf(const_cast<TField *>(F))); }
-    void Add(TField *F) { FList.append(F); }
-    void Remove(TField *F) { FList.removeOne(F); }
-    void Clear() { FList.clear(); }
+    void Add(TField *F) { FList.append(F); Changed(); }
+    void Remove(TField *F) { FList.removeOne(F); Changed(); }
+    void Clear() { FList.clear(); Changed(); }
     const QList<TField *> &List() const { return FList; }
+    // Moves on whenever a name could find another field (one added, removed or renamed): what was
+    // found by name before may be kept while it stays the same.
+    quint64 Version() const { return FVersion; }
+    void Changed() { ++FVersion; }
 
 private:
     QList<TField *> FList;
+    quint64 FVersion = 0;
 };
 
 class TDataSet : public TComponent {

@@ -251,7 +251,7 @@ void TFDDataSet::SettleApplied(int RowId)
 void TFDDataSet::InternalPost()
 {
     FPostPlace = ppRebuild;
-    const std::vector<TIndexField> index = CurrentIndex();
+    const std::vector<TIndexField> &index = CurrentIndex();
     if (!TDataSet::OrderIsDerived() && IndexPlacesRows(index)) {
         if (State() == dsInsert && (FInsertPos < 0 || FInsertPos >= FOrder.Count())) {
             FPostPlace = ppAppended;
@@ -337,39 +337,61 @@ static bool nameIn(const QString &list, const QString &name)
     return false;
 }
 
-std::vector<TFDDataSet::TIndexField> TFDDataSet::CurrentIndex() const
+const std::vector<TFDDataSet::TIndexField> &TFDDataSet::CurrentIndex() const
 {
+    static const std::vector<TIndexField> none;
+    // what the index is compiled from: the field names, or an index's definition
+    const bool byFieldNames = !FIndexFieldNames.isEmpty();
+    const QString *fields = &FIndexFieldNames, *descFields = nullptr, *caseFields = nullptr;
+    TFDSortOptions options = 0;
+    if (!byFieldNames) {
+        if (FIndexName.isEmpty())
+            return none;
+        const TFDIndex *x = FIndexes.FindIndex(FIndexName);
+        if (x && x->Active && FIndexesActive) {
+            fields = &x->Fields, descFields = &x->DescFields, caseFields = &x->CaseInsFields, options = x->Options;
+        } else if (const int d = FIndexDefs.IndexOf(FIndexName); d >= 0) {
+            const TIndexDef *def = FIndexDefs[d];
+            fields = &def->Fields, descFields = &def->DescFields, caseFields = &def->CaseInsFields;
+            options = (def->Options & ixDescending ? unsigned(soDescending) : 0u) | (def->Options & ixCaseInsensitive ? unsigned(soNoCase) : 0u);
+        } else {
+            return none;
+        }
+    }
+    static const QString noText;
+    const QString &desc = descFields ? *descFields : noText, &caseIns = caseFields ? *caseFields : noText;
+    TCompiledIndex &c = FCompiledIndex;
+    // Every search asks for the index, and finding its fields by name costs more than the search:
+    // the fields found stay while the definition and the dataset's fields are the same.
+    if (c.Valid && c.ByFieldNames == byFieldNames && c.Options == options && c.FieldsVersion == FFields.Version() &&
+        c.Fields == *fields && c.DescFields == desc && c.CaseInsFields == caseIns)
+        return c.Index;
+    c.Valid = false;
     std::vector<TIndexField> out;
-    if (!FIndexFieldNames.isEmpty()) {
-        for (const QString &part : FIndexFieldNames.split(u';', Qt::SkipEmptyParts)) {
+    if (byFieldNames) {
+        for (const QString &part : fields->split(u';', Qt::SkipEmptyParts)) {
             const QString name = part.section(u':', 0, 0).trimmed();
             const QString opts = part.section(u':', 1).toUpper();
             const bool desc = opts.contains(u'D');
             out.push_back({FieldByName(name), desc, opts.contains(u'N'), desc});   // as an index without options
         }
-        return out;
-    }
-    if (FIndexName.isEmpty())
-        return out;
-    QString fields, descFields, caseFields;
-    TFDSortOptions options = 0;
-    const TFDIndex *x = FIndexes.FindIndex(FIndexName);
-    if (x && x->Active && FIndexesActive) {
-        fields = x->Fields, descFields = x->DescFields, caseFields = x->CaseInsFields, options = x->Options;
-    } else if (const int d = FIndexDefs.IndexOf(FIndexName); d >= 0) {
-        const TIndexDef *def = FIndexDefs[d];
-        fields = def->Fields, descFields = def->DescFields, caseFields = def->CaseInsFields;
-        options = (def->Options & ixDescending ? unsigned(soDescending) : 0u) | (def->Options & ixCaseInsensitive ? unsigned(soNoCase) : 0u);
     } else {
-        return out;
+        for (const QString &name : fields->split(u';', Qt::SkipEmptyParts)) {
+            const bool isDesc = desc.isEmpty() ? (options & soDescending) != 0 : nameIn(desc, name);
+            const bool noCase = caseIns.isEmpty() ? (options & soNoCase) != 0 : nameIn(caseIns, name);
+            const bool nullsFirst = isDesc ? !(options & soDescNullLast) : (options & soNullFirst) != 0;
+            out.push_back({FieldByName(name.trimmed()), isDesc, noCase, nullsFirst});
+        }
     }
-    for (const QString &name : fields.split(u';', Qt::SkipEmptyParts)) {
-        const bool desc = descFields.isEmpty() ? (options & soDescending) != 0 : nameIn(descFields, name);
-        const bool noCase = caseFields.isEmpty() ? (options & soNoCase) != 0 : nameIn(caseFields, name);
-        const bool nullsFirst = desc ? !(options & soDescNullLast) : (options & soNullFirst) != 0;
-        out.push_back({FieldByName(name.trimmed()), desc, noCase, nullsFirst});
-    }
-    return out;
+    c.ByFieldNames = byFieldNames;
+    c.Fields = *fields;
+    c.DescFields = desc;
+    c.CaseInsFields = caseIns;
+    c.Options = options;
+    c.FieldsVersion = FFields.Version();
+    c.Index = std::move(out);
+    c.Valid = true;
+    return c.Index;
 }
 
 QList<TField *> TFDDataSet::IndexFields() const
@@ -635,7 +657,7 @@ void sortRows(const TRowStore &Store, std::vector<SortField> &fields, std::vecto
 void TFDDataSet::BuildOrder(std::vector<int> &Rows)
 {
     TDataSet::BuildOrder(Rows);
-    const std::vector<TIndexField> index = CurrentIndex();
+    const std::vector<TIndexField> &index = CurrentIndex();
     if (index.empty() || Rows.size() < 2)
         return;
     std::vector<SortField> fields;
@@ -753,7 +775,7 @@ int TFDDataSet::CompareRowKey(int RowId, const std::vector<TIndexField> &Index, 
 int TFDDataSet::SearchKey(const QVariantList &KeyValues, bool &Exact)
 {
     CheckBrowseMode();
-    const std::vector<TIndexField> index = CurrentIndex();
+    const std::vector<TIndexField> &index = CurrentIndex();
     if (index.empty())
         DatabaseError(QStringLiteral("No index is active"), this);
     if (KeyValues.size() > int(index.size()))
@@ -795,7 +817,7 @@ bool TFDDataSet::PlacePostedRow()
     if (place != ppAppended || FPos < 0 || FPos >= FOrder.Count())
         return false;
     // last among the live rows, so after every row of an equal key, as the stable sort puts it
-    const std::vector<TIndexField> index = CurrentIndex();
+    const std::vector<TIndexField> &index = CurrentIndex();
     const int rowId = FOrder.RowId(FPos);
     int r;
     const TRowSource *src = FStore->Locate(rowId, r);

@@ -186,7 +186,10 @@ protected:
         TField *Field;
         bool Desc, NoCase, NullsFirst;
     };
-    std::vector<TIndexField> CurrentIndex() const;
+    // The current index's fields; valid until the next call. Compiled again only when what it is
+    // compiled from changes: the definition in use (which may be changed through Indexes() and
+    // IndexDefs() at any time, so it is compared on every call) and the dataset's fields.
+    const std::vector<TIndexField> &CurrentIndex() const;
     // A field's current value in storage form (RowStore.h).
     static QVariant CellOf(const TField *Field);
     void IndexChanged();
@@ -214,6 +217,14 @@ private:
     TIndexDefs FIndexDefs;
     QString FIndexName, FIndexFieldNames;
     bool FIndexesActive = true;
+    struct TCompiledIndex {
+        bool Valid = false, ByFieldNames = false;
+        QString Fields, DescFields, CaseInsFields;
+        TFDSortOptions Options = 0;
+        quint64 FieldsVersion = 0;
+        std::vector<TIndexField> Index;
+    };
+    mutable TCompiledIndex FCompiledIndex;
     TDataSource *FMasterSource = nullptr;
     QString FMasterFields;
     std::unique_ptr<TFDMasterLink> FMasterLink;

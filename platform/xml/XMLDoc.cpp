@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -55,6 +57,47 @@ bool holdsNoMarkup(const QByteArray &Text)
     return true;
 }
 
+// The tree's names and values as strings. A walk asks for the same short values again and again (a
+// node's kind, the names a unit's statements repeat): the last ones made are kept, each in the slot
+// its bytes fall in, and handed out shared rather than made and freed once more. Only plain ASCII
+// is kept, whose string is its bytes.
+QString treeText(const char *Text)
+{
+    constexpr size_t MaxKept = 40, Slots = 512;
+    struct TSlot {
+        size_t Size = 0;
+        char Bytes[MaxKept] = {};
+        QString Value;
+    };
+    thread_local std::array<TSlot, Slots> kept;
+    const size_t n = std::strlen(Text);
+    if (n == 0 || n > MaxKept)
+        return QString::fromUtf8(Text);
+    // read a word at a time: whether a byte is beyond ASCII, and the slot
+    uint64_t high = 0, hash = n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, Text + i, 8);
+        high |= w;
+        hash = (hash ^ w) * 0x9E3779B97F4A7C15ull;
+    }
+    uint64_t last = 0;
+    for (; i < n; ++i)
+        last = last << 8 | static_cast<unsigned char>(Text[i]);
+    high |= last;
+    hash = (hash ^ last) * 0x9E3779B97F4A7C15ull;
+    if (high & 0x8080808080808080ull)
+        return QString::fromUtf8(Text);
+    TSlot &slot = kept[(hash >> 32) % Slots];
+    if (slot.Size != n || std::memcmp(slot.Bytes, Text, n) != 0) {
+        slot.Value = QString::fromLatin1(Text, qsizetype(n));
+        std::memcpy(slot.Bytes, Text, n);
+        slot.Size = n;
+    }
+    return slot.Value;
+}
+
 }  // namespace
 
 QString IXMLNode::NodeName() const
@@ -64,7 +107,7 @@ QString IXMLNode::NodeName() const
     const pugi::xml_node n = node(FNode);
     if (isText(n))
         return QStringLiteral("#text");
-    return QString::fromUtf8(n.name());
+    return treeText(n.name());
 }
 
 QString IXMLNode::Text() const
@@ -75,9 +118,9 @@ QString IXMLNode::Text() const
     // the common case, a leaf element, without building a buffer
     const pugi::xml_node first = n.first_child();
     if (isText(n))
-        return QString::fromUtf8(n.value());
+        return treeText(n.value());
     if (first && isText(first) && !first.next_sibling())
-        return QString::fromUtf8(first.value());
+        return treeText(first.value());
     QByteArray out;
     appendText(n, out);
     return QString::fromUtf8(out);
@@ -88,7 +131,7 @@ QString IXMLNode::Attribute(const QString &Name) const
     if (!FNode)
         return {};
     const pugi::xml_attribute a = node(FNode).attribute(Name.toUtf8().constData());
-    return a ? QString::fromUtf8(a.value()) : QString();
+    return a ? treeText(a.value()) : QString();
 }
 
 QString IXMLNode::Attribute(const char *Name) const
@@ -96,7 +139,7 @@ QString IXMLNode::Attribute(const char *Name) const
     if (!FNode)
         return {};
     const pugi::xml_attribute a = node(FNode).attribute(Name);
-    return a ? QString::fromUtf8(a.value()) : QString();
+    return a ? treeText(a.value()) : QString();
 }
 
 bool IXMLNode::NameIs(const char *Name) const
@@ -201,18 +244,21 @@ void TXMLDocument::SetActive(bool Value)
 {
     if (!Value) {
         FDoc.reset();
+        FDocText.clear();
         FActive = false;
         return;
     }
     if (FActive)
         return;
     auto doc = std::make_unique<pugi::xml_document>();
-    const QByteArray text = (FWhole ? FWholeText : FXML.Text()).toUtf8();
+    // The tree is made in the text's own bytes, which stay with it, rather than in a copy.
+    QByteArray text = (FWhole ? FWholeText : FXML.Text()).toUtf8();
     // The defaults drop comments, processing instructions and white-space text, which the walks
     // over this document would otherwise meet as siblings.
-    const pugi::xml_parse_result r = doc->load_buffer(text.constData(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8);
-    // a text without any element (an empty answer) is a document without a root
-    if (!r && !(r.status == pugi::status_no_document_element && holdsNoMarkup(text)))
+    const pugi::xml_parse_result r = doc->load_buffer_inplace(text.data(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8);
+    // a text without any element (an empty answer) is a document without a root (the parse has
+    // written into the bytes: the text is looked at as it was)
+    if (!r && !(r.status == pugi::status_no_document_element && holdsNoMarkup((FWhole ? FWholeText : FXML.Text()).toUtf8())))
         throw EXMLDocError(QStringLiteral("The XML text is not well formed: %1 at offset %2")
                                .arg(QString::fromUtf8(r.description()))
                                .arg(qint64(r.offset)));
@@ -227,6 +273,7 @@ void TXMLDocument::SetActive(bool Value)
     if (elements > 1)
         throw EXMLDocError(QStringLiteral("The XML text is not well formed: more than one root element or text outside it"));
     FDoc = std::move(doc);
+    FDocText = std::move(text);
     FActive = true;
     ++FParses;
 }

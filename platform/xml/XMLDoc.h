@@ -98,6 +98,7 @@ private:
     QString FWholeText;   // the text while FXML is not filled from it
     bool FWhole = false;
     bool FFilling = false;
+    QByteArray FDocText;   // the bytes FDoc's names and values stand in: made before it, gone after it
     std::unique_ptr<pugi::xml_document> FDoc;
     bool FActive = false;
     int FParses = 0;

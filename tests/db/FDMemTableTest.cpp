@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -312,6 +313,117 @@ TEST(MemIndexes, FindNearestFindKeyAndGotoKey)
     EXPECT_EQ(t->FieldByName("Id")->AsInteger(), 5);
     t->SetIndexFieldNames("");
     EXPECT_THROW(t->FindKey({1}), EDatabaseError);
+}
+
+// A search keeps what it found of the index. Every way the definition in use, the fields or the
+// dataset can change since, one after the other on one table, each checked by a search that the
+// definition before would answer otherwise (another row, none, or the row at another place).
+TEST(MemIndexes, KeySearchesFollowEveryChangeOfTheIndexAndTheFields)
+{
+    auto t = names();   // 1 bob 3.0, 2 NULL 1.0, 3 Anna NULL, 4 anna 2.0, 5 Carl 1.0
+    TFDIndex *ix = nullptr;
+    auto def = [&] { return t->IndexDefs()->Find("ix"); };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        QVariantList key;
+        int id, recNo;   // of the row found; id 0: not found
+    } steps[] = {
+        {"field names", [&] { t->SetIndexFieldNames("Name"); }, {"anna"}, 4, 3},
+        {"the same field without case", [&] { t->SetIndexFieldNames("Name:N"); }, {"ANNA"}, 3, 1},
+        {"another field", [&] { t->SetIndexFieldNames("Amount"); }, {2.0}, 4, 3},
+        {"an index",
+         [&] {
+             t->AddIndex("ix", "Id");
+             ix = t->Indexes()->FindIndex("ix");
+             t->SetIndexName("ix");
+         },
+         {3}, 3, 3},
+        {"its fields changed in place", [&] { ix->Fields = "Amount"; t->Indexes()->Changed(); }, {3.0}, 1, 4},
+        {"its fields changed again", [&] { ix->Fields = "Name"; t->Indexes()->Changed(); }, {"Carl"}, 5, 2},
+        {"its letter case changed in place", [&] { ix->CaseInsFields = "Name"; t->Indexes()->Changed(); }, {"CARL"}, 5, 4},
+        {"its options changed in place",
+         [&] {
+             ix->CaseInsFields.clear();
+             ix->Options = soNoCase | soNullFirst;
+             t->Indexes()->Changed();
+         },
+         {"BOB"}, 1, 4},
+        {"its options taken back", [&] { ix->Options = 0; t->Indexes()->Changed(); }, {"BOB"}, 0, 0},
+        {"its direction changed in place", [&] { ix->DescFields = "Name"; t->Indexes()->Changed(); }, {"Anna"}, 3, 5},
+        {"switched off: a definition of its name instead",
+         [&] {
+             t->IndexDefs()->Add("ix", "Amount");
+             ix->Active = false;
+             t->Indexes()->Changed();
+         },
+         {1.0}, 2, 1},
+        {"the definition changed in place",
+         [&] {
+             def()->Fields = "Id";
+             def()->Options = ixDescending;
+             t->SetIndexName("ix");
+         },
+         {4}, 4, 2},
+        {"the index on again", [&] { ix->Active = true; t->Indexes()->Changed(); }, {"Carl"}, 5, 4},
+        {"every index off", [&] { t->SetIndexesActive(false); }, {4}, 4, 2},
+        {"every index on", [&] { t->SetIndexesActive(true); }, {"bob"}, 1, 2},
+        {"the index renamed in place: the definition answers to the name",
+         [&] {
+             ix->Name = "other";
+             t->SetIndexName("ix");
+         },
+         {2}, 2, 4},
+        {"field names again", [&] { t->SetIndexFieldNames("Name"); }, {"Carl"}, 5, 2},
+        // the same text names another field now
+        {"the field renamed and another given its name",
+         [&] {
+             t->FieldByName("Name")->SetFieldName("Label");
+             t->FieldByName("Amount")->SetFieldName("Name");
+             t->SetIndexFieldNames("Name");
+         },
+         {2.0}, 4, 3},
+        {"the fields made anew",
+         [&] {
+             t->Close();
+             t->FieldDefs()->Clear();
+             t->FieldDefs()->Add("Code", ftInteger);
+             t->FieldDefs()->Add("Name", ftString, 20);
+             t->FieldDefs()->Add("Id", ftInteger);
+             t->CreateDataSet();
+             for (int i = 1; i <= 3; ++i) {
+                 t->Append();
+                 t->FieldByName("Code")->SetAsInteger(i * 10);
+                 t->FieldByName("Name")->SetAsString(QStringLiteral("n%1").arg(4 - i));
+                 t->FieldByName("Id")->SetAsInteger(i);
+                 t->Post();
+             }
+             t->SetIndexFieldNames("Name");
+         },
+         {"n1"}, 3, 1},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        t->First();
+        EXPECT_EQ(t->FindKey(s.key), s.id != 0);
+        if (s.id) {
+            EXPECT_EQ(t->FieldByName("Id")->AsInteger(), s.id);
+            EXPECT_EQ(t->RecNo(), s.recNo);
+        }
+    }
+    // a field the definition names is gone: every search says so, none uses what was found before
+    t->FieldByName("Name")->SetFieldName("Label");
+    EXPECT_THROW(t->FindKey({"n1"}), EDatabaseError);
+    EXPECT_THROW(t->FindKey({"n1"}), EDatabaseError);
+    t->FieldByName("Label")->SetFieldName("Name");
+    EXPECT_TRUE(t->FindKey({"n2"}));
+    EXPECT_EQ(t->FieldByName("Id")->AsInteger(), 2);
+    // the options written after field names are theirs alone: in an index they are part of the name
+    t->SetIndexFieldNames("Name:D");
+    EXPECT_TRUE(t->FindKey({"n2"}));
+    t->AddIndex("written", "Name:D");
+    EXPECT_THROW(t->SetIndexName("written"), EDatabaseError);
 }
 
 TEST(MemClones, ShareRowsKeepTheirOwnPositionAndIndex)

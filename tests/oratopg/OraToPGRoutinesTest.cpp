@@ -1,6 +1,7 @@
 // The converter's small routines: types, padding of calls, aliases, lists and the read of a
 // package variable.
 #include "oratopg/OraToPGTools.h"
+#include "oratopg/OraToPGTools_p.h"
 #include "tests/common/testenv.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,55 @@ TEST(OraToPG, ListsAndTrailingCharacters)
     EXPECT_EQ(CountChildNodesNamed(doc.DocumentElement(), QStringLiteral("a")), 2);
     EXPECT_EQ(CountChildNodesNamed(doc.DocumentElement(), QStringLiteral("d")), 0);
     EXPECT_EQ(CountChildNodesNamed(IXMLNode(), QStringLiteral("a")), 0);
+}
+
+// Names are upper-cased without Qt's tables when they are ASCII: the answer is Qt's whatever the text,
+// letters beyond ASCII (some of which grow) anywhere in it, and appended after what was there.
+TEST(OraToPG, UpperCaseIsQtsWhateverTheText)
+{
+    const QString texts[] = {QString(), QStringLiteral(""), QStringLiteral("ABC_1$#"), QStringLiteral("v_Total.Suma"),
+                             QStringLiteral("a"), QStringLiteral("z{`@["), QStringLiteral("pkg.ș_val"), QStringLiteral("ștergere"),
+                             QStringLiteral("straße"), QStringLiteral("ﬁle"), QStringLiteral("ıi"), QStringLiteral("abc\u00ff")};
+    for (const QString &t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        const QString upper = oratopg::ToUpper(t);
+        EXPECT_EQ(upper, t.toUpper());
+        EXPECT_EQ(upper.isNull(), t.toUpper().isNull());
+        QString to = QStringLiteral("pkg.");
+        oratopg::AppendUpper(to, t);
+        EXPECT_EQ(to, QStringLiteral("pkg.") + t.toUpper());
+    }
+    // the text upper-cased stays as it was, though the answer was made from it
+    const QString lower = QStringLiteral("name");
+    const QString copy = lower;
+    EXPECT_EQ(oratopg::ToUpper(copy), QStringLiteral("NAME"));
+    EXPECT_EQ(lower, QStringLiteral("name"));
+    // the answers kept for a string asked again are that string's: after it changes in place, grows,
+    // shrinks or is given another text, and after more strings than are kept were asked for
+    QString name = QString::fromLatin1("v_total");
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("V_TOTAL"));
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("V_TOTAL"));
+    name[0] = u'w';
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("W_TOTAL"));
+    name += u's';
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("W_TOTALS"));
+    name.chop(3);
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("W_TOT"));
+    name = QString::fromUtf8("ștergere");
+    EXPECT_EQ(oratopg::ToUpper(name), QString::fromUtf8("ștergere").toUpper());
+    name.replace(0, 1, u's');
+    EXPECT_EQ(oratopg::ToUpper(name), QStringLiteral("STERGERE"));
+    QStringList many;
+    for (int i = 0; i < 20; ++i)
+        many << QStringLiteral("n%1").arg(i);
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(oratopg::ToUpper(many[i]), QStringLiteral("N%1").arg(i));
+    // a string taken apart from its text in place: the same characters are another text now
+    QString part = QString::fromLatin1("abc.def");
+    EXPECT_EQ(oratopg::ToUpper(part), QStringLiteral("ABC.DEF"));
+    part.remove(0, 4);
+    EXPECT_EQ(oratopg::ToUpper(part), QStringLiteral("DEF"));
 }
 
 TEST(OraToPG, PackageVariableReadFallsBackToItsInitialValueInItsType)

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace {
 
 // The names of a node's children in order.
@@ -147,6 +149,54 @@ TEST(XMLDoc, MalformedTextRaisesAndLeavesTheDocumentInactive)
                     testing::ThrowsMessage<EXMLDocError>(testing::HasSubstr("not well formed")));
         EXPECT_FALSE(doc.Active());
         EXPECT_TRUE(doc.DocumentElement().IsNull());
+    }
+}
+
+// A walk reads the same short names and values many times over and the tree keeps the last ones
+// it made: every answer is the node's own, whatever was asked before (far more values than are
+// kept, values alike but for one letter or their length, too long to keep, beyond ASCII, empty),
+// and changing an answer changes no later one.
+TEST(XMLDoc, RepeatedNamesAndValuesAreEachNodesOwn)
+{
+    constexpr int Items = 3000;
+    auto value = [](int i) {
+        switch (i % 5) {
+        case 0: return QStringLiteral("v%1").arg(i);
+        case 1: return QStringLiteral("v%1").arg(i % 7);   // repeated
+        case 2: return QString(i % 41 + 1, QChar(u'a' + i % 3));   // lengths about the most kept
+        case 3: return QStringLiteral("ș%1").arg(i % 11);          // beyond ASCII
+        default: return i % 2 ? QString() : QStringLiteral("%1 %2 %3").arg(i).arg(i * 7).arg(i * 13);
+        }
+    };
+    QString text = QStringLiteral("<r>");
+    for (int i = 0; i < Items; ++i)
+        text += QStringLiteral("<e%1 v=\"%2\">%2</e%1>").arg(i % 9).arg(value(i));
+    text += QStringLiteral("</r>");
+    TXMLDocument doc;
+    doc.SetXMLText(text);
+    doc.SetActive(true);
+    QList<IXMLNode> nodes;
+    for (IXMLNode n = doc.DocumentElement().ChildNodes()[0]; !n.IsNull(); n = n.NextSibling())
+        nodes << n;
+    ASSERT_EQ(nodes.size(), Items);
+    // in order, twice, then in an order that mixes every kind of value with every other
+    QList<int> order(Items);
+    std::iota(order.begin(), order.end(), 0);
+    QList<int> all = order + order;
+    for (int i = 0; i < Items; ++i)
+        all << (i * 1237) % Items;
+    for (const int i : std::as_const(all)) {
+        SCOPED_TRACE(i);
+        const IXMLNode &n = nodes[i];
+        ASSERT_EQ(n.NodeName(), QStringLiteral("e%1").arg(i % 9));
+        ASSERT_EQ(n.Attribute("v"), value(i));
+        ASSERT_EQ(n.Text(), value(i));
+        ASSERT_EQ(n.Text().isNull(), value(i).isEmpty());   // no text: null, as before
+        ASSERT_FALSE(n.Attribute("v").isNull());            // an empty value is still a value
+        ASSERT_TRUE(n.Attribute("w").isNull());
+        QString changed = n.Attribute(QStringLiteral("v"));
+        changed += u'!';
+        changed[0] = u'#';
     }
 }
 
