@@ -4,8 +4,7 @@
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
-#include "forms/VelmTranslate.h"
-#include "forms/VelmWindows.h"
+#include "core/VelmEntries.h"
 #include "platform/rtl/TypInfo.h"
 
 namespace {
@@ -24,7 +23,7 @@ bool Highlighted(const TStandardMenuItem *Item)
 
 TVelmActionMainMenuBar::TVelmActionMainMenuBar(TComponent *AOwner) : TActionMainMenuBar(AOwner)
 {
-    if (auto *W = dynamic_cast<TVelmMainWnd *>(AOwner))
+    if (auto *W = dynamic_cast<IVelmMainWindow *>(AOwner))
         Kind = W->Kind();
     SetColor(7500402);
     ColorMap()->SetColor(7500402);
@@ -40,7 +39,7 @@ const TClassInfo &TVelmActionMainMenuBar::GetPopupClass() { return TVelmCustomAc
 void TVelmActionMainMenuBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbRight && TranslationEditMode) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return;
     }
     TActionMainMenuBar::MouseDown(Button, Shift, X, Y);

@@ -1,19 +1,15 @@
 #include "controls/VelmActives.h"
 #include "controls/VelmActiveHelpers.h"
 
-#include "controls/VelmAlphaKeys.h"
-#include "controls/SelColor.h"
+#include "controls/SelColorPick.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
-#include "forms/VelmDBEditForm.h"
-#include "forms/VelmForms.h"
-#include "forms/VelmTranslate.h"
 #include "core/VelmHolder.h"
 #include "core/VelmRecorderKeys.h"
+#include "core/VelmEntries.h"
 #include "platform/vcl/ImgList.h"
-#include "toolforms/FindText.h"
 #include "platform/rtl/Classes.h"
 
 #include <QCursor>
@@ -450,13 +446,14 @@ void TVelmActiveLabel::Click()
 void TVelmActiveLabel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbRight && TranslationEditMode) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return;
     }
-    if (Button == mbRight && HideModeActive && HideModeForm) {
-        SetColor(HideModeForm->GetHiddenColor(Name(), Color()));
-        return;
-    }
+    if (Button == mbRight && HideModeActive)
+        if (const std::optional<TColor> Hidden = CallHiddenColor(Name(), Color())) {
+            SetColor(*Hidden);
+            return;
+        }
     TLabel::MouseDown(Button, Shift, X, Y);
 }
 
@@ -672,7 +669,7 @@ bool RecorderTakesLine(const TComponent *C, bool CheckTitleForm)
     if (C->HasState(csLoading) || !RecorderActive || !ScriptMemo)
         return false;
     if (CheckTitleForm)
-        if (auto *F = dynamic_cast<const TVelmTitleForm *>(C->Owner()); F && (!F->Visible() || !F->Activated))
+        if (auto *F = dynamic_cast<const IVelmRecordedForm *>(C->Owner()); F && !F->RecordsLines())
             return false;
     return !RecorderFormName(C).isEmpty();
 }
@@ -693,7 +690,7 @@ void LargeFontRule(TFont *F)
 
 TColor HiddenColorOf(const TComponent *C, TColor Color)
 {
-    return HideModeForm ? HideModeForm->GetHiddenColor(C->Name(), Color) : Color;
+    return CallHiddenColor(C->Name(), Color).value_or(Color);
 }
 
 }  // namespace VelmActiveHelpers
@@ -730,7 +727,7 @@ int RunKeypad(TWinControl *Control, bool Parola, bool Numeric)
     Control->SetColor(AlphaKeysHighlight);
     int r = mrCancel;
     try {
-        r = TFrmAlphaKeys::Execute(QString(), Parola, Numeric, Control, nullptr, Text, nullptr, QString());
+        r = CallAlphaKeys(Parola, Numeric, Control, Text);
     } catch (...) {
         Control->SetColor(OldColor);
         throw;
@@ -944,7 +941,7 @@ void TVelmActiveCombo::KeyDown(uint16_t &Key, TShiftState Shift)
 bool TVelmActiveCombo::TakePress(TMouseButton Button)
 {
     if (Button == mbRight && TranslationEditMode) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return true;
     }
     if (Button == mbRight && HideModeActive) {
@@ -1067,7 +1064,7 @@ void TVelmCustomCheckBox::AddWiz()
 void TVelmCustomCheckBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbRight && TranslationEditMode) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return;
     }
     if (Button == mbRight && HideModeActive) {
@@ -1199,13 +1196,13 @@ void TVelmRadioButton::ButtonDoubleClicked() { DblClick(); }
 void TVelmRadioButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbRight && TranslationEditMode) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return;
     }
     if (Button == mbRight && HideModeActive) {
         // Radio buttons stand in radio groups here: the group's buttons all take the marking colour.
         if (auto *G = dynamic_cast<TVelmCustomRadioGroup *>(Owner())) {
-            const TColor c = HideModeForm ? HideModeForm->GetHiddenColor(G->Name(), Font()->Color()) : Font()->Color();
+            const TColor c = CallHiddenColor(G->Name(), Font()->Color()).value_or(Font()->Color());
             for (TVelmGroupButton *B : G->Buttons())
                 B->Font()->SetColor(c);
         }
@@ -1360,7 +1357,7 @@ void TVelmGroupButton::KeyPress(QChar &Key)
 void TVelmGroupButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbRight && TranslationEditMode && Parent()) {
-        EditObjectTranslation(Parent());
+        CallEditObjectTranslation(Parent());
         return;
     }
     TVelmRadioButton::MouseUp(Button, Shift, X, Y);
@@ -1509,7 +1506,7 @@ void TVelmCustomRadioGroup::CMExit(TMessage &Message) { TCustomControl::CMExit(M
 void TVelmCustomRadioGroup::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbRight && TranslationEditMode) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return;
     }
     if (Button == mbRight && HideModeActive) {
@@ -1914,10 +1911,10 @@ void TVelmTreeView::KeyDown(uint16_t &Key, TShiftState Shift)
         RecorderKeyText(Key, Shift, KeysBuffer);
     TTreeView::KeyDown(Key, Shift);
     if (Key == VK_F4) {
-        TFrmFindText::ExecuteTree(Parent(), this, QString());
+        CallFindTreeText(Parent(), this, QString());
         Key = 0;
     } else if (Key == VK_F5) {
-        TFrmFindText::FindTreeNext(Parent(), this);
+        CallFindTreeNext(Parent(), this);
         Key = 0;
     }
 }

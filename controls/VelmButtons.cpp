@@ -1,15 +1,15 @@
 #include "controls/VelmButtons.h"
 
-#include "controls/SelColor.h"
+#include "controls/SelColorPick.h"
 #include "controls/VelmImageSource.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource1.h"
+#include "core/TexteCtrl32.h"
+#include "core/uCustomStrings.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
-#include "forms/VelmDBEditForm.h"
-#include "forms/VelmForms.h"
-#include "forms/VelmPanels.h"
-#include "forms/VelmTranslate.h"
+#include "controls/VelmPanels.h"
+#include "core/VelmEntries.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Controls.h"
@@ -690,16 +690,17 @@ void TVelmNiceButton::Click()
 void TVelmNiceButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbRight && TranslationEditMode) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return;
     }
-    if (Button == mbRight && HideModeActive && HideModeForm) {
-        SetColor(HideModeForm->GetHiddenColor(Name(), Color()));
-        SetGlyph_MaskColor(Color());
-        SetGlyph_UseColor(true);
-        FaceStatus = 0;
-        return;
-    }
+    if (Button == mbRight && HideModeActive)
+        if (const std::optional<TColor> Hidden = CallHiddenColor(Name(), Color())) {
+            SetColor(*Hidden);
+            SetGlyph_MaskColor(Color());
+            SetGlyph_UseColor(true);
+            FaceStatus = 0;
+            return;
+        }
     TButton::MouseDown(Button, Shift, X, Y);
     FMouseDown = true;
     Invalidate();
@@ -1388,13 +1389,14 @@ void TVelmButton::AddWiz()
 void TVelmButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (Button == mbRight && TranslationEditMode) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return;
     }
-    if (Button == mbRight && HideModeActive && HideModeForm) {
-        SetColor(HideModeForm->GetHiddenColor(Name(), FColor));
-        return;
-    }
+    if (Button == mbRight && HideModeActive)
+        if (const std::optional<TColor> Hidden = CallHiddenColor(Name(), FColor)) {
+            SetColor(*Hidden);
+            return;
+        }
     TButton::MouseDown(Button, Shift, X, Y);
 }
 
@@ -1925,9 +1927,31 @@ VL_END_CLASS
 VL_BEGIN_CLASS(TVelmBtnToolbar, TVelmToolbar)
 VL_END_CLASS
 
+namespace {
+
+void CopyButtonCaptions(const TMLCtrl32 &Texts)
+{
+    BtnInfoTable[mkYes].Caption = Texts.mlDa->Text();
+    BtnInfoTable[mkNo].Caption = Texts.mlNu->Text();
+    BtnInfoTable[mkOK].Caption = Texts.mlOk->Text();
+    BtnInfoTable[mkCancel].Caption = Texts.mlRenunt->Text();
+    BtnInfoTable[mkAbort].Caption = Texts.mlAbandon->Text();
+    BtnInfoTable[mkRetry].Caption = Texts.mlRetry->Text();
+    BtnInfoTable[mkIgnore].Caption = Texts.mlIgnora->Text();
+    BtnInfoTable[mkAll].Caption = Texts.mlToate->Text();
+    BtnInfoTable[mkYesToAll].Caption = Texts.mlToateda->Text();
+    BtnInfoTable[mkNoToAll].Caption = Texts.mlToatenu->Text();
+    BtnInfoTable[mkHelp].Caption = Texts.mlSfaturi->Text();
+}
+
+}  // namespace
+
 void RegisterVelmButtons()
 {
     RegisterClasses({&TVelmNiceButton::StaticClass(), &TVelmTouchButton::StaticClass(), &TVelmGlassButton::StaticClass(),
                      &TVelmButton::StaticClass(), &TVelmNiceSpeedButton::StaticClass(), &TVelmToolbar::StaticClass(),
                      &TVelmBtnToolbar::StaticClass()});
+    AddDialogTextsListener(CopyButtonCaptions);
 }
+
+void FinalizeVelmButtons() { RemoveDialogTextsListener(CopyButtonCaptions); }

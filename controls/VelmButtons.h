@@ -406,4 +406,7 @@ private:
     TComponent *FSlotComponents[ButtonKindCount] = {};
 };
 
+// Unit initialisation: registers the button classes for streaming, and copies the dialog texts of the
+// core's text module into the kinds' captions whenever they change; the finalisation stops copying.
 void RegisterVelmButtons();
+void FinalizeVelmButtons();

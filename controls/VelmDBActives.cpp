@@ -1,21 +1,18 @@
 #include "controls/VelmDBActives.h"
 
 #include "controls/VelmActiveHelpers.h"
-#include "controls/VelmAlphaKeys.h"
-#include "controls/VelmDBAlphaKeys.h"
+#include "controls/VelmDBTablesEdit.h"
 #include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "core/VelmDBFilter.h"
 #include "core/VelmDBTables.h"
 #include "core/VelmDBTools.h"
+#include "core/VelmEntries.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
-#include "dataviews/VelmDBFilter.h"
-#include "forms/VelmDBEditForm.h"
-#include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmTranslate.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
@@ -44,7 +41,7 @@ bool InEditState(const TDataSource *S)
 
 void ShowStoreError(const QString &Text)
 {
-    VelmMessageDlg(Text, QString(), mtError, TMsgDlgButtons{mbOK}, mbOK, 0);
+    CallVelmMessageDlg(Text, QString(), mtError, TMsgDlgButtons{mbOK}, mbOK, 0);
 }
 
 // The message of the exception being handled.
@@ -141,8 +138,7 @@ void TVelmDBActiveEdit::DoTouchScreen()
         return;
     TColorGuard Highlight(this);
     QString T = Text();
-    const int Result = TFrmDBAlphaKeys::ExecuteDB(!PasswordChar().isNull(), -1, this, nullptr, DataSource(),
-                                                  DataField(), T, nullptr, T.size() > 10, QString());
+    const int Result = CallDBAlphaKeys(!PasswordChar().isNull(), this, DataSource(), DataField(), T, T.size() > 10);
     if (Result == mrOk && Field()) {
         try {
             Field()->SetAsString(T);
@@ -374,7 +370,7 @@ void TVelmDBActiveMemo::Click()
         TColorGuard Highlight(this);
         QString T = Text();
         // the pad types into the memo itself
-        TFrmDBAlphaKeys::ExecuteDB(false, -1, this, nullptr, DataSource(), DataField(), T, nullptr, false, QString());
+        CallDBAlphaKeys(false, this, DataSource(), DataField(), T, false);
     }
     TDBMemo::Click();
 }
@@ -385,8 +381,8 @@ void TVelmDBActiveMemo::DblClick()
     if (NoticeFolder.isEmpty())
         return;
     try {
-        if (VelmMessageDlg(QStringLiteral("Send to VLEGroup Notice?"), QString(), mtInformation,
-                           TMsgDlgButtons{mbYes, mbNo}, mbYes, 0) != mrYes)
+        if (CallVelmMessageDlg(QStringLiteral("Send to VLEGroup Notice?"), QString(), mtInformation,
+                               TMsgDlgButtons{mbYes, mbNo}, mbYes, 0) != mrYes)
             return;
         QString S = DateTimeToStr(Now());
         S.remove(u'/').remove(u'.').replace(u':', u'_').replace(u' ', u'_');
@@ -595,7 +591,7 @@ bool TVelmDBActiveCombo::TakePress(TMouseButton Button)
         return true;
     }
     if (Button == mbRight && TranslationEditMode) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return true;
     }
     if (TouchScreenMode && Enabled()) {
@@ -623,7 +619,7 @@ void TVelmDBActiveCombo::DoTouchScreen()
         return;
     TColorGuard Highlight(this);
     QString T = Text();
-    TFrmAlphaKeys::Execute(QString(), false, false, this, nullptr, T, nullptr, QString());
+    CallAlphaKeys(false, false, this, T);
 }
 
 void TVelmDBActiveCombo::CMEnter(TMessage &Message)

@@ -3,7 +3,7 @@
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 

@@ -4,8 +4,7 @@
 #include "controls/VelmImageSource1.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
-#include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmWindows.h"
+#include "core/VelmEntries.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -434,7 +433,7 @@ QString DoubledBackslashes(const QString &Text) { return QString(Text).replace(u
 void TVelmImageSource::InitNewDesign()
 {
     TCustomForm *Main = Application ? Application->MainForm() : nullptr;
-    if (auto *W = dynamic_cast<TVelmMainWnd *>(Main))
+    if (auto *W = dynamic_cast<IVelmMainWindow *>(Main))
         DesignObjects[W->Kind()]->ReadDesignValues(mDate, QStringLiteral("DesignNew.ini"));
     DesignObjects[mDate]->ReadDesignValues(mDate, QStringLiteral("DesignNew.ini"));
     DesignObjects[mListe]->ReadDesignValues(mListe, QStringLiteral("DesignNew.ini"));
@@ -459,8 +458,8 @@ void TVelmImageSource::DesignExecute(TForm *Sender, TVelmFacesKindType btnKind, 
             made = false;
         }
         if (!made) {
-            VelmMessageDlg(Format(MLCtrl32->mlNuPotCreaDirectorulS->Text(), {DoubledBackslashes(Folder)}), {},
-                           mtError, {mbCancel}, mbCancel, 0);
+            CallVelmMessageDlg(Format(MLCtrl32->mlNuPotCreaDirectorulS->Text(), {DoubledBackslashes(Folder)}), {},
+                               mtError, {mbCancel}, mbCancel, 0);
             return;
         }
         TMemIniFile Stub(Folder + QStringLiteral("/Default.bmp"));
@@ -494,8 +493,8 @@ void TVelmImageSource::DesignExecute(TForm *Sender, TVelmFacesKindType btnKind, 
         }
     } catch (const Exception &) {
         sBMP = QStringLiteral("?");
-        VelmMessageDlg(Format(MLCtrl32->mlNuPotIncarcaSFormatNecunoscut->Text(), {DoubledBackslashes(Name)}), {},
-                       mtError, {mbCancel}, mbCancel, 0);
+        CallVelmMessageDlg(Format(MLCtrl32->mlNuPotIncarcaSFormatNecunoscut->Text(), {DoubledBackslashes(Name)}), {},
+                           mtError, {mbCancel}, mbCancel, 0);
     }
 }
 

@@ -3,7 +3,7 @@
 // picture the controls paint, and the providers that index those pictures by kind.
 #include "platform/vcl/Forms.h"
 #include "core/VelmCtrl32Global.h"
-#include "forms/VelmMultiLangDlg.h"
+#include "core/VelmEntries.h"
 
 #include <functional>
 #include <memory>

@@ -1,14 +1,13 @@
 #include "controls/VelmTabCtrl32.h"
 
-#include "controls/SelColor.h"
+#include "controls/SelColorPick.h"
 #include "controls/VelmActiveHelpers.h"
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "controls/VelmImageSource1.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
-#include "forms/VelmTranslate.h"
-#include "forms/VelmWindows.h"
+#include "core/VelmEntries.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -321,7 +320,7 @@ void TVelmTabCtrl32::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 {
     if (Button == mbRight && TranslationEditMode) {
         if (ActivePage())
-            EditObjectTranslation(ActivePage());
+            CallEditObjectTranslation(ActivePage());
         return;
     }
     TPageControl::MouseDown(Button, Shift, X, Y);
@@ -444,7 +443,7 @@ void TVelmTabCtrl32::SetMiddleColor(TColor Value)
 TVelmMenuTabCtrl32::TVelmMenuTabCtrl32(TComponent *AOwner) : TVelmTabCtrl32(AOwner, true)
 {
     CreateFace();
-    if (auto *Main = dynamic_cast<TVelmMainWnd *>(AOwner))
+    if (auto *Main = dynamic_cast<IVelmMainWindow *>(AOwner))
         SetTipTab(Main->Kind());
     SetAlign(alTop);
     IsMenuTab = true;

@@ -6,8 +6,7 @@
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
-#include "core/VelmMessageEntry.h"
-#include "forms/VelmTranslate.h"
+#include "core/VelmEntries.h"
 #include "core/uCustomStrings.h"
 
 TVelmLexicon *LocalLexicon = nullptr;
@@ -29,7 +28,7 @@ TOptObj::TOptObj()
     MultiLanguage = CurrentLanguage != QLatin1String("RO");
     TranslationEditMode = MultiLanguage && FileExists(ExeFilePath(QStringLiteral("Traducere.dat")));
     if (TranslationEditMode)
-        LocalLexicon = new TVelmLexicon({}, QStringLiteral("LexiconLocal_") + CurrentLanguage, true, false);
+        LocalLexicon = CallOpenLocalLexicon(QStringLiteral("LexiconLocal_") + CurrentLanguage);
 }
 
 TOptObj::~TOptObj()
@@ -38,9 +37,8 @@ TOptObj::~TOptObj()
         CurrentLanguage = QStringLiteral("RO");
     WriteIniString(QStringLiteral("VLE"), QStringLiteral("LANG"), CurrentLanguage, DefaultsIni);
     if (TranslationEditMode && LocalLexicon) {
-        std::unique_ptr<TVelmLexicon> Lexicon(std::exchange(LocalLexicon, nullptr));
         try {
-            Lexicon->Flush(true);
+            CallCloseLocalLexicon(std::exchange(LocalLexicon, nullptr));
         } catch (const Exception &E) {
             CallVelmMessageDlg(E.Message, {}, mtError, {mbOK}, mbOK, 0);
         }

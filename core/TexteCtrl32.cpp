@@ -1,31 +1,39 @@
 #include "core/TexteCtrl32.h"
 
 #include "platform/rtl/TypInfo.h"
-#include "controls/VelmButtons.h"
 #include "core/VelmCtrl32Global.h"
-#include "forms/VelmMultiLangDlg.h"
 #include "core/uCustomStrings.h"
+
+#include <algorithm>
+#include <vector>
 
 TMLCtrl32 *MLCtrl32 = nullptr;
 
+namespace {
+
+std::vector<TDialogTextsListener> &DialogTextsListeners()
+{
+    static std::vector<TDialogTextsListener> Listeners;
+    return Listeners;
+}
+
+}  // namespace
+
+void AddDialogTextsListener(TDialogTextsListener Listener)
+{
+    std::vector<TDialogTextsListener> &Listeners = DialogTextsListeners();
+    if (std::ranges::find(Listeners, Listener) == Listeners.end())
+        Listeners.push_back(Listener);
+    if (MLCtrl32)
+        Listener(*MLCtrl32);
+}
+
+void RemoveDialogTextsListener(TDialogTextsListener Listener) { std::erase(DialogTextsListeners(), Listener); }
+
 void CopyDialogTexts()
 {
-    BtnInfoTable[mkYes].Caption = MLCtrl32->mlDa->Text();
-    BtnInfoTable[mkNo].Caption = MLCtrl32->mlNu->Text();
-    BtnInfoTable[mkOK].Caption = MLCtrl32->mlOk->Text();
-    BtnInfoTable[mkCancel].Caption = MLCtrl32->mlRenunt->Text();
-    BtnInfoTable[mkAbort].Caption = MLCtrl32->mlAbandon->Text();
-    BtnInfoTable[mkRetry].Caption = MLCtrl32->mlRetry->Text();
-    BtnInfoTable[mkIgnore].Caption = MLCtrl32->mlIgnora->Text();
-    BtnInfoTable[mkAll].Caption = MLCtrl32->mlToate->Text();
-    BtnInfoTable[mkYesToAll].Caption = MLCtrl32->mlToateda->Text();
-    BtnInfoTable[mkNoToAll].Caption = MLCtrl32->mlToatenu->Text();
-    BtnInfoTable[mkHelp].Caption = MLCtrl32->mlSfaturi->Text();
-    DialogTitles[mtWarning] = MLCtrl32->mlAtentie1->Text();
-    DialogTitles[mtError] = MLCtrl32->mlEroare1->Text();
-    DialogTitles[mtInformation] = MLCtrl32->mlInformatie1->Text();
-    DialogTitles[mtConfirmation] = MLCtrl32->mlConfirma1->Text();
-    DialogTitles[mtCustom].clear();
+    for (TDialogTextsListener Listener : DialogTextsListeners())
+        Listener(*MLCtrl32);
 }
 
 void InitializeTexteCtrl32()

@@ -40,8 +40,14 @@ class TMLCtrl32 : public TDataModule {
 
 extern TMLCtrl32 *MLCtrl32;
 
-// Copies the dialog texts of MLCtrl32 into the button-kind table's captions and the dialog titles;
-// run at start-up and again after MLCtrl32 is translated.
+// Who keeps a copy of the dialog texts (the button kinds' captions, the dialog titles) listens here:
+// a listener added while MLCtrl32 exists copies at once, and every listener copies again whenever
+// CopyDialogTexts runs. Adding a listener twice keeps one.
+using TDialogTextsListener = void (*)(const TMLCtrl32 &Texts);
+void AddDialogTextsListener(TDialogTextsListener Listener);
+void RemoveDialogTextsListener(TDialogTextsListener Listener);
+// Hands the dialog texts of MLCtrl32 to every listener; run at start-up and again after MLCtrl32 is
+// translated.
 void CopyDialogTexts();
 
 // Unit initialisation: registers the text item class, creates MLCtrl32 (no owner) and copies the

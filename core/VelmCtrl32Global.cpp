@@ -10,7 +10,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
-#include "core/VelmMessageEntry.h"
+#include "core/VelmEntries.h"
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Set.h"
 
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,17 @@ VL_ENUM(TVelmFacesKindType, faceHatch, faceButton, faceSpeed, faceLookup, faceIc
         faceNewTask, faceNoFilter, faceCompuse, faceSerii, faceInfo, faceNewMess, faceAdaugare)
 VL_ENUM(TVelmAnimatedKindType, animLeftHand, animBuline)
 VL_ENUM(TVelmModuleKind, mDate, mListe, mDocument, mService, mRetail, mRestaurant)
+
+// The main window (forms/VelmWindows.h) as the controls on it see it: the module kind it shows and
+// the place its menu tree leaves free. A control that finds no such window stands on another form.
+class IVelmMainWindow {
+public:
+    virtual TVelmModuleKind Kind() const = 0;
+    virtual QRect TreeMenuRect() = 0;
+
+protected:
+    ~IVelmMainWindow() = default;
+};
 
 struct TVelmButtonInfo {
     TButton *Button = nullptr;   // not owned

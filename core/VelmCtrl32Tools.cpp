@@ -11,10 +11,8 @@
 #include "core/TexteCtrl32.h"
 #include "platform/rtl/TypInfo.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmMessageEntry.h"
-#include "oratopg/OraToPGTools.h"
+#include "core/VelmEntries.h"
 #include "core/uCustomStrings.h"
-#include "toolforms/PozaFrm.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,24 +38,6 @@ void ProfilerEnd(const QString &Key)
         return;
     ++it->Apeluri;
     it->Timp += Now() - it->Start;
-}
-
-QString OracleSqlToPostgres(const QString &Sql, QString *Failure)
-{
-    QString result = Sql;
-    TStringList lines;
-    lines.SetText(Sql);
-    TOracleToPostGre converter(nullptr);
-    converter.SkemaOraMartor = QStringLiteral("MARTOR");
-    if (converter.OracleToXmlByClipBoard(&lines, false)) {
-        converter.XmlToPostgres();
-        result = converter.FPGOutput->Text();
-        if (Failure)
-            Failure->clear();
-    } else if (Failure) {
-        *Failure = converter.Refusal.isEmpty() ? QStringLiteral("no answer of the parser program") : converter.Refusal;
-    }
-    return result;
 }
 
 // ---- shell and documents ---------------------------------------------------------------------
@@ -101,7 +81,7 @@ void OpenLinkOrFile(TCustomForm *Form, const QString &Caption, const QString &Pa
             StartProgram(program, QProcess::splitCommand(Params));
     } else if (EXT == QLatin1String("BMP") || EXT == QLatin1String("JPG") || EXT == QLatin1String("JPEG") ||
                EXT == QLatin1String("PNG")) {
-        ShowPoza(Path, EXT, Caption, Blob);
+        CallShowPoza(Path, EXT, Caption, Blob);
     } else {
         OpenDocumentWithProgram(Form, Path, Blob, EXT);
     }

@@ -35,12 +35,6 @@ public:
 void ProfilerBegin(const QString &Key);
 void ProfilerEnd(const QString &Key);
 
-// Oracle SQL text converted to PostgreSQL by the converter and the parser program; the text itself
-// when the conversion fails (no parser program, no answer, a fault in the text). A caller that runs
-// the result asks for Failure: set (to the parser program's fault, with its line and column, when the
-// program refused the text) the result is no conversion and must not be run as one.
-QString OracleSqlToPostgres(const QString &Sql, QString *Failure = nullptr);
-
 // ---- shell and documents
 // Programs are started with an argument list, never through a shell: Params is split into
 // arguments as a command line's quoting does.

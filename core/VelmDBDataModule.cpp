@@ -5,7 +5,7 @@
 #include "core/VelmDBTables.h"
 #include "core/VelmSQLConnection.h"
 #include "core/uCustomStrings.h"
-#include "core/VelmMessageEntry.h"
+#include "core/VelmEntries.h"
 
 #include "platform/rtl/TypInfo.h"
 

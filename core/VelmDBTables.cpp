@@ -10,11 +10,7 @@
 #include "core/VelmSQLConnection.h"
 #include "core/VelmSQLRules.h"
 #include "core/uCustomStrings.h"
-#include "controls/VelmButtons.h"
-#include "controls/VelmImageSource.h"
-#include "dataviews/VelmDBDataView.h"
-#include "core/VelmMessageEntry.h"
-#include "forms/VelmMultiLangDlg.h"
+#include "core/VelmEntries.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/FDDataSet.h"
@@ -100,8 +96,6 @@ struct TFlagGuard {
     bool &Flag;
     ~TFlagGuard() { Flag = false; }
 };
-
-TVelmDBDataViewProps *PropsOf(TComponent *View) { return static_cast<TVelmDBDataViewProps *>(View); }
 
 // Puts the procedure's own name back through the name rules and prepares it.
 void Reprepare(TVelmDBStoredProc *Proc)
@@ -195,9 +189,9 @@ int TVelmDBTable::Level() const
     return -1;
 }
 
-unsigned TVelmDBTable::ParentFormIdent() const { return FCurrentView ? PropsOf(FCurrentView)->FormIdent() : 1; }
+unsigned TVelmDBTable::ParentFormIdent() const { return FCurrentView ? FCurrentViewProps->FormIdent() : 1; }
 
-TComponent *TVelmDBTable::CurrentEditForm() const { return FCurrentView ? PropsOf(FCurrentView)->EditForm() : nullptr; }
+TComponent *TVelmDBTable::CurrentEditForm() const { return FCurrentView ? FCurrentViewProps->EditForm() : nullptr; }
 
 void TVelmDBTable::SetCurrentView(TComponent *Value)
 {
@@ -208,17 +202,19 @@ void TVelmDBTable::SetCurrentView(TComponent *Value)
     // must hear of its end), and removing it would take it from both sides.
     if (!Value) {
         FCurrentView = nullptr;
+        FCurrentViewProps = nullptr;
         return;
     }
-    auto *Props = dynamic_cast<TVelmDBDataViewProps *>(Value);
+    auto *Props = dynamic_cast<IVelmDBCurrentView *>(Value);
     if (!Props)
         throw Exception(QStringLiteral("Dataset is not a TVelmDBDataViewProps!"));
     FCurrentView = Value;
+    FCurrentViewProps = Props;
     FCurrentView->FreeNotification(this);
     FCurrentViewDataset = Props->View();
     if (FCurrentViewDataset)
         FCurrentViewDataset->FreeNotification(this);
-    FPackageName = Props->Info() ? Props->Info()->Package : QString();
+    FPackageName = Props->ViewPackage();
 }
 
 void TVelmDBTable::Notification(TComponent *AComponent, TOperation Operation)
@@ -230,6 +226,7 @@ void TVelmDBTable::Notification(TComponent *AComponent, TOperation Operation)
         FCurrentViewDataset = nullptr;
     if (AComponent == FCurrentView) {
         FCurrentView = nullptr;
+        FCurrentViewProps = nullptr;
         FCurrentViewDataset = nullptr;
     }
     if (AComponent == FClone)
@@ -748,7 +745,7 @@ void TVelmDBTable::NetPost()
         }
     }
     if (FCurrentView)
-        PropsOf(FCurrentView)->RefreshCrtRecord(FLastRecId);
+        FCurrentViewProps->RefreshCrtRecord(FLastRecId);
     SetNetState(dsNetBrowse);
     NetRefresh();
     if (AfterNetPost)
@@ -780,7 +777,7 @@ void TVelmDBTable::NetDelete()
             FCurrentViewDataset->CanModify())
             FCurrentViewDataset->Delete();
         else
-            PropsOf(FCurrentView)->RefreshCrtRecord(FLastRecId);
+            FCurrentViewProps->RefreshCrtRecord(FLastRecId);
     }
     if (AfterNetDelete)
         AfterNetDelete(this);
@@ -1117,7 +1114,7 @@ bool TVelmDBMasterTable::GetObjectChanged()
     return false;
 }
 
-int TVelmDBMasterTable::GetMasterRecord() { return FCurrentView ? PropsOf(FCurrentView)->CrtRecCod() : 0; }
+int TVelmDBMasterTable::GetMasterRecord() { return FCurrentView ? FCurrentViewProps->CrtRecCod() : 0; }
 
 void TVelmDBMasterTable::NetUpdateRecord()
 {
@@ -1154,7 +1151,7 @@ void TVelmDBMasterTable::NetPost()
         if (const qsizetype P = Name.indexOf(QLatin1String("TMP_")); P >= 0)
             InvalidateLookupText(Name.mid(P + 4, 255), Fields()->Fields(0)->AsInteger());
         if (FCurrentView)
-            PropsOf(FCurrentView)->MustResetCache = true;
+            FCurrentViewProps->ResetCacheOnShow();
     } catch (...) {
     }
 }
@@ -1190,8 +1187,8 @@ void TVelmDBMasterTable::NetPrev() { WaitCursorMove([this] { TVelmDBTable::NetPr
 void TVelmDBMasterTable::NetFirst() { WaitCursorMove([this] { TVelmDBTable::NetFirst(); }); }
 void TVelmDBMasterTable::NetLast() { WaitCursorMove([this] { TVelmDBTable::NetLast(); }); }
 
-bool TVelmDBMasterTable::IsEOF() { return FCurrentView ? PropsOf(FCurrentView)->IsEof() : Eof(); }
-bool TVelmDBMasterTable::IsBOF() { return FCurrentView ? PropsOf(FCurrentView)->IsBof() : Bof(); }
+bool TVelmDBMasterTable::IsEOF() { return FCurrentView ? FCurrentViewProps->IsEof() : Eof(); }
+bool TVelmDBMasterTable::IsBOF() { return FCurrentView ? FCurrentViewProps->IsBof() : Bof(); }
 
 // ---- TVelmDBDetailTable --------------------------------------------------------------------
 
@@ -1379,80 +1376,12 @@ void TVLDateTimeField::SetAsDateTime(TDateTime Value)
 
 // ---- dataset helpers -----------------------------------------------------------------------
 
-namespace {
-
-// The "BEdit" button of the owner's last button toolbar, in component order.
-TButton *EditButtonOf(TComponent *Owner)
-{
-    TButton *Button = nullptr;
-    bool Found = false;
-    for (int i = 0; Owner && i < Owner->ComponentCount(); ++i)
-        if (auto *Toolbar = dynamic_cast<TVelmBtnToolbar *>(Owner->Components(i))) {
-            Button = dynamic_cast<TButton *>(Toolbar->FindComponent(QStringLiteral("BEdit")));
-            Found = true;
-        }
-    return Found ? Button : nullptr;
-}
-
-void PointAtEditButton(TButton *Button, TControl *Control)
-{
-    ShowBalloon(1, Button, Control ? Control->ClientOrigin() : QPoint(), Control ? Control->Width() : 0,
-                Control ? Control->Height() : 0, faceStopMark);
-}
-
-}  // namespace
-
 void ReopenKeepRecNo(TDataSet *DataSet)
 {
     const int RecNo = DataSet->RecNo();
     DataSet->Close();
     DataSet->Open();
     DataSet->SetRecNo(RecNo);
-}
-
-bool EditFromDataLink(TFieldDataLink *Link)
-{
-    if (!Link || !Link->DataSource() || !Link->DataSource()->Owner())
-        return false;
-    TButton *Button = EditButtonOf(Link->DataSource()->Owner());
-    bool Result = false;
-    try {
-        Result = true;
-        if (auto *Detail = dynamic_cast<TVelmDBDetailTable *>(Link->DataSet())) {
-            try {
-                Detail->Edit();
-            } catch (...) {
-                Result = false;
-            }
-        } else {
-            // an edit that raised did not happen, whatever was set before it
-            try {
-                Result = Link->Edit();
-            } catch (...) {
-                Result = false;
-            }
-        }
-    } catch (...) {
-    }
-    if (!Result && Button)
-        PointAtEditButton(Button, dynamic_cast<TControl *>(Link->Control));
-    return Result;
-}
-
-bool EditFromField(TField *Field, TWinControl *Control)
-{
-    if (!Field || !Field->DataSet())
-        return false;
-    TButton *Button = EditButtonOf(Field->DataSet()->Owner());
-    bool Result = true;
-    try {
-        Field->DataSet()->Edit();
-    } catch (...) {
-        Result = false;
-    }
-    if (!Result && Button)
-        PointAtEditButton(Button, Control);
-    return Result;
 }
 
 bool AskSaveChanges(TVelmDBMasterTable *Table)

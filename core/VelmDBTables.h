@@ -14,6 +14,7 @@ class TFieldDataLink;
 class TStringList;
 class TVelmDBDetailTable;
 class TVelmDBMasterTable;
+class TVelmDBSQLTable;
 class TVelmDBStoredProc;
 class TWinControl;
 
@@ -27,6 +28,26 @@ using TRemotePostRecord = std::function<void(TObject *Sender, TVelmDBStoredProc 
 using TRemoteRefreshRecord = std::function<void(TObject *Sender, int LastID)>;
 using TVelmDBValidatePostEvent = std::function<void(TObject *Sender, bool &CanPost)>;
 using TVelmDBMasterChanged = std::function<void(TObject *Sender, int Cod)>;
+
+// The view whose current record a table edits (the data view's properties): what the table asks of
+// it. A table is given one as a component and takes it only when it answers this.
+class IVelmDBCurrentView {
+public:
+    virtual TVelmDBSQLTable *View() const = 0;
+    virtual QString ViewPackage() const = 0;   // the package of the view's definition, or empty
+    virtual unsigned FormIdent() const = 0;
+    virtual TComponent *EditForm() const = 0;
+    virtual int CrtRecCod() const = 0;
+    virtual bool IsBof() const = 0;
+    virtual bool IsEof() const = 0;
+    // Re-reads the view after record Code was posted or deleted.
+    virtual void RefreshCrtRecord(int Code) = 0;
+    // The view's cache is read again before it is next shown.
+    virtual void ResetCacheOnShow() = 0;
+
+protected:
+    ~IVelmDBCurrentView() = default;
+};
 
 // The six procedures of a view: base name and the number of parameters the server expects.
 struct TVelmDBTableSPStruc {
@@ -76,7 +97,7 @@ class TVelmDBTable : public TFDQuery {
     int MasterRecord() { return GetMasterRecord(); }
     unsigned ParentFormIdent() const;
     TComponent *CurrentView() const { return FCurrentView; }
-    void SetCurrentView(TComponent *Value);   // a TVelmDBDataViewProps or nil
+    void SetCurrentView(TComponent *Value);   // an IVelmDBCurrentView or nil
     TDataSet *CurrentViewDataset() const { return FCurrentViewDataset; }
     TComponent *CurrentEditForm() const;
     bool Changed() { return GetChanged(); }
@@ -163,6 +184,7 @@ protected:
     bool inAppend = false;
     bool FModuleOpen = false;
     TComponent *FCurrentView = nullptr;       // not owned
+    IVelmDBCurrentView *FCurrentViewProps = nullptr;   // FCurrentView as the view it is
     TDataSet *FCurrentViewDataset = nullptr;  // not owned
     int FTableID = 0;
     bool FIsLocked = false;
@@ -333,10 +355,6 @@ class TVLDateTimeField : public TDateTimeField {
 
 // Close and open again on the same record number.
 void ReopenKeepRecNo(TDataSet *DataSet);
-// Whether the dataset behind the link (or the field) is now in edit; when it cannot be, the
-// balloon points at the "BEdit" button of the owner's button toolbar. Never raises.
-bool EditFromDataLink(TFieldDataLink *Link);
-bool EditFromField(TField *Field, TWinControl *Control);
 // The save and discard questions of a master table: whether the caller may go on.
 bool AskSaveChanges(TVelmDBMasterTable *Table);
 bool AskDiscardChanges(TVelmDBMasterTable *Table);

@@ -4,8 +4,7 @@
 #include "core/VelmGlobals.h"
 #include "core/VelmRights.h"
 #include "core/VelmSQLConnection.h"
-#include "dataviews/VelmDBSearchTable.h"
-#include "core/VelmMessageEntry.h"
+#include "core/VelmEntries.h"
 
 #include "platform/db/FDDataSet.h"
 #include "platform/rtl/Files.h"
@@ -347,7 +346,7 @@ bool EnsureFieldIndex(TDataSet *DataSet, const QString &FieldName, bool Create, 
 
 void SortByField(TDataSet *DataSet, const QString &FieldName, bool Descending)
 {
-    if (auto *Search = dynamic_cast<TVelmDBSearchTable *>(DataSet)) {
+    if (auto *Search = dynamic_cast<IVelmDBOwnSearch *>(DataSet)) {
         Search->SwitchToFieldIndex(FieldName);
         return;
     }
@@ -362,7 +361,7 @@ void SortByField(TDataSet *DataSet, const QString &FieldName, bool Descending)
 
 void FindNearestText(TDataSet *DataSet, const QString &Text)
 {
-    if (auto *Search = dynamic_cast<TVelmDBSearchTable *>(DataSet)) {
+    if (auto *Search = dynamic_cast<IVelmDBOwnSearch *>(DataSet)) {
         Search->FindNearest({Text});
         return;
     }

@@ -46,6 +46,17 @@ bool CellBitmapExists();
 void DrawCellText(TCanvas *Canvas, const QRect &Rect, int DX, int DY, const QString &Text, TAlignment Alignment,
                   bool Password);
 
+// A dataset that sorts and searches on its own terms (the data views' search tables): sorting it by a
+// field and finding a text in it go to it, not to client indexes.
+class IVelmDBOwnSearch {
+public:
+    virtual void SwitchToFieldIndex(const QString &FieldName) = 0;
+    virtual void FindNearest(const QVariantList &KeyValues) = 0;
+
+protected:
+    ~IVelmDBOwnSearch() = default;
+};
+
 // Client indexes named FieldName + "__IdxA" or "__IdxD".
 bool EnsureFieldIndex(TDataSet *DataSet, const QString &FieldName, bool Create, bool Descending);
 void SortByField(TDataSet *DataSet, const QString &FieldName, bool Descending);

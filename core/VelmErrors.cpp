@@ -5,7 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmMessageEntry.h"
+#include "core/VelmEntries.h"
 #include "core/uCustomStrings.h"
 
 bool InPostRecord = false;

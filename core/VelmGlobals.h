@@ -51,6 +51,12 @@ extern bool GenerareMode;
 extern bool AutoClosing;
 extern bool MultiLanguage;
 extern bool TranslationEditMode;
+// While set, a right click on a framework control toggles its marking colour in the list of the
+// form in hide mode (CallHiddenColor); the data-entry form switches it (forms/VelmDBEditForm.h).
+extern bool HideModeActive;
+// The screen's scale for the framework's pictures; the main window sets it, 1.0 in this program. The
+// labels' load step compares it with 1.0.
+extern double PpiScale;
 // The folder through which the converter and the parser program exchange their files: on Linux the
 // user's own folder that both programs compute alike (UserRuntimeFolder "OraToPGServer").
 extern QString ParserExchangeFolder;
@@ -71,6 +77,15 @@ class TComponent;
 // start of its script line, with its form's script alias (RecorderFormAlias).
 QString RecorderFormName(const TComponent *Control);
 QString RecorderExecuteFormPrefix(const TComponent *Control);
+// A form that lets the recorder take its controls' lines only once it shows and has been activated
+// (the framework's title forms): a control asks the form it stands on through this.
+class IVelmRecordedForm {
+public:
+    virtual bool RecordsLines() const = 0;
+
+protected:
+    ~IVelmRecordedForm() = default;
+};
 
 // The executable's folder + FileName, whatever FileName holds; "" when anything fails.
 QString ReadIniString(const QString &Section, const QString &Key, const QString &FileName);

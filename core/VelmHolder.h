@@ -1,20 +1,36 @@
 #pragma once
 // The message stack: the routines that write to its window and the remembered state that outlives
 // it. Every routine does nothing while no window records. GUI thread only. Every layer traces, so
-// this header names the window's class without declaring it: the class stands on the forms layer
-// (core/VelmHolderWindow.h).
+// the routines write to a sink: the window (forms/VelmHolderWindow.h) installs itself as the sink
+// while it exists.
 #include "platform/rtl/DateUtils.h"
 
 #include <QString>
 #include <functional>
 
-class TMsgHolder;
 class TStrings;
 
 using TOnTraceMessage = std::function<void(const QString &Mesaj)>;
-using TOnDblClickKMemo = std::function<void(const QString &Mesaj)>;
 
-extern TMsgHolder *MsgHolder;          // the current window; not owned here
+// What the trace routines write to: the message-stack window's lines and options. The window sets
+// TraceSink to itself when it is shown and clears it when it goes.
+class TVelmTraceSink {
+public:
+    virtual bool TraceMode() const = 0;      // the "Debug" option
+    virtual bool TraceModeSQL() const = 0;   // the "SQL" option
+    virtual void AddLine(const QString &S) = 0;
+    virtual void AddLineP(const QString &S) = 0;
+    virtual void MakeNoise() = 0;
+
+    TOnTraceMessage OnTraceMessage;
+    bool FirmaLunaDone = false;   // the company header is the last thing written
+    bool SkipHolder = false;      // record nothing; fixed at creation
+
+protected:
+    ~TVelmTraceSink() = default;
+};
+
+extern TVelmTraceSink *TraceSink;      // the current window; not owned here
 extern bool MsgHolderCreated;          // a window exists and records
 extern bool MsgHolderTrace;            // remembered options, all off at start
 extern bool MsgHolderSQL;
@@ -42,8 +58,6 @@ void TraceSqlAfterOpen(const QString &Text);
 void TraceAccessDenied(const QString &Text, const QString &Extra = {});
 void TraceSessionHeader(const QString &Firma, const QString &Detail);
 void TraceDialogMessage(const QString &Caption, const QString &Text);
-void ShowMsgHolder(const TOnDblClickKMemo &Handler = {});
-void ReopenMsgHolder();
 
 // Removes the formatting markers from a trace's extra text (changed in place, also returned).
 QString StripTraceMarkers(QString &Extra);

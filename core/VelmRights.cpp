@@ -6,7 +6,7 @@
 #include "core/VelmHolder.h"
 #include "core/VelmSQLConnection.h"
 #include "core/uCustomStrings.h"
-#include "core/VelmMessageEntry.h"
+#include "core/VelmEntries.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/DateUtils.h"

@@ -17,39 +17,47 @@ std::vector<TVelmUnit> MergeVelmUnits(std::initializer_list<std::span<const TVel
     return List;
 }
 
-const std::vector<TVelmUnit> &VelmUnits()
-{
-    static const std::vector<TVelmUnit> List = MergeVelmUnits({CoreUnits(), ControlsUnits(), FormsUnits(),
-                                                               DataViewsUnits(), ToolFormsUnits(), OraToPGUnits(),
-                                                               InstallerUnits()});
-    return List;
-}
-
 namespace {
+
+std::vector<TVelmUnit> &HandedList()
+{
+    static std::vector<TVelmUnit> Units;
+    return Units;
+}
 
 // One flag an entry, beside the list: whoever starts entries by hand (a test that needs a few) and the
 // program's whole start share them, so no entry starts twice or stops unstarted.
 std::vector<bool> &Running()
 {
-    static std::vector<bool> Flags(VelmUnits().size());
+    static std::vector<bool> Flags;
     return Flags;
 }
 
 size_t IndexOf(const TVelmUnit &Unit)
 {
-    const std::vector<TVelmUnit> &List = VelmUnits();
-    if (&Unit < List.data() || &Unit >= List.data() + List.size())
+    const std::vector<TVelmUnit> &Units = HandedList();
+    if (&Unit < Units.data() || &Unit >= Units.data() + Units.size())
         throw std::invalid_argument(std::string(Unit.Name) + " is no entry of the start-up list");
-    return size_t(&Unit - List.data());
+    return size_t(&Unit - Units.data());
 }
 
 }  // namespace
 
+void SetVelmUnits(std::vector<TVelmUnit> Units)
+{
+    if (std::ranges::find(Running(), true) != Running().end())
+        throw std::logic_error("the start-up list is handed over while units of the list before run");
+    HandedList() = std::move(Units);
+    Running().assign(HandedList().size(), false);
+}
+
+const std::vector<TVelmUnit> &VelmUnits() { return HandedList(); }
+
 const TVelmUnit &VelmUnit(std::string_view Name)
 {
-    const std::vector<TVelmUnit> &List = VelmUnits();
-    const auto It = std::ranges::find(List, Name, &TVelmUnit::Name);
-    if (It == List.end())
+    const std::vector<TVelmUnit> &Units = HandedList();
+    const auto It = std::ranges::find(Units, Name, &TVelmUnit::Name);
+    if (It == Units.end())
         throw std::invalid_argument("no unit " + std::string(Name) + " in the start-up list");
     return *It;
 }
@@ -84,7 +92,7 @@ void StartVelmUnits()
 
 void StopVelmUnits()
 {
-    const std::vector<TVelmUnit> &List = VelmUnits();
-    for (auto It = List.rbegin(); It != List.rend(); ++It)
+    const std::vector<TVelmUnit> &Units = HandedList();
+    for (auto It = Units.rbegin(); It != Units.rend(); ++It)
         StopVelmUnit(*It);
 }

@@ -2,8 +2,9 @@
 // The unit initialisations and finalisations of the system: one ordered list to which each folder
 // contributes its part. Every entry carries its rank, its place in the start-up order; the parts
 // interleave (a control's classes start before the texts of the core, the core's session before
-// the forms' translation), so the order lives in the ranks and not in the parts' order. A program
-// starts the whole list and stops it in the reverse order.
+// the forms' translation), so the order lives in the ranks and not in the parts' order. The core
+// names no part but its own: the program merges the parts of the folders it links and hands the
+// list over, then starts it whole and stops it in the reverse order.
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,19 +16,16 @@ struct TVelmUnit {
     int Rank;
 };
 
-// The parts, each defined in its folder.
+// The core's part; every folder above declares its own in its <Folder>Units.h.
 std::span<const TVelmUnit> CoreUnits();
-std::span<const TVelmUnit> ControlsUnits();
-std::span<const TVelmUnit> FormsUnits();
-std::span<const TVelmUnit> DataViewsUnits();
-std::span<const TVelmUnit> ToolFormsUnits();
-std::span<const TVelmUnit> OraToPGUnits();
-std::span<const TVelmUnit> InstallerUnits();
 
 // The parts merged by rank; two entries of one rank raise std::logic_error, as a unit added with the
 // rank of another would otherwise start in an order nobody chose.
 std::vector<TVelmUnit> MergeVelmUnits(std::initializer_list<std::span<const TVelmUnit>> Parts);
-// Every part, merged once.
+// The program's list, handed over before anything of it starts; handing one over while an entry of
+// the list before runs raises std::logic_error.
+void SetVelmUnits(std::vector<TVelmUnit> List);
+// The list handed over; empty before.
 const std::vector<TVelmUnit> &VelmUnits();
 
 // The entry of that name; std::invalid_argument when the list has none.

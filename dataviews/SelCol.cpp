@@ -1,11 +1,11 @@
 #include "dataviews/SelCol.h"
 
-#include "controls/SelColor.h"
+#include "toolforms/SelColor.h"
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBGrids.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "platform/db/DB.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/CheckLst.h"

@@ -654,6 +654,8 @@ void TVelmDBDataViewProps::SetEditMode(TVelmDBEditMode Value)
         FInfo->EditMode = Value;
 }
 
+QString TVelmDBDataViewProps::ViewPackage() const { return FInfo ? FInfo->Package : QString(); }
+
 unsigned TVelmDBDataViewProps::FormIdent() const
 {
     if (Tag < 0 || uint64_t(Tag) > std::numeric_limits<unsigned>::max())

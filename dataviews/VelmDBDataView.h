@@ -167,7 +167,7 @@ private:
     std::vector<TDataSet *> FViewList;          // owned, detailed views only
 };
 
-class TVelmDBDataViewProps : public TComponent {
+class TVelmDBDataViewProps : public TComponent, public IVelmDBCurrentView {
     VL_CLASS(TVelmDBDataViewProps)
     // AOwner is the view dataset (a TVelmDBSQLTable; anything else raises EInvalidCast); when its
     // owner is a view definition, that becomes Info.
@@ -182,7 +182,9 @@ class TVelmDBDataViewProps : public TComponent {
     TVelmDBDataViewInfo *Info() const { return FInfo; }
     void SetInfo(TVelmDBDataViewInfo *Value);
     TVelmDBTable *Table() const { return FTable; }
-    TVelmDBSQLTable *View() const { return FXView; }
+    TVelmDBSQLTable *View() const override { return FXView; }
+    QString ViewPackage() const override;
+    void ResetCacheOnShow() override { MustResetCache = true; }
     bool Allocated() const { return FAllocated; }
     void SetAllocated(bool Value);
     bool ForceRefresh = false;
@@ -199,18 +201,18 @@ class TVelmDBDataViewProps : public TComponent {
     bool SQLFilteringEnabled() const { return FSQLFilteringEnabled; }
     void SetSQLFilteringEnabled(bool Value);
 
-    TComponent *EditForm() const;
+    TComponent *EditForm() const override;
     TVelmDBViewMode ViewMode() const { return FInfo ? FInfo->ViewMode : vmUnknown; }
     TVelmDBEditMode EditMode() const { return FInfo ? FInfo->EditMode : TVelmDBEditMode(); }
     void SetEditMode(TVelmDBEditMode Value);
-    unsigned FormIdent() const;   // ERangeError outside 32 bits
+    unsigned FormIdent() const override;   // ERangeError outside 32 bits
     // The key (field 0) of the view's current row; 0 while the edit table inserts, for an empty
     // view and on any failure to read it. The view is opened when it is closed. A key beyond 32
     // bits is no failure to hide: ERangeError naming it, never another record's key.
-    int CrtRecCod() const;
+    int CrtRecCod() const override;
     void SetCrtRecCod(int Value);
-    bool IsBof() const;
-    bool IsEof() const;
+    bool IsBof() const override;
+    bool IsEof() const override;
 
     bool SetToPos(QChar Key, int64_t Code);
     int ShowSearch(QChar &Key, TControl *Control, int aHiddenColl, int64_t InitCode, int aHelpContext);
@@ -219,7 +221,7 @@ class TVelmDBDataViewProps : public TComponent {
     bool DeleteCode(int64_t Code);
     // Re-reads the view after record Code was posted or deleted and remembers it among the recent
     // records.
-    void RefreshCrtRecord(int Code);
+    void RefreshCrtRecord(int Code) override;
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;

@@ -3,7 +3,7 @@
 // reset, colours), and the separator's bookkeeping while columns are dragged.
 #include "dataviews/VelmDBGrids.h"
 
-#include "controls/SelColor.h"
+#include "controls/SelColorPick.h"
 #include "controls/VelmButtons.h"
 #include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"

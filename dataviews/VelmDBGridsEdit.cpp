@@ -2,8 +2,8 @@
 // row's enter, exit and painting.
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBDataConnection.h"
-#include "dataviews/VelmDBFilter.h"
-#include "controls/VelmDBAlphaKeys.h"
+#include "core/VelmDBFilter.h"
+#include "dataviews/VelmDBAlphaKeys.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmDBDataModule.h"

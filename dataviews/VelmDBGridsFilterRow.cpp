@@ -1,6 +1,6 @@
 #include "dataviews/VelmDBGridsFilterRow.h"
 
-#include "dataviews/VelmDBFilter.h"
+#include "core/VelmDBFilter.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmEditMiniFilter.h"
 #include "core/VelmHolder.h"

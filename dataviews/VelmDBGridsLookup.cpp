@@ -9,6 +9,7 @@
 #include "dataviews/VelmDBDataView.h"
 #include "dataviews/VelmDBListDlg.h"
 #include "platform/db/DataSource.h"
+#include "controls/VelmDBTablesEdit.h"
 
 namespace {
 

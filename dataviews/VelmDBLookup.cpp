@@ -16,6 +16,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
+#include "controls/VelmDBTablesEdit.h"
 
 #include <QFontMetrics>
 

@@ -7,7 +7,7 @@
 #include "core/VelmDBCtrl32Global.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
-#include "dataviews/VelmCustomizers.h"
+#include "core/VelmCustomizers.h"
 #include "dataviews/VelmDBDataView.h"
 #include "forms/VelmForms.h"
 #include "forms/VelmMultiLangDlg.h"

@@ -2,7 +2,7 @@
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
-#include "controls/VelmDBAlphaKeys.h"
+#include "dataviews/VelmDBAlphaKeys.h"
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "core/OptiuniVizualizare.h"
@@ -26,7 +26,7 @@
 #include "dataviews/VelmSearchFormExt.h"
 #include "forms/VelmDBEditForm.h"
 #include "forms/VelmFileDialogs.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "forms/VelmWindows.h"
 

@@ -4,6 +4,7 @@
 // tables take their SQL from the definition before every open and fill the filter placeholders.
 #include "core/VelmDBSQLTable.h"
 #include "core/VelmDBTables.h"
+#include "core/VelmDBTools.h"
 
 #include <QVariantList>
 #include <memory>
@@ -36,7 +37,7 @@ private:
 
 // A read-only query dataset with its own SQL text holder. Its search and key operations do
 // nothing: the grids and search forms that call them keep the dataset where it stands.
-class TVelmDBSearchTable : public TVelmDBSQLTable {
+class TVelmDBSearchTable : public TVelmDBSQLTable, public IVelmDBOwnSearch {
     VL_CLASS(TVelmDBSearchTable)
     explicit TVelmDBSearchTable(TComponent *AOwner = nullptr);
     ~TVelmDBSearchTable() override;
@@ -51,8 +52,8 @@ class TVelmDBSearchTable : public TVelmDBSQLTable {
 
     bool CanModify() const override { return false; }
     bool CheckSwitchToFieldIndex(const QString &) { return false; }
-    void SwitchToFieldIndex(const QString &FieldName) { (void)FieldName; }
-    void FindNearest(const QVariantList &KeyValues) { (void)KeyValues; }
+    void SwitchToFieldIndex(const QString &FieldName) override { (void)FieldName; }
+    void FindNearest(const QVariantList &KeyValues) override { (void)KeyValues; }
     bool FindKey(const QVariantList &) { return false; }
     void RefreshCrtRecord() {}
     bool IsBOF() const { return !Active() || Bof() || RecNo() <= 1; }

@@ -3,7 +3,7 @@
 #include "controls/VelmButtons.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
-#include "dataviews/VelmDBFilter.h"
+#include "core/VelmDBFilter.h"
 #include "dataviews/VelmDBGrids.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Messages.h"

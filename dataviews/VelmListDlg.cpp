@@ -1,7 +1,7 @@
 #include "dataviews/VelmListDlg.h"
 
 #include "controls/VelmActives.h"
-#include "controls/VelmAlphaKeys.h"
+#include "forms/VelmAlphaKeys.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmDesign.h"
@@ -12,8 +12,8 @@
 #include "core/VelmHolder.h"
 #include "core/VelmRecorderKeys.h"
 #include "core/uCustomStrings.h"
-#include "forms/VelmPanels.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmPanels.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmWindows.h"
 #include "toolforms/FindText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A scroll box that takes the arrow keys, and a narrow panel painted as a paper strip.
-#include "forms/VelmPanels.h"
+#include "controls/VelmPanels.h"
 
 #include "platform/vcl/ComCtrls.h"
 

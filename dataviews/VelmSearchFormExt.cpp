@@ -1,7 +1,7 @@
 #include "dataviews/VelmSearchFormExt.h"
 
 #include "controls/VelmActives.h"
-#include "controls/VelmDBAlphaKeys.h"
+#include "dataviews/VelmDBAlphaKeys.h"
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "core/TexteCtrl32.h"
@@ -14,7 +14,7 @@
 #include "core/VelmHolder.h"
 #include "core/VelmPersistent.h"
 #include "core/VelmRights.h"
-#include "dataviews/VelmCustomizers.h"
+#include "core/VelmCustomizers.h"
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBDataView.h"
 #include "dataviews/VelmDBEventPS.h"
@@ -22,8 +22,8 @@
 #include "dataviews/VelmMiscCtrl.h"
 #include "forms/VelmDBEditForm.h"
 #include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmPanels.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmPanels.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "forms/VelmWindows.h"
 

@@ -5,6 +5,7 @@
 #include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "forms/VelmDBCtrl32GlobalRecorder.h"
 #include "core/VelmDBTables.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBGrids.h"
@@ -19,6 +20,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/StdCtrls.h"
+#include "controls/VelmDBTablesEdit.h"
 
 #include <algorithm>
 

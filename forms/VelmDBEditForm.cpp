@@ -7,16 +7,17 @@
 #include "controls/VelmTabCtrl32.h"
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "forms/VelmDBCtrl32GlobalRecorder.h"
 #include "core/VelmDBTools.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolder.h"
+#include "forms/VelmHolderWindow.h"
 #include "core/VelmPersistent.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
 #include "dataviews/VelmDBSearchBaseForm.h"
 #include "forms/VelmAccelPanel.h"
 #include "forms/VelmMemoEdit.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "forms/VelmWindows.h"
 #include "platform/rtl/DateUtils.h"
@@ -34,7 +35,6 @@
 #include <algorithm>
 #include <cmath>
 
-bool HideModeActive = false;
 TVelmDBEditForm *HideModeForm = nullptr;
 int ParavanCount = 0;
 QString MyBtnKey;

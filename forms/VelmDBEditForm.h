@@ -148,8 +148,8 @@ private:
 };
 
 // The data-entry form last activated or shown is CurrentEditForm (VelmForms).
-// While set, a right click on a framework control toggles its marking colour through HideModeForm.
-extern bool HideModeActive;
+// The form in hide mode (HideModeActive, core/VelmGlobals.h), whose list a right click on a
+// framework control toggles.
 extern TVelmDBEditForm *HideModeForm;
 // How many dimming forms were released by hiding their data-entry form.
 extern int ParavanCount;

@@ -1,6 +1,6 @@
 #include "forms/VelmForms.h"
 
-#include "controls/SelColor.h"
+#include "toolforms/SelColor.h"
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
@@ -13,7 +13,7 @@
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
 #include "forms/VelmDBEditForm.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"
@@ -28,7 +28,6 @@
 
 #include <cmath>
 
-double PpiScale = 1.0;
 
 TVelmTitleForm *CurrentEditForm = nullptr;
 QString CommonInfoTexts[9];

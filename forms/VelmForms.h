@@ -7,9 +7,10 @@
 // label, dragging by the bar, maximising limited to the main window, customizers. TVelmMessageForm
 // is the title form that code builds without a resource, with per-type colours and fonts in
 // "Design.ini". GUI thread only.
-#include "dataviews/VelmCustomizers.h"
+#include "core/VelmCustomizers.h"
+#include "core/VelmGlobals.h"
 #include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmPanels.h"
+#include "controls/VelmPanels.h"
 #include "platform/vcl/Forms.h"
 
 #include <QDateTime>
@@ -172,12 +173,13 @@ protected:
 // The owner a title form gets for AOwner: the visible main window for none or the application, else AOwner.
 TComponent *TitleFormOwner(TComponent *AOwner);
 
-class TVelmTitleForm : public TVelmPaintedForm, public IVelmCustomized {
+class TVelmTitleForm : public TVelmPaintedForm, public IVelmCustomized, public IVelmRecordedForm {
     VL_CLASS(TVelmTitleForm)
     explicit TVelmTitleForm(TComponent *AOwner);
     ~TVelmTitleForm() override;
     void AfterConstruction() override;
     void Loaded() override;
+    bool RecordsLines() const override { return Visible() && Activated; }
 
     TVelmTitleBar *TitleBar() const { return FTitleBar; }
     TVelmFmtLabel *LabelInfo() const { return FLabelInfo; }
@@ -287,7 +289,3 @@ TBitmap *HatchBitmap();
 // translation) and finalisation.
 void InitializeVelmForms();
 void FinalizeVelmForms();
-
-// The screen's scale for the framework's pictures; the main window sets it, 1.0 in this program. The
-// labels' load step compares it with 1.0.
-extern double PpiScale;

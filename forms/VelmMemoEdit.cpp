@@ -5,6 +5,7 @@
 #include "core/uCustomStrings.h"
 #include "core/VelmCtrl32Tools.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "forms/VelmDBCtrl32GlobalRecorder.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBButtons.h"
 #include "dataviews/VelmDBGrids.h"

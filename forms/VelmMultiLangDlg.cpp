@@ -6,11 +6,13 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolder.h"
+#include "core/uCustomStrings.h"
+#include "forms/VelmHolderWindow.h"
 #include "forms/VelmMessage.h"
 #include "forms/VelmForms.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "controls/VelmActives.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmDesign.h"
@@ -155,6 +157,9 @@ void SetupMessageButtons(TMessageForm *Form, TMsgDlgButtons Buttons, TMsgDlgBtn 
 int VelmMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                    TMsgDlgBtn DefaultBtn, int HelpCtx)
 {
+    // before the unit starts and after it stops there is no dialog to show a message in
+    if (!RememberedAnswers)
+        return UnshownMessageDlg(Msg, Caption, DlgType, Buttons, DefaultBtn, HelpCtx);
     if (!InteractiveMode || Msg.isEmpty() || AutoClosing)
         return 0;
     const QString Normal = NormalizeMessage(Msg);
@@ -516,6 +521,19 @@ bool VelmInputQuery(const QString &Caption, const QString &Prompt, QString &Valu
     return true;
 }
 
+namespace {
+
+void CopyDialogTitles(const TMLCtrl32 &Texts)
+{
+    DialogTitles[mtWarning] = Texts.mlAtentie1->Text();
+    DialogTitles[mtError] = Texts.mlEroare1->Text();
+    DialogTitles[mtInformation] = Texts.mlInformatie1->Text();
+    DialogTitles[mtConfirmation] = Texts.mlConfirma1->Text();
+    DialogTitles[mtCustom].clear();
+}
+
+}  // namespace
+
 void InitializeVelmMultiLangDlg()
 {
     if (!RememberedAnswers) {
@@ -523,12 +541,12 @@ void InitializeVelmMultiLangDlg()
         RememberedAnswers->SetSorted(true);
         RememberedAnswers->Duplicates = dupIgnore;
     }
-    CallVelmMessageDlg = VelmMessageDlg;
+    AddDialogTextsListener(CopyDialogTitles);
 }
 
 void FinalizeVelmMultiLangDlg()
 {
-    CallVelmMessageDlg = UnshownMessageDlg;
+    RemoveDialogTextsListener(CopyDialogTitles);
     delete RememberedAnswers;
     RememberedAnswers = nullptr;
     MsgUserName.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // The framework's message box and its process-wide state. GUI thread only.
 #include "core/VelmCtrl32Global.h"
-#include "core/VelmMessageEntry.h"
+#include "core/VelmEntries.h"
 #include "platform/rtl/Set.h"
 #include "platform/vcl/Forms.h"
 
@@ -15,14 +15,15 @@ class TMessageForm;
 // Shows Msg ("#" a line break; "<UNIC" key "UNIC>" makes the answer rememberable) and returns the
 // modal result, or 0 when nothing was shown (interactive mode off, an empty text, the application
 // closing itself, a quiet one-button message under test). An empty Caption takes the title of
-// DlgType; a negative HelpCtx hides "Nu mai afisa acest mesaj". The core calls it through
-// CallVelmMessageDlg, which the unit's initialisation points here.
+// DlgType; a negative HelpCtx hides "Nu mai afisa acest mesaj". The lower tiers call it through
+// CallVelmMessageDlg (core/VelmEntries.h). While the unit does not run it answers as that entry's
+// fallback, UnshownMessageDlg.
 int VelmMessageDlg(const QString &Msg, const QString &Caption, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                    TMsgDlgBtn DefaultBtn, int HelpCtx);
 
 extern TStringList *RememberedAnswers;   // sorted keys, the answer as the item's object
 extern bool LastAnswerRemembered;        // the last shown dialog stored its answer
-extern QString DialogTitles[5];          // by TMsgDlgType; filled from the dialog texts
+extern QString DialogTitles[5];          // by TMsgDlgType; copied from the dialog texts while the unit runs
 extern QString MsgUserName;              // shown in the header
 extern TMessageForm *CurrentMessageForm; // the form whose auto-close timer runs
 extern int MsgAutoCloseTicks;            // 100 ms units; 0 counts as 300

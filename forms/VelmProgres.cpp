@@ -1,6 +1,6 @@
 #include "forms/VelmProgres.h"
 
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 
 #include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -8,7 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 
 TVelmProgres *ProgressForm = nullptr;
 

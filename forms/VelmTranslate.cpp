@@ -30,7 +30,7 @@
 #include "forms/VelmTrad.h"
 #include "forms/VelmTradText.h"
 #include "forms/VelmTradGrid.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmForms.h"
 #include "forms/VelmWindows.h"
 #include "toolforms/VelmTreeHolder.h"

@@ -20,7 +20,7 @@
 #include "forms/AutoClose.h"
 #include "forms/VelmForms.h"
 #include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "platform/db/DB.h"
 #include "platform/rtl/Classes.h"

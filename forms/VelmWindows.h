@@ -150,7 +150,7 @@ public:
     QString FLabel, FLabelSpre;
 };
 
-class TVelmMainWnd : public TForm {
+class TVelmMainWnd : public TForm, public IVelmMainWindow {
     VL_CLASS(TVelmMainWnd)
     explicit TVelmMainWnd(TComponent *AOwner);
     ~TVelmMainWnd() override;
@@ -158,7 +158,7 @@ class TVelmMainWnd : public TForm {
     void Loaded() override;
 
     // ---- frame (title bar and margins)
-    TVelmModuleKind Kind() const { return FKind; }
+    TVelmModuleKind Kind() const override { return FKind; }
     void SetKind(TVelmModuleKind Value);
     int TitleBarHeight() const { return FTitleBarHeight; }
     void SetTitleBarHeight(int) {}   // fixed
@@ -214,7 +214,7 @@ class TVelmMainWnd : public TForm {
     TForm *CurrentChild() const { return FCurrentChild; }
     void SetCurrentChild(TForm *Value) { FCurrentChild = Value; }
     virtual QRect GetChildrenArea();
-    virtual QRect TreeMenuRect() { return GetChildrenArea(); }
+    QRect TreeMenuRect() override { return GetChildrenArea(); }
     virtual int GetChildrenTop();
     virtual int GetChildrenBott();
     virtual int GetChildrenLeft();

@@ -1,4 +1,10 @@
-#include "core/VelmUnits.h"
+#include "installer/InstallerUnits.h"
+
+#include "controls/ControlsUnits.h"
+#include "dataviews/DataViewsUnits.h"
+#include "forms/FormsUnits.h"
+#include "oratopg/OraToPGUnits.h"
+#include "toolforms/ToolFormsUnits.h"
 
 #include "installer/FileUtils.h"
 #include "installer/TexteService.h"
@@ -28,4 +34,10 @@ std::span<const TVelmUnit> InstallerUnits()
         {"TexteService", InitializeTexteService, FinalizeTexteService, 39},
     };
     return Units;
+}
+
+std::vector<TVelmUnit> VLInstallerUnits()
+{
+    return MergeVelmUnits({CoreUnits(), ControlsUnits(), FormsUnits(), DataViewsUnits(), ToolFormsUnits(),
+                           OraToPGUnits(), InstallerUnits()});
 }

@@ -1,6 +1,6 @@
 #include "installer/LoginInstallFrm.h"
 
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"

@@ -9,7 +9,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolder.h"
+#include "forms/VelmHolderWindow.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmProgres.h"
 #include "core/VelmSQLConnection.h"

@@ -1,9 +1,11 @@
 #include "installer/VLInstaller.h"
 
+#include "installer/InstallerUnits.h"
+
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"
 #include "platform/vcl/Forms.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -52,6 +54,7 @@ void PrepareDemo(QObject *Parent)
 int main(int argc, char **argv)
 {
     QApplication App(argc, argv);
+    SetVelmUnits(VLInstallerUnits());
     const QString DemoLog = qEnvironmentVariable("VL_DEMO_MSGLOG");
     if (DemoLog.isEmpty())
         return RunVLInstaller();

@@ -1,4 +1,4 @@
-#include "core/VelmUnits.h"
+#include "oratopg/OraToPGUnits.h"
 
 #include "oratopg/OraToPGTools.h"
 

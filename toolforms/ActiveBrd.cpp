@@ -1,10 +1,10 @@
 #include "toolforms/ActiveBrd.h"
 
-#include "controls/SelColor.h"
+#include "toolforms/SelColor.h"
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "forms/VelmFileDialogs.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/TypInfo.h"

@@ -9,7 +9,7 @@
 #include "core/uCustomStrings.h"
 #include "dataviews/VelmMiscCtrl.h"
 #include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "platform/db/DB.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"

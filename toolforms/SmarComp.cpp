@@ -2,8 +2,8 @@
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
-#include "dataviews/VelmDBFilter.h"
-#include "forms/VelmPanels.h"
+#include "core/VelmDBFilter.h"
+#include "controls/VelmPanels.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ExtCtrls.h"

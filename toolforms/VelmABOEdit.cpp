@@ -1,6 +1,6 @@
 #include "toolforms/VelmABOEdit.h"
 
-#include "controls/SelColor.h"
+#include "toolforms/SelColor.h"
 #include "controls/VelmButtons.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"

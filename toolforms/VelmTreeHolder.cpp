@@ -3,7 +3,7 @@
 #include "controls/VelmButtons.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "forms/VelmWindows.h"
 #include "platform/db/FDMemTable.h"

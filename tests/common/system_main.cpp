@@ -3,6 +3,8 @@
 
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
+#include "core/VelmPersistent.h"
+#include "forms/VelmHolderWindow.h"
 
 #include <QHash>
 
@@ -47,6 +49,8 @@ const vltest::TSetting SystemSettings[] = {
     VL_SETTING(AutoClosing),
     VL_SETTING(MultiLanguage),
     VL_SETTING(TranslationEditMode),
+    VL_SETTING(HideModeActive),
+    VL_SETTING(PpiScale),
     VL_SETTING(ParserExchangeFolder),
     VL_SETTING(LargeFontOption),
     VL_SETTING(NewDesignEnabled),
@@ -57,6 +61,7 @@ const vltest::TSetting SystemSettings[] = {
     VL_SETTING(OptionStatusControl),
     VL_SETTING(ExtraStatusControl),
     VL_SETTING(MsgHolder),
+    VL_SETTING(TraceSink),
     VL_SETTING(MsgHolderCreated),
     VL_SETTING(MsgHolderTrace),
     VL_SETTING(MsgHolderSQL),
@@ -69,6 +74,11 @@ const vltest::TSetting SystemSettings[] = {
     VL_SETTING(MsgHolderH),
     VL_SETTING(MsgHolderT),
     VL_SETTING(MsgHolderL),
+    // the layout store the forms read and write: none while VelmPersistent has not run
+    {"TVelmPersistenceConfig::ReaderClass",
+     [] { return vltest::SettingText(TVelmPersistenceConfig::ReaderClass() != nullptr); }},
+    {"TVelmPersistenceConfig::WriterClass",
+     [] { return vltest::SettingText(TVelmPersistenceConfig::WriterClass() != nullptr); }},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ int RunTests(int argc, char **argv, void (*StartUp)() = nullptr, std::span<const
 
 inline QString SettingText(bool V) { return V ? QStringLiteral("true") : QStringLiteral("false"); }
 inline QString SettingText(int V) { return QString::number(V); }
+inline QString SettingText(double V) { return QString::number(V, 'g', 17); }
 inline QString SettingText(const QString &V) { return u'"' + V + u'"'; }
 inline QString SettingText(QChar V) { return SettingText(QString(V)); }
 inline QString SettingText(const void *V)

@@ -1,6 +1,8 @@
 #include "tests/common/units.h"
 
+#include "core/VelmPersistent.h"
 #include "core/VelmUnits.h"
+#include "installer/InstallerUnits.h"
 
 #include <algorithm>
 
@@ -8,11 +10,19 @@ namespace vltest {
 
 namespace {
 
-// The units every system test program runs from its start: the application and the classes and
-// names the forms stream with.
-constexpr const char *ProgramUnits[] = {"Forms",         "VelmColors",    "VelmButtons", "VelmActives",
-                                        "VelmTabCtrl32", "VelmDBActives", "VelmDBButtons", "VelmTitle",
-                                        "VelmPanels",    "VelmForms"};
+// The units every system test program runs from its start: the entries of the tiers above the core
+// (before any other unit, as in the program), the application, and the classes and names the forms
+// stream with.
+constexpr const char *ProgramUnits[] = {"FormsEntries",  "DataViewsEntries", "ToolFormsEntries", "Forms",
+                                        "VelmColors",    "VelmButtons",      "VelmActives",      "VelmTabCtrl32",
+                                        "VelmDBActives", "VelmDBButtons",    "VelmTitle",        "VelmPanels",
+                                        "VelmForms"};
+// The test programs link the whole system and start from the program's own list.
+void HandOverProgramList()
+{
+    if (VelmUnits().empty())
+        SetVelmUnits(VLInstallerUnits());
+}
 
 bool KeptOnceStarted(const TVelmUnit &U) { return std::string_view(U.Name) == "VelmImageSource"; }
 
@@ -52,6 +62,7 @@ void AroundProgramUnitsAbove(int Rank, Change &&Do)
 
 void TUnits::Start(std::string_view Last)
 {
+    HandOverProgramList();
     const TVelmUnit &Top = VelmUnit(Last);
     std::vector<const TVelmUnit *> Missing;
     for (const TVelmUnit &U : VelmUnits()) {
@@ -64,6 +75,8 @@ void TUnits::Start(std::string_view Last)
         return;
     AroundProgramUnitsAbove(Missing.front()->Rank, [&] {
         for (const TVelmUnit *U : Missing) {
+            if (std::string_view(U->Name) == "VelmPersistent")
+                KeepStore.emplace();
             StartVelmUnit(*U);
             if (!KeptOnceStarted(*U))
                 Started.push_back(U);
@@ -82,10 +95,23 @@ void TUnits::Stop()
             Started.pop_back();
         }
     });
+    KeepStore.reset();
+}
+
+TKeepLayoutStore::TKeepLayoutStore()
+    : FReader(TVelmPersistenceConfig::ReaderClass()), FWriter(TVelmPersistenceConfig::WriterClass())
+{
+}
+
+TKeepLayoutStore::~TKeepLayoutStore()
+{
+    TVelmPersistenceConfig::SetReaderClass(FReader);
+    TVelmPersistenceConfig::SetWriterClass(FWriter);
 }
 
 void StartProgramUnits()
 {
+    HandOverProgramList();
     for (const char *Name : ProgramUnits)
         StartVelmUnit(VelmUnit(Name));
 }

@@ -7,13 +7,33 @@
 // StartProgramUnits; those of them that stand above the units a guard starts or stops are stopped
 // and started again around it, so that each unit starts after what it stands on, as in the program.
 // The image source stays once a guard has started it: building its pictures costs a second under
-// the sanitizers and no test changes them.
+// the sanitizers and no test changes them. The layout store that the settings unit configures is
+// set back when the guard stops that unit (TKeepLayoutStore).
+#include <optional>
 #include <string_view>
 #include <vector>
 
+class IVelmReader;
+class IVelmWriter;
 struct TVelmUnit;
 
 namespace vltest {
+
+// The layout store's classes, set back at the guard's end to what they were at its start. The
+// settings unit configures them when it starts and keeps them when it stops, so a test that ran it
+// (alone or in the whole program) would leave the forms of the tests after it reading and writing
+// layouts that a program which never ran it has none of.
+class TKeepLayoutStore {
+public:
+    TKeepLayoutStore();
+    ~TKeepLayoutStore();
+    TKeepLayoutStore(const TKeepLayoutStore &) = delete;
+    TKeepLayoutStore &operator=(const TKeepLayoutStore &) = delete;
+
+private:
+    IVelmReader *(*FReader)();
+    IVelmWriter *(*FWriter)();
+};
 
 class TUnits {
 public:
@@ -30,6 +50,7 @@ public:
 
 private:
     std::vector<const TVelmUnit *> Started;
+    std::optional<TKeepLayoutStore> KeepStore;   // while the settings unit runs from this guard
 };
 
 // The units every system test program runs from its start to its end.

@@ -1,7 +1,7 @@
 // The active edit, memo and combo box (labels, keypad, recorder lines, hide mode), the owner-drawn check
 // boxes, radio buttons and radio groups, and their screenshots in each module theme.
 #include "controls/VelmActives.h"
-#include "controls/VelmAlphaKeys.h"
+#include "forms/VelmAlphaKeys.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmDesign.h"

@@ -1,7 +1,7 @@
 // The data-aware edit, memo, combo box, radio group and check box on a table of the real server:
 // in-edit arithmetic, date completion, value lists, immediate stores, refused and failed stores, the
 // keypad and the recorder lines.
-#include "controls/VelmAlphaKeys.h"
+#include "forms/VelmAlphaKeys.h"
 #include "controls/VelmDBActives.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"
@@ -15,6 +15,7 @@
 #include "tests/common/units.h"
 #include "tests/controls/keypadfixture.h"
 #include "tests/db/pgfixture.h"
+#include "controls/VelmDBTablesEdit.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,7 +3,7 @@
 // so every input reads; what it gives must stay within what the painting code takes: font sizes and
 // badge kinds within their ranges (a font of each size no larger than a resource's), names of at
 // most 100 characters.
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "tests/controls/designfixture.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmMessage.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"

@@ -4,7 +4,7 @@
 // search style, the pad chosen by the field's type, the shadows option, and screenshots of each pad.
 #include "controls/VelmActives.h"
 #include "controls/VelmDBActives.h"
-#include "controls/VelmDBAlphaKeys.h"
+#include "dataviews/VelmDBAlphaKeys.h"
 #include "core/OptiuniVizualizare.h"
 #include "core/TexteCtrl32.h"
 #include "core/uCustomStrings.h"

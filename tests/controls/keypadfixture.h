@@ -1,6 +1,6 @@
 #pragma once
 // Drives the on-screen keypads as a user does: the next pad shown is answered by pressing its keys.
-#include "controls/VelmAlphaKeys.h"
+#include "forms/VelmAlphaKeys.h"
 #include "controls/VelmButtons.h"
 #include "platform/vcl/TestHarness.h"
 

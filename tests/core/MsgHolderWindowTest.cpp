@@ -1,9 +1,9 @@
 // The message-stack window driven as a user would: its resource, buttons, keys and memos.
-#include "controls/InputText.h"
-#include "forms/VelmTitle.h"
+#include "forms/InputText.h"
+#include "controls/VelmTitle.h"
 #include "controls/VelmActives.h"
 #include "core/VelmDBDataModule.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 
 #include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"

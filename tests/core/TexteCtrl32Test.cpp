@@ -73,6 +73,28 @@ TEST_F(TextModules, InitialisationCopiesTheDialogTextsAsValues)
     EXPECT_EQ(BtnInfoTable[mkOK].Caption, "O&K");
 }
 
+// The copies are made by listeners: one added while the module exists copies at once, each copies
+// again at every CopyDialogTexts, once however often it was added, and no more once removed.
+TEST_F(TextModules, ListenersCopyTheDialogTextsUntilTheyAreRemoved)
+{
+    static QStringList Seen;
+    Seen.clear();
+    const TDialogTextsListener Listener = [](const TMLCtrl32 &Texts) { Seen << Texts.mlOk->Text(); };
+    AddDialogTextsListener(Listener);
+    EXPECT_EQ(Seen, QStringList({"O&K"}));
+    AddDialogTextsListener(Listener);
+    Seen.clear();
+    MLCtrl32->mlOk->SetText("OK-tradus");
+    CopyDialogTexts();
+    EXPECT_EQ(Seen, QStringList({"OK-tradus"})) << "one copy however often it was added";
+    RemoveDialogTextsListener(Listener);
+    CopyDialogTexts();
+    EXPECT_EQ(Seen, QStringList({"OK-tradus"}));
+    EXPECT_EQ(BtnInfoTable[mkOK].Caption, "OK-tradus") << "the button kinds' own listener still copies";
+    MLCtrl32->mlOk->SetText("O&K");
+    CopyDialogTexts();
+}
+
 TEST_F(TextModules, ButtonKindTableKeepsItsCrossedPageNames)
 {
     EXPECT_EQ(BtnInfoTable[mkPrevPag].Name, "BNextPag");

@@ -9,6 +9,7 @@
 #include "platform/db/FDPhys.h"
 #include "platform/db/FDPhysScript.h"
 #include "tests/core/docmodel.h"
+#include "controls/VelmDBTablesEdit.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/VelmHolder.h"
-#include "core/VelmHolderWindow.h"
-#include "core/VelmMessageEntry.h"
+#include "forms/VelmHolderWindow.h"
+#include "core/VelmEntries.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"

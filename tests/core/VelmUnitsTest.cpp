@@ -3,7 +3,7 @@
 #include "controls/VelmImageSource.h"
 #include "core/Texte1.h"
 #include "core/TexteCtrl32.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "tests/common/units.h"
 
 #include <gmock/gmock.h>
@@ -19,6 +19,7 @@ using ::testing::ElementsAreArray;
 // The program's start-up order, one name a unit; the parts give their entries in any order and the
 // ranks must put them back here.
 const char *const StartUpOrder[] = {
+    "FormsEntries",   "DataViewsEntries", "ToolFormsEntries",
     "Forms",          "VelmColors",      "VelmButtons",      "VelmActives",      "VelmTabCtrl32",
     "VelmDBActives",  "VelmAlphaKeys",   "VelmDBAlphaKeys",  "TouchMenu",        "VelmDBGrids",
     "VelmDBSearchBaseForm", "VelmDBDataSource", "VelmDBButtons", "VelmImageSource", "VelmMultiLangDlg",
@@ -37,6 +38,8 @@ TEST(VelmUnits, TheMergedPartsKeepTheProgramsStartUpOrder)
         EXPECT_TRUE(U.Initialize || U.Finalize) << U.Name;
     }
     EXPECT_THAT(Names, ElementsAreArray(StartUpOrder));
+    EXPECT_THROW(SetVelmUnits({}), std::logic_error) << "the list is not replaced while its units run";
+    EXPECT_EQ(VelmUnits().size(), std::size(StartUpOrder));
 }
 
 TEST(VelmUnits, PartsMergeByRankAndATwinRankIsRefused)

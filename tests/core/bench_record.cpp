@@ -9,7 +9,7 @@
 #include "core/VelmGlobals.h"
 #include "core/VelmRights.h"
 #include "core/VelmSQLConnection.h"
-#include "core/VelmUnits.h"
+#include "installer/InstallerUnits.h"
 #include "dataviews/VelmDBDataView.h"
 
 #include "platform/db/DataSource.h"
@@ -203,6 +203,7 @@ int main(int argc, char **argv)
         kCycles = std::max(1, atoi(argv[1]));
     IsPostgres = true;
     CurrentUserId = 7;
+    SetVelmUnits(VLInstallerUnits());
     StartVelmUnit(VelmUnit("VelmDBTables"));
     const QByteArray Database = "vl_bench_record_" + QByteArray::number(QCoreApplication::applicationPid());
     PGconn *Admin = Connect({});

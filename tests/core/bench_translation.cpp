@@ -8,7 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmUnits.h"
+#include "installer/InstallerUnits.h"
 #include "core/uCustomStrings.h"
 #include "forms/VelmTranslate.h"
 
@@ -103,6 +103,7 @@ int main(int argc, char **argv)
     QTemporaryDir Dir;
     OverrideExeDir(Dir.path());
     ForceDirectories(Dir.path() + "/Multilang/EN");
+    SetVelmUnits(VLInstallerUnits());
     StartVelmUnit(VelmUnit("Forms"));
     StartVelmUnit(VelmUnit("VelmTranslate"));
     CurrentLanguage = "EN";

@@ -3,7 +3,7 @@
 #include "controls/VelmActives.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmDBSQLTable.h"
-#include "core/VelmHolder.h"
+#include "forms/VelmHolderWindow.h"
 #include "core/VelmSQLConnection.h"
 
 #include "platform/vcl/ExtCtrls.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The message-stack window for the tests that read what was traced.
 #include "controls/VelmActives.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include "tests/rtl/linesof.h"

@@ -2,7 +2,7 @@
 // single and multiple choice, the lookup-filled dialog, and a screenshot of the dialog.
 #include "dataviews/VelmListDlg.h"
 
-#include "controls/VelmAlphaKeys.h"
+#include "forms/VelmAlphaKeys.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBListDlg.h"
 #include "tests/common/testenv.h"

@@ -1,6 +1,6 @@
 // The customizers registry, the data-aware glass button, the arrow-key scroll box and the paper
 // panel.
-#include "dataviews/VelmCustomizers.h"
+#include "core/VelmCustomizers.h"
 
 #include "controls/VelmImageSource.h"
 #include "dataviews/VelmDBButtons.h"

@@ -3,7 +3,7 @@
 #include "tests/forms/recorderfixture.h"
 #include "dataviews/VelmListDlg.h"
 
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 
 #include <QFile>
 

@@ -14,7 +14,7 @@
 #include "core/VelmHolder.h"
 #include "dataviews/VelmDBGrids.h"
 #include "dataviews/VelmDBNavigatorToolBar.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "forms/VelmTranslate.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FDMemTable.h"

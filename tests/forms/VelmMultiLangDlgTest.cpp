@@ -7,7 +7,7 @@
 #include "core/VelmCtrl32Global.h"
 #include "core/VelmErrors.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 #include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "platform/vcl/WinApi.h"

@@ -2,7 +2,7 @@
 // caller's controls disabled while it is open and restored after.
 #include "forms/VelmProgres.h"
 
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 
 #include "controls/VelmButtons.h"
 #include "platform/vcl/ExtCtrls.h"

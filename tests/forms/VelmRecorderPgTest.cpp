@@ -3,7 +3,6 @@
 // document it entered found on the server. The partner and the remark go in through data-aware
 // controls: the first as a recorded default value, the second as the user's choice.
 #include "tests/core/docmodel.h"
-#include "core/VelmPersistent.h"
 #include "dataviews/VelmListDlg.h"
 #include "tests/forms/recorderfixture.h"
 
@@ -27,9 +26,6 @@ protected:
     {
         EXPECT_TRUE(H->UnexpectedModal.isEmpty()) << H->UnexpectedModal.join(u',').toStdString();
         H.reset();
-        // no store for the forms of the next test, as when the program started
-        TVelmPersistenceConfig::SetReaderClass(nullptr);
-        TVelmPersistenceConfig::SetWriterClass(nullptr);
         ConfigFolder.clear();
         OverrideExeDir({});
         DocModelTest::TearDown();

@@ -8,8 +8,9 @@
 //
 // Usage: bench_readers [small large] [--only=reader]   (by default 10000 and 100000 rows; a reader by
 // its name as printed)
-#include "controls/SelColor.h"
+#include "toolforms/SelColor.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "forms/VelmDBCtrl32GlobalRecorder.h"
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmDBGrids.h"
 #include "forms/VelmTranslate.h"

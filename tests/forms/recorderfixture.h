@@ -8,6 +8,7 @@
 #include "controls/VelmDBActives.h"
 #include "controls/VelmTabCtrl32.h"
 #include "core/VelmDBCtrl32Global.h"
+#include "forms/VelmDBCtrl32GlobalRecorder.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
 #include "core/VelmPersistent.h"
@@ -194,9 +195,6 @@ public:
         HideModeForm = nullptr;
         TestareMode = false;
         Units.Stop();
-        // no store for the forms of the next test, as when the program started
-        TVelmPersistenceConfig::SetReaderClass(nullptr);
-        TVelmPersistenceConfig::SetWriterClass(nullptr);
         ConfigFolder.clear();
         OverrideExeDir({});
         EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();

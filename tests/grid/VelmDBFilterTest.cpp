@@ -1,6 +1,6 @@
 // The arithmetic of number cells: operator order, signs, brackets, separators, errors, rounding
 // and the text a number is written back as.
-#include "dataviews/VelmDBFilter.h"
+#include "core/VelmDBFilter.h"
 #include "tests/common/qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The grid's cell editor per button style (read-only, button width, painting), pick lists of codes
 // and texts, sums in number cells, date completion, the lookup cell's keys and the touch keypad.
 #include "tests/grid/gridfixture.h"
-#include "controls/VelmAlphaKeys.h"
+#include "forms/VelmAlphaKeys.h"
 #include "core/VelmDBDataModule.h"
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"

@@ -2,7 +2,7 @@
 // The filter grammar's fixture: the text module and message dialogs live, each warning the grammar
 // shows collected (text and caption) and answered.
 #include "core/VelmGlobals.h"
-#include "dataviews/VelmDBFilter.h"
+#include "core/VelmDBFilter.h"
 #include "platform/vcl/TestHarness.h"
 #include "tests/common/qtprinters.h"
 #include "tests/common/units.h"

@@ -14,7 +14,7 @@
 #include "platform/vcl/TestHarness.h"
 #include "installer/VLInstaller.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 #include "forms/VelmMessage.h"
 #include "forms/VelmMultiLangDlg.h"
 #include "forms/VelmProgres.h"
@@ -142,6 +142,7 @@ protected:
                                       LoginUserName, LoginPassword, UseMsgHolder, MsgHolderTrace,
                                       MsgHolderSQL, MsgHolderQuiet, BeepMsgHolder, AutoSaveMsgHolder,
                                       MsgHolderAB, MsgHolderW, MsgHolderH, MsgHolderT, MsgHolderL};
+    vltest::TKeepLayoutStore KeepStore;
     QTemporaryDir Exe;
     std::unique_ptr<TTestHarness> H;
     std::vector<TShownMessage> Shown;

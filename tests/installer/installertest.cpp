@@ -1,6 +1,6 @@
 #include "tests/installer/installertest.h"
 
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 #include "forms/VelmMessage.h"
 #include "forms/VelmProgres.h"
 

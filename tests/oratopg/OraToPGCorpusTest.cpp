@@ -33,7 +33,7 @@
 
 #include "controls/VelmActives.h"
 #include "core/VelmHolder.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/Files.h"

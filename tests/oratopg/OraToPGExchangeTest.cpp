@@ -3,7 +3,7 @@
 // window of the test's own, and the clock runs a second a reading.
 #include "tests/oratopg/oratopgtest.h"
 
-#include "core/VelmCtrl32Tools.h"
+#include "oratopg/VelmCtrl32ToolsOraToPG.h"
 #include "core/VelmGlobals.h"
 
 #include "platform/vcl/TestHarness.h"

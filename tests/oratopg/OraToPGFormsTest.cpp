@@ -4,7 +4,7 @@
 #include "tests/oratopg/oratopgtest.h"
 
 #include "controls/VelmActives.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 
 #include "platform/rtl/Files.h"
 #include "platform/vcl/StdCtrls.h"

@@ -5,9 +5,9 @@
 #include "tests/oratopg/oratopgtest.h"
 
 #include "controls/VelmActives.h"
-#include "core/VelmCtrl32Tools.h"
+#include "oratopg/VelmCtrl32ToolsOraToPG.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmHolderWindow.h"
+#include "forms/VelmHolderWindow.h"
 
 #include "platform/db/FDPhysScript.h"
 #include "platform/rtl/Files.h"

@@ -6,7 +6,7 @@
 #include "oratopg/OraToPGTools.h"
 
 #include "core/VelmGlobals.h"
-#include "core/VelmUnits.h"
+#include "installer/InstallerUnits.h"
 #include "platform/os/RemoteWindow.h"
 #include "platform/rtl/Files.h"
 
@@ -96,6 +96,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    SetVelmUnits(VLInstallerUnits());
     StartVelmUnit(VelmUnit("OraToPGTools"));
     qint64 exchangeNs = 0, walkNs = 0, outputLines = 0;
     int converted = 0;

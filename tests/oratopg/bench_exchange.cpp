@@ -6,7 +6,7 @@
 #include "sqlparser/SqlExchange.h"
 
 #include "core/VelmGlobals.h"
-#include "core/VelmUnits.h"
+#include "installer/InstallerUnits.h"
 #include "platform/os/RemoteWindow.h"
 #include "platform/rtl/Files.h"
 
@@ -50,6 +50,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    SetVelmUnits(VLInstallerUnits());
     StartVelmUnit(VelmUnit("OraToPGTools"));
     TOracleToPostGre converter;
     QElapsedTimer timer;

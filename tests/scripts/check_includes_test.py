@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """scripts/check-includes on a copy of the tree's sources: the tree passes, and one include planted
-in a header of a lower folder fails it exactly when that arrow points up.
+in a file, header or source, fails it exactly when it points from a folder to one that is no tier
+below it.
 
 usage: check_includes_test.py [ROOT]   (the repository; default: two folders above this file)
 """
@@ -14,29 +15,52 @@ import unittest
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 SCRIPT = os.path.join(ROOT, "scripts", "check-includes")
 
-# (file the include is planted in, header it includes, refused)
-PLANTED = [
-    ("core/VelmHolder.h", "forms/VelmForms.h", True),
-    ("core/VelmHolder.h", "controls/VelmButtons.h", True),
-    ("core/VelmGlobals.h", "dataviews/VelmDBGrids.h", True),
-    ("core/VelmGlobals.h", "toolforms/FindText.h", True),
-    ("oratopg/OraToPGTools.h", "forms/VelmMultiLangDlg.h", True),
-    ("oratopg/OraToPGTools_p.h", "controls/VelmActives.h", True),
-    ("oratopg/OraToPGTools.h", "dataviews/VelmDBFilter.h", True),
-    ("oratopg/OraToPGTools.h", "toolforms/PozaFrm.h", True),
-    ("controls/VelmButtons.h", "dataviews/VelmDBGrids.h", True),
-    ("controls/VelmActives.h", "toolforms/FindText.h", True),
-    # the listed exception is one arrow of one header, not a pass for either end
-    ("core/VelmHolderWindow.h", "controls/VelmButtons.h", True),
-    ("core/VelmGlobals.h", "forms/VelmForms.h", True),
-    # arrows that stay allowed: sources reach up, headers point down or sideways
-    ("core/VelmGlobals.cpp", "forms/VelmForms.h", False),
-    ("oratopg/OraToPGTools.cpp", "dataviews/VelmDBGrids.h", False),
-    ("controls/VelmButtons.h", "forms/VelmForms.h", False),
-    ("controls/VelmButtons.h", "core/VelmHolder.h", False),
-    ("forms/VelmForms.h", "dataviews/VelmDBGrids.h", False),
-    ("core/VelmGlobals.h", "core/VelmHolder.h", False),
+# A header of each folder, the one planted includes name.
+HEADER = {
+    "platform/": "platform/vcl/Forms.h",
+    "core/": "core/VelmGlobals.h",
+    "controls/": "controls/VelmButtons.h",
+    "oratopg/": "oratopg/OraToPGTools.h",
+    "forms/": "forms/VelmForms.h",
+    "dataviews/": "dataviews/VelmDBGrids.h",
+    "toolforms/": "toolforms/FindText.h",
+    "installer/": "installer/VLInstaller.h",
+    "sqlparser/": "sqlparser/SqlTree.h",
+}
+# The tiers as the build links them: for each folder, a header and a source of it, and the folders
+# neither may include.
+REFUSED = [
+    (("platform/rtl/Classes.h", "platform/vcl/Forms.cpp"),
+     ("core/", "controls/", "oratopg/", "forms/", "dataviews/", "toolforms/", "installer/", "sqlparser/")),
+    (("core/VelmHolder.h", "core/VelmGlobals.cpp"),
+     ("controls/", "oratopg/", "forms/", "dataviews/", "toolforms/", "installer/", "sqlparser/")),
+    (("controls/VelmActives.h", "controls/VelmButtons.cpp"),
+     ("oratopg/", "forms/", "dataviews/", "toolforms/", "installer/", "sqlparser/")),
+    (("oratopg/OraToPGTools_p.h", "oratopg/OraToPGTools.cpp"),
+     ("controls/", "forms/", "dataviews/", "toolforms/", "installer/", "sqlparser/")),
+    (("forms/VelmForms.h", "forms/VelmWindows.cpp"), ("oratopg/", "installer/", "sqlparser/")),
+    (("dataviews/VelmDBGrids.h", "dataviews/VelmDBGrids.cpp"), ("oratopg/", "installer/", "sqlparser/")),
+    (("toolforms/FindText.h", "toolforms/FindText.cpp"), ("oratopg/", "installer/", "sqlparser/")),
+    (("installer/VLInstaller.h", "installer/VLInstaller.cpp"), ("sqlparser/",)),
+    (("sqlparser/SqlTree.h", "sqlparser/SqlParser.cpp"),
+     ("core/", "controls/", "oratopg/", "forms/", "dataviews/", "toolforms/", "installer/")),
 ]
+# Arrows that stay allowed: down the tiers, within a tier, and anything from the tests.
+ALLOWED = [
+    ("core/VelmGlobals.h", "core/VelmHolder.h"),
+    ("controls/VelmButtons.h", "core/VelmHolder.h"),
+    ("controls/VelmButtons.cpp", "platform/vcl/Forms.h"),
+    ("oratopg/OraToPGTools.cpp", "core/VelmGlobals.h"),
+    ("forms/VelmForms.h", "dataviews/VelmDBGrids.h"),
+    ("dataviews/VelmDBGrids.cpp", "toolforms/FindText.h"),
+    ("toolforms/FindText.cpp", "controls/VelmButtons.h"),
+    ("installer/VLInstaller.cpp", "oratopg/OraToPGTools.h"),
+    ("installer/VLInstaller.h", "forms/VelmForms.h"),
+    ("sqlparser/SqlTree.h", "platform/rtl/Classes.h"),
+    ("tests/common/units.cpp", "installer/VLInstaller.h"),
+]
+PLANTED = [(path, HEADER[folder], True) for paths, folders in REFUSED for path in paths for folder in folders] + \
+          [(path, inc, False) for path, inc in ALLOWED]
 
 
 def run(root):

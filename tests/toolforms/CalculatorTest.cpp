@@ -2,7 +2,7 @@
 // the user's text, and numbers handed in by a double click on the host form's grid.
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
-#include "forms/VelmPanels.h"
+#include "controls/VelmPanels.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/WinApi.h"

@@ -6,7 +6,7 @@
 #include "core/VelmGlobals.h"
 #include "dataviews/VelmMiscCtrl.h"
 #include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Printers.h"

@@ -4,7 +4,7 @@
 #include "controls/VelmButtons.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "core/VelmPersistent.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/ComCtrls.h"

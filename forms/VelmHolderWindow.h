@@ -1,6 +1,6 @@
 #pragma once
-// The message-stack window. It is a title form, so this is the one header of core/ that stands on
-// the forms layer; the code that only traces includes core/VelmHolder.h.
+// The message-stack window: a title form that the trace routines (core/VelmHolder.h) write to, as
+// their sink, while it exists.
 #include "core/VelmHolder.h"
 #include "forms/VelmForms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -19,8 +19,10 @@ class TSplitter;
 class TVelmFmtLabel;
 class TVelmTitleBar;
 
+using TOnDblClickKMemo = std::function<void(const QString &Mesaj)>;
+
 // The window, a title form. Plain check boxes and memos stand in for the framework's active ones.
-class TMsgHolder : public TVelmTitleForm {
+class TMsgHolder : public TVelmTitleForm, public TVelmTraceSink {
     VL_CLASS(TMsgHolder)
     using TVelmTitleForm::TVelmTitleForm;
     ~TMsgHolder() override;
@@ -57,10 +59,7 @@ class TMsgHolder : public TVelmTitleForm {
 
     QString SearchText;
     int SelIndex = 0;   // 1-based position reached by the last search
-    TOnTraceMessage OnTraceMessage;
     TOnDblClickKMemo OnDblClickKMemo;
-    bool FirmaLunaDone = false;   // the company header is the last thing written
-    bool SkipHolder = false;      // record nothing; fixed at creation
 
     // The lines of the memos.
     TStrings *MsgLines() const;
@@ -69,14 +68,14 @@ class TMsgHolder : public TVelmTitleForm {
     TStrings *KeepLines() const;
 
     void ForceTraceMode();
-    bool TraceMode() const;
-    bool TraceModeSQL() const;
+    bool TraceMode() const override;
+    bool TraceModeSQL() const override;
     void GetPermanentOptions();
     void SetPermanentOptions();
-    void AddLine(const QString &S);
+    void AddLine(const QString &S) override;
     void AddLineK(const QString &S);
-    void AddLineP(const QString &S);
-    void MakeNoise();
+    void AddLineP(const QString &S) override;
+    void MakeNoise() override;
     void HideMsgHolder() { Close(); }
 
     // Closing, never refused: options written back, recording stops, logs saved with
@@ -105,3 +104,10 @@ private:
     void ArrangeSideColumn();
     int FKMemoWanted = 0, FKeepWanted = 0;   // the lists' heights as designed, or as the splitter left them
 };
+
+extern TMsgHolder *MsgHolder;   // the current window; not owned here
+
+// Shows the window (once: nothing while one records) and makes it the trace routines' sink.
+void ShowMsgHolder(const TOnDblClickKMemo &Handler = {});
+// A new window in place of the current one, with the last logs it saved read back.
+void ReopenMsgHolder();

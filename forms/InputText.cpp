@@ -1,4 +1,4 @@
-#include "controls/InputText.h"
+#include "forms/InputText.h"
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/SysUtils.h"

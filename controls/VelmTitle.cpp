@@ -1,10 +1,9 @@
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 
-#include "controls/SelColor.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
-#include "forms/VelmTranslate.h"
+#include "core/VelmEntries.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -318,7 +317,7 @@ void TVelmTitleBar::SaveColor(int X, int Y, TColor C)
 void TVelmTitleBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     if (TranslationEditMode && Button == mbRight) {
-        EditObjectTranslation(this);
+        CallEditObjectTranslation(this);
         return;
     }
     TGraphicControl::MouseDown(Button, Shift, X, Y);
@@ -332,7 +331,7 @@ void TVelmTitleBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
         if (Button == mbLeft) {
             C = P;
         } else if (Button == mbRight) {
-            C = SelectColor(P, {});
+            C = CallSelectColor(P, {});
             if (C == P)
                 C = 0;
             else

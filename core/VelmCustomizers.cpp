@@ -1,4 +1,4 @@
-#include "dataviews/VelmCustomizers.h"
+#include "core/VelmCustomizers.h"
 
 TVelmGlobalCustomizersManager::~TVelmGlobalCustomizersManager()
 {

@@ -1,8 +1,8 @@
 // The touch menu: its buttons from a menu tree, their heights and the form's growth, its place on the
 // screen, the item it runs (the one touched, after the form is gone), closing without a choice, the
 // framework's menus in touch-screen mode, and its screenshot.
-#include "controls/TouchMenu.h"
-#include "forms/VelmPanels.h"
+#include "forms/TouchMenu.h"
+#include "controls/VelmPanels.h"
 #include "toolforms/SmarComp.h"
 #include "controls/VelmButtons.h"
 #include "core/VelmCtrl32Tools.h"
@@ -256,7 +256,7 @@ TEST_F(TouchMenuTest, Screenshot)
     Add(Fisier, "&Deschide");
     Add(Menu->Items(), "Iesire");
     Read([](TFrmTouchMenu *T) {
-        EXPECT_TRUE(TTestHarness::SaveToPng(T, vltest::outputDir("controls") + "/touchmenu.png"));
+        EXPECT_TRUE(TTestHarness::SaveToPng(T, vltest::outputDir("forms") + "/touchmenu.png"));
         T->SetModalResult(mrCancel);
     });
     TFrmTouchMenu::ExecuteMenu(0, 0, Menu);

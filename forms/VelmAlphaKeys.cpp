@@ -1,4 +1,4 @@
-#include "controls/VelmAlphaKeys.h"
+#include "forms/VelmAlphaKeys.h"
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
@@ -10,7 +10,7 @@
 #include "core/VelmGlobals.h"
 #include "core/VelmHolder.h"
 #include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmPanels.h"
+#include "controls/VelmPanels.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"

@@ -1,13 +1,13 @@
 // The colour picker: pasted colour text, the search of the opening colour, the palette's shades,
 // the colour files kept beside the program and the right-button picker of the controls.
-#include "controls/SelColor.h"
+#include "controls/SelColorPick.h"
+#include "toolforms/SelColor.h"
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
 #include "controls/VelmColors.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
-#include "core/VelmPersistent.h"
 #include "forms/VelmMessage.h"
 #include "platform/db/DBClasses.h"
 #include "platform/db/FDMemTable.h"
@@ -43,9 +43,6 @@ protected:
         InteractiveMode = false;
         RightClickMode = true;
         Units.Stop();
-        // no store for the forms of the next test, as when the program started
-        TVelmPersistenceConfig::SetReaderClass(nullptr);
-        TVelmPersistenceConfig::SetWriterClass(nullptr);
         ConfigFolder.clear();
         OverrideExeDir({});
         EXPECT_TRUE(H.UnexpectedModal.isEmpty()) << H.UnexpectedModal.join(u',').toStdString();

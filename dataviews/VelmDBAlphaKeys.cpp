@@ -1,4 +1,4 @@
-#include "controls/VelmDBAlphaKeys.h"
+#include "dataviews/VelmDBAlphaKeys.h"
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"

@@ -1,4 +1,4 @@
-#include "controls/SelColor.h"
+#include "toolforms/SelColor.h"
 
 #include "controls/VelmActives.h"
 #include "controls/VelmButtons.h"
@@ -9,7 +9,7 @@
 #include "dataviews/VelmDBDataSource.h"
 #include "dataviews/VelmDBGrids.h"
 #include "forms/VelmMultiLangDlg.h"
-#include "forms/VelmTitle.h"
+#include "controls/VelmTitle.h"
 #include "platform/db/FDMemTable.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -728,16 +728,6 @@ TColor SelectColor(TColor Color, const QString &Text)
     F->Culoare = Color;
     F->Titlu = Text;
     return F->ShowModal() == mrOk ? F->Culoare : Color;
-}
-
-TColor PickControlColor(TColor Color)
-{
-    if (RightClickMode)
-        return Color;
-    struct Clear {
-        ~Clear() { RightClickMode = false; }
-    } Guard;
-    return SelectColor(Color, {});
 }
 
 VL_BEGIN_CLASS(TESelColor, TVelmDBEditForm)

@@ -1,4 +1,4 @@
-#include "controls/TouchMenu.h"
+#include "forms/TouchMenu.h"
 
 #include "controls/VelmButtons.h"
 #include "core/VelmCtrl32Tools.h"

@@ -1,10 +1,9 @@
-#include "forms/VelmPanels.h"
+#include "controls/VelmPanels.h"
 
 #include "controls/VelmButtons.h"
 #include "controls/VelmDesign.h"
 #include "controls/VelmImageSource.h"
 #include "core/VelmGlobals.h"
-#include "forms/VelmWindows.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WinApi.h"
@@ -65,7 +64,7 @@ void TVelmMovePanel::MouseUp(TMouseButton, TShiftState, int, int)
 {
     TCustomForm *F = ParentForm();
     if (AutoArange && Down && Moved && F && F->Left() != StartMoving)
-        if (auto *Main = dynamic_cast<TVelmMainWnd *>(F->Owner())) {
+        if (auto *Main = dynamic_cast<IVelmMainWindow *>(F->Owner())) {
             const QRect R = Main->TreeMenuRect();
             MoveToTheLeft = StartMoving - F->Left() > 10;
             const int NewLeft = MoveToTheLeft ? R.left() : R.left() + R.width() - F->Width();
@@ -115,20 +114,20 @@ void TVelmTransparentPanel::CaptureBackground()
     const QRect Client = ClientRect();
     // read first: drawing the windows for the picture may move or re-lay this panel meanwhile
     QImage Screen;
-    if (!dynamic_cast<TVelmMainWnd *>(Parent()))
+    if (!dynamic_cast<IVelmMainWindow *>(Parent()))
         Screen = CaptureScreenRect(QRect(ClientToScreen(Client.topLeft()), Client.size()), Handle());
     FBackground = std::make_unique<TBitmap>(std::max(Client.width(), 1), std::max(Client.height(), 1));
-    if (auto *Main = dynamic_cast<TVelmMainWnd *>(Parent())) {
+    if (auto *Main = dynamic_cast<IVelmMainWindow *>(Parent())) {
         MainWndParent = true;
         Kind = Main->Kind();
-        ThemeColors(Kind, Main->Color(), AStartColor, AEndColor);
+        ThemeColors(Kind, Parent()->Color(), AStartColor, AEndColor);
         UniColor = AStartColor == AEndColor;
         if (UniColor) {
             FBackground->Canvas()->Brush()->SetColor(clRed);   // never shown: the panel paints AStartColor
             FBackground->Canvas()->FillRect(QRect(0, 0, FBackground->Width(), FBackground->Height()));
         } else {
             // the slice of the window's vertical gradient behind the panel
-            const int Rows = std::max(Main->ClientHeight(), 1);
+            const int Rows = std::max(Parent()->ClientHeight(), 1);
             const TColor S = ColorToRGB(AStartColor), E = ColorToRGB(AEndColor);
             double V[3], D[3];
             for (int K = 0; K < 3; ++K) {

@@ -1,8 +1,8 @@
-#include "dataviews/VelmDBFilter.h"
+#include "core/VelmDBFilter.h"
 #include "core/TexteCtrl32.h"
 #include "core/VelmGlobals.h"
 #include "core/uCustomStrings.h"
-#include "forms/VelmMultiLangDlg.h"
+#include "core/VelmEntries.h"
 #include "platform/db/DB.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
@@ -321,7 +321,7 @@ bool IsSingleCondition(const QString &Text)
 
 void ShowConditionError(const QString &Msg, const QString &FieldName)
 {
-    VelmMessageDlg(Msg, FieldName, mtWarning, {mbOK}, mbOK, 0);
+    CallVelmMessageDlg(Msg, FieldName, mtWarning, {mbOK}, mbOK, 0);
 }
 
 QString DateText(int Day, int Month, qint64 Year, bool Padded)

@@ -2,7 +2,7 @@
 // The data-aware keypad: the on-screen keypad opened on one field of a dataset being edited, its pad
 // chosen by the field's type (numeric, date, alphanumeric), typing into a hidden editing clone of the
 // field; and, in search style, the strip that switches the keys between a grid and its filter row.
-#include "controls/VelmAlphaKeys.h"
+#include "forms/VelmAlphaKeys.h"
 
 class TFrmDBAlphaKeys : public TFrmAlphaKeys {
     VL_CLASS(TFrmDBAlphaKeys)

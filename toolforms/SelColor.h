@@ -107,8 +107,5 @@ TColor PastedColor(const QString &Line);
 TColor DefaultPickerColor(int Cod, int Column);
 TColor DefaultPaletteColor(int Column);
 
-// Color itself while RightClickMode is set; otherwise the picker's choice, RightClickMode cleared.
-TColor PickControlColor(TColor Color);
-
 // The picker opened on Color, Text before its caption: the chosen colour on OK, else Color.
 TColor SelectColor(TColor Color, const QString &Text);
