@@ -21,6 +21,7 @@ PGBIN = (sorted(glob.glob("/usr/lib/postgresql/*/bin")) or [None])[-1]
 class DemoTest(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="vldemo-test-")
+        self.addCleanup(shutil.rmtree, self.root, True)
         os.chmod(self.root, 0o755)   # the server's user enters it
         shutil.copytree(os.path.join(ROOT, "scripts"), os.path.join(self.root, "scripts"))
         # the cluster's database for converted code is given the converter's runtime
@@ -33,7 +34,6 @@ class DemoTest(unittest.TestCase):
 
     def tearDown(self):
         subprocess.run([os.path.join(self.root, "scripts", "demo"), "remove"], env=self.env, capture_output=True)
-        shutil.rmtree(self.root, ignore_errors=True)
 
     def start_cluster(self):
         """The demo's cluster as make demo starts it, without building the program."""
