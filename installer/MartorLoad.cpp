@@ -441,17 +441,16 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
     EmptyFolderKeeping(m_StructDir, Path);
     ForceDirectories(m_StructDir);
 
+    // The zip reader's reason goes on the next line as it is: laid out with a line break, a "#" of
+    // the archive's path does not break it.
     const auto Refuse = [&](const QString &Reason) {
         TraceMessage(QStringLiteral(" "), QStringLiteral("decompress err: ") + FileName);
-        ShowLoadError(QStringLiteral("Nu pot dezarhiva ") + ExtractFileName(FileName) + QStringLiteral(" !")
-                  + (Reason.isEmpty() ? QString() : u'#' + Reason));
+        ShowLoadError(QStringLiteral("Nu pot dezarhiva ") + ExtractFileName(FileName) + QStringLiteral(" !\r") + Reason);
         return false;
     };
-    if (!TZipFile::IsValid(Path))
-        return Refuse({});
     try {
         TZipFile Zip;
-        Zip.Open(Path, zmRead);
+        Zip.Open(Path, zmRead);   // a file that is no zip archive, or a cut one, raises here with the reason
         if (Zip.IndexOf(InfoFile) >= 0)
             Zip.Extract(InfoFile, m_StructDir, false);
         if (!FileExists(m_StructDir + InfoFile)) {

@@ -1,7 +1,8 @@
 // The parser program: reads Oracle SQL and PL/SQL that the converter hands over and writes the parse
 // tree back. It waits as the window "ZidoziRader" of its user; each "getInput" message names the id
 // of an exchange and is answered once the answer file is written, so that the converter, which
-// waits for the answer, finds the file at once.
+// waits for the answer, finds the file at once. It says at start which folder it serves and how to
+// stop it; SIGINT (Ctrl+C) and SIGTERM end it.
 //
 // Usage: SqlParser [--folder DIR] [--stats]
 //   --folder  the exchange folder; by default the user's own
@@ -12,6 +13,7 @@
 #include "platform/os/RemoteWindow.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -56,6 +58,9 @@ int main(int argc, char **argv)
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
+    // on stderr: stdout carries only what --stats asks for
+    std::fprintf(stderr, "SqlParser: serving the exchange folder %s; Ctrl+C or kill %lld stops it\n",
+                 qPrintable(QDir(folder).absolutePath()), qint64(QCoreApplication::applicationPid()));
     qint64 served = 0, nanoseconds = 0;
     QElapsedTimer clock;
     listener.Serve(-1, [&](TWindowListener::TRequest &r) {

@@ -10,6 +10,7 @@
 #include "core/uCustomStrings.h"
 #include "platform/rtl/TypInfo.h"
 #include "core/VelmSQLConnection.h"
+#include "forms/VelmMessage.h"
 #include "tests/installer/archives.h"
 #include "tests/installer/installertest.h"
 
@@ -57,14 +58,8 @@ TEST_P(BadArchiveTest, IsRefusedWithAMessageAndNothingReachesTheServer)
     const BadArchive &c = GetParam();
     EXPECT_FALSE(Load(c.file, int(c.messages.size())));
     ASSERT_EQ(Messages.size(), c.messages.size()) << Messages.join(" | ").toStdString();
-    for (int i = 0; i < Messages.size(); ++i) {
-        if (c.messages[i].endsWith(u'#')) {
-            EXPECT_TRUE(Messages[i].startsWith(c.messages[i])) << Messages[i].toStdString();
-            EXPECT_GT(Messages[i].size(), c.messages[i].size()) << "the reader's reason is missing";
-        } else {
-            EXPECT_EQ(Messages[i], c.messages[i]);
-        }
-    }
+    for (int i = 0; i < Messages.size(); ++i)
+        EXPECT_TRUE(ShownAs(Messages[i], c.messages[i], c.reason));
     EXPECT_THAT(H.UnexpectedModal, IsEmpty());
     EXPECT_THAT(Script.Log(), IsEmpty());
     // nothing written outside the unpack folder, and the unpack folder cleaned by the loader
@@ -76,6 +71,28 @@ TEST_P(BadArchiveTest, IsRefusedWithAMessageAndNothingReachesTheServer)
 
 INSTANTIATE_TEST_SUITE_P(Installer, BadArchiveTest, ::testing::ValuesIn(kBadArchives),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The reason is laid out on a line of its own: a "#" of the archive's folder, which the message
+// dialog would take for a line break, stays in it.
+TEST_F(ArchiveTest, ReasonKeepsAHashOfTheArchivesPath)
+{
+    const QString Dir = Exe.path() + QStringLiteral("/kit #2");
+    QDir().mkpath(Dir);
+    ASSERT_TRUE(QFile::copy(Archive("PGService_truncated.zip"), Dir + "/PGService.zip"));
+    ChooseFile(Dir + "/PGService.zip");
+    QStringList Lines;
+    H.OnModal([&](TCustomForm *F) {
+        auto *M = dynamic_cast<TMessageForm *>(F);
+        ASSERT_NE(M, nullptr) << F->ClassName().toStdString();
+        Lines = M->CurrentMess.split(u'\r');
+        F->SetModalResult(mrOk);
+    });
+    TMartorLoad L(0, ltInstall);
+    L.IncarcaMartor();
+    EXPECT_FALSE(L.m_OK);
+    EXPECT_THAT(Lines, ElementsAre("Nu pot dezarhiva PGService.zip !",
+                                   "\"" + Dir + "/PGService.zip\" is not a valid zip file: Not a zip archive"));
+}
 
 TEST_F(ArchiveTest, CancelledFileDialogStopsSilently)
 {

@@ -24,7 +24,8 @@ const LongMessageCase kLongMessages[] = {
      {"Conexiune refuzata !!!", "FATAL:  password authentication failed for user \"postgres\""}},
     {"MissingDatabase", "[DB]\nPOSTGRES=1\n[POSTGRESQL]\nDBName=%1_missing\nServerName=TESTSRV\nTESTSRV=%2:%3\n", true,
      nullptr, {"Conexiune refuzata !!!", "FATAL:  database \"vl_e2e_install_missing\" does not exist"}},
-    {"DamagedArchive", kPg, true, "PGService_damaged.zip", {"Nu pot dezarhiva PGService_damaged.zip !"}},
+    {"DamagedArchive", kPg, true, "PGService_damaged.zip",
+     {"Nu pot dezarhiva PGService_damaged.zip !#", "Cannot extract \"objects.xml\" from"}},
     {"NoOracleClient", "[DB]\nPOSTGRES=0\n", true, nullptr,
      {"Conexiune refuzata !!!", "Cannot load the Oracle client library [libclntsh.so]"}},
 };

@@ -193,12 +193,8 @@ TEST_P(E2EPgBadArchiveTest, IsShownToTheOperatorAndNothingIsInstalled)
         ExpectFormReady();
     });
     ASSERT_EQ(Shown.size(), size_t(c.messages.size()));
-    for (int i = 0; i < c.messages.size(); ++i) {
-        if (c.messages[i].endsWith(u'#'))
-            EXPECT_THAT(Shown[i].Text.toStdString(), ::testing::StartsWith(c.messages[i].toStdString()));
-        else
-            EXPECT_EQ(Shown[i].Text, c.messages[i]);
-    }
+    for (int i = 0; i < c.messages.size(); ++i)
+        EXPECT_TRUE(ShownAs(Shown[i].Text, c.messages[i], c.reason));
     EXPECT_EQ(Value("SELECT count(*) FROM pg_tables WHERE schemaname = 'zurizoriv'"), QStringLiteral("0"));
     EXPECT_FALSE(QFile::exists(Exe.filePath(QStringLiteral("evil.txt"))));
 }

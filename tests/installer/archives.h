@@ -2,6 +2,7 @@
 // What the operator is told about the sample archives, and the archives the loader refuses.
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include <ostream>
 
@@ -11,14 +12,19 @@ inline const QString ServiceNoVersion = QStringLiteral("Arhiva nu este valida !!
 struct BadArchive {
     const char *name;
     QString file;
-    QStringList messages;   // a message that ends in "#" continues with the zip reader's reason
+    QStringList messages;   // the last one that ends in "#" continues on its next line with the zip reader's
+                            // reason, which holds reason
+    QString reason = {};
 };
 inline void PrintTo(const BadArchive &c, std::ostream *os) { *os << c.name; }
 
 inline const BadArchive kBadArchives[] = {
-    {"NotAZip", "PGService_notzip.zip", {"Nu pot dezarhiva PGService_notzip.zip !"}},
-    {"Truncated", "PGService_truncated.zip", {"Nu pot dezarhiva PGService_truncated.zip !"}},
-    {"Damaged", "PGService_damaged.zip", {ServiceConfirm, "Nu pot dezarhiva PGService_damaged.zip !#"}},
+    {"NotAZip", "PGService_notzip.zip", {"Nu pot dezarhiva PGService_notzip.zip !#"},
+     "PGService_notzip.zip\" is not a valid zip file: Not a zip archive"},
+    {"Truncated", "PGService_truncated.zip", {"Nu pot dezarhiva PGService_truncated.zip !#"},
+     "PGService_truncated.zip\" is not a valid zip file: Not a zip archive"},
+    {"Damaged", "PGService_damaged.zip", {ServiceConfirm, "Nu pot dezarhiva PGService_damaged.zip !#"},
+     "Cannot extract \"objects.xml\" from"},
     {"VersionNotANumber", "PGService_badversion.zip", {ServiceNoVersion}},
     {"VersionWithAFullStop", "PGService_dotversion.zip", {ServiceNoVersion}},
     {"NoVersionLine", "PGService_noversion.zip", {ServiceNoVersion}},
@@ -26,8 +32,22 @@ inline const BadArchive kBadArchives[] = {
     {"TextLayoutForTheInstall", "PGService_text.zip",
      {ServiceConfirm, "ATENTIE MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!"}},
     {"EntryLeavingTheUnpackFolder", "PGService_traversal.zip",
-     {ServiceConfirm, "Nu pot dezarhiva PGService_traversal.zip !#"}},
+     {ServiceConfirm, "Nu pot dezarhiva PGService_traversal.zip !#"},
+     "Zip entry \"../evil.txt\" in"},
 };
+
+// Shown, a message's text as the operator reads it ("#" for a line break), is Expected; when that
+// ends in "#", the zip reader's reason follows on the one line left and holds Reason.
+inline ::testing::AssertionResult ShownAs(const QString &Shown, const QString &Expected, const QString &Reason)
+{
+    if (!Expected.endsWith(u'#') ? Shown == Expected
+                                 : Shown.startsWith(Expected) && !Shown.mid(Expected.size()).contains(u'#') &&
+                                       Shown.mid(Expected.size()).contains(Reason) && !Reason.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "shown \"" << Shown.toStdString() << "\", not \"" << Expected.toStdString()
+                                         << (Expected.endsWith(u'#') ? "\" and a line holding \"" + Reason.toStdString() : "")
+                                         << "\"";
+}
 
 // The scripted Oracle server's package of the sample archive, in Schema; DATE_INCARCATE_OK reports Ok.
 class TFDScript;

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """scripts/pg-test-server on clusters of its own: a cluster that keeps its data (VL_PG_KEEP=1, the
 demo's) comes back with its databases, port and password after its own halt, after the server's
-own stop and with its port taken; a damaged one is moved aside and a new one made; a throwaway
-cluster (the tests') is made anew once stopped.
+own stop and with its port taken (saying which port it listens on instead); a damaged one is moved
+aside and a new one made; a throwaway cluster (the tests') is made anew once stopped.
 
 usage: pg_test_server_test.py [ROOT]   (the repository; default: two folders above this file)
 Exits 77 (skipped) when no PostgreSQL server is installed.
@@ -100,8 +100,11 @@ class PgTestServerTest(unittest.TestCase):
             taken.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             taken.bind(("127.0.0.1", int(first["PGPORT"])))
             taken.listen()
-            self.assertIn("started again with its data", c.start())
+            said = c.start()
+        self.assertIn("started again with its data", said)
         self.assertNotEqual(c.settings["PGPORT"], first["PGPORT"])
+        self.assertIn(f"port {first['PGPORT']} is taken by another program: the cluster listens on port "
+                      f"{c.settings['PGPORT']} now", said)
         self.assertEqual(c.settings["PGPASSWORD"], first["PGPASSWORD"])
         self.assertEqual(c.databases(), "kept1")
 

@@ -1,0 +1,61 @@
+// The parser program as its user starts it from a shell: it says which exchange folder it serves
+// and how to stop it, and the way it names stops it cleanly.
+#include "platform/os/RemoteWindow.h"
+#include "tests/common/testenv.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+struct StartCase {
+    const char *name;
+    bool ownFolder;   // --folder DIR; otherwise the user's own folder under XDG_RUNTIME_DIR
+    int signal;
+};
+void PrintTo(const StartCase &c, std::ostream *os) { *os << c.name; }
+
+const StartCase kStarts[] = {
+    {"FolderGivenStoppedByCtrlC", true, SIGINT},
+    {"UsersOwnFolderStoppedByKill", false, SIGTERM},
+};
+
+class ParserStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(ParserStart, SaysItsFolderAndHowToStopIt)
+{
+    const StartCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    const QString folder = c.ownFolder ? dir.filePath(QStringLiteral("exchange")) : dir.filePath(QStringLiteral("OraToPGServer"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(vltest::binaryDir() + QStringLiteral("/bin/SqlParser"),
+            c.ownFolder ? QStringList{QStringLiteral("--folder"), folder} : QStringList{});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    p.setReadChannel(QProcess::StandardError);
+    while (!p.canReadLine() && p.waitForReadyRead(30000)) {
+    }
+    const QString said = QString::fromLocal8Bit(p.readLine()).trimmed();
+    EXPECT_EQ(said, QStringLiteral("SqlParser: serving the exchange folder %1; Ctrl+C or kill %2 stops it")
+                        .arg(QDir(folder).absolutePath())
+                        .arg(p.processId()));
+    EXPECT_NE(TRemoteWindow::Find(folder, QStringLiteral("ZidoziRader")), nullptr) << "the folder it names is the one it serves";
+
+    ::kill(pid_t(p.processId()), c.signal);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardOutput(), QByteArray()) << "stdout is kept for --stats";
+    EXPECT_EQ(p.readAllStandardError(), QByteArray()) << "nothing more said on the way out";
+}
+
+INSTANTIATE_TEST_SUITE_P(SqlParser, ParserStart, ::testing::ValuesIn(kStarts), [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
