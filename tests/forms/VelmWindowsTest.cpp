@@ -308,8 +308,9 @@ TEST_F(MainWnd, OneClickOnCloseAfterAMessage)
     EXPECT_EQ(Closes, 1);
 }
 
-// Another window of the program is the active one (the message-stack window, a form answered while the
-// main window's activation was still on its way): one click on the close button still closes the window.
+// Another window is the active one (the message-stack window was clicked, or no window is after the file
+// dialog went): one click on the close button closes the main window all the same, its press activating it
+// before the title bar sees it.
 TEST_F(MainWnd, OneClickOnCloseOfAnInactiveWindow)
 {
     Make(mService);

@@ -11,8 +11,9 @@ Each run logs in to a throwaway database of its own. The message dialogs: the qu
 half-finished install (the database's administration schema holds a table), answered "Nu", which changes
 nothing; and the message that refuses an archive that is no zip, chosen in Start's file dialog (Start
 first makes the installer's roles; those the test made are dropped at its end).
-Screenshots of the windows it sees go to BUILD/test-output/main_window_close/.
-Exits 77 (skipped) when Xvfb, xdotool, import (imagemagick) or psql is missing, or without a test server.
+Screenshots of the windows it sees go to BUILD/test-output/main_window_close/ when imagemagick's import
+is there (scripts/deps installs it for the demo).
+Exits 77 (skipped) when Xvfb, xdotool or psql is missing, or without a test server.
 """
 import os
 import shutil
@@ -25,6 +26,7 @@ import unittest
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 PROGRAM = os.path.join(BUILD, "bin", "VLInstaller")
 NOT_A_ZIP = os.path.join(BUILD, "fixtures", "PGService_notzip.zip")
+IMPORT = shutil.which("import")
 SHOTS = os.path.join(os.environ.get("VL_TEST_OUTPUT", os.path.join(BUILD, "test-output")), "main_window_close")
 
 LOGIN, MAIN, FILES, MESSAGE, STACK = ("Velmora SERVICE Login", "Velmora ENTERPRISE", "Deschide fisier",
@@ -147,10 +149,12 @@ class CloseElementTest(unittest.TestCase):
     def shot(self, window, what):
         """Saves the window as the test sees it, raised (without a window manager a window shown later may
         lie over it)."""
+        if not IMPORT:
+            return
         self.shots += 1
         self.xdotool("windowraise", window)
         time.sleep(0.2)
-        subprocess.run(["import", "-window", window, os.path.join(SHOTS, f"{self.case}-{self.shots}-{what}.png")],
+        subprocess.run([IMPORT, "-window", window, os.path.join(SHOTS, f"{self.case}-{self.shots}-{what}.png")],
                        env=self.env, capture_output=True, timeout=30)
 
     def click(self, window, x, y):
@@ -228,15 +232,16 @@ class CloseElementTest(unittest.TestCase):
         self.assertEqual(code, 0, self.output())
 
     def test_one_click_on_close_ends_the_program(self):
-        self.close_once(self.start("no-dialog"))
-        self.stop()
-        for dialog, left_behind in ((self.question, True), (self.refused_archive, False)):
-            for how in ("Return", "click"):
-                with self.subTest(f"{dialog.__name__} answered by {how}"):
-                    main = self.start(f"{dialog.__name__}-{how}", left_behind)
+        cases = [(None, None)] + [(dialog, how) for dialog in (self.question, self.refused_archive)
+                                  for how in ("Return", "click")]
+        for dialog, how in cases:
+            name = f"{dialog.__name__} answered by {how}" if dialog else "no dialog"
+            with self.subTest(name):
+                main = self.start(name.replace(" ", "-"), left_behind=dialog == self.question)
+                if dialog:
                     self.answer(dialog(main), how)
-                    self.close_once(main)
-                self.stop()
+                self.close_once(main)
+            self.stop()
 
     def test_one_click_on_close_of_an_inactive_main_window_ends_the_program(self):
         main = self.start("inactive")
@@ -244,12 +249,13 @@ class CloseElementTest(unittest.TestCase):
         stack = self.window(STACK)
         self.xdotool("windowraise", stack)
         self.click(stack, 100, 100)
-        self.assertTrue(poll(lambda: self.xdotool("getwindowfocus") == [stack], 10), "the message-stack window did not take the focus")
+        self.assertTrue(poll(lambda: self.xdotool("getwindowfocus") == [stack], 10),
+                        "the message-stack window did not take the focus")
         self.close_once(main)
 
 
 if __name__ == "__main__":
-    for tool in ("Xvfb", "xdotool", "import", "psql"):
+    for tool in ("Xvfb", "xdotool", "psql"):
         if not shutil.which(tool):
             print(f"main_window_close_test: {tool} is missing (scripts/deps installs it)")
             sys.exit(77)
