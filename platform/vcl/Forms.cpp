@@ -649,6 +649,21 @@ void TCustomForm::WMNCLButtonDblClk(TMessage &Message)
         SetWindowState(FWindowState == wsMaximized ? wsNormal : wsMaximized);
 }
 
+// A press on a window that is not the active one activates it before the press is handled, as the
+// window system does with the windows it frames: the form's own frame then acts on the press of an
+// active window (one click on its close element closes it). The toolkit asks for the activation at the
+// press too, for the same windows, but the window system's answer comes after the press was handled.
+void TCustomForm::ActivateByPress()
+{
+    QWidget *w = Widget();
+    const Qt::WindowType type = w->windowType();
+    if (FActive || !w->isEnabled() || type == Qt::Popup || type == Qt::ToolTip ||
+        (w->windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint)))
+        return;
+    w->activateWindow();
+    Perform(WM_ACTIVATE, WA_CLICKACTIVE, 0);
+}
+
 // Mouse messages of a window that draws its own frame: the hit test decides whether a press is the
 // client's, or moves or sizes the window, or is a click of the form's own element.
 bool TCustomForm::FrameMouse(TMessage &Message)
@@ -657,6 +672,8 @@ bool TCustomForm::FrameMouse(TMessage &Message)
     if (msg != WM_LBUTTONDOWN && msg != WM_LBUTTONUP && msg != WM_LBUTTONDBLCLK && msg != WM_MOUSEMOVE &&
         msg != WM_RBUTTONDOWN && msg != WM_RBUTTONUP)
         return false;
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN)
+        ActivateByPress();
     const QPoint screen = ClientToScreen(QPoint(Message.XPos(), Message.YPos()));
     if (FDragHit) {
         const QPoint d = screen - FDragStart;

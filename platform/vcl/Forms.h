@@ -141,6 +141,7 @@ private:
     void UpdateTransparency();
     TMinMaxInfo MinMaxInfo();
     bool FrameMouse(TMessage &Message);
+    void ActivateByPress();
     bool FOwnFrame = false;
     QRect FClient;            // the client area in the widget, from WM_NCCALCSIZE; empty: the whole widget
     LRESULT FDragHit = 0;     // moving (HTCAPTION) or sizing (a border code) by our own drag

@@ -308,6 +308,28 @@ TEST_F(MainWnd, OneClickOnCloseAfterAMessage)
     EXPECT_EQ(Closes, 1);
 }
 
+// Another window is the active one (the message-stack window was clicked, or no window is after the file
+// dialog went): one click on the close button closes the main window all the same, its press activating it
+// before the title bar sees it.
+TEST_F(MainWnd, OneClickOnCloseOfAnInactiveWindow)
+{
+    Make(mService);
+    ShowActive();
+    std::unique_ptr<TForm> Other(CreateNew<TForm>(nullptr));
+    Other->SetBounds(300, 300, 200, 100);
+    Other->Show();
+    Other->SetFocus();
+    ASSERT_TRUE(TTestHarness::WaitFor([&] { return !W->Active(); }));
+    int Closes = 0;
+    W->OnClose = [&](TObject *, TCloseAction &A) {
+        ++Closes;
+        A = caNone;
+    };
+    Click({975, 20}, {975, 20});
+    EXPECT_EQ(Closes, 1);
+    EXPECT_TRUE(W->Active());
+}
+
 TEST_F(MainWnd, MovesAndSizesByItsOwnFrame)
 {
     Make();

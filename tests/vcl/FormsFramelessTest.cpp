@@ -23,6 +23,7 @@ class TTitleForm : public TForm {
     static constexpr LRESULT htClose = 130;
     QStringList Log;
     int EnableMessages = 0;
+    bool ActiveAtPress = false;   // the form was the active one when its last press reached it
 
 protected:
     void Dispatch(TMessage &Message) override
@@ -42,6 +43,8 @@ protected:
             return;
         }
         case WM_SETCURSOR:
+            if (HIWORD(Message.LParam) == WM_LBUTTONDOWN || HIWORD(Message.LParam) == WM_RBUTTONDOWN)
+                ActiveAtPress = Active();
             if (LOWORD(Message.LParam) == htClose && HIWORD(Message.LParam) == WM_LBUTTONUP)
                 Log << QStringLiteral("close clicked");
             return;
@@ -136,6 +139,48 @@ TEST_F(Frameless, CaptionMovesBorderResizesClientClicks)
     Form->Log.clear();
     drag(Form, QPoint(Form->Width() - 5, 10), QPoint(Form->Width() - 5, 10));
     EXPECT_EQ(Form->Log, QStringList{"close clicked"}) << "the form's own element";
+}
+
+// The window system activates a window by a press before it hands the press on; the form's own frame
+// sees the same order, so that one click on its close box closes a window that was not the active one.
+TEST_F(Frameless, APressActivatesTheWindowBeforeItActs)
+{
+    std::unique_ptr<TForm> other(CreateNew<TForm>(nullptr));
+    other->SetBounds(600, 150, 200, 200);
+    other->Show();
+    int Activations = 0;
+    Form->OnActivate = [&](TObject *) { ++Activations; };
+    struct Case {
+        const char *what;
+        QPoint at;
+        Qt::MouseButton button;
+        QString logged;
+    };
+    for (const Case &k : {Case{"left on the close box", {290, 10}, Qt::LeftButton, "close clicked"},
+                          Case{"left in the client", {150, 100}, Qt::LeftButton, "client 149,79"},
+                          Case{"right on the caption", {150, 10}, Qt::RightButton, ""}}) {
+        SCOPED_TRACE(k.what);
+        other->SetFocus();
+        ASSERT_TRUE(TTestHarness::WaitFor([&] { return !Form->Active() && other->Active(); }));
+        Form->Log.clear();
+        Activations = 0;
+        QWidget *w = Form->Widget();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(k.at), QPointF(w->mapToGlobal(k.at)), k.button, k.button,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(k.at), QPointF(w->mapToGlobal(k.at)), k.button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        EXPECT_TRUE(Form->ActiveAtPress) << "active before the press reached the form";
+        QApplication::sendEvent(w, &release);
+        EXPECT_EQ(Form->Log, k.logged.isEmpty() ? QStringList() : QStringList{k.logged});
+        // the window system is asked too, and the other window hears that it is no longer the active one
+        EXPECT_TRUE(TTestHarness::WaitFor([&] { return QApplication::activeWindow() == w && !other->Active(); }));
+        EXPECT_EQ(Activations, 1) << "the window system's own activation that follows is not a second one";
+    }
+    Form->Log.clear();
+    drag(Form, QPoint(290, 10), QPoint(290, 10));
+    EXPECT_EQ(Activations, 1) << "a press on the active window activates nothing";
+    EXPECT_EQ(Form->Log, QStringList{"close clicked"});
 }
 
 TEST_F(Frameless, WindowRegionAndEnableMessageAroundModalForms)
