@@ -628,6 +628,8 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     if (const TRutina *r = UnitRoutine(Name.Ora)) {
         if (parts.size() < 2)
             Name.PG = FPackageName.isEmpty() ? r->Enclosing + Name.Ora : FPackageName.toUpper() + u'_' + r->Enclosing + Name.Ora;
+        else if (r->Package.isEmpty())
+            Name.PG = r->Name;
         else
             Name.PG = joinedParts(parts[parts.size() - 2], parts[parts.size() - 1]);
         PGParams = r->PGParams();

@@ -266,6 +266,7 @@ private:
     // " Op right operand" after R, the left operand; Exact: a divisor made numeric.
     void AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second, bool Exact = false);
     bool DecimalOperand(const IXMLNode &Expr, int Depth);
+    bool ReadsNoVariable(const IXMLNode &Expr);
     TStringResult GetInfoDinLant(const IXMLNode &aNode);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
     TStringResult GetFieldSelection(const IXMLNode &aNode);

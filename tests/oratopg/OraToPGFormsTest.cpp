@@ -153,7 +153,7 @@ TEST(OraToPGChains, LongChainsAreWrittenLinkByLink)
         {"SumOfANumber", "DECLARE p NUMBER; BEGIN p := p" + chain(" + 1 - p", "", N) + "; END;", " + 1 - p", N, "p := p + 1"},
         {"RownumAmongConjuncts",
          "SELECT " + chain("a", " + ", N) + " FROM t WHERE " + chain("x = 1", " AND ", N) + " AND ROWNUM <= " + chain("1", " + ", N),
-         "x = 1", N, " limit 1 + 1"},
+         "x = 1", N, " limit LEAST(GREATEST(coalesce(floor((1 + 1"},
         {"Disjunction", "SELECT 1 FROM t WHERE " + chain("x = 1", " OR ", N), " OR ", N - 1, "WHERE x = 1"},
         {"UnionAll", chain("SELECT a FROM t", " UNION ALL ", N), "UNION ALL", N - 1, "SELECT a"},
         {"Joins", "SELECT 1 FROM t" + chain(" JOIN t ON 1 = 1", "", N), "INNER JOIN t ON 1 = 1", N, "FROM t"},
