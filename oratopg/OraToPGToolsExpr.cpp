@@ -1386,11 +1386,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             const qsizetype at = variable.indexOf(package + u'.', 0, Qt::CaseInsensitive);
             if (at >= 0)
                 variable.remove(at, package.size() + 1);
-            // the initial value, of another package's variable too when that package was read before
-            QString initial = FUnit->PackageInitials.value(ToUpper(package) + u'.' + ToUpper(variable));
-            if (initial.isNull() && package == FPackageName && FVarGlobale && FVarGlobale->FindKey({ToUpper(variable)}))
-                initial = FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
-            r.PG = PackageVariableUse(package, PackageVariableRead(package, variable, tip, initial));
+            r.PG = PackageVariableUse(package, PackageVariableRead(package, variable, tip, PackageVariableInitial(package, variable)));
             return r;
         }
         TStringResult fn{name, {}};
@@ -1481,6 +1477,15 @@ bool TOracleToPostGre::ReadsNoVariable(const IXMLNode &Expr)
             pending << c;
     }
     return true;
+}
+
+// The initial value of a package variable: of the package in hand, or of another read before.
+QString TOracleToPostGre::PackageVariableInitial(const QString &Package, const QString &Variable)
+{
+    const QString initial = FUnit->PackageInitials.value(ToUpper(Package) + u'.' + ToUpper(Variable));
+    if (initial.isNull() && Package == FPackageName && FVarGlobale && FVarGlobale->FindKey({ToUpper(Variable)}))
+        return FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
+    return initial;
 }
 
 TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)

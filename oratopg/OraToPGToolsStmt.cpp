@@ -1294,8 +1294,9 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     QString tip, package;
     if (LocalType(left.Ora).isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
         const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
-        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',(") +
-                                                       right.PG + QStringLiteral(")::varchar,false);")));
+        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',") +
+                                                       PackageVariableValue(u'(' + right.PG + QStringLiteral(")::varchar"), PackageVariableInitial(package, v)) +
+                                                       QStringLiteral(",false);")));
         return;
     }
     if (const QString setter = GeneratedSetterCall(left.Ora, right.PG); !setter.isEmpty()) {

@@ -183,13 +183,19 @@ END PKG_DATE;
      "CREATE TABLE Stoc (Cod numeric, Cant numeric); INSERT INTO Stoc SELECT g, g FROM generate_series(1, 50) g",
      {{"PKG_STOC", QStringLiteral(R"(CREATE OR REPLACE PACKAGE PKG_STOC IS
   g_min_qty NUMBER := 5;
+  g_nota VARCHAR2(10) := '';
   FUNCTION get_min RETURN NUMBER;
+  FUNCTION nota RETURN VARCHAR2;
 END PKG_STOC;
 )"),
        QStringLiteral(R"(CREATE OR REPLACE PACKAGE BODY PKG_STOC IS
   FUNCTION get_min RETURN NUMBER IS
   BEGIN
     RETURN g_min_qty;
+  END;
+  FUNCTION nota RETURN VARCHAR2 IS
+  BEGIN
+    RETURN NVL(g_nota, 'null') || NVL(PKG_STOC.g_nota, 'null');
   END;
 END PKG_STOC;
 )")},
@@ -210,10 +216,14 @@ END PKG_RAPORT;
       {nullptr, QStringLiteral("CREATE OR REPLACE VIEW V_STOC AS SELECT COUNT(*) AS Nr FROM Stoc WHERE Cant >= PKG_STOC.g_min_qty;\n"), {}}},
      {{"SELECT Nr FROM V_STOC", "46"},
       {"SELECT vle_result FROM PKG_STOC_get_min(NULL, NULL)", "5"},
+      {"SELECT vle_result FROM PKG_STOC_nota(NULL, NULL)", "nullnull"},
+      {"SELECT vle_result FROM PKG_STOC_g_nota(NULL, NULL)", "NULL"},
       {"SELECT vle_result FROM PKG_RAPORT_numara(NULL, NULL)", "4605"},
       {"SELECT PKG_STOC_SETg_min_qty(48)", {}},
       {"SELECT Nr FROM V_STOC", "3"},
       {"SELECT vle_result FROM PKG_RAPORT_numara(NULL, NULL)", "348"},
+      {"SELECT PKG_STOC_SETg_min_qty(NULL)", {}},
+      {"SELECT vle_result FROM PKG_STOC_get_min(NULL, NULL)", "NULL"},
       {"SELECT set_config('PKG_STOC.g_min_qty', '', false)", {}}}},
     // a routine inside another reads the other's constants, a collection among them: it has them
     // too
