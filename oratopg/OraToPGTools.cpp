@@ -645,7 +645,7 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     // a routine of the unit in hand, with what its own header says
     if (const TRutina *r = UnitRoutine(Name.Ora)) {
         if (parts.size() < 2)
-            Name.PG = FPackageName.isEmpty() ? r->Enclosing + Name.Ora : FPackageName.toUpper() + u'_' + r->Enclosing + Name.Ora;
+            Name.PG = r->Package.isEmpty() ? r->Enclosing + Name.Ora : r->Package.toUpper() + u'_' + r->Enclosing + Name.Ora;
         else if (r->Package.isEmpty())
             Name.PG = r->Name;
         else

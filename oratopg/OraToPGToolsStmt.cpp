@@ -239,7 +239,9 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Na
             if (it != FUnit->Routines.constEnd())
                 return &it.value();
         }
-        return nullptr;
+        // a stand-alone routine converted before the package in hand
+        const auto it = FPackageName.isEmpty() ? FUnit->Routines.constEnd() : FUnit->Routines.constFind(u'.' + upper);
+        return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
     }
     // the last two parts: "PACKAGE.NAME" of "SCHEMA.PACKAGE.NAME"; or "SCHEMA.NAME", a stand-alone one
     const qsizetype before = dot > 0 ? upper.lastIndexOf(u'.', dot - 1) : -1;

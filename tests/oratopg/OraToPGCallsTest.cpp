@@ -150,11 +150,20 @@ BEGIN
   RETURN v + 100 * hr.f_children(p, 1) + 1000 * f_children(2, 2) + 2 ** 10 * 10000 + -2 ** 2 + 2 ** -1;
 END;
 )"),
-       {}}},
+       {}},
+      {"PKG_ARBORE", QStringLiteral("CREATE OR REPLACE PACKAGE PKG_ARBORE IS\n  FUNCTION doi RETURN NUMBER;\nEND PKG_ARBORE;\n"),
+       QStringLiteral(R"(CREATE OR REPLACE PACKAGE BODY PKG_ARBORE IS
+  FUNCTION doi RETURN NUMBER IS
+  BEGIN
+    RETURN f_children(1, 2) + hr.f_children(1, 2);
+  END;
+END PKG_ARBORE;
+)")}},
      {{"SELECT vle_result FROM f_children(NULL, 1, 1)", "4"},
       {"SELECT vle_result FROM f_children(NULL, 4, 3)", "3"},
       {"SELECT acc FROM p_suma(3, 0)", "14"},
-      {"SELECT vle_result FROM f_total(NULL, 1)", "10246410.5"}}},
+      {"SELECT vle_result FROM f_total(NULL, 1)", "10246410.5"},
+      {"SELECT vle_result FROM PKG_ARBORE_doi(NULL, NULL)", "32"}}},
     // the specification's default, left out in the body, is the function's, and the package calls it
     // with one argument
     {"DefaultOfTheSpecification", "",
