@@ -446,7 +446,8 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
         read += QStringLiteral("::") + pgType;
     if (!hasInitial(ValIni))
         return QStringLiteral("COALESCE(%1, NULL)").arg(read);
-    return QStringLiteral("CASE current_setting('%1.%2', true) WHEN %3 THEN NULL ELSE COALESCE(%4, %5) END")
+    // in parentheses: PL/pgSQL's IF reads its condition up to the first THEN outside them
+    return QStringLiteral("(CASE current_setting('%1.%2', true) WHEN %3 THEN NULL ELSE COALESCE(%4, %5) END)")
         .arg(Package, Variable, kNullMark, read, ValIni);
 }
 

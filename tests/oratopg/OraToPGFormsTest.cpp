@@ -241,8 +241,8 @@ TEST(OraToPGState, PackageVariablesLiveInTheSessionsSettings)
     // read into locals of their own, declared, and handed to the setters right after the statement
     EXPECT_EQ(lines.mid(6, 5), QStringList({"DECLARE", "glb_gX numeric;", "glb_gNume varchar;", "v numeric;", "gNume numeric;"}));
     EXPECT_TRUE(lines.contains(QStringLiteral("perform set_config('PKG.gX',coalesce((5)::varchar, E'\\x01'),false);")));
-    const QString read = QStringLiteral("CASE current_setting('PKG.gX', true) WHEN E'\\x01' THEN NULL ELSE "
-                                        "COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, 7) END");
+    const QString read = QStringLiteral("(CASE current_setting('PKG.gX', true) WHEN E'\\x01' THEN NULL ELSE "
+                                        "COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, 7) END)");
     EXPECT_TRUE(lines.contains(QStringLiteral("v := ") + read + QStringLiteral(" + ") + read + u';'));
     EXPECT_TRUE(lines.contains(QStringLiteral("gNume := 1;"))) << "a local of the same name hides the package's variable";
     const qsizetype select = lines.indexOf(QStringLiteral("INTO STRICT glb_gX, glb_gNume;"));
