@@ -177,7 +177,10 @@ QString nullIfAnyIsNull(const QString &Call, const QString &Function, const QStr
         if (!t.startsWith(u'\'') && !t.front().isDigit() && !t.startsWith(u'-'))
             tests << t + QStringLiteral(" IS NULL");
     }
-    return tests.isEmpty() ? Call : QStringLiteral("CASE WHEN ") + tests.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN NULL ELSE ") + Call + QStringLiteral(" END");
+    // in parentheses: PL/pgSQL's IF reads its condition up to the first THEN outside them
+    return tests.isEmpty() ? Call
+                           : QStringLiteral("(CASE WHEN ") + tests.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN NULL ELSE ") + Call +
+                                 QStringLiteral(" END)");
 }
 
 // The replacement of REGEXP_REPLACE: Oracle removes the matches when it is NULL (or empty, the same

@@ -64,6 +64,12 @@ END;
 /
 FUNCTION F_VID_NR(k NUMBER, s VARCHAR2) RETURN NUMBER IS
 BEGIN
+  IF k = 12 THEN
+    IF GREATEST(LENGTH(s), 3) > 4 THEN
+      RETURN 1;
+    END IF;
+    RETURN 0;
+  END IF;
   RETURN CASE k
     WHEN 1 THEN INSTR(s, '')
     WHEN 2 THEN LENGTH('')
@@ -101,9 +107,9 @@ const CallCase kEmptyText[] = {
       {answers("F_VID", 25, "NULL"),
        "1=null 2=null 3=null 4=null 5=null 6=null 7=null 8=null 9=null 10=null 11=null 12=null 13=null 14=null "
        "15=null 16=null 17=null 18=[x] 19=[n] 20=[gol] 21=[c] 22=null 23=null 24=null 25=null"},
-      {answers("F_VID_NR", 11, "'a1b2.5'"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=3 8=3 9=6 10=NULL 11=6"},
-      {answers("F_VID_NR", 11, "'abc'"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=3 8=-1 9=3 10=NULL 11=3"},
-      {answers("F_VID_NR", 11, "NULL"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=NULL 8=-1 9=NULL 10=NULL 11=NULL"}}},
+      {answers("F_VID_NR", 12, "'a1b2.5'"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=3 8=3 9=6 10=NULL 11=6 12=1"},
+      {answers("F_VID_NR", 12, "'abc'"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=3 8=-1 9=3 10=NULL 11=3 12=0"},
+      {answers("F_VID_NR", 12, "NULL"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=NULL 8=-1 9=NULL 10=NULL 11=NULL 12=0"}}},
     // in a query, row by row: every row keeps its digits
     {"RegexpReplaceInAQuery", "CREATE TABLE Telefoane (Id numeric, Nr varchar(30)); "
                               "INSERT INTO Telefoane VALUES (1, '+40 (721) 555.1'), (2, 'fara'), (3, NULL), (4, '0721-555')",
