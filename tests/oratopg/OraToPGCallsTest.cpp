@@ -349,9 +349,10 @@ QString converted(const std::vector<TUnitText> &Units, QString &Refusal)
                 Refusal = c.Refusal;
         } else {
             c.FPGOutput->Clear();
-            if (!c.OracleToXmlByClipBoard(spec.get(), false))
+            if (c.OracleToXmlByClipBoard(spec.get(), false))
+                c.XmlToPostgres();
+            else
                 Refusal = c.Refusal;
-            c.XmlToPostgres();
         }
         pg += c.FPGOutput->Text();
     }
