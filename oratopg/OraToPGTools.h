@@ -53,6 +53,9 @@ QString StripSetAlias(const QString &SetItem, const QString &Alias);
 // The read of a package variable kept in the session's settings: its initial value while the
 // setting is unset or empty, in the variable's type.
 QString PackageVariableRead(const QString &Package, const QString &Variable, const QString &TipData, const QString &ValIni);
+// What the setting of a package variable receives for Text, the value as text: NULL given to a
+// variable with an initial value is kept as a mark, which its reads tell from a setting never made.
+QString PackageVariableValue(const QString &Text, const QString &ValIni);
 
 class TOracleToPostGre : public TObject {
 public:
@@ -205,7 +208,8 @@ private:
     struct TCollection;
     struct THierarchy;
 
-    void WriteSetter(const QString &F, const QString &V, const QString &TipData);
+    void WriteSetter(const QString &F, const QString &V, const QString &TipData, const QString &ValIni);
+    QString PackageVariableInitial(const QString &Package, const QString &Variable);
     void WriteGetter(const QString &F, const QString &V, const QString &TipData, const QString &ValIni);
     void RecordGenerated(const QString &F, const QString &V, const QString &TipData, int Params);
 
@@ -266,6 +270,7 @@ private:
     // " Op right operand" after R, the left operand; Exact: a divisor made numeric.
     void AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second, bool Exact = false);
     bool DecimalOperand(const IXMLNode &Expr, int Depth);
+    bool ReadsNoVariable(const IXMLNode &Expr);
     TStringResult GetInfoDinLant(const IXMLNode &aNode);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
     TStringResult GetFieldSelection(const IXMLNode &aNode);

@@ -3,6 +3,7 @@
 // operators.
 #include "oratopg/OraToPGTools_p.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringBuilder>
 
@@ -144,10 +145,53 @@ bool positionArgument(const QString &Upper, int K)
         return K == 2 || K == 3;
     if (Upper == QLatin1String("INSTR"))
         return K == 3 || K == 4;
+    if (Upper == QLatin1String("REGEXP_REPLACE"))
+        return K == 4 || K == 5;
+    if (Upper == QLatin1String("REGEXP_SUBSTR"))
+        return K == 3 || K == 4 || K == 6;
+    if (Upper == QLatin1String("REGEXP_INSTR"))
+        return K == 3 || K == 4 || K == 5 || K == 7;
+    if (Upper == QLatin1String("REGEXP_COUNT"))
+        return K == 3;
     if (Upper == QLatin1String("ADD_MONTHS") || Upper == QLatin1String("LAG") || Upper == QLatin1String("LEAD") ||
         Upper == QLatin1String("NTILE"))
         return K == (Upper == QLatin1String("NTILE") ? 1 : 2);
     return false;
+}
+
+// GREATEST and LEAST of Oracle are NULL when an argument is NULL (an empty text among them), where
+// PostgreSQL's pass over it: Call, PostgreSQL's GREATEST or LEAST of Args, is kept when no argument is
+// NULL. Names and constants are read twice; anything else once, as the rows of a query.
+QString nullIfAnyIsNull(const QString &Call, const QString &Function, const QStringList &Args)
+{
+    static const QRegularExpression simple(QStringLiteral(R"(^(?:[A-Za-z_][\w$#]*(?:\.[A-Za-z_][\w$#]*)*|-?\d+(?:\.\d*)?|'(?:[^']|'')*')$)"));
+    QStringList tests;
+    for (const QString &a : Args) {
+        const QString t = a.trimmed();
+        if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("NULL");
+        if (!simple.match(t).hasMatch())
+            return QStringLiteral("(SELECT CASE WHEN count(vle_v) = %1 THEN %2(vle_v) END FROM (VALUES (%3)) vle_a(vle_v))")
+                .arg(Args.size())
+                .arg(Function == QLatin1String("GREATEST") ? QStringLiteral("max") : QStringLiteral("min"), Args.join(QStringLiteral("), (")));
+        if (!t.startsWith(u'\'') && !t.front().isDigit() && !t.startsWith(u'-'))
+            tests << t + QStringLiteral(" IS NULL");
+    }
+    // in parentheses: PL/pgSQL's IF reads its condition up to the first THEN outside them
+    return tests.isEmpty() ? Call
+                           : QStringLiteral("(CASE WHEN ") + tests.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN NULL ELSE ") + Call +
+                                 QStringLiteral(" END)");
+}
+
+// The replacement of REGEXP_REPLACE: Oracle removes the matches when it is NULL (or empty, the same
+// to Oracle), where PostgreSQL's answer would be NULL.
+QString noReplacement(const QString &Replacement)
+{
+    if (Replacement.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("''");
+    if (Replacement.size() > 2 && Replacement.startsWith(u'\'') && Replacement.endsWith(u'\'') && Replacement.count(u'\'') == 2)
+        return Replacement;
+    return QStringLiteral("coalesce(") + Replacement + QStringLiteral(", '')");
 }
 
 // Oracle's date formats of TRUNC and the field of DATE_TRUNC that says the same.
@@ -746,6 +790,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     if (eq(t, "unknown_t") || eq(t, "chr_t")) {
         // an element of a collection, which is an array here
         const QString elementOf = LocalType(n);
+        if (elementOf.isEmpty() && !FEnclosing.isEmpty() && FEnclosing.contains(ToUpper(n.section(u'.', 0, 0))))
+            FReadsEnclosing << ToUpper(n.section(u'.', 0, 0));   // one of a routine around the local one
         if (!elementOf.isEmpty() && !CollectionArray(elementOf).isEmpty()) {
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
@@ -816,6 +862,11 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = s + QStringLiteral(" END ");
         } else if (pu == QLatin1String("BITAND") && args.size() >= 2)
             r.PG = QStringLiteral("(CAST(") + args[0] + QStringLiteral(" AS INTEGER) & ") + args[1] + u')';
+        else if (!found && (pu == QLatin1String("GREATEST") || pu == QLatin1String("LEAST")) && args.size() >= 2)
+            r.PG = nullIfAnyIsNull(r.PG, pu, args);
+        else if (!found && pu == QLatin1String("POWER") && args.size() == 2)
+            // of numbers, as Oracle's: exact, without the digits PostgreSQL's numeric power adds
+            r.PG = QStringLiteral("trim_scale(power((") + args[0] + QStringLiteral(")::numeric, ") + args[1] + QStringLiteral("))");
         else if (!found && pu == QLatin1String("REPLACE") && (args.size() == 2 || args.size() == 3))
             r.PG = QStringLiteral("NULLIF(") + OracleReplace(f, args) + QStringLiteral(", '')");
         else if (!found && emptyTextFunction(pu))
@@ -905,11 +956,15 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
             r.PG += QStringLiteral("vle_text(") + a.PG + u')';   // Oracle turns the number into text itself
         else if (positionArgument(PUpper, k) && !IsInteger(a.PG))
             r.PG += u'(' + a.PG + QStringLiteral(")::int");   // lengths and positions are integers here
+        else if (k == 3 && PUpper == QLatin1String("REGEXP_REPLACE"))
+            r.PG += noReplacement(a.PG);
         else
             r.PG += a.PG;
         Args.append(a.PG);
     }
     r.Ora += u')';
+    if (PUpper == QLatin1String("REGEXP_REPLACE") && Args.size() == 2)
+        r.PG += QStringLiteral(", ''");   // no replacement: the matches are removed
     if (PUpper == QLatin1String("STRAGG3200")) {
         r.PG += QStringLiteral(",','");
     } else if (PUpper == QLatin1String("STRING_AGG") && Args.size() == 1) {
@@ -1334,10 +1389,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             const qsizetype at = variable.indexOf(package + u'.', 0, Qt::CaseInsensitive);
             if (at >= 0)
                 variable.remove(at, package.size() + 1);
-            QString initial;
-            if (package == FPackageName && FVarGlobale && FVarGlobale->FindKey({ToUpper(variable)}))
-                initial = FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
-            r.PG = PackageVariableUse(package, PackageVariableRead(package, variable, tip, initial));
+            r.PG = PackageVariableUse(package, PackageVariableRead(package, variable, tip, PackageVariableInitial(package, variable)));
             return r;
         }
         TStringResult fn{name, {}};
@@ -1402,8 +1454,41 @@ QString TOracleToPostGre::MapPackageGlobalRead(const QString &PGName)
     if (table->FieldByName(QStringLiteral("PGParams"))->AsInteger() != 2)
         return {};
     const QString tip = table->FieldByName(QStringLiteral("TipData"))->AsString();
+    // a package read before has its variable's initial value known
+    if (const QString initial = FUnit->PackageInitials.value(k + u'.' + v); !initial.isNull())
+        return PackageVariableUse(k, PackageVariableRead(k, v, tip, initial));
     return PackageVariableUse(k, QStringLiteral("current_setting('") + k + u'.' + v + QStringLiteral("', true)") +
                                      (tip.contains(QLatin1String("NUMBER")) ? QStringLiteral("::numeric") : QString()));
+}
+
+// Whether Expr reads no variable (of the routine, of those around it or of a package), so that its
+// value can be written where those are not known; constants written as such, calls and built-in
+// names it may read.
+bool TOracleToPostGre::ReadsNoVariable(const IXMLNode &Expr)
+{
+    QList<IXMLNode> pending{Expr};
+    while (!pending.isEmpty()) {
+        const IXMLNode e = pending.takeLast();
+        if (e.NameIs("objectName")) {
+            const QString name = KidText(e, "full_name");
+            const QString head = ToUpper(name.section(u'.', 0, 0));
+            QString type, package;
+            if (!LocalType(head).isEmpty() || FEnclosing.contains(head) || ResolveVariableType(name, type, package))
+                return false;
+        }
+        for (IXMLNode c = FirstChild(e); !c.IsNull(); c = c.NextSibling())
+            pending << c;
+    }
+    return true;
+}
+
+// The initial value of a package variable: of the package in hand, or of another read before.
+QString TOracleToPostGre::PackageVariableInitial(const QString &Package, const QString &Variable)
+{
+    const QString initial = FUnit->PackageInitials.value(ToUpper(Package) + u'.' + ToUpper(Variable));
+    if (initial.isNull() && Package == FPackageName && FVarGlobale && FVarGlobale->FindKey({ToUpper(Variable)}))
+        return FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
+    return initial;
 }
 
 TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)

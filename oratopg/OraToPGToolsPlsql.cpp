@@ -53,6 +53,7 @@ void TOracleToPostGre::StartRoutineState()
 {
     FState = std::make_unique<TRoutineState>();
     FUnit->Locals.Clear();
+    FUnit->LocalConstants.clear();
     for (auto it = FUnit->PackageConstants.cbegin(); it != FUnit->PackageConstants.cend(); ++it)
         FUnit->Locals.Insert(it.key(), SubtypeBase(it->first));
 }

@@ -2,6 +2,7 @@
 // comparison and the parenthesised expression.
 #include "oratopg/OraToPGTools_p.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringBuilder>
 #include <QVarLengthArray>
@@ -342,6 +343,32 @@ TStringResult TOracleToPostGre::GetResultColumn(const IXMLNode &Column)
     return r;
 }
 
+namespace {
+
+// The LIMIT of ROWNUM < N (Below) or ROWNUM <= N: the rows numbered below N, or up to it. None for a
+// negative or NULL N, all for an N past any count; a number written as such is counted here whatever
+// its size, any other N when the query runs.
+QString rowsBelow(const QString &N, bool Below)
+{
+    static const QRegularExpression number(QStringLiteral("^([-+]?)\\s*(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = number.match(N.trimmed());
+    if (!m.hasMatch() || m.capturedLength(2) + m.capturedLength(3) == 0)
+        return QStringLiteral("LEAST(GREATEST(coalesce(%1((%2)::numeric)%3, 0), 0), 9223372036854775807)::bigint")
+            .arg(Below ? QStringLiteral("ceil") : QStringLiteral("floor"), N, Below ? QStringLiteral(" - 1") : QString());
+    QString whole = m.captured(2);
+    while (whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    const bool fraction = m.captured(3).count(u'0') < m.capturedLength(3);
+    if (m.captured(1) == QLatin1String("-") && (!whole.isEmpty() || fraction))
+        return QStringLiteral("0");
+    if (whole.size() > 18)
+        return QStringLiteral("ALL");
+    const qint64 w = whole.toLongLong();   // 0 for none
+    return QString::number(Below && !fraction ? std::max<qint64>(w - 1, 0) : w);
+}
+
+}  // namespace
+
 // The conjunct of an AND chain that limits the rows by ROWNUM: ROWNUM < n, ROWNUM <= n or
 // ROWNUM = 1. Its LIMIT text, or "" when the condition has none.
 QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conjunct)
@@ -358,10 +385,8 @@ QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conju
         const QString op = c.Attribute("type");
         const QString n = GetInfoDinExpresie(second, false).PG;
         QString limit;
-        if (op == QLatin1String("<="))
-            limit = n;
-        else if (op == QLatin1String("<"))
-            limit = IsInteger(n) ? QString::number(n.trimmed().toInt() - 1) : u'(' + n + QStringLiteral(") - 1");
+        if (op == QLatin1String("<=") || op == QLatin1String("<"))
+            limit = rowsBelow(n, op == QLatin1String("<"));
         else if (op == QLatin1String("=") && n.trimmed() == QLatin1String("1"))
             limit = QStringLiteral("1");
         if (!limit.isEmpty()) {

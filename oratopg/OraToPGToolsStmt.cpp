@@ -18,6 +18,14 @@ using namespace oratopg;
 
 namespace {
 
+// A routine's name as its header writes it, without quotes and without the schema it is created in:
+// it is created in the schema converted code runs in, and its calls written either way find it.
+QString routineName(const IXMLNode &Spec, bool Function)
+{
+    const QString name = KidText(Spec, Function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+    return name.mid(name.lastIndexOf(u'.') + 1);
+}
+
 // Oracle's predefined exceptions and the PostgreSQL conditions that are raised where they are.
 const QHash<QString, QString> &predefinedExceptions()
 {
@@ -139,7 +147,7 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 continue;
             TRutina r;
             r.Package = FPackageName;
-            r.Name = KidText(spec, function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+            r.Name = routineName(spec, function);
             r.Enclosing = Enclosing;
             r.Function = function;
             r.ReturnType = KidText(spec, "return_datatype", "value");
@@ -148,12 +156,22 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 param.Name = KidText(p, "name", "full_name");
                 param.Mode = KidText(p, "mode").toUpper().remove(QLatin1String("NOCOPY")).trimmed();
                 param.Type = KidText(p, "datatype", "value");
-                param.HasDefault = !Kid(p, "default_value").IsNull();
+                const IXMLNode def = Kid(p, "default_value");
+                param.HasDefault = !def.IsNull();
+                // a package's specification gives the defaults its body may leave out
+                if (forward && param.HasDefault)
+                    param.Default = GetInfoDinExpresie(def, false).PG;
                 r.Params.append(param);
             }
             r.Transactional = ReadTransactions(Kid(spec, "body_statement_list"), r.Calls);
             r.Autonomous = IsAutonomous(Kid(spec, "declaration_section"));
             const QString key = FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper();
+            if (const auto declared = FUnit->Routines.constFind(key); !forward && declared != FUnit->Routines.constEnd())
+                for (qsizetype k = 0; k < r.Params.size() && k < declared->Params.size(); ++k)
+                    if (!r.Params[k].HasDefault && declared->Params[k].HasDefault) {
+                        r.Params[k].HasDefault = true;
+                        r.Params[k].Default = declared->Params[k].Default;
+                    }
             if (!forward || !FUnit->Routines.contains(key))
                 FUnit->Routines.insert(key, r);
             FUnit->RoutineNames.insert(r.Name.toUpper());
@@ -221,11 +239,15 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Na
             if (it != FUnit->Routines.constEnd())
                 return &it.value();
         }
-        return nullptr;
+        // a stand-alone routine converted before the package in hand
+        const auto it = FPackageName.isEmpty() ? FUnit->Routines.constEnd() : FUnit->Routines.constFind(u'.' + upper);
+        return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
     }
-    // the last two parts: "PACKAGE.NAME" of "SCHEMA.PACKAGE.NAME"
+    // the last two parts: "PACKAGE.NAME" of "SCHEMA.PACKAGE.NAME"; or "SCHEMA.NAME", a stand-alone one
     const qsizetype before = dot > 0 ? upper.lastIndexOf(u'.', dot - 1) : -1;
-    const auto it = FUnit->Routines.constFind(upper.mid(before + 1));
+    auto it = FUnit->Routines.constFind(upper.mid(before + 1));
+    if (it == FUnit->Routines.constEnd() && before < 0)
+        it = FUnit->Routines.constFind(upper.mid(dot));
     return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
 }
 
@@ -1228,6 +1250,8 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(SubtypeBase(t));
         FVarGlobale->FieldByName(QStringLiteral("ValIni"))->SetAsString(v.Ora);
         FVarGlobale->Post();
+        if (!def.IsNull() && ReadsNoVariable(def))
+            FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), v.PG);
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
     QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % t;
@@ -1242,6 +1266,9 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     if (local) {
         pg += u';';
         FPGOutput->Add(pg);
+        // a routine declared inside this one declares such a constant again when it reads it
+        if (constant && !def.IsNull() && ReadsNoVariable(def))
+            FUnit->LocalConstants.insert(n.toUpper(), {t, pg});
     }
 }
 
@@ -1269,8 +1296,9 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     QString tip, package;
     if (LocalType(left.Ora).isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
         const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
-        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',(") +
-                                                       right.PG + QStringLiteral(")::varchar,false);")));
+        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',") +
+                                                       PackageVariableValue(u'(' + right.PG + QStringLiteral(")::varchar"), PackageVariableInitial(package, v)) +
+                                                       QStringLiteral(",false);")));
         return;
     }
     if (const QString setter = GeneratedSetterCall(left.Ora, right.PG); !setter.isEmpty()) {
@@ -1340,6 +1368,7 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             ++OutCount;
     QString pg;
     OraText = QStringLiteral("(");
+    const TRutina *declared = UnitRoutine(routineName(Spec, !Procedure));
     // PostgreSQL wants a default for every parameter after one that has one; Oracle's callers name
     // the arguments they give after a default they leave out, so NULL is never what they meant
     bool defaulted = false;
@@ -1347,7 +1376,9 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
         ++OraCount;
         const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value"), mode = KidText(p, "mode");
         const IXMLNode def = Kid(p, "default_value");
-        const TStringResult d = def.IsNull() ? TStringResult() : GetInfoDinExpresie(def, false);
+        TStringResult d = def.IsNull() ? TStringResult() : GetInfoDinExpresie(def, false);
+        if (def.IsNull() && declared && OraCount <= declared->Params.size())
+            d.PG = declared->Params[OraCount - 1].Default;
         DeclareLocal(name, type);
         if (OraCount > 1)
             OraText += u',';
@@ -1366,7 +1397,7 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             pg += QStringLiteral(" default ") % d.PG;
         else if (defaulted)
             pg += QStringLiteral(" default NULL");
-        defaulted = defaulted || !def.IsNull();
+        defaulted = defaulted || !def.IsNull() || !d.PG.isEmpty();
     }
     OraText += u')';
     PGCount = OraCount;
@@ -1397,7 +1428,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
     QString full, caller;
     int workerStart = -1;
     if (!s.IsNull()) {
-        const QString name = KidText(s, "function_name", "full_name").remove(u'"');
+        const QString name = routineName(s, true);
         FCurrentFunctionName = name;
         const QString r = KidText(s, "return_datatype", "value");
         QString oraParams;
@@ -1480,7 +1511,7 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
     QStringList caller;
     int workerStart = -1;
     if (!s.IsNull()) {
-        const QString name = KidText(s, "procedure_name", "full_name").remove(u'"');
+        const QString name = routineName(s, false);
         FCurrentFunctionName = name;
         QString oraParams;
         int oraCount = 0, pgCount = 0, outCount = 0;
@@ -1709,7 +1740,7 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
     if (u.IsNull())
         u = aNode;
     const IXMLNode spec = Kid(u, Function ? "function_specification_statement" : "procedure_specification_statement");
-    const QString name = KidText(spec, Function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+    const QString name = routineName(spec, Function);
 
     // the state of the routine around it, which the local one starts afresh
     const QString outerName = std::exchange(FCurrentFunctionName, QString());
@@ -1726,8 +1757,14 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
     enclosing.insert(outerLocals.Map());
     const QHash<QString, QString> outerEnclosing = std::exchange(FEnclosing, enclosing);
     const QStringList outerReads = std::exchange(FReadsEnclosing, {});
+    // the constants around it whose values it can have its own copy of
+    const auto outerConstants = FUnit->PackageConstants, outerLocalConstants = std::exchange(FUnit->LocalConstants, {});
+    FUnit->PackageConstants.insert(outerLocalConstants);
 
     Function ? PerformCreateFunction(aNode) : PerformCreateProcedure(aNode);
+
+    FUnit->PackageConstants = outerConstants;
+    FUnit->LocalConstants = outerLocalConstants;
 
     QStringList written;
     for (int k = 0; k < FPGOutput->Count(); ++k)

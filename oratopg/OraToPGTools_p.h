@@ -105,6 +105,7 @@ struct TOracleToPostGre::TRutina {
     struct TParam {
         QString Name, Mode, Type;   // Mode upper-cased: "", "IN", "OUT", "IN OUT"
         bool HasDefault = false;
+        QString Default;            // PostgreSQL's text of the default a package's specification gives
         bool Out() const { return Mode.contains(QLatin1String("OUT")); }
         bool In() const { return Mode.isEmpty() || Mode.startsWith(QLatin1String("IN")); }
     };
@@ -195,6 +196,12 @@ struct TOracleToPostGre::TUnitKnowledge {
     // a package's constant collections, declared in each of its routines that uses one: name (upper
     // case) -> the Oracle type and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> PackageConstants;
+    // the initial values of the variables of the packages read so far that their readers can write
+    // in their place: "PACKAGE.NAME" (upper case) -> PostgreSQL's text
+    QHash<QString, QString> PackageInitials;
+    // the routine's own constants whose values read no variable: name (upper case) -> the Oracle type
+    // and the PostgreSQL declaration
+    QHash<QString, std::pair<QString, QString>> LocalConstants;
     TKeyFilter Functions, Variables, Setters;   // FFunctii's NumeFunctie, FVarGlobale's Nume, FFunctiiSet's NumeVarGlobala
 };
 

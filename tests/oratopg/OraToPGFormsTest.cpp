@@ -153,7 +153,7 @@ TEST(OraToPGChains, LongChainsAreWrittenLinkByLink)
         {"SumOfANumber", "DECLARE p NUMBER; BEGIN p := p" + chain(" + 1 - p", "", N) + "; END;", " + 1 - p", N, "p := p + 1"},
         {"RownumAmongConjuncts",
          "SELECT " + chain("a", " + ", N) + " FROM t WHERE " + chain("x = 1", " AND ", N) + " AND ROWNUM <= " + chain("1", " + ", N),
-         "x = 1", N, " limit 1 + 1"},
+         "x = 1", N, " limit LEAST(GREATEST(coalesce(floor((1 + 1"},
         {"Disjunction", "SELECT 1 FROM t WHERE " + chain("x = 1", " OR ", N), " OR ", N - 1, "WHERE x = 1"},
         {"UnionAll", chain("SELECT a FROM t", " UNION ALL ", N), "UNION ALL", N - 1, "SELECT a"},
         {"Joins", "SELECT 1 FROM t" + chain(" JOIN t ON 1 = 1", "", N), "INNER JOIN t ON 1 = 1", N, "FROM t"},
@@ -240,9 +240,10 @@ TEST(OraToPGState, PackageVariablesLiveInTheSessionsSettings)
     const QStringList lines = pg.split(QStringLiteral("\r\n"));
     // read into locals of their own, declared, and handed to the setters right after the statement
     EXPECT_EQ(lines.mid(6, 5), QStringList({"DECLARE", "glb_gX numeric;", "glb_gNume varchar;", "v numeric;", "gNume numeric;"}));
-    EXPECT_TRUE(lines.contains(QStringLiteral("perform set_config('PKG.gX',(5)::varchar,false);")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("v := COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, 7) + "
-                                              "COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, 7);")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("perform set_config('PKG.gX',coalesce((5)::varchar, E'\\x01'),false);")));
+    const QString read = QStringLiteral("(CASE current_setting('PKG.gX', true) WHEN E'\\x01' THEN NULL ELSE "
+                                        "COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, 7) END)");
+    EXPECT_TRUE(lines.contains(QStringLiteral("v := ") + read + QStringLiteral(" + ") + read + u';'));
     EXPECT_TRUE(lines.contains(QStringLiteral("gNume := 1;"))) << "a local of the same name hides the package's variable";
     const qsizetype select = lines.indexOf(QStringLiteral("INTO STRICT glb_gX, glb_gNume;"));
     ASSERT_GT(select, 0);
