@@ -240,8 +240,11 @@ private:
     void Write(const QString &Ora, const QString &PG);
     void Write(const TStringResult &Line) { Write(Line.Ora, Line.PG); }
     TStringResult ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close);
-    void WriteHandlers(const IXMLNode &ExceptionClause);
-    bool KeepsWorkBeforeAnError(const IXMLNode &Body) const;
+    void WriteHandlers(const IXMLNode &ExceptionClause, const QString &Leave = {});
+    bool KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLNode &Stop) const;
+    void WalkStatements(const IXMLNode &First, const IXMLNode &Stop);
+    void WriteProtectedStatements(const IXMLNode &First, const IXMLNode &Stop, const IXMLNode &Handlers, const QString &Leave, int TryBlock,
+                                  QStringList *OraHandlers);
     QString CaughtByTry() const;
     QString SqlCode() const;
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
@@ -403,6 +406,9 @@ private:
     void PerformStmtOfKind(const IXMLNode &aNode);
     void PerformUnsupported(const IXMLNode &aNode);
     void PerformTransactionStmt(const IXMLNode &aNode);
+    bool EndsTransactionsHere() const;
+    bool EndsTransactions(const IXMLNode &Body, bool Top) const;
+    bool HandlersAddNothing(const IXMLNode &ExceptionClause) const;
     void PerformPragma(const QString &Text);
     const TRutina *CurrentRoutine() const;
     void PropagateTransactions();

@@ -998,7 +998,8 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
     WriteIntoGlobals(true);   // EXECUTE leaves FOUND as it was; INTO STRICT found its row
 }
 
-void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
+// Leave: the label a handler that ends without RAISE or RETURN exits, going on after the block.
+void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause, const QString &Leave)
 {
     bool first = true;
     for (IXMLNode h = Kid(ExceptionClause, "exception_handler"); !h.IsNull(); h = h.NextSibling()) {
@@ -1027,25 +1028,42 @@ void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
         }
         if (!list.IsNull())
             ParcurgeStatements(list);
+        // a handler that ends in RETURN or RAISE left already
+        const QString last = FPGOutput->Count() > 0 ? (*FPGOutput)[FPGOutput->Count() - 1].trimmed().toUpper() : QString();
+        const bool left = last == QLatin1String("RETURN;") || last.startsWith(QLatin1String("RAISE"));
         if (keep) {
-            // a handler that ends in RETURN or RAISE gave it back already
-            const QString last = FPGOutput->Count() > 0 ? (*FPGOutput)[FPGOutput->Count() - 1].trimmed().toUpper() : QString();
-            if (last != QLatin1String("RETURN;") && !last.startsWith(QLatin1String("RAISE")))
+            if (!left)   // a RETURN or RAISE gave it back already
                 FPGOutput->Add(QStringLiteral("PERFORM vle_error_restore(vle_caught%1);").arg(FInHandler));
             FState->Keeping.removeLast();
         }
+        if (!Leave.isEmpty() && !left)
+            FPGOutput->Add(QStringLiteral("EXIT ") + Leave + u';');
     }
 }
 
-// Whether a block with handlers must keep what its statements did before the one that failed: a
-// body of one statement has nothing before it; in a block with such handlers around, the block's
-// handlers, and an error they do not take, must keep the work of that block too.
-bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &Body) const
+// Whether a block with handlers must keep what its statements (First up to Stop, null: the list's
+// end) did before the one that failed: a body of one statement has nothing before it; in a block
+// with such handlers around, the block's handlers, and an error they do not take, must keep the work
+// of that block too.
+bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLNode &Stop) const
 {
     if (!FTries.isEmpty())
         return true;
-    const IXMLNode first = Body.ChildNodes().FindNode("statement");
-    return !first.IsNull() && (!isSimple(first.Attribute("type")) || !first.NextSibling().IsNull());
+    if (First.IsNull())
+        return false;
+    const IXMLNode next = First.NextSibling();
+    return !isSimple(First.Attribute("type")) || !(next.IsNull() || (!Stop.IsNull() && next == Stop));
+}
+
+void TOracleToPostGre::WalkStatements(const IXMLNode &First, const IXMLNode &Stop)
+{
+    ++FWalkDepth;
+    struct TLeave {
+        int &Depth;
+        ~TLeave() { --Depth; }
+    } leave{FWalkDepth};
+    for (IXMLNode n = First; !n.IsNull() && !(!Stop.IsNull() && n == Stop); n = n.NextSibling())
+        PerformStmt(n);
 }
 
 // A block. In Oracle an error undoes only the statement that raised it: a handler that takes it finds
@@ -1057,6 +1075,13 @@ bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &Body) const
 // error no handler takes goes on (to the handlers around, the same way). The IFs, loops and blocks
 // are such statements too (see PerformStmt); what could still fail outside them is caught around the
 // whole, as PostgreSQL's block would.
+//
+// A subtransaction cannot commit. A procedure's block that ends the transaction keeps its meaning two
+// ways: handlers that add nothing to PostgreSQL's rollback of the failed call (they roll back and
+// raise the error again) are left out, and the block is a plain one; otherwise a block whose own
+// statements COMMIT or ROLLBACK is split there, each part before and after with the handlers, a
+// handler that ends without RAISE or RETURN going on after the whole block, as it would in Oracle.
+// Anywhere else the COMMIT stays marked.
 void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
 {
     const IXMLNode b = Kid(aNode, "plsql_block_statement");
@@ -1064,7 +1089,20 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
         return;
     const IXMLNode body = Kid(b, "body_statement_list");
     const IXMLNode handlers = Kid(b, "exception_clause");
-    const int tryBlock = !handlers.IsNull() && !body.IsNull() && KeepsWorkBeforeAnError(body) ? ++FTryCount : 0;
+    const IXMLNode first = body.IsNull() ? IXMLNode() : Kid(body, "statement");
+    const bool mayEnd = !handlers.IsNull() && !body.IsNull() && EndsTransactionsHere();
+    const bool dropped = mayEnd && EndsTransactions(body, false) && HandlersAddNothing(handlers);
+    const bool split = mayEnd && !dropped && EndsTransactions(body, true);
+    const IXMLNode pgHandlers = dropped ? IXMLNode() : handlers;
+    QString leave;
+    if (split) {
+        leave = aNode.Attribute("label");   // written before it already
+        if (leave.isEmpty()) {
+            leave = QStringLiteral("vle_block_%1").arg(++FTryCount);
+            FPGOutput->Add(QStringLiteral("<<") + leave + QStringLiteral(">>"));
+        }
+    }
+    const int tryBlock = !split && !pgHandlers.IsNull() && !body.IsNull() && KeepsWorkBeforeAnError(first, {}) ? ++FTryCount : 0;
     const IXMLNode declarations = Kid(b, "declaration_section");
     if (!declarations.IsNull() || tryBlock) {
         Write(QStringLiteral("DECLARE"), QStringLiteral("DECLARE"));
@@ -1081,35 +1119,88 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
         ParcurgeStatements(declarations);
     }
     Write(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
-    if (tryBlock)
-        FPGOutput->Add(QStringLiteral("BEGIN <<vle_body_%1>> BEGIN").arg(tryBlock));
-    if (!body.IsNull()) {
+    if (!split) {
+        WriteProtectedStatements(first, {}, pgHandlers, {}, tryBlock, nullptr);
+    } else {
+        // each part a block of its own with the handlers, which the Oracle text has once, at the end
+        QStringList oraHandlers;
+        IXMLNode part = first;
+        for (IXMLNode s = first;; s = s.NextSibling()) {
+            const bool end = s.IsNull();
+            if (!end && !(s.NameIs("statement") && EndsTransaction(s, s.Attribute("type"))))
+                continue;
+            if (!part.IsNull() && !(!end && part == s)) {
+                const int partTry = KeepsWorkBeforeAnError(part, s) ? ++FTryCount : 0;
+                if (partTry)
+                    FPGOutput->Add(QStringLiteral("DECLARE vle_error_%1 text[];").arg(partTry));
+                FPGOutput->Add(QStringLiteral("BEGIN"));
+                QStringList ora;
+                WriteProtectedStatements(part, s, handlers, leave, partTry, &ora);
+                if (oraHandlers.isEmpty())
+                    oraHandlers = ora;
+                FPGOutput->Add(QStringLiteral("END;"));
+            }
+            if (end)
+                break;
+            PerformStmt(s);   // the COMMIT or ROLLBACK, outside the parts' subtransactions
+            part = s.NextSibling();
+        }
+        for (const QString &l : std::as_const(oraHandlers))
+            FOraOutput->Add(l);
+    }
+    if (dropped) {
+        // the Oracle text keeps them
+        const int from = FPGOutput->Count();
+        WriteHandlers(handlers);
+        while (FPGOutput->Count() > from)
+            FPGOutput->Delete(FPGOutput->Count() - 1);
+        FState->Points.removeIf([from](const TRoutineState::TPoint &p) { return p.Line >= from; });
+        FPGOutput->Add(QStringLiteral("-- its handlers roll back and raise the error again: what PostgreSQL does with a call that fails"));
+    }
+    Write(QStringLiteral("END; "), QStringLiteral("END; "));
+}
+
+// The statements First up to Stop of a block, with its Handlers (none: a plain block's), inside the
+// block's BEGIN and END; TryBlock numbers the subtransactions that keep the work before an error (0:
+// none). OraHandlers, when given, takes the Oracle lines of the handlers instead of the Oracle text.
+void TOracleToPostGre::WriteProtectedStatements(const IXMLNode &First, const IXMLNode &Stop, const IXMLNode &Handlers, const QString &Leave,
+                                                int TryBlock, QStringList *OraHandlers)
+{
+    if (TryBlock)
+        FPGOutput->Add(QStringLiteral("BEGIN <<vle_body_%1>> BEGIN").arg(TryBlock));
+    if (!First.IsNull()) {
         const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
-        const QScopedValueRollback<int> isProtected(FProtected, FProtected + (handlers.IsNull() ? 0 : 1));
-        if (tryBlock)
-            FTries.append(tryBlock);
-        ParcurgeStatements(body);
-        if (tryBlock)
+        const QScopedValueRollback<int> isProtected(FProtected, FProtected + (Handlers.IsNull() ? 0 : 1));
+        if (TryBlock)
+            FTries.append(TryBlock);
+        WalkStatements(First, Stop);
+        if (TryBlock)
             FTries.removeLast();
     }
-    if (tryBlock) {
-        FPGOutput->Add(QStringLiteral("END; EXCEPTION WHEN OTHERS THEN vle_error_%1 := ARRAY[SQLSTATE, SQLERRM]; END;").arg(tryBlock));
+    if (TryBlock) {
+        FPGOutput->Add(QStringLiteral("END; EXCEPTION WHEN OTHERS THEN vle_error_%1 := ARRAY[SQLSTATE, SQLERRM]; END;").arg(TryBlock));
         FPGOutput->Add(QStringLiteral("IF vle_error_%1 IS NOT NULL THEN BEGIN RAISE EXCEPTION USING ERRCODE = vle_error_%1[1], MESSAGE = vle_error_%1[2];")
-                           .arg(tryBlock));
+                           .arg(TryBlock));
     }
-    if (!handlers.IsNull())
-        WriteHandlers(handlers);
-    if (tryBlock) {
+    if (!Handlers.IsNull()) {
+        const int oraFrom = FOraOutput->Count();
+        WriteHandlers(Handlers, Leave);
+        if (OraHandlers)
+            while (FOraOutput->Count() > oraFrom) {
+                OraHandlers->prepend((*FOraOutput)[FOraOutput->Count() - 1]);
+                FOraOutput->Delete(FOraOutput->Count() - 1);
+            }
+    }
+    if (TryBlock) {
         // an error these handlers do not take goes to the handlers around, keeping the work before it
         bool others = false;
-        for (IXMLNode h = Kid(handlers, "exception_handler"); !h.IsNull(); h = h.NextSibling())
+        for (IXMLNode h = Kid(Handlers, "exception_handler"); !h.IsNull(); h = h.NextSibling())
             for (IXMLNode o = Kid(h, "exception_name_list", "objectName"); !o.IsNull(); o = o.NextSibling())
                 others = others || KidText(o, "full_name").compare(QLatin1String("OTHERS"), Qt::CaseInsensitive) == 0;
         if (!FTries.isEmpty() && !others)
             FPGOutput->Add(QStringLiteral("WHEN OTHERS THEN ") + CaughtByTry());
         FPGOutput->Add(QStringLiteral("END; END IF;"));
     }
-    Write(QStringLiteral("END; "), QStringLiteral("END; "));
 }
 
 void TOracleToPostGre::PerformMergeStmt(const IXMLNode &aNode)
