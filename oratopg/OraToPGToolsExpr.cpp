@@ -750,6 +750,10 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
             r.PG = n + u'[' + args.join(QStringLiteral("][")) + u']';
+            if (FForall && args.size() == 1) {
+                r.PG = ForallElement(n, args[0]);
+                return r;
+            }
             if (const TCollection *c = CollectionOf(n); c && c->Kind == QLatin1String("INDEX BY TEXT") && args.size() == 1) {
                 // a key of an associative array by text: one it does not hold is NO_DATA_FOUND, as in Oracle
                 if (inAnalizaElementLeft)

@@ -330,7 +330,7 @@ void TOracleToPostGre::PerformTransactionStmt(const IXMLNode &aNode)
         // a handler's caught error, kept in the session for the routines it calls, is undone with the
         // transaction: kept again
         if (word == QLatin1String("ROLLBACK") && !FState->Keeping.isEmpty())
-            FPGOutput->Add(QStringLiteral("PERFORM vle_error_caught(SQLSTATE, SQLERRM);"));
+            FPGOutput->Add(QStringLiteral("PERFORM vle_error_caught(%1);").arg(CaughtError()));
         return;
     }
     const TRutina *routine = CurrentRoutine();
