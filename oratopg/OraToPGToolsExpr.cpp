@@ -838,7 +838,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 if (kind == QLatin1String("PROCEDURE") && !UnitRoutine(n))
                     TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), n);
             } else {
-                r.PG = QStringLiteral("(SELECT ") + p + QStringLiteral(".VLE_RESULT FROM ") + padded + u')';
+                // the result's column of the row the call gives: one call, and no query for it
+                r.PG = u'(' + padded + QStringLiteral(").VLE_RESULT");
             }
         } else {
             if (AsStatement) {
@@ -1353,7 +1354,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
                 r.PG = QStringLiteral("PERFORM ") + padded;
             } else {
                 const QString getter = MapPackageGlobalRead(fn.PG);
-                r.PG = !getter.isEmpty() ? getter : QStringLiteral("(SELECT ") + fn.PG + QStringLiteral(".VLE_RESULT FROM ") + padded + u')';
+                r.PG = !getter.isEmpty() ? getter : u'(' + padded + QStringLiteral(").VLE_RESULT");
             }
             return r;
         }

@@ -1488,7 +1488,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         return;
     }
     FPGOutput->Add(left.PG % QStringLiteral(" := ") % right.PG % u';');
-    if (ToUpper(right.PG).startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"))) {
+    if (ToUpper(right.PG).startsWith(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("))) {
         const int i = GetIndexOf(QStringLiteral("DECLARE"));
         if (i < 0)
             return;
