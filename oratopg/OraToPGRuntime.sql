@@ -235,12 +235,11 @@ END $$ LANGUAGE plpgsql;
 -- remove, for one), none would ever go on: as Oracle, the autonomous transaction fails at once with
 -- a deadlock (its work undone, the session kept for the next call), where PostgreSQL, which does not
 -- see the caller waiting, would wait for ever. Most calls end within a few milliseconds: the caller
--- asks for their end without a pause first, then looks for such a wait between pauses that grow.
+-- asks for their end without a pause first, then looks for such a wait between pauses of one.
 CREATE OR REPLACE FUNCTION vle_autonomous_run(conn text, call text, routine text, columns text DEFAULT NULL) RETURNS json AS $$
 DECLARE
   worker integer := nullif(current_setting('vle.autonomous_pid', true), '')::integer;
   result json;
-  pauses integer := 0;
   busy_until timestamptz;
 BEGIN
   IF worker IS NULL THEN
@@ -260,8 +259,7 @@ BEGIN
           USING DETAIL = 'It waits for a lock its caller holds, or for a session that waits for one.',
                 ERRCODE = 'deadlock_detected';
       END IF;
-      pauses := least(pauses + 1, 10);
-      PERFORM pg_sleep(0.001 * pauses);
+      PERFORM pg_sleep(0.001);
     END LOOP;
   EXCEPTION WHEN query_canceled THEN
     -- the caller's call is cancelled (or timed out): the autonomous one with it
@@ -332,7 +330,7 @@ END $$ LANGUAGE plpgsql;
 -- $1, $2 ... in that order; the RETURNING (or RETURN) ... INTO :x, :y it ends with keeps its RETURNING
 -- and gives its values to the RETURNING_TARGETS variables of the EXECUTE instead. Literals, quoted names and
 -- comments are left as they are. A PL/SQL block has no PostgreSQL form here: it is refused.
-CREATE OR REPLACE FUNCTION vle_binds(stmt text, returning_targets integer DEFAULT 0) RETURNS text AS $$
+CREATE OR REPLACE FUNCTION vle_binds_rewrite(stmt text, returning_targets integer) RETURNS text AS $$
 DECLARE
   t text;
   result text := '';
@@ -356,6 +354,7 @@ BEGIN
     FOR i IN 2 .. cardinality(parts) LOOP
       result := result || '$' || (i - 1) || parts[i];
     END LOOP;
+    PERFORM set_config('vle.binds_text', stmt, false), set_config('vle.binds_result', result, false);
     RETURN result;
   END IF;
   FOR t IN
@@ -385,7 +384,15 @@ BEGIN
     RAISE EXCEPTION 'the dynamic statement returns into % placeholders, the EXECUTE into % variables: %', targets, returning_targets, left(stmt, 200);
   END IF;
   RETURN result;
-END $$ LANGUAGE plpgsql IMMUTABLE;
+END $$ LANGUAGE plpgsql;   -- volatile: it keeps what it made
+
+-- The same, for the texts of a loop that runs one statement again and again: the last text without
+-- RETURNING INTO rewritten at once is kept in the session (both settings are set together, and undone
+-- together), and read back by an expression that PL/pgSQL evaluates in place, without a call.
+CREATE OR REPLACE FUNCTION vle_binds(stmt text, returning_targets integer DEFAULT 0) RETURNS text AS $$
+  SELECT CASE WHEN returning_targets = 0 AND stmt = current_setting('vle.binds_text', true) THEN current_setting('vle.binds_result')
+              ELSE vle_binds_rewrite(stmt, returning_targets) END
+$$ LANGUAGE sql;
 
 -- Whether a cursor is open (Oracle's c%ISOPEN): its portal exists.
 CREATE OR REPLACE FUNCTION vle_cursor_isopen(c refcursor) RETURNS boolean AS $$

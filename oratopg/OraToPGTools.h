@@ -414,7 +414,7 @@ private:
     void PerformTransactionStmt(const IXMLNode &aNode);
     bool EndsTransactionsHere() const;
     bool EndsTransactions(const IXMLNode &Body, bool Top) const;
-    bool HandlersAddNothing(const IXMLNode &ExceptionClause) const;
+    bool HandlersAddNothing(const IXMLNode &ExceptionClause);
     void PerformPragma(const QString &Text);
     const TRutina *CurrentRoutine() const;
     void PropagateTransactions();

@@ -373,8 +373,9 @@ bool TOracleToPostGre::EndsTransactions(const IXMLNode &Body, bool Top) const
 
 // Handlers that add nothing to PostgreSQL's rollback of a call that fails: each rolls back (or not)
 // and raises the error again, changing before that only what the failed call's rollback undoes (a
-// row logged by INSERT, a variable); a routine it calls might commit, or work in a session of its own.
-bool TOracleToPostGre::HandlersAddNothing(const IXMLNode &ExceptionClause) const
+// row logged by INSERT, a variable), calling no routine of the application (which might commit, or
+// work in a session of its own).
+bool TOracleToPostGre::HandlersAddNothing(const IXMLNode &ExceptionClause)
 {
     for (IXMLNode h = Kid(ExceptionClause, "exception_handler"); !h.IsNull(); h = h.NextSibling()) {
         if (!h.NameIs("exception_handler"))
@@ -387,6 +388,8 @@ bool TOracleToPostGre::HandlersAddNothing(const IXMLNode &ExceptionClause) const
                 return false;
             if (eq(type, "sstrollback") && !EndsTransaction(s, type))
                 return false;   // to a savepoint: the handler goes on
+            if (!eq(type, "sstrollback") && !eq(type, "sstl_raisestmt") && HandlerRunsARoutine(s))
+                return false;
             last = s;
         }
         // a bare RAISE: the error itself, as the call would fail without the handler
