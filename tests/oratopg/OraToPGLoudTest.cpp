@@ -411,7 +411,8 @@ END;
       {"SELECT string_agg(trim_scale(round(a, 2))::text, ' ' ORDER BY a) FROM t", "-1.67 1 2 3 7 9"}}},
 
     // where the meaning cannot be kept the COMMIT stays marked and fails loudly: a handler that goes
-    // on, the COMMIT in a loop; a function
+    // on, or calls a routine (which might log in a session of its own) before it raises again, the
+    // COMMIT in a loop; a function
     {"StaysMarked", "CREATE TABLE t (a numeric)",
      R"(PROCEDURE P_LOT(p NUMBER) IS
 BEGIN
@@ -423,6 +424,26 @@ EXCEPTION
   WHEN OTHERS THEN
     ROLLBACK;
     INSERT INTO t VALUES (-1);
+END;
+/
+PROCEDURE P_JURNAL(pText VARCHAR2) IS
+BEGIN
+  INSERT INTO t VALUES (-2);
+END;
+/
+PROCEDURE P_LOT_JURNAL(p NUMBER) IS
+BEGIN
+  FOR i IN 1 .. p LOOP
+    INSERT INTO t VALUES (i);
+    IF i = p THEN
+      COMMIT;
+    END IF;
+  END LOOP;
+EXCEPTION
+  WHEN OTHERS THEN
+    ROLLBACK;
+    P_JURNAL(SQLERRM);
+    RAISE;
 END;
 /
 FUNCTION F_SALVEAZA(p NUMBER) RETURN NUMBER IS
@@ -438,6 +459,7 @@ END;
 )",
      {},
      {{"CALL P_LOT(2)", "error: not converted: COMMIT in P_LOT"},
+      {"CALL P_LOT_JURNAL(2)", "error: not converted: COMMIT in P_LOT_JURNAL"},
       {"SELECT vle_result FROM F_SALVEAZA(NULL, 1)", "error: not converted: COMMIT in F_SALVEAZA"},
       {"SELECT count(*) FROM t", "0"}}},
 };
