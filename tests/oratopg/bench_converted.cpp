@@ -32,7 +32,7 @@ struct TUnit {
     const char *Hand;        // the hand-written PL/pgSQL
     const char *Converted;   // the call of the converted code, %1 the size
     const char *Written;     // the call of the hand-written code
-    const char *Result;      // what both must leave the same
+    const char *Result;      // a query of what both must leave the same; "": what the calls give
 };
 
 // The data: N rows of a staging table, every tenth with an amount that fails a check.
