@@ -199,6 +199,7 @@ DECLARE
   conn CONSTANT text := 'vle_autonomous';
   target text;
   assignments text;
+  worker integer;
 BEGIN
   IF NOT coalesce(conn = ANY (dblink_get_connections()), false) THEN
     IF EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname = conn) THEN
@@ -216,7 +217,9 @@ BEGIN
   END IF;
   SELECT string_agg(format('set_config(%L, %L, false)', s, coalesce(current_setting(s, true), '')), ', ') INTO assignments
     FROM unnest(settings || 'search_path'::text) AS s;
-  PERFORM * FROM dblink(conn, 'SELECT concat(' || assignments || ')') AS r(v text);
+  -- the session's process, which vle_autonomous_run watches, comes back with the same call
+  SELECT w.pid INTO worker FROM dblink(conn, 'SELECT concat(' || assignments || '), pg_backend_pid()') AS w(v text, pid integer);
+  PERFORM set_config('vle.autonomous_pid', worker::text, true);
   RETURN conn;
 END $$ LANGUAGE plpgsql;
 
@@ -231,16 +234,22 @@ END $$ LANGUAGE plpgsql;
 -- waits for it; when what it waits for is a lock the caller holds (or a session that waits, at some
 -- remove, for one), none would ever go on: as Oracle, the autonomous transaction fails at once with
 -- a deadlock (its work undone, the session kept for the next call), where PostgreSQL, which does not
--- see the caller waiting, would wait for ever.
+-- see the caller waiting, would wait for ever. Most calls end within a few milliseconds: the caller
+-- asks for their end without a pause first, then looks for such a wait between pauses of one.
 CREATE OR REPLACE FUNCTION vle_autonomous_run(conn text, call text, routine text, columns text DEFAULT NULL) RETURNS json AS $$
 DECLARE
-  worker integer;
+  worker integer := nullif(current_setting('vle.autonomous_pid', true), '')::integer;
   result json;
+  busy_until timestamptz;
 BEGIN
-  SELECT pid INTO worker FROM dblink(conn, 'SELECT pg_backend_pid()') AS w(pid integer);
+  IF worker IS NULL THEN
+    SELECT pid INTO worker FROM dblink(conn, 'SELECT pg_backend_pid()') AS w(pid integer);
+  END IF;
   PERFORM dblink_send_query(conn, call);
+  busy_until := clock_timestamp() + interval '2 ms';
   BEGIN
     WHILE dblink_is_busy(conn) = 1 LOOP
+      CONTINUE WHEN clock_timestamp() < busy_until;
       IF EXISTS (WITH RECURSIVE waits(pid) AS (SELECT unnest(pg_blocking_pids(worker))
                                                UNION SELECT unnest(pg_blocking_pids(w.pid)) FROM waits w)
                  SELECT FROM waits WHERE pid = pg_backend_pid()) THEN
@@ -250,7 +259,7 @@ BEGIN
           USING DETAIL = 'It waits for a lock its caller holds, or for a session that waits for one.',
                 ERRCODE = 'deadlock_detected';
       END IF;
-      PERFORM pg_sleep(0.01);
+      PERFORM pg_sleep(0.001);
     END LOOP;
   EXCEPTION WHEN query_canceled THEN
     -- the caller's call is cancelled (or timed out): the autonomous one with it
@@ -321,7 +330,7 @@ END $$ LANGUAGE plpgsql;
 -- $1, $2 ... in that order; the RETURNING (or RETURN) ... INTO :x, :y it ends with keeps its RETURNING
 -- and gives its values to the RETURNING_TARGETS variables of the EXECUTE instead. Literals, quoted names and
 -- comments are left as they are. A PL/SQL block has no PostgreSQL form here: it is refused.
-CREATE OR REPLACE FUNCTION vle_binds(stmt text, returning_targets integer DEFAULT 0) RETURNS text AS $$
+CREATE OR REPLACE FUNCTION vle_binds_rewrite(stmt text, returning_targets integer) RETURNS text AS $$
 DECLARE
   t text;
   result text := '';
@@ -329,12 +338,24 @@ DECLARE
   targets integer := 0;
   after_returning boolean := false;
   in_targets boolean := false;
+  parts text[];
 BEGIN
   IF stmt IS NULL THEN
     RETURN NULL;
   END IF;
   IF upper(substring(stmt FROM '^\s*([A-Za-z]+)')) IN ('BEGIN', 'DECLARE') THEN
     RAISE EXCEPTION 'not converted: dynamic PL/SQL block: %', left(stmt, 200) USING ERRCODE = 'feature_not_supported';
+  END IF;
+  -- most texts hold no literal, quoted name, comment or RETURNING: their placeholders are found at
+  -- once, as the statement may run for every row of a loop
+  IF returning_targets = 0 AND stmt !~* '[''"]|--|/\*|\mreturn' THEN
+    parts := regexp_split_to_array(stmt, '(?<!:):(?![:=])[A-Za-z0-9_$#]+');
+    result := parts[1];
+    FOR i IN 2 .. cardinality(parts) LOOP
+      result := result || '$' || (i - 1) || parts[i];
+    END LOOP;
+    PERFORM set_config('vle.binds_text', stmt, false), set_config('vle.binds_result', result, false);
+    RETURN result;
   END IF;
   FOR t IN
     SELECT m[1] FROM regexp_matches(stmt, '(''(?:[^'']|'''')*''|"[^"]*"|--[^\n]*|/\*(?:[^*]|\*+[^*/])*\*+/|::|:=|:[A-Za-z0-9_$#]+|[A-Za-z_][A-Za-z0-9_$#]*|\s+|.)', 'g') m
@@ -363,7 +384,15 @@ BEGIN
     RAISE EXCEPTION 'the dynamic statement returns into % placeholders, the EXECUTE into % variables: %', targets, returning_targets, left(stmt, 200);
   END IF;
   RETURN result;
-END $$ LANGUAGE plpgsql IMMUTABLE;
+END $$ LANGUAGE plpgsql;   -- volatile: it keeps what it made
+
+-- The same, for the texts of a loop that runs one statement again and again: the last text without
+-- RETURNING INTO rewritten at once is kept in the session (both settings are set together, and undone
+-- together), and read back by an expression that PL/pgSQL evaluates in place, without a call.
+CREATE OR REPLACE FUNCTION vle_binds(stmt text, returning_targets integer DEFAULT 0) RETURNS text AS $$
+  SELECT CASE WHEN returning_targets = 0 AND stmt = current_setting('vle.binds_text', true) THEN current_setting('vle.binds_result')
+              ELSE vle_binds_rewrite(stmt, returning_targets) END
+$$ LANGUAGE sql;
 
 -- Whether a cursor is open (Oracle's c%ISOPEN): its portal exists.
 CREATE OR REPLACE FUNCTION vle_cursor_isopen(c refcursor) RETURNS boolean AS $$
@@ -441,45 +470,56 @@ $$ LANGUAGE sql;
 -- Oracle's SQLCODE of an error by its SQLSTATE: the application's errors as raise_application_error
 -- raises them, the unit's own exceptions (+1), the server errors that have an Oracle number; 0 for
 -- no error, NULL for one Oracle has no number for. The converter's EXCEPTION_INIT gives the same
--- numbers the same SQLSTATEs.
+-- numbers the same SQLSTATEs. These are PL/pgSQL, whose expressions keep their plans in the session
+-- (an SQL function's are made anew at every call): a handler may read them for every error it takes.
 CREATE OR REPLACE FUNCTION vle_sqlcode(state text, message text DEFAULT NULL) RETURNS integer AS $$
-  SELECT CASE
+BEGIN
+  RETURN CASE
     WHEN coalesce(state, '') IN ('', '00000') THEN 0
     WHEN state LIKE 'VE%' THEN -20000 - substr(state, 3)::int
     WHEN state LIKE 'VX%' THEN 1
     WHEN state = '23503' THEN CASE WHEN message LIKE 'update or delete on %' THEN -2292 ELSE -2291 END
-    ELSE (SELECT code FROM (VALUES ('P0002', 100), ('23505', -1), ('23502', -1400), ('23514', -2290), ('P0003', -1422), ('21000', -1427),
-                 ('22012', -1476), ('55P03', -54), ('40P01', -60), ('40001', -8177), ('22P02', -1722), ('22001', -12899),
-                 ('22003', -1438), ('22007', -1861), ('22008', -1843), ('42P01', -942), ('42P07', -955), ('42703', -904),
-                 ('42701', -1430), ('42704', -4043), ('42501', -1031), ('2BP01', -2449), ('42P03', -6511), ('34000', -1001),
-                 ('20000', -6592), ('2202E', -6533), ('57014', -1013)) AS c(s, code)
-           WHERE c.s = state
-          UNION ALL SELECT -6502 WHERE state LIKE '22%'
-          LIMIT 1)
-  END
-$$ LANGUAGE sql IMMUTABLE;
+    ELSE CASE state
+      WHEN 'P0002' THEN 100 WHEN '23505' THEN -1 WHEN '23502' THEN -1400 WHEN '23514' THEN -2290 WHEN 'P0003' THEN -1422
+      WHEN '21000' THEN -1427 WHEN '22012' THEN -1476 WHEN '55P03' THEN -54 WHEN '40P01' THEN -60 WHEN '40001' THEN -8177
+      WHEN '22P02' THEN -1722 WHEN '22001' THEN -12899 WHEN '22003' THEN -1438 WHEN '22007' THEN -1861 WHEN '22008' THEN -1843
+      WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
+      WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
+      WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013
+      ELSE CASE WHEN state LIKE '22%' THEN -6502 END
+    END
+  END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- Oracle's SQLERRM of the same: "ORA-", the number and the message; Oracle's own texts where it
 -- has no other.
 CREATE OR REPLACE FUNCTION vle_sqlerrm(state text, message text) RETURNS text AS $$
-  SELECT CASE
+DECLARE
+  code integer := vle_sqlcode(state, message);
+BEGIN
+  RETURN CASE
     WHEN code = 0 THEN 'ORA-0000: normal, successful completion'
     WHEN code = 100 THEN 'ORA-01403: no data found'
     WHEN code = 1 THEN 'User-Defined Exception'
     WHEN code IS NULL THEN message
     ELSE 'ORA-' || lpad((-code)::text, 5, '0') || ': ' || message
-  END
-  FROM vle_sqlcode(state, message) code
-$$ LANGUAGE sql IMMUTABLE;
+  END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- SQLCODE and SQLERRM outside a handler: of the error the running handler caught, if any.
 CREATE OR REPLACE FUNCTION vle_sqlcode() RETURNS integer AS $$
-  SELECT vle_sqlcode(left(e, 5), substr(e, 6)) FROM coalesce(current_setting('vle.error', true), '') e
-$$ LANGUAGE sql STABLE;
+DECLARE
+  e text := coalesce(current_setting('vle.error', true), '');
+BEGIN
+  RETURN vle_sqlcode(left(e, 5), substr(e, 6));
+END $$ LANGUAGE plpgsql STABLE;
 
 CREATE OR REPLACE FUNCTION vle_sqlerrm() RETURNS text AS $$
-  SELECT vle_sqlerrm(left(e, 5), substr(e, 6)) FROM coalesce(current_setting('vle.error', true), '') e
-$$ LANGUAGE sql STABLE;
+DECLARE
+  e text := coalesce(current_setting('vle.error', true), '');
+BEGIN
+  RETURN vle_sqlerrm(left(e, 5), substr(e, 6));
+END $$ LANGUAGE plpgsql STABLE;
 
 -- ---- Oracle's years of two digits, and the session's context ----------------------------------
 

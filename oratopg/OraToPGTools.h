@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TComponent;
 class TFDMemTable;
@@ -244,8 +245,16 @@ private:
     void Write(const QString &Ora, const QString &PG);
     void Write(const TStringResult &Line) { Write(Line.Ora, Line.PG); }
     TStringResult ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close);
-    void WriteHandlers(const IXMLNode &ExceptionClause);
-    bool KeepsWorkBeforeAnError(const IXMLNode &Body) const;
+    void WriteHandlers(const IXMLNode &ExceptionClause, const QString &Leave = {}, int Direct = 0);
+    QString CaughtError() const;
+    bool KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLNode &Stop) const;
+    void WalkStatements(const IXMLNode &First, const IXMLNode &Stop);
+    bool RaisesFromTheRoutine(const IXMLNode &Block, const IXMLNode &Handlers) const;
+    bool WriteForAllInsert(const IXMLNode &Statement, const QString &Index, const IXMLNode &Bounds);
+    QString ForallRows() const;
+    QString ForallElement(const QString &Collection, const QString &Argument);
+    void WriteProtectedStatements(const IXMLNode &First, const IXMLNode &Stop, const IXMLNode &Handlers, const QString &Leave, int TryBlock,
+                                  QStringList *OraHandlers);
     QString CaughtByTry() const;
     QString SqlCode() const;
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
@@ -408,6 +417,9 @@ private:
     void PerformStmtOfKind(const IXMLNode &aNode);
     void PerformUnsupported(const IXMLNode &aNode);
     void PerformTransactionStmt(const IXMLNode &aNode);
+    bool EndsTransactionsHere() const;
+    bool EndsTransactions(const IXMLNode &Body, bool Top) const;
+    bool HandlersAddNothing(const IXMLNode &ExceptionClause);
     void PerformPragma(const QString &Text);
     const TRutina *CurrentRoutine() const;
     void PropagateTransactions();
@@ -436,6 +448,7 @@ private:
     int FProtected = 0;          // blocks with exception handlers the statement in hand stands in
     QList<int> FTries;           // the blocks with handlers whose statements each roll back alone, innermost last
     int FTryCount = 0;           // such blocks written, which number their labels and variables
+    IXMLNode FTryFirst;          // the first statement of the innermost of them
     int FDeclarationMarks = 0;
     QString FMarkUnit;           // what the marks name, where the walk cannot tell: a view, a package's initialisation
     QString FInitialisation;     // the function that initialises the package in hand; "" when it has none
@@ -450,6 +463,15 @@ private:
     QStringList FPendingGlobals;    // package variables an INTO of this statement filled
     int FUnitStart = -1;            // the line of FPGOutput where the routine in hand begins
     int FInHandler = 0;             // exception handlers the statement in hand stands in
+    QStringList FCaughtIn;          // for each of them, the variable that keeps its error; "" for PL/pgSQL's own
+    // FORALL's INSERT being written as one INSERT ... SELECT: its index, bounds and the collections whose
+    // elements it reads; Other when it reads one that the SELECT cannot give
+    struct TForall {
+        QString Index, Lower, Upper;
+        QStringList Arrays;
+        bool Other = false;
+    };
+    std::optional<TForall> FForall;
     QStringList FRoutinePath;       // the routine in hand, after the routines around it
     QStringList FLocalRoutines;     // the routines it declares, written out, to go before it
     QStringList FTypeCreations;     // the types it declares, made on the server before it

@@ -796,6 +796,10 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
             r.PG = n + u'[' + args.join(QStringLiteral("][")) + u']';
+            if (FForall && args.size() == 1) {
+                r.PG = ForallElement(n, args[0]);
+                return r;
+            }
             if (const TCollection *c = CollectionOf(n); c && c->Kind == QLatin1String("INDEX BY TEXT") && args.size() == 1) {
                 // a key of an associative array by text: one it does not hold is NO_DATA_FOUND, as in Oracle
                 if (inAnalizaElementLeft)
@@ -885,7 +889,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 if (kind == QLatin1String("PROCEDURE") && !UnitRoutine(n))
                     TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), n);
             } else {
-                r.PG = QStringLiteral("(SELECT ") + p + QStringLiteral(".VLE_RESULT FROM ") + padded + u')';
+                // the result's column of the row the call gives: one call, and no query for it
+                r.PG = u'(' + padded + QStringLiteral(").VLE_RESULT");
             }
         } else {
             if (AsStatement) {
@@ -1401,7 +1406,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
                 r.PG = QStringLiteral("PERFORM ") + padded;
             } else {
                 const QString getter = MapPackageGlobalRead(fn.PG);
-                r.PG = !getter.isEmpty() ? getter : QStringLiteral("(SELECT ") + fn.PG + QStringLiteral(".VLE_RESULT FROM ") + padded + u')';
+                r.PG = !getter.isEmpty() ? getter : u'(' + padded + QStringLiteral(").VLE_RESULT");
             }
             return r;
         }

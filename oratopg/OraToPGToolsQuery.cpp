@@ -1094,7 +1094,7 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
         const TStringResult l = GetInfoDinExpresie(first, false);
         r.Ora += u' ' % l.Ora;
         r.PG += u' ' % l.PG;
-        constantLookup = ToUpper(r.PG).contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"));
+        constantLookup = ToUpper(r.PG).contains(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("));
     }
     r.Ora += u' ' % op;
     r.PG += u' ' % op;

@@ -364,7 +364,9 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     // others (an IF, a loop, a block) is one too: its own statements take their errors themselves, so
     // what it undoes is only what fails before they run (its conditions, a block's declarations), or
     // between them (a loop's condition, a cursor loop's fetch: the loop's earlier passes with it).
-    const bool alone = !FTries.isEmpty() && !FInDeclarations && !isBareJump(aNode);
+    // The first statement of such a block has nothing before it to keep: the block's own subtransaction
+    // takes its error.
+    const bool alone = !FTries.isEmpty() && !FInDeclarations && !isBareJump(aNode) && !(aNode == FTryFirst);
     const int first = FPGOutput->Count();
     const QStringList outerUsed = std::exchange(FPackagesUsed, {});
     if (alone)
@@ -910,7 +912,9 @@ void TOracleToPostGre::PerformRaise(const IXMLNode &aNode)
     const QString name = KidText(Kid(aNode, "exception_name_list", "objectName"), "full_name");
     RestoreCaughtError(true);
     if (name.isEmpty()) {
-        Write(QStringLiteral("raise;"), QStringLiteral("raise;"));
+        const QString kept = FCaughtIn.isEmpty() ? QString() : FCaughtIn.last();
+        Write(QStringLiteral("raise;"), kept.isEmpty() ? QStringLiteral("raise;")
+                                                       : QStringLiteral("RAISE EXCEPTION USING ERRCODE = %1[1], MESSAGE = %1[2];").arg(kept));
         return;
     }
     const QString condition = ExceptionCondition(name);
@@ -1020,7 +1024,10 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
     WriteIntoGlobals(true);   // EXECUTE leaves FOUND as it was; INTO STRICT found its row
 }
 
-void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
+// Leave: the label a handler that ends without RAISE or RETURN exits, going on after the block.
+// Direct: the handlers are one WHEN OTHERS, written in place of the error's raising again, the error
+// kept in vle_error_<Direct>.
+void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause, const QString &Leave, int Direct)
 {
     bool first = true;
     for (IXMLNode h = Kid(ExceptionClause, "exception_handler"); !h.IsNull(); h = h.NextSibling()) {
@@ -1034,40 +1041,97 @@ void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
         }
         const QString lead = first ? QStringLiteral("EXCEPTION WHEN ") : QStringLiteral("WHEN ");
         first = false;
-        Write(lead + ora.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"), lead + pg.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
+        FOraOutput->Add(lead + ora.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
+        if (!Direct)
+            FPGOutput->Add(lead + pg.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
         const IXMLNode list = Kid(h, "statement_list");
         ++FInHandler;
+        FCaughtIn.append(Direct ? QStringLiteral("vle_error_%1").arg(Direct) : QString());
         struct TLeave {
-            int &Depth;
-            ~TLeave() { --Depth; }
-        } leave{FInHandler};
+            TOracleToPostGre &C;
+            ~TLeave()
+            {
+                --C.FInHandler;
+                C.FCaughtIn.removeLast();
+            }
+        } leave{*this};
         const bool keep = !list.IsNull() && HandlerRunsARoutine(list);
         if (keep) {
             FState->Caught = qMax(FState->Caught, FInHandler);
             FState->Keeping.append(FInHandler);
-            FPGOutput->Add(QStringLiteral("vle_caught%1 := vle_error_caught(SQLSTATE, SQLERRM);").arg(FInHandler));
+            FPGOutput->Add(QStringLiteral("vle_caught%1 := vle_error_caught(%2);").arg(FInHandler).arg(CaughtError()));
         }
         if (!list.IsNull())
             ParcurgeStatements(list);
+        // a handler that ends in RETURN or RAISE left already
+        const QString last = FPGOutput->Count() > 0 ? (*FPGOutput)[FPGOutput->Count() - 1].trimmed().toUpper() : QString();
+        const bool left = last == QLatin1String("RETURN;") || last.startsWith(QLatin1String("RAISE"));
         if (keep) {
-            // a handler that ends in RETURN or RAISE gave it back already
-            const QString last = FPGOutput->Count() > 0 ? (*FPGOutput)[FPGOutput->Count() - 1].trimmed().toUpper() : QString();
-            if (last != QLatin1String("RETURN;") && !last.startsWith(QLatin1String("RAISE")))
+            if (!left)   // a RETURN or RAISE gave it back already
                 FPGOutput->Add(QStringLiteral("PERFORM vle_error_restore(vle_caught%1);").arg(FInHandler));
             FState->Keeping.removeLast();
         }
+        if (!Leave.isEmpty() && !left)
+            FPGOutput->Add(QStringLiteral("EXIT ") + Leave + u';');
     }
 }
 
-// Whether a block with handlers must keep what its statements did before the one that failed: a
-// body of one statement has nothing before it; in a block with such handlers around, the block's
-// handlers, and an error they do not take, must keep the work of that block too.
-bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &Body) const
+// Whether a block with handlers must keep what its statements (First up to Stop, null: the list's
+// end) did before the one that failed: a body of one statement has nothing before it; in a block
+// with such handlers around, the block's handlers, and an error they do not take, must keep the work
+// of that block too.
+bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLNode &Stop) const
 {
     if (!FTries.isEmpty())
         return true;
-    const IXMLNode first = Body.ChildNodes().FindNode("statement");
-    return !first.IsNull() && (!isSimple(first.Attribute("type")) || !first.NextSibling().IsNull());
+    if (First.IsNull())
+        return false;
+    const IXMLNode next = First.NextSibling();
+    return !isSimple(First.Attribute("type")) || !(next.IsNull() || (!Stop.IsNull() && next == Stop));
+}
+
+// Whether Block is the outermost block of the routine and each of its Handlers ends by raising an
+// error, reading nothing of the database before: an error that leaves a converted routine undoes its
+// work whole (its caller's statement or call is a subtransaction), so that only such a handler could
+// tell the work done before the error; these need no subtransaction for each statement.
+bool TOracleToPostGre::RaisesFromTheRoutine(const IXMLNode &Block, const IXMLNode &Handlers) const
+{
+    const IXMLNode list = Block.ParentNode();
+    const IXMLNode unit = list.ParentNode();
+    if (!FTries.isEmpty() || FInHandler > 0 || FRoutinePath.isEmpty() || !list.NameIs("body_statement_list") ||
+        !(unit.NameIs("function_specification_statement") || unit.NameIs("procedure_specification_statement")))
+        return false;
+    for (IXMLNode h = Kid(Handlers, "exception_handler"); !h.IsNull(); h = h.NextSibling()) {
+        if (!h.NameIs("exception_handler"))
+            continue;
+        IXMLNode last;
+        for (IXMLNode st = Kid(Kid(h, "statement_list"), "statement"); !st.IsNull(); st = st.NextSibling()) {
+            const QString type = st.Attribute("type");
+            if (!eq(type, "sst_assignstmt") && !eq(type, "sstl_raisestmt") && !eq(type, "sstplsql_procbasicstmt") && !eq(type, "sstinsert"))
+                return false;
+            last = st;
+        }
+        if (last.IsNull())
+            return false;
+        const QString type = last.Attribute("type");
+        const IXMLNode call = Kid(Kid(last, "plsql_basic_statement", "expression"), "functionCall_expr", "functionCall");
+        if (!eq(type, "sstl_raisestmt") &&
+            !(eq(type, "sstplsql_procbasicstmt") &&
+              KidText(Kid(call, "functionName"), "full_name").compare(QLatin1String("RAISE_APPLICATION_ERROR"), Qt::CaseInsensitive) == 0))
+            return false;
+    }
+    return true;
+}
+
+void TOracleToPostGre::WalkStatements(const IXMLNode &First, const IXMLNode &Stop)
+{
+    ++FWalkDepth;
+    struct TLeave {
+        int &Depth;
+        ~TLeave() { --Depth; }
+    } leave{FWalkDepth};
+    for (IXMLNode n = First; !n.IsNull() && !(!Stop.IsNull() && n == Stop); n = n.NextSibling())
+        PerformStmt(n);
 }
 
 // A block. In Oracle an error undoes only the statement that raised it: a handler that takes it finds
@@ -1079,6 +1143,13 @@ bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &Body) const
 // error no handler takes goes on (to the handlers around, the same way). The IFs, loops and blocks
 // are such statements too (see PerformStmt); what could still fail outside them is caught around the
 // whole, as PostgreSQL's block would.
+//
+// A subtransaction cannot commit. A procedure's block that ends the transaction keeps its meaning two
+// ways: handlers that add nothing to PostgreSQL's rollback of the failed call (they roll back and
+// raise the error again) are left out, and the block is a plain one; otherwise a block whose own
+// statements COMMIT or ROLLBACK is split there, each part before and after with the handlers, a
+// handler that ends without RAISE or RETURN going on after the whole block, as it would in Oracle.
+// Anywhere else the COMMIT stays marked.
 void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
 {
     const IXMLNode b = Kid(aNode, "plsql_block_statement");
@@ -1086,7 +1157,22 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
         return;
     const IXMLNode body = Kid(b, "body_statement_list");
     const IXMLNode handlers = Kid(b, "exception_clause");
-    const int tryBlock = !handlers.IsNull() && !body.IsNull() && KeepsWorkBeforeAnError(body) ? ++FTryCount : 0;
+    const IXMLNode first = body.IsNull() ? IXMLNode() : Kid(body, "statement");
+    const bool mayEnd = !handlers.IsNull() && !body.IsNull() && EndsTransactionsHere();
+    const bool dropped = mayEnd && EndsTransactions(body, false) && HandlersAddNothing(handlers);
+    const bool split = mayEnd && !dropped && EndsTransactions(body, true);
+    const IXMLNode pgHandlers = dropped ? IXMLNode() : handlers;
+    QString leave;
+    if (split) {
+        leave = aNode.Attribute("label");   // written before it already
+        if (leave.isEmpty()) {
+            leave = QStringLiteral("vle_block_%1").arg(++FTryCount);
+            FPGOutput->Add(QStringLiteral("<<") + leave + QStringLiteral(">>"));
+        }
+    }
+    const int tryBlock = !split && !pgHandlers.IsNull() && !body.IsNull() && KeepsWorkBeforeAnError(first, {}) && !RaisesFromTheRoutine(aNode, handlers)
+                             ? ++FTryCount
+                             : 0;
     const IXMLNode declarations = Kid(b, "declaration_section");
     if (!declarations.IsNull() || tryBlock) {
         Write(QStringLiteral("DECLARE"), QStringLiteral("DECLARE"));
@@ -1103,35 +1189,95 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
         ParcurgeStatements(declarations);
     }
     Write(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
-    if (tryBlock)
-        FPGOutput->Add(QStringLiteral("BEGIN <<vle_body_%1>> BEGIN").arg(tryBlock));
-    if (!body.IsNull()) {
+    if (!split) {
+        WriteProtectedStatements(first, {}, pgHandlers, {}, tryBlock, nullptr);
+    } else {
+        // each part a block of its own with the handlers, which the Oracle text has once, at the end
+        QStringList oraHandlers;
+        IXMLNode part = first;
+        for (IXMLNode s = first;; s = s.NextSibling()) {
+            const bool end = s.IsNull();
+            if (!end && !(s.NameIs("statement") && EndsTransaction(s, s.Attribute("type"))))
+                continue;
+            if (!part.IsNull() && !(!end && part == s)) {
+                const int partTry = KeepsWorkBeforeAnError(part, s) ? ++FTryCount : 0;
+                if (partTry)
+                    FPGOutput->Add(QStringLiteral("DECLARE vle_error_%1 text[];").arg(partTry));
+                FPGOutput->Add(QStringLiteral("BEGIN"));
+                QStringList ora;
+                WriteProtectedStatements(part, s, handlers, leave, partTry, &ora);
+                if (oraHandlers.isEmpty())
+                    oraHandlers = ora;
+                FPGOutput->Add(QStringLiteral("END;"));
+            }
+            if (end)
+                break;
+            PerformStmt(s);   // the COMMIT or ROLLBACK, outside the parts' subtransactions
+            part = s.NextSibling();
+        }
+        for (const QString &l : std::as_const(oraHandlers))
+            FOraOutput->Add(l);
+    }
+    if (dropped) {
+        // the Oracle text keeps them
+        const int from = FPGOutput->Count();
+        WriteHandlers(handlers);
+        while (FPGOutput->Count() > from)
+            FPGOutput->Delete(FPGOutput->Count() - 1);
+        FState->Points.removeIf([from](const TRoutineState::TPoint &p) { return p.Line >= from; });
+        FPGOutput->Add(QStringLiteral("-- its handlers roll back and raise the error again: what PostgreSQL does with a call that fails"));
+    }
+    Write(QStringLiteral("END; "), QStringLiteral("END; "));
+}
+
+// The statements First up to Stop of a block, with its Handlers (none: a plain block's), inside the
+// block's BEGIN and END; TryBlock numbers the subtransactions that keep the work before an error (0:
+// none). OraHandlers, when given, takes the Oracle lines of the handlers instead of the Oracle text.
+void TOracleToPostGre::WriteProtectedStatements(const IXMLNode &First, const IXMLNode &Stop, const IXMLNode &Handlers, const QString &Leave,
+                                                int TryBlock, QStringList *OraHandlers)
+{
+    if (TryBlock)
+        FPGOutput->Add(QStringLiteral("BEGIN <<vle_body_%1>> BEGIN").arg(TryBlock));
+    if (!First.IsNull()) {
         const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
-        const QScopedValueRollback<int> isProtected(FProtected, FProtected + (handlers.IsNull() ? 0 : 1));
-        if (tryBlock)
-            FTries.append(tryBlock);
-        ParcurgeStatements(body);
-        if (tryBlock)
+        const QScopedValueRollback<int> isProtected(FProtected, FProtected + (Handlers.IsNull() ? 0 : 1));
+        const QScopedValueRollback<IXMLNode> tryFirst(FTryFirst, TryBlock ? First : FTryFirst);
+        if (TryBlock)
+            FTries.append(TryBlock);
+        WalkStatements(First, Stop);
+        if (TryBlock)
             FTries.removeLast();
     }
-    if (tryBlock) {
-        FPGOutput->Add(QStringLiteral("END; EXCEPTION WHEN OTHERS THEN vle_error_%1 := ARRAY[SQLSTATE, SQLERRM]; END;").arg(tryBlock));
-        FPGOutput->Add(QStringLiteral("IF vle_error_%1 IS NOT NULL THEN BEGIN RAISE EXCEPTION USING ERRCODE = vle_error_%1[1], MESSAGE = vle_error_%1[2];")
-                           .arg(tryBlock));
+    // one WHEN OTHERS takes every error the statements kept: it runs on it at once, without raising it again
+    const IXMLNode handler = Kid(Handlers, "exception_handler");
+    const IXMLNode names = Kid(handler, "exception_name_list");
+    const bool direct = TryBlock && handler.NextSibling().IsNull() && Kid(names, "objectName").NextSibling().IsNull() &&
+                        KidText(Kid(names, "objectName"), "full_name").compare(QLatin1String("OTHERS"), Qt::CaseInsensitive) == 0;
+    if (TryBlock) {
+        FPGOutput->Add(QStringLiteral("END; EXCEPTION WHEN OTHERS THEN vle_error_%1 := ARRAY[SQLSTATE, SQLERRM]; END;").arg(TryBlock));
+        FPGOutput->Add(direct ? QStringLiteral("IF vle_error_%1 IS NOT NULL THEN").arg(TryBlock)
+                              : QStringLiteral("IF vle_error_%1 IS NOT NULL THEN BEGIN RAISE EXCEPTION USING ERRCODE = vle_error_%1[1], MESSAGE = vle_error_%1[2];")
+                                    .arg(TryBlock));
     }
-    if (!handlers.IsNull())
-        WriteHandlers(handlers);
-    if (tryBlock) {
+    if (!Handlers.IsNull()) {
+        const int oraFrom = FOraOutput->Count();
+        WriteHandlers(Handlers, Leave, direct ? TryBlock : 0);
+        if (OraHandlers)
+            while (FOraOutput->Count() > oraFrom) {
+                OraHandlers->prepend((*FOraOutput)[FOraOutput->Count() - 1]);
+                FOraOutput->Delete(FOraOutput->Count() - 1);
+            }
+    }
+    if (TryBlock) {
         // an error these handlers do not take goes to the handlers around, keeping the work before it
         bool others = false;
-        for (IXMLNode h = Kid(handlers, "exception_handler"); !h.IsNull(); h = h.NextSibling())
+        for (IXMLNode h = Kid(Handlers, "exception_handler"); !h.IsNull(); h = h.NextSibling())
             for (IXMLNode o = Kid(h, "exception_name_list", "objectName"); !o.IsNull(); o = o.NextSibling())
                 others = others || KidText(o, "full_name").compare(QLatin1String("OTHERS"), Qt::CaseInsensitive) == 0;
         if (!FTries.isEmpty() && !others)
             FPGOutput->Add(QStringLiteral("WHEN OTHERS THEN ") + CaughtByTry());
-        FPGOutput->Add(QStringLiteral("END; END IF;"));
+        FPGOutput->Add(direct ? QStringLiteral("END IF;") : QStringLiteral("END; END IF;"));
     }
-    Write(QStringLiteral("END; "), QStringLiteral("END; "));
 }
 
 void TOracleToPostGre::PerformMergeStmt(const IXMLNode &aNode)
@@ -1169,7 +1315,10 @@ void TOracleToPostGre::PerformExitStmt(const IXMLNode &aNode)
     Write(exit + w.Ora + u';', exit + w.PG + u';');
 }
 
-// FORALL runs its statement once per index: a FOR loop around it.
+// FORALL runs its statement once per index: a FOR loop around it. An INSERT of values is one INSERT of
+// a row for each index instead, its elements of collections read from their arrays unnested side by
+// side (an element read by index in a query is found from the array's start: a row at a time, the
+// time would grow with the square of the rows).
 void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
 {
     const IXMLNode f = Kid(aNode, "forall_statement");
@@ -1181,15 +1330,76 @@ void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
     const TStringResult b = bounds.IsNull() ? TStringResult() : GetInfoDinBoundClause(bounds);
     FOraOutput->Add(QStringLiteral("FORALL ") + i + QStringLiteral(" IN ") + b.Ora);
     TrackCursor(QStringLiteral("SQL"), TRoutineState::Reset);   // SQL%ROWCOUNT: the rows of every pass
-    FPGOutput->Add(QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
     const IXMLNode s = Kid(f, "statement");
     ++FState->Summing;
-    if (!s.IsNull())
-        PerformStmt(s);
-    else
-        FOraOutput->Add(QStringLiteral(";"));
+    if (s.IsNull() || !WriteForAllInsert(s, i, bounds)) {
+        FPGOutput->Add(QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
+        if (!s.IsNull())
+            PerformStmt(s);
+        else
+            FOraOutput->Add(QStringLiteral(";"));
+        FPGOutput->Add(QStringLiteral("END LOOP;"));
+    }
     --FState->Summing;
-    FPGOutput->Add(QStringLiteral("END LOOP;"));
+}
+
+// FORALL's INSERT ... VALUES as one INSERT ... SELECT; false, with nothing written, when it reads an
+// element by another index than Index, or of an associative array (whose indexes are its own).
+bool TOracleToPostGre::WriteForAllInsert(const IXMLNode &Statement, const QString &Index, const IXMLNode &Bounds)
+{
+    const IXMLNode insert = Kid(Statement, "insert_statement");
+    const IXMLNode lower = Kid(Bounds, "lower_bound"), upper = Kid(Bounds, "upper_bound");
+    if (insert.IsNull() || Kid(Kid(insert, "insert_values"), "row_values").IsNull() || !Kid(insert, "expression_list").IsNull() || lower.IsNull() ||
+        upper.IsNull())
+        return false;
+    const int pgLine = FPGOutput->Count(), oraLine = FOraOutput->Count();
+    const qsizetype points = FState->Points.size();
+    TForall forall;
+    forall.Index = Index;
+    forall.Lower = GetInfoDinExpresie(lower, false).PG;
+    forall.Upper = GetInfoDinExpresie(upper, false).PG;
+    FForall = forall;
+    PerformStmt(Statement);
+    const bool other = FForall->Other;
+    FForall.reset();
+    if (!other)
+        return true;
+    while (FPGOutput->Count() > pgLine)
+        FPGOutput->Delete(FPGOutput->Count() - 1);
+    while (FOraOutput->Count() > oraLine)
+        FOraOutput->Delete(FOraOutput->Count() - 1);
+    FState->Points.resize(points);
+    return false;
+}
+
+// The rows of FORALL's INSERT: one for each index, with the elements of the collections it reads.
+QString TOracleToPostGre::ForallRows() const
+{
+    const TForall &f = *FForall;
+    if (f.Arrays.isEmpty())
+        return QStringLiteral("FROM generate_series(%1, %2) AS vle_forall(%3)").arg(f.Lower, f.Upper, f.Index);
+    QStringList columns;
+    for (qsizetype k = 1; k <= f.Arrays.size(); ++k)
+        columns << QStringLiteral("c%1").arg(k);
+    return QStringLiteral("FROM unnest(%1) WITH ORDINALITY AS vle_forall(%2, %3)\r\nWHERE %3 BETWEEN %4 AND %5")
+        .arg(f.Arrays.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")), f.Index, f.Lower, f.Upper);
+}
+
+// An element Collection(Argument) inside FORALL's INSERT: its column of the unnested arrays.
+QString TOracleToPostGre::ForallElement(const QString &Collection, const QString &Argument)
+{
+    TForall &f = *FForall;
+    const TCollection *c = CollectionOf(Collection);
+    if (Argument.trimmed().compare(f.Index, Qt::CaseInsensitive) != 0 || !c || c->Kind.startsWith(QLatin1String("INDEX BY"))) {
+        f.Other = true;
+        return {};
+    }
+    qsizetype k = 0;
+    while (k < f.Arrays.size() && f.Arrays[k].compare(Collection, Qt::CaseInsensitive) != 0)
+        ++k;
+    if (k == f.Arrays.size())
+        f.Arrays << Collection;
+    return QStringLiteral("(vle_forall.c%1)").arg(k + 1);
 }
 
 // ---- declarations and assignments -------------------------------------------------------------------
@@ -1306,7 +1516,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         return;
     }
     FPGOutput->Add(left.PG % QStringLiteral(" := ") % right.PG % u';');
-    if (ToUpper(right.PG).startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"))) {
+    if (ToUpper(right.PG).startsWith(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("))) {
         const int i = GetIndexOf(QStringLiteral("DECLARE"));
         if (i < 0)
             return;
@@ -1900,7 +2110,10 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
             v += one;
         }
         ora << QStringLiteral("VALUES") << QStringLiteral("(") << v.Ora << QStringLiteral(")");
-        pg << QStringLiteral("VALUES") << QStringLiteral("(") << v.PG << QStringLiteral(")");
+        if (FForall)
+            pg << QStringLiteral("SELECT") << v.PG << ForallRows();
+        else
+            pg << QStringLiteral("VALUES") << QStringLiteral("(") << v.PG << QStringLiteral(")");
     } else {
         const TStringResult q = GetQueryExpression(Kid(aNode, "insert_query"));
         ora << q.Ora;

@@ -92,6 +92,8 @@ bool IsDynamicBlock(const QString &Text);
 // stand in its text: Oracle binds a block's by these names, the first to the first argument.
 QStringList BlockPlaceholders(const QString &Text);
 
+// Whether a statement (of that type) ends the transaction: COMMIT, or ROLLBACK without a savepoint.
+bool EndsTransaction(const IXMLNode &Statement, const QString &Type);
 // Whether the statements of a routine's body (not those of the routines it declares) end its
 // transaction: COMMIT, or ROLLBACK without a savepoint; Calls gets the routines they call, as written.
 bool ReadTransactions(const IXMLNode &Body, QStringList &Calls);

@@ -303,8 +303,7 @@ TEST(OraToPGState, ACallOfTheConstantsFunctionRetypesItsTarget)
     const QStringList lines = pg.split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lines.contains(QStringLiteral("x character varying;")));
     EXPECT_TRUE(lines.contains(QStringLiteral("y numeric;")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("x := (SELECT PKG_CATEGCONST_GetValConstanta.VLE_RESULT FROM "
-                                              "PKG_CATEGCONST_GetValConstanta(NULL,'TVA'));")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("x := (PKG_CATEGCONST_GetValConstanta(NULL,'TVA')).VLE_RESULT;")));
 }
 
 TEST(OraToPGState, GettersGeneratedEarlierAreReadAsSettings)
