@@ -149,15 +149,70 @@ BEGIN
          || coalesce(indicator, '') || CASE WHEN with_count THEN '(' || (n - kept) || ')' ELSE '' END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
--- A value as Oracle writes it into text (concatenation, TO_CHAR of one argument): numbers without
--- the zeros after their last digit, dates by the day as the suite's sessions write them.
+-- A value as Oracle writes it into text (concatenation, TO_CHAR of one argument, a text variable or
+-- parameter given a number): numbers as TO_CHAR without a format writes them, dates by the day as
+-- the suite's sessions write them. The argument's type chooses when the statement is planned, and
+-- each is inlined into it.
 CREATE OR REPLACE FUNCTION vle_text(v text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_text(v numeric) RETURNS text AS $$ SELECT trim_scale(v)::text $$ LANGUAGE sql IMMUTABLE;
+
+-- A number's text as Oracle writes it: no zero before the point (.5, -.25), none after the last
+-- digit, at most 40 significant digits, and the exponent form (1.5E+70, 1.0E-65) where the number
+-- written out would take more than 64 characters. T is PostgreSQL's text of the number without its
+-- trailing zeros; the common case (at most 40 digits) is written at once.
+CREATE OR REPLACE FUNCTION vle_number_text_long(t text) RETURNS text AS $$
+DECLARE
+  n numeric := t::numeric;
+  digits text := ltrim(replace(ltrim(t, '-'), '.', ''), '0');
+  e integer;   -- the power of ten of the first significant digit
+  r text;
+  m text;
+BEGIN
+  IF n = 0 THEN
+    RETURN '0';
+  END IF;
+  e := CASE WHEN abs(n) >= 1 THEN length(split_part(ltrim(t, '-'), '.', 1)) - 1
+            ELSE -(length(split_part(ltrim(t, '-'), '.', 2)) - length(ltrim(split_part(ltrim(t, '-'), '.', 2), '0')) + 1) END;
+  IF length(rtrim(digits, '0')) > 40 THEN
+    n := round(n, 39 - e);
+    IF abs(n) >= 10::numeric ^ (e + 1) THEN
+      e := e + 1;   -- rounded up to the next power of ten
+    END IF;
+  END IF;
+  r := trim_scale(n)::text;
+  r := CASE WHEN r LIKE '0.%' THEN substr(r, 2) WHEN r LIKE '-0.%' THEN '-' || substr(r, 3) ELSE r END;
+  IF length(r) <= 64 THEN
+    RETURN r;
+  END IF;
+  m := rtrim(ltrim(replace(ltrim(r, '-'), '.', ''), '0'), '0');   -- the significant digits
+  m := left(m, 1) || '.' || coalesce(nullif(substr(m, 2), ''), '0');
+  RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || m || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || lpad(abs(e)::text, 2, '0');
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_number_text(t text) RETURNS text AS $$
+  SELECT CASE
+    WHEN length(t) > 40 THEN vle_number_text_long(t)
+    WHEN t LIKE '0.%' THEN substr(t, 2)
+    WHEN t LIKE '-0.%' THEN '-' || substr(t, 3)
+    ELSE t
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_text(v numeric) RETURNS text AS $$ SELECT vle_number_text(trim_scale(v)::text) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v integer) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v bigint) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql STABLE;
+
+-- A text given to a package variable of a length, kept as text in the session: one longer fails as
+-- the assignment to a variable of that length fails (VALUE_ERROR).
+CREATE OR REPLACE FUNCTION vle_sized_text(v text, n integer) RETURNS text AS $$
+BEGIN
+  IF length(v) > n THEN
+    RAISE EXCEPTION 'value too long for type character varying(%)', n USING ERRCODE = 'string_data_right_truncation';
+  END IF;
+  RETURN v;
+END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- What the converter does not convert fails loudly: the statement or the expression written in its
 -- place raises this message (which names the construct and the unit) when it runs. Its code is that
@@ -441,7 +496,9 @@ $$ LANGUAGE sql;
 -- Oracle's SQLCODE of an error by its SQLSTATE: the application's errors as raise_application_error
 -- raises them, the unit's own exceptions (+1), the server errors that have an Oracle number; 0 for
 -- no error, NULL for one Oracle has no number for. The converter's EXCEPTION_INIT gives the same
--- numbers the same SQLSTATEs.
+-- numbers the same SQLSTATEs. A text too long and a number too large for their type are PL/SQL's
+-- VALUE_ERROR, -6502, which is what a variable's size gives (a table's column, whose ORA-12899 and
+-- ORA-01438 fail with the same states, gives it too).
 CREATE OR REPLACE FUNCTION vle_sqlcode(state text, message text DEFAULT NULL) RETURNS integer AS $$
   SELECT CASE
     WHEN coalesce(state, '') IN ('', '00000') THEN 0
@@ -449,8 +506,7 @@ CREATE OR REPLACE FUNCTION vle_sqlcode(state text, message text DEFAULT NULL) RE
     WHEN state LIKE 'VX%' THEN 1
     WHEN state = '23503' THEN CASE WHEN message LIKE 'update or delete on %' THEN -2292 ELSE -2291 END
     ELSE (SELECT code FROM (VALUES ('P0002', 100), ('23505', -1), ('23502', -1400), ('23514', -2290), ('P0003', -1422), ('21000', -1427),
-                 ('22012', -1476), ('55P03', -54), ('40P01', -60), ('40001', -8177), ('22P02', -1722), ('22001', -12899),
-                 ('22003', -1438), ('22007', -1861), ('22008', -1843), ('42P01', -942), ('42P07', -955), ('42703', -904),
+                 ('22012', -1476), ('55P03', -54), ('40P01', -60), ('40001', -8177), ('22P02', -1722), ('22007', -1861), ('22008', -1843), ('42P01', -942), ('42P07', -955), ('42703', -904),
                  ('42701', -1430), ('42704', -4043), ('42501', -1031), ('2BP01', -2449), ('42P03', -6511), ('34000', -1001),
                  ('20000', -6592), ('2202E', -6533), ('57014', -1013)) AS c(s, code)
            WHERE c.s = state
@@ -467,6 +523,9 @@ CREATE OR REPLACE FUNCTION vle_sqlerrm(state text, message text) RETURNS text AS
     WHEN code = 100 THEN 'ORA-01403: no data found'
     WHEN code = 1 THEN 'User-Defined Exception'
     WHEN code IS NULL THEN message
+    -- a text too long for its variable, a number too large for its precision
+    WHEN state = '22001' THEN 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small'
+    WHEN state = '22003' THEN 'ORA-06502: PL/SQL: numeric or value error: number precision too large'
     ELSE 'ORA-' || lpad((-code)::text, 5, '0') || ': ' || message
   END
   FROM vle_sqlcode(state, message) code
@@ -498,7 +557,8 @@ $$ LANGUAGE sql IMMUTABLE;
 -- TO_DATE(text, format) with Oracle's years: PostgreSQL puts a year of two digits nearest 2020 and
 -- reads neither RR nor RRRR. A format whose year is YY, RR or RRRR is read by PostgreSQL with YY in
 -- that place, and the year it made of the digits is put right; four digits are the year as written,
--- as in Oracle. Any other format is PostgreSQL's to_timestamp, as orafce's TO_DATE is.
+-- as in Oracle. Any other format is PostgreSQL's to_timestamp, as orafce's TO_DATE is. A text of
+-- digits alone is read without the format's punctuation, as Oracle reads it.
 CREATE OR REPLACE FUNCTION vle_to_date(s text, fmt text) RETURNS timestamp AS $$
 DECLARE
   u text := upper(fmt);
@@ -517,6 +577,12 @@ DECLARE
 BEGIN
   IF s IS NULL OR fmt IS NULL THEN
     RETURN NULL;
+  END IF;
+  -- a text of digits alone leaves out the format's punctuation, which Oracle allows when every digit
+  -- of its elements is given ('20240315' for RRRR/MM/DD)
+  IF s ~ '^\s*[0-9]+\s*$' AND fmt ~ '[^A-Za-z0-9]' AND position('"' IN fmt) = 0 THEN
+    fmt := regexp_replace(fmt, '[^A-Za-z0-9]+', '', 'g');
+    u := upper(fmt);
   END IF;
   -- the format read element by element, text in double quotes skipped, up to its year
   WHILE i <= length(u) AND element IS NULL LOOP

@@ -748,7 +748,8 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     if (!FInitialisation.isEmpty())
         o.Add(InitialisationCheck());
     // set_config takes text: every value goes as text, whatever its type
-    o.Add(QStringLiteral("perform set_config('%1.%2',a%2::varchar,false);").arg(P, V));
+    const QString value = oratopg::SizedValue(TipData, u'a' + V);
+    o.Add(QStringLiteral("perform set_config('%1.%2',%3::varchar,false);").arg(P, V, value == u'a' + V ? value : u'(' + value + u')'));
     o.Add(QStringLiteral("end;"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));

@@ -224,6 +224,9 @@ private:
     bool CollectionMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     bool MapMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     QString PGType(const QString &OraType) const;
+    // The type of a declared variable, field or element: PGType, with the length, precision and
+    // scale of a built-in type kept.
+    QString DeclaredType(const QString &OraType) const;
     QString ParameterType(const QString &OraType) const;
     QString ExceptionCondition(const QString &Name) const;
 
@@ -234,6 +237,13 @@ private:
     char NameType(const QString &Name);
     static char TypeClass(QString Type);
     char CallType(const IXMLNode &Call);
+    char MethodType(const QString &Name) const;
+    // PG, the text of Expr, made a value of the type To ('N', 'S' or 'D') as Oracle converts Expr
+    // implicitly when it is of another type the converter can tell (or of none, with Unknown: the
+    // runtime's vle_text, whose argument's type chooses); PG itself otherwise.
+    QString ImplicitlyAs(char To, const IXMLNode &Expr, const QString &PG, bool Unknown = false);
+    // PG, the text of Value, as a variable or parameter of the Oracle type OraType takes it.
+    QString AssignedValue(const QString &OraType, const IXMLNode &Value, const QString &PG);
     bool MaybeDate(const IXMLNode &Expr);
 
     // statements

@@ -1064,23 +1064,28 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
     const IXMLNode first = Kid(c, "first_expr"), second = Kid(c, "second_expr");
     const char saved = FDateContext;
     bool constantLookup = false;
+    // Oracle compares a text with a number as numbers, with a date as dates
+    const char lt = first.IsNull() ? 0 : ExpressionType(first), rt = second.IsNull() ? 0 : ExpressionType(second);
+    const auto compared = [&](char Own, char Other, const IXMLNode &Expr, const QString &PG) {
+        return Own == 'S' && (Other == 'N' || Other == 'D') ? ImplicitlyAs(Other, Expr, PG) : PG;
+    };
     if (!first.IsNull()) {
-        FDateContext = ExpressionType(second) == 'D' ? 'D' : 0;
+        FDateContext = rt == 'D' ? 'D' : 0;
         const TStringResult l = GetInfoDinExpresie(first, false);
         r.Ora += u' ' % l.Ora;
-        r.PG += u' ' % l.PG;
+        r.PG += u' ' % compared(lt, rt, first, l.PG);
         constantLookup = ToUpper(r.PG).contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"));
     }
     r.Ora += u' ' % op;
     r.PG += u' ' % op;
     if (!second.IsNull()) {
-        FDateContext = ExpressionType(first) == 'D' ? 'D' : 0;
+        FDateContext = lt == 'D' ? 'D' : 0;
         const TStringResult rr = GetInfoDinExpresie(second, false);
         r.Ora += u' ' % rr.Ora;
         if (constantLookup && IsInteger(rr.PG))
             r.PG += QStringLiteral(" '") % rr.PG.trimmed() % u'\'';
         else
-            r.PG += u' ' % rr.PG;
+            r.PG += u' ' % compared(rt, lt, second, rr.PG);
     }
     FDateContext = saved;
     return r;

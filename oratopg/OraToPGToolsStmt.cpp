@@ -254,6 +254,15 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
     return OraTypeToPGType(OraType);
 }
 
+QString TOracleToPostGre::DeclaredType(const QString &OraType) const
+{
+    const QString pg = PGType(OraType);
+    if (pg != OraTypeToPGType(OraType))
+        return pg;   // a type of the unit, of a package, of a table
+    const QString sized = SizedType(OraType);
+    return sized.isEmpty() ? pg : sized;
+}
+
 // A parameter's (or a function's result's) type: a table's row is the table's own composite type,
 // PL/pgSQL taking no RECORD there.
 QString TOracleToPostGre::ParameterType(const QString &OraType) const
@@ -1231,10 +1240,10 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
     QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % t;
-    QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % PGType(t);
+    QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
     if (!v.Ora.isEmpty()) {
         ora += QStringLiteral(" := ") % v.Ora;
-        pg += QStringLiteral(" := ") % v.PG;
+        pg += QStringLiteral(" := ") % (local ? AssignedValue(t, def, v.PG) : v.PG);
     }
     ora += u';';
     FOraOutput->Add(ora);
@@ -1267,17 +1276,22 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         return;
     }
     QString tip, package;
-    if (LocalType(left.Ora).isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
+    const QString local = LocalType(left.Ora);
+    if (local.isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
         const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
         FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',(") +
-                                                       right.PG + QStringLiteral(")::varchar,false);")));
+                                                       SizedValue(tip, AssignedValue(tip, r, right.PG)) + QStringLiteral(")::varchar,false);")));
         return;
     }
     if (const QString setter = GeneratedSetterCall(left.Ora, right.PG); !setter.isEmpty()) {
         FPGOutput->Add(setter);
         return;
     }
-    FPGOutput->Add(left.PG % QStringLiteral(" := ") % right.PG % u';');
+    QString targetType = local;
+    if (targetType.isEmpty() && eq(l.Attribute("expr_type"), "function_t"))   // an element of a collection
+        if (const TCollection *c = CollectionOf(KidText(Kid(Kid(l, "functionCall_expr", "functionCall"), "functionName"), "full_name")))
+            targetType = c->Element;
+    FPGOutput->Add(left.PG % QStringLiteral(" := ") % AssignedValue(targetType, r, right.PG) % u';');
     if (ToUpper(right.PG).startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"))) {
         const int i = GetIndexOf(QStringLiteral("DECLARE"));
         if (i < 0)

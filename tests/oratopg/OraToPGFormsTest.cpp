@@ -240,7 +240,8 @@ TEST(OraToPGState, PackageVariablesLiveInTheSessionsSettings)
     const QStringList lines = pg.split(QStringLiteral("\r\n"));
     // read into locals of their own, declared, and handed to the setters right after the statement
     EXPECT_EQ(lines.mid(6, 5), QStringList({"DECLARE", "glb_gX numeric;", "glb_gNume varchar;", "v numeric;", "gNume numeric;"}));
-    EXPECT_TRUE(lines.contains(QStringLiteral("perform set_config('PKG.gX',(5)::varchar,false);")));
+    // rounded to its scale, failing beyond its precision, as a variable of its type
+    EXPECT_TRUE(lines.contains(QStringLiteral("perform set_config('PKG.gX',((5)::numeric(5))::varchar,false);")));
     EXPECT_TRUE(lines.contains(QStringLiteral("v := COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, 7) + "
                                               "COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, 7);")));
     EXPECT_TRUE(lines.contains(QStringLiteral("gNume := 1;"))) << "a local of the same name hides the package's variable";
