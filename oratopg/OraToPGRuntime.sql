@@ -149,9 +149,22 @@ BEGIN
          || coalesce(indicator, '') || CASE WHEN with_count THEN '(' || (n - kept) || ')' ELSE '' END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
+-- The session's date format, Oracle's NLS_DATE_FORMAT: dates are written into text with it, and texts
+-- read as dates with it, where Oracle converts them itself. The setting vle.nls_date_format holds it
+-- (SET vle.nls_date_format = 'DD-MON-RR', or ALTER DATABASE ... SET); without one, the suite's
+-- sessions' DD.MM.YYYY.
+CREATE OR REPLACE FUNCTION vle_date_format() RETURNS text AS $$
+  SELECT coalesce(nullif(current_setting('vle.nls_date_format', true), ''), 'DD.MM.YYYY')
+$$ LANGUAGE sql STABLE;
+
+-- The same for to_char, which writes the year of RR and RRRR as YY and YYYY do.
+CREATE OR REPLACE FUNCTION vle_date_format_written() RETURNS text AS $$
+  SELECT regexp_replace(regexp_replace(vle_date_format(), 'RRRR', 'YYYY', 'gi'), 'RR', 'YY', 'gi')
+$$ LANGUAGE sql STABLE;
+
 -- A value as Oracle writes it into text (concatenation, TO_CHAR of one argument, a text variable or
--- parameter given a number): numbers as TO_CHAR without a format writes them, dates by the day as
--- the suite's sessions write them. The argument's type chooses when the statement is planned, and
+-- parameter given a number): numbers as TO_CHAR without a format writes them, dates in the
+-- session's date format. The argument's type chooses when the statement is planned, and
 -- each is inlined into it.
 CREATE OR REPLACE FUNCTION vle_text(v text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 
@@ -201,8 +214,19 @@ CREATE OR REPLACE FUNCTION vle_text(v numeric) RETURNS text AS $$ SELECT vle_num
 CREATE OR REPLACE FUNCTION vle_text(v integer) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v bigint) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
+
+-- A value of no type the converter can tell (a column, a record's field) compared with a number, as
+-- Oracle compares it: a number as it is, a text as the number it holds. The argument's type chooses
+-- when the statement is planned; each is inlined, a column staying a column an index serves.
+CREATE OR REPLACE FUNCTION vle_number(v numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v smallint) RETURNS smallint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v integer) RETURNS integer AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v bigint) RETURNS bigint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v real) RETURNS real AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v double precision) RETURNS double precision AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v text) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
 
 -- A text given to a package variable of a length, kept as text in the session: one longer fails as
 -- the assignment to a variable of that length fails (VALUE_ERROR).

@@ -429,7 +429,8 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
     else if (pgType == QLatin1String("timestamp(0)") || pgType == QLatin1String("bytea") || pgType == QLatin1String("real") ||
              pgType == QLatin1String("double precision"))
         read += QStringLiteral("::") + pgType;
-    return QStringLiteral("COALESCE(%1, %2)").arg(read, ValIni.isEmpty() ? QStringLiteral("NULL") : ValIni);
+    // the initial value as the variable keeps it: rounded to its scale
+    return QStringLiteral("COALESCE(%1, %2)").arg(read, ValIni.isEmpty() ? QStringLiteral("NULL") : oratopg::SizedValue(TipData, ValIni));
 }
 
 // ---- the converter -------------------------------------------------------------------------------
@@ -774,7 +775,7 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
     o.Add(QStringLiteral("  VLE_Result := ") + PackageVariableRead(FPackageName, V, TipData, ValIni) + u';');
     o.Add(QStringLiteral("  RETURN ;"));
     o.Add(QStringLiteral("  EXCEPTION WHEN undefined_object THEN"));
-    o.Add(QStringLiteral("VLE_Result := ") + (ValIni.isEmpty() ? QStringLiteral("NULL") : ValIni) + u';');
+    o.Add(QStringLiteral("VLE_Result := ") + (ValIni.isEmpty() ? QStringLiteral("NULL") : oratopg::SizedValue(TipData, ValIni)) + u';');
     o.Add(QStringLiteral("RETURN ;"));
     o.Add(QStringLiteral("END;"));
     o.Add(QStringLiteral("end;"));

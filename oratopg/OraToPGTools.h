@@ -238,10 +238,15 @@ private:
     static char TypeClass(QString Type);
     char CallType(const IXMLNode &Call);
     char MethodType(const QString &Name) const;
+    // The length of a CHAR(n) variable Expr names, whose trailing blanks Oracle keeps where it is
+    // text (PostgreSQL drops them when a char(n) becomes text: rpad puts them back); "" otherwise.
+    QString CharLength(const IXMLNode &Expr) const;
     // PG, the text of Expr, made a value of the type To ('N', 'S' or 'D') as Oracle converts Expr
     // implicitly when it is of another type the converter can tell (or of none, with Unknown: the
     // runtime's vle_text, whose argument's type chooses); PG itself otherwise.
     QString ImplicitlyAs(char To, const IXMLNode &Expr, const QString &PG, bool Unknown = false);
+    // PG, the text of Expr compared with Other, made what Oracle compares it as.
+    QString ComparedAs(const IXMLNode &Expr, const IXMLNode &Other, const QString &PG);
     // PG, the text of Value, as a variable or parameter of the Oracle type OraType takes it.
     QString AssignedValue(const QString &OraType, const IXMLNode &Value, const QString &PG);
     bool MaybeDate(const IXMLNode &Expr);

@@ -76,21 +76,10 @@ struct TChainText {
     void Wrap(const QString &Opening, const QString &Closing)
     {
         Openings << Opening;
-        FData = FData || Opening.contains(QLatin1String("DATA"), Qt::CaseInsensitive);
         Inner.PG += Closing;
     }
     // What grouped() would leave without parentheses: the text is one name.
     bool IsName() const { return Openings.isEmpty() && isSimpleText(Inner.PG); }
-    // Whether the PostgreSQL text holds DATA in any letter case: each part of it is looked at once.
-    bool HoldsData()
-    {
-        if (!FData) {
-            const qsizetype from = qMax<qsizetype>(0, FSeen - 3);
-            FData = QStringView(Inner.PG).mid(from).contains(QLatin1String("DATA"), Qt::CaseInsensitive);
-            FSeen = Inner.PG.size();
-        }
-        return FData;
-    }
     TStringResult Whole() const
     {
         TStringResult r;
@@ -105,9 +94,6 @@ struct TChainText {
         return r;
     }
 
-private:
-    bool FData = false;
-    qsizetype FSeen = 0;   // the part of Inner.PG looked at for DATA
 };
 
 // An Oracle q-quoted literal written the standard way: q'[it's]' is 'it''s'.
@@ -502,7 +488,7 @@ char TOracleToPostGre::NameType(const QString &Name)
     if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("CURRENT_DATE") ||
         u == QLatin1String("CURRENT_TIMESTAMP"))
         return 'D';
-    if (u == QLatin1String("ROWNUM") || u == QLatin1String("LEVEL"))
+    if (u == QLatin1String("ROWNUM") || u == QLatin1String("LEVEL") || u.endsWith(QLatin1String("%ROWCOUNT")))
         return 'N';
     QString type = LocalType(Name);
     if (type.isEmpty()) {
@@ -604,9 +590,35 @@ QString TOracleToPostGre::ImplicitlyAs(char To, const IXMLNode &Expr, const QStr
         return u'(' + PG + QStringLiteral(")::numeric");
     if (To == 'S' && (from == 'N' || from == 'D' || (from == 0 && Unknown)))
         return QStringLiteral("vle_text(") + PG + u')';
-    if (To == 'D' && from == 'S')   // as the suite's sessions write a date (vle_text)
-        return QStringLiteral("vle_to_date(") + PG + QStringLiteral(", 'DD.MM.RRRR')");
+    if (To == 'D' && from == 'S')   // in the session's date format, as vle_text writes a date
+        return QStringLiteral("vle_to_date(") + PG + QStringLiteral(", vle_date_format())");
     return PG;
+}
+
+// A text compared with a number or a date is compared as one (with a name of no known type that reads
+// like a date, as a date); an operand of no type the converter can tell (a column, a record's field)
+// compared with a number goes through the runtime's vle_number, which is the operand itself unless
+// its type, known when the statement is planned, is a text.
+QString TOracleToPostGre::ComparedAs(const IXMLNode &Expr, const IXMLNode &Other, const QString &PG)
+{
+    if (Expr.IsNull() || Other.IsNull())
+        return PG;
+    const char own = ExpressionType(Expr), other = ExpressionType(Other);
+    if (own == 'S' && (other == 'N' || other == 'D'))
+        return ImplicitlyAs(other, Expr, PG);
+    if (own == 'S' && other == 0 && MaybeDate(Other))
+        return ImplicitlyAs('D', Expr, PG);
+    if (own == 0 && other == 'N' && !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !MaybeDate(Expr) &&
+        !PG.contains(QLatin1String("/* not converted")))
+        return QStringLiteral("vle_number(") + PG + u')';
+    return PG;
+}
+
+QString TOracleToPostGre::CharLength(const IXMLNode &Expr) const
+{
+    const QString name = nameOf(Expr);
+    const QString type = name.isEmpty() ? QString() : SizedType(SubtypeBase(LocalType(name)));
+    return type.startsWith(QLatin1String("char(")) ? type.mid(5).chopped(1) : QString();
 }
 
 QString TOracleToPostGre::AssignedValue(const QString &OraType, const IXMLNode &Value, const QString &PG)
@@ -1001,10 +1013,11 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
             r.PG += IsInteger(a.PG) ? a.PG : u'(' + a.PG + QStringLiteral(")::int");
         else if (listagg && k == 1 && ExpressionType(arg) != 'S')
             r.PG += u'(' + a.PG + QStringLiteral(")::varchar");   // STRING_AGG takes text only
-        else if (textArgument(PUpper, k) && ExpressionType(arg) == 'N') {
-            // Oracle turns the number into text itself; the rewrites that take the arguments one by
-            // one (REPLACE's) take it so
-            const QString text = QStringLiteral("vle_text(") + a.PG + u')';
+        else if (textArgument(PUpper, k) && (ExpressionType(arg) == 'N' || !CharLength(arg).isEmpty())) {
+            // Oracle turns the number into text itself, and keeps a CHAR's blanks; the rewrites that
+            // take the arguments one by one (REPLACE's) take it so
+            const QString length = CharLength(arg);
+            const QString text = length.isEmpty() ? QStringLiteral("vle_text(") + a.PG + u')' : QStringLiteral("rpad(") + a.PG + QStringLiteral(", ") + length + u')';
             r.PG += text;
             Args.append(text);
             continue;
@@ -1559,15 +1572,14 @@ TStringResult TOracleToPostGre::ConcatenationOperandOf(const IXMLNode &Expr, TSt
             a.PG = QStringLiteral("''");
         return a;
     }
-    const QString u = ToUpper(a.PG);
     const char type = TypeOf();
     QString typed;
-    if (type == 'S')
-        typed = a.PG;
-    else if (type == 'D' || (type == 0 && u.contains(QLatin1String("DATA"))))
-        typed = QStringLiteral("To_Char(") + a.PG + QStringLiteral(",'dd.mm.yyyy')");
-    else
-        typed = QStringLiteral("vle_text(") + a.PG + u')';
+    if (type == 'S') {
+        const QString length = CharLength(Expr);
+        typed = length.isEmpty() ? a.PG : QStringLiteral("rpad(") + a.PG + QStringLiteral(", ") + length + u')';
+    } else {
+        typed = QStringLiteral("vle_text(") + a.PG + u')';   // a date in the session's format
+    }
     a.PG = QStringLiteral("coalesce(") + typed + QStringLiteral(",'')");
     return a;
 }
@@ -1629,12 +1641,12 @@ TStringResult TOracleToPostGre::GetInfoDinExpresie_IN(const IXMLNode &aNode)
 {
     const IXMLNode in = Kid(aNode, "in_expr");
     const IXMLNode first = Kid(in, "first_expr");
-    // a text in a list of numbers is compared as a number, as Oracle compares it
-    if (ExpressionType(first) == 'S') {
+    // in a list of numbers, as compared with the first
+    if (ExpressionType(first) != 'N') {
         const IXMLNode item = FirstChild(Kid(Kid(in, "second_expr"), "list_expr", "expression_list"));
         if (!item.IsNull() && ExpressionType(item) == 'N') {
             TStringResult r = GetInfoDinExpresie(first, false);
-            r.PG = ImplicitlyAs('N', first, r.PG);
+            r.PG = ComparedAs(first, item, r.PG);
             AppendOperand(r, eq(in.Attribute("not").toUpper(), "TRUE") ? QStringLiteral("NOT IN") : QStringLiteral("IN"), Kid(in, "second_expr"));
             return r;
         }
@@ -1762,9 +1774,11 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
                 if (w.Inner.PG.toUpper() == QLatin1String("NULL"))
                     w.Inner.PG = QStringLiteral("''");
             } else if (L.LeftType == 'S') {
-                w.Wrap(QStringLiteral("coalesce("), QStringLiteral(",'')"));
-            } else if (L.LeftType == 'D' || (L.LeftType == 0 && w.HoldsData())) {
-                w.Wrap(QStringLiteral("coalesce(To_Char("), QStringLiteral(",'dd.mm.yyyy'),'')"));
+                const QString length = CharLength(L.Left);
+                if (length.isEmpty())
+                    w.Wrap(QStringLiteral("coalesce("), QStringLiteral(",'')"));
+                else
+                    w.Wrap(QStringLiteral("coalesce(rpad("), QStringLiteral(", ") + length + QStringLiteral("),'')"));
             } else {
                 w.Wrap(QStringLiteral("coalesce(vle_text("), QStringLiteral("),'')"));
             }
@@ -1911,10 +1925,10 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBetween(const IXMLNode &aNode)
     FDateContext = lt == 'D' || ht == 'D' ? 'D' : 0;
     TStringResult r = GetInfoDinExpresie(a, false);
     // a text between numbers or dates is compared as one of them, and the bounds as what they hold
-    const char bounds = lt == 'N' || ht == 'N' ? 'N' : lt == 'D' || ht == 'D' ? 'D' : 0;
-    if (at == 'S' && bounds)
-        r.PG = ImplicitlyAs(bounds, a, r.PG);
-    const char as = at == 'S' ? bounds : at;
+    const IXMLNode known = lt == 'N' || lt == 'D' || ht == 0 ? lo : hi;
+    r.PG = ComparedAs(a, known, r.PG);
+    const char bounds = ExpressionType(known);
+    const char as = at == 'S' ? bounds : at == 0 && MaybeDate(a) ? 'D' : at;
     FDateContext = at == 'D' ? 'D' : saved;
     r += QStringLiteral(" BETWEEN ");
     TStringResult bound = GetInfoDinExpresie(lo, false);

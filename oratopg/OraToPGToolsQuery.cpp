@@ -356,7 +356,9 @@ QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conju
         if (mentionsRownum(second))
             continue;
         const QString op = c.Attribute("type");
-        const QString n = GetInfoDinExpresie(second, false).PG;
+        QString n = GetInfoDinExpresie(second, false).PG;
+        if (!IsInteger(n) && ExpressionType(second) != 'N')
+            n = QStringLiteral("vle_number(") + n + u')';   // a count held as text is the number it holds
         QString limit;
         if (op == QLatin1String("<="))
             limit = n;
@@ -1066,14 +1068,12 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
     bool constantLookup = false;
     // Oracle compares a text with a number as numbers, with a date as dates
     const char lt = first.IsNull() ? 0 : ExpressionType(first), rt = second.IsNull() ? 0 : ExpressionType(second);
-    const auto compared = [&](char Own, char Other, const IXMLNode &Expr, const QString &PG) {
-        return Own == 'S' && (Other == 'N' || Other == 'D') ? ImplicitlyAs(Other, Expr, PG) : PG;
-    };
+
     if (!first.IsNull()) {
         FDateContext = rt == 'D' ? 'D' : 0;
         const TStringResult l = GetInfoDinExpresie(first, false);
         r.Ora += u' ' % l.Ora;
-        r.PG += u' ' % compared(lt, rt, first, l.PG);
+        r.PG += u' ' % ComparedAs(first, second, l.PG);
         constantLookup = ToUpper(r.PG).contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"));
     }
     r.Ora += u' ' % op;
@@ -1085,7 +1085,7 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
         if (constantLookup && IsInteger(rr.PG))
             r.PG += QStringLiteral(" '") % rr.PG.trimmed() % u'\'';
         else
-            r.PG += u' ' % compared(rt, lt, second, rr.PG);
+            r.PG += u' ' % ComparedAs(second, first, rr.PG);
     }
     FDateContext = saved;
     return r;

@@ -1841,14 +1841,14 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
     else if (!alias.isEmpty() && !alias.toUpper().startsWith(QLatin1String("AS ")))
         table.PG = KidText(named, "table_name", "full_name") + QStringLiteral(" AS ") + alias;   // PostgreSQL's INSERT wants AS
     TStringResult columns;
-    bool first = true;
+    QStringList columnNames;
     for (IXMLNode o = Kid(aNode, "column_list", "objectName"); !o.IsNull(); o = o.NextSibling()) {
         const QString c = KidText(o, "full_name");
         if (c.isEmpty())
             continue;
-        if (!first)
+        if (!columnNames.isEmpty())
             columns += QStringLiteral(", ");
-        first = false;
+        columnNames << c;
         columns += c;
     }
     QStringList ora{QStringLiteral("INSERT INTO ") + table.Ora}, pg{QStringLiteral("INSERT INTO ") + table.PG};
@@ -1864,8 +1864,16 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
     } else if (!values.IsNull()) {
         TStringResult v;
         bool firstValue = true;
+        qsizetype k = -1;   // the value's column
         for (IXMLNode e = FirstChild(Kid(values, "row_values")); !e.IsNull(); e = e.NextSibling()) {
             TStringResult one = GetInfoDinExpresie(e, false);
+            // a text given to a column is read as the column's type, which only the server knows:
+            // through a row of the table, as Oracle converts it (a number's text to a number)
+            ++k;
+            if (k < columnNames.size() && !columnNames[k].contains(u'"') && ExpressionType(e) == 'S' &&
+                !eq(e.Attribute("expr_type"), "simple_constant_t"))
+                one.PG = QStringLiteral("(json_populate_record(NULL::%1, json_build_object('%2', %3))).%2")
+                             .arg(KidText(named, "table_name", "full_name"), columnNames[k].toLower(), one.PG);
             const IXMLNode a = Kid(e, "alias_clause");
             if (!a.IsNull())
                 one += GetAliasClause(a);

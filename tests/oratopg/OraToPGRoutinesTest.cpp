@@ -184,7 +184,7 @@ TEST(OraToPG, UpperCaseIsQtsWhateverTheText)
 TEST(OraToPG, PackageVariableReadFallsBackToItsInitialValueInItsType)
 {
     EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Cota"), QStringLiteral("NUMBER(5,2)"), QStringLiteral("19")),
-              QStringLiteral("COALESCE(NULLIF(current_setting('PKG.Cota', true), '')::numeric, 19)"));
+              QStringLiteral("COALESCE(NULLIF(current_setting('PKG.Cota', true), '')::numeric, (19)::numeric(5,2))"));
     EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Nume"), QStringLiteral("VARCHAR2(30)"), QString()),
               QStringLiteral("COALESCE(NULLIF(current_setting('PKG.Nume', true), ''), NULL)"));
     EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Zi"), QStringLiteral("DATE"), QStringLiteral("NULL")),
