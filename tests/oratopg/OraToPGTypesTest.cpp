@@ -15,6 +15,7 @@ namespace {
 
 struct TypesCase {
     const char *name;
+    QString setup;   // PostgreSQL run before the units are created
     // the units, converted and created in order: an Oracle text, or a package (a line "PACKAGE
     // name", its header, a line "--body" and its body)
     std::vector<QString> units;
@@ -26,7 +27,7 @@ void PrintTo(const TypesCase &c, std::ostream *os) { *os << c.name; }
 
 const TypesCase kSizes[] = {
     // a NUMBER(p,s) rounds what it is given to its scale, half away from zero as Oracle does
-    {"NumberKeepsItsScale",
+    {"NumberKeepsItsScale", {},
      {R"(FUNCTION F_SUMA RETURN NUMBER IS
   v NUMBER(15,2);
 BEGIN
@@ -50,7 +51,7 @@ END;
 
     // a text longer than its VARCHAR2 and a number beyond its precision are VALUE_ERROR, ORA-06502,
     // which WHEN VALUE_ERROR, WHEN OTHERS, SQLCODE and SQLERRM see as Oracle's
-    {"TooLongOrTooLargeIsValueError",
+    {"TooLongOrTooLargeIsValueError", {},
      {R"(FUNCTION F_NUME(p VARCHAR2) RETURN VARCHAR2 IS
   s VARCHAR2(24);
 BEGIN
@@ -74,7 +75,7 @@ END;
 FUNCTION F_COD(p VARCHAR2) RETURN VARCHAR2 IS
   c CHAR(3) := p;
 BEGIN
-  RETURN 'ok ' || LENGTH(c);
+  RETURN 'ok ' || LENGTH(c) || ' [' || c || ']';
 EXCEPTION
   WHEN VALUE_ERROR THEN
     RETURN 'VALUE_ERROR';
@@ -88,13 +89,13 @@ END;
       {"SELECT vle_result FROM F_TREI(NULL, 1000)", "-6502 ORA-06502: PL/SQL: numeric or value error: number precision too large"},
       {"SELECT vle_result FROM F_TREI(NULL, 999.5)", "-6502 ORA-06502: PL/SQL: numeric or value error: number precision too large"},
       {"SELECT vle_result FROM F_TREI(NULL, -1000)", "-6502 ORA-06502: PL/SQL: numeric or value error: number precision too large"},
-      {"SELECT vle_result FROM F_COD(NULL, 'ab')", "ok 3"},
+      {"SELECT vle_result FROM F_COD(NULL, 'ab')", "ok 3 [ab ]"},
       // a declaration fails before the block whose handler would take it, as in Oracle
       {"SELECT vle_result FROM F_COD(NULL, 'abcd')", "error: value too long"}}},
 
     // a record's field and a collection's element keep their sizes as a variable does; NUMBER,
     // PLS_INTEGER and the text of a parameter stay unconstrained, INTEGER is NUMBER(38)
-    {"FieldsElementsAndUnconstrainedTypes",
+    {"FieldsElementsAndUnconstrainedTypes", {},
      {R"(FUNCTION F_REC(p VARCHAR2, q NUMBER) RETURN VARCHAR2 IS
   TYPE t_r IS RECORD (cod VARCHAR2(3), suma NUMBER(5,2));
   TYPE t_l IS TABLE OF VARCHAR2(3) INDEX BY PLS_INTEGER;
@@ -140,7 +141,7 @@ END;
 
     // a package's variable keeps its size through the session's settings, set by its package or
     // by its setter from another unit
-    {"PackageVariablesKeepTheirSizes",
+    {"PackageVariablesKeepTheirSizes", {},
      {R"(PACKAGE PKG_MARIMI
 PACKAGE PKG_MARIMI IS
   g_cod VARCHAR2(5);
@@ -174,7 +175,7 @@ const TypesCase kConversions[] = {
     // a text compared with numbers is compared as a number: TO_CHAR(d, 'D') of a Saturday is '7',
     // and a text variable holding INSTR's position compares with 0; a text that holds no number
     // fails as Oracle's does
-    {"TextComparedWithNumbers",
+    {"TextComparedWithNumbers", {},
      {R"(FUNCTION F_LUCRATOR(d DATE) RETURN VARCHAR2 IS
 BEGIN
   IF TO_CHAR(d, 'D') NOT IN (1, 7) THEN
@@ -216,7 +217,7 @@ END;
       {"SELECT vle_result FROM F_EGAL(NULL, 'x', 1)", "error: invalid input syntax for type numeric"}}},
 
     // texts added and subtracted as the numbers they hold: the years between two dates
-    {"TextsInArithmetic",
+    {"TextsInArithmetic", {},
      {R"(FUNCTION F_TANAR(born DATE) RETURN VARCHAR2 IS
 BEGIN
   IF TO_CHAR(SYSDATE, 'YYYY') - TO_CHAR(born, 'YYYY') BETWEEN 18 AND 29 THEN
@@ -242,7 +243,7 @@ END;
     // a number given where a text goes, and a text where a number or a date goes: arguments of
     // text functions (LPAD's padding 0 is the text '0'), NVL's second argument, variables and the
     // parameters of the package's routines
-    {"NumbersAndTextsGivenToEachOther",
+    {"NumbersAndTextsGivenToEachOther", {},
      {R"(FUNCTION F_COD(n NUMBER) RETURN VARCHAR2 IS
 BEGIN
   RETURN LPAD(TO_CHAR(n), 10, 0) || ' ' || RPAD(n, 4, 1) || ' ' || REPLACE('a1b', 1, n) || ' ' || NVL(TO_CHAR(n), 0);
@@ -287,7 +288,7 @@ END PKG_CONV;
 
     // a date given as text is read, and written, by the day as the suite's sessions write dates;
     // TO_DATE reads a text of digits without the format's punctuation
-    {"DatesAndTexts",
+    {"DatesAndTexts", {},
      {R"(FUNCTION F_ZI(d DATE, s VARCHAR2) RETURN VARCHAR2 IS
   v DATE := s;
   t VARCHAR2(10) := d;
@@ -318,12 +319,54 @@ END;
       {"SELECT vle_result FROM F_DATA(NULL, NULL, 'RRRR/MM/DD')", "NULL"},
       {"SELECT vle_result FROM F_ZIUA(NULL, '15032024')", "2024-03-15 2024-03-15"},
       {"SELECT vle_result FROM F_ZIUA(NULL, '15.03.2024')", "2024-03-15 2024-03-15"},
-      {"SELECT vle_result FROM F_ZIUA(NULL, NULL)", " 2024-03-15"}}},
+      {"SELECT vle_result FROM F_ZIUA(NULL, NULL)", " 2024-03-15"},
+      // in the session's format, Oracle's NLS_DATE_FORMAT
+      {"SELECT set_config('vle.nls_date_format', 'DD-MON-RR', false)", QString()},
+      {"SELECT vle_result FROM F_ZI(NULL, '2024-03-15', '15-MAR-24')", "egal 15-MAR-24 2024-03-15"},
+      {"SELECT vle_result FROM F_ZI(NULL, '1999-12-31', '31-DEC-99')", "egal 31-DEC-99 1999-12-31"},
+      {"SELECT vle_result FROM F_ZI(NULL, '2024-03-15', '15.03.2024')", "error: invalid value"}}},
+
+    // a column or a record's field, whose type only the server knows, compared with a number is
+    // compared as a number, a text column by the number it holds; a text given to a number column
+    // is the number it holds
+    {"ColumnsOfTextAndNumbers",
+     "CREATE TABLE Conturi (Nr varchar(12) PRIMARY KEY, Sold numeric(12,2), Cod char(4));"
+     "INSERT INTO Conturi VALUES ('100200302', 10.5, 'A1'), ('0042', -3, 'B22');",
+     {R"(FUNCTION F_TITULAR(p NUMBER) RETURN VARCHAR2 IS
+  v_sold NUMBER;
+  n NUMBER := 0;
+BEGIN
+  SELECT Sold INTO v_sold FROM Conturi WHERE Nr = p;
+  FOR r IN (SELECT Nr, Sold FROM Conturi ORDER BY Nr) LOOP
+    IF r.Nr > 100 AND r.Sold BETWEEN 0 AND p THEN
+      n := n + 1;
+    END IF;
+  END LOOP;
+  RETURN v_sold || ' ' || n;
+EXCEPTION
+  WHEN NO_DATA_FOUND THEN
+    RETURN 'niciunul';
+END;
+/
+PROCEDURE P_ADAUGA(p VARCHAR2) IS
+  v_nr   VARCHAR2(12) := SUBSTR(p, 1, INSTR(p, ';') - 1);
+  v_sold VARCHAR2(20) := SUBSTR(p, INSTR(p, ';') + 1);
+BEGIN
+  INSERT INTO Conturi (Sold, Nr) VALUES (v_sold, v_nr);
+END;
+)"},
+     {{"SELECT vle_result FROM F_TITULAR(NULL, 100200302)", "10.5 1"},
+      {"SELECT vle_result FROM F_TITULAR(NULL, 42)", "-3 1"},
+      {"SELECT vle_result FROM F_TITULAR(NULL, 10)", "niciunul"},
+      {"SELECT P_ADAUGA('77;-0.125')", QString()},
+      {"SELECT P_ADAUGA('78;')", QString()},
+      {"SELECT Nr, Sold FROM Conturi WHERE Nr LIKE '7%' ORDER BY Nr", "77 | -0.13; 78 | NULL"},
+      {"SELECT P_ADAUGA('79;x')", "error: invalid input syntax for type numeric"}}},
 
     // a number made text is written as Oracle's TO_CHAR without a format writes it: no zero before
     // the point, none after the last digit, at most 40 significant digits, the exponent form past
     // 64 characters; in a text variable, in a concatenation and through TO_CHAR alike
-    {"NumbersWrittenAsOracleWritesThem",
+    {"NumbersWrittenAsOracleWritesThem", {},
      {R"(FUNCTION F_TEXT(n NUMBER) RETURN VARCHAR2 IS
   t VARCHAR2(100);
 BEGIN
@@ -378,6 +421,8 @@ protected:
     {
         VL_REQUIRE_PG();
         ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
+        if (!GetParam().setup.isEmpty())
+            Conn->ExecSQL(GetParam().setup);
         QString pg;
         for (const QString &unit : GetParam().units) {
             // a text of stand-alone routines, then a package
