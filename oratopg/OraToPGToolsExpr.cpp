@@ -1082,6 +1082,12 @@ TStringResult TOracleToPostGre::ArgumentValue(const QString &ParamType, const IX
 {
     TStringResult v = GetInfoDinExpresie(Value, false);
     v.PG = AssignedValue(ParamType, Value, v.PG);
+    // a value of no known type given for a number: PostgreSQL finds no routine of a number parameter
+    // for a text, which Oracle gives as the number it holds
+    const QString k = Value.Attribute("expr_type");
+    if (!ParamType.isEmpty() && TypeClass(SubtypeBase(ParamType)) == 'N' && ExpressionType(Value) == 0 &&
+        (eq(k, "function_t") || eq(k, "field_selection_t") || eq(k, "simple_object_name_t")))
+        v.PG = QStringLiteral("vle_number(") + v.PG + u')';
     const QString integer = ParamType.isEmpty() ? QString() : IntegerType(SubtypeBase(ParamType));
     if (integer.isEmpty() || IsInteger(v.PG.trimmed()))
         return v;

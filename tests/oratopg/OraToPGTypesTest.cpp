@@ -327,8 +327,8 @@ END;
       {"SELECT vle_result FROM F_ZI(NULL, '2024-03-15', '15.03.2024')", "error: invalid value"}}},
 
     // a column or a record's field, whose type only the server knows, compared with a number is
-    // compared as a number, a text column by the number it holds; a text given to a number column
-    // is the number it holds
+    // compared as a number, a text column by the number it holds; given for a number parameter, or
+    // a text given to a number column, it is the number it holds
     {"ColumnsOfTextAndNumbers",
      "CREATE TABLE Conturi (Nr varchar(12) PRIMARY KEY, Sold numeric(12,2), Cod char(4));"
      "INSERT INTO Conturi VALUES ('100200302', 10.5, 'A1'), ('0042', -3, 'B22');",
@@ -354,8 +354,30 @@ PROCEDURE P_ADAUGA(p VARCHAR2) IS
 BEGIN
   INSERT INTO Conturi (Sold, Nr) VALUES (v_sold, v_nr);
 END;
+/
+PACKAGE PKG_CONT
+PACKAGE PKG_CONT IS
+  FUNCTION DUBLU(n NUMBER) RETURN NUMBER;
+  FUNCTION SUMA_NR RETURN NUMBER;
+END PKG_CONT;
+--body
+PACKAGE BODY PKG_CONT IS
+  FUNCTION DUBLU(n NUMBER) RETURN NUMBER IS
+  BEGIN
+    RETURN n * 2;
+  END;
+  FUNCTION SUMA_NR RETURN NUMBER IS
+    v NUMBER := 0;
+  BEGIN
+    FOR r IN (SELECT Nr FROM Conturi ORDER BY Nr) LOOP
+      v := v + DUBLU(r.Nr);
+    END LOOP;
+    RETURN v;
+  END;
+END PKG_CONT;
 )"},
      {{"SELECT vle_result FROM F_TITULAR(NULL, 100200302)", "10.5 1"},
+      {"SELECT vle_result FROM PKG_CONT_SUMA_NR(NULL, NULL)", "200400688"},
       {"SELECT vle_result FROM F_TITULAR(NULL, 42)", "-3 1"},
       {"SELECT vle_result FROM F_TITULAR(NULL, 10)", "niciunul"},
       {"SELECT P_ADAUGA('77;-0.125')", QString()},
