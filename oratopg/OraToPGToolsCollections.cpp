@@ -170,7 +170,8 @@ bool TOracleToPostGre::CollectionConstructor(const QString &Name, const QStringL
     const auto it = FUnit->Collections.constFind(Name.toUpper());
     if (it == FUnit->Collections.constEnd())
         return false;
-    PG = (Args.isEmpty() ? QStringLiteral("'{}'") : QStringLiteral("ARRAY[") + Args.join(QStringLiteral(", ")) + u']') + QStringLiteral("::") + castArray(it->PGArray);
+    PG = (Args.isEmpty() ? QStringLiteral("'{}'") : QStringLiteral("ARRAY[") + Args.join(QStringLiteral(", ")) + u']') + QStringLiteral("::") +
+         castArray(it->PGArray);
     return true;
 }
 
@@ -213,7 +214,8 @@ bool TOracleToPostGre::CollectionMethod(const QString &Owner, const QString &Met
         // n more elements, NULL or copies of element i; NULL of text is NULL of any type
         const QString n = Args.isEmpty() ? QStringLiteral("1") : Args[0];
         const QString fill = Args.size() == 2 ? QStringLiteral("array_fill(%1[%2], ARRAY[(%3)::int])").arg(v, Args[1], n)
-                                              : QStringLiteral("array_fill(NULL::text, ARRAY[(%1)::int])::%2").arg(n, castArray(c->PGArray));
+                                              : QStringLiteral("array_fill(NULL::text, ARRAY[(%1)::int])::%2")
+                                                    .arg(n, castArray(c->PGArray));
         PG = QStringLiteral("%1 := coalesce(%1, '{}') || %2").arg(v, fill);
     } else if (Statement && m == QLatin1String("TRIM") && Args.size() <= 1) {
         const QString n = Args.isEmpty() ? QStringLiteral("1") : arg;

@@ -93,7 +93,6 @@ struct TChainText {
         r.PG += Inner.PG;
         return r;
     }
-
 };
 
 // An Oracle q-quoted literal written the standard way: q'[it's]' is 'it''s'.
@@ -228,7 +227,8 @@ QString SizedValue(const QString &OraType, const QString &Value)
     if (sized.isEmpty())
         return Value;
     // a cast to a length would cut the text
-    return QStringLiteral("vle_sized_text(vle_text(") + Value + QStringLiteral("), ") + sized.mid(sized.indexOf(u'(') + 1).chopped(1) + u')';
+    const QString length = sized.mid(sized.indexOf(u'(') + 1).chopped(1);
+    return QStringLiteral("vle_sized_text(vle_text(") + Value + QStringLiteral("), ") + length + u')';
 }
 
 void AppendUpper(QString &To, const QString &S)
@@ -997,7 +997,8 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
     if (eq(aggregate, "DISTINCT"))
         r += QStringLiteral("DISTINCT ");
     const bool listagg = PUpper == QLatin1String("LISTAGG");
-    const char firstType = PUpper == QLatin1String("NVL") || PUpper == QLatin1String("COALESCE") ? ExpressionType(Kid(fa, "expression")) : 0;
+    const bool nvl = PUpper == QLatin1String("NVL") || PUpper == QLatin1String("COALESCE");
+    const char firstType = nvl ? ExpressionType(Kid(fa, "expression")) : 0;
     int k = 0;
     for (IXMLNode arg = Kid(fa, "expression"); !arg.IsNull(); arg = arg.NextSibling()) {
         ++k;
@@ -1017,11 +1018,12 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
             // Oracle turns the number into text itself, and keeps a CHAR's blanks; the rewrites that
             // take the arguments one by one (REPLACE's) take it so
             const QString length = CharLength(arg);
-            const QString text = length.isEmpty() ? QStringLiteral("vle_text(") + a.PG + u')' : QStringLiteral("rpad(") + a.PG + QStringLiteral(", ") + length + u')';
+            const QString text = length.isEmpty() ? QStringLiteral("vle_text(") + a.PG + u')'
+                                                  : QStringLiteral("rpad(") + a.PG + QStringLiteral(", ") + length + u')';
             r.PG += text;
             Args.append(text);
             continue;
-        } else if (k > 1 && firstType && (PUpper == QLatin1String("NVL") || PUpper == QLatin1String("COALESCE")))
+        } else if (k > 1 && firstType)
             r.PG += ImplicitlyAs(firstType, arg, a.PG);   // NVL gives the first argument's type
         else if (positionArgument(PUpper, k) && !IsInteger(a.PG))
             r.PG += u'(' + a.PG + QStringLiteral(")::int");   // lengths and positions are integers here
@@ -1653,7 +1655,8 @@ TStringResult TOracleToPostGre::GetInfoDinExpresie_IN(const IXMLNode &aNode)
         if (!item.IsNull() && ExpressionType(item) == 'N') {
             TStringResult r = GetInfoDinExpresie(first, false);
             r.PG = ComparedAs(first, item, r.PG);
-            AppendOperand(r, eq(in.Attribute("not").toUpper(), "TRUE") ? QStringLiteral("NOT IN") : QStringLiteral("IN"), Kid(in, "second_expr"));
+            const bool negated = eq(in.Attribute("not").toUpper(), "TRUE");
+            AppendOperand(r, negated ? QStringLiteral("NOT IN") : QStringLiteral("IN"), Kid(in, "second_expr"));
             return r;
         }
     }

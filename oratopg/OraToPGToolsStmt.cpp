@@ -1279,8 +1279,9 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     const QString local = LocalType(left.Ora);
     if (local.isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
         const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
-        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',(") +
-                                                       SizedValue(tip, AssignedValue(tip, r, right.PG)) + QStringLiteral(")::varchar,false);")));
+        const QString value = SizedValue(tip, AssignedValue(tip, r, right.PG));
+        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',(") + value +
+                                                       QStringLiteral(")::varchar,false);")));
         return;
     }
     if (const QString setter = GeneratedSetterCall(left.Ora, right.PG); !setter.isEmpty()) {
