@@ -1830,6 +1830,19 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
     PG << QStringLiteral("RETURNING ") + values.PG + QStringLiteral(" INTO ") + targets.PG;
 }
 
+// A text given to a column is read as the column's type, which only the server knows: through a row
+// of the table, as Oracle converts it (a number's text to a number). A literal PostgreSQL reads so
+// itself.
+bool TOracleToPostGre::TextForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value)
+{
+    return !Table.isEmpty() && !Column.contains(u'"') && ExpressionType(Value) == 'S' && !eq(Value.Attribute("expr_type"), "simple_constant_t");
+}
+
+static QString columnValue(const QString &Table, const QString &Column, const QString &PG)
+{
+    return QStringLiteral("(json_populate_record(NULL::%1, json_build_object('%2', %3))).%2").arg(Table, Column.toLower(), PG);
+}
+
 TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
 {
     QString alias;
@@ -1868,13 +1881,9 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
         qsizetype k = -1;   // the value's column
         for (IXMLNode e = FirstChild(Kid(values, "row_values")); !e.IsNull(); e = e.NextSibling()) {
             TStringResult one = GetInfoDinExpresie(e, false);
-            // a text given to a column is read as the column's type, which only the server knows:
-            // through a row of the table, as Oracle converts it (a number's text to a number)
             ++k;
-            if (k < columnNames.size() && !columnNames[k].contains(u'"') && ExpressionType(e) == 'S' &&
-                !eq(e.Attribute("expr_type"), "simple_constant_t"))
-                one.PG = QStringLiteral("(json_populate_record(NULL::%1, json_build_object('%2', %3))).%2")
-                             .arg(KidText(named, "table_name", "full_name"), columnNames[k].toLower(), one.PG);
+            if (const QString table = KidText(named, "table_name", "full_name"); k < columnNames.size() && TextForAColumn(table, columnNames[k], e))
+                one.PG = columnValue(table, columnNames[k], one.PG);
             const IXMLNode a = Kid(e, "alias_clause");
             if (!a.IsNull())
                 one += GetAliasClause(a);
@@ -1914,10 +1923,29 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
     const int n = CountChildNodesNamed(aNode, QStringLiteral("set_clause"));
     TStringResult items;
     int written = 0;
+    const QString tableName = named.IsNull() ? QString() : KidText(named, "table_name", "full_name");
     for (IXMLNode c = FirstChild(aNode); !c.IsNull(); c = c.NextSibling()) {
         if (!c.NameIs("set_clause"))
             continue;
-        items += GetInfoDinExpresie(c, true);
+        const IXMLNode set = Kid(c, "assignment_expr");
+        const IXMLNode column = Kid(set, "first_expr"), value = Kid(set, "second_expr");
+        if (eq(c.Attribute("expr_type"), "assignment_t") && TextForAColumn(tableName, nameOf(column), value) && !nameOf(column).isEmpty()) {
+            // col = a text: the column's type reads it
+            inAnalizaElementLeft = true;
+            TStringResult left;
+            {
+                struct TReset {
+                    bool &Flag;
+                    ~TReset() { Flag = false; }
+                } reset{inAnalizaElementLeft};
+                left = GetInfoDinExpresie(column, true);
+            }
+            const TStringResult right = GetInfoDinExpresie(value, false);
+            items.Ora += left.Ora + QStringLiteral(" = ") + right.Ora;
+            items.PG += left.PG + QStringLiteral(" = ") + columnValue(tableName, left.PG.trimmed(), right.PG);
+        } else {
+            items += GetInfoDinExpresie(c, true);
+        }
         if (++written < n)
             items += QStringLiteral(",\r\n");
     }
