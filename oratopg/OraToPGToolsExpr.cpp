@@ -503,6 +503,8 @@ char TOracleToPostGre::NameType(const QString &Name)
 char TOracleToPostGre::TypeClass(QString type)
 {
     type = ToUpper(type);
+    if (type.contains(u'%'))
+        return 0;   // a column's type (t.c%TYPE), a row: the server knows it
     if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP")))
         return 'D';
     bool scale;
