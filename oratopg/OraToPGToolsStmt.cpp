@@ -1830,17 +1830,18 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
     PG << QStringLiteral("RETURNING ") + values.PG + QStringLiteral(" INTO ") + targets.PG;
 }
 
-// A text given to a column is read as the column's type, which only the server knows: through a row
-// of the table, as Oracle converts it (a number's text to a number). A literal PostgreSQL reads so
-// itself.
+// A text given to a column is read as the column's type, which only the server knows: the runtime's
+// vle_as, chosen by the type of the column's NULL, reads it as Oracle converts it (a number's text
+// to a number, a date's in the session's format) and is the text itself for a text column. A literal
+// PostgreSQL reads so itself.
 bool TOracleToPostGre::TextForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value)
 {
-    return !Table.isEmpty() && !Column.contains(u'"') && ExpressionType(Value) == 'S' && !eq(Value.Attribute("expr_type"), "simple_constant_t");
+    return !Table.isEmpty() && !Column.isEmpty() && ExpressionType(Value) == 'S' && !eq(Value.Attribute("expr_type"), "simple_constant_t");
 }
 
 static QString columnValue(const QString &Table, const QString &Column, const QString &PG)
 {
-    return QStringLiteral("(json_populate_record(NULL::%1, json_build_object('%2', %3))).%2").arg(Table, Column.toLower(), PG);
+    return QStringLiteral("vle_as(%1, (NULL::%2).%3)").arg(PG, Table, Column);
 }
 
 TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
@@ -1929,7 +1930,7 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
             continue;
         const IXMLNode set = Kid(c, "assignment_expr");
         const IXMLNode column = Kid(set, "first_expr"), value = Kid(set, "second_expr");
-        if (eq(c.Attribute("expr_type"), "assignment_t") && TextForAColumn(tableName, nameOf(column), value) && !nameOf(column).isEmpty()) {
+        if (eq(c.Attribute("expr_type"), "assignment_t") && TextForAColumn(tableName, nameOf(column), value)) {
             // col = a text: the column's type reads it
             inAnalizaElementLeft = true;
             TStringResult left;

@@ -330,8 +330,8 @@ END;
     // compared as a number, a text column by the number it holds; given for a number parameter, or
     // a text given to a number column (INSERT, UPDATE), it is the number it holds
     {"ColumnsOfTextAndNumbers",
-     "CREATE TABLE Conturi (Nr varchar(12) PRIMARY KEY, Sold numeric(12,2), Cod char(4));"
-     "INSERT INTO Conturi VALUES ('100200302', 10.5, 'A1'), ('0042', -3, 'B22');",
+     "CREATE TABLE Conturi (Nr varchar(12) PRIMARY KEY, Sold numeric(12,2), Cod char(4), Deschis timestamp(0));"
+     "INSERT INTO Conturi VALUES ('100200302', 10.5, 'A1', NULL), ('0042', -3, 'B22', NULL);",
      {R"(FUNCTION F_TITULAR(p NUMBER) RETURN VARCHAR2 IS
   v_sold NUMBER;
   n NUMBER := 0;
@@ -351,9 +351,10 @@ END;
 PROCEDURE P_ADAUGA(p VARCHAR2) IS
   v_nr   VARCHAR2(12) := SUBSTR(p, 1, INSTR(p, ';') - 1);
   v_sold VARCHAR2(20) := SUBSTR(p, INSTR(p, ';') + 1);
+  v_zi   VARCHAR2(10) := '15.03.2024';
 BEGIN
   INSERT INTO Conturi (Sold, Nr) VALUES (v_sold, v_nr);
-  UPDATE Conturi c SET Sold = v_sold || '1', Cod = v_nr WHERE c.Nr = v_nr AND v_sold IS NOT NULL;
+  UPDATE Conturi c SET Sold = v_sold || '1', Cod = v_nr, Deschis = v_zi WHERE c.Nr = v_nr AND v_sold IS NOT NULL;
 END;
 /
 PACKAGE PKG_CONT
@@ -383,7 +384,8 @@ END PKG_CONT;
       {"SELECT vle_result FROM F_TITULAR(NULL, 10)", "niciunul"},
       {"SELECT P_ADAUGA('77;-0.125')", QString()},
       {"SELECT P_ADAUGA('78;')", QString()},
-      {"SELECT Nr, Sold, Cod FROM Conturi WHERE Nr LIKE '7%' ORDER BY Nr", "77 | -0.13 | 77  ; 78 | NULL | NULL"},
+      {"SELECT Nr, Sold, Cod, Deschis FROM Conturi WHERE Nr LIKE '7%' ORDER BY Nr",
+       "77 | -0.13 | 77   | 2024-03-15 00:00:00; 78 | NULL | NULL | NULL"},
       {"SELECT P_ADAUGA('79;x')", "error: invalid input syntax for type numeric"}}},
 
     // a number made text is written as Oracle's TO_CHAR without a format writes it: no zero before
