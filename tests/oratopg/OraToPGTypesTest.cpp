@@ -16,9 +16,9 @@ namespace {
 struct TypesCase {
     const char *name;
     QString setup;   // PostgreSQL run before the units are created
-    // the units, converted and created in order: an Oracle text, or a package (a line "PACKAGE
-    // name", its header, a line "--body" and its body)
-    std::vector<QString> units;
+    // the Oracle text: routines, converted and created together, then (from a line "PACKAGE name")
+    // a package, its header, a line "--body" and its body, converted as the harvest converts it
+    QString oracle;
     std::vector<TCheck> checks;
 };
 void PrintTo(const TypesCase &c, std::ostream *os) { *os << c.name; }
@@ -28,7 +28,7 @@ void PrintTo(const TypesCase &c, std::ostream *os) { *os << c.name; }
 const TypesCase kSizes[] = {
     // a NUMBER(p,s) rounds what it is given to its scale, half away from zero as Oracle does
     {"NumberKeepsItsScale", {},
-     {R"(FUNCTION F_SUMA RETURN NUMBER IS
+     R"(FUNCTION F_SUMA RETURN NUMBER IS
   v NUMBER(15,2);
 BEGIN
   v := 170.5 + 10/3.6;
@@ -41,7 +41,7 @@ FUNCTION F_ROTUND(p NUMBER) RETURN NUMBER IS
 BEGIN
   RETURN v + w / 1000000;
 END;
-)"},
+)",
      {{"SELECT trim_scale(vle_result) FROM F_SUMA(NULL, NULL)", "173.28"},
       {"SELECT trim_scale(vle_result) FROM F_ROTUND(NULL, 35.505)", "35.51"},
       {"SELECT trim_scale(vle_result) FROM F_ROTUND(NULL, -35.505)", "-35.51"},
@@ -52,7 +52,7 @@ END;
     // a text longer than its VARCHAR2 and a number beyond its precision are VALUE_ERROR, ORA-06502,
     // which WHEN VALUE_ERROR, WHEN OTHERS, SQLCODE and SQLERRM see as Oracle's
     {"TooLongOrTooLargeIsValueError", {},
-     {R"(FUNCTION F_NUME(p VARCHAR2) RETURN VARCHAR2 IS
+     R"(FUNCTION F_NUME(p VARCHAR2) RETURN VARCHAR2 IS
   s VARCHAR2(24);
 BEGIN
   s := p;
@@ -80,7 +80,7 @@ EXCEPTION
   WHEN VALUE_ERROR THEN
     RETURN 'VALUE_ERROR';
 END;
-)"},
+)",
      {{"SELECT vle_result FROM F_NUME(NULL, repeat('x', 24))", "ok 24"},
       {"SELECT vle_result FROM F_NUME(NULL, repeat('x', 25))", "VALUE_ERROR -6502"},
       {"SELECT vle_result FROM F_NUME(NULL, NULL)", "ok "},
@@ -96,7 +96,7 @@ END;
     // a record's field and a collection's element keep their sizes as a variable does; NUMBER,
     // PLS_INTEGER and the text of a parameter stay unconstrained, INTEGER is NUMBER(38)
     {"FieldsElementsAndUnconstrainedTypes", {},
-     {R"(FUNCTION F_REC(p VARCHAR2, q NUMBER) RETURN VARCHAR2 IS
+     R"(FUNCTION F_REC(p VARCHAR2, q NUMBER) RETURN VARCHAR2 IS
   TYPE t_r IS RECORD (cod VARCHAR2(3), suma NUMBER(5,2));
   TYPE t_l IS TABLE OF VARCHAR2(3) INDEX BY PLS_INTEGER;
   TYPE t_n IS TABLE OF NUMBER(6,1);
@@ -127,7 +127,7 @@ FUNCTION F_LIBER(p NUMBER, s VARCHAR2) RETURN VARCHAR2 IS
 BEGIN
   RETURN n || ' ' || i || ' ' || k || ' ' || LENGTH(t);
 END;
-)"},
+)",
      {{"SELECT vle_result FROM F_REC(NULL, 'abc', 1.005)", "abc 1.01 abc 1"},
       {"SELECT vle_result FROM F_REC(NULL, 'abcd', 2)", "VALUE_ERROR 2"},
       {"SELECT vle_result FROM F_REC(NULL, 'ab', 1234.5)", "VALUE_ERROR "},
@@ -142,7 +142,7 @@ END;
     // a package's variable keeps its size through the session's settings, set by its package or
     // by its setter from another unit
     {"PackageVariablesKeepTheirSizes", {},
-     {R"(PACKAGE PKG_MARIMI
+     R"(PACKAGE PKG_MARIMI
 PACKAGE PKG_MARIMI IS
   g_cod VARCHAR2(5);
   g_suma NUMBER(6,2) := 0;
@@ -160,7 +160,7 @@ PACKAGE BODY PKG_MARIMI IS
       RETURN 'VALUE_ERROR ' || SQLCODE || ' ' || g_cod || ' ' || g_suma;
   END;
 END PKG_MARIMI;
-)"},
+)",
      {{"SELECT vle_result FROM PKG_MARIMI_SETEAZA(NULL, 'abc', 12.345)", "abc 12.35"},
       {"SELECT vle_result FROM PKG_MARIMI_SETEAZA(NULL, 'abcdef', 1)", "VALUE_ERROR -6502 abc 1"},
       {"SELECT vle_result FROM PKG_MARIMI_SETEAZA(NULL, 'a', 10000)", "VALUE_ERROR -6502 abc 1"},
@@ -176,7 +176,7 @@ const TypesCase kConversions[] = {
     // and a text variable holding INSTR's position compares with 0; a text that holds no number
     // fails as Oracle's does
     {"TextComparedWithNumbers", {},
-     {R"(FUNCTION F_LUCRATOR(d DATE) RETURN VARCHAR2 IS
+     R"(FUNCTION F_LUCRATOR(d DATE) RETURN VARCHAR2 IS
 BEGIN
   IF TO_CHAR(d, 'D') NOT IN (1, 7) THEN
     RETURN 'lucrator';
@@ -202,7 +202,7 @@ BEGIN
   END IF;
   RETURN 'diferit';
 END;
-)"},
+)",
      {{"SELECT vle_result FROM F_LUCRATOR(NULL, '2024-03-15')", "lucrator"},
       {"SELECT vle_result FROM F_LUCRATOR(NULL, '2024-03-16')", "weekend"},
       {"SELECT vle_result FROM F_LUCRATOR(NULL, '2024-03-17')", "weekend"},
@@ -218,7 +218,7 @@ END;
 
     // texts added and subtracted as the numbers they hold: the years between two dates
     {"TextsInArithmetic", {},
-     {R"(FUNCTION F_TANAR(born DATE) RETURN VARCHAR2 IS
+     R"(FUNCTION F_TANAR(born DATE) RETURN VARCHAR2 IS
 BEGIN
   IF TO_CHAR(SYSDATE, 'YYYY') - TO_CHAR(born, 'YYYY') BETWEEN 18 AND 29 THEN
     RETURN 'da ' || (TO_CHAR(SYSDATE, 'YYYY') - TO_CHAR(born, 'YYYY'));
@@ -231,7 +231,7 @@ FUNCTION F_CALC(s VARCHAR2) RETURN NUMBER IS
 BEGIN
   RETURN s * t + s / t - (t - s) + -t;
 END;
-)"},
+)",
      {{"SELECT vle_result FROM F_TANAR(NULL, (localtimestamp - interval '20 years')::timestamp(0))", "da 20"},
       {"SELECT vle_result FROM F_TANAR(NULL, (localtimestamp - interval '18 years')::timestamp(0))", "da 18"},
       {"SELECT vle_result FROM F_TANAR(NULL, (localtimestamp - interval '30 years')::timestamp(0))", "nu"},
@@ -244,7 +244,7 @@ END;
     // text functions (LPAD's padding 0 is the text '0'), NVL's second argument, variables and the
     // parameters of the package's routines
     {"NumbersAndTextsGivenToEachOther", {},
-     {R"(FUNCTION F_COD(n NUMBER) RETURN VARCHAR2 IS
+     R"(FUNCTION F_COD(n NUMBER) RETURN VARCHAR2 IS
 BEGIN
   RETURN LPAD(TO_CHAR(n), 10, 0) || ' ' || RPAD(n, 4, 1) || ' ' || REPLACE('a1b', 1, n) || ' ' || NVL(TO_CHAR(n), 0);
 EXCEPTION
@@ -277,7 +277,7 @@ PACKAGE BODY PKG_CONV IS
     RETURN (n + 1) || ' ' || t || ' ' || ECOU(n / 4) || ' ' || ECOU(DUBLU(n) - 5);
   END;
 END PKG_CONV;
-)"},
+)",
      {{"SELECT vle_result FROM F_COD(NULL, 42)", "0000000042 4211 a42b 42"},
       {"SELECT vle_result FROM F_COD(NULL, 0.5)", "00000000.5 .511 a.5b .5"},
       {"SELECT vle_result FROM F_COD(NULL, -7)", "00000000-7 -711 a-7b -7"},
@@ -289,7 +289,7 @@ END PKG_CONV;
     // a date given as text is read, and written, by the day as the suite's sessions write dates;
     // TO_DATE reads a text of digits without the format's punctuation
     {"DatesAndTexts", {},
-     {R"(FUNCTION F_ZI(d DATE, s VARCHAR2) RETURN VARCHAR2 IS
+     R"(FUNCTION F_ZI(d DATE, s VARCHAR2) RETURN VARCHAR2 IS
   v DATE := s;
   t VARCHAR2(10) := d;
 BEGIN
@@ -308,7 +308,7 @@ FUNCTION F_ZIUA(s VARCHAR2) RETURN VARCHAR2 IS
 BEGIN
   RETURN TO_CHAR(TO_DATE(s, 'DD.MM.YYYY'), 'YYYY-MM-DD') || ' ' || TO_CHAR(TO_DATE('20240315', 'YYYY-MM-DD'), 'YYYY-MM-DD');
 END;
-)"},
+)",
      {{"SELECT vle_result FROM F_ZI(NULL, '2024-03-15', '15.03.2024')", "egal 15.03.2024 2024-03-15"},
       {"SELECT vle_result FROM F_ZI(NULL, '2024-03-15', '16.03.2024')", "diferit 15.03.2024"},
       {"SELECT vle_result FROM F_ZI(NULL, '2024-03-15', NULL)", "diferit 15.03.2024"},
@@ -332,7 +332,7 @@ END;
     {"ColumnsOfTextAndNumbers",
      "CREATE TABLE Conturi (Nr varchar(12) PRIMARY KEY, Sold numeric(12,2), Cod char(4), Deschis timestamp(0));"
      "INSERT INTO Conturi VALUES ('100200302', 10.5, 'A1', NULL), ('0042', -3, 'B22', NULL);",
-     {R"(FUNCTION F_TITULAR(p NUMBER) RETURN VARCHAR2 IS
+     R"(FUNCTION F_TITULAR(p NUMBER) RETURN VARCHAR2 IS
   v_sold NUMBER;
   n NUMBER := 0;
 BEGIN
@@ -377,7 +377,7 @@ PACKAGE BODY PKG_CONT IS
     RETURN v;
   END;
 END PKG_CONT;
-)"},
+)",
      {{"SELECT vle_result FROM F_TITULAR(NULL, 100200302)", "10.5 1"},
       {"SELECT vle_result FROM PKG_CONT_SUMA_NR(NULL, NULL)", "200400688"},
       {"SELECT vle_result FROM F_TITULAR(NULL, 42)", "-3 1"},
@@ -392,7 +392,7 @@ END PKG_CONT;
     // the point, none after the last digit, at most 40 significant digits, the exponent form past
     // 64 characters; in a text variable, in a concatenation and through TO_CHAR alike
     {"NumbersWrittenAsOracleWritesThem", {},
-     {R"(FUNCTION F_TEXT(n NUMBER) RETURN VARCHAR2 IS
+     R"(FUNCTION F_TEXT(n NUMBER) RETURN VARCHAR2 IS
   t VARCHAR2(100);
 BEGIN
   t := n;
@@ -401,7 +401,7 @@ BEGIN
   END IF;
   RETURN 'diferit ' || t || ' ' || n || ' ' || TO_CHAR(n);
 END;
-)"},
+)",
      {{"SELECT vle_result FROM F_TEXT(NULL, 0.5)", ".5"},
       {"SELECT vle_result FROM F_TEXT(NULL, -0.25)", "-.25"},
       {"SELECT vle_result FROM F_TEXT(NULL, 0.000001)", ".000001"},
@@ -449,19 +449,19 @@ protected:
         if (!GetParam().setup.isEmpty())
             Conn->ExecSQL(GetParam().setup);
         QString pg;
-        for (const QString &unit : GetParam().units) {
-            // a text of stand-alone routines, then a package
-            const qsizetype package = unit.startsWith(QLatin1String("PACKAGE ")) ? -1 : unit.indexOf(QLatin1String("\nPACKAGE "));
-            for (const QString &part : package < 0 ? QStringList{unit} : QStringList{unit.left(package + 1), unit.mid(package + 1)}) {
-                const QString text = ConvertUnit(part);
-                EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
-                try {
-                    Conn->ExecSQL(text);
-                } catch (const Exception &e) {
-                    ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << text.toStdString();
-                }
-                pg += text;
+        const QString &oracle = GetParam().oracle;
+        const qsizetype package = oracle.startsWith(QLatin1String("PACKAGE ")) ? 0 : oracle.indexOf(QLatin1String("\nPACKAGE ")) + 1;
+        for (const QString &unit : {oracle.left(package), oracle.mid(package)}) {
+            if (unit.isEmpty())
+                continue;
+            const QString text = ConvertUnit(unit);
+            EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
+            try {
+                Conn->ExecSQL(text);
+            } catch (const Exception &e) {
+                ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << text.toStdString();
             }
+            pg += text;
         }
         ASSERT_FALSE(HasFailure());
         RunChecks(GetParam().checks, pg);
