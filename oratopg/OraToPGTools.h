@@ -245,8 +245,9 @@ private:
     // implicitly when it is of another type the converter can tell (or of none, with Unknown: the
     // runtime's vle_text, whose argument's type chooses); PG itself otherwise.
     QString ImplicitlyAs(char To, const IXMLNode &Expr, const QString &PG, bool Unknown = false);
-    // PG, the text of Expr compared with Other, made what Oracle compares it as.
-    QString ComparedAs(const IXMLNode &Expr, const IXMLNode &Other, const QString &PG);
+    // PG, the text of Expr compared with Other (OtherPG, "" when it is not at hand), made what Oracle
+    // compares it as.
+    QString ComparedAs(const IXMLNode &Expr, const IXMLNode &Other, const QString &PG, const QString &OtherPG);
     // PG, the text of Value, as a variable or parameter of the Oracle type OraType takes it.
     QString AssignedValue(const QString &OraType, const IXMLNode &Value, const QString &PG);
     bool MaybeDate(const IXMLNode &Expr);

@@ -598,10 +598,11 @@ QString TOracleToPostGre::ImplicitlyAs(char To, const IXMLNode &Expr, const QStr
 }
 
 // A text compared with a number or a date is compared as one (with a name of no known type that reads
-// like a date, as a date); an operand of no type the converter can tell (a column, a record's field)
-// compared with a number goes through the runtime's vle_number, which is the operand itself unless
-// its type, known when the statement is planned, is a text.
-QString TOracleToPostGre::ComparedAs(const IXMLNode &Expr, const IXMLNode &Other, const QString &PG)
+// like a date, as a date); with a column or a record's field, whose type the converter cannot tell,
+// as the runtime's vle_as reads it for the column's type, which chooses when the statement is planned
+// (inlined, the column is left alone: its index serves). An operand of no known type compared with a
+// number goes through vle_number, which is the operand itself unless its type is a text.
+QString TOracleToPostGre::ComparedAs(const IXMLNode &Expr, const IXMLNode &Other, const QString &PG, const QString &OtherPG)
 {
     if (Expr.IsNull() || Other.IsNull())
         return PG;
@@ -610,6 +611,10 @@ QString TOracleToPostGre::ComparedAs(const IXMLNode &Expr, const IXMLNode &Other
         return ImplicitlyAs(other, Expr, PG);
     if (own == 'S' && other == 0 && MaybeDate(Other))
         return ImplicitlyAs('D', Expr, PG);
+    const QString k = Other.Attribute("expr_type");
+    if (own == 'S' && other == 0 && !OtherPG.isEmpty() && (eq(k, "simple_object_name_t") || eq(k, "field_selection_t")) &&
+        !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !OtherPG.contains(QLatin1String("/* not converted")))
+        return QStringLiteral("vle_as(") + PG + QStringLiteral(", ") + OtherPG + u')';
     if (own == 0 && other == 'N' && !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !MaybeDate(Expr) &&
         !PG.contains(QLatin1String("/* not converted")))
         return QStringLiteral("vle_number(") + PG + u')';
@@ -1656,7 +1661,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresie_IN(const IXMLNode &aNode)
         const IXMLNode item = FirstChild(Kid(Kid(in, "second_expr"), "list_expr", "expression_list"));
         if (!item.IsNull() && ExpressionType(item) == 'N') {
             TStringResult r = GetInfoDinExpresie(first, false);
-            r.PG = ComparedAs(first, item, r.PG);
+            r.PG = ComparedAs(first, item, r.PG, QString());
             const bool negated = eq(in.Attribute("not").toUpper(), "TRUE");
             AppendOperand(r, negated ? QStringLiteral("NOT IN") : QStringLiteral("IN"), Kid(in, "second_expr"));
             return r;
@@ -1937,7 +1942,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBetween(const IXMLNode &aNode)
     TStringResult r = GetInfoDinExpresie(a, false);
     // a text between numbers or dates is compared as one of them, and the bounds as what they hold
     const IXMLNode known = lt == 'N' || lt == 'D' || ht == 0 ? lo : hi;
-    r.PG = ComparedAs(a, known, r.PG);
+    r.PG = ComparedAs(a, known, r.PG, QString());
     const char bounds = ExpressionType(known);
     const char as = at == 'S' ? bounds : at == 0 && MaybeDate(a) ? 'D' : at;
     FDateContext = at == 'D' ? 'D' : saved;

@@ -1065,29 +1065,34 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
     const QString op = c.Attribute("type");
     const IXMLNode first = Kid(c, "first_expr"), second = Kid(c, "second_expr");
     const char saved = FDateContext;
-    bool constantLookup = false;
-    // Oracle compares a text with a number as numbers, with a date as dates
+    // Oracle compares a text with a number as numbers, with a date as dates: each side is written
+    // once both are converted
     const char lt = first.IsNull() ? 0 : ExpressionType(first), rt = second.IsNull() ? 0 : ExpressionType(second);
-
+    TStringResult l, rr;
     if (!first.IsNull()) {
         FDateContext = rt == 'D' ? 'D' : 0;
-        const TStringResult l = GetInfoDinExpresie(first, false);
+        l = GetInfoDinExpresie(first, false);
+    }
+    if (!second.IsNull()) {
+        FDateContext = lt == 'D' ? 'D' : 0;
+        rr = GetInfoDinExpresie(second, false);
+    }
+    FDateContext = saved;
+    bool constantLookup = false;
+    if (!first.IsNull()) {
         r.Ora += u' ' % l.Ora;
-        r.PG += u' ' % ComparedAs(first, second, l.PG);
+        r.PG += u' ' % ComparedAs(first, second, l.PG, rr.PG);
         constantLookup = ToUpper(r.PG).contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"));
     }
     r.Ora += u' ' % op;
     r.PG += u' ' % op;
     if (!second.IsNull()) {
-        FDateContext = lt == 'D' ? 'D' : 0;
-        const TStringResult rr = GetInfoDinExpresie(second, false);
         r.Ora += u' ' % rr.Ora;
         if (constantLookup && IsInteger(rr.PG))
             r.PG += QStringLiteral(" '") % rr.PG.trimmed() % u'\'';
         else
-            r.PG += u' ' % ComparedAs(second, first, rr.PG);
+            r.PG += u' ' % ComparedAs(second, first, rr.PG, l.PG);
     }
-    FDateContext = saved;
     return r;
 }
 

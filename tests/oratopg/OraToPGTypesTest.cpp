@@ -327,7 +327,8 @@ END;
       {"SELECT vle_result FROM F_ZI(NULL, '2024-03-15', '15.03.2024')", "error: invalid value"}}},
 
     // a column or a record's field, whose type only the server knows, compared with a number is
-    // compared as a number, a text column by the number it holds; given for a number parameter, or
+    // compared as a number, a text column by the number it holds, and a number column compared with
+    // a text by the number the text holds; given for a number parameter, or
     // a text given to a number column (INSERT, UPDATE), it is the number it holds
     {"ColumnsOfTextAndNumbers",
      "CREATE TABLE Conturi (Nr varchar(12) PRIMARY KEY, Sold numeric(12,2), Cod char(4), Deschis timestamp(0));"
@@ -346,6 +347,13 @@ BEGIN
 EXCEPTION
   WHEN NO_DATA_FOUND THEN
     RETURN 'niciunul';
+END;
+/
+FUNCTION F_PESTE(p VARCHAR2) RETURN VARCHAR2 IS
+  v VARCHAR2(12);
+BEGIN
+  SELECT MIN(Nr) INTO v FROM Conturi WHERE Sold >= p;
+  RETURN v;
 END;
 /
 PROCEDURE P_ADAUGA(p VARCHAR2) IS
@@ -380,6 +388,9 @@ END PKG_CONT;
 )",
      {{"SELECT vle_result FROM F_TITULAR(NULL, 100200302)", "10.5 1"},
       {"SELECT vle_result FROM PKG_CONT_SUMA_NR(NULL, NULL)", "200400688"},
+      {"SELECT vle_result FROM F_PESTE(NULL, '9')", "100200302"},
+      {"SELECT vle_result FROM F_PESTE(NULL, '-5')", "0042"},
+      {"SELECT vle_result FROM F_PESTE(NULL, '11')", "NULL"},
       {"SELECT vle_result FROM F_TITULAR(NULL, 42)", "-3 1"},
       {"SELECT vle_result FROM F_TITULAR(NULL, 10)", "niciunul"},
       {"SELECT P_ADAUGA('77;-0.125')", QString()},
