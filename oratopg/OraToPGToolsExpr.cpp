@@ -213,6 +213,9 @@ QString SizedType(const QString &OraType)
     // INTEGER is NUMBER(38): a value with decimals is rounded to a whole one
     if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("SMALLINT"))
         return QStringLiteral("numeric(38)");
+    // Oracle's FLOAT(n) (REAL, DOUBLE PRECISION) is a NUMBER of n binary digits, no binary float
+    if (base == QLatin1String("FLOAT") || base == QLatin1String("REAL") || base == QLatin1String("DOUBLEPRECISION"))
+        return QStringLiteral("numeric");
     const bool text = base == QLatin1String("VARCHAR2") || base == QLatin1String("VARCHAR") || base == QLatin1String("NVARCHAR2") ||
                       base == QLatin1String("CHAR") || base == QLatin1String("NCHAR");
     const bool number = base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL");

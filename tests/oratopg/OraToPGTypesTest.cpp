@@ -94,7 +94,8 @@ END;
       {"SELECT vle_result FROM F_COD(NULL, 'abcd')", "error: value too long"}}},
 
     // a record's field and a collection's element keep their sizes as a variable does; NUMBER,
-    // PLS_INTEGER and the text of a parameter stay unconstrained, INTEGER is NUMBER(38)
+    // PLS_INTEGER and the text of a parameter stay unconstrained, INTEGER is NUMBER(38), FLOAT a
+    // NUMBER too
     {"FieldsElementsAndUnconstrainedTypes", {},
      R"(FUNCTION F_REC(p VARCHAR2, q NUMBER) RETURN VARCHAR2 IS
   TYPE t_r IS RECORD (cod VARCHAR2(3), suma NUMBER(5,2));
@@ -124,8 +125,9 @@ FUNCTION F_LIBER(p NUMBER, s VARCHAR2) RETURN VARCHAR2 IS
   i INTEGER := p;
   k PLS_INTEGER := p;
   t VARCHAR2(32767) := s;
+  f FLOAT(126) := p / 4;
 BEGIN
-  RETURN n || ' ' || i || ' ' || k || ' ' || LENGTH(t);
+  RETURN n || ' ' || i || ' ' || k || ' ' || LENGTH(t) || ' ' || f * 4;
 END;
 )",
      {{"SELECT vle_result FROM F_REC(NULL, 'abc', 1.005)", "abc 1.01 abc 1"},
@@ -136,8 +138,8 @@ END;
       {"SELECT vle_result FROM F_REC(NULL, NULL, NULL)", "   "},
       {"SELECT trim_scale(vle_result) FROM F_INTREG(NULL, 123456789012345678901.5)", "123456789012345678902"},
       {"SELECT vle_result FROM F_LIBER(NULL, 123456789012.5, NULL)", "error: integer out of range"},
-      {"SELECT vle_result FROM F_LIBER(NULL, 2.5, repeat('y', 5000))", "2.5 3 3 5000"},
-      {"SELECT vle_result FROM F_LIBER(NULL, -2.5, NULL)", "-2.5 -3 -3 "}}},
+      {"SELECT vle_result FROM F_LIBER(NULL, 2.5, repeat('y', 5000))", "2.5 3 3 5000 2.5"},
+      {"SELECT vle_result FROM F_LIBER(NULL, -2.5, NULL)", "-2.5 -3 -3  -2.5"}}},
 
     // a package's variable keeps its size through the session's settings, set by its package or
     // by its setter from another unit
