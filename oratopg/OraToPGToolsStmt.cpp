@@ -1879,12 +1879,12 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
     } else if (!values.IsNull()) {
         TStringResult v;
         bool firstValue = true;
+        const QString tableName = KidText(named, "table_name", "full_name");
         qsizetype k = -1;   // the value's column
         for (IXMLNode e = FirstChild(Kid(values, "row_values")); !e.IsNull(); e = e.NextSibling()) {
             TStringResult one = GetInfoDinExpresie(e, false);
-            ++k;
-            if (const QString table = KidText(named, "table_name", "full_name"); k < columnNames.size() && TextForAColumn(table, columnNames[k], e))
-                one.PG = columnValue(table, columnNames[k], one.PG);
+            if (++k < columnNames.size() && TextForAColumn(tableName, columnNames[k], e))
+                one.PG = columnValue(tableName, columnNames[k], one.PG);
             const IXMLNode a = Kid(e, "alias_clause");
             if (!a.IsNull())
                 one += GetAliasClause(a);

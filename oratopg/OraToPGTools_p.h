@@ -79,7 +79,8 @@ QString IntegerType(const QString &OraType);
 QString CastType(const QString &Type);
 // The PostgreSQL type of a variable, a field or an element declared of an Oracle type with a length
 // or a precision, which it keeps: PL/pgSQL then rounds to the scale and fails, as Oracle does, on a
-// text too long or a number too large for it. "" for a type without one.
+// text too long or a number too large for it; INTEGER and FLOAT, which are NUMBERs, as numbers. ""
+// for any other type.
 QString SizedType(const QString &OraType);
 // Value made a value of a variable of that Oracle type where no declaration does it (a package's
 // variable, kept as text): rounded to its scale, failing as Oracle does beyond its size.
