@@ -149,15 +149,94 @@ BEGIN
          || coalesce(indicator, '') || CASE WHEN with_count THEN '(' || (n - kept) || ')' ELSE '' END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
--- A value as Oracle writes it into text (concatenation, TO_CHAR of one argument): numbers without
--- the zeros after their last digit, dates by the day as the suite's sessions write them.
+-- The session's date format, Oracle's NLS_DATE_FORMAT: dates are written into text with it, and texts
+-- read as dates with it, where Oracle converts them itself. The setting vle.nls_date_format holds it
+-- (SET vle.nls_date_format = 'DD-MON-RR', or ALTER DATABASE ... SET); without one, the suite's
+-- sessions' DD.MM.YYYY.
+CREATE OR REPLACE FUNCTION vle_date_format() RETURNS text AS $$
+  SELECT coalesce(nullif(current_setting('vle.nls_date_format', true), ''), 'DD.MM.YYYY')
+$$ LANGUAGE sql STABLE;
+
+-- The same for to_char, which writes the year of RR and RRRR as YY and YYYY do.
+CREATE OR REPLACE FUNCTION vle_date_format_written() RETURNS text AS $$
+  SELECT regexp_replace(regexp_replace(vle_date_format(), 'RRRR', 'YYYY', 'gi'), 'RR', 'YY', 'gi')
+$$ LANGUAGE sql STABLE;
+
+-- A value as Oracle writes it into text (concatenation, TO_CHAR of one argument, a text variable or
+-- parameter given a number): numbers as TO_CHAR without a format writes them, dates in the
+-- session's date format. The argument's type chooses when the statement is planned, and
+-- each is inlined into it.
 CREATE OR REPLACE FUNCTION vle_text(v text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_text(v numeric) RETURNS text AS $$ SELECT trim_scale(v)::text $$ LANGUAGE sql IMMUTABLE;
+
+-- A number's text as Oracle writes it: no zero before the point (.5, -.25), none after the last
+-- digit, at most 40 significant digits, and the exponent form (1.5E+70, 1.0E-65) where the number
+-- written out would take more than 64 characters. T is PostgreSQL's text of the number without its
+-- trailing zeros; the common case (at most 40 digits) is written at once.
+CREATE OR REPLACE FUNCTION vle_number_text_long(t text) RETURNS text AS $$
+DECLARE
+  n numeric := t::numeric;
+  digits text := ltrim(replace(ltrim(t, '-'), '.', ''), '0');
+  e integer;   -- the power of ten of the first significant digit
+  r text;
+  m text;
+BEGIN
+  IF n = 0 THEN
+    RETURN '0';
+  END IF;
+  e := CASE WHEN abs(n) >= 1 THEN length(split_part(ltrim(t, '-'), '.', 1)) - 1
+            ELSE -(length(split_part(ltrim(t, '-'), '.', 2)) - length(ltrim(split_part(ltrim(t, '-'), '.', 2), '0')) + 1) END;
+  IF length(rtrim(digits, '0')) > 40 THEN
+    n := round(n, 39 - e);
+    IF abs(n) >= 10::numeric ^ (e + 1) THEN
+      e := e + 1;   -- rounded up to the next power of ten
+    END IF;
+  END IF;
+  r := trim_scale(n)::text;
+  r := CASE WHEN r LIKE '0.%' THEN substr(r, 2) WHEN r LIKE '-0.%' THEN '-' || substr(r, 3) ELSE r END;
+  IF length(r) <= 64 THEN
+    RETURN r;
+  END IF;
+  m := rtrim(ltrim(replace(ltrim(r, '-'), '.', ''), '0'), '0');   -- the significant digits
+  m := left(m, 1) || '.' || coalesce(nullif(substr(m, 2), ''), '0');
+  RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || m || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || lpad(abs(e)::text, 2, '0');
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_number_text(t text) RETURNS text AS $$
+  SELECT CASE
+    WHEN length(t) > 40 THEN vle_number_text_long(t)
+    WHEN t LIKE '0.%' THEN substr(t, 2)
+    WHEN t LIKE '-0.%' THEN '-' || substr(t, 3)
+    ELSE t
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_text(v numeric) RETURNS text AS $$ SELECT vle_number_text(trim_scale(v)::text) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v integer) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v bigint) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
+
+-- A value of no type the converter can tell (a column, a record's field) compared with a number, as
+-- Oracle compares it: a number as it is, a text as the number it holds. The argument's type chooses
+-- when the statement is planned; each is inlined, a column staying a column an index serves.
+CREATE OR REPLACE FUNCTION vle_number(v numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v smallint) RETURNS smallint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v integer) RETURNS integer AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v bigint) RETURNS bigint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v real) RETURNS real AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v double precision) RETURNS double precision AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v text) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
+
+-- A text given to a package variable of a length, kept as text in the session: one longer fails as
+-- the assignment to a variable of that length fails (VALUE_ERROR).
+CREATE OR REPLACE FUNCTION vle_sized_text(v text, n integer) RETURNS text AS $$
+BEGIN
+  IF length(v) > n THEN
+    RAISE EXCEPTION 'value too long for type character varying(%)', n USING ERRCODE = 'string_data_right_truncation';
+  END IF;
+  RETURN v;
+END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- What the converter does not convert fails loudly: the statement or the expression written in its
 -- place raises this message (which names the construct and the unit) when it runs. Its code is that
@@ -470,8 +549,11 @@ $$ LANGUAGE sql;
 -- Oracle's SQLCODE of an error by its SQLSTATE: the application's errors as raise_application_error
 -- raises them, the unit's own exceptions (+1), the server errors that have an Oracle number; 0 for
 -- no error, NULL for one Oracle has no number for. The converter's EXCEPTION_INIT gives the same
--- numbers the same SQLSTATEs. These are PL/pgSQL, whose expressions keep their plans in the session
--- (an SQL function's are made anew at every call): a handler may read them for every error it takes.
+-- numbers the same SQLSTATEs. A text too long and a number too large for their type are PL/SQL's
+-- VALUE_ERROR, -6502, which is what a variable's size gives (a table's column, whose ORA-12899 and
+-- ORA-01438 fail with the same states, gives it too). These are PL/pgSQL, whose expressions keep their
+-- plans in the session (an SQL function's are made anew at every call): a handler may read them for
+-- every error it takes.
 CREATE OR REPLACE FUNCTION vle_sqlcode(state text, message text DEFAULT NULL) RETURNS integer AS $$
 BEGIN
   RETURN CASE
@@ -482,7 +564,7 @@ BEGIN
     ELSE CASE state
       WHEN 'P0002' THEN 100 WHEN '23505' THEN -1 WHEN '23502' THEN -1400 WHEN '23514' THEN -2290 WHEN 'P0003' THEN -1422
       WHEN '21000' THEN -1427 WHEN '22012' THEN -1476 WHEN '55P03' THEN -54 WHEN '40P01' THEN -60 WHEN '40001' THEN -8177
-      WHEN '22P02' THEN -1722 WHEN '22001' THEN -12899 WHEN '22003' THEN -1438 WHEN '22007' THEN -1861 WHEN '22008' THEN -1843
+      WHEN '22P02' THEN -1722 WHEN '22007' THEN -1861 WHEN '22008' THEN -1843
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
       WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013
@@ -502,6 +584,9 @@ BEGIN
     WHEN code = 100 THEN 'ORA-01403: no data found'
     WHEN code = 1 THEN 'User-Defined Exception'
     WHEN code IS NULL THEN message
+    -- a text too long for its variable, a number too large for its precision
+    WHEN state = '22001' THEN 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small'
+    WHEN state = '22003' THEN 'ORA-06502: PL/SQL: numeric or value error: number precision too large'
     ELSE 'ORA-' || lpad((-code)::text, 5, '0') || ': ' || message
   END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
@@ -538,7 +623,8 @@ $$ LANGUAGE sql IMMUTABLE;
 -- TO_DATE(text, format) with Oracle's years: PostgreSQL puts a year of two digits nearest 2020 and
 -- reads neither RR nor RRRR. A format whose year is YY, RR or RRRR is read by PostgreSQL with YY in
 -- that place, and the year it made of the digits is put right; four digits are the year as written,
--- as in Oracle. Any other format is PostgreSQL's to_timestamp, as orafce's TO_DATE is.
+-- as in Oracle. Any other format is PostgreSQL's to_timestamp, as orafce's TO_DATE is. A text of
+-- digits alone is read without the format's punctuation, as Oracle reads it.
 CREATE OR REPLACE FUNCTION vle_to_date(s text, fmt text) RETURNS timestamp AS $$
 DECLARE
   u text := upper(fmt);
@@ -557,6 +643,12 @@ DECLARE
 BEGIN
   IF s IS NULL OR fmt IS NULL THEN
     RETURN NULL;
+  END IF;
+  -- a text of digits alone leaves out the format's punctuation, which Oracle allows when every digit
+  -- of its elements is given ('20240315' for RRRR/MM/DD)
+  IF s ~ '^\s*[0-9]+\s*$' AND fmt ~ '[^A-Za-z0-9]' AND position('"' IN fmt) = 0 THEN
+    fmt := regexp_replace(fmt, '[^A-Za-z0-9]+', '', 'g');
+    u := upper(fmt);
   END IF;
   -- the format read element by element, text in double quotes skipped, up to its year
   WHILE i <= length(u) AND element IS NULL LOOP
@@ -600,6 +692,19 @@ BEGIN
                         extract(hour FROM parsed)::integer, extract(minute FROM parsed)::integer,
                         extract(second FROM parsed)::double precision);
 END $$ LANGUAGE plpgsql STABLE;
+
+-- A text given to a column in INSERT or UPDATE, whose type only the server knows, as Oracle converts
+-- it: T is a NULL of the column's type, which chooses when the statement is planned; each is inlined,
+-- a text column taking the text itself.
+CREATE OR REPLACE FUNCTION vle_as(v text, t text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t numeric) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t smallint) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t integer) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t bigint) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t real) RETURNS double precision AS $$ SELECT v::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t double precision) RETURNS double precision AS $$ SELECT v::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t timestamp) RETURNS timestamp AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t timestamptz) RETURNS timestamptz AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
 
 -- SYS_CONTEXT('USERENV', parameter [, length]): what Oracle tells of the session, from PostgreSQL's
 -- nearest counterparts. Names of users and schemas that PostgreSQL folded to lower case (as it folds

@@ -446,9 +446,10 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
         read += QStringLiteral("::") + pgType;
     if (!hasInitial(ValIni))
         return QStringLiteral("COALESCE(%1, NULL)").arg(read);
-    // in parentheses: PL/pgSQL's IF reads its condition up to the first THEN outside them
+    // in parentheses: PL/pgSQL's IF reads its condition up to the first THEN outside them; the initial
+    // value as the variable keeps it: rounded to its scale
     return QStringLiteral("(CASE current_setting('%1.%2', true) WHEN %3 THEN NULL ELSE COALESCE(%4, %5) END)")
-        .arg(Package, Variable, kNullMark, read, ValIni);
+        .arg(Package, Variable, kNullMark, read, oratopg::SizedValue(TipData, ValIni));
 }
 
 // ---- the converter -------------------------------------------------------------------------------
@@ -769,7 +770,9 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     if (!FInitialisation.isEmpty())
         o.Add(InitialisationCheck());
     // set_config takes text: every value goes as text, whatever its type
-    o.Add(QStringLiteral("perform set_config('%1.%2',%3,false);").arg(P, V, PackageVariableValue(u'a' + V + QStringLiteral("::varchar"), ValIni)));
+    const QString value = oratopg::SizedValue(TipData, u'a' + V);
+    const QString text = (value == u'a' + V ? value : u'(' + value + u')') + QStringLiteral("::varchar");
+    o.Add(QStringLiteral("perform set_config('%1.%2',%3,false);").arg(P, V, PackageVariableValue(text, ValIni)));
     o.Add(QStringLiteral("end;"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
@@ -794,7 +797,7 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
     o.Add(QStringLiteral("  VLE_Result := ") + PackageVariableRead(FPackageName, V, TipData, ValIni) + u';');
     o.Add(QStringLiteral("  RETURN ;"));
     o.Add(QStringLiteral("  EXCEPTION WHEN undefined_object THEN"));
-    o.Add(QStringLiteral("VLE_Result := ") + (ValIni.isEmpty() ? QStringLiteral("NULL") : ValIni) + u';');
+    o.Add(QStringLiteral("VLE_Result := ") + (ValIni.isEmpty() ? QStringLiteral("NULL") : oratopg::SizedValue(TipData, ValIni)) + u';');
     o.Add(QStringLiteral("RETURN ;"));
     o.Add(QStringLiteral("END;"));
     o.Add(QStringLiteral("end;"));

@@ -229,6 +229,9 @@ private:
     bool CollectionMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     bool MapMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     QString PGType(const QString &OraType) const;
+    // The type of a declared variable, field or element: PGType, with the length, precision and
+    // scale of a built-in type kept.
+    QString DeclaredType(const QString &OraType) const;
     QString ParameterType(const QString &OraType) const;
     QString ExceptionCondition(const QString &Name) const;
 
@@ -239,6 +242,19 @@ private:
     char NameType(const QString &Name);
     static char TypeClass(QString Type);
     char CallType(const IXMLNode &Call);
+    char MethodType(const QString &Name) const;
+    // The length of a CHAR(n) variable Expr names, whose trailing blanks Oracle keeps where it is
+    // text (PostgreSQL drops them when a char(n) becomes text: rpad puts them back); "" otherwise.
+    QString CharLength(const IXMLNode &Expr) const;
+    // PG, the text of Expr, made a value of the type To ('N', 'S' or 'D') as Oracle converts Expr
+    // implicitly when it is of another type the converter can tell (or of none, with Unknown: the
+    // runtime's vle_text, whose argument's type chooses); PG itself otherwise.
+    QString ImplicitlyAs(char To, const IXMLNode &Expr, const QString &PG, bool Unknown = false);
+    // PG, the text of Expr compared with Other (OtherPG, "" when it is not at hand), made what Oracle
+    // compares it as.
+    QString ComparedAs(const IXMLNode &Expr, const IXMLNode &Other, const QString &PG, const QString &OtherPG);
+    // PG, the text of Value, as a variable or parameter of the Oracle type OraType takes it.
+    QString AssignedValue(const QString &OraType, const IXMLNode &Value, const QString &PG);
     bool MaybeDate(const IXMLNode &Expr);
 
     // statements
@@ -269,6 +285,7 @@ private:
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
     QString UnitName(const QString &Name) const;
     void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);
+    bool TextForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value);
     QString UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount,
                                  bool PGProcedure = false);
 

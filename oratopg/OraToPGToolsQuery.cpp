@@ -383,7 +383,9 @@ QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conju
         if (mentionsRownum(second))
             continue;
         const QString op = c.Attribute("type");
-        const QString n = GetInfoDinExpresie(second, false).PG;
+        QString n = GetInfoDinExpresie(second, false).PG;
+        if (!IsInteger(n) && ExpressionType(second) != 'N')
+            n = QStringLiteral("vle_number(") + n + u')';   // a count held as text is the number it holds
         QString limit;
         if (op == QLatin1String("<=") || op == QLatin1String("<"))
             limit = rowsBelow(n, op == QLatin1String("<"));
@@ -1088,26 +1090,34 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
     const QString op = c.Attribute("type");
     const IXMLNode first = Kid(c, "first_expr"), second = Kid(c, "second_expr");
     const char saved = FDateContext;
+    // Oracle compares a text with a number as numbers, with a date as dates: each side is written
+    // once both are converted
+    const char lt = first.IsNull() ? 0 : ExpressionType(first), rt = second.IsNull() ? 0 : ExpressionType(second);
+    TStringResult l, rr;
+    if (!first.IsNull()) {
+        FDateContext = rt == 'D' ? 'D' : 0;
+        l = GetInfoDinExpresie(first, false);
+    }
+    if (!second.IsNull()) {
+        FDateContext = lt == 'D' ? 'D' : 0;
+        rr = GetInfoDinExpresie(second, false);
+    }
+    FDateContext = saved;
     bool constantLookup = false;
     if (!first.IsNull()) {
-        FDateContext = ExpressionType(second) == 'D' ? 'D' : 0;
-        const TStringResult l = GetInfoDinExpresie(first, false);
         r.Ora += u' ' % l.Ora;
-        r.PG += u' ' % l.PG;
+        r.PG += u' ' % ComparedAs(first, second, l.PG, rr.PG);
         constantLookup = ToUpper(r.PG).contains(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("));
     }
     r.Ora += u' ' % op;
     r.PG += u' ' % op;
     if (!second.IsNull()) {
-        FDateContext = ExpressionType(first) == 'D' ? 'D' : 0;
-        const TStringResult rr = GetInfoDinExpresie(second, false);
         r.Ora += u' ' % rr.Ora;
         if (constantLookup && IsInteger(rr.PG))
             r.PG += QStringLiteral(" '") % rr.PG.trimmed() % u'\'';
         else
-            r.PG += u' ' % rr.PG;
+            r.PG += u' ' % ComparedAs(second, first, rr.PG, l.PG);
     }
-    FDateContext = saved;
     return r;
 }
 

@@ -276,6 +276,15 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
     return OraTypeToPGType(OraType);
 }
 
+QString TOracleToPostGre::DeclaredType(const QString &OraType) const
+{
+    const QString pg = PGType(OraType);
+    if (pg != OraTypeToPGType(OraType))
+        return pg;   // a type of the unit, of a package, of a table
+    const QString sized = SizedType(OraType);
+    return sized.isEmpty() ? pg : sized;
+}
+
 // A parameter's (or a function's result's) type: a table's row is the table's own composite type,
 // PL/pgSQL taking no RECORD there.
 QString TOracleToPostGre::ParameterType(const QString &OraType) const
@@ -1465,10 +1474,10 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
     QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % t;
-    QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % PGType(t);
+    QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
     if (!v.Ora.isEmpty()) {
         ora += QStringLiteral(" := ") % v.Ora;
-        pg += QStringLiteral(" := ") % v.PG;
+        pg += QStringLiteral(" := ") % (local ? AssignedValue(t, def, v.PG) : v.PG);
     }
     ora += u';';
     FOraOutput->Add(ora);
@@ -1504,10 +1513,12 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         return;
     }
     QString tip, package;
-    if (LocalType(left.Ora).isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
+    const QString local = LocalType(left.Ora);
+    if (local.isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
         const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
+        const QString value = SizedValue(tip, AssignedValue(tip, r, right.PG));
         FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',") +
-                                                       PackageVariableValue(u'(' + right.PG + QStringLiteral(")::varchar"), PackageVariableInitial(package, v)) +
+                                                       PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), PackageVariableInitial(package, v)) +
                                                        QStringLiteral(",false);")));
         return;
     }
@@ -1515,7 +1526,11 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         FPGOutput->Add(setter);
         return;
     }
-    FPGOutput->Add(left.PG % QStringLiteral(" := ") % right.PG % u';');
+    QString targetType = local;
+    if (targetType.isEmpty() && eq(l.Attribute("expr_type"), "function_t"))   // an element of a collection
+        if (const TCollection *c = CollectionOf(KidText(Kid(Kid(l, "functionCall_expr", "functionCall"), "functionName"), "full_name")))
+            targetType = c->Element;
+    FPGOutput->Add(left.PG % QStringLiteral(" := ") % AssignedValue(targetType, r, right.PG) % u';');
     if (ToUpper(right.PG).startsWith(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("))) {
         const int i = GetIndexOf(QStringLiteral("DECLARE"));
         if (i < 0)
@@ -2062,6 +2077,20 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
     PG << QStringLiteral("RETURNING ") + values.PG + QStringLiteral(" INTO ") + targets.PG;
 }
 
+// A text given to a column is read as the column's type, which only the server knows: the runtime's
+// vle_as, chosen by the type of the column's NULL, reads it as Oracle converts it (a number's text
+// to a number, a date's in the session's format) and is the text itself for a text column. A literal
+// PostgreSQL reads so itself.
+bool TOracleToPostGre::TextForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value)
+{
+    return !Table.isEmpty() && !Column.isEmpty() && ExpressionType(Value) == 'S' && !eq(Value.Attribute("expr_type"), "simple_constant_t");
+}
+
+static QString columnValue(const QString &Table, const QString &Column, const QString &PG)
+{
+    return QStringLiteral("vle_as(%1, (NULL::%2).%3)").arg(PG, Table, Column);
+}
+
 TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
 {
     QString alias;
@@ -2074,14 +2103,14 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
     else if (!alias.isEmpty() && !alias.toUpper().startsWith(QLatin1String("AS ")))
         table.PG = KidText(named, "table_name", "full_name") + QStringLiteral(" AS ") + alias;   // PostgreSQL's INSERT wants AS
     TStringResult columns;
-    bool first = true;
+    QStringList columnNames;
     for (IXMLNode o = Kid(aNode, "column_list", "objectName"); !o.IsNull(); o = o.NextSibling()) {
         const QString c = KidText(o, "full_name");
         if (c.isEmpty())
             continue;
-        if (!first)
+        if (!columnNames.isEmpty())
             columns += QStringLiteral(", ");
-        first = false;
+        columnNames << c;
         columns += c;
     }
     QStringList ora{QStringLiteral("INSERT INTO ") + table.Ora}, pg{QStringLiteral("INSERT INTO ") + table.PG};
@@ -2097,8 +2126,12 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
     } else if (!values.IsNull()) {
         TStringResult v;
         bool firstValue = true;
+        const QString tableName = KidText(named, "table_name", "full_name");
+        qsizetype k = -1;   // the value's column
         for (IXMLNode e = FirstChild(Kid(values, "row_values")); !e.IsNull(); e = e.NextSibling()) {
             TStringResult one = GetInfoDinExpresie(e, false);
+            if (++k < columnNames.size() && TextForAColumn(tableName, columnNames[k], e))
+                one.PG = columnValue(tableName, columnNames[k], one.PG);
             const IXMLNode a = Kid(e, "alias_clause");
             if (!a.IsNull())
                 one += GetAliasClause(a);
@@ -2141,10 +2174,29 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
     const int n = CountChildNodesNamed(aNode, QStringLiteral("set_clause"));
     TStringResult items;
     int written = 0;
+    const QString tableName = named.IsNull() ? QString() : KidText(named, "table_name", "full_name");
     for (IXMLNode c = FirstChild(aNode); !c.IsNull(); c = c.NextSibling()) {
         if (!c.NameIs("set_clause"))
             continue;
-        items += GetInfoDinExpresie(c, true);
+        const IXMLNode set = Kid(c, "assignment_expr");
+        const IXMLNode column = Kid(set, "first_expr"), value = Kid(set, "second_expr");
+        if (eq(c.Attribute("expr_type"), "assignment_t") && TextForAColumn(tableName, nameOf(column), value)) {
+            // col = a text: the column's type reads it
+            inAnalizaElementLeft = true;
+            TStringResult left;
+            {
+                struct TReset {
+                    bool &Flag;
+                    ~TReset() { Flag = false; }
+                } reset{inAnalizaElementLeft};
+                left = GetInfoDinExpresie(column, true);
+            }
+            const TStringResult right = GetInfoDinExpresie(value, false);
+            items.Ora += left.Ora + QStringLiteral(" = ") + right.Ora;
+            items.PG += left.PG + QStringLiteral(" = ") + columnValue(tableName, left.PG.trimmed(), right.PG);
+        } else {
+            items += GetInfoDinExpresie(c, true);
+        }
         if (++written < n)
             items += QStringLiteral(",\r\n");
     }

@@ -77,6 +77,14 @@ QString IntegerType(const QString &OraType);
 // The PostgreSQL type of an Oracle type with its length, precision and scale kept (what a CAST to it
 // does, and what a subtype of it holds).
 QString CastType(const QString &Type);
+// The PostgreSQL type of a variable, a field or an element declared of an Oracle type with a length
+// or a precision, which it keeps: PL/pgSQL then rounds to the scale and fails, as Oracle does, on a
+// text too long or a number too large for it; INTEGER and FLOAT, which are NUMBERs, as numbers. ""
+// for any other type.
+QString SizedType(const QString &OraType);
+// Value made a value of a variable of that Oracle type where no declaration does it (a package's
+// variable, kept as text): rounded to its scale, failing as Oracle does beyond its size.
+QString SizedValue(const QString &OraType, const QString &Value);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
 // The text of a dynamic statement with Oracle's placeholders (:name, :1) made $1, $2 ... by their

@@ -187,7 +187,7 @@ TEST(OraToPG, PackageVariableReadFallsBackToItsInitialValueInItsType)
 {
     EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Cota"), QStringLiteral("NUMBER(5,2)"), QStringLiteral("19")),
               QStringLiteral("(CASE current_setting('PKG.Cota', true) WHEN E'\\x01' THEN NULL ELSE "
-                             "COALESCE(NULLIF(current_setting('PKG.Cota', true), '')::numeric, 19) END)"));
+                             "COALESCE(NULLIF(current_setting('PKG.Cota', true), '')::numeric, (19)::numeric(5,2)) END)"));
     EXPECT_EQ(PackageVariableValue(QStringLiteral("(x)::varchar"), QStringLiteral("19")), QStringLiteral("coalesce((x)::varchar, E'\\x01')"));
     EXPECT_EQ(PackageVariableValue(QStringLiteral("(x)::varchar"), QStringLiteral("NULL")), QStringLiteral("(x)::varchar"));
     EXPECT_EQ(PackageVariableValue(QStringLiteral("(x)::varchar"), QString()), QStringLiteral("(x)::varchar"));
