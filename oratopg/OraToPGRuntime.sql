@@ -705,6 +705,49 @@ CREATE OR REPLACE FUNCTION vle_as(v text, t real) RETURNS double precision AS $$
 CREATE OR REPLACE FUNCTION vle_as(v text, t double precision) RETURNS double precision AS $$ SELECT v::double precision $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t timestamp) RETURNS timestamp AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t timestamptz) RETURNS timestamptz AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
+-- A number given to a column the same way: a text column takes it as Oracle's TO_CHAR writes it.
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t smallint) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t integer) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t bigint) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t real) RETURNS double precision AS $$ SELECT v::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t double precision) RETURNS double precision AS $$ SELECT v::double precision $$ LANGUAGE sql IMMUTABLE;
+
+-- Oracle compares a text with a number as numbers and with a date as dates, and computes with a text
+-- as with the number it holds; PostgreSQL has no such operators, and refuses the statement. Where
+-- the converter cannot tell the types (a column compared with a query's value), these give Oracle's
+-- answer; each is inlined, the side that is not a text left as it is, so that its index serves.
+-- CREATE OPERATOR has no OR REPLACE: those already in the schema stay.
+CREATE OR REPLACE FUNCTION vle_operator(op text, fn text, l text, r text, result text, body text, volatility text)
+RETURNS void AS $$
+BEGIN
+  EXECUTE format('CREATE OR REPLACE FUNCTION %I(a %s, b %s) RETURNS %s AS $f$ SELECT %s $f$ LANGUAGE sql %s',
+                 fn, l, r, result, body, volatility);
+  IF NOT EXISTS (SELECT FROM pg_operator WHERE oprname = op AND oprleft = l::regtype AND oprright = r::regtype
+                   AND oprnamespace = current_schema()::regnamespace) THEN
+    EXECUTE format('CREATE OPERATOR %s (LEFTARG = %s, RIGHTARG = %s, FUNCTION = %I)', op, l, r, fn);
+  END IF;
+END $$ LANGUAGE plpgsql;
+
+DO $$
+DECLARE
+  op text; fn text;
+BEGIN
+  FOR op, fn IN VALUES ('=', 'eq'), ('<>', 'ne'), ('<', 'lt'), ('<=', 'le'), ('>', 'gt'), ('>=', 'ge') LOOP
+    PERFORM vle_operator(op, 'vle_' || fn || '_nt', 'numeric', 'text', 'boolean', format('a %s vle_number(b)', op), 'IMMUTABLE');
+    PERFORM vle_operator(op, 'vle_' || fn || '_tn', 'text', 'numeric', 'boolean', format('vle_number(a) %s b', op), 'IMMUTABLE');
+    PERFORM vle_operator(op, 'vle_' || fn || '_dt', 'timestamp', 'text', 'boolean',
+                         format('a %s vle_to_date(b, vle_date_format())', op), 'STABLE');
+    PERFORM vle_operator(op, 'vle_' || fn || '_td', 'text', 'timestamp', 'boolean',
+                         format('vle_to_date(a, vle_date_format()) %s b', op), 'STABLE');
+  END LOOP;
+  FOR op, fn IN VALUES ('+', 'add'), ('-', 'sub'), ('*', 'mul'), ('/', 'div') LOOP
+    PERFORM vle_operator(op, 'vle_' || fn || '_nt', 'numeric', 'text', 'numeric', format('a %s vle_number(b)', op), 'IMMUTABLE');
+    PERFORM vle_operator(op, 'vle_' || fn || '_tn', 'text', 'numeric', 'numeric', format('vle_number(a) %s b', op), 'IMMUTABLE');
+    PERFORM vle_operator(op, 'vle_' || fn || '_tt', 'text', 'text', 'numeric', format('vle_number(a) %s vle_number(b)', op), 'IMMUTABLE');
+  END LOOP;
+END $$;
 
 -- SYS_CONTEXT('USERENV', parameter [, length]): what Oracle tells of the session, from PostgreSQL's
 -- nearest counterparts. Names of users and schemas that PostgreSQL folded to lower case (as it folds

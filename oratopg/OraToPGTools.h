@@ -285,7 +285,7 @@ private:
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
     QString UnitName(const QString &Name) const;
     void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);
-    bool TextForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value);
+    bool ConvertedForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value);
     QString UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount,
                                  bool PGProcedure = false);
 

@@ -2077,13 +2077,24 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
     PG << QStringLiteral("RETURNING ") + values.PG + QStringLiteral(" INTO ") + targets.PG;
 }
 
-// A text given to a column is read as the column's type, which only the server knows: the runtime's
-// vle_as, chosen by the type of the column's NULL, reads it as Oracle converts it (a number's text
-// to a number, a date's in the session's format) and is the text itself for a text column. A literal
-// PostgreSQL reads so itself.
-bool TOracleToPostGre::TextForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value)
+// A text or a number given to a column is read as the column's type, which only the server knows:
+// the runtime's vle_as, chosen by the type of the column's NULL, reads it as Oracle converts it (a
+// number's text to a number, a date's in the session's format, a number into a text column as TO_CHAR
+// writes it) and is the value itself for a column of its own type. A text literal PostgreSQL reads so
+// itself, and an integer's literal it writes as Oracle does.
+bool TOracleToPostGre::ConvertedForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value)
 {
-    return !Table.isEmpty() && !Column.isEmpty() && ExpressionType(Value) == 'S' && !eq(Value.Attribute("expr_type"), "simple_constant_t");
+    if (Table.isEmpty() || Column.isEmpty())
+        return false;
+    const bool literal = eq(Value.Attribute("expr_type"), "simple_constant_t");
+    switch (ExpressionType(Value)) {
+    case 'N':
+        return !literal || !IsInteger(KidText(Kid(Value, "constant_expr"), "literal", "value"));
+    case 'S':
+        return !literal;
+    default:
+        return false;
+    }
 }
 
 static QString columnValue(const QString &Table, const QString &Column, const QString &PG)
@@ -2130,7 +2141,7 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
         qsizetype k = -1;   // the value's column
         for (IXMLNode e = FirstChild(Kid(values, "row_values")); !e.IsNull(); e = e.NextSibling()) {
             TStringResult one = GetInfoDinExpresie(e, false);
-            if (++k < columnNames.size() && TextForAColumn(tableName, columnNames[k], e))
+            if (++k < columnNames.size() && ConvertedForAColumn(tableName, columnNames[k], e))
                 one.PG = columnValue(tableName, columnNames[k], one.PG);
             const IXMLNode a = Kid(e, "alias_clause");
             if (!a.IsNull())
@@ -2180,7 +2191,7 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
             continue;
         const IXMLNode set = Kid(c, "assignment_expr");
         const IXMLNode column = Kid(set, "first_expr"), value = Kid(set, "second_expr");
-        if (eq(c.Attribute("expr_type"), "assignment_t") && TextForAColumn(tableName, nameOf(column), value)) {
+        if (eq(c.Attribute("expr_type"), "assignment_t") && ConvertedForAColumn(tableName, nameOf(column), value)) {
             // col = a text: the column's type reads it
             inAnalizaElementLeft = true;
             TStringResult left;

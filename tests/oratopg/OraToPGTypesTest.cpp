@@ -401,6 +401,38 @@ END PKG_CONT;
        "77 | -0.13 | 77   | 2024-03-15 00:00:00; 78 | NULL | NULL | NULL"},
       {"SELECT P_ADAUGA('79;x')", "error: invalid input syntax for type numeric"}}},
 
+    // where neither side's type is known to the converter (a column and a query's value), the
+    // runtime's operators compare a text with a number as numbers and with a date as dates; a number
+    // given to a text column is written there as TO_CHAR writes it
+    {"ColumnsAndQueriesOfUnknownTypes",
+     "CREATE TABLE Solduri (Nr varchar(12), Sold numeric(12,2), Deschis timestamp(0), Nota varchar(20));"
+     "INSERT INTO Solduri VALUES ('1', 10.5, '2019-05-01', NULL), ('2', -3, '2021-02-01', NULL);"
+     "CREATE TABLE Praguri (Nume varchar(10), Valoare varchar(20));"
+     "INSERT INTO Praguri VALUES ('SOLD', '-5'), ('ZI', '01.01.2020');",
+     R"(FUNCTION F_PRAGURI RETURN VARCHAR2 IS
+  n1 NUMBER;
+  n2 NUMBER;
+  n3 NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO n1 FROM Solduri WHERE Sold > (SELECT Valoare FROM Praguri WHERE Nume = 'SOLD');
+  SELECT COUNT(*) INTO n2 FROM Solduri WHERE Deschis > (SELECT Valoare FROM Praguri WHERE Nume = 'ZI');
+  SELECT COUNT(*) INTO n3 FROM Solduri s WHERE s.Nr < (SELECT COUNT(*) FROM Praguri);
+  RETURN n1 || ' ' || n2 || ' ' || n3;
+END;
+/
+PROCEDURE P_NOTA(p NUMBER) IS
+BEGIN
+  UPDATE Solduri SET Nota = p / 4 WHERE Nr = '1';
+  INSERT INTO Solduri (Nr, Nota) VALUES ('3', -p / 8);
+  INSERT INTO Solduri (Nr, Nota) VALUES ('4', 0.5);
+END;
+)",
+     {{"SELECT vle_result FROM F_PRAGURI(NULL, NULL)", "2 1 1"},
+      {"SELECT P_NOTA(2)", QString()},
+      {"SELECT Nr, Nota FROM Solduri WHERE Nota IS NOT NULL ORDER BY Nr", "1 | .5; 3 | -.25; 4 | .5"},
+      {"UPDATE Praguri SET Valoare = 'x' WHERE Nume = 'SOLD'", QString()},
+      {"SELECT vle_result FROM F_PRAGURI(NULL, NULL)", "error: invalid input syntax for type numeric"}}},
+
     // a number made text is written as Oracle's TO_CHAR without a format writes it: no zero before
     // the point, none after the last digit, at most 40 significant digits, the exponent form past
     // 64 characters; in a text variable, in a concatenation and through TO_CHAR alike
