@@ -281,6 +281,7 @@ DECLARE
   worker integer;
 BEGIN
   IF NOT coalesce(conn = ANY (dblink_get_connections()), false) THEN
+    PERFORM set_config('vle.autonomous_sent', '', false);
     IF EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname = conn) THEN
       target := conn;
     ELSIF NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
@@ -296,9 +297,16 @@ BEGIN
   END IF;
   SELECT string_agg(format('set_config(%L, %L, false)', s, coalesce(current_setting(s, true), '')), ', ') INTO assignments
     FROM unnest(settings || 'search_path'::text) AS s;
+  -- a routine that reads no package variable needs only the search path, which the session still
+  -- holds from the last call when it is the same: no round trip then (what this session remembers of
+  -- it goes with a rolled back transaction, and is sent again)
+  IF cardinality(settings) = 0 AND current_setting('vle.autonomous_sent', true) = assignments THEN
+    RETURN conn;
+  END IF;
   -- the session's process, which vle_autonomous_run watches, comes back with the same call
   SELECT w.pid INTO worker FROM dblink(conn, 'SELECT concat(' || assignments || '), pg_backend_pid()') AS w(v text, pid integer);
-  PERFORM set_config('vle.autonomous_pid', worker::text, true);
+  PERFORM set_config('vle.autonomous_pid', worker::text, false);
+  PERFORM set_config('vle.autonomous_sent', assignments, false);
   RETURN conn;
 END $$ LANGUAGE plpgsql;
 

@@ -220,6 +220,28 @@ END;
       {"SELECT an, n FROM Jurnal ORDER BY n", "2027 | 1; 2028 | 2"},
       {"SELECT n FROM Numere", "2"}}},
 
+    // the session of autonomous transactions resolves names in the caller's search path of each call,
+    // also when it changes between two calls of a routine that reads no package variable
+    {"AutonomousTransactionFollowsTheCallersSearchPath", "CREATE TABLE Note (m text)",
+     R"(PROCEDURE P_NOTEAZA(p VARCHAR2) IS
+  PRAGMA AUTONOMOUS_TRANSACTION;
+BEGIN
+  INSERT INTO Note VALUES (p);
+  COMMIT;
+END;
+)",
+     {},
+     {{"SELECT P_NOTEAZA('intai')", {}},
+      {"DO $$ BEGIN EXECUTE format('CREATE SCHEMA %I', current_schema() || '_alt'); "
+       "EXECUTE format('CREATE TABLE %I.Note (m text)', current_schema() || '_alt'); "
+       "PERFORM set_config('search_path', quote_ident(current_schema() || '_alt') || ', ' || current_setting('search_path'), false); END $$", {}},
+      {"SELECT P_NOTEAZA('apoi')", {}},
+      {"SELECT string_agg(m, ' ') FROM Note", "apoi"},
+      {"DO $$ BEGIN PERFORM set_config('search_path', substr(current_setting('search_path'), strpos(current_setting('search_path'), ',') + 2), false); "
+       "EXECUTE format('DROP SCHEMA %I CASCADE', current_schema() || '_alt'); END $$", {}},
+      {"SELECT P_NOTEAZA('iar')", {}},
+      {"SELECT string_agg(m, ' ' ORDER BY m) FROM Note", "iar intai"}}},
+
     // an autonomous transaction that waits for a row its caller locked would wait for ever (the
     // caller waits for it), and so would one that waits for a session waiting for its caller: it
     // fails at once as Oracle's deadlock (SQLCODE -60), naming the routine, with nothing of its work
