@@ -1469,8 +1469,16 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(SubtypeBase(t));
         FVarGlobale->FieldByName(QStringLiteral("ValIni"))->SetAsString(v.Ora);
         FVarGlobale->Post();
-        if (!def.IsNull() && ReadsNoVariable(def))
-            FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), v.PG);
+        if (!def.IsNull()) {
+            // one that reads other variables of the package reads them as their readers do, each with
+            // its own initial value (the same whenever it is read, for constants made of constants)
+            QString initial = v.PG;
+            if (!ReadsNoVariable(def)) {
+                const QScopedValueRollback<bool> reading(inGetInfoVarGlobale, false);
+                initial = GetExpresie(def).PG;
+            }
+            FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), initial);
+        }
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
     QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % t;

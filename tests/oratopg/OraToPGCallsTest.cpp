@@ -199,6 +199,9 @@ END PKG_DATE;
      {{"PKG_STOC", QStringLiteral(R"(CREATE OR REPLACE PACKAGE PKG_STOC IS
   g_min_qty NUMBER := 5;
   g_nota VARCHAR2(10) := '';
+  c_baza CONSTANT NUMBER := 7;
+  c_dublu CONSTANT NUMBER := c_baza * 2;
+  g_prag NUMBER(5,1) := PKG_STOC.c_dublu + 0.25;
   FUNCTION get_min RETURN NUMBER;
   FUNCTION nota RETURN VARCHAR2;
 END PKG_STOC;
@@ -233,6 +236,8 @@ END PKG_RAPORT;
       {"SELECT vle_result FROM PKG_STOC_get_min(NULL, NULL)", "5"},
       {"SELECT vle_result FROM PKG_STOC_nota(NULL, NULL)", "nullnull"},
       {"SELECT vle_result FROM PKG_STOC_g_nota(NULL, NULL)", "NULL"},
+      {"SELECT vle_result FROM PKG_STOC_c_dublu(NULL, NULL)", "14"},
+      {"SELECT vle_result FROM PKG_STOC_g_prag(NULL, NULL)", "14.3"},
       {"SELECT vle_result FROM PKG_RAPORT_numara(NULL, NULL)", "4605"},
       {"SELECT PKG_STOC_SETg_min_qty(48)", {}},
       {"SELECT Nr FROM V_STOC", "3"},
