@@ -149,15 +149,94 @@ BEGIN
          || coalesce(indicator, '') || CASE WHEN with_count THEN '(' || (n - kept) || ')' ELSE '' END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
--- A value as Oracle writes it into text (concatenation, TO_CHAR of one argument): numbers without
--- the zeros after their last digit, dates by the day as the suite's sessions write them.
+-- The session's date format, Oracle's NLS_DATE_FORMAT: dates are written into text with it, and texts
+-- read as dates with it, where Oracle converts them itself. The setting vle.nls_date_format holds it
+-- (SET vle.nls_date_format = 'DD-MON-RR', or ALTER DATABASE ... SET); without one, the suite's
+-- sessions' DD.MM.YYYY.
+CREATE OR REPLACE FUNCTION vle_date_format() RETURNS text AS $$
+  SELECT coalesce(nullif(current_setting('vle.nls_date_format', true), ''), 'DD.MM.YYYY')
+$$ LANGUAGE sql STABLE;
+
+-- The same for to_char, which writes the year of RR and RRRR as YY and YYYY do.
+CREATE OR REPLACE FUNCTION vle_date_format_written() RETURNS text AS $$
+  SELECT regexp_replace(regexp_replace(vle_date_format(), 'RRRR', 'YYYY', 'gi'), 'RR', 'YY', 'gi')
+$$ LANGUAGE sql STABLE;
+
+-- A value as Oracle writes it into text (concatenation, TO_CHAR of one argument, a text variable or
+-- parameter given a number): numbers as TO_CHAR without a format writes them, dates in the
+-- session's date format. The argument's type chooses when the statement is planned, and
+-- each is inlined into it.
 CREATE OR REPLACE FUNCTION vle_text(v text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_text(v numeric) RETURNS text AS $$ SELECT trim_scale(v)::text $$ LANGUAGE sql IMMUTABLE;
+
+-- A number's text as Oracle writes it: no zero before the point (.5, -.25), none after the last
+-- digit, at most 40 significant digits, and the exponent form (1.5E+70, 1.0E-65) where the number
+-- written out would take more than 64 characters. T is PostgreSQL's text of the number without its
+-- trailing zeros; the common case (at most 40 digits) is written at once.
+CREATE OR REPLACE FUNCTION vle_number_text_long(t text) RETURNS text AS $$
+DECLARE
+  n numeric := t::numeric;
+  digits text := ltrim(replace(ltrim(t, '-'), '.', ''), '0');
+  e integer;   -- the power of ten of the first significant digit
+  r text;
+  m text;
+BEGIN
+  IF n = 0 THEN
+    RETURN '0';
+  END IF;
+  e := CASE WHEN abs(n) >= 1 THEN length(split_part(ltrim(t, '-'), '.', 1)) - 1
+            ELSE -(length(split_part(ltrim(t, '-'), '.', 2)) - length(ltrim(split_part(ltrim(t, '-'), '.', 2), '0')) + 1) END;
+  IF length(rtrim(digits, '0')) > 40 THEN
+    n := round(n, 39 - e);
+    IF abs(n) >= 10::numeric ^ (e + 1) THEN
+      e := e + 1;   -- rounded up to the next power of ten
+    END IF;
+  END IF;
+  r := trim_scale(n)::text;
+  r := CASE WHEN r LIKE '0.%' THEN substr(r, 2) WHEN r LIKE '-0.%' THEN '-' || substr(r, 3) ELSE r END;
+  IF length(r) <= 64 THEN
+    RETURN r;
+  END IF;
+  m := rtrim(ltrim(replace(ltrim(r, '-'), '.', ''), '0'), '0');   -- the significant digits
+  m := left(m, 1) || '.' || coalesce(nullif(substr(m, 2), ''), '0');
+  RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || m || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || lpad(abs(e)::text, 2, '0');
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_number_text(t text) RETURNS text AS $$
+  SELECT CASE
+    WHEN length(t) > 40 THEN vle_number_text_long(t)
+    WHEN t LIKE '0.%' THEN substr(t, 2)
+    WHEN t LIKE '-0.%' THEN '-' || substr(t, 3)
+    ELSE t
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_text(v numeric) RETURNS text AS $$ SELECT vle_number_text(trim_scale(v)::text) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v integer) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v bigint) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, 'dd.mm.yyyy') $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
+
+-- A value of no type the converter can tell (a column, a record's field) compared with a number, as
+-- Oracle compares it: a number as it is, a text as the number it holds. The argument's type chooses
+-- when the statement is planned; each is inlined, a column staying a column an index serves.
+CREATE OR REPLACE FUNCTION vle_number(v numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v smallint) RETURNS smallint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v integer) RETURNS integer AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v bigint) RETURNS bigint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v real) RETURNS real AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v double precision) RETURNS double precision AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_number(v text) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
+
+-- A text given to a package variable of a length, kept as text in the session: one longer fails as
+-- the assignment to a variable of that length fails (VALUE_ERROR).
+CREATE OR REPLACE FUNCTION vle_sized_text(v text, n integer) RETURNS text AS $$
+BEGIN
+  IF length(v) > n THEN
+    RAISE EXCEPTION 'value too long for type character varying(%)', n USING ERRCODE = 'string_data_right_truncation';
+  END IF;
+  RETURN v;
+END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- What the converter does not convert fails loudly: the statement or the expression written in its
 -- place raises this message (which names the construct and the unit) when it runs. Its code is that
@@ -199,8 +278,10 @@ DECLARE
   conn CONSTANT text := 'vle_autonomous';
   target text;
   assignments text;
+  worker integer;
 BEGIN
   IF NOT coalesce(conn = ANY (dblink_get_connections()), false) THEN
+    PERFORM set_config('vle.autonomous_sent', '', false);
     IF EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname = conn) THEN
       target := conn;
     ELSIF NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
@@ -216,7 +297,16 @@ BEGIN
   END IF;
   SELECT string_agg(format('set_config(%L, %L, false)', s, coalesce(current_setting(s, true), '')), ', ') INTO assignments
     FROM unnest(settings || 'search_path'::text) AS s;
-  PERFORM * FROM dblink(conn, 'SELECT concat(' || assignments || ')') AS r(v text);
+  -- a routine that reads no package variable needs only the search path, which the session still
+  -- holds from the last call when it is the same: no round trip then (what this session remembers of
+  -- it goes with a rolled back transaction, and is sent again)
+  IF cardinality(settings) = 0 AND current_setting('vle.autonomous_sent', true) = assignments THEN
+    RETURN conn;
+  END IF;
+  -- the session's process, which vle_autonomous_run watches, comes back with the same call
+  SELECT w.pid INTO worker FROM dblink(conn, 'SELECT concat(' || assignments || '), pg_backend_pid()') AS w(v text, pid integer);
+  PERFORM set_config('vle.autonomous_pid', worker::text, false);
+  PERFORM set_config('vle.autonomous_sent', assignments, false);
   RETURN conn;
 END $$ LANGUAGE plpgsql;
 
@@ -231,16 +321,22 @@ END $$ LANGUAGE plpgsql;
 -- waits for it; when what it waits for is a lock the caller holds (or a session that waits, at some
 -- remove, for one), none would ever go on: as Oracle, the autonomous transaction fails at once with
 -- a deadlock (its work undone, the session kept for the next call), where PostgreSQL, which does not
--- see the caller waiting, would wait for ever.
+-- see the caller waiting, would wait for ever. Most calls end within a few milliseconds: the caller
+-- asks for their end without a pause first, then looks for such a wait between pauses of one.
 CREATE OR REPLACE FUNCTION vle_autonomous_run(conn text, call text, routine text, columns text DEFAULT NULL) RETURNS json AS $$
 DECLARE
-  worker integer;
+  worker integer := nullif(current_setting('vle.autonomous_pid', true), '')::integer;
   result json;
+  busy_until timestamptz;
 BEGIN
-  SELECT pid INTO worker FROM dblink(conn, 'SELECT pg_backend_pid()') AS w(pid integer);
+  IF worker IS NULL THEN
+    SELECT pid INTO worker FROM dblink(conn, 'SELECT pg_backend_pid()') AS w(pid integer);
+  END IF;
   PERFORM dblink_send_query(conn, call);
+  busy_until := clock_timestamp() + interval '2 ms';
   BEGIN
     WHILE dblink_is_busy(conn) = 1 LOOP
+      CONTINUE WHEN clock_timestamp() < busy_until;
       IF EXISTS (WITH RECURSIVE waits(pid) AS (SELECT unnest(pg_blocking_pids(worker))
                                                UNION SELECT unnest(pg_blocking_pids(w.pid)) FROM waits w)
                  SELECT FROM waits WHERE pid = pg_backend_pid()) THEN
@@ -250,7 +346,7 @@ BEGIN
           USING DETAIL = 'It waits for a lock its caller holds, or for a session that waits for one.',
                 ERRCODE = 'deadlock_detected';
       END IF;
-      PERFORM pg_sleep(0.01);
+      PERFORM pg_sleep(0.001);
     END LOOP;
   EXCEPTION WHEN query_canceled THEN
     -- the caller's call is cancelled (or timed out): the autonomous one with it
@@ -321,7 +417,7 @@ END $$ LANGUAGE plpgsql;
 -- $1, $2 ... in that order; the RETURNING (or RETURN) ... INTO :x, :y it ends with keeps its RETURNING
 -- and gives its values to the RETURNING_TARGETS variables of the EXECUTE instead. Literals, quoted names and
 -- comments are left as they are. A PL/SQL block has no PostgreSQL form here: it is refused.
-CREATE OR REPLACE FUNCTION vle_binds(stmt text, returning_targets integer DEFAULT 0) RETURNS text AS $$
+CREATE OR REPLACE FUNCTION vle_binds_rewrite(stmt text, returning_targets integer) RETURNS text AS $$
 DECLARE
   t text;
   result text := '';
@@ -329,12 +425,24 @@ DECLARE
   targets integer := 0;
   after_returning boolean := false;
   in_targets boolean := false;
+  parts text[];
 BEGIN
   IF stmt IS NULL THEN
     RETURN NULL;
   END IF;
   IF upper(substring(stmt FROM '^\s*([A-Za-z]+)')) IN ('BEGIN', 'DECLARE') THEN
     RAISE EXCEPTION 'not converted: dynamic PL/SQL block: %', left(stmt, 200) USING ERRCODE = 'feature_not_supported';
+  END IF;
+  -- most texts hold no literal, quoted name, comment or RETURNING: their placeholders are found at
+  -- once, as the statement may run for every row of a loop
+  IF returning_targets = 0 AND stmt !~* '[''"]|--|/\*|\mreturn' THEN
+    parts := regexp_split_to_array(stmt, '(?<!:):(?![:=])[A-Za-z0-9_$#]+');
+    result := parts[1];
+    FOR i IN 2 .. cardinality(parts) LOOP
+      result := result || '$' || (i - 1) || parts[i];
+    END LOOP;
+    PERFORM set_config('vle.binds_text', stmt, false), set_config('vle.binds_result', result, false);
+    RETURN result;
   END IF;
   FOR t IN
     SELECT m[1] FROM regexp_matches(stmt, '(''(?:[^'']|'''')*''|"[^"]*"|--[^\n]*|/\*(?:[^*]|\*+[^*/])*\*+/|::|:=|:[A-Za-z0-9_$#]+|[A-Za-z_][A-Za-z0-9_$#]*|\s+|.)', 'g') m
@@ -363,7 +471,15 @@ BEGIN
     RAISE EXCEPTION 'the dynamic statement returns into % placeholders, the EXECUTE into % variables: %', targets, returning_targets, left(stmt, 200);
   END IF;
   RETURN result;
-END $$ LANGUAGE plpgsql IMMUTABLE;
+END $$ LANGUAGE plpgsql;   -- volatile: it keeps what it made
+
+-- The same, for the texts of a loop that runs one statement again and again: the last text without
+-- RETURNING INTO rewritten at once is kept in the session (both settings are set together, and undone
+-- together), and read back by an expression that PL/pgSQL evaluates in place, without a call.
+CREATE OR REPLACE FUNCTION vle_binds(stmt text, returning_targets integer DEFAULT 0) RETURNS text AS $$
+  SELECT CASE WHEN returning_targets = 0 AND stmt = current_setting('vle.binds_text', true) THEN current_setting('vle.binds_result')
+              ELSE vle_binds_rewrite(stmt, returning_targets) END
+$$ LANGUAGE sql;
 
 -- Whether a cursor is open (Oracle's c%ISOPEN): its portal exists.
 CREATE OR REPLACE FUNCTION vle_cursor_isopen(c refcursor) RETURNS boolean AS $$
@@ -441,45 +557,62 @@ $$ LANGUAGE sql;
 -- Oracle's SQLCODE of an error by its SQLSTATE: the application's errors as raise_application_error
 -- raises them, the unit's own exceptions (+1), the server errors that have an Oracle number; 0 for
 -- no error, NULL for one Oracle has no number for. The converter's EXCEPTION_INIT gives the same
--- numbers the same SQLSTATEs.
+-- numbers the same SQLSTATEs. A text too long and a number too large for their type are PL/SQL's
+-- VALUE_ERROR, -6502, which is what a variable's size gives (a table's column, whose ORA-12899 and
+-- ORA-01438 fail with the same states, gives it too). These are PL/pgSQL, whose expressions keep their
+-- plans in the session (an SQL function's are made anew at every call): a handler may read them for
+-- every error it takes.
 CREATE OR REPLACE FUNCTION vle_sqlcode(state text, message text DEFAULT NULL) RETURNS integer AS $$
-  SELECT CASE
+BEGIN
+  RETURN CASE
     WHEN coalesce(state, '') IN ('', '00000') THEN 0
     WHEN state LIKE 'VE%' THEN -20000 - substr(state, 3)::int
     WHEN state LIKE 'VX%' THEN 1
     WHEN state = '23503' THEN CASE WHEN message LIKE 'update or delete on %' THEN -2292 ELSE -2291 END
-    ELSE (SELECT code FROM (VALUES ('P0002', 100), ('23505', -1), ('23502', -1400), ('23514', -2290), ('P0003', -1422), ('21000', -1427),
-                 ('22012', -1476), ('55P03', -54), ('40P01', -60), ('40001', -8177), ('22P02', -1722), ('22001', -12899),
-                 ('22003', -1438), ('22007', -1861), ('22008', -1843), ('42P01', -942), ('42P07', -955), ('42703', -904),
-                 ('42701', -1430), ('42704', -4043), ('42501', -1031), ('2BP01', -2449), ('42P03', -6511), ('34000', -1001),
-                 ('20000', -6592), ('2202E', -6533), ('57014', -1013)) AS c(s, code)
-           WHERE c.s = state
-          UNION ALL SELECT -6502 WHERE state LIKE '22%'
-          LIMIT 1)
-  END
-$$ LANGUAGE sql IMMUTABLE;
+    ELSE CASE state
+      WHEN 'P0002' THEN 100 WHEN '23505' THEN -1 WHEN '23502' THEN -1400 WHEN '23514' THEN -2290 WHEN 'P0003' THEN -1422
+      WHEN '21000' THEN -1427 WHEN '22012' THEN -1476 WHEN '55P03' THEN -54 WHEN '40P01' THEN -60 WHEN '40001' THEN -8177
+      WHEN '22P02' THEN -1722 WHEN '22007' THEN -1861 WHEN '22008' THEN -1843
+      WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
+      WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
+      WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013
+      ELSE CASE WHEN state LIKE '22%' THEN -6502 END
+    END
+  END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- Oracle's SQLERRM of the same: "ORA-", the number and the message; Oracle's own texts where it
 -- has no other.
 CREATE OR REPLACE FUNCTION vle_sqlerrm(state text, message text) RETURNS text AS $$
-  SELECT CASE
+DECLARE
+  code integer := vle_sqlcode(state, message);
+BEGIN
+  RETURN CASE
     WHEN code = 0 THEN 'ORA-0000: normal, successful completion'
     WHEN code = 100 THEN 'ORA-01403: no data found'
     WHEN code = 1 THEN 'User-Defined Exception'
     WHEN code IS NULL THEN message
+    -- a text too long for its variable, a number too large for its precision
+    WHEN state = '22001' THEN 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small'
+    WHEN state = '22003' THEN 'ORA-06502: PL/SQL: numeric or value error: number precision too large'
     ELSE 'ORA-' || lpad((-code)::text, 5, '0') || ': ' || message
-  END
-  FROM vle_sqlcode(state, message) code
-$$ LANGUAGE sql IMMUTABLE;
+  END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- SQLCODE and SQLERRM outside a handler: of the error the running handler caught, if any.
 CREATE OR REPLACE FUNCTION vle_sqlcode() RETURNS integer AS $$
-  SELECT vle_sqlcode(left(e, 5), substr(e, 6)) FROM coalesce(current_setting('vle.error', true), '') e
-$$ LANGUAGE sql STABLE;
+DECLARE
+  e text := coalesce(current_setting('vle.error', true), '');
+BEGIN
+  RETURN vle_sqlcode(left(e, 5), substr(e, 6));
+END $$ LANGUAGE plpgsql STABLE;
 
 CREATE OR REPLACE FUNCTION vle_sqlerrm() RETURNS text AS $$
-  SELECT vle_sqlerrm(left(e, 5), substr(e, 6)) FROM coalesce(current_setting('vle.error', true), '') e
-$$ LANGUAGE sql STABLE;
+DECLARE
+  e text := coalesce(current_setting('vle.error', true), '');
+BEGIN
+  RETURN vle_sqlerrm(left(e, 5), substr(e, 6));
+END $$ LANGUAGE plpgsql STABLE;
 
 -- ---- Oracle's years of two digits, and the session's context ----------------------------------
 
@@ -498,7 +631,8 @@ $$ LANGUAGE sql IMMUTABLE;
 -- TO_DATE(text, format) with Oracle's years: PostgreSQL puts a year of two digits nearest 2020 and
 -- reads neither RR nor RRRR. A format whose year is YY, RR or RRRR is read by PostgreSQL with YY in
 -- that place, and the year it made of the digits is put right; four digits are the year as written,
--- as in Oracle. Any other format is PostgreSQL's to_timestamp, as orafce's TO_DATE is.
+-- as in Oracle. Any other format is PostgreSQL's to_timestamp, as orafce's TO_DATE is. A text of
+-- digits alone is read without the format's punctuation, as Oracle reads it.
 CREATE OR REPLACE FUNCTION vle_to_date(s text, fmt text) RETURNS timestamp AS $$
 DECLARE
   u text := upper(fmt);
@@ -517,6 +651,12 @@ DECLARE
 BEGIN
   IF s IS NULL OR fmt IS NULL THEN
     RETURN NULL;
+  END IF;
+  -- a text of digits alone leaves out the format's punctuation, which Oracle allows when every digit
+  -- of its elements is given ('20240315' for RRRR/MM/DD)
+  IF s ~ '^\s*[0-9]+\s*$' AND fmt ~ '[^A-Za-z0-9]' AND position('"' IN fmt) = 0 THEN
+    fmt := regexp_replace(fmt, '[^A-Za-z0-9]+', '', 'g');
+    u := upper(fmt);
   END IF;
   -- the format read element by element, text in double quotes skipped, up to its year
   WHILE i <= length(u) AND element IS NULL LOOP
@@ -560,6 +700,62 @@ BEGIN
                         extract(hour FROM parsed)::integer, extract(minute FROM parsed)::integer,
                         extract(second FROM parsed)::double precision);
 END $$ LANGUAGE plpgsql STABLE;
+
+-- A text given to a column in INSERT or UPDATE, whose type only the server knows, as Oracle converts
+-- it: T is a NULL of the column's type, which chooses when the statement is planned; each is inlined,
+-- a text column taking the text itself.
+CREATE OR REPLACE FUNCTION vle_as(v text, t text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t numeric) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t smallint) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t integer) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t bigint) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t real) RETURNS double precision AS $$ SELECT v::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t double precision) RETURNS double precision AS $$ SELECT v::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t timestamp) RETURNS timestamp AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t timestamptz) RETURNS timestamptz AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
+-- A number given to a column the same way: a text column takes it as Oracle's TO_CHAR writes it.
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t smallint) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t integer) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t bigint) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t real) RETURNS double precision AS $$ SELECT v::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v numeric, t double precision) RETURNS double precision AS $$ SELECT v::double precision $$ LANGUAGE sql IMMUTABLE;
+
+-- Oracle compares a text with a number as numbers and with a date as dates, and computes with a text
+-- as with the number it holds; PostgreSQL has no such operators, and refuses the statement. Where
+-- the converter cannot tell the types (a column compared with a query's value), these give Oracle's
+-- answer; each is inlined, the side that is not a text left as it is, so that its index serves.
+-- CREATE OPERATOR has no OR REPLACE: those already in the schema stay.
+CREATE OR REPLACE FUNCTION vle_operator(op text, fn text, l text, r text, result text, body text, volatility text)
+RETURNS void AS $$
+BEGIN
+  EXECUTE format('CREATE OR REPLACE FUNCTION %I(a %s, b %s) RETURNS %s AS $f$ SELECT %s $f$ LANGUAGE sql %s',
+                 fn, l, r, result, body, volatility);
+  IF NOT EXISTS (SELECT FROM pg_operator WHERE oprname = op AND oprleft = l::regtype AND oprright = r::regtype
+                   AND oprnamespace = current_schema()::regnamespace) THEN
+    EXECUTE format('CREATE OPERATOR %s (LEFTARG = %s, RIGHTARG = %s, FUNCTION = %I)', op, l, r, fn);
+  END IF;
+END $$ LANGUAGE plpgsql;
+
+DO $$
+DECLARE
+  op text; fn text;
+BEGIN
+  FOR op, fn IN VALUES ('=', 'eq'), ('<>', 'ne'), ('<', 'lt'), ('<=', 'le'), ('>', 'gt'), ('>=', 'ge') LOOP
+    PERFORM vle_operator(op, 'vle_' || fn || '_nt', 'numeric', 'text', 'boolean', format('a %s vle_number(b)', op), 'IMMUTABLE');
+    PERFORM vle_operator(op, 'vle_' || fn || '_tn', 'text', 'numeric', 'boolean', format('vle_number(a) %s b', op), 'IMMUTABLE');
+    PERFORM vle_operator(op, 'vle_' || fn || '_dt', 'timestamp', 'text', 'boolean',
+                         format('a %s vle_to_date(b, vle_date_format())', op), 'STABLE');
+    PERFORM vle_operator(op, 'vle_' || fn || '_td', 'text', 'timestamp', 'boolean',
+                         format('vle_to_date(a, vle_date_format()) %s b', op), 'STABLE');
+  END LOOP;
+  FOR op, fn IN VALUES ('+', 'add'), ('-', 'sub'), ('*', 'mul'), ('/', 'div') LOOP
+    PERFORM vle_operator(op, 'vle_' || fn || '_nt', 'numeric', 'text', 'numeric', format('a %s vle_number(b)', op), 'IMMUTABLE');
+    PERFORM vle_operator(op, 'vle_' || fn || '_tn', 'text', 'numeric', 'numeric', format('vle_number(a) %s b', op), 'IMMUTABLE');
+    PERFORM vle_operator(op, 'vle_' || fn || '_tt', 'text', 'text', 'numeric', format('vle_number(a) %s vle_number(b)', op), 'IMMUTABLE');
+  END LOOP;
+END $$;
 
 -- SYS_CONTEXT('USERENV', parameter [, length]): what Oracle tells of the session, from PostgreSQL's
 -- nearest counterparts. Names of users and schemas that PostgreSQL folded to lower case (as it folds

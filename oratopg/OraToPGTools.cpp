@@ -413,6 +413,21 @@ QString StripSetAlias(const QString &SetItem, const QString &Alias)
     return column + SetItem.mid(eqAt);
 }
 
+namespace {
+
+// A setting holds no NULL: the value of a package variable set to NULL, where its initial value
+// would be read for an empty setting.
+const QLatin1String kNullMark("E'\\x01'");
+
+bool hasInitial(const QString &ValIni) { return !ValIni.isEmpty() && ValIni.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0; }
+
+}  // namespace
+
+QString PackageVariableValue(const QString &Text, const QString &ValIni)
+{
+    return hasInitial(ValIni) ? QStringLiteral("coalesce(") + Text + QStringLiteral(", ") + kNullMark + u')' : Text;
+}
+
 QString PackageVariableRead(const QString &Package, const QString &Variable, const QString &TipData, const QString &ValIni)
 {
     // current_setting gives NULL for a setting never made and '' for one a transaction made and
@@ -429,7 +444,12 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
     else if (pgType == QLatin1String("timestamp(0)") || pgType == QLatin1String("bytea") || pgType == QLatin1String("real") ||
              pgType == QLatin1String("double precision"))
         read += QStringLiteral("::") + pgType;
-    return QStringLiteral("COALESCE(%1, %2)").arg(read, ValIni.isEmpty() ? QStringLiteral("NULL") : ValIni);
+    if (!hasInitial(ValIni))
+        return QStringLiteral("COALESCE(%1, NULL)").arg(read);
+    // in parentheses: PL/pgSQL's IF reads its condition up to the first THEN outside them; the initial
+    // value as the variable keeps it: rounded to its scale
+    return QStringLiteral("(CASE current_setting('%1.%2', true) WHEN %3 THEN NULL ELSE COALESCE(%4, %5) END)")
+        .arg(Package, Variable, kNullMark, read, oratopg::SizedValue(TipData, ValIni));
 }
 
 // ---- the converter -------------------------------------------------------------------------------
@@ -627,7 +647,9 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     // a routine of the unit in hand, with what its own header says
     if (const TRutina *r = UnitRoutine(Name.Ora)) {
         if (parts.size() < 2)
-            Name.PG = FPackageName.isEmpty() ? r->Enclosing + Name.Ora : FPackageName.toUpper() + u'_' + r->Enclosing + Name.Ora;
+            Name.PG = r->Package.isEmpty() ? r->Enclosing + Name.Ora : r->Package.toUpper() + u'_' + r->Enclosing + Name.Ora;
+        else if (r->Package.isEmpty())
+            Name.PG = r->Name;
         else
             Name.PG = joinedParts(parts[parts.size() - 2], parts[parts.size() - 1]);
         PGParams = r->PGParams();
@@ -734,7 +756,7 @@ QString TOracleToPostGre::GeneratedSetterCall(const QString &Name, const QString
 
 // ---- package variables ---------------------------------------------------------------------------
 
-void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QString &TipData)
+void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QString &TipData, const QString &ValIni)
 {
     const QString &P = FPackageName;
     ListaFunctii->Add(P + u'_' + F);
@@ -748,7 +770,9 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     if (!FInitialisation.isEmpty())
         o.Add(InitialisationCheck());
     // set_config takes text: every value goes as text, whatever its type
-    o.Add(QStringLiteral("perform set_config('%1.%2',a%2::varchar,false);").arg(P, V));
+    const QString value = oratopg::SizedValue(TipData, u'a' + V);
+    const QString text = (value == u'a' + V ? value : u'(' + value + u')') + QStringLiteral("::varchar");
+    o.Add(QStringLiteral("perform set_config('%1.%2',%3,false);").arg(P, V, PackageVariableValue(text, ValIni)));
     o.Add(QStringLiteral("end;"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
@@ -773,7 +797,7 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
     o.Add(QStringLiteral("  VLE_Result := ") + PackageVariableRead(FPackageName, V, TipData, ValIni) + u';');
     o.Add(QStringLiteral("  RETURN ;"));
     o.Add(QStringLiteral("  EXCEPTION WHEN undefined_object THEN"));
-    o.Add(QStringLiteral("VLE_Result := ") + (ValIni.isEmpty() ? QStringLiteral("NULL") : ValIni) + u';');
+    o.Add(QStringLiteral("VLE_Result := ") + (ValIni.isEmpty() ? QStringLiteral("NULL") : oratopg::SizedValue(TipData, ValIni)) + u';');
     o.Add(QStringLiteral("RETURN ;"));
     o.Add(QStringLiteral("END;"));
     o.Add(QStringLiteral("end;"));
@@ -844,14 +868,15 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
         QString Nume, NumeOriginal, TipData, ValIni;
     };
     QList<TVar> vars;
+    // the initial value in PostgreSQL's text where it reads no variable (an empty text is NULL there)
     for (FVarGlobale->First(); !FVarGlobale->Eof(); FVarGlobale->Next())
         vars.append({str(*FVarGlobale, "Nume"), str(*FVarGlobale, "NumeOriginal"), str(*FVarGlobale, "TipData"),
-                     str(*FVarGlobale, "ValIni")});
+                     FUnit->PackageInitials.value(package + u'.' + str(*FVarGlobale, "Nume"), str(*FVarGlobale, "ValIni"))});
     for (const TVar &v : vars) {
         const int known = existing(QStringLiteral("SET") + v.Nume);
         if (known == 1)
             continue;   // the package has that routine of its own
-        WriteSetter(QStringLiteral("SET") + v.NumeOriginal, v.NumeOriginal, v.TipData);
+        WriteSetter(QStringLiteral("SET") + v.NumeOriginal, v.NumeOriginal, v.TipData, v.ValIni);
         if (known < 0)
             RecordGenerated(QStringLiteral("SET") + v.NumeOriginal, v.NumeOriginal, v.TipData, 1);
     }

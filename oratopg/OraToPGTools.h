@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TComponent;
 class TFDMemTable;
@@ -53,6 +54,9 @@ QString StripSetAlias(const QString &SetItem, const QString &Alias);
 // The read of a package variable kept in the session's settings: its initial value while the
 // setting is unset or empty, in the variable's type.
 QString PackageVariableRead(const QString &Package, const QString &Variable, const QString &TipData, const QString &ValIni);
+// What the setting of a package variable receives for Text, the value as text: NULL given to a
+// variable with an initial value is kept as a mark, which its reads tell from a setting never made.
+QString PackageVariableValue(const QString &Text, const QString &ValIni);
 
 class TOracleToPostGre : public TObject {
 public:
@@ -205,7 +209,8 @@ private:
     struct TCollection;
     struct THierarchy;
 
-    void WriteSetter(const QString &F, const QString &V, const QString &TipData);
+    void WriteSetter(const QString &F, const QString &V, const QString &TipData, const QString &ValIni);
+    QString PackageVariableInitial(const QString &Package, const QString &Variable);
     void WriteGetter(const QString &F, const QString &V, const QString &TipData, const QString &ValIni);
     void RecordGenerated(const QString &F, const QString &V, const QString &TipData, int Params);
 
@@ -224,6 +229,9 @@ private:
     bool CollectionMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     bool MapMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     QString PGType(const QString &OraType) const;
+    // The type of a declared variable, field or element: PGType, with the length, precision and
+    // scale of a built-in type kept.
+    QString DeclaredType(const QString &OraType) const;
     QString ParameterType(const QString &OraType) const;
     QString ExceptionCondition(const QString &Name) const;
 
@@ -234,14 +242,35 @@ private:
     char NameType(const QString &Name);
     static char TypeClass(QString Type);
     char CallType(const IXMLNode &Call);
+    char MethodType(const QString &Name) const;
+    // The length of a CHAR(n) variable Expr names, whose trailing blanks Oracle keeps where it is
+    // text (PostgreSQL drops them when a char(n) becomes text: rpad puts them back); "" otherwise.
+    QString CharLength(const IXMLNode &Expr) const;
+    // PG, the text of Expr, made a value of the type To ('N', 'S' or 'D') as Oracle converts Expr
+    // implicitly when it is of another type the converter can tell (or of none, with Unknown: the
+    // runtime's vle_text, whose argument's type chooses); PG itself otherwise.
+    QString ImplicitlyAs(char To, const IXMLNode &Expr, const QString &PG, bool Unknown = false);
+    // PG, the text of Expr compared with Other (OtherPG, "" when it is not at hand), made what Oracle
+    // compares it as.
+    QString ComparedAs(const IXMLNode &Expr, const IXMLNode &Other, const QString &PG, const QString &OtherPG);
+    // PG, the text of Value, as a variable or parameter of the Oracle type OraType takes it.
+    QString AssignedValue(const QString &OraType, const IXMLNode &Value, const QString &PG);
     bool MaybeDate(const IXMLNode &Expr);
 
     // statements
     void Write(const QString &Ora, const QString &PG);
     void Write(const TStringResult &Line) { Write(Line.Ora, Line.PG); }
     TStringResult ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close);
-    void WriteHandlers(const IXMLNode &ExceptionClause);
-    bool KeepsWorkBeforeAnError(const IXMLNode &Body) const;
+    void WriteHandlers(const IXMLNode &ExceptionClause, const QString &Leave = {}, int Direct = 0);
+    QString CaughtError() const;
+    bool KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLNode &Stop) const;
+    void WalkStatements(const IXMLNode &First, const IXMLNode &Stop);
+    bool RaisesFromTheRoutine(const IXMLNode &Block, const IXMLNode &Handlers) const;
+    bool WriteForAllInsert(const IXMLNode &Statement, const QString &Index, const IXMLNode &Bounds);
+    QString ForallRows() const;
+    QString ForallElement(const QString &Collection, const QString &Argument);
+    void WriteProtectedStatements(const IXMLNode &First, const IXMLNode &Stop, const IXMLNode &Handlers, const QString &Leave, int TryBlock,
+                                  QStringList *OraHandlers);
     QString CaughtByTry() const;
     QString SqlCode() const;
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
@@ -256,6 +285,7 @@ private:
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
     QString UnitName(const QString &Name) const;
     void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);
+    bool ConvertedForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value);
     QString UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount,
                                  bool PGProcedure = false);
 
@@ -266,6 +296,7 @@ private:
     // " Op right operand" after R, the left operand; Exact: a divisor made numeric.
     void AppendOperand(TStringResult &R, const QString &Op, const IXMLNode &Second, bool Exact = false);
     bool DecimalOperand(const IXMLNode &Expr, int Depth);
+    bool ReadsNoVariable(const IXMLNode &Expr);
     TStringResult GetInfoDinLant(const IXMLNode &aNode);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
     TStringResult GetFieldSelection(const IXMLNode &aNode);
@@ -403,6 +434,9 @@ private:
     void PerformStmtOfKind(const IXMLNode &aNode);
     void PerformUnsupported(const IXMLNode &aNode);
     void PerformTransactionStmt(const IXMLNode &aNode);
+    bool EndsTransactionsHere() const;
+    bool EndsTransactions(const IXMLNode &Body, bool Top) const;
+    bool HandlersAddNothing(const IXMLNode &ExceptionClause);
     void PerformPragma(const QString &Text);
     const TRutina *CurrentRoutine() const;
     void PropagateTransactions();
@@ -431,6 +465,7 @@ private:
     int FProtected = 0;          // blocks with exception handlers the statement in hand stands in
     QList<int> FTries;           // the blocks with handlers whose statements each roll back alone, innermost last
     int FTryCount = 0;           // such blocks written, which number their labels and variables
+    IXMLNode FTryFirst;          // the first statement of the innermost of them
     int FDeclarationMarks = 0;
     QString FMarkUnit;           // what the marks name, where the walk cannot tell: a view, a package's initialisation
     QString FInitialisation;     // the function that initialises the package in hand; "" when it has none
@@ -445,6 +480,15 @@ private:
     QStringList FPendingGlobals;    // package variables an INTO of this statement filled
     int FUnitStart = -1;            // the line of FPGOutput where the routine in hand begins
     int FInHandler = 0;             // exception handlers the statement in hand stands in
+    QStringList FCaughtIn;          // for each of them, the variable that keeps its error; "" for PL/pgSQL's own
+    // FORALL's INSERT being written as one INSERT ... SELECT: its index, bounds and the collections whose
+    // elements it reads; Other when it reads one that the SELECT cannot give
+    struct TForall {
+        QString Index, Lower, Upper;
+        QStringList Arrays;
+        bool Other = false;
+    };
+    std::optional<TForall> FForall;
     QStringList FRoutinePath;       // the routine in hand, after the routines around it
     QStringList FLocalRoutines;     // the routines it declares, written out, to go before it
     QStringList FTypeCreations;     // the types it declares, made on the server before it

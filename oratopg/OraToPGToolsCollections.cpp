@@ -29,7 +29,7 @@ QString TOracleToPostGre::ArrayOf(const QString &OraElement) const
     }
     if (FUnit->Collections.contains(u))
         return {};   // an array of arrays is no PostgreSQL array
-    const QString t = PGType(OraElement);
+    const QString t = DeclaredType(OraElement);
     if (t.compare(QLatin1String("RECORD"), Qt::CaseInsensitive) == 0 || t.endsWith(QLatin1String("[]")) || t == QLatin1String("REFCURSOR"))
         return {};
     return t + QStringLiteral("[]");
@@ -57,7 +57,7 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
             // a column's type or a table's row is read on the server
             const QString pg = endsWithNoCase(fieldType, "%TYPE") && fieldType.contains(u'.') ? fieldType
                                : endsWithNoCase(fieldType, "%ROWTYPE")                         ? ParameterType(fieldType)
-                                                                                               : PGType(fieldType);
+                                                                                               : DeclaredType(fieldType);
             items << literal(field) << literal(pg);
         }
         FUnit->Types.insert(name.toUpper(), PGName);
@@ -92,7 +92,8 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
         // types, or records (of a table's row or of a record type), each a JSON object of its fields
         c.Kind = QStringLiteral("INDEX BY TEXT");
         c.PGArray = QStringLiteral("jsonb");
-        c.PGElement = elementArray.chopped(2);
+        // read back from JSON by a cast, which would cut a text to its length instead of failing
+        c.PGElement = SizedType(element).isEmpty() ? elementArray.chopped(2) : PGType(element);
         const QString e = SubtypeBase(element).toUpper().remove(u' ');
         c.Records = e.endsWith(QLatin1String("%ROWTYPE")) || (FUnit->Types.contains(e) && !FUnit->Collections.contains(e));
     }
@@ -152,6 +153,15 @@ const TOracleToPostGre::TCollection *TOracleToPostGre::CollectionOf(const QStrin
     return it == FUnit->Collections.constEnd() ? nullptr : &it.value();
 }
 
+// The type a collection's values are cast to: of texts without their length, which a cast would cut
+// the texts to, where the assignment to a variable of the collection fails as Oracle does.
+static QString castArray(const QString &PGArray)
+{
+    if (PGArray.startsWith(QLatin1String("varchar(")) || PGArray.startsWith(QLatin1String("char(")))
+        return QStringLiteral("varchar[]");
+    return PGArray;
+}
+
 // t(a, b), t(): the array of the values, in the collection's type.
 bool TOracleToPostGre::CollectionConstructor(const QString &Name, const QStringList &Args, QString &PG) const
 {
@@ -160,7 +170,8 @@ bool TOracleToPostGre::CollectionConstructor(const QString &Name, const QStringL
     const auto it = FUnit->Collections.constFind(Name.toUpper());
     if (it == FUnit->Collections.constEnd())
         return false;
-    PG = (Args.isEmpty() ? QStringLiteral("'{}'") : QStringLiteral("ARRAY[") + Args.join(QStringLiteral(", ")) + u']') + QStringLiteral("::") + it->PGArray;
+    PG = (Args.isEmpty() ? QStringLiteral("'{}'") : QStringLiteral("ARRAY[") + Args.join(QStringLiteral(", ")) + u']') + QStringLiteral("::") +
+         castArray(it->PGArray);
     return true;
 }
 
@@ -203,7 +214,8 @@ bool TOracleToPostGre::CollectionMethod(const QString &Owner, const QString &Met
         // n more elements, NULL or copies of element i; NULL of text is NULL of any type
         const QString n = Args.isEmpty() ? QStringLiteral("1") : Args[0];
         const QString fill = Args.size() == 2 ? QStringLiteral("array_fill(%1[%2], ARRAY[(%3)::int])").arg(v, Args[1], n)
-                                              : QStringLiteral("array_fill(NULL::text, ARRAY[(%1)::int])::%2").arg(n, c->PGArray);
+                                              : QStringLiteral("array_fill(NULL::text, ARRAY[(%1)::int])::%2")
+                                                    .arg(n, castArray(c->PGArray));
         PG = QStringLiteral("%1 := coalesce(%1, '{}') || %2").arg(v, fill);
     } else if (Statement && m == QLatin1String("TRIM") && Args.size() <= 1) {
         const QString n = Args.isEmpty() ? QStringLiteral("1") : arg;

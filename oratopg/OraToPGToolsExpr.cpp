@@ -3,6 +3,7 @@
 // operators.
 #include "oratopg/OraToPGTools_p.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringBuilder>
 
@@ -50,12 +51,18 @@ QList<IXMLNode> chainLinks(const IXMLNode &Expr, KindTest Kind, IXMLNode &Innerm
     return links;
 }
 
+bool arithmeticOperator(const QString &Op)
+{
+    return Op == QLatin1String("+") || Op == QLatin1String("-") || Op == QLatin1String("*") || Op == QLatin1String("/");
+}
+
 // What + or - gives of operands of the types L and R (see ExpressionType).
 char sumType(bool Minus, char L, char R)
 {
     if (Minus && L == 'D' && R == 'D')
         return 'N';
-    return L == 'D' || R == 'D' ? 'D' : (L == 'N' || R == 'N') ? 'N' : 0;
+    // Oracle adds texts as the numbers they hold
+    return L == 'D' || R == 'D' ? 'D' : (L == 'N' || R == 'N' || (L == 'S' && R == 'S')) ? 'N' : 0;
 }
 
 // The text of a chain's links written so far, as what wraps them and what they wrap: a link that
@@ -70,21 +77,10 @@ struct TChainText {
     void Wrap(const QString &Opening, const QString &Closing)
     {
         Openings << Opening;
-        FData = FData || Opening.contains(QLatin1String("DATA"), Qt::CaseInsensitive);
         Inner.PG += Closing;
     }
     // What grouped() would leave without parentheses: the text is one name.
     bool IsName() const { return Openings.isEmpty() && isSimpleText(Inner.PG); }
-    // Whether the PostgreSQL text holds DATA in any letter case: each part of it is looked at once.
-    bool HoldsData()
-    {
-        if (!FData) {
-            const qsizetype from = qMax<qsizetype>(0, FSeen - 3);
-            FData = QStringView(Inner.PG).mid(from).contains(QLatin1String("DATA"), Qt::CaseInsensitive);
-            FSeen = Inner.PG.size();
-        }
-        return FData;
-    }
     TStringResult Whole() const
     {
         TStringResult r;
@@ -98,10 +94,6 @@ struct TChainText {
         r.PG += Inner.PG;
         return r;
     }
-
-private:
-    bool FData = false;
-    qsizetype FSeen = 0;   // the part of Inner.PG looked at for DATA
 };
 
 // An Oracle q-quoted literal written the standard way: q'[it's]' is 'it''s'.
@@ -134,6 +126,18 @@ bool textFunction(const QString &Upper)
     return names.contains(Upper);
 }
 
+// The arguments of text functions that Oracle turns into text when they are numbers.
+bool textArgument(const QString &Upper, int K)
+{
+    if (K == 1)
+        return textFunction(Upper) || Upper == QLatin1String("INSTR") || Upper == QLatin1String("CONCAT");
+    if (K == 2)
+        return Upper == QLatin1String("REPLACE") || Upper == QLatin1String("TRANSLATE") || Upper == QLatin1String("INSTR") ||
+               Upper == QLatin1String("CONCAT");
+    return K == 3 && (Upper == QLatin1String("LPAD") || Upper == QLatin1String("RPAD") || Upper == QLatin1String("REPLACE") ||
+                      Upper == QLatin1String("TRANSLATE"));
+}
+
 // The arguments that are a length, a position or a count, which PostgreSQL's and orafce's functions
 // take as integers.
 bool positionArgument(const QString &Upper, int K)
@@ -144,10 +148,53 @@ bool positionArgument(const QString &Upper, int K)
         return K == 2 || K == 3;
     if (Upper == QLatin1String("INSTR"))
         return K == 3 || K == 4;
+    if (Upper == QLatin1String("REGEXP_REPLACE"))
+        return K == 4 || K == 5;
+    if (Upper == QLatin1String("REGEXP_SUBSTR"))
+        return K == 3 || K == 4 || K == 6;
+    if (Upper == QLatin1String("REGEXP_INSTR"))
+        return K == 3 || K == 4 || K == 5 || K == 7;
+    if (Upper == QLatin1String("REGEXP_COUNT"))
+        return K == 3;
     if (Upper == QLatin1String("ADD_MONTHS") || Upper == QLatin1String("LAG") || Upper == QLatin1String("LEAD") ||
         Upper == QLatin1String("NTILE"))
         return K == (Upper == QLatin1String("NTILE") ? 1 : 2);
     return false;
+}
+
+// GREATEST and LEAST of Oracle are NULL when an argument is NULL (an empty text among them), where
+// PostgreSQL's pass over it: Call, PostgreSQL's GREATEST or LEAST of Args, is kept when no argument is
+// NULL. Names and constants are read twice; anything else once, as the rows of a query.
+QString nullIfAnyIsNull(const QString &Call, const QString &Function, const QStringList &Args)
+{
+    static const QRegularExpression simple(QStringLiteral(R"(^(?:[A-Za-z_][\w$#]*(?:\.[A-Za-z_][\w$#]*)*|-?\d+(?:\.\d*)?|'(?:[^']|'')*')$)"));
+    QStringList tests;
+    for (const QString &a : Args) {
+        const QString t = a.trimmed();
+        if (t.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("NULL");
+        if (!simple.match(t).hasMatch())
+            return QStringLiteral("(SELECT CASE WHEN count(vle_v) = %1 THEN %2(vle_v) END FROM (VALUES (%3)) vle_a(vle_v))")
+                .arg(Args.size())
+                .arg(Function == QLatin1String("GREATEST") ? QStringLiteral("max") : QStringLiteral("min"), Args.join(QStringLiteral("), (")));
+        if (!t.startsWith(u'\'') && !t.front().isDigit() && !t.startsWith(u'-'))
+            tests << t + QStringLiteral(" IS NULL");
+    }
+    // in parentheses: PL/pgSQL's IF reads its condition up to the first THEN outside them
+    return tests.isEmpty() ? Call
+                           : QStringLiteral("(CASE WHEN ") + tests.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN NULL ELSE ") + Call +
+                                 QStringLiteral(" END)");
+}
+
+// The replacement of REGEXP_REPLACE: Oracle removes the matches when it is NULL (or empty, the same
+// to Oracle), where PostgreSQL's answer would be NULL.
+QString noReplacement(const QString &Replacement)
+{
+    if (Replacement.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("''");
+    if (Replacement.size() > 2 && Replacement.startsWith(u'\'') && Replacement.endsWith(u'\'') && Replacement.count(u'\'') == 2)
+        return Replacement;
+    return QStringLiteral("coalesce(") + Replacement + QStringLiteral(", '')");
 }
 
 // Oracle's date formats of TRUNC and the field of DATE_TRUNC that says the same.
@@ -185,8 +232,13 @@ QString CastType(const QString &Type)
     const QString base = open < 0 ? t : t.left(open);
     QString args = open < 0 ? QString() : t.mid(open);
     args.remove(QLatin1String("CHAR")).remove(QLatin1String("BYTE"));
-    if (base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL"))
-        return QStringLiteral("numeric") + (args == QLatin1String("(*)") ? QString() : args);
+    if (base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL")) {
+        if (args == QLatin1String("(*)"))
+            return QStringLiteral("numeric");
+        if (args.startsWith(QLatin1String("(*,")))   // the greatest precision, a scale of its own
+            args.replace(1, 1, QStringLiteral("38"));
+        return QStringLiteral("numeric") + args;
+    }
     if (base == QLatin1String("VARCHAR2") || base == QLatin1String("VARCHAR") || base == QLatin1String("NVARCHAR2"))
         return QStringLiteral("varchar") + args;
     if (base == QLatin1String("CHAR") || base == QLatin1String("NCHAR"))
@@ -194,6 +246,36 @@ QString CastType(const QString &Type)
     if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("PLS_INTEGER"))
         return QStringLiteral("integer");
     return OraTypeToPGType(Type);
+}
+
+QString SizedType(const QString &OraType)
+{
+    QString t = OraType.toUpper();
+    t.remove(u' ');
+    const qsizetype open = t.indexOf(u'(');
+    const QString base = open < 0 ? t : t.left(open);
+    // INTEGER is NUMBER(38): a value with decimals is rounded to a whole one
+    if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("SMALLINT"))
+        return QStringLiteral("numeric(38)");
+    // Oracle's FLOAT(n) (REAL, DOUBLE PRECISION) is a NUMBER of n binary digits, no binary float
+    if (base == QLatin1String("FLOAT") || base == QLatin1String("REAL") || base == QLatin1String("DOUBLEPRECISION"))
+        return QStringLiteral("numeric");
+    const bool text = base == QLatin1String("VARCHAR2") || base == QLatin1String("VARCHAR") || base == QLatin1String("NVARCHAR2") ||
+                      base == QLatin1String("CHAR") || base == QLatin1String("NCHAR");
+    const bool number = base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL");
+    return (text || number) && open > 0 ? CastType(OraType) : QString();
+}
+
+QString SizedValue(const QString &OraType, const QString &Value)
+{
+    const QString sized = SizedType(OraType);
+    if (sized.startsWith(QLatin1String("numeric")))
+        return u'(' + Value + QStringLiteral(")::") + sized;   // a cast to a precision rounds and fails as an assignment does
+    if (sized.isEmpty())
+        return Value;
+    // a cast to a length would cut the text
+    const QString length = sized.mid(sized.indexOf(u'(') + 1).chopped(1);
+    return QStringLiteral("vle_sized_text(vle_text(") + Value + QStringLiteral("), ") + length + u')';
 }
 
 void AppendUpper(QString &To, const QString &S)
@@ -431,19 +513,35 @@ char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
     return 0;
 }
 
+// A method of a collection of the unit (v.COUNT, v.FIRST ...): a count, or a subscript of it; 0 for
+// any other name.
+char TOracleToPostGre::MethodType(const QString &Name) const
+{
+    const qsizetype dot = Name.lastIndexOf(u'.');
+    const TCollection *c = dot > 0 ? CollectionOf(Name.left(dot)) : nullptr;
+    if (!c)
+        return 0;
+    const QString m = ToUpper(Name.mid(dot + 1));
+    if (m == QLatin1String("COUNT") || m == QLatin1String("LIMIT"))
+        return 'N';
+    if (m == QLatin1String("FIRST") || m == QLatin1String("LAST") || m == QLatin1String("NEXT") || m == QLatin1String("PRIOR"))
+        return c->Kind == QLatin1String("INDEX BY TEXT") ? 'S' : 'N';
+    return 0;
+}
+
 char TOracleToPostGre::NameType(const QString &Name)
 {
     const QString u = ToUpper(Name);
     if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("CURRENT_DATE") ||
         u == QLatin1String("CURRENT_TIMESTAMP"))
         return 'D';
-    if (u == QLatin1String("ROWNUM") || u == QLatin1String("LEVEL"))
+    if (u == QLatin1String("ROWNUM") || u == QLatin1String("LEVEL") || u.endsWith(QLatin1String("%ROWCOUNT")))
         return 'N';
     QString type = LocalType(Name);
     if (type.isEmpty()) {
         QString pkg;
         if (!ResolveVariableType(Name, type, pkg))
-            return 0;
+            return Name.contains(u'.') ? MethodType(Name) : 0;
     }
     return TypeClass(type);
 }
@@ -452,6 +550,8 @@ char TOracleToPostGre::NameType(const QString &Name)
 char TOracleToPostGre::TypeClass(QString type)
 {
     type = ToUpper(type);
+    if (type.contains(u'%'))
+        return 0;   // a column's type (t.c%TYPE), a row: the server knows it
     if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP")))
         return 'D';
     bool scale;
@@ -514,12 +614,77 @@ char TOracleToPostGre::CallType(const IXMLNode &Call)
     }
     if (const TCollection *c = CollectionOf(name))
         return TypeClass(c->Element);   // an element
+    if (const char t = MethodType(name))
+        return t;
     if (const TRutina *r = UnitRoutine(name); r && r->Function) {
         const QString rt = r->ReturnType.toUpper();
         bool scale;
         return rt.startsWith(QLatin1String("DATE")) ? 'D' : IsNumericType(rt, scale) ? 'N' : rt.contains(QLatin1String("CHAR")) ? 'S' : 0;
     }
     return 0;
+}
+
+QString TOracleToPostGre::ImplicitlyAs(char To, const IXMLNode &Expr, const QString &PG, bool Unknown)
+{
+    const char from = ExpressionType(Expr);
+    if (from == To)
+        return PG;
+    if (eq(Expr.Attribute("expr_type"), "simple_constant_t")) {
+        // PostgreSQL reads a literal text as the type it meets; a number written as a text is Oracle's
+        if (To == 'S' && from == 'N')
+            return IsInteger(PG) ? literal(PG.trimmed()) : QStringLiteral("vle_text(") + PG + u')';
+        return PG;
+    }
+    if (To == 'N' && from == 'S')
+        return u'(' + PG + QStringLiteral(")::numeric");
+    if (To == 'S' && (from == 'N' || from == 'D' || (from == 0 && Unknown)))
+        return QStringLiteral("vle_text(") + PG + u')';
+    if (To == 'D' && from == 'S')   // in the session's date format, as vle_text writes a date
+        return QStringLiteral("vle_to_date(") + PG + QStringLiteral(", vle_date_format())");
+    return PG;
+}
+
+// A text compared with a number or a date is compared as one (with a name of no known type that reads
+// like a date, as a date); with a column or a record's field, whose type the converter cannot tell,
+// as the runtime's vle_as reads it for the column's type, which chooses when the statement is planned
+// (inlined, the column is left alone: its index serves). An operand of no known type compared with a
+// number goes through vle_number, which is the operand itself unless its type is a text.
+QString TOracleToPostGre::ComparedAs(const IXMLNode &Expr, const IXMLNode &Other, const QString &PG, const QString &OtherPG)
+{
+    if (Expr.IsNull() || Other.IsNull())
+        return PG;
+    const char own = ExpressionType(Expr), other = ExpressionType(Other);
+    if (own == 'S' && (other == 'N' || other == 'D'))
+        return ImplicitlyAs(other, Expr, PG);
+    if (own == 'S' && other == 0 && MaybeDate(Other))
+        return ImplicitlyAs('D', Expr, PG);
+    const QString k = Other.Attribute("expr_type");
+    if (own == 'S' && other == 0 && !OtherPG.isEmpty() && (eq(k, "simple_object_name_t") || eq(k, "field_selection_t")) &&
+        !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !OtherPG.contains(QLatin1String("/* not converted")))
+        return QStringLiteral("vle_as(") + PG + QStringLiteral(", ") + OtherPG + u')';
+    if (own == 0 && other == 'N' && !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !MaybeDate(Expr) &&
+        !PG.contains(QLatin1String("/* not converted")))
+        return QStringLiteral("vle_number(") + PG + u')';
+    return PG;
+}
+
+QString TOracleToPostGre::CharLength(const IXMLNode &Expr) const
+{
+    const QString name = nameOf(Expr);
+    const QString type = name.isEmpty() ? QString() : SizedType(SubtypeBase(LocalType(name)));
+    return type.startsWith(QLatin1String("char(")) ? type.mid(5).chopped(1) : QString();
+}
+
+QString TOracleToPostGre::AssignedValue(const QString &OraType, const IXMLNode &Value, const QString &PG)
+{
+    const char to = OraType.isEmpty() ? 0 : TypeClass(SubtypeBase(OraType));
+    if (!to)
+        return PG;
+    // a text takes whatever it is given as Oracle writes it: vle_text, chosen by the value's type, is
+    // the text itself for a text
+    const QString k = Value.Attribute("expr_type");
+    const bool unknown = eq(k, "function_t") || eq(k, "field_selection_t") || eq(k, "simple_object_name_t");
+    return ImplicitlyAs(to, Value, PG, to == 'S' && unknown);
 }
 
 // An expression of no type the converter can tell that reads like a date: a name that says DATA or
@@ -746,10 +911,16 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     if (eq(t, "unknown_t") || eq(t, "chr_t")) {
         // an element of a collection, which is an array here
         const QString elementOf = LocalType(n);
+        if (elementOf.isEmpty() && !FEnclosing.isEmpty() && FEnclosing.contains(ToUpper(n.section(u'.', 0, 0))))
+            FReadsEnclosing << ToUpper(n.section(u'.', 0, 0));   // one of a routine around the local one
         if (!elementOf.isEmpty() && !CollectionArray(elementOf).isEmpty()) {
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
             r.PG = n + u'[' + args.join(QStringLiteral("][")) + u']';
+            if (FForall && args.size() == 1) {
+                r.PG = ForallElement(n, args[0]);
+                return r;
+            }
             if (const TCollection *c = CollectionOf(n); c && c->Kind == QLatin1String("INDEX BY TEXT") && args.size() == 1) {
                 // a key of an associative array by text: one it does not hold is NO_DATA_FOUND, as in Oracle
                 if (inAnalizaElementLeft)
@@ -816,6 +987,11 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = s + QStringLiteral(" END ");
         } else if (pu == QLatin1String("BITAND") && args.size() >= 2)
             r.PG = QStringLiteral("(CAST(") + args[0] + QStringLiteral(" AS INTEGER) & ") + args[1] + u')';
+        else if (!found && (pu == QLatin1String("GREATEST") || pu == QLatin1String("LEAST")) && args.size() >= 2)
+            r.PG = nullIfAnyIsNull(r.PG, pu, args);
+        else if (!found && pu == QLatin1String("POWER") && args.size() == 2)
+            // of numbers, as Oracle's: exact, without the digits PostgreSQL's numeric power adds
+            r.PG = QStringLiteral("trim_scale(power((") + args[0] + QStringLiteral(")::numeric, ") + args[1] + QStringLiteral("))");
         else if (!found && pu == QLatin1String("REPLACE") && (args.size() == 2 || args.size() == 3))
             r.PG = QStringLiteral("NULLIF(") + OracleReplace(f, args) + QStringLiteral(", '')");
         else if (!found && emptyTextFunction(pu))
@@ -834,7 +1010,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 if (kind == QLatin1String("PROCEDURE") && !UnitRoutine(n))
                     TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), n);
             } else {
-                r.PG = QStringLiteral("(SELECT ") + p + QStringLiteral(".VLE_RESULT FROM ") + padded + u')';
+                // the result's column of the row the call gives: one call, and no query for it
+                r.PG = u'(' + padded + QStringLiteral(").VLE_RESULT");
             }
         } else {
             if (AsStatement) {
@@ -886,6 +1063,8 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
     if (eq(aggregate, "DISTINCT"))
         r += QStringLiteral("DISTINCT ");
     const bool listagg = PUpper == QLatin1String("LISTAGG");
+    const bool nvl = PUpper == QLatin1String("NVL") || PUpper == QLatin1String("COALESCE");
+    const char firstType = nvl ? ExpressionType(Kid(fa, "expression")) : 0;
     int k = 0;
     for (IXMLNode arg = Kid(fa, "expression"); !arg.IsNull(); arg = arg.NextSibling()) {
         ++k;
@@ -901,15 +1080,28 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
             r.PG += IsInteger(a.PG) ? a.PG : u'(' + a.PG + QStringLiteral(")::int");
         else if (listagg && k == 1 && ExpressionType(arg) != 'S')
             r.PG += u'(' + a.PG + QStringLiteral(")::varchar");   // STRING_AGG takes text only
-        else if (k == 1 && textFunction(PUpper) && ExpressionType(arg) == 'N')
-            r.PG += QStringLiteral("vle_text(") + a.PG + u')';   // Oracle turns the number into text itself
+        else if (textArgument(PUpper, k) && (ExpressionType(arg) == 'N' || !CharLength(arg).isEmpty())) {
+            // Oracle turns the number into text itself, and keeps a CHAR's blanks; the rewrites that
+            // take the arguments one by one (REPLACE's) take it so
+            const QString length = CharLength(arg);
+            const QString text = length.isEmpty() ? QStringLiteral("vle_text(") + a.PG + u')'
+                                                  : QStringLiteral("rpad(") + a.PG + QStringLiteral(", ") + length + u')';
+            r.PG += text;
+            Args.append(text);
+            continue;
+        } else if (k > 1 && firstType)
+            r.PG += ImplicitlyAs(firstType, arg, a.PG);   // NVL gives the first argument's type
         else if (positionArgument(PUpper, k) && !IsInteger(a.PG))
             r.PG += u'(' + a.PG + QStringLiteral(")::int");   // lengths and positions are integers here
+        else if (k == 3 && PUpper == QLatin1String("REGEXP_REPLACE"))
+            r.PG += noReplacement(a.PG);
         else
             r.PG += a.PG;
         Args.append(a.PG);
     }
     r.Ora += u')';
+    if (PUpper == QLatin1String("REGEXP_REPLACE") && Args.size() == 2)
+        r.PG += QStringLiteral(", ''");   // no replacement: the matches are removed
     if (PUpper == QLatin1String("STRAGG3200")) {
         r.PG += QStringLiteral(",','");
     } else if (PUpper == QLatin1String("STRING_AGG") && Args.size() == 1) {
@@ -961,6 +1153,13 @@ TStringResult TOracleToPostGre::RoutineArgument(const TRutina &Routine, const IX
 TStringResult TOracleToPostGre::ArgumentValue(const QString &ParamType, const IXMLNode &Value)
 {
     TStringResult v = GetInfoDinExpresie(Value, false);
+    v.PG = AssignedValue(ParamType, Value, v.PG);
+    // a value of no known type given for a number: PostgreSQL finds no routine of a number parameter
+    // for a text, which Oracle gives as the number it holds
+    const QString k = Value.Attribute("expr_type");
+    if (!ParamType.isEmpty() && TypeClass(SubtypeBase(ParamType)) == 'N' && ExpressionType(Value) == 0 &&
+        (eq(k, "function_t") || eq(k, "field_selection_t") || eq(k, "simple_object_name_t")))
+        v.PG = QStringLiteral("vle_number(") + v.PG + u')';
     const QString integer = ParamType.isEmpty() ? QString() : IntegerType(SubtypeBase(ParamType));
     if (integer.isEmpty() || IsInteger(v.PG.trimmed()))
         return v;
@@ -1334,10 +1533,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             const qsizetype at = variable.indexOf(package + u'.', 0, Qt::CaseInsensitive);
             if (at >= 0)
                 variable.remove(at, package.size() + 1);
-            QString initial;
-            if (package == FPackageName && FVarGlobale && FVarGlobale->FindKey({ToUpper(variable)}))
-                initial = FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
-            r.PG = PackageVariableUse(package, PackageVariableRead(package, variable, tip, initial));
+            r.PG = PackageVariableUse(package, PackageVariableRead(package, variable, tip, PackageVariableInitial(package, variable)));
             return r;
         }
         TStringResult fn{name, {}};
@@ -1349,7 +1545,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
                 r.PG = QStringLiteral("PERFORM ") + padded;
             } else {
                 const QString getter = MapPackageGlobalRead(fn.PG);
-                r.PG = !getter.isEmpty() ? getter : QStringLiteral("(SELECT ") + fn.PG + QStringLiteral(".VLE_RESULT FROM ") + padded + u')';
+                r.PG = !getter.isEmpty() ? getter : u'(' + padded + QStringLiteral(").VLE_RESULT");
             }
             return r;
         }
@@ -1402,8 +1598,41 @@ QString TOracleToPostGre::MapPackageGlobalRead(const QString &PGName)
     if (table->FieldByName(QStringLiteral("PGParams"))->AsInteger() != 2)
         return {};
     const QString tip = table->FieldByName(QStringLiteral("TipData"))->AsString();
+    // a package read before has its variable's initial value known
+    if (const QString initial = FUnit->PackageInitials.value(k + u'.' + v); !initial.isNull())
+        return PackageVariableUse(k, PackageVariableRead(k, v, tip, initial));
     return PackageVariableUse(k, QStringLiteral("current_setting('") + k + u'.' + v + QStringLiteral("', true)") +
                                      (tip.contains(QLatin1String("NUMBER")) ? QStringLiteral("::numeric") : QString()));
+}
+
+// Whether Expr reads no variable (of the routine, of those around it or of a package), so that its
+// value can be written where those are not known; constants written as such, calls and built-in
+// names it may read.
+bool TOracleToPostGre::ReadsNoVariable(const IXMLNode &Expr)
+{
+    QList<IXMLNode> pending{Expr};
+    while (!pending.isEmpty()) {
+        const IXMLNode e = pending.takeLast();
+        if (e.NameIs("objectName")) {
+            const QString name = KidText(e, "full_name");
+            const QString head = ToUpper(name.section(u'.', 0, 0));
+            QString type, package;
+            if (!LocalType(head).isEmpty() || FEnclosing.contains(head) || ResolveVariableType(name, type, package))
+                return false;
+        }
+        for (IXMLNode c = FirstChild(e); !c.IsNull(); c = c.NextSibling())
+            pending << c;
+    }
+    return true;
+}
+
+// The initial value of a package variable: of the package in hand, or of another read before.
+QString TOracleToPostGre::PackageVariableInitial(const QString &Package, const QString &Variable)
+{
+    const QString initial = FUnit->PackageInitials.value(ToUpper(Package) + u'.' + ToUpper(Variable));
+    if (initial.isNull() && Package == FPackageName && FVarGlobale && FVarGlobale->FindKey({ToUpper(Variable)}))
+        return FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString();
+    return initial;
 }
 
 TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
@@ -1451,15 +1680,14 @@ TStringResult TOracleToPostGre::ConcatenationOperandOf(const IXMLNode &Expr, TSt
             a.PG = QStringLiteral("''");
         return a;
     }
-    const QString u = ToUpper(a.PG);
     const char type = TypeOf();
     QString typed;
-    if (type == 'S')
-        typed = a.PG;
-    else if (type == 'D' || (type == 0 && u.contains(QLatin1String("DATA"))))
-        typed = QStringLiteral("To_Char(") + a.PG + QStringLiteral(",'dd.mm.yyyy')");
-    else
-        typed = QStringLiteral("vle_text(") + a.PG + u')';
+    if (type == 'S') {
+        const QString length = CharLength(Expr);
+        typed = length.isEmpty() ? a.PG : QStringLiteral("rpad(") + a.PG + QStringLiteral(", ") + length + u')';
+    } else {
+        typed = QStringLiteral("vle_text(") + a.PG + u')';   // a date in the session's format
+    }
     a.PG = QStringLiteral("coalesce(") + typed + QStringLiteral(",'')");
     return a;
 }
@@ -1499,7 +1727,9 @@ void TOracleToPostGre::AppendOperand(TStringResult &R, const QString &Op, const 
     if (Second.IsNull())
         return;
     TStringResult right = Op == QLatin1String("||") ? ConcatenationOperand(Second) : GetInfoDinExpresie(Second, false);
-    if (Exact)
+    if (arithmeticOperator(Op) && ExpressionType(Second) == 'S')
+        right.PG = ImplicitlyAs('N', Second, right.PG);   // Oracle computes with the number a text holds
+    else if (Exact)
         right.PG = grouped(right.PG) + QStringLiteral("::numeric");
     // appended in place: a chain's text grows by each of its operands
     R.Ora += u' ' % Op % u' ' % right.Ora;
@@ -1517,7 +1747,20 @@ TStringResult TOracleToPostGre::GetInfoDinAssignment(const IXMLNode &aNode, bool
 
 TStringResult TOracleToPostGre::GetInfoDinExpresie_IN(const IXMLNode &aNode)
 {
-    return GetInfoDinExpresieBinara(Kid(aNode, "in_expr"), QStringLiteral("IN"), false);
+    const IXMLNode in = Kid(aNode, "in_expr");
+    const IXMLNode first = Kid(in, "first_expr");
+    // in a list of numbers, as compared with the first
+    if (ExpressionType(first) != 'N') {
+        const IXMLNode item = FirstChild(Kid(Kid(in, "second_expr"), "list_expr", "expression_list"));
+        if (!item.IsNull() && ExpressionType(item) == 'N') {
+            TStringResult r = GetInfoDinExpresie(first, false);
+            r.PG = ComparedAs(first, item, r.PG, QString());
+            const bool negated = eq(in.Attribute("not").toUpper(), "TRUE");
+            AppendOperand(r, negated ? QStringLiteral("NOT IN") : QStringLiteral("IN"), Kid(in, "second_expr"));
+            return r;
+        }
+    }
+    return GetInfoDinExpresieBinara(in, QStringLiteral("IN"), false);
 }
 
 TStringResult TOracleToPostGre::GetInfoDinExpresieLike(const IXMLNode &aNode)
@@ -1640,14 +1883,18 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
                 if (w.Inner.PG.toUpper() == QLatin1String("NULL"))
                     w.Inner.PG = QStringLiteral("''");
             } else if (L.LeftType == 'S') {
-                w.Wrap(QStringLiteral("coalesce("), QStringLiteral(",'')"));
-            } else if (L.LeftType == 'D' || (L.LeftType == 0 && w.HoldsData())) {
-                w.Wrap(QStringLiteral("coalesce(To_Char("), QStringLiteral(",'dd.mm.yyyy'),'')"));
+                const QString length = CharLength(L.Left);
+                if (length.isEmpty())
+                    w.Wrap(QStringLiteral("coalesce("), QStringLiteral(",'')"));
+                else
+                    w.Wrap(QStringLiteral("coalesce(rpad("), QStringLiteral(", ") + length + QStringLiteral("),'')"));
             } else {
                 w.Wrap(QStringLiteral("coalesce(vle_text("), QStringLiteral("),'')"));
             }
         } else if (!L.Left.IsNull()) {
             inAnalizaElementLeft = false;
+            if (L.LeftType == 'S' && arithmeticOperator(op))
+                w.Wrap(QStringLiteral("("), QStringLiteral(")::numeric"));   // a text the operator reads as a number
         }
         // Oracle divides exactly whatever the operands are; PostgreSQL divides two integers (a
         // PLS_INTEGER, a COUNT, an integer column) leaving out the remainder
@@ -1739,7 +1986,11 @@ TStringResult TOracleToPostGre::GetInfoDinUnaryExpr(const IXMLNode &aNode, const
     }
     TStringResult r;
     r += Expresie == QLatin1String("prior") ? Expresie + u' ' : Expresie;
-    r += GetInfoDinExpresieBinara(Kid(aNode, "unary_expr"), QString(), false);
+    const IXMLNode operand = Kid(aNode, "unary_expr");
+    TStringResult o = GetInfoDinExpresieBinara(operand, QString(), false);
+    if (Expresie != QLatin1String("prior"))   // the number a text holds
+        o.PG = ImplicitlyAs('N', Kid(operand, "first_expr"), o.PG);
+    r += o;
     return r;
 }
 
@@ -1779,13 +2030,23 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBetween(const IXMLNode &aNode)
     if (a.IsNull() || lo.IsNull() || hi.IsNull())
         return {};
     const char saved = FDateContext;
-    FDateContext = ExpressionType(lo) == 'D' || ExpressionType(hi) == 'D' ? 'D' : 0;
+    const char at = ExpressionType(a), lt = ExpressionType(lo), ht = ExpressionType(hi);
+    FDateContext = lt == 'D' || ht == 'D' ? 'D' : 0;
     TStringResult r = GetInfoDinExpresie(a, false);
-    FDateContext = ExpressionType(a) == 'D' ? 'D' : saved;
+    // a text between numbers or dates is compared as one of them, and the bounds as what they hold
+    const IXMLNode known = lt == 'N' || lt == 'D' || ht == 0 ? lo : hi;
+    r.PG = ComparedAs(a, known, r.PG, QString());
+    const char bounds = ExpressionType(known);
+    const char as = at == 'S' ? bounds : at == 0 && MaybeDate(a) ? 'D' : at;
+    FDateContext = at == 'D' ? 'D' : saved;
     r += QStringLiteral(" BETWEEN ");
-    r += GetInfoDinExpresie(lo, false);
+    TStringResult bound = GetInfoDinExpresie(lo, false);
+    r.Ora += bound.Ora;
+    r.PG += lt == 'S' && (as == 'N' || as == 'D') ? ImplicitlyAs(as, lo, bound.PG) : bound.PG;
     r += QStringLiteral(" AND ");
-    r += GetInfoDinExpresie(hi, false);
+    bound = GetInfoDinExpresie(hi, false);
+    r.Ora += bound.Ora;
+    r.PG += ht == 'S' && (as == 'N' || as == 'D') ? ImplicitlyAs(as, hi, bound.PG) : bound.PG;
     FDateContext = saved;
     return r;
 }

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace oratopg;
 
 namespace {
@@ -61,6 +63,25 @@ QString withoutRoundYear(const QString &Format)
     return f;
 }
 
+// A format without its punctuation, which Oracle lets a text of digits leave out (YYYY/MM/DD reads
+// 20240315); "" for a format that has none, or text in double quotes.
+QString withoutPunctuation(const QString &Format)
+{
+    if (Format.contains(u'"'))
+        return {};
+    QString bare;
+    for (QChar c : Format)
+        if (c.isLetterOrNumber())
+            bare += c;
+    return bare.size() == Format.size() ? QString() : bare;
+}
+
+bool digitsOnly(const QString &Text)
+{
+    const QString t = Text.trimmed();
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // An escape of UNISTR that gives the character 0: \0000 after an even number of backslashes.
 bool zeroEscape(const QString &Text)
 {
@@ -79,7 +100,15 @@ QString TOracleToPostGre::ConvertYearOrCharacter(const IXMLNode &Call, const QSt
         const QString format = literalText(second);
         if (format.isNull() || shortYearFormat(format))
             return QStringLiteral("vle_to_date(") + Args[0] + QStringLiteral(", ") + Args[1] + u')';
-        return {};
+        // a text of digits alone leaves out the format's punctuation
+        const QString bare = withoutPunctuation(format);
+        if (bare.isEmpty())
+            return {};
+        if (const QString text = literalText(first); !text.isNull())
+            return digitsOnly(text) ? QStringLiteral("TO_DATE(") + Args[0] + QStringLiteral(", ") + literal(bare) + u')' : QString();
+        if (nameOf(first).isEmpty())
+            return QStringLiteral("vle_to_date(") + Args[0] + QStringLiteral(", ") + Args[1] + u')';
+        return QStringLiteral("TO_DATE(%1, CASE WHEN %1 ~ '^\\s*[0-9]+\\s*$' THEN %2 ELSE %3 END)").arg(Args[0], literal(bare), Args[1]);
     }
     if (PUpper == QLatin1String("TO_CHAR") && (Args.size() == 2 || Args.size() == 3)) {
         const QString format = literalText(second);

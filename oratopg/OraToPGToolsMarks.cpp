@@ -178,15 +178,15 @@ void TOracleToPostGre::PerformUnsupported(const IXMLNode &aNode)
 
 namespace oratopg {
 
-namespace {
-
-bool endsTransaction(const IXMLNode &Statement, const QString &type)
+bool EndsTransaction(const IXMLNode &Statement, const QString &type)
 {
     if (eq(type, "sstcommit"))
         return true;
     // ROLLBACK TO a savepoint ends nothing
     return eq(type, "sstrollback") && !KidText(Statement, "unknown_expr").simplified().contains(QLatin1String(" TO "), Qt::CaseInsensitive);
 }
+
+namespace {
 
 // Every statement under Node, in the statement lists, blocks, branches and loops it nests in (not
 // those of the routines declared there); queries and expressions, which hold no statement, are not
@@ -224,7 +224,7 @@ bool ReadTransactions(const IXMLNode &Body, QStringList &Calls)
 {
     bool ends = false;
     forEachStatement(Body, 0, [&](const IXMLNode &S, const QString &Type) {
-        ends = ends || endsTransaction(S, Type);
+        ends = ends || EndsTransaction(S, Type);
         if (!eq(Type, "sstplsql_procbasicstmt"))
             return;
         const IXMLNode e = Kid(S, "plsql_basic_statement", "expression");
@@ -325,18 +325,78 @@ void TOracleToPostGre::PerformTransactionStmt(const IXMLNode &aNode)
     }
     FOraOutput->Add(text + u';');
     const QString word = text.section(u' ', 0, 0).toUpper();
-    const TRutina *routine = CurrentRoutine();
-    const bool autonomous = routine && routine->Autonomous && FRoutinePath.size() == 1;
-    const bool procedure = routine ? routine->Procedure() || autonomous : FCurrentFunctionName.isEmpty() && FInScriptBlock;
-    if (endsTransaction(aNode, aNode.Attribute("type")) && procedure && FProtected == 0) {
+    if (EndsTransaction(aNode, aNode.Attribute("type")) && EndsTransactionsHere()) {
         FPGOutput->Add(word + u';');
+        // a handler's caught error, kept in the session for the routines it calls, is undone with the
+        // transaction: kept again
+        if (word == QLatin1String("ROLLBACK") && !FState->Keeping.isEmpty())
+            FPGOutput->Add(QStringLiteral("PERFORM vle_error_caught(%1);").arg(CaughtError()));
         return;
     }
+    const TRutina *routine = CurrentRoutine();
+    const bool autonomous = routine && routine->Autonomous && FRoutinePath.size() == 1;
     if (word == QLatin1String("COMMIT") && autonomous && EndsTheRoutine(aNode)) {
         FPGOutput->Add(QStringLiteral("-- COMMIT: the autonomous transaction commits as the routine ends"));
         return;
     }
     NotConvertedStatement(word, text);
+}
+
+// Whether a statement here may end the transaction: in a procedure (or a block of a script), outside
+// the blocks with handlers written as subtransactions, which PostgreSQL cannot commit.
+bool TOracleToPostGre::EndsTransactionsHere() const
+{
+    const TRutina *routine = CurrentRoutine();
+    const bool autonomous = routine && routine->Autonomous && FRoutinePath.size() == 1;
+    const bool procedure = routine ? routine->Procedure() || autonomous : FCurrentFunctionName.isEmpty() && FInScriptBlock;
+    return procedure && FProtected == 0;
+}
+
+// Whether Body (a block's statements) ends the transaction, itself or through a procedure of the unit
+// that does; Top: only by a COMMIT or ROLLBACK among its own statements, not nested in others.
+bool TOracleToPostGre::EndsTransactions(const IXMLNode &Body, bool Top) const
+{
+    if (Top) {
+        for (IXMLNode s = Kid(Body, "statement"); !s.IsNull(); s = s.NextSibling())
+            if (s.NameIs("statement") && EndsTransaction(s, s.Attribute("type")))
+                return true;
+        return false;
+    }
+    QStringList calls;
+    if (ReadTransactions(Body, calls))
+        return true;
+    for (const QString &c : std::as_const(calls))
+        if (const TRutina *r = UnitRoutine(c); r && r->Procedure())
+            return true;
+    return false;
+}
+
+// Handlers that add nothing to PostgreSQL's rollback of a call that fails: each rolls back (or not)
+// and raises the error again, changing before that only what the failed call's rollback undoes (a
+// row logged by INSERT, a variable), calling no routine of the application (which might commit, or
+// work in a session of its own).
+bool TOracleToPostGre::HandlersAddNothing(const IXMLNode &ExceptionClause)
+{
+    for (IXMLNode h = Kid(ExceptionClause, "exception_handler"); !h.IsNull(); h = h.NextSibling()) {
+        if (!h.NameIs("exception_handler"))
+            continue;
+        IXMLNode last;
+        for (IXMLNode s = Kid(Kid(h, "statement_list"), "statement"); !s.IsNull(); s = s.NextSibling()) {
+            const QString type = s.Attribute("type");
+            if (!eq(type, "sstrollback") && !eq(type, "sstinsert") && !eq(type, "sst_assignstmt") && !eq(type, "sstl_raisestmt") &&
+                !(eq(type, "sstplsql_procbasicstmt") && KidText(s, "plsql_basic_statement").trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0))
+                return false;
+            if (eq(type, "sstrollback") && !EndsTransaction(s, type))
+                return false;   // to a savepoint: the handler goes on
+            if (!eq(type, "sstrollback") && !eq(type, "sstl_raisestmt") && HandlerRunsARoutine(s))
+                return false;
+            last = s;
+        }
+        // a bare RAISE: the error itself, as the call would fail without the handler
+        if (last.IsNull() || !eq(last.Attribute("type"), "sstl_raisestmt") || !Kid(last, "exception_name_list").IsNull())
+            return false;
+    }
+    return true;
 }
 
 // A call of a routine of the unit that is a PostgreSQL procedure is a CALL.

@@ -53,6 +53,7 @@ void TOracleToPostGre::StartRoutineState()
 {
     FState = std::make_unique<TRoutineState>();
     FUnit->Locals.Clear();
+    FUnit->LocalConstants.clear();
     for (auto it = FUnit->PackageConstants.cbegin(); it != FUnit->PackageConstants.cend(); ++it)
         FUnit->Locals.Insert(it.key(), SubtypeBase(it->first));
 }
@@ -215,12 +216,20 @@ void TOracleToPostGre::RestoreCaughtError(bool Innermost)
 // and SQLERRM there), else of the error the running handler of a routine that called them caught.
 QString TOracleToPostGre::SqlCode() const
 {
-    return FInHandler > 0 ? QStringLiteral("vle_sqlcode(SQLSTATE, SQLERRM)") : QStringLiteral("vle_sqlcode()");
+    return FInHandler > 0 ? QStringLiteral("vle_sqlcode(%1)").arg(CaughtError()) : QStringLiteral("vle_sqlcode()");
 }
 
 QString TOracleToPostGre::SqlErrm() const
 {
-    return FInHandler > 0 ? QStringLiteral("vle_sqlerrm(SQLSTATE, SQLERRM)") : QStringLiteral("vle_sqlerrm()");
+    return FInHandler > 0 ? QStringLiteral("vle_sqlerrm(%1)").arg(CaughtError()) : QStringLiteral("vle_sqlerrm()");
+}
+
+// The SQLSTATE and the message of the error the innermost handler took: PL/pgSQL's own in a handler,
+// the kept ones in a handler written in place.
+QString TOracleToPostGre::CaughtError() const
+{
+    const QString kept = FCaughtIn.isEmpty() ? QString() : FCaughtIn.last();
+    return kept.isEmpty() ? QStringLiteral("SQLSTATE, SQLERRM") : QStringLiteral("%1[1], %1[2]").arg(kept);
 }
 
 // ---- subtypes ---------------------------------------------------------------------------------------

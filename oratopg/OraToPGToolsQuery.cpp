@@ -2,6 +2,7 @@
 // comparison and the parenthesised expression.
 #include "oratopg/OraToPGTools_p.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringBuilder>
 #include <QVarLengthArray>
@@ -342,6 +343,32 @@ TStringResult TOracleToPostGre::GetResultColumn(const IXMLNode &Column)
     return r;
 }
 
+namespace {
+
+// The LIMIT of ROWNUM < N (Below) or ROWNUM <= N: the rows numbered below N, or up to it. None for a
+// negative or NULL N, all for an N past any count; a number written as such is counted here whatever
+// its size, any other N when the query runs.
+QString rowsBelow(const QString &N, bool Below)
+{
+    static const QRegularExpression number(QStringLiteral("^([-+]?)\\s*(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = number.match(N.trimmed());
+    if (!m.hasMatch() || m.capturedLength(2) + m.capturedLength(3) == 0)
+        return QStringLiteral("LEAST(GREATEST(coalesce(%1((%2)::numeric)%3, 0), 0), 9223372036854775807)::bigint")
+            .arg(Below ? QStringLiteral("ceil") : QStringLiteral("floor"), N, Below ? QStringLiteral(" - 1") : QString());
+    QString whole = m.captured(2);
+    while (whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    const bool fraction = m.captured(3).count(u'0') < m.capturedLength(3);
+    if (m.captured(1) == QLatin1String("-") && (!whole.isEmpty() || fraction))
+        return QStringLiteral("0");
+    if (whole.size() > 18)
+        return QStringLiteral("ALL");
+    const qint64 w = whole.toLongLong();   // 0 for none
+    return QString::number(Below && !fraction ? std::max<qint64>(w - 1, 0) : w);
+}
+
+}  // namespace
+
 // The conjunct of an AND chain that limits the rows by ROWNUM: ROWNUM < n, ROWNUM <= n or
 // ROWNUM = 1. Its LIMIT text, or "" when the condition has none.
 QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conjunct)
@@ -356,12 +383,12 @@ QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conju
         if (mentionsRownum(second))
             continue;
         const QString op = c.Attribute("type");
-        const QString n = GetInfoDinExpresie(second, false).PG;
+        QString n = GetInfoDinExpresie(second, false).PG;
+        if (!IsInteger(n) && ExpressionType(second) != 'N')
+            n = QStringLiteral("vle_number(") + n + u')';   // a count held as text is the number it holds
         QString limit;
-        if (op == QLatin1String("<="))
-            limit = n;
-        else if (op == QLatin1String("<"))
-            limit = IsInteger(n) ? QString::number(n.trimmed().toInt() - 1) : u'(' + n + QStringLiteral(") - 1");
+        if (op == QLatin1String("<=") || op == QLatin1String("<"))
+            limit = rowsBelow(n, op == QLatin1String("<"));
         else if (op == QLatin1String("=") && n.trimmed() == QLatin1String("1"))
             limit = QStringLiteral("1");
         if (!limit.isEmpty()) {
@@ -1063,26 +1090,34 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
     const QString op = c.Attribute("type");
     const IXMLNode first = Kid(c, "first_expr"), second = Kid(c, "second_expr");
     const char saved = FDateContext;
+    // Oracle compares a text with a number as numbers, with a date as dates: each side is written
+    // once both are converted
+    const char lt = first.IsNull() ? 0 : ExpressionType(first), rt = second.IsNull() ? 0 : ExpressionType(second);
+    TStringResult l, rr;
+    if (!first.IsNull()) {
+        FDateContext = rt == 'D' ? 'D' : 0;
+        l = GetInfoDinExpresie(first, false);
+    }
+    if (!second.IsNull()) {
+        FDateContext = lt == 'D' ? 'D' : 0;
+        rr = GetInfoDinExpresie(second, false);
+    }
+    FDateContext = saved;
     bool constantLookup = false;
     if (!first.IsNull()) {
-        FDateContext = ExpressionType(second) == 'D' ? 'D' : 0;
-        const TStringResult l = GetInfoDinExpresie(first, false);
         r.Ora += u' ' % l.Ora;
-        r.PG += u' ' % l.PG;
-        constantLookup = ToUpper(r.PG).contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"));
+        r.PG += u' ' % ComparedAs(first, second, l.PG, rr.PG);
+        constantLookup = ToUpper(r.PG).contains(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("));
     }
     r.Ora += u' ' % op;
     r.PG += u' ' % op;
     if (!second.IsNull()) {
-        FDateContext = ExpressionType(first) == 'D' ? 'D' : 0;
-        const TStringResult rr = GetInfoDinExpresie(second, false);
         r.Ora += u' ' % rr.Ora;
         if (constantLookup && IsInteger(rr.PG))
             r.PG += QStringLiteral(" '") % rr.PG.trimmed() % u'\'';
         else
-            r.PG += u' ' % rr.PG;
+            r.PG += u' ' % ComparedAs(second, first, rr.PG, l.PG);
     }
-    FDateContext = saved;
     return r;
 }
 

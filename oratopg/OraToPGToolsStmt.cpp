@@ -18,6 +18,14 @@ using namespace oratopg;
 
 namespace {
 
+// A routine's name as its header writes it, without quotes and without the schema it is created in:
+// it is created in the schema converted code runs in, and its calls written either way find it.
+QString routineName(const IXMLNode &Spec, bool Function)
+{
+    const QString name = KidText(Spec, Function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+    return name.mid(name.lastIndexOf(u'.') + 1);
+}
+
 // Oracle's predefined exceptions and the PostgreSQL conditions that are raised where they are.
 const QHash<QString, QString> &predefinedExceptions()
 {
@@ -139,7 +147,7 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 continue;
             TRutina r;
             r.Package = FPackageName;
-            r.Name = KidText(spec, function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+            r.Name = routineName(spec, function);
             r.Enclosing = Enclosing;
             r.Function = function;
             r.ReturnType = KidText(spec, "return_datatype", "value");
@@ -148,12 +156,22 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 param.Name = KidText(p, "name", "full_name");
                 param.Mode = KidText(p, "mode").toUpper().remove(QLatin1String("NOCOPY")).trimmed();
                 param.Type = KidText(p, "datatype", "value");
-                param.HasDefault = !Kid(p, "default_value").IsNull();
+                const IXMLNode def = Kid(p, "default_value");
+                param.HasDefault = !def.IsNull();
+                // a package's specification gives the defaults its body may leave out
+                if (forward && param.HasDefault)
+                    param.Default = GetInfoDinExpresie(def, false).PG;
                 r.Params.append(param);
             }
             r.Transactional = ReadTransactions(Kid(spec, "body_statement_list"), r.Calls);
             r.Autonomous = IsAutonomous(Kid(spec, "declaration_section"));
             const QString key = FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper();
+            if (const auto declared = FUnit->Routines.constFind(key); !forward && declared != FUnit->Routines.constEnd())
+                for (qsizetype k = 0; k < r.Params.size() && k < declared->Params.size(); ++k)
+                    if (!r.Params[k].HasDefault && declared->Params[k].HasDefault) {
+                        r.Params[k].HasDefault = true;
+                        r.Params[k].Default = declared->Params[k].Default;
+                    }
             if (!forward || !FUnit->Routines.contains(key))
                 FUnit->Routines.insert(key, r);
             FUnit->RoutineNames.insert(r.Name.toUpper());
@@ -221,11 +239,15 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Na
             if (it != FUnit->Routines.constEnd())
                 return &it.value();
         }
-        return nullptr;
+        // a stand-alone routine converted before the package in hand
+        const auto it = FPackageName.isEmpty() ? FUnit->Routines.constEnd() : FUnit->Routines.constFind(u'.' + upper);
+        return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
     }
-    // the last two parts: "PACKAGE.NAME" of "SCHEMA.PACKAGE.NAME"
+    // the last two parts: "PACKAGE.NAME" of "SCHEMA.PACKAGE.NAME"; or "SCHEMA.NAME", a stand-alone one
     const qsizetype before = dot > 0 ? upper.lastIndexOf(u'.', dot - 1) : -1;
-    const auto it = FUnit->Routines.constFind(upper.mid(before + 1));
+    auto it = FUnit->Routines.constFind(upper.mid(before + 1));
+    if (it == FUnit->Routines.constEnd() && before < 0)
+        it = FUnit->Routines.constFind(upper.mid(dot));
     return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
 }
 
@@ -252,6 +274,15 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
         return t.left(t.indexOf(u'.')) + u'_' + t.mid(t.indexOf(u'.') + 1);
     }
     return OraTypeToPGType(OraType);
+}
+
+QString TOracleToPostGre::DeclaredType(const QString &OraType) const
+{
+    const QString pg = PGType(OraType);
+    if (pg != OraTypeToPGType(OraType))
+        return pg;   // a type of the unit, of a package, of a table
+    const QString sized = SizedType(OraType);
+    return sized.isEmpty() ? pg : sized;
 }
 
 // A parameter's (or a function's result's) type: a table's row is the table's own composite type,
@@ -342,7 +373,9 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     // others (an IF, a loop, a block) is one too: its own statements take their errors themselves, so
     // what it undoes is only what fails before they run (its conditions, a block's declarations), or
     // between them (a loop's condition, a cursor loop's fetch: the loop's earlier passes with it).
-    const bool alone = !FTries.isEmpty() && !FInDeclarations && !isBareJump(aNode);
+    // The first statement of such a block has nothing before it to keep: the block's own subtransaction
+    // takes its error.
+    const bool alone = !FTries.isEmpty() && !FInDeclarations && !isBareJump(aNode) && !(aNode == FTryFirst);
     const int first = FPGOutput->Count();
     const QStringList outerUsed = std::exchange(FPackagesUsed, {});
     if (alone)
@@ -888,7 +921,9 @@ void TOracleToPostGre::PerformRaise(const IXMLNode &aNode)
     const QString name = KidText(Kid(aNode, "exception_name_list", "objectName"), "full_name");
     RestoreCaughtError(true);
     if (name.isEmpty()) {
-        Write(QStringLiteral("raise;"), QStringLiteral("raise;"));
+        const QString kept = FCaughtIn.isEmpty() ? QString() : FCaughtIn.last();
+        Write(QStringLiteral("raise;"), kept.isEmpty() ? QStringLiteral("raise;")
+                                                       : QStringLiteral("RAISE EXCEPTION USING ERRCODE = %1[1], MESSAGE = %1[2];").arg(kept));
         return;
     }
     const QString condition = ExceptionCondition(name);
@@ -998,7 +1033,10 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
     WriteIntoGlobals(true);   // EXECUTE leaves FOUND as it was; INTO STRICT found its row
 }
 
-void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
+// Leave: the label a handler that ends without RAISE or RETURN exits, going on after the block.
+// Direct: the handlers are one WHEN OTHERS, written in place of the error's raising again, the error
+// kept in vle_error_<Direct>.
+void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause, const QString &Leave, int Direct)
 {
     bool first = true;
     for (IXMLNode h = Kid(ExceptionClause, "exception_handler"); !h.IsNull(); h = h.NextSibling()) {
@@ -1012,40 +1050,97 @@ void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause)
         }
         const QString lead = first ? QStringLiteral("EXCEPTION WHEN ") : QStringLiteral("WHEN ");
         first = false;
-        Write(lead + ora.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"), lead + pg.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
+        FOraOutput->Add(lead + ora.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
+        if (!Direct)
+            FPGOutput->Add(lead + pg.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
         const IXMLNode list = Kid(h, "statement_list");
         ++FInHandler;
+        FCaughtIn.append(Direct ? QStringLiteral("vle_error_%1").arg(Direct) : QString());
         struct TLeave {
-            int &Depth;
-            ~TLeave() { --Depth; }
-        } leave{FInHandler};
+            TOracleToPostGre &C;
+            ~TLeave()
+            {
+                --C.FInHandler;
+                C.FCaughtIn.removeLast();
+            }
+        } leave{*this};
         const bool keep = !list.IsNull() && HandlerRunsARoutine(list);
         if (keep) {
             FState->Caught = qMax(FState->Caught, FInHandler);
             FState->Keeping.append(FInHandler);
-            FPGOutput->Add(QStringLiteral("vle_caught%1 := vle_error_caught(SQLSTATE, SQLERRM);").arg(FInHandler));
+            FPGOutput->Add(QStringLiteral("vle_caught%1 := vle_error_caught(%2);").arg(FInHandler).arg(CaughtError()));
         }
         if (!list.IsNull())
             ParcurgeStatements(list);
+        // a handler that ends in RETURN or RAISE left already
+        const QString last = FPGOutput->Count() > 0 ? (*FPGOutput)[FPGOutput->Count() - 1].trimmed().toUpper() : QString();
+        const bool left = last == QLatin1String("RETURN;") || last.startsWith(QLatin1String("RAISE"));
         if (keep) {
-            // a handler that ends in RETURN or RAISE gave it back already
-            const QString last = FPGOutput->Count() > 0 ? (*FPGOutput)[FPGOutput->Count() - 1].trimmed().toUpper() : QString();
-            if (last != QLatin1String("RETURN;") && !last.startsWith(QLatin1String("RAISE")))
+            if (!left)   // a RETURN or RAISE gave it back already
                 FPGOutput->Add(QStringLiteral("PERFORM vle_error_restore(vle_caught%1);").arg(FInHandler));
             FState->Keeping.removeLast();
         }
+        if (!Leave.isEmpty() && !left)
+            FPGOutput->Add(QStringLiteral("EXIT ") + Leave + u';');
     }
 }
 
-// Whether a block with handlers must keep what its statements did before the one that failed: a
-// body of one statement has nothing before it; in a block with such handlers around, the block's
-// handlers, and an error they do not take, must keep the work of that block too.
-bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &Body) const
+// Whether a block with handlers must keep what its statements (First up to Stop, null: the list's
+// end) did before the one that failed: a body of one statement has nothing before it; in a block
+// with such handlers around, the block's handlers, and an error they do not take, must keep the work
+// of that block too.
+bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLNode &Stop) const
 {
     if (!FTries.isEmpty())
         return true;
-    const IXMLNode first = Body.ChildNodes().FindNode("statement");
-    return !first.IsNull() && (!isSimple(first.Attribute("type")) || !first.NextSibling().IsNull());
+    if (First.IsNull())
+        return false;
+    const IXMLNode next = First.NextSibling();
+    return !isSimple(First.Attribute("type")) || !(next.IsNull() || (!Stop.IsNull() && next == Stop));
+}
+
+// Whether Block is the outermost block of the routine and each of its Handlers ends by raising an
+// error, reading nothing of the database before: an error that leaves a converted routine undoes its
+// work whole (its caller's statement or call is a subtransaction), so that only such a handler could
+// tell the work done before the error; these need no subtransaction for each statement.
+bool TOracleToPostGre::RaisesFromTheRoutine(const IXMLNode &Block, const IXMLNode &Handlers) const
+{
+    const IXMLNode list = Block.ParentNode();
+    const IXMLNode unit = list.ParentNode();
+    if (!FTries.isEmpty() || FInHandler > 0 || FRoutinePath.isEmpty() || !list.NameIs("body_statement_list") ||
+        !(unit.NameIs("function_specification_statement") || unit.NameIs("procedure_specification_statement")))
+        return false;
+    for (IXMLNode h = Kid(Handlers, "exception_handler"); !h.IsNull(); h = h.NextSibling()) {
+        if (!h.NameIs("exception_handler"))
+            continue;
+        IXMLNode last;
+        for (IXMLNode st = Kid(Kid(h, "statement_list"), "statement"); !st.IsNull(); st = st.NextSibling()) {
+            const QString type = st.Attribute("type");
+            if (!eq(type, "sst_assignstmt") && !eq(type, "sstl_raisestmt") && !eq(type, "sstplsql_procbasicstmt") && !eq(type, "sstinsert"))
+                return false;
+            last = st;
+        }
+        if (last.IsNull())
+            return false;
+        const QString type = last.Attribute("type");
+        const IXMLNode call = Kid(Kid(last, "plsql_basic_statement", "expression"), "functionCall_expr", "functionCall");
+        if (!eq(type, "sstl_raisestmt") &&
+            !(eq(type, "sstplsql_procbasicstmt") &&
+              KidText(Kid(call, "functionName"), "full_name").compare(QLatin1String("RAISE_APPLICATION_ERROR"), Qt::CaseInsensitive) == 0))
+            return false;
+    }
+    return true;
+}
+
+void TOracleToPostGre::WalkStatements(const IXMLNode &First, const IXMLNode &Stop)
+{
+    ++FWalkDepth;
+    struct TLeave {
+        int &Depth;
+        ~TLeave() { --Depth; }
+    } leave{FWalkDepth};
+    for (IXMLNode n = First; !n.IsNull() && !(!Stop.IsNull() && n == Stop); n = n.NextSibling())
+        PerformStmt(n);
 }
 
 // A block. In Oracle an error undoes only the statement that raised it: a handler that takes it finds
@@ -1057,6 +1152,13 @@ bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &Body) const
 // error no handler takes goes on (to the handlers around, the same way). The IFs, loops and blocks
 // are such statements too (see PerformStmt); what could still fail outside them is caught around the
 // whole, as PostgreSQL's block would.
+//
+// A subtransaction cannot commit. A procedure's block that ends the transaction keeps its meaning two
+// ways: handlers that add nothing to PostgreSQL's rollback of the failed call (they roll back and
+// raise the error again) are left out, and the block is a plain one; otherwise a block whose own
+// statements COMMIT or ROLLBACK is split there, each part before and after with the handlers, a
+// handler that ends without RAISE or RETURN going on after the whole block, as it would in Oracle.
+// Anywhere else the COMMIT stays marked.
 void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
 {
     const IXMLNode b = Kid(aNode, "plsql_block_statement");
@@ -1064,7 +1166,22 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
         return;
     const IXMLNode body = Kid(b, "body_statement_list");
     const IXMLNode handlers = Kid(b, "exception_clause");
-    const int tryBlock = !handlers.IsNull() && !body.IsNull() && KeepsWorkBeforeAnError(body) ? ++FTryCount : 0;
+    const IXMLNode first = body.IsNull() ? IXMLNode() : Kid(body, "statement");
+    const bool mayEnd = !handlers.IsNull() && !body.IsNull() && EndsTransactionsHere();
+    const bool dropped = mayEnd && EndsTransactions(body, false) && HandlersAddNothing(handlers);
+    const bool split = mayEnd && !dropped && EndsTransactions(body, true);
+    const IXMLNode pgHandlers = dropped ? IXMLNode() : handlers;
+    QString leave;
+    if (split) {
+        leave = aNode.Attribute("label");   // written before it already
+        if (leave.isEmpty()) {
+            leave = QStringLiteral("vle_block_%1").arg(++FTryCount);
+            FPGOutput->Add(QStringLiteral("<<") + leave + QStringLiteral(">>"));
+        }
+    }
+    const int tryBlock = !split && !pgHandlers.IsNull() && !body.IsNull() && KeepsWorkBeforeAnError(first, {}) && !RaisesFromTheRoutine(aNode, handlers)
+                             ? ++FTryCount
+                             : 0;
     const IXMLNode declarations = Kid(b, "declaration_section");
     if (!declarations.IsNull() || tryBlock) {
         Write(QStringLiteral("DECLARE"), QStringLiteral("DECLARE"));
@@ -1081,35 +1198,95 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
         ParcurgeStatements(declarations);
     }
     Write(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
-    if (tryBlock)
-        FPGOutput->Add(QStringLiteral("BEGIN <<vle_body_%1>> BEGIN").arg(tryBlock));
-    if (!body.IsNull()) {
+    if (!split) {
+        WriteProtectedStatements(first, {}, pgHandlers, {}, tryBlock, nullptr);
+    } else {
+        // each part a block of its own with the handlers, which the Oracle text has once, at the end
+        QStringList oraHandlers;
+        IXMLNode part = first;
+        for (IXMLNode s = first;; s = s.NextSibling()) {
+            const bool end = s.IsNull();
+            if (!end && !(s.NameIs("statement") && EndsTransaction(s, s.Attribute("type"))))
+                continue;
+            if (!part.IsNull() && !(!end && part == s)) {
+                const int partTry = KeepsWorkBeforeAnError(part, s) ? ++FTryCount : 0;
+                if (partTry)
+                    FPGOutput->Add(QStringLiteral("DECLARE vle_error_%1 text[];").arg(partTry));
+                FPGOutput->Add(QStringLiteral("BEGIN"));
+                QStringList ora;
+                WriteProtectedStatements(part, s, handlers, leave, partTry, &ora);
+                if (oraHandlers.isEmpty())
+                    oraHandlers = ora;
+                FPGOutput->Add(QStringLiteral("END;"));
+            }
+            if (end)
+                break;
+            PerformStmt(s);   // the COMMIT or ROLLBACK, outside the parts' subtransactions
+            part = s.NextSibling();
+        }
+        for (const QString &l : std::as_const(oraHandlers))
+            FOraOutput->Add(l);
+    }
+    if (dropped) {
+        // the Oracle text keeps them
+        const int from = FPGOutput->Count();
+        WriteHandlers(handlers);
+        while (FPGOutput->Count() > from)
+            FPGOutput->Delete(FPGOutput->Count() - 1);
+        FState->Points.removeIf([from](const TRoutineState::TPoint &p) { return p.Line >= from; });
+        FPGOutput->Add(QStringLiteral("-- its handlers roll back and raise the error again: what PostgreSQL does with a call that fails"));
+    }
+    Write(QStringLiteral("END; "), QStringLiteral("END; "));
+}
+
+// The statements First up to Stop of a block, with its Handlers (none: a plain block's), inside the
+// block's BEGIN and END; TryBlock numbers the subtransactions that keep the work before an error (0:
+// none). OraHandlers, when given, takes the Oracle lines of the handlers instead of the Oracle text.
+void TOracleToPostGre::WriteProtectedStatements(const IXMLNode &First, const IXMLNode &Stop, const IXMLNode &Handlers, const QString &Leave,
+                                                int TryBlock, QStringList *OraHandlers)
+{
+    if (TryBlock)
+        FPGOutput->Add(QStringLiteral("BEGIN <<vle_body_%1>> BEGIN").arg(TryBlock));
+    if (!First.IsNull()) {
         const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
-        const QScopedValueRollback<int> isProtected(FProtected, FProtected + (handlers.IsNull() ? 0 : 1));
-        if (tryBlock)
-            FTries.append(tryBlock);
-        ParcurgeStatements(body);
-        if (tryBlock)
+        const QScopedValueRollback<int> isProtected(FProtected, FProtected + (Handlers.IsNull() ? 0 : 1));
+        const QScopedValueRollback<IXMLNode> tryFirst(FTryFirst, TryBlock ? First : FTryFirst);
+        if (TryBlock)
+            FTries.append(TryBlock);
+        WalkStatements(First, Stop);
+        if (TryBlock)
             FTries.removeLast();
     }
-    if (tryBlock) {
-        FPGOutput->Add(QStringLiteral("END; EXCEPTION WHEN OTHERS THEN vle_error_%1 := ARRAY[SQLSTATE, SQLERRM]; END;").arg(tryBlock));
-        FPGOutput->Add(QStringLiteral("IF vle_error_%1 IS NOT NULL THEN BEGIN RAISE EXCEPTION USING ERRCODE = vle_error_%1[1], MESSAGE = vle_error_%1[2];")
-                           .arg(tryBlock));
+    // one WHEN OTHERS takes every error the statements kept: it runs on it at once, without raising it again
+    const IXMLNode handler = Kid(Handlers, "exception_handler");
+    const IXMLNode names = Kid(handler, "exception_name_list");
+    const bool direct = TryBlock && handler.NextSibling().IsNull() && Kid(names, "objectName").NextSibling().IsNull() &&
+                        KidText(Kid(names, "objectName"), "full_name").compare(QLatin1String("OTHERS"), Qt::CaseInsensitive) == 0;
+    if (TryBlock) {
+        FPGOutput->Add(QStringLiteral("END; EXCEPTION WHEN OTHERS THEN vle_error_%1 := ARRAY[SQLSTATE, SQLERRM]; END;").arg(TryBlock));
+        FPGOutput->Add(direct ? QStringLiteral("IF vle_error_%1 IS NOT NULL THEN").arg(TryBlock)
+                              : QStringLiteral("IF vle_error_%1 IS NOT NULL THEN BEGIN RAISE EXCEPTION USING ERRCODE = vle_error_%1[1], MESSAGE = vle_error_%1[2];")
+                                    .arg(TryBlock));
     }
-    if (!handlers.IsNull())
-        WriteHandlers(handlers);
-    if (tryBlock) {
+    if (!Handlers.IsNull()) {
+        const int oraFrom = FOraOutput->Count();
+        WriteHandlers(Handlers, Leave, direct ? TryBlock : 0);
+        if (OraHandlers)
+            while (FOraOutput->Count() > oraFrom) {
+                OraHandlers->prepend((*FOraOutput)[FOraOutput->Count() - 1]);
+                FOraOutput->Delete(FOraOutput->Count() - 1);
+            }
+    }
+    if (TryBlock) {
         // an error these handlers do not take goes to the handlers around, keeping the work before it
         bool others = false;
-        for (IXMLNode h = Kid(handlers, "exception_handler"); !h.IsNull(); h = h.NextSibling())
+        for (IXMLNode h = Kid(Handlers, "exception_handler"); !h.IsNull(); h = h.NextSibling())
             for (IXMLNode o = Kid(h, "exception_name_list", "objectName"); !o.IsNull(); o = o.NextSibling())
                 others = others || KidText(o, "full_name").compare(QLatin1String("OTHERS"), Qt::CaseInsensitive) == 0;
         if (!FTries.isEmpty() && !others)
             FPGOutput->Add(QStringLiteral("WHEN OTHERS THEN ") + CaughtByTry());
-        FPGOutput->Add(QStringLiteral("END; END IF;"));
+        FPGOutput->Add(direct ? QStringLiteral("END IF;") : QStringLiteral("END; END IF;"));
     }
-    Write(QStringLiteral("END; "), QStringLiteral("END; "));
 }
 
 void TOracleToPostGre::PerformMergeStmt(const IXMLNode &aNode)
@@ -1147,7 +1324,10 @@ void TOracleToPostGre::PerformExitStmt(const IXMLNode &aNode)
     Write(exit + w.Ora + u';', exit + w.PG + u';');
 }
 
-// FORALL runs its statement once per index: a FOR loop around it.
+// FORALL runs its statement once per index: a FOR loop around it. An INSERT of values is one INSERT of
+// a row for each index instead, its elements of collections read from their arrays unnested side by
+// side (an element read by index in a query is found from the array's start: a row at a time, the
+// time would grow with the square of the rows).
 void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
 {
     const IXMLNode f = Kid(aNode, "forall_statement");
@@ -1159,15 +1339,76 @@ void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
     const TStringResult b = bounds.IsNull() ? TStringResult() : GetInfoDinBoundClause(bounds);
     FOraOutput->Add(QStringLiteral("FORALL ") + i + QStringLiteral(" IN ") + b.Ora);
     TrackCursor(QStringLiteral("SQL"), TRoutineState::Reset);   // SQL%ROWCOUNT: the rows of every pass
-    FPGOutput->Add(QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
     const IXMLNode s = Kid(f, "statement");
     ++FState->Summing;
-    if (!s.IsNull())
-        PerformStmt(s);
-    else
-        FOraOutput->Add(QStringLiteral(";"));
+    if (s.IsNull() || !WriteForAllInsert(s, i, bounds)) {
+        FPGOutput->Add(QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
+        if (!s.IsNull())
+            PerformStmt(s);
+        else
+            FOraOutput->Add(QStringLiteral(";"));
+        FPGOutput->Add(QStringLiteral("END LOOP;"));
+    }
     --FState->Summing;
-    FPGOutput->Add(QStringLiteral("END LOOP;"));
+}
+
+// FORALL's INSERT ... VALUES as one INSERT ... SELECT; false, with nothing written, when it reads an
+// element by another index than Index, or of an associative array (whose indexes are its own).
+bool TOracleToPostGre::WriteForAllInsert(const IXMLNode &Statement, const QString &Index, const IXMLNode &Bounds)
+{
+    const IXMLNode insert = Kid(Statement, "insert_statement");
+    const IXMLNode lower = Kid(Bounds, "lower_bound"), upper = Kid(Bounds, "upper_bound");
+    if (insert.IsNull() || Kid(Kid(insert, "insert_values"), "row_values").IsNull() || !Kid(insert, "expression_list").IsNull() || lower.IsNull() ||
+        upper.IsNull())
+        return false;
+    const int pgLine = FPGOutput->Count(), oraLine = FOraOutput->Count();
+    const qsizetype points = FState->Points.size();
+    TForall forall;
+    forall.Index = Index;
+    forall.Lower = GetInfoDinExpresie(lower, false).PG;
+    forall.Upper = GetInfoDinExpresie(upper, false).PG;
+    FForall = forall;
+    PerformStmt(Statement);
+    const bool other = FForall->Other;
+    FForall.reset();
+    if (!other)
+        return true;
+    while (FPGOutput->Count() > pgLine)
+        FPGOutput->Delete(FPGOutput->Count() - 1);
+    while (FOraOutput->Count() > oraLine)
+        FOraOutput->Delete(FOraOutput->Count() - 1);
+    FState->Points.resize(points);
+    return false;
+}
+
+// The rows of FORALL's INSERT: one for each index, with the elements of the collections it reads.
+QString TOracleToPostGre::ForallRows() const
+{
+    const TForall &f = *FForall;
+    if (f.Arrays.isEmpty())
+        return QStringLiteral("FROM generate_series(%1, %2) AS vle_forall(%3)").arg(f.Lower, f.Upper, f.Index);
+    QStringList columns;
+    for (qsizetype k = 1; k <= f.Arrays.size(); ++k)
+        columns << QStringLiteral("c%1").arg(k);
+    return QStringLiteral("FROM unnest(%1) WITH ORDINALITY AS vle_forall(%2, %3)\r\nWHERE %3 BETWEEN %4 AND %5")
+        .arg(f.Arrays.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")), f.Index, f.Lower, f.Upper);
+}
+
+// An element Collection(Argument) inside FORALL's INSERT: its column of the unnested arrays.
+QString TOracleToPostGre::ForallElement(const QString &Collection, const QString &Argument)
+{
+    TForall &f = *FForall;
+    const TCollection *c = CollectionOf(Collection);
+    if (Argument.trimmed().compare(f.Index, Qt::CaseInsensitive) != 0 || !c || c->Kind.startsWith(QLatin1String("INDEX BY"))) {
+        f.Other = true;
+        return {};
+    }
+    qsizetype k = 0;
+    while (k < f.Arrays.size() && f.Arrays[k].compare(Collection, Qt::CaseInsensitive) != 0)
+        ++k;
+    if (k == f.Arrays.size())
+        f.Arrays << Collection;
+    return QStringLiteral("(vle_forall.c%1)").arg(k + 1);
 }
 
 // ---- declarations and assignments -------------------------------------------------------------------
@@ -1228,13 +1469,23 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(SubtypeBase(t));
         FVarGlobale->FieldByName(QStringLiteral("ValIni"))->SetAsString(v.Ora);
         FVarGlobale->Post();
+        if (!def.IsNull()) {
+            // one that reads other variables of the package reads them as their readers do, each with
+            // its own initial value (the same whenever it is read, for constants made of constants)
+            QString initial = v.PG;
+            if (!ReadsNoVariable(def)) {
+                const QScopedValueRollback<bool> reading(inGetInfoVarGlobale, false);
+                initial = GetExpresie(def).PG;
+            }
+            FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), initial);
+        }
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
     QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % t;
-    QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % PGType(t);
+    QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
     if (!v.Ora.isEmpty()) {
         ora += QStringLiteral(" := ") % v.Ora;
-        pg += QStringLiteral(" := ") % v.PG;
+        pg += QStringLiteral(" := ") % (local ? AssignedValue(t, def, v.PG) : v.PG);
     }
     ora += u';';
     FOraOutput->Add(ora);
@@ -1242,6 +1493,9 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     if (local) {
         pg += u';';
         FPGOutput->Add(pg);
+        // a routine declared inside this one declares such a constant again when it reads it
+        if (constant && !def.IsNull() && ReadsNoVariable(def))
+            FUnit->LocalConstants.insert(n.toUpper(), {t, pg});
     }
 }
 
@@ -1267,18 +1521,25 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         return;
     }
     QString tip, package;
-    if (LocalType(left.Ora).isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
+    const QString local = LocalType(left.Ora);
+    if (local.isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
         const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
-        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',(") +
-                                                       right.PG + QStringLiteral(")::varchar,false);")));
+        const QString value = SizedValue(tip, AssignedValue(tip, r, right.PG));
+        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',") +
+                                                       PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), PackageVariableInitial(package, v)) +
+                                                       QStringLiteral(",false);")));
         return;
     }
     if (const QString setter = GeneratedSetterCall(left.Ora, right.PG); !setter.isEmpty()) {
         FPGOutput->Add(setter);
         return;
     }
-    FPGOutput->Add(left.PG % QStringLiteral(" := ") % right.PG % u';');
-    if (ToUpper(right.PG).startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VLE_RESULT"))) {
+    QString targetType = local;
+    if (targetType.isEmpty() && eq(l.Attribute("expr_type"), "function_t"))   // an element of a collection
+        if (const TCollection *c = CollectionOf(KidText(Kid(Kid(l, "functionCall_expr", "functionCall"), "functionName"), "full_name")))
+            targetType = c->Element;
+    FPGOutput->Add(left.PG % QStringLiteral(" := ") % AssignedValue(targetType, r, right.PG) % u';');
+    if (ToUpper(right.PG).startsWith(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("))) {
         const int i = GetIndexOf(QStringLiteral("DECLARE"));
         if (i < 0)
             return;
@@ -1340,6 +1601,7 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             ++OutCount;
     QString pg;
     OraText = QStringLiteral("(");
+    const TRutina *declared = UnitRoutine(routineName(Spec, !Procedure));
     // PostgreSQL wants a default for every parameter after one that has one; Oracle's callers name
     // the arguments they give after a default they leave out, so NULL is never what they meant
     bool defaulted = false;
@@ -1347,7 +1609,9 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
         ++OraCount;
         const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value"), mode = KidText(p, "mode");
         const IXMLNode def = Kid(p, "default_value");
-        const TStringResult d = def.IsNull() ? TStringResult() : GetInfoDinExpresie(def, false);
+        TStringResult d = def.IsNull() ? TStringResult() : GetInfoDinExpresie(def, false);
+        if (def.IsNull() && declared && OraCount <= declared->Params.size())
+            d.PG = declared->Params[OraCount - 1].Default;
         DeclareLocal(name, type);
         if (OraCount > 1)
             OraText += u',';
@@ -1366,7 +1630,7 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             pg += QStringLiteral(" default ") % d.PG;
         else if (defaulted)
             pg += QStringLiteral(" default NULL");
-        defaulted = defaulted || !def.IsNull();
+        defaulted = defaulted || !def.IsNull() || !d.PG.isEmpty();
     }
     OraText += u')';
     PGCount = OraCount;
@@ -1397,7 +1661,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
     QString full, caller;
     int workerStart = -1;
     if (!s.IsNull()) {
-        const QString name = KidText(s, "function_name", "full_name").remove(u'"');
+        const QString name = routineName(s, true);
         FCurrentFunctionName = name;
         const QString r = KidText(s, "return_datatype", "value");
         QString oraParams;
@@ -1480,7 +1744,7 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
     QStringList caller;
     int workerStart = -1;
     if (!s.IsNull()) {
-        const QString name = KidText(s, "procedure_name", "full_name").remove(u'"');
+        const QString name = routineName(s, false);
         FCurrentFunctionName = name;
         QString oraParams;
         int oraCount = 0, pgCount = 0, outCount = 0;
@@ -1709,7 +1973,7 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
     if (u.IsNull())
         u = aNode;
     const IXMLNode spec = Kid(u, Function ? "function_specification_statement" : "procedure_specification_statement");
-    const QString name = KidText(spec, Function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+    const QString name = routineName(spec, Function);
 
     // the state of the routine around it, which the local one starts afresh
     const QString outerName = std::exchange(FCurrentFunctionName, QString());
@@ -1726,8 +1990,14 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
     enclosing.insert(outerLocals.Map());
     const QHash<QString, QString> outerEnclosing = std::exchange(FEnclosing, enclosing);
     const QStringList outerReads = std::exchange(FReadsEnclosing, {});
+    // the constants around it whose values it can have its own copy of
+    const auto outerConstants = FUnit->PackageConstants, outerLocalConstants = std::exchange(FUnit->LocalConstants, {});
+    FUnit->PackageConstants.insert(outerLocalConstants);
 
     Function ? PerformCreateFunction(aNode) : PerformCreateProcedure(aNode);
+
+    FUnit->PackageConstants = outerConstants;
+    FUnit->LocalConstants = outerLocalConstants;
 
     QStringList written;
     for (int k = 0; k < FPGOutput->Count(); ++k)
@@ -1815,6 +2085,31 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
     PG << QStringLiteral("RETURNING ") + values.PG + QStringLiteral(" INTO ") + targets.PG;
 }
 
+// A text or a number given to a column is read as the column's type, which only the server knows:
+// the runtime's vle_as, chosen by the type of the column's NULL, reads it as Oracle converts it (a
+// number's text to a number, a date's in the session's format, a number into a text column as TO_CHAR
+// writes it) and is the value itself for a column of its own type. A text literal PostgreSQL reads so
+// itself, and an integer's literal it writes as Oracle does.
+bool TOracleToPostGre::ConvertedForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value)
+{
+    if (Table.isEmpty() || Column.isEmpty())
+        return false;
+    const bool literal = eq(Value.Attribute("expr_type"), "simple_constant_t");
+    switch (ExpressionType(Value)) {
+    case 'N':
+        return !literal || !IsInteger(KidText(Kid(Value, "constant_expr"), "literal", "value"));
+    case 'S':
+        return !literal;
+    default:
+        return false;
+    }
+}
+
+static QString columnValue(const QString &Table, const QString &Column, const QString &PG)
+{
+    return QStringLiteral("vle_as(%1, (NULL::%2).%3)").arg(PG, Table, Column);
+}
+
 TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
 {
     QString alias;
@@ -1827,14 +2122,14 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
     else if (!alias.isEmpty() && !alias.toUpper().startsWith(QLatin1String("AS ")))
         table.PG = KidText(named, "table_name", "full_name") + QStringLiteral(" AS ") + alias;   // PostgreSQL's INSERT wants AS
     TStringResult columns;
-    bool first = true;
+    QStringList columnNames;
     for (IXMLNode o = Kid(aNode, "column_list", "objectName"); !o.IsNull(); o = o.NextSibling()) {
         const QString c = KidText(o, "full_name");
         if (c.isEmpty())
             continue;
-        if (!first)
+        if (!columnNames.isEmpty())
             columns += QStringLiteral(", ");
-        first = false;
+        columnNames << c;
         columns += c;
     }
     QStringList ora{QStringLiteral("INSERT INTO ") + table.Ora}, pg{QStringLiteral("INSERT INTO ") + table.PG};
@@ -1850,8 +2145,12 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
     } else if (!values.IsNull()) {
         TStringResult v;
         bool firstValue = true;
+        const QString tableName = KidText(named, "table_name", "full_name");
+        qsizetype k = -1;   // the value's column
         for (IXMLNode e = FirstChild(Kid(values, "row_values")); !e.IsNull(); e = e.NextSibling()) {
             TStringResult one = GetInfoDinExpresie(e, false);
+            if (++k < columnNames.size() && ConvertedForAColumn(tableName, columnNames[k], e))
+                one.PG = columnValue(tableName, columnNames[k], one.PG);
             const IXMLNode a = Kid(e, "alias_clause");
             if (!a.IsNull())
                 one += GetAliasClause(a);
@@ -1863,7 +2162,10 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
             v += one;
         }
         ora << QStringLiteral("VALUES") << QStringLiteral("(") << v.Ora << QStringLiteral(")");
-        pg << QStringLiteral("VALUES") << QStringLiteral("(") << v.PG << QStringLiteral(")");
+        if (FForall)
+            pg << QStringLiteral("SELECT") << v.PG << ForallRows();
+        else
+            pg << QStringLiteral("VALUES") << QStringLiteral("(") << v.PG << QStringLiteral(")");
     } else {
         const TStringResult q = GetQueryExpression(Kid(aNode, "insert_query"));
         ora << q.Ora;
@@ -1891,10 +2193,29 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
     const int n = CountChildNodesNamed(aNode, QStringLiteral("set_clause"));
     TStringResult items;
     int written = 0;
+    const QString tableName = named.IsNull() ? QString() : KidText(named, "table_name", "full_name");
     for (IXMLNode c = FirstChild(aNode); !c.IsNull(); c = c.NextSibling()) {
         if (!c.NameIs("set_clause"))
             continue;
-        items += GetInfoDinExpresie(c, true);
+        const IXMLNode set = Kid(c, "assignment_expr");
+        const IXMLNode column = Kid(set, "first_expr"), value = Kid(set, "second_expr");
+        if (eq(c.Attribute("expr_type"), "assignment_t") && ConvertedForAColumn(tableName, nameOf(column), value)) {
+            // col = a text: the column's type reads it
+            inAnalizaElementLeft = true;
+            TStringResult left;
+            {
+                struct TReset {
+                    bool &Flag;
+                    ~TReset() { Flag = false; }
+                } reset{inAnalizaElementLeft};
+                left = GetInfoDinExpresie(column, true);
+            }
+            const TStringResult right = GetInfoDinExpresie(value, false);
+            items.Ora += left.Ora + QStringLiteral(" = ") + right.Ora;
+            items.PG += left.PG + QStringLiteral(" = ") + columnValue(tableName, left.PG.trimmed(), right.PG);
+        } else {
+            items += GetInfoDinExpresie(c, true);
+        }
         if (++written < n)
             items += QStringLiteral(",\r\n");
     }

@@ -77,6 +77,14 @@ QString IntegerType(const QString &OraType);
 // The PostgreSQL type of an Oracle type with its length, precision and scale kept (what a CAST to it
 // does, and what a subtype of it holds).
 QString CastType(const QString &Type);
+// The PostgreSQL type of a variable, a field or an element declared of an Oracle type with a length
+// or a precision, which it keeps: PL/pgSQL then rounds to the scale and fails, as Oracle does, on a
+// text too long or a number too large for it; INTEGER and FLOAT, which are NUMBERs, as numbers. ""
+// for any other type.
+QString SizedType(const QString &OraType);
+// Value made a value of a variable of that Oracle type where no declaration does it (a package's
+// variable, kept as text): rounded to its scale, failing as Oracle does beyond its size.
+QString SizedValue(const QString &OraType, const QString &Value);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
 // The text of a dynamic statement with Oracle's placeholders (:name, :1) made $1, $2 ... by their
@@ -92,6 +100,8 @@ bool IsDynamicBlock(const QString &Text);
 // stand in its text: Oracle binds a block's by these names, the first to the first argument.
 QStringList BlockPlaceholders(const QString &Text);
 
+// Whether a statement (of that type) ends the transaction: COMMIT, or ROLLBACK without a savepoint.
+bool EndsTransaction(const IXMLNode &Statement, const QString &Type);
 // Whether the statements of a routine's body (not those of the routines it declares) end its
 // transaction: COMMIT, or ROLLBACK without a savepoint; Calls gets the routines they call, as written.
 bool ReadTransactions(const IXMLNode &Body, QStringList &Calls);
@@ -105,6 +115,7 @@ struct TOracleToPostGre::TRutina {
     struct TParam {
         QString Name, Mode, Type;   // Mode upper-cased: "", "IN", "OUT", "IN OUT"
         bool HasDefault = false;
+        QString Default;            // PostgreSQL's text of the default a package's specification gives
         bool Out() const { return Mode.contains(QLatin1String("OUT")); }
         bool In() const { return Mode.isEmpty() || Mode.startsWith(QLatin1String("IN")); }
     };
@@ -195,6 +206,12 @@ struct TOracleToPostGre::TUnitKnowledge {
     // a package's constant collections, declared in each of its routines that uses one: name (upper
     // case) -> the Oracle type and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> PackageConstants;
+    // the initial values of the variables of the packages read so far that their readers can write
+    // in their place: "PACKAGE.NAME" (upper case) -> PostgreSQL's text
+    QHash<QString, QString> PackageInitials;
+    // the routine's own constants whose values read no variable: name (upper case) -> the Oracle type
+    // and the PostgreSQL declaration
+    QHash<QString, std::pair<QString, QString>> LocalConstants;
     TKeyFilter Functions, Variables, Setters;   // FFunctii's NumeFunctie, FVarGlobale's Nume, FFunctiiSet's NumeVarGlobala
 };
 

@@ -163,6 +163,7 @@ private:
     TXNode *Additive();
     TXNode *Multiplicative();
     TXNode *Unary();
+    TXNode *Power();
     TXNode *Primary();
     TXNode *NameOrCall();
     TXNode *CallArguments(TXNode *Call);

@@ -264,8 +264,6 @@ TXNode *TSqlParser::Multiplicative()
         } else if (IsOp("/")) {
             Next();
             l = Binary("arithmetic_divide_t", "binary_expr", QStringLiteral("/"), l, Unary());
-        } else if (IsOp("**")) {
-            Unsupported(QStringLiteral("the operator **"));
         } else {
             return l;
         }
@@ -280,12 +278,31 @@ TXNode *TSqlParser::Unary()
                        : Is("CONNECT_BY_ROOT") && (Peek(1).Kind == TTokKind::Ident || PeekIsOp(1, "(")) ? "unary_connect_by_root_t"
                                                   : nullptr;
     if (!type)
-        return Primary();
+        return Power();
     TDepth depth(this);
     Next();
     TXNode *e = N("expression");
     e->SetAttr("expr_type", QLatin1String(type));
     return e->Add(N("unary_expr")->Add(Rename(Unary(), "first_expr")));
+}
+
+// a ** b, which binds tighter than a sign (-2 ** 2 is -4): the call POWER(a, b), which is what it
+// computes
+TXNode *TSqlParser::Power()
+{
+    TXNode *l = Primary();
+    if (!IsOp("**"))
+        return l;
+    TDepth depth(this);
+    Next();
+    TXNode *call = N("functionCall");
+    call->SetAttr("type", QStringLiteral("unknown_t"));
+    call->SetAttr("builtIn", QStringLiteral("TRUE"));
+    call->Add(Named("functionName", QStringLiteral("POWER")));
+    call->Add(N("generic_function")->Add(N("functionArgs")->Add(l)->Add(Unary())));
+    TXNode *e = N("expression");
+    e->SetAttr("expr_type", QStringLiteral("function_t"));
+    return e->Add(N("functionCall_expr")->Add(call));
 }
 
 // ---- primaries -----------------------------------------------------------------------------------

@@ -5,7 +5,12 @@
 // tests/fixtures/oratopg/published was written in the styles of published PL/SQL (utility, logging
 // and error-handling packages, HR and order-entry code, dynamic SQL), its checks traced from what
 // Oracle documents; tests/fixtures/oratopg/queries holds the query forms that PostgreSQL writes
-// otherwise (outer joins, analytic functions, ROWNUM, grouping sets, LISTAGG, quoted names).
+// otherwise (outer joins, analytic functions, ROWNUM, grouping sets, LISTAGG, quoted names);
+// tests/fixtures/oratopg/applied was written in the styles of application packages (HR, a telecom
+// operator's provisioning, medical billing, banking, insurance, reporting, utilities), with sized
+// variables, implicit conversions, numbers written into texts, empty texts, recursion, defaults given
+// in a package's specification and procedures that commit, its checks traced from what Oracle
+// documents.
 //
 // A unit's file, in sections that begin with "--@":
 //   --@ setup            PostgreSQL run before the unit is created (after the corpus' schema.sql)
@@ -363,5 +368,6 @@ INSTANTIATE_TEST_SUITE_P(OraToPG, Corpus, ::testing::ValuesIn(unitNames("corpus"
 INSTANTIATE_TEST_SUITE_P(Unseen, Corpus, ::testing::ValuesIn(unitNames("unseen")), [](const auto &info) { return info.param.Name; });
 INSTANTIATE_TEST_SUITE_P(Published, Corpus, ::testing::ValuesIn(unitNames("published")), [](const auto &info) { return info.param.Name; });
 INSTANTIATE_TEST_SUITE_P(Queries, Corpus, ::testing::ValuesIn(unitNames("queries")), [](const auto &info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Applied, Corpus, ::testing::ValuesIn(unitNames("applied")), [](const auto &info) { return info.param.Name; });
 
 }  // namespace

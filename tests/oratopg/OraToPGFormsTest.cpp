@@ -78,9 +78,10 @@ const LayoutCase kLayouts[] = {
     {"InsertWithEmptyColumnsNone", "INSERT INTO t SELECT a FROM u", {"INSERT INTO t\r\nSELECT a\r\nFROM u;"}},
     {"Return", "BEGIN RETURN 1; RETURN; END;", {"BEGIN ", "VLE_Result :=  1;", "RETURN;", "RETURN;", "END; "}},
     {"ExitWhenHasTwoBlanks", "BEGIN LOOP EXIT WHEN x > 1; EXIT; END LOOP; END;",
-     {"BEGIN ", "LOOP", "EXIT  WHEN  x > 1;", "EXIT ;", "END LOOP;", "END; "}},
+     {"BEGIN ", "LOOP", "EXIT  WHEN  vle_number(x) > 1;", "EXIT ;", "END LOOP;", "END; "}},
     {"IfLines", "BEGIN IF a = 1 THEN NULL; ELSIF a = 2 THEN NULL; ELSE NULL; END IF; END;",
-     {"BEGIN ", "IF  a = 1", "THEN  ", "NULL;", "ELSIF  ", " a = 2", "THEN ", "NULL;", "ELSE  ", "NULL;", "END IF;", "END; "}},
+     {"BEGIN ", "IF  vle_number(a) = 1", "THEN  ", "NULL;", "ELSIF  ", " vle_number(a) = 2", "THEN ", "NULL;", "ELSE  ", "NULL;", "END IF;",
+      "END; "}},
     {"CursorLoopOverAQuery", "BEGIN FOR r IN (SELECT 1 FROM dual) LOOP NULL; END LOOP; END;",
      {"BEGIN ", "FOR r IN ", "(", "SELECT 1", ")", "LOOP", "NULL;", "END LOOP;", "END; "}},
     {"FunctionHeaderBreaksWithACarriageReturn", "FUNCTION f(a NUMBER) RETURN NUMBER IS BEGIN RETURN a; END;",
@@ -153,8 +154,8 @@ TEST(OraToPGChains, LongChainsAreWrittenLinkByLink)
         {"SumOfANumber", "DECLARE p NUMBER; BEGIN p := p" + chain(" + 1 - p", "", N) + "; END;", " + 1 - p", N, "p := p + 1"},
         {"RownumAmongConjuncts",
          "SELECT " + chain("a", " + ", N) + " FROM t WHERE " + chain("x = 1", " AND ", N) + " AND ROWNUM <= " + chain("1", " + ", N),
-         "x = 1", N, " limit 1 + 1"},
-        {"Disjunction", "SELECT 1 FROM t WHERE " + chain("x = 1", " OR ", N), " OR ", N - 1, "WHERE x = 1"},
+         "vle_number(x) = 1", N, " limit LEAST(GREATEST(coalesce(floor((1 + 1"},
+        {"Disjunction", "SELECT 1 FROM t WHERE " + chain("x = 1", " OR ", N), " OR ", N - 1, "WHERE vle_number(x) = 1"},
         {"UnionAll", chain("SELECT a FROM t", " UNION ALL ", N), "UNION ALL", N - 1, "SELECT a"},
         {"Joins", "SELECT 1 FROM t" + chain(" JOIN t ON 1 = 1", "", N), "INNER JOIN t ON 1 = 1", N, "FROM t"},
     };
@@ -240,9 +241,11 @@ TEST(OraToPGState, PackageVariablesLiveInTheSessionsSettings)
     const QStringList lines = pg.split(QStringLiteral("\r\n"));
     // read into locals of their own, declared, and handed to the setters right after the statement
     EXPECT_EQ(lines.mid(6, 5), QStringList({"DECLARE", "glb_gX numeric;", "glb_gNume varchar;", "v numeric;", "gNume numeric;"}));
-    EXPECT_TRUE(lines.contains(QStringLiteral("perform set_config('PKG.gX',(5)::varchar,false);")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("v := COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, 7) + "
-                                              "COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, 7);")));
+    // rounded to its scale, failing beyond its precision, as a variable of its type
+    EXPECT_TRUE(lines.contains(QStringLiteral("perform set_config('PKG.gX',coalesce(((5)::numeric(5))::varchar, E'\\x01'),false);")));
+    const QString read = QStringLiteral("(CASE current_setting('PKG.gX', true) WHEN E'\\x01' THEN NULL ELSE "
+                                        "COALESCE(NULLIF(current_setting('PKG.gX', true), '')::numeric, (7)::numeric(5)) END)");
+    EXPECT_TRUE(lines.contains(QStringLiteral("v := ") + read + QStringLiteral(" + ") + read + u';'));
     EXPECT_TRUE(lines.contains(QStringLiteral("gNume := 1;"))) << "a local of the same name hides the package's variable";
     const qsizetype select = lines.indexOf(QStringLiteral("INTO STRICT glb_gX, glb_gNume;"));
     ASSERT_GT(select, 0);
@@ -302,8 +305,7 @@ TEST(OraToPGState, ACallOfTheConstantsFunctionRetypesItsTarget)
     const QStringList lines = pg.split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lines.contains(QStringLiteral("x character varying;")));
     EXPECT_TRUE(lines.contains(QStringLiteral("y numeric;")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("x := (SELECT PKG_CATEGCONST_GetValConstanta.VLE_RESULT FROM "
-                                              "PKG_CATEGCONST_GetValConstanta(NULL,'TVA'));")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("x := (PKG_CATEGCONST_GetValConstanta(NULL,'TVA')).VLE_RESULT;")));
 }
 
 TEST(OraToPGState, GettersGeneratedEarlierAreReadAsSettings)

@@ -152,9 +152,10 @@ END;
       {"CALL P_APEL()", "error: Lot prea mare"},
       {"SELECT a FROM t ORDER BY a", "1; 2; 7; 30"}}},
 
-    // where PostgreSQL cannot end the transaction (a function; a block with handlers, whose
-    // subtransaction it cannot commit; a savepoint) the statement raises: dropped, it would leave
-    // the work to the caller, or to the handler that takes PostgreSQL's refusal
+    // where PostgreSQL cannot end the transaction (a function; a block with handlers that do more
+    // than raise again, whose subtransaction it cannot commit, there in a loop; a savepoint) the
+    // statement raises: dropped, it would leave the work to the caller, or to the handler that
+    // takes PostgreSQL's refusal
     {"TransactionEndsThatCannotBeConverted", "CREATE TABLE t (a numeric)",
      R"(FUNCTION F_SALVEAZA(p NUMBER) RETURN NUMBER IS
 BEGIN
@@ -165,13 +166,13 @@ END;
 /
 PROCEDURE P_PROTEJAT(p NUMBER) IS
 BEGIN
-  BEGIN
-    INSERT INTO t VALUES (p);
+  FOR i IN 1 .. p LOOP
+    INSERT INTO t VALUES (i);
     COMMIT;
-  EXCEPTION
-    WHEN OTHERS THEN
-      ROLLBACK;
-  END;
+  END LOOP;
+EXCEPTION
+  WHEN OTHERS THEN
+    ROLLBACK;
 END;
 /
 PROCEDURE P_PUNCT IS
@@ -218,6 +219,28 @@ END;
       {"SELECT P_DOCUMENT()", "error: Document respins: 2"},
       {"SELECT an, n FROM Jurnal ORDER BY n", "2027 | 1; 2028 | 2"},
       {"SELECT n FROM Numere", "2"}}},
+
+    // the session of autonomous transactions resolves names in the caller's search path of each call,
+    // also when it changes between two calls of a routine that reads no package variable
+    {"AutonomousTransactionFollowsTheCallersSearchPath", "CREATE TABLE Note (m text)",
+     R"(PROCEDURE P_NOTEAZA(p VARCHAR2) IS
+  PRAGMA AUTONOMOUS_TRANSACTION;
+BEGIN
+  INSERT INTO Note VALUES (p);
+  COMMIT;
+END;
+)",
+     {},
+     {{"SELECT P_NOTEAZA('intai')", {}},
+      {"DO $$ BEGIN EXECUTE format('CREATE SCHEMA %I', current_schema() || '_alt'); "
+       "EXECUTE format('CREATE TABLE %I.Note (m text)', current_schema() || '_alt'); "
+       "PERFORM set_config('search_path', quote_ident(current_schema() || '_alt') || ', ' || current_setting('search_path'), false); END $$", {}},
+      {"SELECT P_NOTEAZA('apoi')", {}},
+      {"SELECT string_agg(m, ' ') FROM Note", "apoi"},
+      {"DO $$ BEGIN PERFORM set_config('search_path', substr(current_setting('search_path'), strpos(current_setting('search_path'), ',') + 2), false); "
+       "EXECUTE format('DROP SCHEMA %I CASCADE', current_schema() || '_alt'); END $$", {}},
+      {"SELECT P_NOTEAZA('iar')", {}},
+      {"SELECT string_agg(m, ' ' ORDER BY m) FROM Note", "iar intai"}}},
 
     // an autonomous transaction that waits for a row its caller locked would wait for ever (the
     // caller waits for it), and so would one that waits for a session waiting for its caller: it
@@ -285,6 +308,184 @@ END;
       {"RESET statement_timeout", {}}}},
 };
 
+// A procedure that commits in a block with handlers, as Oracle code most often writes it: handlers
+// that only roll back and raise again (a row they log goes with the rollback of the failed call, as
+// in Oracle) are left to PostgreSQL's rollback of the call, wherever the COMMIT stands; others keep
+// their meaning where the block's own statements commit, the block split there; the rest stays
+// marked. Each case: what the procedure commits when it ends well, and when it fails.
+const LoudCase kCommitShapes[] = {
+    {"RollbackAndRaise", "CREATE TABLE t (a numeric)",
+     R"(PROCEDURE P_SALVEAZA(p NUMBER) IS
+BEGIN
+  INSERT INTO t VALUES (p);
+  INSERT INTO t VALUES (10 / p);
+  COMMIT;
+EXCEPTION
+  WHEN OTHERS THEN
+    ROLLBACK;
+    RAISE;
+END;
+)",
+     {},
+     {{"CALL P_SALVEAZA(5)", {}}, {"CALL P_SALVEAZA(0)", "error: division by zero"}, {"SELECT string_agg(trim_scale(round(a, 2))::text, ' ' ORDER BY a) FROM t", "2 5"}}},
+
+    // the log is undone with the call, as Oracle undoes it when the error reaches the caller
+    {"RollbackLogAndRaise", "CREATE TABLE t (a numeric); CREATE TABLE Jurnal (m text)",
+     R"(PROCEDURE P_SALVEAZA(p NUMBER) IS
+  v VARCHAR2(200);
+BEGIN
+  INSERT INTO t VALUES (p);
+  COMMIT;
+  INSERT INTO t VALUES (10 / p);
+  COMMIT;
+EXCEPTION
+  WHEN ZERO_DIVIDE THEN
+    ROLLBACK;
+    v := SQLERRM;
+    INSERT INTO Jurnal VALUES (v);
+    RAISE;
+  WHEN OTHERS THEN
+    RAISE;
+END;
+)",
+     {},
+     {{"CALL P_SALVEAZA(5)", {}},
+      {"CALL P_SALVEAZA(0)", "error: division by zero"},
+      {"SELECT string_agg(trim_scale(round(a, 2))::text, ' ' ORDER BY a) FROM t", "0 2 5"},
+      {"SELECT count(*) FROM Jurnal", "0"}}},
+
+    // a COMMIT in a loop: every pass before the failing one stays committed
+    {"CommitInALoopRollbackAndRaise", "CREATE TABLE t (a numeric)",
+     R"(PROCEDURE P_LOT(p NUMBER) IS
+BEGIN
+  FOR i IN 1 .. 4 LOOP
+    INSERT INTO t VALUES (10 / (i - p));
+    IF MOD(i, 2) = 0 THEN
+      COMMIT;
+    END IF;
+  END LOOP;
+  COMMIT;
+EXCEPTION
+  WHEN OTHERS THEN
+    ROLLBACK;
+    RAISE;
+END;
+)",
+     {},
+     {{"CALL P_LOT(4)", "error: division by zero"}, {"SELECT string_agg(trim_scale(round(a, 2))::text, ' ' ORDER BY a) FROM t", "-5 -3.33"}}},
+
+    // a handler that logs through an autonomous transaction keeps its log: the block is split at its
+    // COMMIT, each part with the handler
+    {"AutonomousLogStays", "CREATE TABLE t (a numeric); CREATE TABLE Jurnal (m text)",
+     R"(PROCEDURE P_JURNAL(pText VARCHAR2) IS
+  PRAGMA AUTONOMOUS_TRANSACTION;
+BEGIN
+  INSERT INTO Jurnal VALUES (pText);
+  COMMIT;
+END;
+/
+PROCEDURE P_SALVEAZA(p NUMBER) IS
+BEGIN
+  INSERT INTO t VALUES (p);
+  INSERT INTO t VALUES (10 / p);
+  COMMIT;
+  INSERT INTO t VALUES (p + 100);
+  COMMIT;
+EXCEPTION
+  WHEN OTHERS THEN
+    ROLLBACK;
+    P_JURNAL('P_SALVEAZA ' || p || ': ' || SQLERRM);
+    RAISE;
+END;
+)",
+     {},
+     {{"CALL P_SALVEAZA(5)", {}},
+      {"CALL P_SALVEAZA(0)", "error: division by zero"},
+      {"SELECT string_agg(trim_scale(round(a, 2))::text, ' ' ORDER BY a) FROM t", "2 5 105"},
+      {"SELECT string_agg(m, '; ') FROM Jurnal", "P_SALVEAZA 0: ORA-01476: division by zero"}}},
+
+    // a handler that takes the error and goes on: the work before the COMMIT stays, the work after
+    // it is rolled back, and the procedure goes on after the block as Oracle's does
+    {"HandlerGoesOn", "CREATE TABLE t (a numeric)",
+     R"(PROCEDURE P_SALVEAZA(p NUMBER, pStare OUT VARCHAR2) IS
+BEGIN
+  pStare := 'inceput';
+  BEGIN
+    INSERT INTO t VALUES (p);
+    COMMIT;
+    INSERT INTO t VALUES (p + 1);
+    INSERT INTO t VALUES (10 / (p - 7));
+    COMMIT;
+    pStare := 'salvat';
+  EXCEPTION
+    WHEN ZERO_DIVIDE THEN
+      ROLLBACK;
+      pStare := 'respins ' || SQLCODE;
+  END;
+  INSERT INTO t VALUES (p + 2);
+  COMMIT;
+  pStare := pStare || ', gata';
+END;
+)",
+     {},
+     {{"CALL P_SALVEAZA(1, NULL)", "salvat, gata"},
+      {"CALL P_SALVEAZA(7, NULL)", "respins -1476, gata"},
+      {"SELECT string_agg(trim_scale(round(a, 2))::text, ' ' ORDER BY a) FROM t", "-1.67 1 2 3 7 9"}}},
+
+    // where the meaning cannot be kept the COMMIT stays marked and fails loudly: a handler that goes
+    // on, or calls a routine (which might log in a session of its own) before it raises again, the
+    // COMMIT in a loop; a function
+    {"StaysMarked", "CREATE TABLE t (a numeric)",
+     R"(PROCEDURE P_LOT(p NUMBER) IS
+BEGIN
+  FOR i IN 1 .. p LOOP
+    INSERT INTO t VALUES (i);
+    COMMIT;
+  END LOOP;
+EXCEPTION
+  WHEN OTHERS THEN
+    ROLLBACK;
+    INSERT INTO t VALUES (-1);
+END;
+/
+PROCEDURE P_JURNAL(pText VARCHAR2) IS
+BEGIN
+  INSERT INTO t VALUES (-2);
+END;
+/
+PROCEDURE P_LOT_JURNAL(p NUMBER) IS
+BEGIN
+  FOR i IN 1 .. p LOOP
+    INSERT INTO t VALUES (i);
+    IF i = p THEN
+      COMMIT;
+    END IF;
+  END LOOP;
+EXCEPTION
+  WHEN OTHERS THEN
+    ROLLBACK;
+    P_JURNAL(SQLERRM);
+    RAISE;
+END;
+/
+FUNCTION F_SALVEAZA(p NUMBER) RETURN NUMBER IS
+BEGIN
+  INSERT INTO t VALUES (p);
+  COMMIT;
+  RETURN p;
+EXCEPTION
+  WHEN OTHERS THEN
+    ROLLBACK;
+    RAISE;
+END;
+)",
+     {},
+     {{"CALL P_LOT(2)", "error: not converted: COMMIT in P_LOT"},
+      {"CALL P_LOT_JURNAL(2)", "error: not converted: COMMIT in P_LOT_JURNAL"},
+      {"SELECT vle_result FROM F_SALVEAZA(NULL, 1)", "error: not converted: COMMIT in F_SALVEAZA"},
+      {"SELECT count(*) FROM t", "0"}}},
+};
+
 class Loud : public ConvertedCodeTest, public ::testing::WithParamInterface<LoudCase> {
 protected:
     ExeFolder Exe{true};
@@ -324,5 +525,6 @@ TEST_P(Loud, FailsLoudlyOrEndsTheTransactionAsOracle)
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, Loud, ::testing::ValuesIn(kLoud), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CommitShapes, Loud, ::testing::ValuesIn(kCommitShapes), [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

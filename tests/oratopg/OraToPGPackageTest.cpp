@@ -204,8 +204,9 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
     EXPECT_EQ(block(*c.FPGOutput, QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA"), 20),
               QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA\n(\nVLE_RESULT INOUT numeric, FakeParam INOUT numeric \n"
                              ") AS\n$BODY$\nbegin\nBEGIN \n"
-                             "  VLE_Result := COALESCE(NULLIF(current_setting('PKG_GLOBALS.Cota_TVA', true), '')::numeric, 19.00);\n"
-                             "  RETURN ;\n  EXCEPTION WHEN undefined_object THEN\nVLE_Result := 19.00;\nRETURN ;\nEND;\nend;\n$BODY$\n"
+                             "  VLE_Result := (CASE current_setting('PKG_GLOBALS.Cota_TVA', true) WHEN E'\\x01' THEN NULL ELSE "
+                             "COALESCE(NULLIF(current_setting('PKG_GLOBALS.Cota_TVA', true), '')::numeric, (19.00)::numeric(5,2)) END);\n"
+                             "  RETURN ;\n  EXCEPTION WHEN undefined_object THEN\nVLE_Result := (19.00)::numeric(5,2);\nRETURN ;\nEND;\nend;\n$BODY$\n"
                              "LANGUAGE plpgsql VOLATILE\nCOST 100;\n\n\n"));
     // the generated text comes first, then the package's functions; the Oracle text is the body's
     const int generated = c.FPGOutput_Analiza->Count();

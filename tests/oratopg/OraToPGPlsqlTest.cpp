@@ -107,6 +107,76 @@ END;
       {"SELECT Id, Nume, Salariu FROM Angajati WHERE Id >= 10 ORDER BY Id", "10 | Lot1 | NULL; 11 | Lot2 | 5.00; 101 | Ana | 1000.00"},
       {"SELECT P_COPIE(1, 2)", "error: duplicate key"}}},
 
+    // FORALL's INSERT of values is one INSERT of all its rows, in the order of the index, with the
+    // index itself and a part of the collections (SQL%ROWCOUNT counts them all); over an associative
+    // array or with another index it is a loop, with the same rows; a routine whose outermost handler
+    // raises its own error fails with it, nothing of its work kept, as does one that raises the
+    // error again from a handler of a loop's block, after the handler's work
+    {"BulkAndRaisingShapes", QStringLiteral("CREATE TABLE Linii (Nr numeric, Cod numeric CHECK (Cod > 0), Suma numeric, Text varchar(40))"),
+     {R"(FUNCTION F_LINII(pDe NUMBER, pPana NUMBER) RETURN VARCHAR2 IS
+  TYPE t_num IS TABLE OF NUMBER;
+  TYPE t_text IS TABLE OF VARCHAR2(40);
+  TYPE t_rar IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
+  v_cod t_num := t_num(5, 6, 7, 8);
+  v_suma t_num := t_num(10, 20, 30, 40);
+  v_text t_text := t_text('a', 'b', 'c', 'd');
+  v_rar t_rar;
+  s VARCHAR2(200);
+BEGIN
+  FORALL i IN pDe .. pPana
+    INSERT INTO Linii (Nr, Cod, Suma, Text) VALUES (i, v_cod(i), v_suma(i) * 2, v_text(i) || i);
+  s := 'forall=' || SQL%ROWCOUNT;
+  v_rar(3) := 300;
+  v_rar(4) := 400;
+  FORALL i IN 3 .. 4
+    INSERT INTO Linii (Nr, Cod, Suma) VALUES (100 + i, v_rar(i) - 297, v_rar(i));
+  FORALL i IN 1 .. 2
+    INSERT INTO Linii (Nr, Cod, Suma) VALUES (200 + i, v_cod(i + 1), v_suma(i));
+  RETURN s || ' rar=' || SQL%ROWCOUNT;
+END;
+/
+PROCEDURE P_LOT(pCod NUMBER) IS
+BEGIN
+  FOR i IN 1 .. 3 LOOP
+    INSERT INTO Linii (Nr, Cod) VALUES (300 + i, pCod + i);
+    UPDATE Linii SET Suma = i WHERE Nr = 300 + i;
+  END LOOP;
+EXCEPTION
+  WHEN OTHERS THEN
+    RAISE_APPLICATION_ERROR(-20005, 'Lot respins: ' || SQLCODE);
+END;
+/
+FUNCTION F_RELANSEAZA(pCod NUMBER) RETURN VARCHAR2 IS
+BEGIN
+  FOR i IN 1 .. 3 LOOP
+    BEGIN
+      INSERT INTO Linii (Nr, Cod, Text) VALUES (400 + i, pCod - i, 'rand');
+      UPDATE Linii SET Suma = i WHERE Nr = 400 + i;
+    EXCEPTION
+      WHEN OTHERS THEN
+        INSERT INTO Linii (Nr, Cod, Text) VALUES (410 + i, 1, 'prins ' || SQLCODE);
+        RAISE;
+    END;
+  END LOOP;
+  RETURN 'gata';
+EXCEPTION
+  WHEN DUP_VAL_ON_INDEX THEN
+    RETURN 'duplicat';
+  WHEN OTHERS THEN
+    RETURN 'exterior ' || SQLCODE || ' ' || SQLERRM;
+END;
+)"},
+     {{"SELECT vle_result FROM F_LINII(NULL, 2, 4)", "forall=3 rar=2"},
+      {"SELECT string_agg(Nr || ':' || Cod || ':' || Suma || ':' || coalesce(Text, '-'), ' ' ORDER BY Nr) FROM Linii",
+       "2:6:40:b2 3:7:60:c3 4:8:80:d4 103:3:300:- 104:103:400:- 201:6:10:- 202:7:20:-"},
+      {"SELECT vle_result FROM F_LINII(NULL, 3, 3)", "forall=1 rar=2"},
+      {"DELETE FROM Linii", {}},
+      {"SELECT P_LOT(1)", {}},
+      {"SELECT P_LOT(-2)", "error: Lot respins: -2290"},
+      {"SELECT vle_result FROM F_RELANSEAZA(NULL, 3)", "exterior -2290 ORA-02290: new row for relation \"linii\" violates check constraint \"linii_cod_check\""},
+      {"SELECT string_agg(Nr || ':' || coalesce(Suma::text, '-') || ':' || coalesce(Text, '-'), ' ' ORDER BY Nr) FROM Linii",
+       "301:1:- 302:2:- 303:3:- 401:1:rand 402:2:rand 413:-:prins -2290"}}},
+
     // a package's subtypes are domains that another unit names; a routine's are their base types;
     // a subtype keeps its type's precision, and NOT NULL and RANGE are checked on every assignment,
     // as VALUE_ERROR
@@ -911,6 +981,9 @@ const BindsCase kBinds[] = {
      "SELECT ':a', 'it''s :b', \"c:d\" /* :e */ FROM t -- :f\nWHERE x = :g", 0,
      "SELECT ':a', 'it''s :b', \"c:d\" /* :e */ FROM t -- :f\nWHERE x = $1"},
     {"CastsAndAssignmentsAreNoPlaceholders", "SELECT x::int, :y FROM t", 0, "SELECT x::int, $1 FROM t"},
+    {"PlaceholdersBesideCastsAndAssignments", "UPDATE t SET a := :a$1, b = c::numeric+:b#2 WHERE d=:3", 0,
+     "UPDATE t SET a := $1, b = c::numeric+$2 WHERE d=$3"},
+    {"NameThatBeginsWithReturn", "UPDATE t SET returned = :1 WHERE id = :2", 0, "UPDATE t SET returned = $1 WHERE id = $2"},
     {"ReturningIntoGoesToTheTargets", "UPDATE t SET a = :1 WHERE b = :2 RETURNING a, b INTO :3, :4", 2, "UPDATE t SET a = $1 WHERE b = $2 RETURNING a, b"},
     {"ReturnIntoLowerCase", "delete from t where a = :1 return a into :r", 1, "delete from t where a = $1 RETURNING a"},
     {"UnclosedLiteralIsNoToken", "SELECT 'x FROM t WHERE a = :1", 0, "SELECT 'x FROM t WHERE a = $1"},

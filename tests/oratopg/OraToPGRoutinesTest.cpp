@@ -181,10 +181,16 @@ TEST(OraToPG, UpperCaseIsQtsWhateverTheText)
     EXPECT_EQ(oratopg::ToUpper(part), QStringLiteral("DEF"));
 }
 
+// A variable set to NULL is told from one never set, which reads its initial value, by a mark that
+// only a variable with an initial value needs.
 TEST(OraToPG, PackageVariableReadFallsBackToItsInitialValueInItsType)
 {
     EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Cota"), QStringLiteral("NUMBER(5,2)"), QStringLiteral("19")),
-              QStringLiteral("COALESCE(NULLIF(current_setting('PKG.Cota', true), '')::numeric, 19)"));
+              QStringLiteral("(CASE current_setting('PKG.Cota', true) WHEN E'\\x01' THEN NULL ELSE "
+                             "COALESCE(NULLIF(current_setting('PKG.Cota', true), '')::numeric, (19)::numeric(5,2)) END)"));
+    EXPECT_EQ(PackageVariableValue(QStringLiteral("(x)::varchar"), QStringLiteral("19")), QStringLiteral("coalesce((x)::varchar, E'\\x01')"));
+    EXPECT_EQ(PackageVariableValue(QStringLiteral("(x)::varchar"), QStringLiteral("NULL")), QStringLiteral("(x)::varchar"));
+    EXPECT_EQ(PackageVariableValue(QStringLiteral("(x)::varchar"), QString()), QStringLiteral("(x)::varchar"));
     EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Nume"), QStringLiteral("VARCHAR2(30)"), QString()),
               QStringLiteral("COALESCE(NULLIF(current_setting('PKG.Nume', true), ''), NULL)"));
     EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Zi"), QStringLiteral("DATE"), QStringLiteral("NULL")),

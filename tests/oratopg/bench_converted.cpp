@@ -1,0 +1,500 @@
+// Converted code beside the PL/pgSQL a careful PostgreSQL developer would write for the same results:
+// nine Oracle units of ERP batch and reporting code, each run on N rows, converted by the converter
+// and created on the test server next to the hand-written code. Each unit is run both ways on the
+// same data, their results compared (a difference stops the benchmark), and the time of the
+// converted code divided by the hand-written one's, each the best of a few runs, at two sizes. The
+// last line gives the worst ratio at the larger size.
+//
+// Server: the PG* environment variables (scripts/pg-test-server start); the database "vl_oratopg",
+// which has orafce, dblink and the converter's runtime, in a schema of the benchmark's own.
+// Usage: bench_converted [small large [runs]]   (by default 10000 and 100000 rows, 3 runs each)
+#include "oratopg/OraToPGTools.h"
+#include "sqlparser/SqlExchange.h"
+
+#include "core/VelmGlobals.h"
+#include "platform/rtl/Files.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct TUnit {
+    const char *Name;
+    const char *Reset;       // PostgreSQL: the unit's tables as they are before a run
+    const char *Oracle;      // the Oracle units, separated by "/" lines
+    const char *Hand;        // the hand-written PL/pgSQL
+    const char *Converted;   // the call of the converted code, %1 the size
+    const char *Written;     // the call of the hand-written code
+    const char *Result;      // a query of what both must leave the same; "": what the calls give
+};
+
+// The data: N rows of a staging table, every tenth with an amount that fails a check.
+const char *kData = R"(
+DROP TABLE IF EXISTS b_src;
+CREATE TABLE b_src (id numeric PRIMARY KEY, cust numeric, amount numeric, d timestamp(0));
+INSERT INTO b_src SELECT g, g % 100, CASE WHEN g % 10 = 0 THEN -1 ELSE g % 97 + 1 END, timestamp '2024-01-01' + (g % 365) * interval '1 day'
+  FROM generate_series(1, %1) g;
+ANALYZE b_src;
+)";
+
+const TUnit kUnits[] = {
+    // every tenth row fails its insert, which a handler takes and logs with SQLCODE and SQLERRM
+    {"caught errors",
+     "DROP TABLE IF EXISTS b_pay, b_err; CREATE TABLE b_pay (id numeric PRIMARY KEY, amount numeric CHECK (amount > 0)); "
+     "CREATE TABLE b_err (id numeric, code numeric, msg text);",
+     R"(CREATE OR REPLACE PROCEDURE p_import(p_n NUMBER) IS
+  v_code NUMBER;
+  v_msg VARCHAR2(400);
+  v_done NUMBER := 0;
+BEGIN
+  FOR r IN (SELECT id, amount FROM b_src WHERE id <= p_n ORDER BY id) LOOP
+    BEGIN
+      INSERT INTO b_pay (id, amount) VALUES (r.id, r.amount);
+      v_done := v_done + 1;
+    EXCEPTION
+      WHEN OTHERS THEN
+        v_code := SQLCODE;
+        v_msg := SQLERRM;
+        INSERT INTO b_err (id, code, msg) VALUES (r.id, v_code, v_msg);
+    END;
+  END LOOP;
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_import(p_n numeric) RETURNS void AS $$
+DECLARE
+  r record;
+  v_done integer := 0;
+BEGIN
+  FOR r IN SELECT id, amount FROM b_src WHERE id <= p_n ORDER BY id LOOP
+    BEGIN
+      INSERT INTO b_pay (id, amount) VALUES (r.id, r.amount);
+      v_done := v_done + 1;
+    EXCEPTION WHEN check_violation THEN
+      INSERT INTO b_err (id, code, msg) VALUES (r.id, -2290, 'ORA-02290: ' || SQLERRM);
+    END;
+  END LOOP;
+END $$ LANGUAGE plpgsql;)",
+     "SELECT p_import(%1)", "SELECT h_import(%1)",
+     "SELECT (SELECT count(*) || ' ' || sum(amount) FROM b_pay) || ' / ' || (SELECT count(*) || ' ' || sum(code) || ' ' || min(msg) FROM b_err)"},
+
+    // collections gathered in bulk and inserted by FORALL
+    {"FORALL", "DROP TABLE IF EXISTS b_line; CREATE TABLE b_line (id numeric, amount numeric, vat numeric);",
+     R"(CREATE OR REPLACE PROCEDURE p_lines(p_n NUMBER) IS
+  TYPE t_num IS TABLE OF NUMBER;
+  v_ids t_num;
+  v_amounts t_num;
+BEGIN
+  SELECT id, amount BULK COLLECT INTO v_ids, v_amounts FROM b_src WHERE id <= p_n ORDER BY id;
+  FORALL i IN 1 .. v_ids.COUNT
+    INSERT INTO b_line (id, amount, vat) VALUES (v_ids(i), v_amounts(i), ROUND(v_amounts(i) * 0.19, 2));
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_lines(p_n numeric) RETURNS void AS $$
+DECLARE
+  v_ids numeric[];
+  v_amounts numeric[];
+BEGIN
+  SELECT array_agg(id ORDER BY id), array_agg(amount ORDER BY id) INTO v_ids, v_amounts FROM b_src WHERE id <= p_n;
+  INSERT INTO b_line (id, amount, vat) SELECT u.id, u.amount, round(u.amount * 0.19, 2) FROM unnest(v_ids, v_amounts) AS u(id, amount);
+END $$ LANGUAGE plpgsql;)",
+     "SELECT p_lines(%1)", "SELECT h_lines(%1)", "SELECT count(*) || ' ' || sum(amount) || ' ' || sum(vat) FROM b_line"},
+
+    // a statement built once with the table's name, run with binds for every row (accounts of ten rows
+    // each, so that every size updates each about as often)
+    {"EXECUTE IMMEDIATE",
+     "DROP TABLE IF EXISTS b_acc; CREATE TABLE b_acc (id numeric PRIMARY KEY, balance numeric); "
+     "INSERT INTO b_acc SELECT g, 0 FROM generate_series(1, (SELECT count(*) FROM b_src) / 10 + 1) g;",
+     R"(CREATE OR REPLACE PROCEDURE p_dynamic(p_n NUMBER, p_table VARCHAR2) IS
+  v_sql VARCHAR2(400);
+BEGIN
+  v_sql := 'UPDATE ' || p_table || ' SET balance = balance + :amt WHERE id = :id';
+  FOR r IN (SELECT id, amount FROM b_src WHERE id <= p_n) LOOP
+    EXECUTE IMMEDIATE v_sql USING r.amount, TRUNC(r.id / 10) + 1;
+  END LOOP;
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_dynamic(p_n numeric, p_table text) RETURNS void AS $$
+DECLARE
+  r record;
+  v_sql text := format('UPDATE %I SET balance = balance + $1 WHERE id = $2', p_table);
+BEGIN
+  FOR r IN SELECT id, amount FROM b_src WHERE id <= p_n LOOP
+    EXECUTE v_sql USING r.amount, trunc(r.id / 10) + 1;
+  END LOOP;
+END $$ LANGUAGE plpgsql;)",
+     "SELECT p_dynamic(%1, 'b_acc')", "SELECT h_dynamic(%1, 'b_acc')", "SELECT sum(balance) || ' ' || max(balance) FROM b_acc"},
+
+    // a batch that logs its progress every hundred rows in a transaction of its own
+    {"autonomous", "DROP TABLE IF EXISTS b_log; CREATE TABLE b_log (n serial, m text);",
+     R"(CREATE OR REPLACE PROCEDURE p_log(p_text VARCHAR2) IS
+  PRAGMA AUTONOMOUS_TRANSACTION;
+BEGIN
+  INSERT INTO b_log (m) VALUES (p_text);
+  COMMIT;
+END;
+/
+CREATE OR REPLACE PROCEDURE p_progress(p_n NUMBER) IS
+  v_total NUMBER := 0;
+BEGIN
+  FOR r IN (SELECT id, amount FROM b_src WHERE id <= p_n ORDER BY id) LOOP
+    v_total := v_total + r.amount;
+    IF MOD(r.id, 100) = 0 THEN
+      p_log('rows ' || r.id || ' total ' || v_total);
+    END IF;
+  END LOOP;
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_progress(p_n numeric) RETURNS void AS $$
+DECLARE
+  r record;
+  v_total numeric := 0;
+BEGIN
+  IF NOT coalesce('h_log' = ANY (dblink_get_connections()), false) THEN
+    PERFORM dblink_connect('h_log', format('dbname=%s port=%s host=%s', current_database(), current_setting('port'),
+                                           split_part(current_setting('unix_socket_directories'), ',', 1)));
+  END IF;
+  FOR r IN SELECT id, amount FROM b_src WHERE id <= p_n ORDER BY id LOOP
+    v_total := v_total + r.amount;
+    IF r.id % 100 = 0 THEN
+      PERFORM dblink_exec('h_log', format('INSERT INTO %I.b_log (m) VALUES (%L)', current_schema(), 'rows ' || r.id || ' total ' || v_total));
+    END IF;
+  END LOOP;
+END $$ LANGUAGE plpgsql;)",
+     "SELECT p_progress(%1)", "SELECT h_progress(%1)", "SELECT count(*) || ' ' || max(n) - min(n) || ' ' || max(m) FROM b_log"},
+
+    // an explicit cursor read row by row into a report of totals by customer
+    {"cursor report", "DROP TABLE IF EXISTS b_report; CREATE TABLE b_report (cust numeric, total numeric, cnt numeric, label text);",
+     R"(CREATE OR REPLACE FUNCTION f_report(p_n NUMBER) RETURN NUMBER IS
+  CURSOR c IS SELECT cust, amount FROM b_src WHERE id <= p_n ORDER BY cust, id;
+  v_cust NUMBER;
+  v_amount NUMBER;
+  v_prev NUMBER := -1;
+  v_sum NUMBER := 0;
+  v_cnt NUMBER := 0;
+  v_rows NUMBER := 0;
+BEGIN
+  OPEN c;
+  LOOP
+    FETCH c INTO v_cust, v_amount;
+    EXIT WHEN c%NOTFOUND;
+    IF v_cust <> v_prev AND v_prev >= 0 THEN
+      INSERT INTO b_report (cust, total, cnt, label) VALUES (v_prev, v_sum, v_cnt, 'C' || LPAD(TO_CHAR(v_prev), 4, '0') || ' ' || TO_CHAR(v_sum, 'FM999999990.00'));
+      v_rows := v_rows + 1;
+      v_sum := 0;
+      v_cnt := 0;
+    END IF;
+    v_prev := v_cust;
+    v_sum := v_sum + NVL(v_amount, 0);
+    v_cnt := v_cnt + 1;
+  END LOOP;
+  CLOSE c;
+  IF v_prev >= 0 THEN
+    INSERT INTO b_report (cust, total, cnt, label) VALUES (v_prev, v_sum, v_cnt, 'C' || LPAD(TO_CHAR(v_prev), 4, '0') || ' ' || TO_CHAR(v_sum, 'FM999999990.00'));
+    v_rows := v_rows + 1;
+  END IF;
+  RETURN v_rows;
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_report(p_n numeric) RETURNS numeric AS $$
+DECLARE
+  r record;
+  v_prev numeric := -1;
+  v_sum numeric := 0;
+  v_cnt integer := 0;
+  v_rows integer := 0;
+BEGIN
+  FOR r IN SELECT cust, amount FROM b_src WHERE id <= p_n ORDER BY cust, id LOOP
+    IF r.cust <> v_prev AND v_prev >= 0 THEN
+      INSERT INTO b_report (cust, total, cnt, label) VALUES (v_prev, v_sum, v_cnt, 'C' || lpad(v_prev::text, 4, '0') || ' ' || to_char(v_sum, 'FM999999990.00'));
+      v_rows := v_rows + 1;
+      v_sum := 0;
+      v_cnt := 0;
+    END IF;
+    v_prev := r.cust;
+    v_sum := v_sum + coalesce(r.amount, 0);
+    v_cnt := v_cnt + 1;
+  END LOOP;
+  IF v_prev >= 0 THEN
+    INSERT INTO b_report (cust, total, cnt, label) VALUES (v_prev, v_sum, v_cnt, 'C' || lpad(v_prev::text, 4, '0') || ' ' || to_char(v_sum, 'FM999999990.00'));
+    v_rows := v_rows + 1;
+  END IF;
+  RETURN v_rows;
+END $$ LANGUAGE plpgsql;)",
+     "SELECT vle_result FROM f_report(NULL, %1)", "SELECT h_report(%1)",
+     "SELECT count(*) || ' ' || sum(total) || ' ' || sum(cnt) || ' ' || min(label) || ' ' || max(label) FROM b_report"},
+
+    // a row at a time: the quantity by the amount's band, the item's stock (ten rows an item) updated
+    // or first made
+    {"batch update", "DROP TABLE IF EXISTS b_stock; CREATE TABLE b_stock (item numeric PRIMARY KEY, qty numeric, moves numeric);",
+     R"(CREATE OR REPLACE PROCEDURE p_stock(p_n NUMBER) IS
+  v_qty NUMBER;
+BEGIN
+  FOR r IN (SELECT id, cust, amount FROM b_src WHERE id <= p_n ORDER BY id) LOOP
+    IF r.amount > 50 THEN
+      v_qty := r.amount - 50;
+    ELSIF r.amount > 10 THEN
+      v_qty := TRUNC(r.amount / 2);
+    ELSE
+      v_qty := 1;
+    END IF;
+    UPDATE b_stock SET qty = qty - v_qty, moves = moves + 1 WHERE item = TRUNC(r.id / 10);
+    IF SQL%ROWCOUNT = 0 THEN
+      INSERT INTO b_stock (item, qty, moves) VALUES (TRUNC(r.id / 10), -v_qty, 1);
+    END IF;
+  END LOOP;
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_stock(p_n numeric) RETURNS void AS $$
+DECLARE
+  r record;
+  v_qty numeric;
+BEGIN
+  FOR r IN SELECT id, cust, amount FROM b_src WHERE id <= p_n ORDER BY id LOOP
+    IF r.amount > 50 THEN
+      v_qty := r.amount - 50;
+    ELSIF r.amount > 10 THEN
+      v_qty := trunc(r.amount / 2);
+    ELSE
+      v_qty := 1;
+    END IF;
+    UPDATE b_stock SET qty = qty - v_qty, moves = moves + 1 WHERE item = trunc(r.id / 10);
+    IF NOT FOUND THEN
+      INSERT INTO b_stock (item, qty, moves) VALUES (trunc(r.id / 10), -v_qty, 1);
+    END IF;
+  END LOOP;
+END $$ LANGUAGE plpgsql;)",
+     "SELECT p_stock(%1)", "SELECT h_stock(%1)", "SELECT count(*) || ' ' || sum(qty) || ' ' || sum(moves) FROM b_stock"},
+
+    // a posting loop of two statements whose failure the routine reports as its own error
+    {"posting with a handler",
+     "DROP TABLE IF EXISTS b_ledger; CREATE TABLE b_ledger (id numeric PRIMARY KEY, cust numeric, amount numeric); "
+     "DROP TABLE IF EXISTS b_acc; CREATE TABLE b_acc (id numeric PRIMARY KEY, balance numeric); "
+     "INSERT INTO b_acc SELECT g, 0 FROM generate_series(1, (SELECT count(*) FROM b_src) / 10 + 1) g;",
+     R"(CREATE OR REPLACE PROCEDURE p_post(p_n NUMBER) IS
+BEGIN
+  FOR r IN (SELECT id, cust, amount FROM b_src WHERE id <= p_n ORDER BY id) LOOP
+    INSERT INTO b_ledger (id, cust, amount) VALUES (r.id, r.cust, r.amount);
+    UPDATE b_acc SET balance = balance + r.amount WHERE id = TRUNC(r.id / 10) + 1;
+  END LOOP;
+EXCEPTION
+  WHEN OTHERS THEN
+    RAISE_APPLICATION_ERROR(-20001, 'Posting failed: ' || SQLERRM);
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_post(p_n numeric) RETURNS void AS $$
+DECLARE
+  r record;
+BEGIN
+  FOR r IN SELECT id, cust, amount FROM b_src WHERE id <= p_n ORDER BY id LOOP
+    INSERT INTO b_ledger (id, cust, amount) VALUES (r.id, r.cust, r.amount);
+    UPDATE b_acc SET balance = balance + r.amount WHERE id = trunc(r.id / 10) + 1;
+  END LOOP;
+EXCEPTION WHEN OTHERS THEN
+  RAISE EXCEPTION USING ERRCODE = 'VE001', MESSAGE = 'Posting failed: ' || SQLERRM;
+END $$ LANGUAGE plpgsql;)",
+     "SELECT p_post(%1)", "SELECT h_post(%1)", "SELECT (SELECT count(*) || ' ' || sum(amount) FROM b_ledger) || ' ' || (SELECT sum(balance) || ' ' || max(balance) FROM b_acc)"},
+
+    // totals by customer in an associative array, written out in key order
+    {"associative array", "DROP TABLE IF EXISTS b_report; CREATE TABLE b_report (cust numeric, total numeric, cnt numeric, label text);",
+     R"(CREATE OR REPLACE FUNCTION f_totals(p_n NUMBER) RETURN NUMBER IS
+  TYPE t_totals IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
+  v_totals t_totals;
+  v_i PLS_INTEGER;
+  v_rows NUMBER := 0;
+BEGIN
+  FOR r IN (SELECT cust, amount FROM b_src WHERE id <= p_n) LOOP
+    IF v_totals.EXISTS(r.cust) THEN
+      v_totals(r.cust) := v_totals(r.cust) + r.amount;
+    ELSE
+      v_totals(r.cust) := r.amount;
+    END IF;
+  END LOOP;
+  v_i := v_totals.FIRST;
+  WHILE v_i IS NOT NULL LOOP
+    INSERT INTO b_report (cust, total, cnt, label) VALUES (v_i, v_totals(v_i), 0, 'T');
+    v_rows := v_rows + 1;
+    v_i := v_totals.NEXT(v_i);
+  END LOOP;
+  RETURN v_rows;
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_totals(p_n numeric) RETURNS numeric AS $$
+DECLARE
+  r record;
+  v_totals numeric[] := '{}';
+  v_rows integer := 0;
+BEGIN
+  -- the customers are 0 .. 99: an array from 0
+  v_totals := array_fill(NULL::numeric, ARRAY[100], ARRAY[0]);
+  FOR r IN SELECT cust, amount FROM b_src WHERE id <= p_n LOOP
+    v_totals[r.cust] := coalesce(v_totals[r.cust], 0) + r.amount;
+  END LOOP;
+  FOR i IN 0 .. 99 LOOP
+    IF v_totals[i] IS NOT NULL THEN
+      INSERT INTO b_report (cust, total, cnt, label) VALUES (i, v_totals[i], 0, 'T');
+      v_rows := v_rows + 1;
+    END IF;
+  END LOOP;
+  RETURN v_rows;
+END $$ LANGUAGE plpgsql;)",
+     "SELECT vle_result FROM f_totals(NULL, %1)", "SELECT h_totals(%1)", "SELECT count(*) || ' ' || sum(total) || ' ' || sum(cust * total) FROM b_report"},
+
+    // a function of the application called for every row of a report's query
+    {"function in a query", "",
+     R"(CREATE OR REPLACE FUNCTION f_price(p_amount NUMBER, p_cust NUMBER) RETURN NUMBER IS
+  v_discount NUMBER;
+BEGIN
+  IF p_cust < 10 THEN
+    v_discount := 0.1;
+  ELSIF p_cust < 50 THEN
+    v_discount := 0.05;
+  ELSE
+    v_discount := 0;
+  END IF;
+  RETURN ROUND(p_amount * (1 - v_discount) * 1.19, 2);
+END;
+/
+CREATE OR REPLACE FUNCTION f_invoice(p_n NUMBER) RETURN NUMBER IS
+  v NUMBER;
+BEGIN
+  SELECT SUM(f_price(amount, cust)) INTO v FROM b_src WHERE id <= p_n;
+  RETURN v;
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_price(p_amount numeric, p_cust numeric) RETURNS numeric AS $$
+DECLARE
+  v_discount numeric;
+BEGIN
+  IF p_cust < 10 THEN
+    v_discount := 0.1;
+  ELSIF p_cust < 50 THEN
+    v_discount := 0.05;
+  ELSE
+    v_discount := 0;
+  END IF;
+  RETURN round(p_amount * (1 - v_discount) * 1.19, 2);
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION h_invoice(p_n numeric) RETURNS numeric AS $$
+  SELECT sum(h_price(amount, cust)) FROM b_src WHERE id <= p_n
+$$ LANGUAGE sql STABLE;)",
+     "SELECT vle_result FROM f_invoice(NULL, %1)", "SELECT h_invoice(%1)", ""},
+};
+
+PGconn *Server = nullptr;
+
+// The one row and column of a query's result; the benchmark stops at an error.
+QString Run(const QString &Sql)
+{
+    PGresult *r = PQexec(Server, Sql.toUtf8().constData());
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) {
+        std::fprintf(stderr, "%s\n%s", qPrintable(Sql.left(4000)), PQerrorMessage(Server));
+        std::exit(1);
+    }
+    const QString v = st == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+    PQclear(r);
+    return v;
+}
+
+// The Oracle text converted in this process, as the converter's callers convert a script.
+QString Convert(const QString &Oracle)
+{
+    bool ok = false;
+    const QByteArray xml = ParseSqlToXml(Oracle, &ok);
+    if (!ok) {
+        std::fprintf(stderr, "not parsed: %s\n", xml.left(500).constData());
+        std::exit(1);
+    }
+    TOracleToPostGre c;
+    c.SkemaOraMartor = QStringLiteral("MARTOR");
+    c.FXmlDoc->SetXMLText(QString::fromUtf8(xml));
+    c.XmlToPostgres();
+    return c.FPGOutput->Text();
+}
+
+// Seconds of the best of Runs runs of Call, each on the unit's tables made anew; Result gets what it left.
+double Time(const TUnit &U, const char *Call, int N, int Runs, QString &Result)
+{
+    double best = -1;
+    for (int k = 0; k < Runs; ++k) {
+        Run(QString::fromUtf8(U.Reset));
+        QElapsedTimer t;
+        t.start();
+        const QString value = Run(QString::fromUtf8(Call).arg(N));
+        const double s = t.nsecsElapsed() / 1e9;
+        best = best < 0 ? s : std::min(best, s);
+        Result = *U.Result ? Run(QString::fromUtf8(U.Result)) : value;
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("PGHOST")) {
+        std::fprintf(stderr, "no server: run eval \"$(scripts/pg-test-server start)\" first\n");
+        return 2;
+    }
+    int sizes[2] = {10000, 100000};
+    int runs = 3;
+    if (argc > 2) {
+        sizes[0] = std::atoi(argv[1]);
+        sizes[1] = std::atoi(argv[2]);
+    }
+    if (argc > 3)
+        runs = std::max(1, std::atoi(argv[3]));
+    QTemporaryDir tmp;
+    OverrideExeDir(tmp.path());   // no function table file
+
+    Server = PQconnectdb("dbname=vl_oratopg");
+    if (PQstatus(Server) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(Server));
+        return 2;
+    }
+    const QString schema = QStringLiteral("bench_converted_%1").arg(QCoreApplication::applicationPid());
+    Run(QStringLiteral("SET client_min_messages = warning; CREATE SCHEMA %1; SET search_path TO %1, public, oracle, pg_catalog").arg(schema));
+    Run(ReadTextFile(QStringLiteral(VL_SOURCE_DIR "/oratopg/OraToPGRuntime.sql")));
+    Run(QString::fromUtf8(kData).arg(1));
+    for (const TUnit &u : kUnits) {
+        Run(QString::fromUtf8(u.Reset));
+        Run(Convert(QString::fromUtf8(u.Oracle)));
+        Run(QString::fromUtf8(u.Hand));
+    }
+
+    double worst = 0;
+    QString worstName;
+    for (int s = 0; s < 2; ++s) {
+        Run(QString::fromUtf8(kData).arg(sizes[s]));
+        for (const TUnit &u : kUnits) {
+            QString converted, written;
+            const double c = Time(u, u.Converted, sizes[s], runs, converted);
+            const double h = Time(u, u.Written, sizes[s], runs, written);
+            if (converted != written) {
+                std::printf("%s at %d: the converted code leaves \"%s\", the hand-written \"%s\"\n", u.Name, sizes[s], qPrintable(converted),
+                            qPrintable(written));
+                return 1;
+            }
+            const double ratio = c / h;
+            std::printf("%-24s N=%-7d converted %8.1f ms  hand-written %8.1f ms  ratio %.2f\n", u.Name, sizes[s], c * 1e3, h * 1e3, ratio);
+            std::fflush(stdout);
+            if (s == 1 && ratio > worst) {
+                worst = ratio;
+                worstName = QString::fromUtf8(u.Name);
+            }
+        }
+    }
+    Run(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+    PQfinish(Server);
+    std::printf("worst at N=%d: %s\n", sizes[1], qPrintable(worstName));
+    std::printf("converted ratio %.2f\n", worst);
+    return 0;
+}
