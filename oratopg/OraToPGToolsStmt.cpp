@@ -158,7 +158,7 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 param.Type = KidText(p, "datatype", "value");
                 const IXMLNode def = Kid(p, "default_value");
                 param.HasDefault = !def.IsNull();
-                // a package's specification gives the defaults its body may leave out
+                // a package's header gives the defaults its body may leave out
                 if (forward && param.HasDefault)
                     param.Default = GetInfoDinExpresie(def, false).PG;
                 r.Params.append(param);

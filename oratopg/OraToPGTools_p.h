@@ -115,7 +115,7 @@ struct TOracleToPostGre::TRutina {
     struct TParam {
         QString Name, Mode, Type;   // Mode upper-cased: "", "IN", "OUT", "IN OUT"
         bool HasDefault = false;
-        QString Default;            // PostgreSQL's text of the default a package's specification gives
+        QString Default;            // PostgreSQL's text of the default a package's header gives
         bool Out() const { return Mode.contains(QLatin1String("OUT")); }
         bool In() const { return Mode.isEmpty() || Mode.startsWith(QLatin1String("IN")); }
     };

@@ -12,7 +12,7 @@ using namespace oratopgtest;
 
 namespace {
 
-// One unit: a package (its name, specification and body) or Oracle text converted as it is.
+// One unit: a package (its name, header and body) or Oracle text converted as it is.
 struct TUnitText {
     const char *package;   // null for plain Oracle text, in spec
     QString spec, body;
@@ -170,9 +170,9 @@ END PKG_ARBORE;
       {"SELECT acc FROM p_suma(3, 0)", "14"},
       {"SELECT vle_result FROM f_total(NULL, 1)", "10246410.5"},
       {"SELECT vle_result FROM PKG_ARBORE_doi(NULL, NULL)", "32"}}},
-    // the specification's default, left out in the body, is the function's, and the package calls it
+    // the header's default, left out in the body, is the function's, and the package calls it
     // with one argument
-    {"DefaultOfTheSpecification", "",
+    {"DefaultOfTheHeader", "",
      {{"PKG_DATE",
        QStringLiteral(R"(CREATE OR REPLACE PACKAGE PKG_DATE IS
   FUNCTION to_date2(str IN VARCHAR2, fmt IN VARCHAR2 DEFAULT 'yyyymmdd') RETURN DATE;

@@ -9,7 +9,7 @@
 // tests/fixtures/oratopg/applied was written in the styles of application packages (HR, a telecom
 // operator's provisioning, medical billing, banking, insurance, reporting, utilities), with sized
 // variables, implicit conversions, numbers written into texts, empty texts, recursion, defaults given
-// in a package's specification and procedures that commit, its checks traced from what Oracle
+// in a package's header and procedures that commit, its checks traced from what Oracle
 // documents.
 //
 // A unit's file, in sections that begin with "--@":
