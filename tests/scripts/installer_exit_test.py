@@ -15,6 +15,8 @@ import tempfile
 import time
 import unittest
 
+from xdisplay import Display
+
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 PROGRAM = os.path.join(BUILD, "bin", "VLInstaller")
 
@@ -28,25 +30,6 @@ def pg_ini(host, port):
     return f"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\nSRV={host}:{port}\n"
 
 
-class Display:
-    """An Xvfb display of its own for the whole run."""
-
-    def __init__(self):
-        n = 120
-        while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            n += 1
-        self.name = f":{n}"
-        self.proc = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                return
-            time.sleep(0.1)
-        raise RuntimeError("Xvfb did not start")
-
-    def close(self):
-        self.proc.terminate()
-        self.proc.wait()
 
 
 class ExitCodeTest(unittest.TestCase):
@@ -54,7 +37,7 @@ class ExitCodeTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.display = Display()
+        cls.display = Display(120)
 
     @classmethod
     def tearDownClass(cls):

@@ -23,6 +23,8 @@ import tempfile
 import time
 import unittest
 
+from xdisplay import Display
+
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 PROGRAM = os.path.join(BUILD, "bin", "VLInstaller")
 NOT_A_ZIP = os.path.join(BUILD, "fixtures", "PGService_notzip.zip")
@@ -40,25 +42,6 @@ RIGHT_BUTTON_FROM_CORNER = (63, 28)
 ENDS_WITHIN = 30   # seconds from the click on close to the program's end
 
 
-class Display:
-    """An Xvfb display of its own for the whole run."""
-
-    def __init__(self):
-        n = 140
-        while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            n += 1
-        self.name = f":{n}"
-        self.proc = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                return
-            time.sleep(0.1)
-        raise RuntimeError("Xvfb did not start")
-
-    def close(self):
-        self.proc.terminate()
-        self.proc.wait()
 
 
 def psql(*commands, database=None):
@@ -86,7 +69,7 @@ class CloseElementTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.display = Display()
+        cls.display = Display(140)
         shutil.rmtree(SHOTS, ignore_errors=True)
         os.makedirs(SHOTS)
         cls.roles_before = roles()
