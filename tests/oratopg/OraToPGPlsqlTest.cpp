@@ -872,33 +872,11 @@ END;
 
 class PlsqlOnServer : public ConvertedCodeTest {
 protected:
-    // one unit converted as the converter's road converts it, through the parser program
-    QString ConvertUnit(const QString &Unit)
-    {
-        TestConverter text;
-        TestConverter &c = Unit.startsWith(QLatin1String("PACKAGE ")) ? Packages : text;
-        c.SkemaOraMartor = QStringLiteral("MARTOR");
-        if (Unit.startsWith(QLatin1String("PACKAGE "))) {
-            const qsizetype eol = Unit.indexOf(u'\n'), body = Unit.indexOf(QLatin1String("\n--body\n"));
-            auto spec = std::make_unique<TStringList>(), text = std::make_unique<TStringList>();
-            spec->SetText(Unit.mid(eol + 1, body - eol - 1));
-            text->SetText(Unit.mid(body + 8));
-            c.FVarGlobale->EmptyDataSet();   // the harvest forgets a package's variables before the next
-            EXPECT_TRUE(c.OraPackageToPGFunctions(Unit.mid(8, eol - 8).trimmed(), QStringLiteral("MARTOR"), spec, text))
-                << Harness.MessageBoxes.join(u'\n').toStdString();
-        } else {
-            TStringList text;
-            text.SetText(Unit);
-            EXPECT_TRUE(c.OracleToXmlByClipBoard(&text, false)) << c.Refusal.toStdString();
-            c.XmlToPostgres();
-        }
-        return c.FPGOutput->Text();
-    }
-
     // the unit converted and created; a failure of the test when it is marked or not created
     void Create(const QString &Unit, QString &Pg)
     {
-        const QString text = ConvertUnit(Unit);
+        TestConverter other;
+        const QString text = ConvertUnit(Unit.startsWith(QLatin1String("PACKAGE ")) ? Packages : other, Unit, Harness.MessageBoxes);
         EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
         try {
             Conn->ExecSQL(text);

@@ -466,27 +466,6 @@ END;
 
 class Types : public ConvertedCodeTest, public ::testing::WithParamInterface<TypesCase> {
 protected:
-    // one unit converted as the converter's road converts it, through the parser program
-    QString ConvertUnit(const QString &Unit)
-    {
-        TestConverter c;
-        c.SkemaOraMartor = QStringLiteral("MARTOR");
-        if (Unit.startsWith(QLatin1String("PACKAGE "))) {
-            const qsizetype eol = Unit.indexOf(u'\n'), body = Unit.indexOf(QLatin1String("\n--body\n"));
-            auto spec = std::make_unique<TStringList>(), text = std::make_unique<TStringList>();
-            spec->SetText(Unit.mid(eol + 1, body - eol - 1));
-            text->SetText(Unit.mid(body + 8));
-            EXPECT_TRUE(c.OraPackageToPGFunctions(Unit.mid(8, eol - 8).trimmed(), QStringLiteral("MARTOR"), spec, text))
-                << Harness.MessageBoxes.join(u'\n').toStdString();
-        } else {
-            TStringList text;
-            text.SetText(Unit);
-            EXPECT_TRUE(c.OracleToXmlByClipBoard(&text, false)) << c.Refusal.toStdString();
-            c.XmlToPostgres();
-        }
-        return c.FPGOutput->Text();
-    }
-
     void Run()
     {
         VL_REQUIRE_PG();
@@ -499,7 +478,8 @@ protected:
         for (const QString &unit : {oracle.left(package), oracle.mid(package)}) {
             if (unit.isEmpty())
                 continue;
-            const QString text = ConvertUnit(unit);
+            TestConverter c;
+            const QString text = ConvertUnit(c, unit, Harness.MessageBoxes);
             EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
             try {
                 Conn->ExecSQL(text);

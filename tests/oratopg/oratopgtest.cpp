@@ -210,6 +210,26 @@ void WriteFunctionTable(const QString &FileName)
 
 namespace oratopgtest {
 
+QString ConvertUnit(TestConverter &C, const QString &Unit, const QStringList &Messages)
+{
+    C.SkemaOraMartor = QStringLiteral("MARTOR");
+    if (Unit.startsWith(QLatin1String("PACKAGE "))) {
+        const qsizetype eol = Unit.indexOf(u'\n'), body = Unit.indexOf(QLatin1String("\n--body\n"));
+        auto spec = std::make_unique<TStringList>(), text = std::make_unique<TStringList>();
+        spec->SetText(Unit.mid(eol + 1, body - eol - 1));
+        text->SetText(Unit.mid(body + 8));
+        C.FVarGlobale->EmptyDataSet();   // the harvest forgets a package's variables before the next
+        EXPECT_TRUE(C.OraPackageToPGFunctions(Unit.mid(8, eol - 8).trimmed(), QStringLiteral("MARTOR"), spec, text))
+            << Messages.join(u'\n').toStdString();
+    } else {
+        TStringList text;
+        text.SetText(Unit);
+        EXPECT_TRUE(C.OracleToXmlByClipBoard(&text, false)) << C.Refusal.toStdString();
+        C.XmlToPostgres();
+    }
+    return C.FPGOutput->Text();
+}
+
 QStringList ConvertLines(TestConverter &C, const QString &Oracle)
 {
     bool ok = false;

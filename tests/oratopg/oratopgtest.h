@@ -132,6 +132,11 @@ void WriteFunctionTable(const QString &FileName);
 // Oracle text parsed in this process (the parser program's own code) and walked by C: the entries
 // C's walk added to its PostgreSQL output ("PARSE" and the fault when the text does not parse), and
 // the same joined by line breaks.
+// One unit as the converter's road converts it, through the parser program: a package (a line
+// "PACKAGE name", its header, a line "--body", its body) as the harvest converts one, with C's
+// package variables forgotten first, any other text as it is; what C writes. A refusal fails the test,
+// with the message boxes shown in Messages.
+QString ConvertUnit(TestConverter &C, const QString &Unit, const QStringList &Messages);
 QStringList ConvertLines(TestConverter &C, const QString &Oracle);
 QString Convert(TestConverter &C, const QString &Oracle);
 // The text with every run of blanks and line breaks made one blank, for comparing converted text
