@@ -69,6 +69,9 @@ public:
 private:
     void ParseInfoLine(const QString &Line);
     bool UnpackArchive(const QString &FileName);
+    // The archive's lists that this load reads: every row that loads a file names one the archive
+    // holds, and no list names a file twice; false after telling the operator.
+    bool CheckArchiveLists();
     void PrepareSchema();
     bool LoadStructure();
     bool LoadStructureOracle();
