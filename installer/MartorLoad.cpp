@@ -406,7 +406,7 @@ void TMartorLoad::ReleaseRowAfterFailure(TRowUpdate Update)
 void TMartorLoad::IncarcaMartor()
 {
     m_OK = true;
-    m_Cancelled = false;
+    m_Cancelled = m_Refused = false;
     bool EngineRan = false;
     try {
         if (m_VerOld > 0) {
@@ -440,6 +440,7 @@ void TMartorLoad::IncarcaMartor()
                 m_ZipDir = ExtractFilePath(FileName);
                 m_ZipName = ExtractFileName(FileName);
                 m_OK = UnpackArchive(FileName) && CheckArchiveLists();
+                m_Refused = !m_OK && !m_Cancelled;
             }
         }
         if (m_OK && m_DBType == dbPG && m_LoadType == ltInstall)

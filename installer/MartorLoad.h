@@ -64,6 +64,7 @@ public:
     std::unique_ptr<TStringList> m_ListSkemas;   // filled by whoever runs a light check
     bool m_OK = true;
     bool m_Cancelled = false;   // the operator stopped the load: no archive chosen, or the question answered No
+    bool m_Refused = false;     // the chosen archive was refused before anything of it reached the server
     QString m_ZipName;          // the chosen archive's file name
 
 private:

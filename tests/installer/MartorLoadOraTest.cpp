@@ -94,6 +94,7 @@ TEST_F(OraLoadTest, DataRowWithoutItsFileStopsTheLoadBeforeItsFirstStatement)
     TMartorLoad L(0, ltInstall);
     L.IncarcaMartor();
     EXPECT_FALSE(L.m_OK);
+    EXPECT_TRUE(L.m_Refused);
     EXPECT_THAT(Messages, ElementsAre(ServiceConfirm, "Arhiva OraService_nojudet.zip: fisierul Date/JUDET.xml, cerut de "
                                                       "randul \"JUDET\" din lista hash_date.xml, lipseste din arhiva !!"));
     EXPECT_THAT(Sent(), ElementsAre("SET ROLE DBA"));

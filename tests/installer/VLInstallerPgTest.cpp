@@ -51,7 +51,7 @@ TEST_F(E2EPgTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
         AnswerMessages(1);
         ClickStart();
         ExpectFormReady();
-    });
+    }, ExitStartCancelled);   // the last Start was refused
     EXPECT_THAT(Shown, ElementsAre(TShownMessage{mtConfirmation, Confirm}, Created, Finished, Configured));
     ExpectInstalled();
 
@@ -165,18 +165,20 @@ const QString kDatabaseObjects = QStringLiteral(
     "|| '/' || (SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
     "WHERE n.nspname !~ '^(pg_|information_schema)')");
 
-// Refused before the load's first statement: the database is as it was, and the roles the user step
-// made before the load stay.
+// Refused before the load's first statement: the database is as it was, the roles the user step made
+// before the load stay, and the program ends saying the last Start did not install.
 TEST_P(E2EPgBadArchiveTest, IsShownToTheOperatorAndNothingIsInstalled)
 {
     const BadArchive &c = GetParam();
     const QString Before = Value(kDatabaseObjects);
-    RunInstaller([&] {
-        ChooseFile(FixtureArchive(c.file));
-        AnswerMessages(int(c.messages.size()));
-        ClickStart();
-        ExpectFormReady();
-    });
+    RunInstaller(
+        [&] {
+            ChooseFile(FixtureArchive(c.file));
+            AnswerMessages(int(c.messages.size()));
+            ClickStart();
+            ExpectFormReady();
+        },
+        ExitStartCancelled);
     ASSERT_EQ(Shown.size(), size_t(c.messages.size()));
     for (int i = 0; i < c.messages.size(); ++i)
         EXPECT_TRUE(ShownAs(Shown[i].Text, c.messages[i], c.reason));
