@@ -195,6 +195,8 @@ void TFrmMainInstall::AfterConnect()
 
 void TFrmMainInstall::oBtnInstallClick(TObject *)
 {
+    // whatever ends this Start before its last step, a failure the global handler reports included
+    FLastStart = soFailed;
     if (!MsgHolderCreated)
         ShowMsgHolder();
     SetEnabled(false);
@@ -239,7 +241,7 @@ void TFrmMainInstall::InstallRoad()
         return;
     }
     if (!VerifAdminSkema())
-        return;
+        return;   // its outcome set there
     if (FFinishInterrupted && !RemoveInterruptedInstall())
         return;
     if (!IsPostgres) {
@@ -258,6 +260,8 @@ void TFrmMainInstall::InstallRoad()
     if (!Loader->m_OK) {
         if (Loader->m_Cancelled)
             TraceCancelled();
+        if (Loader->m_Cancelled || Loader->m_Refused)
+            FLastStart = soCancelled;
         return;
     }
     VelmMessageDlg(QStringLiteral("ZURIZORIV a fost creat!"), QString(), mtInformation, {mbOK}, mbOK, 0);
@@ -267,6 +271,7 @@ void TFrmMainInstall::InstallRoad()
         InstallConnection->ExecuteDirect(Compile);
         TraceLine(Compile);
     }
+    FLastStart = soFinished;
     VelmMessageDlg(QStringLiteral(" Instalare terminata cu succes !!"), QString(), mtConfirmation, {mbOK}, mbOK, 0);
 }
 
@@ -346,6 +351,7 @@ bool TFrmMainInstall::VerifAdminSkema()
                               : QStringLiteral("SELECT * FROM ALL_TABLES WHERE OWNER = '") + Admin +
                                     QStringLiteral("' AND ROWNUM = 1 "))) {
             if (InstallFinished()) {
+                FLastStart = soCancelled;
                 ErrorMessage(QStringLiteral(" Aceasta BD a fost configurata! Folositi VelmService pentru alte optiuni! "));
                 return false;
             }
@@ -353,8 +359,10 @@ bool TFrmMainInstall::VerifAdminSkema()
             // left goes only when the operator says so
             if (VelmMessageDlg(Format(MLSERV->mlInstalareaAnterioaraNuSaTerminatStergCeARamasInSchemaSSiReiauInstalarea->Text(),
                                       {Admin}),
-                               MLSERV->mlConfirmare->Text(), mtConfirmation, {mbYes, mbNo}, mbNo, 0) != mrYes)
+                               MLSERV->mlConfirmare->Text(), mtConfirmation, {mbYes, mbNo}, mbNo, 0) != mrYes) {
+                FLastStart = soCancelled;
                 return false;
+            }
             FFinishInterrupted = true;
         }
         if (IsPostgres) {

@@ -14,6 +14,10 @@ class TLabel;
 class TPanel;
 class TVelmSQLConnection;
 
+// How the last "Start" ended: finished, stopped with an error, or cancelled by the operator or
+// refused (an archive refused, a database already configured) before it loaded anything.
+enum TStartOutcome { soNone, soFinished, soFailed, soCancelled };
+
 class TFrmMainInstall : public TVelmMainWnd {
     VL_CLASS(TFrmMainInstall)
     // Makes the two connection components; the resource gives the rest.
@@ -45,6 +49,8 @@ class TFrmMainInstall : public TVelmMainWnd {
     void oBtnIesireClick(TObject *Sender);
     // Shows the server's host, version and database name.
     void AfterConnect();
+    // soNone until the first Start; a Start that has not ended counts as failed.
+    TStartOutcome LastStart() const { return FLastStart; }
 
 private:
     // The steps of "Start" up to the end of the load; a failure of a step raises.
@@ -67,6 +73,7 @@ private:
     QStringList FCreated;              // what this Start created on the server, in order
     QString FStepError;                // the tablespace step's failure, as the operator reads it
     bool FFinishInterrupted = false;   // the operator chose to remove an unfinished install
+    TStartOutcome FLastStart = soNone;
 };
 
 extern TVelmSQLConnection *InstallConnection;   // the main window's, the same as MainConnection

@@ -18,15 +18,22 @@
 #include "forms/VelmProgres.h"
 #include "core/VelmSQLConnection.h"
 #include "platform/rtl/Zip.h"
+#include "platform/xml/XMLDoc.h"
 #include "core/uCustomStrings.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <functional>
 
 namespace {
 
 const QString InfoFile = QStringLiteral("___Info___.dat");
 const QString UnpackFolder = QStringLiteral("VL_VERSTRUCT");
+const QString DataList = QStringLiteral("hash_date.xml");
+// the object kinds whose code a light check reloads
+constexpr int FirstLightKind = 6, LastLightKind = 12;
 const QString MsgNoVersion = QStringLiteral("Arhiva nu este valida !!! Nu pot detecta versiunea");
 const QChar LF = u'\n';
 const QChar DoubleQuote = u'"';
@@ -101,6 +108,60 @@ TParam *Argument(TFDStoredProc &P, int Index)
     TParams *Ps = P.Params();
     const int First = Ps->Count() > 0 && Ps->Items(0)->ParamType == ptResult ? 1 : 0;
     return Ps->Items(First + Index);
+}
+
+// Where the archive keeps the file a row of a list names, relative to the unpack folder: the data
+// of the table Name, the script of the object Name of a kind.
+QString DataFileOf(const QString &Name) { return QStringLiteral("Date/") + Name + QStringLiteral(".xml"); }
+QString ScriptFileOf(const QString &KindName, const QString &Name) { return KindName + u'/' + Name + QStringLiteral(".sql"); }
+
+// A row of one of the archive's lists: the name it gives, and whether the load reads a file for it.
+struct TListRow {
+    QString Name;
+    bool Loads = false;
+};
+
+// The data list as the engine's routine reads it: ROWSET/ROW, one child element a column, named in
+// any letter case (NameColumn, CountColumn); a row loads its file when its line count is above 0.
+// Raises EXMLDocError for a text that is no XML, EFOpenError or EReadError for a file not read.
+QList<TListRow> ReadDataList(const QString &File, const QString &NameColumn, const QString &CountColumn)
+{
+    TXMLDocument Doc;
+    Doc.SetXMLText(ReadTextFile(File));
+    Doc.SetActive(true);
+    QList<TListRow> Rows;
+    const IXMLNode Root = Doc.DocumentElement();
+    if (!Root.NameIs("ROWSET"))
+        return Rows;
+    const IXMLNodeList Items = Root.ChildNodes();
+    for (int i = 0; i < Items.Count(); ++i) {
+        if (!Items[i].NameIs("ROW"))
+            continue;
+        TListRow Row;
+        const IXMLNodeList Cells = Items[i].ChildNodes();
+        for (int c = 0; c < Cells.Count(); ++c) {
+            const QString Column = Cells[c].NodeName();
+            if (Column.compare(NameColumn, Qt::CaseInsensitive) == 0)
+                Row.Name = Cells[c].Text();
+            else if (Column.compare(CountColumn, Qt::CaseInsensitive) == 0)
+                Row.Loads = Cells[c].Text().trimmed().toDouble() > 0;
+        }
+        Rows << Row;
+    }
+    return Rows;
+}
+
+// An object list of the TEXT layout: one object name a line, each loading its script; a line that
+// names nothing is no row.
+QList<TListRow> ReadObjectList(const QString &File)
+{
+    TStringList Names;
+    Names.LoadFromFile(File);
+    QList<TListRow> Rows;
+    for (int i = 0; i < Names.Count(); ++i)
+        if (!Trim(Names.Strings(i)).isEmpty())
+            Rows << TListRow{Names.Strings(i), true};
+    return Rows;
 }
 
 }  // namespace
@@ -205,7 +266,7 @@ void LoadObjectsOfKind(const QString &Folder, const QString &Schema, int Kind, b
     CheckListNames(ExcludeTrailingPathDelimiter(Dir), KindName + QStringLiteral(".txt"), Rows);
     StartProgress(KindName, 0, Names.Count(), Schema + QStringLiteral(" : Adaugare obiecte in martor... "));
     for (int i = 0; i < Names.Count(); ++i) {
-        const QString Script = Dir + KindName + u'/' + Names.Strings(i) + QStringLiteral(".sql");
+        const QString Script = Dir + ScriptFileOf(KindName, Names.Strings(i));
         if (FileExists(Script)) {
             QString Text = ReadTextFile(Script);
             QualifyDdl(Text, Schema, Kind);
@@ -345,7 +406,7 @@ void TMartorLoad::ReleaseRowAfterFailure(TRowUpdate Update)
 void TMartorLoad::IncarcaMartor()
 {
     m_OK = true;
-    m_Cancelled = false;
+    m_Cancelled = m_Refused = false;
     bool EngineRan = false;
     try {
         if (m_VerOld > 0) {
@@ -378,7 +439,8 @@ void TMartorLoad::IncarcaMartor()
                 BeginInstallStep(FileName);
                 m_ZipDir = ExtractFilePath(FileName);
                 m_ZipName = ExtractFileName(FileName);
-                m_OK = UnpackArchive(FileName);
+                m_OK = UnpackArchive(FileName) && CheckArchiveLists();
+                m_Refused = !m_OK && !m_Cancelled;
             }
         }
         if (m_OK && m_DBType == dbPG && m_LoadType == ltInstall)
@@ -495,12 +557,12 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
 
     bool Complete = true;
     if (m_ModArhiva == QStringLiteral("TEXT")) {
-        Complete = m_LoadType != ltInstall && FileExists(m_StructDir + QStringLiteral("hash_date.xml"))
+        Complete = m_LoadType != ltInstall && FileExists(m_StructDir + DataList)
                    && FileExists(m_StructDir + QStringLiteral("hash_obj.xml"));
         for (int k = 0; Complete && k < ObjectKindCount - 1; ++k)
             Complete = FileExists(m_StructDir + ObjectKinds[k] + QStringLiteral(".txt"));
     } else if (m_ModArhiva == QStringLiteral("XML")) {
-        Complete = FileExists(m_StructDir + QStringLiteral("hash_date.xml"))
+        Complete = FileExists(m_StructDir + DataList)
                    && FileExists(m_StructDir + QStringLiteral("objects.xml"));
     }
     if (!Complete) {
@@ -509,6 +571,54 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
         return false;
     }
     return true;
+}
+
+// Before the first statement of the load: a row whose file is missing would load its table empty
+// without a word, and a later step would fail on what the table lacks, half-way through the load.
+bool TMartorLoad::CheckArchiveLists()
+{
+    QString List, Fault;
+    // the first fault of the rows of List, whose files FileOf names
+    const auto Check = [&](const QList<TListRow> &Rows, const std::function<QString(const QString &)> &FileOf) {
+        QSet<QString> Named;
+        for (const TListRow &Row : Rows) {
+            if (Row.Loads && !IsPlainFileName(Row.Name))
+                return EArchiveList::Text(m_ZipName, List, Row.Name);
+            const QString File = FileOf(Row.Name);
+            if (Named.contains(Row.Name))
+                return Format(MLSERV->mlArhivaSRandulSDinListaSNumesteDinNouFisierulS->Text(),
+                              {m_ZipName, Row.Name, List, File});
+            Named.insert(Row.Name);
+            if (Row.Loads && !FileExists(m_StructDir + File))
+                return Format(MLSERV->mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva->Text(),
+                              {m_ZipName, File, Row.Name, List});
+        }
+        return QString();
+    };
+    try {
+        if (m_LoadType == ltVerLight) {
+            for (int Kind = FirstLightKind; Kind <= LastLightKind && Fault.isEmpty(); ++Kind) {
+                const QString KindName = ObjectKinds[Kind - 1];
+                List = KindName + QStringLiteral(".txt");
+                if (FileExists(m_StructDir + List))
+                    Fault = Check(ReadObjectList(m_StructDir + List),
+                                  [&KindName](const QString &Name) { return ScriptFileOf(KindName, Name); });
+            }
+        } else if (FileExists(m_StructDir + DataList)) {
+            List = DataList;
+            const bool PG = m_DBType == dbPG;
+            Fault = Check(ReadDataList(m_StructDir + List, PG ? QStringLiteral("OBJ_NAME") : QStringLiteral("NAME"),
+                                       PG ? QStringLiteral("OBJ_LINECOUNT") : QStringLiteral("LINECOUNT")),
+                          DataFileOf);
+        }
+    } catch (const Exception &E) {
+        // a list that is no XML, or a file the unpacking left unreadable
+        Fault = Format(MLSERV->mlArhivaSListaSNuPoateFiCitita->Text(), {m_ZipName, List}) + u'\r' + E.Message;
+    }
+    if (Fault.isEmpty())
+        return true;
+    ShowLoadError(Fault);
+    return false;
 }
 
 void TMartorLoad::PrepareSchema()
@@ -623,7 +733,7 @@ QStringList TMartorLoad::ListNames(const QString &Query)
     auto Q = OpenInstallQuery(Query);
     for (Q->First(); !Q->Eof(); Q->Next())
         Names << Q->Fields()->Fields(0)->AsString();
-    CheckListNames(m_ZipName, QStringLiteral("hash_date.xml"), Names);
+    CheckListNames(m_ZipName, DataList, Names);
     return Names;
 }
 
@@ -645,7 +755,7 @@ bool TMartorLoad::LoadStructureOracle()
     StepProgress(Keep);
     CallIncarcaXml(m_StructDir + QStringLiteral("objects.xml"), QStringLiteral("OBJECTS_DDL"));
     StepProgress(Keep);
-    CallIncarcaXml(m_StructDir + QStringLiteral("hash_date.xml"), QStringLiteral("DATE_HASH"));
+    CallIncarcaXml(m_StructDir + DataList, QStringLiteral("DATE_HASH"));
     StepProgress(Keep);
     Block("STERGE_TABELE");
     StepProgress(Keep);
@@ -658,7 +768,7 @@ bool TMartorLoad::LoadStructureOracle()
                               + QStringLiteral(".DATE_OLDH D ON DN.NAME = D.NAME AND DN.HASHVAL = D.HASHVAL WHERE D.NAME IS NULL");
         BeginInstallStep(Names);
         for (const QString &Name : ListNames(Names))
-            CallIncarcaXml(m_StructDir + QStringLiteral("Date/") + Name + QStringLiteral(".xml"), Name);
+            CallIncarcaXml(m_StructDir + DataFileOf(Name), Name);
     }
     StepProgress(Keep);
     Block("TERMINA_INCARCARE");
@@ -681,12 +791,12 @@ bool TMartorLoad::LoadStructurePG()
     CallLoadTabFromXml(m_StructDir + QStringLiteral("objects.xml"), QStringLiteral("objects_ddl"));
     CallLoadTabFromXml(m_StructDir + QStringLiteral("public.xml"), QStringLiteral("public_ddl"));
     ExecStep(QStringLiteral("CALL ") + S + QStringLiteral(".prc_load_struct_pas2 ('") + S + QStringLiteral("');"));
-    CallLoadTabFromXml(m_StructDir + QStringLiteral("hash_date.xml"), QStringLiteral("date_hash"));
+    CallLoadTabFromXml(m_StructDir + DataList, QStringLiteral("date_hash"));
     {
         const QString Names = QStringLiteral("SELECT obj_name FROM ") + S + QStringLiteral(".DATE_HASH WHERE obj_linecount > 0");
         BeginInstallStep(Names);
         for (const QString &Name : ListNames(Names))
-            CallLoadTabFromXml(m_StructDir + QStringLiteral("Date/") + Name + QStringLiteral(".xml"), Name);
+            CallLoadTabFromXml(m_StructDir + DataFileOf(Name), Name);
     }
     if (m_ModArhiva == QStringLiteral("XML") && m_LoadType == ltInstall)
         ExecStep(QStringLiteral("CALL ") + EngineAdminSchemaName() + QStringLiteral(".prc_instal();"));
@@ -708,7 +818,7 @@ bool TMartorLoad::LoadLight()
                                                   + QStringLiteral(" <> ") + FloatToStr(m_VerComp));
             continue;
         }
-        for (int Kind = 6; Kind <= 12; ++Kind)
+        for (int Kind = FirstLightKind; Kind <= LastLightKind; ++Kind)
             LoadObjectsOfKind(m_StructDir, Schema, Kind, false);
     }
     return true;

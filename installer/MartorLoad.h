@@ -64,11 +64,15 @@ public:
     std::unique_ptr<TStringList> m_ListSkemas;   // filled by whoever runs a light check
     bool m_OK = true;
     bool m_Cancelled = false;   // the operator stopped the load: no archive chosen, or the question answered No
+    bool m_Refused = false;     // the chosen archive was refused before anything of it reached the server
     QString m_ZipName;          // the chosen archive's file name
 
 private:
     void ParseInfoLine(const QString &Line);
     bool UnpackArchive(const QString &FileName);
+    // The archive's lists that this load reads: every row that loads a file names one the archive
+    // holds, and no list names a file twice; false after telling the operator.
+    bool CheckArchiveLists();
     void PrepareSchema();
     bool LoadStructure();
     bool LoadStructureOracle();

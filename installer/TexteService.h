@@ -4,9 +4,9 @@
 
 class TmlText;
 
-// The suite's 248 items, then the installer's own nine (an interrupted install, a login without
-// the rights, the missing server address, a cancelled install, a bad list of an archive), in the
-// resource's order, one published field each.
+// The suite's 248 items, then the installer's own twelve (an interrupted install, a login without
+// the rights, the missing server address, a cancelled install, the faults of an archive's lists),
+// in the resource's order, one published field each.
 #define VL_MLSERV_ITEMS(X) \
     X(mlSigurDoritiSaSFirmaS) X(mlConfirmare) X(mlStergetiObiectulSSigurContinuati) \
     X(mlObiectulSNuPoateFiStersIncercatiStergereaDinMachetaDeFirme) \
@@ -114,7 +114,10 @@ class TmlText;
     X(mlInstalareaAFostAnulataNuSaIncarcatNicioStructura) \
     X(mlAuRamasCreateS) \
     X(mlStartLeFolosesteAsaCumSuntSiCereDinNouArhiva) \
-    X(mlArhivaSRandulSDinListaSNuEsteNumeleUnuiFisierDinArhiva)
+    X(mlArhivaSRandulSDinListaSNuEsteNumeleUnuiFisierDinArhiva) \
+    X(mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva) \
+    X(mlArhivaSRandulSDinListaSNumesteDinNouFisierulS) \
+    X(mlArhivaSListaSNuPoateFiCitita)
 
 class TMLSERV : public TDataModule {
     VL_CLASS(TMLSERV)

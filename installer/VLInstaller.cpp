@@ -110,14 +110,19 @@ int MainBlock()
         }
     } Finally;
     ForceDirectories(ExeDir() + QStringLiteral("/Mesaje"));
-    if (FrmLoginInstall->ShowModal() == mrOk) {
-        Application->Run();
-        delete OptObj;
-        OptObj = nullptr;
-    } else if (FrmLoginInstall->Refused) {
-        return ExitLoginRefused;
+    if (FrmLoginInstall->ShowModal() != mrOk)
+        return FrmLoginInstall->Refused ? ExitLoginRefused : ExitOk;
+    Application->Run();
+    delete OptObj;
+    OptObj = nullptr;
+    switch (FrmMainInstall->LastStart()) {
+    case soFailed:
+        return ExitStartFailed;
+    case soCancelled:
+        return ExitStartCancelled;
+    default:
+        return ExitOk;
     }
-    return ExitOk;
 }
 
 int RunVLInstaller(const std::function<void()> &BeforeFinalization)

@@ -3,8 +3,12 @@
 #include <functional>
 
 // Exit codes of the program: what a script that runs it can tell apart. A login the operator
-// closes is no failure.
-enum : int { ExitOk = 0, ExitNoServerAddress = 1, ExitFailure = 2, ExitLoginRefused = 3 };
+// closes is no failure. Once the main window has run, its last "Start" decides: finished (or none
+// pressed) is ExitOk; stopped with an error, ExitStartFailed; cancelled or refused, ExitStartCancelled.
+enum : int {
+    ExitOk = 0, ExitNoServerAddress = 1, ExitFailure = 2, ExitLoginRefused = 3, ExitStartFailed = 4,
+    ExitStartCancelled = 5
+};
 
 // Runs every unit initialisation in order; FinalizeUnits undoes those that ran, in reverse.
 void InitializeUnits();

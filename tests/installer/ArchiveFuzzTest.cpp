@@ -91,8 +91,9 @@ protected:
     }
     QString Unpack() const { return ExeDir.path() + QStringLiteral("/VL_VERSTRUCT"); }
 
-    // The sample archive's files with another header (none when Header is null), as an archive.
-    QByteArray ServiceWith(const QByteArray &Header, bool HeaderAsFolder = false)
+    // The sample archive's files with another header (none when Header is null) and, when DataList
+    // is not null, another data list, as an archive.
+    QByteArray ServiceWith(const QByteArray &Header, bool HeaderAsFolder = false, const QByteArray &DataList = {})
     {
         std::vector<ZipEntry> Entries;
         if (HeaderAsFolder)
@@ -104,7 +105,9 @@ protected:
             const QString Name = QDir(Sources.path()).relativeFilePath(It.next());
             QFile F(It.filePath());
             EXPECT_TRUE(F.open(QIODevice::ReadOnly));
-            if (Name != QLatin1String("___Info___.dat"))
+            if (Name == QLatin1String("hash_date.xml") && !DataList.isNull())
+                Entries.push_back({Name.toUtf8(), DataList});
+            else if (Name != QLatin1String("___Info___.dat"))
                 Entries.push_back({Name.toUtf8(), F.readAll()});
         }
         const QString Path = Inputs.filePath(QStringLiteral("crafted.zip"));
@@ -139,6 +142,32 @@ TEST_F(ArchiveFuzz, EveryArchiveIsRefusedWithAMessageOrUnpackedWhole)
     Fuzz.Crafted(ServiceWith(QByteArray(1 << 20, 'V')), "a header of one line of a megabyte", Reader);
     Fuzz.Crafted(ServiceWith({}, true), "a header that is a folder", Reader);
     Fuzz.Crafted(ServiceWith(QByteArray()), "no header", Reader);
+}
+
+// The data list, read whole before the load's first statement, cut and changed inside a sound
+// archive: each is refused with a message naming the list, or its rows pass to the load.
+TEST_F(ArchiveFuzz, EveryDataListIsRefusedWithAMessageOrPassedToTheLoad)
+{
+    const auto Source = [&](const QString &Name) {
+        QFile F(Sources.filePath(Name));
+        EXPECT_TRUE(F.open(QIODevice::ReadOnly));
+        return F.readAll();
+    };
+    const QByteArray Header = Source(QStringLiteral("___Info___.dat")), List = Source(QStringLiteral("hash_date.xml"));
+    vlfuzz::TFuzz Fuzz("installer data list", 40213);
+    const auto Reader = [&](const QByteArray &In) {
+        Contents.insert(In);   // passed to the load, it is unpacked as it is
+        try {
+            Load(ServiceWith(Header, false, In));
+        } catch (const Exception &E) {
+            EXPECT_TRUE(E.Message.contains(QLatin1String("hash_date.xml"))) << E.Message.toStdString();
+            throw;
+        }
+    };
+    // as few as show the reader's ways out: the XML reader's own fuzz test tries many more texts
+    Fuzz.Cuts(List, 0, 4, Reader);
+    Fuzz.Changed(List, 8, Reader, {}, "<>/ROW OBJ_NAME OBJ_LINECOUNT 0 9 -");
+    Fuzz.Crafted(List + List, "the list twice over", Reader);
 }
 
 }  // namespace

@@ -84,8 +84,24 @@ TEST_F(OraLoadTest, RoleIsSetBeforeTheArchiveIsChosen)
     EXPECT_THAT(Sent(), ElementsAre("SET ROLE DBA"));
 }
 
-// A data list whose row climbs out of the unpack folder: the load stops with the archive, the list
-// and the row named, before any data of the list is read or sent.
+// The archive's data list names a file it lacks: the load stops before its first statement, with
+// the archive, the list, the row and the file named.
+TEST_F(OraLoadTest, DataRowWithoutItsFileStopsTheLoadBeforeItsFirstStatement)
+{
+    ScriptPackage("ZURIZORIV");
+    ChooseFile(Archive("OraService_nojudet.zip"));
+    AnswerMessages(2);
+    TMartorLoad L(0, ltInstall);
+    L.IncarcaMartor();
+    EXPECT_FALSE(L.m_OK);
+    EXPECT_TRUE(L.m_Refused);
+    EXPECT_THAT(Messages, ElementsAre(ServiceConfirm, "Arhiva OraService_nojudet.zip: fisierul Date/JUDET.xml, cerut de "
+                                                      "randul \"JUDET\" din lista hash_date.xml, lipseste din arhiva !!"));
+    EXPECT_THAT(Sent(), ElementsAre("SET ROLE DBA"));
+}
+
+// The names the server selects from the data list it loaded are checked too: one that climbs out
+// of the unpack folder stops the load before any data of the list is read or sent.
 TEST_F(OraLoadTest, DataListRowOutsideTheArchiveStopsTheLoadBeforeItsData)
 {
     Script.OnPattern("DATE_OLDH").Returns({"NAME"}, {{"TARA"}, {"../../Outside"}, {"JUDET"}});
@@ -100,7 +116,8 @@ TEST_F(OraLoadTest, DataListRowOutsideTheArchiveStopsTheLoadBeforeItsData)
     EXPECT_THAT(Sent(), ElementsAreArray(Road.mid(0, Select + 1)));
 }
 
-// The same for a list of a TEXT layout: none of its scripts runs, those of the lists before it do.
+// The same for a list of a TEXT layout, found before anything of the archive reaches the server:
+// no script runs, neither the list's nor those of the lists before it.
 TEST_F(OraLoadTest, ObjectListRowOutsideTheArchiveStopsTheLightCheckBeforeItsScripts)
 {
     Script.On("SELECT VERSION FROM S.VERSION").Returns({"VERSION"}, {{5.12}});
@@ -121,8 +138,7 @@ TEST_F(OraLoadTest, ObjectListRowOutsideTheArchiveStopsTheLightCheckBeforeItsScr
     EXPECT_THAT(Messages, ElementsAre("Versiune arhiva martor : 5,12 !. Continuati incarcarea?",
                                       "Arhiva MartorLight.zip: randul \"../../Outside\" din lista Views.txt nu este numele "
                                       "unui fisier din arhiva !!"));
-    EXPECT_THAT(Sent(), ElementsAre("SET ROLE DBA", "SELECT VERSION FROM S.VERSION",
-                                    "CREATE OR REPLACE TYPE S.T1 AS OBJECT (X NUMBER)"));
+    EXPECT_THAT(Sent(), ElementsAre("SET ROLE DBA"));
 }
 
 // ---- the structure-row load kind

@@ -5,6 +5,8 @@
 #include "tests/db/pgfixture.h"
 #include "platform/rtl/Classes.h"
 #include "core/VelmSQLConnection.h"
+#include "forms/VelmProgres.h"
+#include "tests/common/makezip.h"
 #include "tests/installer/installertest.h"
 
 #include <QCoreApplication>
@@ -82,10 +84,10 @@ protected:
         }
         return R;
     }
-    // An install of PGService.zip, the version question answered Yes.
-    bool Install()
+    // An install of Name, the version question answered Yes.
+    bool Install(const QString &Name = QStringLiteral("PGService.zip"))
     {
-        ChooseFile(Archive("PGService.zip"));
+        ChooseFile(Archive(Name));
         AnswerMessages(1);
         TMartorLoad L(0, ltInstall);
         L.IncarcaMartor();
@@ -146,6 +148,57 @@ TEST_F(PgInstallTest, InstallAfterAStartThatStoppedOnceTheSchemaExisted)
     Conn.ExecSQL("CREATE SCHEMA zurizoriv AUTHORIZATION zurizoriv");
     ASSERT_TRUE(Install());
     ExpectSampleStructure();
+}
+
+// A data row of no lines loads nothing: it needs no file.
+TEST_F(PgInstallTest, DataRowOfNoLinesNeedsNoFile)
+{
+    VL_REQUIRE_PG();
+    ASSERT_TRUE(Install("PGService_noemptyfile.zip"));
+    EXPECT_THAT(Messages, ElementsAre("Versiune arhiva service : 5,12 !. Continuati incarcarea?"));
+    ExpectSampleStructure();
+}
+
+// A light check whose object list names a script the archive lacks stops before any script reaches
+// the server, those of the lists before it included; with the script there, the same archive loads
+// every object.
+TEST_F(PgInstallTest, ObjectRowWithoutItsScriptStopsTheLightCheckBeforeAnyScript)
+{
+    VL_REQUIRE_PG();
+    Conn.ExecSQL("CREATE SCHEMA firma1; CREATE TABLE firma1.version (version numeric(10,2)); "
+                 "INSERT INTO firma1.version VALUES (5.12)");
+    const QString Objects = "SELECT coalesce((SELECT string_agg(proname, ',' ORDER BY proname) FROM pg_proc "
+                            "WHERE pronamespace = 'firma1'::regnamespace), '') || '/' || coalesce((SELECT "
+                            "string_agg(viewname, ',' ORDER BY viewname) FROM pg_views WHERE schemaname = 'firma1'), '')";
+    const auto Check = [&](bool WithScript) {
+        std::vector<ZipEntry> Entries = {
+            {"___Info___.dat", "VERSIUNE: 5,12\r\nCOMPATIBIL: 5,12\r\nMOD: LIGHT\r\n"},
+            {"Functions.txt", "f_unu\r\n"},
+            {"Functions/f_unu.sql", "CREATE OR REPLACE FUNCTION f_unu() RETURNS integer LANGUAGE sql AS 'SELECT 1'"},
+            {"Views.txt", "v_unu\r\nv_doi\r\n"},
+            {"Views/v_unu.sql", "CREATE OR REPLACE VIEW v_unu AS SELECT 1 AS x"}};
+        if (WithScript)
+            Entries.push_back({"Views/v_doi.sql", "CREATE OR REPLACE VIEW v_doi AS SELECT 2 AS x"});
+        const QString Zip = Exe.path() + "/PGMartorLight.zip";
+        MakeZip(Zip, Entries);
+        InitProgress(nullptr, nullptr, nullptr, "Martor", false);
+        ChooseFile(Zip);
+        AnswerMessages(WithScript ? 1 : 2);
+        TMartorLoad L(0, ltVerLight);
+        L.m_ListSkemas->Add("firma1");
+        L.IncarcaMartor();
+        CloseProgress();
+        return L.m_OK;
+    };
+    EXPECT_FALSE(Check(false));
+    EXPECT_THAT(Messages, ElementsAre("Versiune arhiva martor : 5,12 !. Continuati incarcarea?",
+                                      "Arhiva PGMartorLight.zip: fisierul Views/v_doi.sql, cerut de randul \"v_doi\" din "
+                                      "lista Views.txt, lipseste din arhiva !!"));
+    EXPECT_EQ(Value(Conn, Objects), "/");
+
+    Messages.clear();
+    EXPECT_TRUE(Check(true));
+    EXPECT_EQ(Value(Conn, Objects), "f_unu/v_doi,v_unu");
 }
 
 TEST_F(PgInstallTest, ReadSchemaVersionAnswersOnlyForOneVersionRow)

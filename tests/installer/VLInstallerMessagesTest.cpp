@@ -38,11 +38,13 @@ TEST_P(LongMessagesTest, ShowWholeInTheirBox)
     WriteExeFile(QStringLiteral("DBParams.ini"),
                  QString::fromLatin1(c.dbParams).arg(Db, Server.tcpHost, Server.tcpPort).toUtf8());
     if (c.archive) {
-        RunInstaller([&] {
-            ChooseFile(FixtureArchive(QString::fromLatin1(c.archive)));
-            AnswerMessages(2, mrYes, QString::fromLatin1(c.name));
-            ClickStart();
-        });
+        RunInstaller(
+            [&] {
+                ChooseFile(FixtureArchive(QString::fromLatin1(c.archive)));
+                AnswerMessages(2, mrYes, QString::fromLatin1(c.name));
+                ClickStart();
+            },
+            ExitStartCancelled);
     } else {
         Login(Server.user, c.rightPassword ? Server.password : QStringLiteral("not the password"));
         AnswerMessages(1, mrOk, QString::fromLatin1(c.name));

@@ -45,11 +45,12 @@ protected:
         E2ETest::TearDown();
         Script.Uninstall();
     }
-    void RunInstaller(std::function<void()> Session)
+    // Session in the main block's loop; the program ends with Exit, which the last Start decides.
+    void RunInstaller(std::function<void()> Session, int Exit = ExitOk)
     {
         Login(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
         InMainLoop(std::move(Session));
-        EXPECT_EQ(MainBlock(), ExitOk);
+        EXPECT_EQ(MainBlock(), Exit);
         EXPECT_TRUE(H->UnexpectedModal.isEmpty()) << H->UnexpectedModal.join(u',').toStdString();
     }
     // The commands of one "Start" up to the loader, with the tablespaces VELMDB_TEMP and VLINDX
@@ -101,7 +102,7 @@ TEST_F(E2EOracleTest, StartUpToACancelledArchiveDialog)
         ChooseFile(QString());
         ClickStart();
         EXPECT_TRUE(FrmMainInstall->Enabled());
-    });
+    }, ExitStartCancelled);
     QStringList Expected = StartCommands(QStringLiteral("BIGFILE "));
     Expected << "ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED"
              << "ALTER PROFILE DEFAULT LIMIT FAILED_LOGIN_ATTEMPTS UNLIMITED";
@@ -125,7 +126,7 @@ TEST_F(E2EOracleTest, LoginCommandsAndNoBigFileWhenUnchecked)
         Script.ClearLog();
         ChooseFile(QString());
         ClickStart();
-    });
+    }, ExitStartCancelled);
     QStringList Expected = StartCommands(QString());
     Expected << "SET ROLE DBA";
     EXPECT_THAT(Script.Log(), ElementsAreArray(Expected));
@@ -180,7 +181,7 @@ TEST_P(E2EOracleFailingStepTest, StopsWithItsMessageAndLeavesTheFormReady)
         AnswerMessages(1);
         ClickStart();
         EXPECT_TRUE(FrmMainInstall->Enabled());
-    });
+    }, ExitStartFailed);
     EXPECT_THAT(Shown, ElementsAre(c.message));
     const QStringList Log = Script.Log();
     ASSERT_TRUE(Log.contains(c.command));
@@ -212,17 +213,19 @@ struct OraAdminSchema {
     QList<QList<QVariant>> dependents;
     std::vector<TShownMessage> messages;
     bool removed;
+    int exit;   // the program's, after this Start
 };
 void PrintTo(const OraAdminSchema &c, std::ostream *os) { *os << c.name; }
 
 const OraAdminSchema kOraAdminSchemas[] = {
-    {"Finished", 1, mrNo, {}, {{mtError, "Aceasta BD a fost configurata! Folositi VelmService pentru alte optiuni!"}}, false},
-    {"UnfinishedKeptOnNo", 0, mrNo, {}, {kUnfinished}, false},
-    {"UnfinishedRemovedOnYes", 0, mrYes, {}, {kUnfinished}, true},
+    {"Finished", 1, mrNo, {}, {{mtError, "Aceasta BD a fost configurata! Folositi VelmService pentru alte optiuni!"}}, false,
+     ExitStartCancelled},
+    {"UnfinishedKeptOnNo", 0, mrNo, {}, {kUnfinished}, false, ExitStartCancelled},
+    {"UnfinishedRemovedOnYes", 0, mrYes, {}, {kUnfinished}, true, ExitStartCancelled},   // then no archive chosen
     {"UnfinishedThatAnotherSchemaDependsOn", 0, mrYes, {{"FIRMA1.V_TARI (VIEW)"}, {"FIRMA1.FK_CLIENT_TARA (CONSTRAINT)"}},
      {kUnfinished, {mtError, "Nu pot sterge schema ZURIZORIV: de ea depind obiecte din alte scheme:#"
                              "FIRMA1.V_TARI (VIEW)#FIRMA1.FK_CLIENT_TARA (CONSTRAINT)"}},
-     false},
+     false, ExitStartFailed},
 };
 
 class E2EOracleAdminSchemaTest : public E2EOracleTest, public ::testing::WithParamInterface<OraAdminSchema> {};
@@ -242,7 +245,7 @@ TEST_P(E2EOracleAdminSchemaTest, FinishedIsRefusedUnfinishedGoesOnlyOnYes)
             ChooseFile(QString());
         ClickStart();
         EXPECT_TRUE(FrmMainInstall->Enabled());
-    });
+    }, c.exit);
     EXPECT_THAT(Shown, ElementsAreArray(c.messages));
 
     QStringList Expected = StartCommands(QStringLiteral("BIGFILE "));
@@ -287,7 +290,7 @@ TEST_F(E2EOracleTest, LoadStepTheServerRefusesIsNamedBeforeTheServersText)
         ClickStart();
         EXPECT_TRUE(FrmMainInstall->Enabled());
         EXPECT_EQ(ProgressForm, nullptr);
-    });
+    }, ExitStartFailed);
     EXPECT_THAT(Shown, ElementsAre(TShownMessage{mtConfirmation, ServiceConfirm},
                                    TShownMessage{mtError, "Instalarea nu s-a terminat! A esuat pasul: " + Step +
                                                               "#Oracle Error: 1652 -  unable to extend temp segment by "

@@ -380,7 +380,7 @@ TEST_P(E2EPgAdminSchemaTest, FinishedIsRefusedAndNoLeavesEverything)
         AnswerMessages(1, mrNo, QString::fromLatin1(c.name) + u'_');
         ClickStart();
         ExpectFormReady();
-    });
+    }, ExitStartCancelled);
     EXPECT_THAT(Shown, ElementsAre(c.message));
     EXPECT_EQ(Value(Content), Before);
     EXPECT_EQ(Value(Roles), QString()) << "nothing more is done either";
@@ -399,7 +399,7 @@ TEST_F(E2EPgCutTest, UnfinishedInstallThatAnotherSchemaDependsOnStays)
         AnswerMessages(2, mrYes, QStringLiteral("dependents_"));
         ClickStart();
         ExpectFormReady();
-    });
+    }, ExitStartFailed);
     EXPECT_THAT(Shown, ElementsAre(Unfinished, TShownMessage{mtError, "Nu pot sterge schema zurizoriv: de ea depind obiecte "
                                                                       "din alte scheme:#constraint client_cod_tara_fkey on "
                                                                       "table alta.client#rule _RETURN on view alta.tari"}));

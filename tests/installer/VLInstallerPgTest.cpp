@@ -51,7 +51,7 @@ TEST_F(E2EPgTest, FreshInstallThenASecondStartFindsTheDatabaseConfigured)
         AnswerMessages(1);
         ClickStart();
         ExpectFormReady();
-    });
+    }, ExitStartCancelled);   // the last Start was refused
     EXPECT_THAT(Shown, ElementsAre(TShownMessage{mtConfirmation, Confirm}, Created, Finished, Configured));
     ExpectInstalled();
 
@@ -153,49 +153,39 @@ TEST_F(E2EPgTest, LoginLeavesNoErrorInTheServersLog)
     });
 }
 
-// An archive whose data list names a file beside the unpack folder: the install stops with the
-// archive, the list and the row named, and nothing of that file, nor of the rows before it,
-// reaches the server.
-TEST_F(E2EPgTest, DataListRowOutsideTheArchiveStopsTheInstallBeforeItsData)
-{
-    WriteExeFile(QStringLiteral("Outside.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROWSET><ROW><COD_TARA>ZZ</COD_TARA>"
-                                                "<DENUMIRE>OUTSIDE-7F3A</DENUMIRE></ROW></ROWSET>\n");
-    Admin->ExecSQL(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(Db));
-    ServerLog Log;
-    Log.Open(*Admin);
-    RunInstaller([&] {
-        ChooseFile(FixtureArchive(QStringLiteral("PGService_outside.zip")));
-        AnswerMessages(2);
-        ClickStart();
-        ExpectFormReady();
-    });
-    EXPECT_THAT(Shown, ElementsAre(TShownMessage{mtConfirmation, Confirm},
-                                   TShownMessage{mtError, "Arhiva PGService_outside.zip: randul \"../../Outside\" din lista "
-                                                          "hash_date.xml nu este numele unui fisier din arhiva !!"}));
-    const QString Logged = Log.Text();
-    EXPECT_TRUE(Logged.contains("SELECT obj_name FROM zurizoriv.DATE_HASH")) << "the installer's statements are logged";
-    EXPECT_FALSE(Logged.contains("OUTSIDE-7F3A")) << "the outside file reached the server";
-    EXPECT_EQ(Value("SELECT count(*) FROM zurizoriv.version"), QStringLiteral("0")) << "the list's first row was not loaded";
-    EXPECT_EQ(Value("SELECT count(*) FROM zurizoriv.date_hash"), QStringLiteral("8")) << "the list itself was";
-}
-
 // ---- archives the loader refuses, through "Start" --------------------------------------------
 
 class E2EPgBadArchiveTest : public E2EPgTest, public ::testing::WithParamInterface<BadArchive> {};
 
+// What the database holds besides the system's own: its schemas, relations and routines.
+const QString kDatabaseObjects = QStringLiteral(
+    "SELECT (SELECT string_agg(nspname, ',' ORDER BY nspname) FROM pg_namespace WHERE nspname !~ '^(pg_|information_schema)') "
+    "|| '/' || (SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE n.nspname !~ '^(pg_|information_schema)') "
+    "|| '/' || (SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+    "WHERE n.nspname !~ '^(pg_|information_schema)')");
+
+// Refused before the load's first statement: the database is as it was, the roles the user step made
+// before the load stay, and the program ends saying the last Start did not install.
 TEST_P(E2EPgBadArchiveTest, IsShownToTheOperatorAndNothingIsInstalled)
 {
     const BadArchive &c = GetParam();
-    RunInstaller([&] {
-        ChooseFile(FixtureArchive(c.file));
-        AnswerMessages(int(c.messages.size()));
-        ClickStart();
-        ExpectFormReady();
-    });
+    const QString Before = Value(kDatabaseObjects);
+    RunInstaller(
+        [&] {
+            ChooseFile(FixtureArchive(c.file));
+            AnswerMessages(int(c.messages.size()));
+            ClickStart();
+            ExpectFormReady();
+        },
+        ExitStartCancelled);
     ASSERT_EQ(Shown.size(), size_t(c.messages.size()));
     for (int i = 0; i < c.messages.size(); ++i)
         EXPECT_TRUE(ShownAs(Shown[i].Text, c.messages[i], c.reason));
-    EXPECT_EQ(Value("SELECT count(*) FROM pg_tables WHERE schemaname = 'zurizoriv'"), QStringLiteral("0"));
+    EXPECT_EQ(Value(kDatabaseObjects), Before);
+    EXPECT_EQ(Value("SELECT string_agg(rolname, ',' ORDER BY rolname) FROM pg_roles "
+                    "WHERE rolname IN ('zurizoriv', 'VLEAPPUSER', 'velmrole_sys')"),
+              QStringLiteral("VLEAPPUSER,velmrole_sys,zurizoriv"));
     EXPECT_FALSE(QFile::exists(Exe.filePath(QStringLiteral("evil.txt"))));
 }
 

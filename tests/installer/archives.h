@@ -34,6 +34,22 @@ inline const BadArchive kBadArchives[] = {
     {"EntryLeavingTheUnpackFolder", "PGService_traversal.zip",
      {ServiceConfirm, "Nu pot dezarhiva PGService_traversal.zip !#"},
      "Zip entry \"../evil.txt\" in"},
+    // the lists are checked whole before the load's first statement
+    {"DataFileMissingOfATableOthersReferTo", "PGService_notara.zip",
+     {ServiceConfirm, "Arhiva PGService_notara.zip: fisierul Date/tara.xml, cerut de randul \"tara\" din lista "
+                      "hash_date.xml, lipseste din arhiva !!"}},
+    {"DataFileMissingOfATableNothingRefersTo", "PGService_noactivitate.zip",
+     {ServiceConfirm, "Arhiva PGService_noactivitate.zip: fisierul Date/activitate.xml, cerut de randul \"activitate\" "
+                      "din lista hash_date.xml, lipseste din arhiva !!"}},
+    {"DataFileNamedTwice", "PGService_twice.zip",
+     {ServiceConfirm, "Arhiva PGService_twice.zip: randul \"judet\" din lista hash_date.xml numeste din nou fisierul "
+                      "Date/judet.xml !!"}},
+    {"DataRowOutsideTheArchive", "PGService_outside.zip",
+     {ServiceConfirm, "Arhiva PGService_outside.zip: randul \"../../Outside\" din lista hash_date.xml nu este numele "
+                      "unui fisier din arhiva !!"}},
+    {"DataListThatIsNoXml", "PGService_badlist.zip",
+     {ServiceConfirm, "Arhiva PGService_badlist.zip: lista hash_date.xml nu poate fi citita !!#"},
+     "The XML text is not well formed"},
 };
 
 // Shown, a message's text as the operator reads it ("#" for a line break), is Expected; when that

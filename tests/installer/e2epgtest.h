@@ -91,12 +91,13 @@ protected:
         const QStringList R = Rows(Sql);
         return R.isEmpty() ? QStringLiteral("<no row>") : R.first();
     }
-    // The main block with the test server's superuser at the login; Session runs in its message loop.
-    void RunInstaller(std::function<void()> Session)
+    // The main block with the test server's superuser at the login; Session runs in its message loop,
+    // and the program ends with Exit, which the last Start decides.
+    void RunInstaller(std::function<void()> Session, int Exit = ExitOk)
     {
         Login(Server.user, Server.password);
         InMainLoop(std::move(Session));
-        EXPECT_EQ(MainBlock(), ExitOk);
+        EXPECT_EQ(MainBlock(), Exit);
         EXPECT_TRUE(H->UnexpectedModal.isEmpty()) << H->UnexpectedModal.join(u',').toStdString();
     }
     // One "Start" that installs the sample archive.

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""The installer program's exit code after each failure that ends it, as a script that runs it sees
-it: build/bin/VLInstaller runs as a child process on a virtual display (Xvfb) and is answered with
-synthetic input (xdotool), as make demo drives it.
+"""The installer program's exit code after each failure that ends it, and after each way its last
+Start ended, as a script that runs it sees it: build/bin/VLInstaller runs as a child process on a
+virtual display (Xvfb) and is answered with synthetic input (xdotool), as make demo drives it.
 
 usage: installer_exit_test.py BUILD   (the build tree; the test server's settings in the environment,
-                                       as scripts/test sets them, for the refused password)
+                                       as scripts/test sets them, for the refused password and Start)
+Each Start runs in a throwaway database of its own; Start makes the installer's roles, which are
+cluster-wide (those the test made are dropped at its end). Only the running program gives its exit
+code, so each case starts it: some seconds each under the sanitizers.
 Exits 77 (skipped) when Xvfb or xdotool is missing.
 """
 import os
@@ -20,14 +23,43 @@ from xdisplay import Display
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 PROGRAM = os.path.join(BUILD, "bin", "VLInstaller")
 
+FIXTURES = os.path.join(BUILD, "fixtures")
+
 # the program's exit codes (installer/VLInstaller.h)
-EXIT_OK, EXIT_NO_SERVER_ADDRESS, EXIT_LOGIN_REFUSED = 0, 1, 3
+EXIT_OK, EXIT_NO_SERVER_ADDRESS, EXIT_LOGIN_REFUSED, EXIT_START_FAILED, EXIT_START_CANCELLED = 0, 1, 3, 4, 5
 
-LOGIN, MESSAGE = "Velmora SERVICE Login", "^MessageForm$"
+LOGIN, MAIN, FILES, MESSAGE, PROGRESS = ("Velmora SERVICE Login", "Velmora ENTERPRISE", "Deschide fisier",
+                                          "^MessageForm$", "^MProgres$")
+ROLES = ("zurizoriv", "VLEAPPUSER", "velmrole_sys")   # what Start makes on the server
+# places in the main window: "Start" below the title bar; the close element 25 pixels left of the right
+# edge, in the middle of the title bar
+START = (160, 220)
+CLOSE_FROM_RIGHT, TITLE_Y = 25, 22
 
 
-def pg_ini(host, port):
-    return f"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\nSRV={host}:{port}\n"
+def pg_ini(host, port, database=None):
+    return (f"[DB]\nPOSTGRES=1\n[POSTGRESQL]\n" + (f"DBName={database}\n" if database else "") +
+            f"ServerName=SRV\nSRV={host}:{port}\n")
+
+
+def psql(*commands, database=None):
+    cmd = ["psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1"] + (["-d", database] if database else [])
+    for sql in commands:
+        cmd += ["-c", sql]
+    return subprocess.run(cmd, check=True, capture_output=True, text=True, timeout=60).stdout.split()
+
+
+def roles():
+    return set(psql("SELECT rolname FROM pg_roles"))
+
+
+def poll(condition, timeout):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
 
 
 
@@ -38,10 +70,15 @@ class ExitCodeTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.display = Display(120)
+        cls.roles_before = roles() if os.environ.get("VL_PG_TCP_PORT") else None
 
     @classmethod
     def tearDownClass(cls):
         cls.display.close()
+        if cls.roles_before is not None:
+            for role in ROLES:
+                if role not in cls.roles_before and role in roles():
+                    psql(f'DROP ROLE "{role}"')
 
     def setUp(self):
         # the program reads "DBParams.ini" beside itself: a folder of its own, the program linked in
@@ -55,12 +92,19 @@ class ExitCodeTest(unittest.TestCase):
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("VL_DEMO_MSGLOG", None)
         self.proc = None
+        self.database = None
 
     def tearDown(self):
+        self.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def stop(self):
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        if self.database:
+            psql(f"DROP DATABASE IF EXISTS {self.database} WITH (FORCE)")
+            self.database = None
 
     def xdotool(self, *args, timeout=60):
         return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
@@ -101,10 +145,58 @@ class ExitCodeTest(unittest.TestCase):
         self.xdotool("key", "Return")
 
     def answer_message(self):
+        """Answers the message that shows with its default button, and waits until it has gone."""
         w = self.window(MESSAGE)
         time.sleep(0.3)
         self.xdotool("windowfocus", "--sync", w)
         self.xdotool("key", "Return")
+        self.assertTrue(poll(lambda: w not in self.xdotool("search", "--onlyvisible", "--name", MESSAGE), 30),
+                        "the message was not answered")
+
+    def click(self, window, x, y):
+        self.xdotool("mousemove", "--sync", "--window", window, str(x), str(y))
+        self.xdotool("click", "1")
+
+    def start_with(self, archive):
+        """Starts the program on a new database with archive beside it as "PGService.zip" (the name the
+        archive dialog suggests) and logs in; returns the main window."""
+        self.database = f"vl_exit_{os.getpid()}_{self.id().rsplit('.', 1)[-1][:20]}"
+        psql(f"DROP DATABASE IF EXISTS {self.database} WITH (FORCE)", f"CREATE DATABASE {self.database}")
+        shutil.copy(os.path.join(FIXTURES, archive), os.path.join(self.folder, "PGService.zip"))
+        self.start(pg_ini(os.environ["VL_PG_TCP_HOST"], os.environ["VL_PG_TCP_PORT"], self.database))
+        self.login(os.environ["PGPASSWORD"])
+        main = self.window(MAIN)
+        time.sleep(0.5)
+        return main
+
+    def press_start(self, main, archive_key):
+        """Start, then the archive dialog answered with archive_key (Return: the suggested archive)."""
+        self.click(main, *START)
+        files = self.window(FILES)
+        time.sleep(0.3)
+        self.xdotool("windowfocus", "--sync", files)
+        self.xdotool("key", archive_key)
+        self.assertTrue(poll(lambda: files not in self.xdotool("search", "--onlyvisible", "--name", FILES), 30),
+                        "the archive dialog did not close")
+
+    def close(self, main):
+        """Once Start has ended (its progress window closes as it gives the main window back), a click on
+        the main window's close element."""
+        self.assertTrue(poll(lambda: not self.xdotool("search", "--onlyvisible", "--name", PROGRESS), 60),
+                        "Start did not end")
+        time.sleep(0.3)
+        lines = self.xdotool("getwindowgeometry", main)
+        width = int(lines[lines.index("Geometry:") + 1].split("x")[0])
+        self.click(main, width - CLOSE_FROM_RIGHT, TITLE_Y)
+
+    def schema(self):
+        """The installer's schema in the test's database: its tables and the finished rows of its
+        structure registry; None when there is no schema."""
+        if psql("SELECT count(*) FROM pg_namespace WHERE nspname = 'zurizoriv'", database=self.database) == ["0"]:
+            return None
+        tables = psql("SELECT count(*) FROM pg_tables WHERE schemaname = 'zurizoriv'", database=self.database)[0]
+        finished = psql("SELECT count(*) FROM zurizoriv.struct WHERE stare = 0", database=self.database)[0]
+        return f"{tables} tables, {finished} finished"
 
     def exit_code(self):
         try:
@@ -137,11 +229,38 @@ class ExitCodeTest(unittest.TestCase):
         self.login(None)
         self.assertEqual(self.exit_code(), EXIT_OK, self.output())
 
+    def test_the_last_start_gives_the_exit_code(self):
+        if not os.environ.get("VL_PG_TCP_PORT"):
+            if os.environ.get("REQUIRE_PG"):
+                self.fail("REQUIRE_PG is set but no test server is in the environment")
+            self.skipTest("no test PostgreSQL server (scripts/pg-test-server)")
+        cases = [
+            # name, archive beside the program, the archive dialog's key, messages, exit code, what the
+            # database's schema holds afterwards (None: no schema)
+            ("finished", "PGService.zip", "Return", 3, EXIT_OK, "11 tables, 1 finished"),
+            # the server's load routine refuses a data file changed after its hash was taken
+            ("stopped with an error", "PGService_altered.zip", "Return", 2, EXIT_START_FAILED, "11 tables, 0 finished"),
+            ("cancelled", "PGService.zip", "Escape", 0, EXIT_START_CANCELLED, None),
+            # a row of the data list whose file the archive lacks: named before the load's first statement
+            ("refused archive", "PGService_notara.zip", "Return", 2, EXIT_START_CANCELLED, None),
+        ]
+        for name, archive, key, messages, code, schema in cases:
+            with self.subTest(name):
+                main = self.start_with(archive)
+                self.press_start(main, key)
+                for _ in range(messages):
+                    self.answer_message()
+                self.close(main)
+                self.assertEqual(self.exit_code(), code, self.output())
+                self.assertEqual(self.schema(), schema)
+            self.stop()
+
 
 if __name__ == "__main__":
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
         print("installer_exit_test: Xvfb or xdotool is missing (scripts/deps installs them)")
         sys.exit(77)
-    if not os.path.exists(PROGRAM):
-        sys.exit(f"installer_exit_test: no program at {PROGRAM}")
+    for needed in (PROGRAM, os.path.join(FIXTURES, "PGService_altered.zip")):
+        if not os.path.exists(needed):
+            sys.exit(f"installer_exit_test: {needed} is missing (build the program and fixture_archives)")
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -201,18 +201,19 @@ class CloseElementTest(unittest.TestCase):
         self.assertTrue(poll(lambda: dialog not in self.xdotool("search", "--onlyvisible", "--name", MESSAGE), 30),
                         f"the dialog was not answered by {how}")
 
-    def close_once(self, main):
-        """One click on the close element: the program ends, with exit code 0."""
+    def close_once(self, main, code=0):
+        """One click on the close element: the program ends, with the exit code code (0: no Start, or the
+        last one finished; 5: it was cancelled or refused)."""
         time.sleep(0.3)
         self.shot(main, "before-close")
         width, _ = self.size(main)
         self.click(main, width - CLOSE_FROM_RIGHT, TITLE_Y)
         try:
-            code = self.proc.wait(timeout=ENDS_WITHIN)
+            ended = self.proc.wait(timeout=ENDS_WITHIN)
         except subprocess.TimeoutExpired:
             self.shot(main, "still-open")
             self.fail(f"one click on the close element left the main window open; the program said:\n{self.output()}")
-        self.assertEqual(code, 0, self.output())
+        self.assertEqual(ended, code, self.output())
 
     def test_one_click_on_close_ends_the_program(self):
         cases = [(None, None)] + [(dialog, how) for dialog in (self.question, self.refused_archive)
@@ -223,7 +224,8 @@ class CloseElementTest(unittest.TestCase):
                 main = self.start(name.replace(" ", "-"), left_behind=dialog == self.question)
                 if dialog:
                     self.answer(dialog(main), how)
-                self.close_once(main)
+                # the question answered "Nu" cancels the Start; the archive is refused
+                self.close_once(main, 5 if dialog else 0)
             self.stop()
 
     def test_one_click_on_close_of_an_inactive_main_window_ends_the_program(self):
