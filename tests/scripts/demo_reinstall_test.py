@@ -69,16 +69,17 @@ class DemoAfterAnotherInstallTest(unittest.TestCase):
         self.settings = None
         self.env = dict(os.environ, VL_PG_OWNER=str(os.getpid()))
         for name in ("VL_PG_DIR", "VL_PG_SOCKET_DIR", "VL_PG_KEEP", "PGHOST", "PGPORT", "PGUSER", "PGPASSWORD",
-                     "PGDATABASE", "PGOPTIONS", "DISPLAY", "QT_QPA_PLATFORM", "VL_DEMO_MSGLOG"):
+                     "PGDATABASE", "PGOPTIONS", "DISPLAY", "QT_QPA_PLATFORM", "VL_DEMO_MSGLOG", "XDG_RUNTIME_DIR"):
             self.env.pop(name, None)
         self.addCleanup(subprocess.run, [os.path.join(self.root, "scripts", "demo"), "remove"], env=self.env,
                         capture_output=True)
 
-    def demo(self, *args):
+    def demo(self, *args, runtime=None):
+        """scripts/demo with the user's runtime folder (XDG_RUNTIME_DIR) runtime, or none."""
         self.settings = None
-        p = subprocess.run([os.path.join(self.root, "scripts", "demo"), *args], env=self.env, capture_output=True,
-                           text=True, timeout=600)
-        return p
+        env = dict(self.env, XDG_RUNTIME_DIR=runtime) if runtime else self.env
+        return subprocess.run([os.path.join(self.root, "scripts", "demo"), *args], env=env, capture_output=True,
+                              text=True, timeout=600)
 
     def cluster(self):
         """psql's settings for the demo's cluster, as scripts/demo env gives them (until the next demo)."""
@@ -166,7 +167,10 @@ class DemoAfterAnotherInstallTest(unittest.TestCase):
         taker.bind(("127.0.0.1", int(old)))
         taker.listen()
 
-        p = self.demo()
+        # this time from a desktop's session, whose runtime folder the demo uses as it is
+        runtime = os.path.join(self.root, "run")
+        os.mkdir(runtime, 0o700)
+        p = self.demo(runtime=runtime)
         said = p.stdout + p.stderr
         self.assertEqual(p.returncode, 0, said[-6000:])
         new = self.cluster()["VL_PG_TCP_PORT"]
