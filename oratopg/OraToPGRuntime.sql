@@ -285,8 +285,16 @@ BEGIN
     IF EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname = conn) THEN
       target := conn;
     ELSIF NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+      -- the whole recipe, this database's and this user's names and the server's port put in: a
+      -- server without the port, or a user without the mapping or the USAGE, fails again differently
       RAISE EXCEPTION 'an autonomous transaction of % needs the foreign server "vle_autonomous"', current_user
-        USING HINT = 'CREATE SERVER vle_autonomous FOREIGN DATA WRAPPER dblink_fdw OPTIONS (dbname ...), and a USER MAPPING with the password';
+        USING HINT = format('A superuser runs, with PASSWORD the password of %s, which the server must ask for over TCP '
+                            '(pg_hba.conf: scram-sha-256 or md5, not trust): '
+                            'CREATE SERVER vle_autonomous FOREIGN DATA WRAPPER dblink_fdw OPTIONS (dbname %L, host %L, port %L); '
+                            'CREATE USER MAPPING FOR %I SERVER vle_autonomous OPTIONS (user %L, password %L); '
+                            'GRANT USAGE ON FOREIGN SERVER vle_autonomous TO %I',
+                            current_user, current_database(), 'localhost', current_setting('port'),
+                            current_user, current_user, 'PASSWORD', current_user);
     ELSE
       SELECT string_agg(format('%s=''%s''', k, replace(replace(v, '\', '\\'), '''', '\''')), ' ') INTO target
         FROM (VALUES ('dbname', current_database()), ('user', current_user::text), ('port', current_setting('port')),

@@ -40,9 +40,10 @@ bool checkPrivate(const QString &Folder, QString *Error)
     if (!S_ISDIR(st.st_mode))
         return fail(QStringLiteral("is not a folder"));
     if (st.st_uid != ::geteuid())
-        return fail(QStringLiteral("belongs to another user"));
+        return fail(QStringLiteral("belongs to another user: choose a folder of your own"));
+    // what passes through it is the user's SQL: nobody else may read it or put an answer there
     if (st.st_mode & 077)
-        return fail(QStringLiteral("may be entered by other users"));
+        return fail(QStringLiteral("may be entered by other users: make it private with chmod 700 '%1'").arg(QDir::cleanPath(Folder)));
     return true;
 }
 
@@ -169,10 +170,17 @@ bool EnsurePrivateFolder(const QString &Folder, QString *Error)
 {
     const QString clean = QDir::cleanPath(Folder);
     if (!QFileInfo::exists(clean)) {
+        // only the last folder is made: a mistyped path would otherwise grow a tree of folders
         const QString parent = QFileInfo(clean).path();
-        if (!QDir().mkpath(parent) || (::mkdir(QFile::encodeName(clean).constData(), 0700) != 0 && errno != EEXIST)) {
+        if (!QFileInfo(parent).isDir()) {
             if (Error)
-                *Error = QStringLiteral("Cannot create the folder \"%1\"").arg(clean);
+                *Error = QStringLiteral("Cannot create the folder \"%1\": the folder \"%2\" does not exist").arg(clean, parent);
+            return false;
+        }
+        if (::mkdir(QFile::encodeName(clean).constData(), 0700) != 0 && errno != EEXIST) {
+            const int err = errno;
+            if (Error)
+                *Error = QStringLiteral("Cannot create the folder \"%1\": %2").arg(clean, QString::fromLocal8Bit(strerror(err)));
             return false;
         }
     }

@@ -15,8 +15,8 @@
 // The per-user folder for what this user's programs share: $XDG_RUNTIME_DIR/Name/ when that is set,
 // else <temp>/Name-<uid>/. Pure: creates nothing.
 QString UserRuntimeFolder(const QString &Name);
-// Creates Folder (and its parents) for its user alone, or checks one that exists: a folder that is
-// not the user's own, or that others may enter, is refused with the reason in Error.
+// Creates Folder for its user alone when its parent exists, or checks one that exists: a folder that
+// is not the user's own, or that others may enter, is refused with the reason and what to do in Error.
 bool EnsurePrivateFolder(const QString &Folder, QString *Error = nullptr);
 
 struct TWindowMessage {

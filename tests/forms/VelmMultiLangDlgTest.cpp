@@ -18,6 +18,7 @@
 #include "tests/common/units.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <algorithm>
 
@@ -357,6 +358,15 @@ TEST_F(MessageDlg, TextsAreWholeAndPicturesBesideTheMessage)
                     ++Corner;
                     EXPECT_EQ(QSize(I->Picture()->Width(), I->Picture()->Height()), QSize(90, 44));
                     EXPECT_EQ(F->ColtDS->Left() + F->ColtDS->Width(), F->PBaza->Width());
+                    // the corner, where a window has its buttons, holds no mark that could be
+                    // clicked for one: it is drawn in one colour alone
+                    const QImage Pixels = I->Picture()->Graphic()->ToImage().convertToFormat(QImage::Format_ARGB32);
+                    QSet<QRgb> Colours;
+                    for (int Y = 0; Y < Pixels.height(); ++Y)
+                        for (int X = 0; X < Pixels.width(); ++X)
+                            if (const QRgb P = Pixels.pixel(X, Y); qAlpha(P) > 0)
+                                Colours.insert(P & RGB_MASK);
+                    EXPECT_EQ(Colours.size(), 1);
                 }
             EXPECT_EQ(Large, 1);
             EXPECT_EQ(Corner, 1);

@@ -1,7 +1,8 @@
 // The README's recipe for a database of converted code, its commands run as written (with a
 // database, a user, its password and the server's port put in) by the DBA and then by a user
 // without superuser rights on the test server: that user's converted routines with an autonomous
-// transaction then commit by themselves.
+// transaction then commit by themselves; a server made for an old port connects once given the new
+// one; and the runtime's hint, where the server is missing, is the recipe.
 #include "tests/oratopg/oratopgtest.h"
 
 #include "platform/rtl/Files.h"
@@ -37,6 +38,27 @@ QStringList RecipeCommands()
     return Commands;
 }
 
+// The commands of the recipe by what they do.
+struct TRecipe {
+    QStringList Prepare;   // the extensions and the runtime
+    QString Server, Check, Move;   // the foreign server, the user's check, the new port
+};
+TRecipe Recipe()
+{
+    TRecipe R;
+    for (const QString &Command : RecipeCommands()) {
+        if (Command.contains(QLatin1String("CREATE SERVER")))
+            R.Server = Command;
+        else if (Command.contains(QLatin1String("-U USERNAME")))
+            R.Check = Command;
+        else if (Command.contains(QLatin1String("ALTER SERVER")))
+            R.Move = Command;
+        else if (R.Server.isEmpty())
+            R.Prepare << Command;
+    }
+    return R;
+}
+
 class AutonomousRecipe : public ConvertedCodeTest {
 protected:
     // not the base's schema in the tests' database: a database of the user's own
@@ -49,6 +71,9 @@ protected:
         Admin->Open();
         Admin->ExecSQL(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(Name, Password));
         Admin->ExecSQL(QStringLiteral("CREATE DATABASE %1 OWNER %1").arg(Name));
+        R = Recipe();
+        ASSERT_TRUE(!R.Prepare.isEmpty() && !R.Server.isEmpty() && !R.Check.isEmpty() && !R.Move.isEmpty())
+            << RecipeCommands().join(u'\n').toStdString();
     }
     void TearDown() override
     {
@@ -59,13 +84,18 @@ protected:
         }
     }
 
+    struct TRun {
+        int Code;
+        QString Said;   // stderr
+    };
     // Command as the README writes it, with its placeholders filled, run by the shell in the
     // checkout with psql's settings of the DBA.
-    void Run(QString Command)
+    TRun Run(QString Command)
     {
         const vltest::PgEnv E = vltest::pgEnv();
         for (const auto &[Placeholder, Value] : {std::pair{"DB", Name}, std::pair{"USERNAME", Name},
-                                                 std::pair{"PASSWORD", Password}, std::pair{"PORT", E.port}})
+                                                 std::pair{"PASSWORD", Password}, std::pair{"PORT", Port},
+                                                 std::pair{"NEWPORT", E.port}})
             Command.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(Placeholder))), Value);
         QProcess P;
         QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
@@ -77,27 +107,30 @@ protected:
         P.setProcessEnvironment(Env);
         P.setWorkingDirectory(vltest::sourceDir());
         P.start(QStringLiteral("bash"), {QStringLiteral("-c"), Command});
-        ASSERT_TRUE(P.waitForFinished(120000)) << Command.toStdString();
-        const QString Said = QString::fromLocal8Bit(P.readAllStandardError());
-        EXPECT_EQ(P.exitCode(), 0) << Command.toStdString() << "\n" << Said.toStdString();
-        EXPECT_FALSE(Said.contains(QLatin1String("ERROR"))) << Command.toStdString() << "\n" << Said.toStdString();
+        if (!P.waitForFinished(120000))
+            return {-1, QStringLiteral("no end: ") + Command};
+        return {P.exitCode(), QString::fromLocal8Bit(P.readAllStandardError())};
+    }
+    void RunOk(const QString &Command)
+    {
+        const TRun Done = Run(Command);
+        EXPECT_EQ(Done.Code, 0) << Command.toStdString() << "\n" << Done.Said.toStdString();
+        EXPECT_FALSE(Done.Said.contains(QLatin1String("ERROR"))) << Command.toStdString() << "\n" << Done.Said.toStdString();
     }
 
-    QString Name;
+    QString Name, Port = vltest::pgEnv().port;
     const QString Password = QStringLiteral("Rec1pe-%1").arg(QCoreApplication::applicationPid());
+    TRecipe R;
     std::unique_ptr<TFDConnection> Admin;
     ExeFolder Exe{true};
 };
 
 TEST_F(AutonomousRecipe, UserWithoutSuperuserRightsRunsAutonomousTransactions)
 {
-    const QStringList Commands = RecipeCommands();
     // the database made ready and given the foreign server by the DBA, then the user's own check
-    ASSERT_GE(Commands.size(), 4) << Commands.join(u'\n').toStdString();
-    ASSERT_TRUE(Commands.last().contains(QLatin1String("-U USERNAME"))) << Commands.join(u'\n').toStdString();
-    for (const QString &Command : Commands) {
+    for (const QString &Command : RecipeCommands()) {
         SCOPED_TRACE(Command.toStdString());
-        Run(Command);
+        RunOk(Command);
     }
 
     // the user's own session: it loads its converted code and calls it
@@ -133,6 +166,44 @@ END;
                         // the caller's work went back, the autonomous transactions' stayed, done as the user
                         {QStringLiteral("SELECT n, cine FROM Jurnal ORDER BY n"),
                          QStringLiteral("1 | %1; 2 | %1").arg(Who)}});
+}
+
+// A foreign server made while the cluster listened on another port: the user's sessions do not connect
+// until the README's command for a new port gives it the server's.
+TEST_F(AutonomousRecipe, ServerMadeForAnOldPortConnectsAfterTheNewOneIsGiven)
+{
+    Port = QStringLiteral("1");   // where no server listens
+    for (const QString &Command : R.Prepare + QStringList{R.Server})
+        RunOk(Command);
+    const TRun Before = Run(R.Check);
+    EXPECT_NE(Before.Code, 0);
+    EXPECT_TRUE(Before.Said.contains(QLatin1String("could not establish connection"))) << Before.Said.toStdString();
+    RunOk(R.Move);
+    RunOk(R.Check);
+}
+
+// Without the foreign server, the runtime's error tells the user what the DBA runs: the recipe's
+// commands with this database, user and port in them, which make the user's sessions connect.
+TEST_F(AutonomousRecipe, HintWithoutTheServerIsTheWholeRecipe)
+{
+    for (const QString &Command : R.Prepare)
+        RunOk(Command);
+    const TRun Refused = Run(QStringLiteral("psql -d DB -U USERNAME -c \"SELECT vle_autonomous_session('{}')\""));
+    ASSERT_NE(Refused.Code, 0);
+    EXPECT_TRUE(Refused.Said.contains(QStringLiteral("an autonomous transaction of %1 needs the foreign server \"vle_autonomous\"").arg(Name)))
+        << Refused.Said.toStdString();
+    const qsizetype Hint = Refused.Said.indexOf(QLatin1String("HINT:"));
+    ASSERT_GE(Hint, 0) << Refused.Said.toStdString();
+    const QString Said = Refused.Said.mid(Hint).section(u'\n', 0, 0);
+    const qsizetype From = Said.indexOf(QLatin1String("CREATE SERVER"));
+    ASSERT_GE(From, 0) << Said.toStdString();
+    // as the DBA, with the password in its place; what the README's recipe does, the hint does
+    QString Commands = Said.mid(From);
+    for (const char *Part : {"host 'localhost'", "CREATE USER MAPPING FOR", "GRANT USAGE ON FOREIGN SERVER"})
+        EXPECT_TRUE(Commands.contains(QLatin1String(Part))) << Said.toStdString();
+    EXPECT_TRUE(Commands.contains(QStringLiteral("port '%1'").arg(vltest::pgEnv().port))) << Said.toStdString();
+    RunOk(QStringLiteral("psql -d DB -v ON_ERROR_STOP=1 -c \"%1\"").arg(Commands.replace(u'"', QLatin1String("\\\""))));
+    RunOk(R.Check);
 }
 
 }  // namespace

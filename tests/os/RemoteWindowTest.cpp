@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,17 +43,26 @@ TEST(RemoteWindow, RuntimeFolderIsPerUser)
 TEST(RemoteWindow, PrivateFolderIsCreatedForItsUserAloneAndAnOpenOneRefused)
 {
     QTemporaryDir tmp;
-    const QString made = tmp.path() + QStringLiteral("/a/b/OraToPGServer/");
+    const QString made = tmp.path() + QStringLiteral("/OraToPGServer/");
     QString error;
     ASSERT_TRUE(EnsurePrivateFolder(made, &error)) << error.toStdString();
     EXPECT_EQ(modeOf(made), 0700);
     EXPECT_TRUE(EnsurePrivateFolder(made));   // again: it is there and private
 
+    // only the last folder is made: a path whose parent is missing is refused, naming the parent
+    const QString deep = tmp.path() + QStringLiteral("/a/b/OraToPGServer/");
+    EXPECT_FALSE(EnsurePrivateFolder(deep, &error));
+    EXPECT_NE(error.indexOf(QStringLiteral("\"%1/a/b\" does not exist").arg(tmp.path())), -1) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/a")));
+
+    // refused with what makes it private
     const QString open = tmp.path() + QStringLiteral("/open");
     ASSERT_TRUE(QDir().mkdir(open));
     ::chmod(QFile::encodeName(open).constData(), 0755);
     EXPECT_FALSE(EnsurePrivateFolder(open, &error));
-    EXPECT_NE(error.indexOf(QStringLiteral("other users")), -1) << error.toStdString();
+    EXPECT_NE(error.indexOf(QStringLiteral("other users: make it private with chmod 700 '%1'").arg(open)), -1)
+        << error.toStdString();
+    EXPECT_EQ(modeOf(open), 0755) << "left as it is";
 
     const QString link = tmp.path() + QStringLiteral("/link");
     ASSERT_TRUE(QFile::link(made, link));

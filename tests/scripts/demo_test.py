@@ -94,17 +94,21 @@ class DemoTest(unittest.TestCase):
         with open(asked) as f:
             build_dir, build_type, targets = f.read().strip().split("|")
         self.assertEqual(build_dir, os.path.join(self.root, "build-demo"))
-        self.assertEqual(targets.split(), ["VLInstaller", "fixture_archives"])
+        # the parser program too, which the README says to start beside the program
+        self.assertEqual(targets.split(), ["VLInstaller", "SqlParser", "fixture_archives"])
 
-        # that build, configured from the tree: what it compiles and links the program with
+        # that build, configured from the tree: what it compiles and links the programs with
         out = tempfile.mkdtemp(prefix="vldemo-build-")
         try:
-            p = subprocess.run([os.path.join(ROOT, "scripts", "build"), "-t", "commands", "VLInstaller"],
+            p = subprocess.run([os.path.join(ROOT, "scripts", "build"), "-t", "commands", "VLInstaller", "SqlParser"],
                                env=dict(self.env, BUILD_DIR=out, BUILD_TYPE=build_type),
                                capture_output=True, text=True, timeout=600)
             self.assertEqual(p.returncode, 0, p.stderr)
             commands = p.stdout.splitlines()
-            self.assertTrue(any("installer/main.cpp" in c for c in commands), p.stdout[-2000:])
+            for main in ("installer/main.cpp", "sqlparser/main.cpp"):
+                self.assertTrue(any(main in c for c in commands), p.stdout[-2000:])
+            # beside the program
+            self.assertTrue(any(" -o bin/SqlParser " in c for c in commands), [c for c in commands if "SqlParser" in c])
             for c in commands:
                 self.assertNotIn("-fsanitize", c)
                 if " -c " in c:

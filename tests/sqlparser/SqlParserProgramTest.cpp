@@ -1,9 +1,12 @@
 // The parser program as its user starts it from a shell: it says which exchange folder it serves
-// and how to stop it, and the way it names stops it cleanly.
+// and how to stop it, the way it names stops it cleanly, and a folder it may not serve is refused
+// with what to do.
 #include "platform/os/RemoteWindow.h"
 #include "tests/common/testenv.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -57,5 +60,34 @@ TEST_P(ParserStart, SaysItsFolderAndHowToStopIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(SqlParser, ParserStart, ::testing::ValuesIn(kStarts), [](const auto &info) { return std::string(info.param.name); });
+
+// A folder it may not serve: it says why and what to do, and ends without touching it.
+TEST(SqlParser, RefusesAFolderOthersMayEnterOrWhoseParentIsMissing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString open = dir.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_TRUE(QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const struct {
+        QString folder, says;
+    } cases[] = {
+        {open, QStringLiteral("SqlParser: The folder \"%1\" may be entered by other users: make it private with chmod 700 '%1'").arg(open)},
+        {dir.filePath(QStringLiteral("mistyped/exchange")),
+         QStringLiteral("SqlParser: Cannot create the folder \"%1\": the folder \"%2\" does not exist")
+             .arg(dir.filePath(QStringLiteral("mistyped/exchange")), dir.filePath(QStringLiteral("mistyped")))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QProcess p;
+        p.start(vltest::binaryDir() + QStringLiteral("/bin/SqlParser"), {QStringLiteral("--folder"), c.folder});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardError()).trimmed(), c.says);
+    }
+    EXPECT_EQ(QDir(open).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList()) << "no socket left there";
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("mistyped"))));
+}
 
 }  // namespace

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""make demo after an install into another database of its cluster, whose port another program took
+meanwhile: the demo's real steps (scripts/demo, its cluster, the installer walked on a virtual display)
+in a copy of the scripts with a cluster of its own, the programs of the tests' build put where the
+demo's build would put them. The demo finishes, installs into "vldemo" again, names the new port in
+DBParams.ini and says both; the other install stays whole. Then the README's commands that take an
+install away, run as written, leave nothing of either install.
+
+usage: demo_reinstall_test.py ROOT BUILD   (the repository and the tests' build tree)
+Exits 77 (skipped) when Xvfb or xdotool is missing.
+"""
+import os
+import re
+import shlex
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from xdisplay import Display
+
+ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+BUILD = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build"))
+PROGRAMS = [os.path.join(BUILD, "bin", p) for p in ("VLInstaller", "SqlParser")]
+ARCHIVE = os.path.join(BUILD, "fixtures", "PGService.zip")
+SECOND = "vl_second"
+
+LOGIN, MAIN, FILES, MESSAGE, PROGRESS = ("Velmora SERVICE Login", "Velmora ENTERPRISE", "Deschide fisier",
+                                         "^MessageForm$", "^MProgres$")
+START = (160, 220)   # "Start", below the main window's title bar
+
+# what an install made in a database: its objects with their owners, the rows of its tables, and the
+# two public objects
+FINGERPRINT = """
+SELECT format('%s %s %s %s', c.relname, c.relkind, c.relowner::regrole,
+       CASE WHEN c.relkind = 'r' THEN (xpath('/row/n/text()', query_to_xml(
+           format('SELECT count(*) AS n FROM %I.%I', n.nspname, c.relname), false, true, '')))[1]::text END)
+  FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE n.nspname = 'zurizoriv' OR (n.nspname = 'public' AND c.relname = 'dual')
+UNION ALL
+SELECT format('%s %s', p.oid::regprocedure, p.proowner::regrole)
+  FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+ WHERE n.nspname = 'zurizoriv' OR (n.nspname = 'public' AND p.proname = 'nvl')
+ORDER BY 1
+"""
+
+
+class DemoAfterAnotherInstallTest(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="vldemo-again-")
+        self.addCleanup(shutil.rmtree, self.root, True)
+        os.chmod(self.root, 0o755)   # the server's user enters it
+        shutil.copytree(os.path.join(ROOT, "scripts"), os.path.join(self.root, "scripts"))
+        os.makedirs(os.path.join(self.root, "oratopg"))
+        shutil.copy(os.path.join(ROOT, "oratopg", "OraToPGRuntime.sql"), os.path.join(self.root, "oratopg"))
+        # the demo's build is the tests' build's programs and archive, linked where it would put them;
+        # the packages are there
+        with open(os.path.join(self.root, "scripts", "build"), "w") as f:
+            f.write("#!/bin/sh\nset -e\nmkdir -p \"$BUILD_DIR/bin\" \"$BUILD_DIR/fixtures\"\n")
+            for source, target in [(p, "bin/" + os.path.basename(p)) for p in PROGRAMS] + [(ARCHIVE, "fixtures/PGService.zip")]:
+                f.write(f'ln -f {shlex.quote(source)} "$BUILD_DIR/{target}" 2>/dev/null || '
+                        f'cp {shlex.quote(source)} "$BUILD_DIR/{target}"\n')
+        with open(os.path.join(self.root, "scripts", "deps"), "w") as f:
+            f.write("#!/bin/sh\nexit 0\n")
+        self.bin = os.path.join(self.root, "build-demo", "bin")
+        self.settings = None
+        self.env = dict(os.environ, VL_PG_OWNER=str(os.getpid()))
+        for name in ("VL_PG_DIR", "VL_PG_SOCKET_DIR", "VL_PG_KEEP", "PGHOST", "PGPORT", "PGUSER", "PGPASSWORD",
+                     "PGDATABASE", "PGOPTIONS", "DISPLAY", "QT_QPA_PLATFORM", "VL_DEMO_MSGLOG", "XDG_RUNTIME_DIR"):
+            self.env.pop(name, None)
+        self.addCleanup(subprocess.run, [os.path.join(self.root, "scripts", "demo"), "remove"], env=self.env,
+                        capture_output=True)
+
+    def demo(self, *args, runtime=None):
+        """scripts/demo with the user's runtime folder (XDG_RUNTIME_DIR) runtime, or none."""
+        self.settings = None
+        env = dict(self.env, XDG_RUNTIME_DIR=runtime) if runtime else self.env
+        return subprocess.run([os.path.join(self.root, "scripts", "demo"), *args], env=env, capture_output=True,
+                              text=True, timeout=600)
+
+    def cluster(self):
+        """psql's settings for the demo's cluster, as scripts/demo env gives them (until the next demo)."""
+        if not self.settings:
+            p = self.demo("env")
+            self.assertEqual(p.returncode, 0, p.stderr)
+            self.settings = dict(re.findall(r"^export (\w+)='([^']*)'$", p.stdout, re.M))
+        return self.settings
+
+    def psql(self, *commands, database="postgres"):
+        cmd = ["psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d", database]
+        for sql in commands:
+            cmd += ["-c", sql]
+        p = subprocess.run(cmd, env=dict(self.env, **self.cluster()), capture_output=True, text=True, timeout=60)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        return p.stdout.splitlines()
+
+    def install(self, database):
+        """A DBA's install into database with the demo's program, copied into a folder of its own with a
+        DBParams.ini that names it: login, Start, the archive beside it, each question's default answer."""
+        c = self.cluster()
+        self.psql(f"CREATE DATABASE {database}")
+        folder = tempfile.mkdtemp(prefix="vlsecond-", dir=self.root)
+        for name in ("VLInstaller", "PGService.zip"):
+            shutil.copy2(os.path.join(self.bin, name), folder)
+        with open(os.path.join(folder, "DBParams.ini"), "w") as f:
+            f.write(f"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nDBName={database}\nServerName=SRV\n"
+                    f"SRV={c['VL_PG_TCP_HOST']}:{c['VL_PG_TCP_PORT']}\n")
+        display = Display(170)
+        env = dict(self.env, DISPLAY=display.name)
+        xdotool = lambda *a, timeout=90: subprocess.run(["xdotool", *a], env=env, capture_output=True, text=True,
+                                                         timeout=timeout).stdout.split()
+        visible = lambda name: xdotool("search", "--onlyvisible", "--name", name)
+        err = open(os.path.join(folder, "stderr.txt"), "w+")
+        proc = subprocess.Popen([os.path.join(folder, "VLInstaller")], cwd=folder, env=env,
+                                stdout=subprocess.DEVNULL, stderr=err)
+        try:
+            def window(name):
+                found = xdotool("search", "--sync", "--onlyvisible", "--name", name)
+                err.seek(0)
+                self.assertTrue(found, f"no window {name!r}; the program said:\n{err.read()}")
+                time.sleep(0.3)
+                return found[0]
+            xdotool("windowfocus", "--sync", window(LOGIN))
+            xdotool("type", "--delay", "5", c["PGPASSWORD"])
+            xdotool("key", "Return")
+            main = window(MAIN)
+            xdotool("mousemove", "--sync", "--window", main, *map(str, START))
+            xdotool("click", "1")
+            xdotool("windowfocus", "--sync", window(FILES))
+            xdotool("key", "Return")
+            deadline = time.monotonic() + 300
+            while time.monotonic() < deadline:
+                dialog = visible(MESSAGE)
+                if dialog:
+                    time.sleep(0.3)
+                    xdotool("windowfocus", "--sync", dialog[0])
+                    xdotool("key", "Return")
+                    while dialog[0] in visible(MESSAGE):
+                        time.sleep(0.1)
+                elif not visible(PROGRESS) and not visible(FILES):
+                    break
+                time.sleep(0.2)
+        finally:
+            proc.kill()
+            proc.wait()
+            err.close()
+            display.close()
+
+    def test_demo_again_after_another_install_and_a_taken_port(self):
+        p = self.demo()
+        self.assertEqual(p.returncode, 0, p.stdout[-3000:] + p.stderr[-3000:])
+        installed = self.psql(FINGERPRINT, database="vldemo")
+        self.assertTrue(any(re.fullmatch(r"struct r \S+ 1", line) for line in installed), installed)
+
+        # the README's invitation: an install into another database of the cluster
+        self.install(SECOND)
+        self.assertEqual(self.psql(FINGERPRINT, database=SECOND), installed, "the second install is whole")
+
+        # the cluster stopped, and its port taken by another program meanwhile
+        old = self.cluster()["VL_PG_TCP_PORT"]
+        self.assertEqual(self.demo("stop").returncode, 0)
+        taker = socket.socket()
+        self.addCleanup(taker.close)
+        taker.bind(("127.0.0.1", int(old)))
+        taker.listen()
+
+        # this time from a desktop's session, whose runtime folder the demo uses as it is
+        runtime = os.path.join(self.root, "run")
+        os.mkdir(runtime, 0o700)
+        p = self.demo(runtime=runtime)
+        said = p.stdout + p.stderr
+        self.assertEqual(p.returncode, 0, said[-6000:])
+        new = self.cluster()["VL_PG_TCP_PORT"]
+        self.assertNotEqual(new, old)
+        with open(os.path.join(self.bin, "DBParams.ini")) as f:
+            self.assertIn(f"\nDEMO=127.0.0.1:{new}\n", f.read())
+        self.assertIn(f"demo: the cluster's port moved from {old} to {new}: DBParams.ini beside the program names "
+                      f"127.0.0.1:{new} now", said)
+        self.assertIn(f'demo: the installer\'s roles zurizoriv, "VLEAPPUSER" and velmrole_sys stay as they are, with '
+                      f'their passwords: {SECOND} holds objects or rights of theirs', said)
+        self.assertEqual(self.psql(FINGERPRINT, database="vldemo"), installed, "the demo installed again")
+        self.assertEqual(self.psql(FINGERPRINT, database=SECOND), installed, "the other install stays whole")
+
+        # the README's commands that take an install away, as written: each database's, then the roles'
+        with open(os.path.join(ROOT, "README.md")) as f:
+            readme = f.read()
+        section = readme[readme.index("\n## What an install leaves on the server"):]
+        section = section[:section.index("\n## ", 1)]
+        commands = [line[4:] for line in section.splitlines() if line.startswith("    psql") and "DROP" in line]
+        self.assertTrue(any(" -d DB " in c for c in commands) and "DROP ROLE" in commands[-1], commands)
+        for command in commands:
+            for database in (SECOND, "vldemo") if " -d DB " in command else (None,):
+                run = command.replace(" -d DB ", f" -d {database} ") if database else command
+                p = subprocess.run(["bash", "-c", run], cwd=self.root, env=dict(self.env, **self.cluster()),
+                                   capture_output=True, text=True, timeout=60)
+                self.assertEqual(p.returncode, 0, run + "\n" + p.stderr)
+                self.assertNotIn("ERROR", p.stderr, run)
+        for database in (SECOND, "vldemo"):
+            self.assertEqual(self.psql(FINGERPRINT, database=database), [], f"nothing of the install left in {database}")
+        self.assertEqual(self.psql("SELECT rolname FROM pg_roles WHERE rolname IN ('zurizoriv', 'VLEAPPUSER', "
+                                   "'velmrole_sys')"), [])
+
+
+if __name__ == "__main__":
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"demo_reinstall_test: {tool} is missing (scripts/deps installs it)")
+            sys.exit(77)
+    for needed in PROGRAMS + [ARCHIVE]:
+        if not os.path.exists(needed):
+            sys.exit(f"demo_reinstall_test: {needed} is missing (build the programs and fixture_archives)")
+    unittest.main(argv=sys.argv[:1], verbosity=2)
