@@ -198,4 +198,25 @@ TEST_P(Merges, AnswerAsOracle)
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, Merges, ::testing::ValuesIn(kMerges), [](const auto &info) { return std::string(info.param.name); });
 
+// A script's MERGE that holds what is not converted fails to load, though it would change no row.
+class MergeMarked : public ConvertedCodeTest {
+protected:
+    ExeFolder Exe{true};
+};
+
+TEST_F(MergeMarked, InAScriptFailsToLoad)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE Luni (Nr numeric, Nume varchar(20)); CREATE TABLE Date (Nr numeric, d timestamp(0))"));
+    TestConverter c;
+    const QString pg = Convert(c, QStringLiteral("MERGE INTO Luni l USING Date x ON (l.Nr = x.Nr)\n"
+                                                 "WHEN MATCHED THEN UPDATE SET l.Nume = TO_CHAR(x.d, 'Month', 'NLS_DATE_LANGUAGE=ROMANIAN');\n"));
+    try {
+        Conn->ExecSQL(pg);
+        ADD_FAILURE() << "loaded\n" << pg.toStdString();
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message.contains(QLatin1String("not converted: TO_CHAR in another language"))) << e.Message.toStdString();
+    }
+}
+
 }  // namespace
