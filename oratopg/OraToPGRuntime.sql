@@ -577,9 +577,11 @@ BEGIN
     WHEN state LIKE 'VE%' THEN -20000 - substr(state, 3)::int
     WHEN state LIKE 'VX%' THEN 1
     WHEN state = '23503' THEN CASE WHEN message LIKE 'update or delete on %' THEN -2292 ELSE -2291 END
+    -- a MERGE that would change a row twice, which Oracle refuses as it refuses an unstable source
+    WHEN state = '21000' THEN CASE WHEN message LIKE 'MERGE command cannot affect row a second time%' THEN -30926 ELSE -1427 END
     ELSE CASE state
       WHEN 'P0002' THEN 100 WHEN '23505' THEN -1 WHEN '23502' THEN -1400 WHEN '23514' THEN -2290 WHEN 'P0003' THEN -1422
-      WHEN '21000' THEN -1427 WHEN '22012' THEN -1476 WHEN '55P03' THEN -54 WHEN '40P01' THEN -60 WHEN '40001' THEN -8177
+      WHEN '22012' THEN -1476 WHEN '55P03' THEN -54 WHEN '40P01' THEN -60 WHEN '40001' THEN -8177
       WHEN '22P02' THEN -1722 WHEN '22007' THEN -1861 WHEN '22008' THEN -1843
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
@@ -603,6 +605,7 @@ BEGIN
     -- a text too long for its variable, a number too large for its precision
     WHEN state = '22001' THEN 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small'
     WHEN state = '22003' THEN 'ORA-06502: PL/SQL: numeric or value error: number precision too large'
+    WHEN code = -30926 THEN 'ORA-30926: unable to get a stable set of rows in the source tables'
     ELSE 'ORA-' || lpad((-code)::text, 5, '0') || ': ' || message
   END;
 END $$ LANGUAGE plpgsql IMMUTABLE;

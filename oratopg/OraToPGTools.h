@@ -365,8 +365,12 @@ private:
     QString FOuterJoinMark;         // else what its (+) stays marked as
 
     // MERGE
-    TStringResult MergeInsertText(const IXMLNode &Action, const QString &TargetAlias, QString &Columns, QString &Values);
-    TStringResult MergeUpdateText(const IXMLNode &Action, const QString &TargetAlias);
+    struct TMergeTarget;
+    TStringResult MergeInsertText(const IXMLNode &Action, const TMergeTarget &Target);
+    TStringResult MergeUpdateText(const IXMLNode &Action, const TMergeTarget &Target);
+    QString MergeNewValue(const IXMLNode &Name, const QString &Text) const;
+    // while a MERGE's DELETE WHERE is converted: the target and the values its UPDATE gives the columns
+    const TMergeTarget *FMergeNew = nullptr;
 
     // ---- records, subtypes, dynamic SQL, cursor attributes and the errors handlers catch
     // What the routine (or script block) in hand keeps besides its variables: where the statements

@@ -1479,6 +1479,11 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         return r;
     const QString name = f.Text();
     r.Ora = r.PG = name;
+    if (FMergeNew)
+        if (const QString v = MergeNewValue(aNode, name); !v.isEmpty()) {
+            r.PG = v;
+            return r;
+        }
     const bool column = eq(ObjType, "column");
     if (column || eq(ObjType, "unknown"))
         r.PG = MapBuiltinName(name);

@@ -133,7 +133,7 @@ void TOracleToPostGre::EscalateMarks(const IXMLNode &aNode, const TMarkState &Be
     if (FMarks.size() == Before.Marks)
         return;   // nothing marked: the statement stands as written
     static const QSet<QString> queries = {QStringLiteral("sstselect"), QStringLiteral("sstinsert"), QStringLiteral("sstupdate"),
-                                          QStringLiteral("sstdelete"), QStringLiteral("sstcreateview")};
+                                          QStringLiteral("sstdelete"), QStringLiteral("sstmerge"), QStringLiteral("sstcreateview")};
     QString message;
     if (MarkPlace() == TMarkPlace::Load && queries.contains(aNode.Attribute("type")))
         message = FMarks[Before.Marks];

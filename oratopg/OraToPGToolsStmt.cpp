@@ -71,6 +71,7 @@ QString stateOfOracleError(int Code)
         {-1031, QStringLiteral("42501")}, {-2449, QStringLiteral("2BP01")}, {-6511, QStringLiteral("42P03")},
         {-1001, QStringLiteral("34000")}, {-6592, QStringLiteral("20000")}, {-6533, QStringLiteral("2202E")},
         {-6532, QStringLiteral("2202E")}, {-1013, QStringLiteral("57014")},
+        {-30926, QStringLiteral("21000")},   // a MERGE that would change a row twice
     };
     return states.value(Code);
 }
@@ -444,7 +445,7 @@ void TOracleToPostGre::PerformStmtOfKind(const IXMLNode &aNode)
     };
     // the statements of PL/SQL only, when a script holds them
     static const QSet<QString> procedural = {
-        QStringLiteral("sst_block_with_label"), QStringLiteral("sstmerge"),       QStringLiteral("sst_ifstmt"),
+        QStringLiteral("sst_block_with_label"), QStringLiteral("sst_ifstmt"),
         QStringLiteral("sst_loopstmt"),         QStringLiteral("sst_forloopstmt"), QStringLiteral("sst_assignstmt"),
         QStringLiteral("sst_casestmt"),         QStringLiteral("sstplsql_procbasicstmt"),
         QStringLiteral("sstplsql_execimmestmt"), QStringLiteral("sstplsql_forallstmt")};
@@ -2252,56 +2253,124 @@ TStringResult TOracleToPostGre::GetDeleteExpression(const IXMLNode &aNode)
 
 // ---- MERGE -----------------------------------------------------------------------------------------
 
-TStringResult TOracleToPostGre::MergeInsertText(const IXMLNode &Action, const QString &TargetAlias, QString &Columns, QString &Values)
+// MERGE is PostgreSQL's own, its WHEN clauses holding Oracle's conditions. Oracle's DELETE WHERE
+// looks at a row its UPDATE has just changed, and PostgreSQL cannot update and delete one row in one
+// action: the row the UPDATE would change whose new values meet the condition is deleted instead, by
+// a clause tried before the UPDATE's, its condition reading the new values in place of the columns.
+// A row updated or deleted twice fails with PostgreSQL's cardinality error, which SQLCODE reads as
+// Oracle's ORA-30926; SQL%ROWCOUNT counts each row once, updated, deleted or inserted, as Oracle's
+// rows merged.
+
+TStringResult TOracleToPostGre::MergeInsertText(const IXMLNode &Action, const TMergeTarget &Target)
 {
     TStringResult columns, values;
-    bool first = true;
+    QStringList names;   // PostgreSQL names the target's columns without the target
     for (IXMLNode o = Kid(Action, "column_list_reference", "objectName"); !o.IsNull(); o = o.NextSibling()) {
         const QString c = KidText(o, "full_name");
         if (c.isEmpty())
             continue;
-        if (!first)
+        if (!names.isEmpty())
             columns += QStringLiteral(", ");
-        first = false;
+        names << c.mid(c.lastIndexOf(u'.') + 1);
         columns.Ora += c;
-        columns.PG += TargetAlias.isEmpty() ? c : ReplaceFirstNoCase(c, TargetAlias + u'.', QString());
+        columns.PG += names.last();
     }
-    first = true;
+    qsizetype k = -1;   // the value's column
     for (IXMLNode e = Kid(Action, "row_values", "expression"); !e.IsNull(); e = e.NextSibling()) {
         TStringResult v = GetInfoDinExpresie(e, false);
-        const IXMLNode a = Kid(e, "alias_clause");
-        if (!a.IsNull())
+        if (++k < names.size() && ConvertedForAColumn(Target.Table, names[k], e))
+            v.PG = columnValue(Target.Table, names[k], v.PG);
+        if (const IXMLNode a = Kid(e, "alias_clause"); !a.IsNull())
             v += GetAliasClause(a);
         if (v.Ora.isEmpty())
             continue;
-        if (!first)
+        if (!values.Ora.isEmpty())
             values += QStringLiteral(", ");
-        first = false;
         values += v;
     }
-    Columns = columns.PG;
-    Values = values.PG;
-    return {QStringLiteral("WHEN NOT MATCHED THEN INSERT (") + columns.Ora + QStringLiteral(") VALUES (") + values.Ora + QStringLiteral(") "),
-            QStringLiteral("WHEN NOT MATCHED THEN INSERT (") + columns.PG + QStringLiteral(") VALUES (") + values.PG + QStringLiteral(") ")};
+    const IXMLNode where = Kid(Action, "where_clause", "condition");
+    const TStringResult cond = where.IsNull() ? TStringResult() : GetExpresie(where);
+    TStringResult r{QStringLiteral("WHEN NOT MATCHED THEN INSERT "), QStringLiteral("WHEN NOT MATCHED")};
+    if (!cond.PG.isEmpty())
+        r.PG += QStringLiteral(" AND (") + cond.PG.trimmed() + u')';
+    r.PG += QStringLiteral(" THEN INSERT ");
+    if (!names.isEmpty()) {
+        r.Ora += u'(' + columns.Ora + QStringLiteral(") ");
+        r.PG += u'(' + columns.PG + QStringLiteral(") ");
+    }
+    r.Ora += QStringLiteral("VALUES (") + values.Ora + QStringLiteral(") ");
+    r.PG += QStringLiteral("VALUES (") + values.PG + u')';
+    if (!cond.Ora.isEmpty())
+        r.Ora += QStringLiteral("WHERE ") + cond.Ora.trimmed();
+    return r;
 }
 
-TStringResult TOracleToPostGre::MergeUpdateText(const IXMLNode &Action, const QString &TargetAlias)
+TStringResult TOracleToPostGre::MergeUpdateText(const IXMLNode &Action, const TMergeTarget &Target)
 {
-    TStringResult r{QStringLiteral("WHEN MATCHED THEN UPDATE SET "), QStringLiteral("WHEN MATCHED THEN UPDATE SET ")};
-    const int n = CountChildNodesNamed(Action, QStringLiteral("assignment_set_clause"));
-    const IXMLNodeList kids = Action.ChildNodes();
-    int written = 0;
-    for (int i = 0; i < n; ++i) {
-        const IXMLNode c = kids[i];
+    TMergeTarget updated = Target;
+    TStringResult items;
+    for (IXMLNode c = FirstChild(Action); !c.IsNull(); c = c.NextSibling()) {
         if (!c.NameIs("assignment_set_clause"))
             continue;
-        const TStringResult item = GetInfoDinExpresie(c, false);
-        r.Ora += item.Ora;
-        r.PG += StripSetAlias(item.PG, TargetAlias);
-        if (++written < n)
-            r += QStringLiteral(", ");
+        const IXMLNode set = Kid(c, "assignment_expr");
+        const IXMLNode column = Kid(set, "first_expr"), value = Kid(set, "second_expr");
+        TStringResult left;
+        {
+            // the column alone, as PostgreSQL's SET names it
+            const QScopedValueRollback<bool> target(inAnalizaElementLeft, true);
+            left = GetInfoDinExpresie(column, true);
+        }
+        TStringResult right = GetInfoDinExpresie(value, false);
+        const QString name = left.PG.trimmed();
+        if (ConvertedForAColumn(Target.Table, name, value))
+            right.PG = columnValue(Target.Table, name, right.PG);
+        if (!items.Ora.isEmpty())
+            items += QStringLiteral(", ");
+        items.Ora += left.Ora + QStringLiteral(" = ") + right.Ora;
+        items.PG += name + QStringLiteral(" = ") + right.PG;
+        updated.NewValues.insert(ToUpper(name), u'(' + right.PG.trimmed() + u')');
     }
+    const IXMLNode where = Kid(Action, "where_clause", "condition");
+    const TStringResult cond = where.IsNull() ? TStringResult() : GetExpresie(where);
+    TStringResult gone;
+    updated.DeleteClause = Kid(Action, "merge_delete_clause");
+    if (const IXMLNode d = Kid(updated.DeleteClause, "condition"); !d.IsNull()) {
+        const QScopedValueRollback<const TMergeTarget *> reading(FMergeNew, &updated);
+        gone = GetExpresie(d);
+    }
+    TStringResult r{QStringLiteral("WHEN MATCHED THEN UPDATE SET ") + items.Ora, QString()};
+    if (!cond.Ora.isEmpty())
+        r.Ora += QStringLiteral(" WHERE ") + cond.Ora.trimmed();
+    if (!gone.Ora.isEmpty())
+        r.Ora += QStringLiteral(" DELETE WHERE ") + gone.Ora.trimmed();
+    const QString when = QStringLiteral("WHEN MATCHED") + (cond.PG.isEmpty() ? QString() : QStringLiteral(" AND (") + cond.PG.trimmed() + u')');
+    if (!gone.PG.isEmpty())
+        r.PG = when + QStringLiteral(" AND (") + gone.PG.trimmed() + QStringLiteral(") THEN DELETE") + CRLF;
+    r.PG += when + QStringLiteral(" THEN UPDATE SET ") + items.PG;
     return r;
+}
+
+// In a MERGE's DELETE WHERE, a column of the target that its UPDATE sets is the value it sets: Text
+// is the name as written, qualified by the target or not. A name without the target's qualifier
+// inside a query of the condition is one of that query's.
+QString TOracleToPostGre::MergeNewValue(const IXMLNode &Name, const QString &Text) const
+{
+    const qsizetype dot = Text.lastIndexOf(u'.');
+    const auto value = FMergeNew->NewValues.constFind(ToUpper(Text.mid(dot + 1)));
+    if (value == FMergeNew->NewValues.constEnd())
+        return {};
+    if (dot < 0) {
+        for (IXMLNode p = Name.ParentNode(); !p.IsNull() && !(p == FMergeNew->DeleteClause); p = p.ParentNode())
+            if (p.NameIs("query_specification"))
+                return {};
+        return *value;
+    }
+    const QString qualifier = Text.left(dot);
+    const QString &table = FMergeNew->Table;
+    const bool target = !FMergeNew->Alias.isEmpty() ? qualifier.compare(FMergeNew->Alias, Qt::CaseInsensitive) == 0
+                                                     : qualifier.compare(table, Qt::CaseInsensitive) == 0 ||
+                                                           qualifier.compare(table.mid(table.lastIndexOf(u'.') + 1), Qt::CaseInsensitive) == 0;
+    return target ? *value : QString();
 }
 
 TStringResult TOracleToPostGre::AnalizaMerge(const IXMLNode &aNode)
@@ -2310,75 +2379,48 @@ TStringResult TOracleToPostGre::AnalizaMerge(const IXMLNode &aNode)
     if (target.IsNull() || source.IsNull() || condition.IsNull())
         return {};
     TStringResult t, s;
-    QString targetAlias, sourceAlias;
-    const IXMLNode targetNamed = Kid(target, "named_table_reference");
-    if (!targetNamed.IsNull())
-        t = GetTableNameAndAlias(targetNamed, targetAlias);
+    TMergeTarget into;
+    if (const IXMLNode named = Kid(target, "named_table_reference"); !named.IsNull()) {
+        t = GetTableNameAndAlias(named, into.Alias);
+        into.Table = KidText(named, "table_name", "full_name");
+    }
     if (const IXMLNode named = Kid(source, "named_table_reference"); !named.IsNull()) {
-        s = GetTableNameAndAlias(named, sourceAlias);
-        const QString table = KidText(named, "table_name", "full_name");
-        const bool dual = table.compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0;
-        if (sourceAlias.isEmpty())   // the table's name stands for its row, as in Oracle's ON
-            sourceAlias = dual ? QStringLiteral("vle_dual") : table.mid(table.lastIndexOf(u'.') + 1);
-        if (dual)
-            s.PG = QStringLiteral("(SELECT 1 AS vle_row)");   // one row, whose values are the statement's own
-        else
-            s.PG = QStringLiteral("( SELECT * FROM ") + s.PG + u')';
+        QString alias;
+        s = GetTableNameAndAlias(named, alias);
+        if (KidText(named, "table_name", "full_name").compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0)
+            // one row, whose values are the statement's own
+            s.PG = QStringLiteral("(SELECT 1 AS vle_row) ") + (alias.isEmpty() ? QStringLiteral("vle_dual") : alias);
     } else if (const IXMLNode q = Kid(source, "query_table_reference"); !q.IsNull()) {
         s = AnalizaSelect(q);
         const IXMLNode a = Kid(q, "alias_clause");
-        if (!a.IsNull()) {
-            const TStringResult alias = GetAliasClause(a);
-            s.Ora += alias.Ora;
-            sourceAlias = alias.PG.trimmed();
-        }
+        const TStringResult alias = a.IsNull() ? TStringResult() : GetAliasClause(a);
+        s.Ora += alias.Ora;
+        // PostgreSQL names every query it reads from
+        s.PG += alias.PG.isEmpty() ? QStringLiteral(" vle_source") : alias.PG;
     }
     const TStringResult cond = GetInfoDinExpresie(condition, false);
     TStringResult insert, update;
-    QString insertColumns, insertValues;
     for (IXMLNode a = FirstChild(aNode); !a.IsNull(); a = a.NextSibling()) {
         if (!a.NameIs("merge_action"))
             continue;
         if (const IXMLNode i = Kid(a, "merge_insert_action"); !i.IsNull())
-            insert = MergeInsertText(i, targetAlias, insertColumns, insertValues);
+            insert = MergeInsertText(i, into);
         if (const IXMLNode u = Kid(a, "merge_update_action"); !u.IsNull())
-            update = MergeUpdateText(u, targetAlias);
+            update = MergeUpdateText(u, into);
     }
     FOraOutput->Add(QStringLiteral("MERGE INTO ") + t.Ora);
     FOraOutput->Add(QStringLiteral("USING ") + s.Ora);
     FOraOutput->Add(QStringLiteral("ON ( ") + cond.Ora + QStringLiteral(" )"));
     FOraOutput->Add(insert.Ora);
     FOraOutput->Add(update.Ora);
-    if (FCursoareLoop->IndexOf(sourceAlias.toUpper()) < 0 && LocalType(sourceAlias).isEmpty())
-        FCursoareLoop->Add(sourceAlias.toUpper());
-    TrackCursor(QStringLiteral("SQL"), TRoutineState::Reset);   // SQL%ROWCOUNT: the rows merged
-    ++FState->Summing;
-    FPGOutput->Add(QStringLiteral("FOR ") + sourceAlias + QStringLiteral(" IN ") + s.PG + QStringLiteral(" LOOP"));
-    if (!update.PG.isEmpty()) {
-        QString u = update.PG;
-        u.replace(QStringLiteral("WHEN MATCHED THEN UPDATE"), QString(), Qt::CaseInsensitive);
-        FPGOutput->Add(QStringLiteral("UPDATE  ") + t.PG);
-        FPGOutput->Add(u);
-        FPGOutput->Add(QStringLiteral("WHERE"));
-        FPGOutput->Add(cond.PG + u';');
-        TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
-        if (!insert.PG.isEmpty()) {
-            QString i = insert.PG;
-            i.replace(QStringLiteral("WHEN NOT MATCHED THEN INSERT"), QString(), Qt::CaseInsensitive);
-            FPGOutput->Add(QStringLiteral("IF NOT FOUND THEN  "));
-            FPGOutput->Add(QStringLiteral("  INSERT INTO ") + AddAsKeyword(t.PG, targetAlias));
-            FPGOutput->Add(i + u';');
-            TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
-            FPGOutput->Add(QStringLiteral("END IF;  "));
-        }
-    } else if (!insert.PG.isEmpty()) {
-        // without an update the ON condition is what keeps a matched row from being inserted again
-        FPGOutput->Add(QStringLiteral("  INSERT INTO ") + (targetAlias.isEmpty() ? t.PG : AddAsKeyword(t.PG, targetAlias)));
-        FPGOutput->Add(QStringLiteral(" (") + insertColumns + QStringLiteral(") SELECT ") + insertValues + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") +
-                       t.PG + QStringLiteral(" WHERE ") + cond.PG + QStringLiteral(");"));
-        TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
-    }
-    --FState->Summing;
-    FPGOutput->Add(QStringLiteral("END LOOP;"));
+    QStringList pg{QStringLiteral("MERGE INTO ") + t.PG, QStringLiteral("USING ") + s.PG, QStringLiteral("ON (") + cond.PG + QStringLiteral(" )")};
+    if (!update.PG.isEmpty())
+        pg << update.PG.split(CRLF);
+    if (!insert.PG.isEmpty())
+        pg << insert.PG;
+    pg.last() += u';';
+    for (const QString &l : std::as_const(pg))
+        FPGOutput->Add(l);
+    TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
     return {};
 }

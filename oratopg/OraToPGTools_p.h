@@ -220,9 +220,9 @@ struct TOracleToPostGre::TUnitKnowledge {
 // written, and the errors its handlers caught.
 struct TOracleToPostGre::TRoutineState {
     // How a statement ends for its cursor's attributes: a data change of the implicit cursor sets
-    // its count (Set), one in a FORALL's or a MERGE's loop adds to it (Sum) after a Reset before
-    // the loop; OPEN starts a cursor's count, FETCH counts the row it finds, a pass of a FOR loop
-    // over the cursor counts one.
+    // its count (Set), one in a FORALL's loop adds to it (Sum) after a Reset before the loop;
+    // OPEN starts a cursor's count, FETCH counts the row it finds, a pass of a FOR loop over the
+    // cursor counts one.
     enum TKind { Set, Reset, Sum, Open, Fetch, Pass };
     struct TPoint {
         int Line;        // the line of FPGOutput before which the keeping line goes
@@ -231,13 +231,22 @@ struct TOracleToPostGre::TRoutineState {
     };
     QList<TPoint> Points;
     QSet<QString> Read;      // the cursors whose %FOUND, %NOTFOUND or %ROWCOUNT the routine reads
-    int Summing = 0;         // inside a FORALL or a MERGE's loop
+    int Summing = 0;         // inside a FORALL's loop
     int Caught = 0;          // the depth of the deepest handler that keeps what it caught
     QList<int> Keeping;      // the depths of the handlers, the statement in hand stands in, that keep it
     QStringList StandIns;    // the declarations of the variables that stand in for INTO targets
     QStringList PendingElements;   // the assignments that give their values to the elements after the statement
     QSet<QString> Shadowing;       // the package's constants it declares a variable of the name of
     bool Returning = false;        // a dynamic statement's RETURNING INTO is checked for one row
+};
+
+// The target of a MERGE as its clauses name it, and the values its UPDATE gives the columns, which
+// its DELETE WHERE reads in place of the columns.
+struct TOracleToPostGre::TMergeTarget {
+    QString Table;   // as written, with its schema when it has one
+    QString Alias;   // "" when it has none
+    IXMLNode DeleteClause;
+    QHash<QString, QString> NewValues;   // column (upper case) -> its value, in parentheses
 };
 
 // A hierarchical query (START WITH / CONNECT BY) being written as a recursive WITH over its one

@@ -604,8 +604,10 @@ TXNode *TSqlParser::Merge()
             } while (AcceptOp(","));
             if (Accept("WHERE"))
                 upd->Add(N("where_clause")->Add(Expr("condition")));
-            if (Is("DELETE"))
-                Unsupported(QStringLiteral("DELETE WHERE in MERGE"));
+            if (Accept("DELETE")) {
+                Expect("WHERE");
+                upd->Add(N("merge_delete_clause")->Add(Expr("condition")));
+            }
             action->Add(upd);
         }
         m->Add(action);

@@ -90,7 +90,7 @@ const LayoutCase kLayouts[] = {
     {"SetOperationLines", "SELECT a FROM t UNION SELECT b FROM u MINUS (SELECT c FROM v UNION ALL SELECT d FROM w)",
      {"SELECT a\r\nFROM t\r\nUNION\r\nSELECT b\r\nFROM u\r\nEXCEPT\r\n(\r\nSELECT c\r\nFROM v\r\nUNION ALL \r\nSELECT d\r\nFROM w\r\n);"}},
     {"MergeLines", "MERGE INTO T t USING S s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.a = s.a",
-     {"FOR s IN ( SELECT * FROM S s) LOOP", "UPDATE  T t", " SET a = s.a", "WHERE", " t.id = s.id;", "END LOOP;"}},
+     {"MERGE INTO T t", "USING S s", "ON ( t.id = s.id )", "WHEN MATCHED THEN UPDATE SET a = s.a;"}},
 };
 
 class Layout : public ::testing::TestWithParam<LayoutCase> {};
@@ -109,7 +109,7 @@ TEST(OraToPGLayout, TheOracleTextIsRebuiltBesideIt)
     Convert(c, QStringLiteral("MERGE INTO T t USING S s ON (t.id = s.id) WHEN NOT MATCHED THEN INSERT (t.id) VALUES (s.id)"));
     EXPECT_EQ(c.FOraOutput->Text(), QStringLiteral("MERGE INTO T t\r\nUSING S s\r\nON (  t.id = s.id )\r\nWHEN NOT MATCHED THEN INSERT "
                                                    "(t.id) VALUES (s.id) \r\n\r\n;\r\n"));
-    EXPECT_EQ(c.FCursoareLoop->Text(), QStringLiteral("S\r\n"));
+    EXPECT_EQ(c.FCursoareLoop->Count(), 0) << "a MERGE reads its source without a loop of its own";
 }
 
 // ---- long chains ---------------------------------------------------------------------------------------
@@ -289,8 +289,7 @@ TEST(OraToPGScript, PlSqlOfAScriptRunsAsDoBlocksAndItsSqlAsWritten)
                                                  "MERGE INTO T t USING S s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.a = s.a;\n"
                                                  "BEGIN FOR r IN (SELECT 1 AS x FROM dual) LOOP NULL; END LOOP; END;\n/\nCOMMIT;"));
     EXPECT_EQ(Squeezed(pg), QStringLiteral("UPDATE t SET a = 1 ; "
-                                           "DO $$ #variable_conflict use_column DECLARE S RECORD; BEGIN FOR s IN ( SELECT * FROM S s) LOOP "
-                                           "UPDATE T t SET a = s.a WHERE t.id = s.id; END LOOP; END $$; "
+                                           "MERGE INTO T t USING S s ON ( t.id = s.id ) WHEN MATCHED THEN UPDATE SET a = s.a; "
                                            "DO $$ #variable_conflict use_column DECLARE R RECORD; BEGIN BEGIN FOR r IN ( SELECT 1 AS X ) LOOP "
                                            "NULL; END LOOP; END; END $$; COMMIT;"));
     EXPECT_EQ(c.FCursoareLoop->Count(), 0) << "each block declares its own records";

@@ -28,7 +28,7 @@ const QStringList kElements = QStringLiteral(
     "function_specification_statement generic_function group_by_clause grouping_element grouping_expression grouping_sets_clause having_clause "
     "hierarchial_clause if_statement in_expr index_name input_expression insert_query insert_statement insert_values into_clause "
     "into_list join_condition joined_table keep_dense_rank left like_expr listagg_overflow_clause list_expr literal loop loop_statement lower_bound "
-    "merge_action merge_insert_action merge_statement merge_update_action mode name named_table_reference not_expr null_expr "
+    "merge_action merge_delete_clause merge_insert_action merge_statement merge_update_action mode name named_table_reference not_expr null_expr "
     "objectName object_name open_for_statement open_statement order_by_clause order_by_item package_name parameter_declaration "
     "parameter_declaration_list parenthesis_expr part_name plsql_basic_statement plsql_block_statement procedure_declare_statement "
     "procedure_name procedure_specification_statement query_expression query_partition_clause query_specification query_table_reference record record_value "

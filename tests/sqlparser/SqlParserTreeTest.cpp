@@ -301,6 +301,17 @@ const TreeCase kStatements[] = {
          name("second_expr", "s.id") + ")) merge_action(merge_update_action(assignment_set_clause[expr_type=assignment_t]("
          "assignment_expr(" + name("first_expr", "t.a") + " " + name("second_expr", "s.a") + ")))) merge_action(merge_insert_action("
          "column_list_reference(objectName(full_name=\"t.id\")) row_values(" + name("expression", "s.id") + ")))))"},
+    // the UPDATE's WHERE, then its DELETE WHERE; the INSERT's WHERE after its values
+    {"MergeConditions", "MERGE INTO T t USING S s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.a = s.a WHERE s.k = 1 DELETE WHERE t.a = 0 "
+                        "WHEN NOT MATCHED THEN INSERT VALUES (s.id) WHERE s.k = 2", {},
+     "statement[type=sstmerge](merge_statement(target_table(" + table("T", "t") + ") source_table(" + table("S", "s") + ") "
+     "search_condition[expr_type=simple_comparison_t](comparison_expr[type==](" + name("first_expr", "t.id") + " " + name("second_expr", "s.id") +
+         ")) merge_action(merge_update_action(assignment_set_clause[expr_type=assignment_t](assignment_expr(" + name("first_expr", "t.a") + " " +
+         name("second_expr", "s.a") + ")) where_clause(condition[expr_type=simple_comparison_t](comparison_expr[type==](" + name("first_expr", "s.k") +
+         " " + constant("second_expr", "1") + "))) merge_delete_clause(condition[expr_type=simple_comparison_t](comparison_expr[type==](" +
+         name("first_expr", "t.a") + " " + constant("second_expr", "0") + "))))) merge_action(merge_insert_action(row_values(" +
+         name("expression", "s.id") + ") where_clause(condition[expr_type=simple_comparison_t](comparison_expr[type==](" + name("first_expr", "s.k") +
+         " " + constant("second_expr", "2") + ")))))))"},
     {"ViewWithColumnsAndReadOnly", "CREATE OR REPLACE FORCE VIEW v (a) AS SELECT 1 FROM dual WITH READ ONLY", {},
      "statement[type=sstcreateview](create_view_statement(view_name(full_name=\"v\") column_list(objectName(full_name=\"a\")) "
      "select_statement(query_expression(query_specification(select_list(result_column(" + constant("expression", "1") + ")) " + Dual + ")))))"},
