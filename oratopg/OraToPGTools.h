@@ -281,6 +281,8 @@ private:
     void EndUnit(int BodyLine, int DeclareLine, bool PGProcedure = false);
     void DeclareWhatTheWalkFound(int BodyLine, int DeclareLine);
     void EndBody();
+    // The cursors the routine or block in hand declares, made the call's own as its body begins.
+    void WriteOwnCursors();
     void PerformInScriptBlock(const IXMLNode &aNode, void (TOracleToPostGre::*Perform)(const IXMLNode &));
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
     QString UnitName(const QString &Name) const;

@@ -78,8 +78,12 @@ TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
     const qsizetype at = Name.indexOf(u'%');
     const QString cursor = Name.left(at).trimmed(), c = cursor.toUpper(), attribute = Name.mid(at + 1).toUpper();
     const bool implicit = c == QLatin1String("SQL");
-    if (attribute == QLatin1String("ISOPEN"))   // the implicit cursor is closed once its statement ends
-        return {Name, implicit ? QStringLiteral("false") : QStringLiteral("vle_cursor_isopen(") + cursor + u')'};
+    if (attribute == QLatin1String("ISOPEN")) {   // the implicit cursor is closed once its statement ends
+        if (implicit)
+            return {Name, QStringLiteral("false")};
+        FUnit->UsedCursors.insert(c);   // a package's cursor, which the routine declares
+        return {Name, QStringLiteral("vle_cursor_isopen(") + cursor + u')'};
+    }
     const bool found = attribute == QLatin1String("FOUND"), notFound = attribute == QLatin1String("NOTFOUND");
     if (!found && !notFound && attribute != QLatin1String("ROWCOUNT"))
         return {Name, NotConverted(QStringLiteral("cursor attribute"), Name, 'N')};

@@ -706,8 +706,12 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     const QString pg = n + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
         // a cursor of the package: declared in each function that uses it, PostgreSQL having no
-        // place for it between functions
-        FUnit->PackageCursors.insert(n.toUpper(), pg + CRLF + q.PG + u';');
+        // place for it between functions. It is the session's, as in Oracle: its portal is named
+        // after the package and the cursor, so that a function fetches what another opened, a second
+        // OPEN fails as CURSOR_ALREADY_OPEN, and another package's cursor of the name is another one.
+        const QString portal = u'"' + QString(FPackageName + u'.' + n).remove(u'"').toLower() + u'"';
+        FUnit->PackageCursors.insert(n.toUpper(), portal + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ") + CRLF + q.PG + u';' + CRLF +
+                                                      n + QStringLiteral(" ALIAS FOR ") + portal + u';');
         FOraOutput->Add(ora);
         FPGOutput->Add(QStringLiteral("-- cursor ") + n + QStringLiteral(": declared in the functions that use it"));
         if (!s.IsNull())
@@ -717,6 +721,17 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     Write(ora, pg);
     if (!s.IsNull())
         Write(q.Ora + u';', q.PG + u';');
+    FUnit->DeclaredCursors << n;
+}
+
+// PL/pgSQL names a bound cursor's portal after its variable, so that a call of the routine made while
+// another call has the cursor open (a routine that calls itself from its cursor's loop) would find the
+// portal taken; a variable that is NULL as it is opened gets a portal of its own.
+void TOracleToPostGre::WriteOwnCursors()
+{
+    for (const QString &c : std::as_const(FUnit->DeclaredCursors))
+        FPGOutput->Add(c + QStringLiteral(" := NULL;"));
+    FUnit->DeclaredCursors.clear();
 }
 
 void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
@@ -751,7 +766,9 @@ void TOracleToPostGre::PerformCloseStmt(const IXMLNode &aNode)
     const IXMLNode c = Kid(aNode, "close_statement");
     if (c.IsNull())
         return;
-    const QString line = QStringLiteral("CLOSE ") + KidText(c, "cursor_name", "full_name") + u';';
+    const QString name = KidText(c, "cursor_name", "full_name");
+    FUnit->UsedCursors.insert(name.toUpper());   // a package's cursor, which the routine declares
+    const QString line = QStringLiteral("CLOSE ") + name + u';';
     Write(line, line);
 }
 
@@ -1183,6 +1200,7 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
                              ? ++FTryCount
                              : 0;
     const IXMLNode declarations = Kid(b, "declaration_section");
+    const QScopedValueRollback<QStringList> ownCursors(FUnit->DeclaredCursors, {});   // a block's cursors are its own
     if (!declarations.IsNull() || tryBlock) {
         Write(QStringLiteral("DECLARE"), QStringLiteral("DECLARE"));
         if (tryBlock)
@@ -1198,6 +1216,7 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
         ParcurgeStatements(declarations);
     }
     Write(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
+    WriteOwnCursors();
     if (!split) {
         WriteProtectedStatements(first, {}, pgHandlers, {}, tryBlock, nullptr);
     } else {
@@ -1812,6 +1831,8 @@ void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &D
     BodyLine = FPGOutput->Add(QStringLiteral("$BODY$"));
     // Oracle reads a name in SQL that is both a column and a variable as the column
     FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
+    // the routines declared in this one have cursors of their own
+    const QScopedValueRollback<QStringList> ownCursors(FUnit->DeclaredCursors, {});
     const IXMLNode declarations = Kid(Spec, "declaration_section");
     if (!declarations.IsNull()) {
         DeclareLine = FPGOutput->Add(QStringLiteral("DECLARE"));
@@ -1824,6 +1845,7 @@ void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &D
         FPGOutput->Add(QStringLiteral("begin"));
         if (FRoutinePath.size() == 1 && !FInitialisation.isEmpty())
             FPGOutput->Add(InitialisationCheck());
+        WriteOwnCursors();
         const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
         const QScopedValueRollback<int> isProtected(FProtected, 0);
         const QScopedValueRollback<QList<int>> tries(FTries, {});   // a routine's statements are its own

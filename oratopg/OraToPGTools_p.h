@@ -203,6 +203,8 @@ struct TOracleToPostGre::TUnitKnowledge {
     QSet<QString> LocalRoutines;              // local routines written out of their routines in this walk, by PostgreSQL name
     QHash<QString, QString> Subtypes;         // subtype (and package.subtype) -> its base type as Oracle writes it
     QSet<QString> Cursors;                    // the names of the cursors the unit declares, upper case
+    // the cursors the routine or block in hand declares, as written: each call's own (see WriteOwnCursors)
+    QStringList DeclaredCursors;
     // a package's constant collections, declared in each of its routines that uses one: name (upper
     // case) -> the Oracle type and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> PackageConstants;

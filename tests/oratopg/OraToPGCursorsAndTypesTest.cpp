@@ -1,0 +1,267 @@
+// Converted units created on the test server and called, where Oracle's answer rests on cursors: a
+// routine that calls itself while its cursor is open, and a package's cursor as the session's. Each
+// case's units are converted in their order by one converter (packages as the function harvest
+// converts them) and created in that order; its answers are those Oracle gives.
+#include "tests/oratopg/oratopgtest.h"
+
+#include "platform/vcl/TestHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace oratopgtest;
+
+namespace {
+
+struct CursorsTypesCase {
+    const char *name;
+    QString setup;   // PostgreSQL run before the units are created
+    // Oracle text as ConvertUnit takes it: routines as they are, or a line "PACKAGE name", its
+    // header, a line "--body" and its body
+    std::vector<QString> units;
+    std::vector<TCheck> checks;
+};
+void PrintTo(const CursorsTypesCase &c, std::ostream *os) { *os << c.name; }
+
+// ---- a routine that calls itself while its cursor is open ------------------------------------------
+
+// A bill of materials three levels deep: a part costs its own cost and its components' times their
+// quantities. Part 1 costs 10 + 2 * 14.5 + 3 * 3 = 48; part 2 costs 4 + 5 * 2 + 1 * 0.5 = 14.5; part
+// 3 costs 1 + 4 * 0.5 = 3; parts 4 and 5 have no components.
+const QString kBomTables = QStringLiteral("CREATE TABLE parts (id numeric PRIMARY KEY, unit_cost numeric); "
+                                    "CREATE TABLE bom (parent_id numeric, part_id numeric, qty numeric); "
+                                    "INSERT INTO parts VALUES (1, 10), (2, 4), (3, 1), (4, 2), (5, 0.5); "
+                                    "INSERT INTO bom VALUES (1, 2, 2), (1, 3, 3), (2, 4, 5), (2, 5, 1), (3, 5, 4)");
+
+const CursorsTypesCase kRecursiveCursorCases[] = {
+    // the issue's shape: the second level found the cursor in use, and WHEN OTHERS made it -1
+    {"CursorForLoopWithParameters", kBomTables,
+     {QStringLiteral(R"(FUNCTION f_cost(p_id NUMBER) RETURN NUMBER IS
+  CURSOR c_parts(p_parent NUMBER) IS SELECT part_id, qty FROM bom WHERE parent_id = p_parent ORDER BY part_id;
+  v_cost NUMBER;
+BEGIN
+  SELECT unit_cost INTO v_cost FROM parts WHERE id = p_id;
+  FOR r IN c_parts(p_id) LOOP
+    v_cost := v_cost + r.qty * f_cost(r.part_id);
+  END LOOP;
+  RETURN v_cost;
+EXCEPTION
+  WHEN OTHERS THEN
+    RETURN -1;
+END;
+)")},
+     {{"SELECT trim_scale(vle_result) FROM f_cost(NULL, 1)", "48"},
+      {"SELECT trim_scale(vle_result) FROM f_cost(NULL, 2)", "14.5"},
+      {"SELECT trim_scale(vle_result) FROM f_cost(NULL, 4)", "2"}}},
+
+    // OPEN, FETCH until %NOTFOUND, CLOSE; the cursor reads the routine's parameter; its %ROWCOUNT
+    // counts this call's rows only (part 1 has two components, each counted once)
+    {"ExplicitOpenFetchClose", kBomTables,
+     {QStringLiteral(R"(FUNCTION f_cost2(p_id NUMBER) RETURN NUMBER IS
+  CURSOR c_parts IS SELECT part_id, qty FROM bom WHERE parent_id = p_id;
+  v_part NUMBER;
+  v_qty NUMBER;
+  v_cost NUMBER;
+BEGIN
+  SELECT unit_cost INTO v_cost FROM parts WHERE id = p_id;
+  OPEN c_parts;
+  LOOP
+    FETCH c_parts INTO v_part, v_qty;
+    EXIT WHEN c_parts%NOTFOUND;
+    v_cost := v_cost + v_qty * f_cost2(v_part);
+  END LOOP;
+  IF c_parts%ROWCOUNT > 2 OR NOT c_parts%ISOPEN THEN
+    RETURN -1;
+  END IF;
+  CLOSE c_parts;
+  RETURN v_cost;
+END;
+)")},
+     {{"SELECT trim_scale(vle_result) FROM f_cost2(NULL, 1)", "48"}, {"SELECT trim_scale(vle_result) FROM f_cost2(NULL, 3)", "3"}}},
+
+    // a procedure that gives its result through an OUT parameter, and calls itself with another
+    {"ProcedureWithAnOutParameter", kBomTables,
+     {QStringLiteral(R"(PROCEDURE p_cost(p_id IN NUMBER, p_total OUT NUMBER) IS
+  CURSOR c_parts(p_parent NUMBER) IS SELECT part_id, qty FROM bom WHERE parent_id = p_parent;
+  v_sub NUMBER;
+BEGIN
+  SELECT unit_cost INTO p_total FROM parts WHERE id = p_id;
+  FOR r IN c_parts(p_id) LOOP
+    p_cost(r.part_id, v_sub);
+    p_total := p_total + r.qty * v_sub;
+  END LOOP;
+END;
+)")},
+     {{"SELECT trim_scale(p_total) FROM p_cost(1, NULL)", "48"}}},
+
+    // a procedure without a result that writes the tree as it walks it, depth first
+    {"ProcedureWalkingTheTree", kBomTables + QStringLiteral("; CREATE TABLE walk (seq serial, line varchar(20))"),
+     {QStringLiteral(R"(PROCEDURE p_walk(p_id NUMBER, p_depth NUMBER) IS
+  CURSOR c_parts IS SELECT part_id FROM bom WHERE parent_id = p_id ORDER BY part_id;
+BEGIN
+  INSERT INTO walk (line) VALUES (LPAD('-', p_depth, '-') || p_id);
+  FOR r IN c_parts LOOP
+    p_walk(r.part_id, p_depth + 1);
+  END LOOP;
+END;
+)")},
+     {{"SELECT p_walk(1, 1)", {}}, {"SELECT string_agg(line, ' ' ORDER BY seq) FROM walk", "-1 --2 ---4 ---5 --3 ---5"}}},
+
+    // a package's routines: a cursor of a block inside the function, and one opened with an argument
+    {"PackageRoutinesAndABlock", kBomTables,
+     {QStringLiteral(R"(PACKAGE pkg_bom
+CREATE OR REPLACE PACKAGE pkg_bom AS
+  FUNCTION cost(p_id NUMBER) RETURN NUMBER;
+  FUNCTION leaves(p_id NUMBER) RETURN NUMBER;
+END pkg_bom;
+--body
+CREATE OR REPLACE PACKAGE BODY pkg_bom AS
+  FUNCTION cost(p_id NUMBER) RETURN NUMBER IS
+    v_cost NUMBER;
+  BEGIN
+    SELECT unit_cost INTO v_cost FROM parts WHERE id = p_id;
+    DECLARE
+      CURSOR c_parts IS SELECT part_id, qty FROM bom WHERE parent_id = p_id;
+    BEGIN
+      FOR r IN c_parts LOOP
+        v_cost := v_cost + r.qty * cost(r.part_id);
+      END LOOP;
+    END;
+    RETURN v_cost;
+  END;
+  FUNCTION leaves(p_id NUMBER) RETURN NUMBER IS
+    CURSOR c_parts(p_parent NUMBER) IS SELECT part_id FROM bom WHERE parent_id = p_parent;
+    v_part NUMBER;
+    v_count NUMBER := 0;
+  BEGIN
+    OPEN c_parts(p_id);
+    LOOP
+      FETCH c_parts INTO v_part;
+      EXIT WHEN c_parts%NOTFOUND;
+      v_count := v_count + leaves(v_part);
+    END LOOP;
+    CLOSE c_parts;
+    RETURN GREATEST(v_count, 1);
+  END;
+END pkg_bom;
+)")},
+     {{"SELECT trim_scale(vle_result) FROM pkg_bom_cost(NULL, 1)", "48"},
+      // leaves under 1: 4 and 5 under 2, 5 under 3
+      {"SELECT trim_scale(vle_result) FROM pkg_bom_leaves(NULL, 1)", "3"}}},
+
+    // a cursor of a package is the session's: one routine opens it, another fetches from it and a
+    // third closes it; opened again while open it raises CURSOR_ALREADY_OPEN; another package's
+    // cursor of the same name is another cursor
+    {"PackageCursorIsTheSessions", kBomTables,
+     {QStringLiteral(R"(PACKAGE pkg_other
+CREATE OR REPLACE PACKAGE pkg_other AS
+  CURSOR c_all IS SELECT id FROM parts ORDER BY id DESC;
+  PROCEDURE open_all;
+  FUNCTION next_id RETURN NUMBER;
+END pkg_other;
+--body
+CREATE OR REPLACE PACKAGE BODY pkg_other AS
+  PROCEDURE open_all IS
+  BEGIN
+    OPEN c_all;
+  END;
+  FUNCTION next_id RETURN NUMBER IS
+    v NUMBER;
+  BEGIN
+    FETCH c_all INTO v;
+    RETURN v;
+  END;
+END pkg_other;
+)"),
+      QStringLiteral(R"(PACKAGE pkg_cur
+CREATE OR REPLACE PACKAGE pkg_cur AS
+  CURSOR c_all IS SELECT id FROM parts ORDER BY id;
+  PROCEDURE open_all;
+  PROCEDURE close_all;
+  FUNCTION next_id RETURN NUMBER;
+  FUNCTION state RETURN VARCHAR2;
+  FUNCTION demo RETURN VARCHAR2;
+END pkg_cur;
+--body
+CREATE OR REPLACE PACKAGE BODY pkg_cur AS
+  PROCEDURE open_all IS
+  BEGIN
+    OPEN c_all;
+  END;
+  PROCEDURE close_all IS
+  BEGIN
+    CLOSE c_all;
+  END;
+  FUNCTION next_id RETURN NUMBER IS
+    v NUMBER;
+  BEGIN
+    FETCH c_all INTO v;
+    RETURN v;
+  END;
+  FUNCTION state RETURN VARCHAR2 IS
+  BEGIN
+    RETURN CASE WHEN c_all%ISOPEN THEN 'open' ELSE 'closed' END;
+  END;
+  FUNCTION demo RETURN VARCHAR2 IS
+    v_text VARCHAR2(200);
+  BEGIN
+    open_all;
+    pkg_other.open_all;
+    v_text := next_id || next_id || pkg_other.next_id || ' ' || state;
+    BEGIN
+      open_all;
+      v_text := v_text || ' opened twice';
+    EXCEPTION
+      WHEN CURSOR_ALREADY_OPEN THEN
+        v_text := v_text || ' already open';
+    END;
+    v_text := v_text || ' ' || next_id;
+    close_all;
+    v_text := v_text || ' ' || state;
+    open_all;
+    RETURN v_text || ' ' || next_id;
+  END;
+END pkg_cur;
+)")},
+     {{"SELECT vle_result FROM pkg_cur_demo(NULL, NULL)", "125 open already open 3 closed 1"}}},
+};
+
+class CursorsTypesOnServer : public ConvertedCodeTest, public ::testing::WithParamInterface<CursorsTypesCase> {
+protected:
+    void Run()
+    {
+        VL_REQUIRE_PG();
+        ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
+        if (!GetParam().setup.isEmpty())
+            Conn->ExecSQL(GetParam().setup);
+        TestConverter c;
+        QString pg;
+        for (const QString &unit : GetParam().units) {
+            if (!unit.startsWith(QLatin1String("PACKAGE ")))
+                c.FPGOutput->Clear();
+            const QString text = ConvertUnit(c, unit, Harness.MessageBoxes);
+            EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
+            try {
+                Conn->ExecSQL(text);
+            } catch (const Exception &e) {
+                ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << text.toStdString();
+            }
+            pg += text;
+        }
+        ASSERT_FALSE(HasFailure());
+        RunChecks(GetParam().checks, pg);
+    }
+
+    TTestHarness Harness;
+    ExchangeFolder Folder;
+    ExeFolder Exe{false};
+    ParserProgram Parser{Folder.Path()};
+};
+
+class RecursiveCursors : public CursorsTypesOnServer {};
+
+TEST_P(RecursiveCursors, EachCallHasItsOwnCursors) { Run(); }
+
+auto cursorsTypesCaseName = [](const auto &info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(OraToPG, RecursiveCursors, ::testing::ValuesIn(kRecursiveCursorCases), cursorsTypesCaseName);
+
+}  // namespace
