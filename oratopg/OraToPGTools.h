@@ -275,6 +275,8 @@ private:
     QString SqlCode() const;
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
     void WriteIntoGlobals(bool Found = false);
+    // FETCH ... BULK COLLECT INTO collections [LIMIT n]: a loop of single fetches.
+    void WriteBulkFetch(const IXMLNode &Fetch, const QString &Cursor);
     TStringResult IntoTarget(const IXMLNode &Expr);
     void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
     void WriteLocalRoutine(const IXMLNode &aNode, bool Function);

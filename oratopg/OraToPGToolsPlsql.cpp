@@ -132,6 +132,9 @@ void TOracleToPostGre::WriteTrackedAttributes()
         case TRoutineState::Pass:
             line = QStringLiteral("%2 := true; %1 := %1 + 1;").arg(count, found);
             break;
+        case TRoutineState::Bulk:   // the variables of the fetch's loop, right before
+            line = QStringLiteral("%2 := coalesce(vle_bulk_rows = vle_bulk_limit, false); %1 := %1 + vle_bulk_rows;").arg(count, found);
+            break;
         }
         FPGOutput->Insert(p.Line, line);
     }

@@ -741,11 +741,8 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
         return;
     const QString c = KidText(f, "cursor_name", "full_name");
     FUnit->UsedCursors.insert(c.toUpper());
-    const IXMLNode bulk = Kid(f, "into_clause");
-    if (!bulk.IsNull()) {
-        const QString text = QStringLiteral("FETCH ") + c + QStringLiteral(" BULK COLLECT INTO ... ") + KidText(f, "unknown_expr");
-        FOraOutput->Add(text + u';');
-        NotConvertedStatement(QStringLiteral("FETCH BULK COLLECT"), text);
+    if (!Kid(f, "into_clause").IsNull()) {
+        WriteBulkFetch(f, c);
         return;
     }
     TStringResult into;
@@ -759,6 +756,74 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
     Write(QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';', QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.PG + u';');
     TrackCursor(c, TRoutineState::Fetch);
     WriteElementTargets(true);
+}
+
+// Oracle fills the collections from index 1, up to LIMIT rows (all that are left without it), empty
+// when none is left; the cursor's %FOUND is true when it gathered as many as its LIMIT, %ROWCOUNT
+// counts every row fetched so far. PL/pgSQL fetches one row at a time, into variables of the
+// elements' types (a record's, for a collection of records, which takes the row whole).
+void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Cursor)
+{
+    const IXMLNode targets = Kid(Fetch, "into_clause", "expression_list");
+    const IXMLNode limit = Kid(Fetch, "limit_clause", "expression");
+    const TStringResult into = ExpressionItems(targets, {}, {});
+    const TStringResult n = limit.IsNull() ? TStringResult() : GetExpresie(limit);
+    const QString text = QStringLiteral("FETCH ") + Cursor + QStringLiteral(" BULK COLLECT INTO ") + into.Ora +
+                         (limit.IsNull() ? QString() : QStringLiteral(" LIMIT ") + n.Ora);
+    FOraOutput->Add(text + u';');
+    QStringList collections, types;
+    QString refusal;
+    const int count = CountChildNodesNamed(targets, QStringLiteral("expression"));
+    for (IXMLNode e = FirstChild(targets); !e.IsNull() && refusal.isEmpty(); e = e.NextSibling()) {
+        const QString name = nameOf(e);
+        const TCollection *c = name.isEmpty() ? nullptr : CollectionOf(name);
+        if (!c || c->Kind == QLatin1String("INDEX BY TEXT")) {
+            refusal = QStringLiteral("FETCH BULK COLLECT into other than a collection indexed by integers");
+            break;
+        }
+        const QString key = c->Element.toUpper().remove(u' ');
+        const bool records = !c->PGElement.isEmpty() && (key.endsWith(QLatin1String("%ROWTYPE")) ||
+                                                         (FUnit->Types.value(key) == c->PGElement && !FUnit->Collections.contains(key)));
+        if (records && count > 1)
+            refusal = QStringLiteral("FETCH BULK COLLECT into a collection of records and others");
+        collections << name;
+        types << (c->PGElement.isEmpty() ? c->Element : c->PGElement);   // a column's (TABLE OF t.c%TYPE) as the declaration names it
+    }
+    if (collections.isEmpty() && refusal.isEmpty())
+        refusal = QStringLiteral("FETCH BULK COLLECT without targets");
+    if (!refusal.isEmpty()) {
+        NotConvertedStatement(refusal, text);
+        return;
+    }
+    QStringList standIns;
+    for (const QString &t : std::as_const(types)) {
+        standIns << QStringLiteral("vle_into%1").arg(FState->StandIns.size() + 1);
+        FState->StandIns << standIns.last() + u' ' + t + u';';
+    }
+    for (const char *d : {"vle_bulk_rows integer;", "vle_bulk_limit numeric;"})
+        if (!FState->StandIns.contains(QLatin1String(d)))
+            FState->StandIns << QLatin1String(d);
+    if (limit.IsNull()) {
+        FPGOutput->Add(QStringLiteral("vle_bulk_limit := NULL;"));
+    } else {
+        // LIMIT is read once, rounded as a PLS_INTEGER is; it must be a positive number of rows
+        FPGOutput->Add(QStringLiteral("vle_bulk_limit := round(") + ImplicitlyAs('N', limit, n.PG) + QStringLiteral(");"));
+        FPGOutput->Add(QStringLiteral("IF vle_bulk_limit IS NULL OR vle_bulk_limit < 1 THEN RAISE EXCEPTION USING ERRCODE = 'data_exception', "
+                                      "MESSAGE = 'PL/SQL: numeric or value error'; END IF;"));
+    }
+    for (const QString &c : std::as_const(collections))
+        FPGOutput->Add(c + QStringLiteral(" := '{}';"));
+    FPGOutput->Add(QStringLiteral("vle_bulk_rows := 0;"));
+    FPGOutput->Add(QStringLiteral("LOOP"));
+    if (!limit.IsNull())
+        FPGOutput->Add(QStringLiteral("EXIT WHEN vle_bulk_rows >= vle_bulk_limit;"));
+    FPGOutput->Add(QStringLiteral("FETCH ") + Cursor + QStringLiteral(" INTO ") + standIns.join(QStringLiteral(", ")) + u';');
+    FPGOutput->Add(QStringLiteral("EXIT WHEN NOT FOUND;"));
+    FPGOutput->Add(QStringLiteral("vle_bulk_rows := vle_bulk_rows + 1;"));
+    for (qsizetype k = 0; k < collections.size(); ++k)
+        FPGOutput->Add(collections[k] + QStringLiteral("[vle_bulk_rows] := ") + standIns[k] + u';');
+    FPGOutput->Add(QStringLiteral("END LOOP;"));
+    TrackCursor(Cursor, TRoutineState::Bulk);
 }
 
 void TOracleToPostGre::PerformCloseStmt(const IXMLNode &aNode)

@@ -224,8 +224,9 @@ struct TOracleToPostGre::TRoutineState {
     // How a statement ends for its cursor's attributes: a data change of the implicit cursor sets
     // its count (Set), one in a FORALL's or a MERGE's loop adds to it (Sum) after a Reset before
     // the loop; OPEN starts a cursor's count, FETCH counts the row it finds, a pass of a FOR loop
-    // over the cursor counts one.
-    enum TKind { Set, Reset, Sum, Open, Fetch, Pass };
+    // over the cursor counts one, FETCH ... BULK COLLECT the rows it gathered (found: as many as its
+    // LIMIT).
+    enum TKind { Set, Reset, Sum, Open, Fetch, Pass, Bulk };
     struct TPoint {
         int Line;        // the line of FPGOutput before which the keeping line goes
         QString Cursor;  // upper case; "SQL" for the implicit cursor

@@ -1,7 +1,8 @@
-// Converted units created on the test server and called, where Oracle's answer rests on cursors: a
-// routine that calls itself while its cursor is open, and a package's cursor as the session's. Each
-// case's units are converted in their order by one converter (packages as the function harvest
-// converts them) and created in that order; its answers are those Oracle gives.
+// Converted units created on the test server and called, where Oracle's answer rests on cursors (a
+// routine that calls itself while its cursor is open, a package's cursor as the session's, FETCH ...
+// BULK COLLECT ... LIMIT). Each case's units are converted in their order by one converter (packages
+// as the function harvest converts them) and created in that order; its answers are those Oracle
+// gives.
 #include "tests/oratopg/oratopgtest.h"
 
 #include "platform/vcl/TestHarness.h"
@@ -225,6 +226,134 @@ END pkg_cur;
      {{"SELECT vle_result FROM pkg_cur_demo(NULL, NULL)", "125 open already open 3 closed 1"}}},
 };
 
+// ---- FETCH ... BULK COLLECT INTO ... LIMIT ------------------------------------------------------------
+
+const QString kItemsTable = QStringLiteral("CREATE TABLE items (id numeric, name varchar(20), price numeric); "
+                                      "INSERT INTO items VALUES (1, 'a', 10), (2, 'b', 20), (3, 'c', 30), (4, 'd', 40), (5, 'e', 50)");
+
+// Each batch as [rows it gathered:c%ROWCOUNT, F or N for c%FOUND or c%NOTFOUND, its elements]. With
+// LIMIT, %NOTFOUND is true once a fetch gathers fewer rows than the limit, %ROWCOUNT counts every row
+// fetched so far, and each fetch fills the collections anew from 1.
+const QString kBatchFunctions = QStringLiteral(R"(FUNCTION f_batches(p_size NUMBER) RETURN VARCHAR2 IS
+  TYPE t_ids IS TABLE OF NUMBER;
+  TYPE t_names IS TABLE OF VARCHAR2(20) INDEX BY PLS_INTEGER;
+  CURSOR c IS SELECT id, name FROM items ORDER BY id;
+  v_ids t_ids;
+  v_names t_names;
+  v_out VARCHAR2(4000);
+BEGIN
+  OPEN c;
+  LOOP
+    FETCH c BULK COLLECT INTO v_ids, v_names LIMIT p_size;
+    EXIT WHEN v_ids.COUNT = 0;
+    v_out := v_out || '[' || v_ids.COUNT || ':' || c%ROWCOUNT || CASE WHEN c%NOTFOUND THEN 'N' ELSE 'F' END;
+    FOR i IN 1 .. v_ids.COUNT LOOP
+      v_out := v_out || ' ' || v_ids(i) || v_names(i);
+    END LOOP;
+    v_out := v_out || ']';
+  END LOOP;
+  v_out := v_out || ' last ' || v_ids.COUNT || ':' || c%ROWCOUNT || CASE WHEN c%NOTFOUND THEN 'N' ELSE 'F' END;
+  CLOSE c;
+  RETURN v_out;
+END;
+/
+FUNCTION f_until_notfound(p_size NUMBER) RETURN VARCHAR2 IS
+  TYPE t_ids IS TABLE OF NUMBER;
+  CURSOR c(p_from NUMBER) IS SELECT id FROM items WHERE id >= p_from ORDER BY id;
+  v_ids t_ids := t_ids(7, 7, 7, 7, 7, 7, 7);
+  v_half NUMBER := p_size / 2;
+  v_out VARCHAR2(4000);
+BEGIN
+  OPEN c(2);
+  LOOP
+    FETCH c BULK COLLECT INTO v_ids LIMIT v_half * 2;
+    v_out := v_out || '[';
+    FOR i IN 1 .. v_ids.COUNT LOOP
+      v_out := v_out || v_ids(i);
+    END LOOP;
+    v_out := v_out || ']';
+    EXIT WHEN c%NOTFOUND;
+  END LOOP;
+  v_out := v_out || c%ROWCOUNT;
+  CLOSE c;
+  RETURN v_out;
+END;
+)");
+
+QString bulkFetchCall(const char *Function, const char *Size)
+{
+    return QStringLiteral("SELECT vle_result FROM %1(NULL, %2)").arg(QLatin1String(Function), QLatin1String(Size));
+}
+
+const CursorsTypesCase kBulkFetchCases[] = {
+    {"CollectionsOfScalarsInBatches", kItemsTable, {kBatchFunctions},
+     {{bulkFetchCall("f_batches", "2"), "[2:2F 1a 2b][2:4F 3c 4d][1:5N 5e] last 0:5N"},
+      {bulkFetchCall("f_batches", "1"), "[1:1F 1a][1:2F 2b][1:3F 3c][1:4F 4d][1:5F 5e] last 0:5N"},
+      // a batch as large as the rows: a second fetch finds none
+      {bulkFetchCall("f_batches", "5"), "[5:5F 1a 2b 3c 4d 5e] last 0:5N"},
+      {bulkFetchCall("f_batches", "10"), "[5:5N 1a 2b 3c 4d 5e] last 0:5N"},
+      // LIMIT is a PLS_INTEGER, to which Oracle rounds a number
+      {bulkFetchCall("f_batches", "2.5"), "[3:3F 1a 2b 3c][2:5N 4d 5e] last 0:5N"},
+      // the FETCH statement's LIMIT must evaluate to a positive integer: NULL is VALUE_ERROR
+      {bulkFetchCall("f_batches", "NULL"), "error: numeric or value error"},
+      // EXIT WHEN c%NOTFOUND after the work: the short last batch is done too; the LIMIT an expression
+      {bulkFetchCall("f_until_notfound", "2"), "[23][45][]4"},
+      {bulkFetchCall("f_until_notfound", "3"), "[234][5]4"},
+      {bulkFetchCall("f_until_notfound", "4"), "[2345][]4"},
+      {bulkFetchCall("f_until_notfound", "1"), "[2][3][4][5][]4"}}},
+
+    // a cursor without rows: an empty collection (not NULL), %NOTFOUND at once, %ROWCOUNT 0
+    {"EmptyCursor", kItemsTable,
+     {QStringLiteral(R"(FUNCTION f_empty RETURN VARCHAR2 IS
+  TYPE t_names IS TABLE OF VARCHAR2(20);
+  CURSOR c IS SELECT name FROM items WHERE id > 100;
+  v_names t_names := t_names('x');
+  v_out VARCHAR2(100);
+BEGIN
+  OPEN c;
+  FETCH c BULK COLLECT INTO v_names LIMIT 10;
+  v_out := v_names.COUNT || ':' || c%ROWCOUNT || CASE WHEN c%NOTFOUND THEN 'N' ELSE 'F' END
+           || CASE WHEN v_names IS NULL THEN ' null' ELSE ' empty' END;
+  CLOSE c;
+  RETURN v_out;
+END;
+)")},
+     {{"SELECT vle_result FROM f_empty(NULL, NULL)", "0:0N empty"}}},
+
+    // collections of a table's rows and of a record type take each row whole; without LIMIT, all rows
+    {"CollectionsOfRecords", kItemsTable,
+     {QStringLiteral(R"(FUNCTION f_rows(p_size NUMBER) RETURN VARCHAR2 IS
+  TYPE t_rows IS TABLE OF items%ROWTYPE;
+  TYPE r_item IS RECORD (name VARCHAR2(20), price NUMBER);
+  TYPE t_items IS TABLE OF r_item INDEX BY PLS_INTEGER;
+  CURSOR c_rows IS SELECT * FROM items ORDER BY id;
+  CURSOR c_items IS SELECT name, price * 2 FROM items WHERE id > 2 ORDER BY id DESC;
+  v_rows t_rows;
+  v_items t_items;
+  v_out VARCHAR2(4000);
+BEGIN
+  OPEN c_rows;
+  LOOP
+    FETCH c_rows BULK COLLECT INTO v_rows LIMIT p_size;
+    FOR i IN 1 .. v_rows.COUNT LOOP
+      v_out := v_out || v_rows(i).name || v_rows(i).price;
+    END LOOP;
+    v_out := v_out || '/';
+    EXIT WHEN c_rows%NOTFOUND;
+  END LOOP;
+  CLOSE c_rows;
+  OPEN c_items;
+  FETCH c_items BULK COLLECT INTO v_items;
+  CLOSE c_items;
+  FOR i IN 1 .. v_items.COUNT LOOP
+    v_out := v_out || ' ' || v_items(i).name || v_items(i).price;
+  END LOOP;
+  RETURN v_out;
+END;
+)")},
+     {{bulkFetchCall("f_rows", "3"), "a10b20c30/d40e50/ e100 d80 c60"}, {bulkFetchCall("f_rows", "5"), "a10b20c30d40e50// e100 d80 c60"}}},
+};
+
 class CursorsTypesOnServer : public ConvertedCodeTest, public ::testing::WithParamInterface<CursorsTypesCase> {
 protected:
     void Run()
@@ -258,10 +387,13 @@ protected:
 };
 
 class RecursiveCursors : public CursorsTypesOnServer {};
+class BulkFetch : public CursorsTypesOnServer {};
 
 TEST_P(RecursiveCursors, EachCallHasItsOwnCursors) { Run(); }
+TEST_P(BulkFetch, CollectionsAreFilledInBatches) { Run(); }
 
 auto cursorsTypesCaseName = [](const auto &info) { return std::string(info.param.name); };
 INSTANTIATE_TEST_SUITE_P(OraToPG, RecursiveCursors, ::testing::ValuesIn(kRecursiveCursorCases), cursorsTypesCaseName);
+INSTANTIATE_TEST_SUITE_P(OraToPG, BulkFetch, ::testing::ValuesIn(kBulkFetchCases), cursorsTypesCaseName);
 
 }  // namespace
