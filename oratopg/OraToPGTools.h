@@ -304,7 +304,8 @@ private:
     TStringResult GetInfoDinLant(const IXMLNode &aNode);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
     TStringResult GetFieldSelection(const IXMLNode &aNode);
-    QString ToCharWithLanguage(const QString &Ora, const QStringList &Args);
+    // TO_CHAR or TO_NUMBER (PUpper) with its third argument, NLS parameters.
+    QString WithNlsParameters(const IXMLNode &Call, const QString &PUpper, const QStringList &Args, const QString &Ora);
     QString OracleReplace(const IXMLNode &Call, const QStringList &Args);
     TStringResult GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs,
                                       const TRutina *Routine = nullptr);

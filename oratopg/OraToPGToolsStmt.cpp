@@ -71,6 +71,8 @@ QString stateOfOracleError(int Code)
         {-1031, QStringLiteral("42501")}, {-2449, QStringLiteral("2BP01")}, {-6511, QStringLiteral("42P03")},
         {-1001, QStringLiteral("34000")}, {-6592, QStringLiteral("20000")}, {-6533, QStringLiteral("2202E")},
         {-6532, QStringLiteral("2202E")}, {-1013, QStringLiteral("57014")},
+        // the runtime's own, for the errors of TO_CHAR's and TO_NUMBER's NLS parameters
+        {-12702, QStringLiteral("VO702")}, {-1481, QStringLiteral("VO481")},
     };
     return states.value(Code);
 }

@@ -1,8 +1,8 @@
 // Converted units created on the test server and called, where Oracle's answer rests on cursors (a
 // routine that calls itself while its cursor is open, a package's cursor as the session's, FETCH ...
-// BULK COLLECT ... LIMIT). Each case's units are converted in their order by one converter (packages
-// as the function harvest converts them) and created in that order; its answers are those Oracle
-// gives.
+// BULK COLLECT ... LIMIT), or on the group and decimal characters NLS_NUMERIC_CHARACTERS names. Each
+// case's units are converted in their order by one converter (packages as the function harvest
+// converts them) and created in that order; its answers are those Oracle gives.
 #include "tests/oratopg/oratopgtest.h"
 
 #include "platform/vcl/TestHarness.h"
@@ -354,6 +354,98 @@ END;
      {{bulkFetchCall("f_rows", "3"), "a10b20c30/d40e50/ e100 d80 c60"}, {bulkFetchCall("f_rows", "5"), "a10b20c30d40e50// e100 d80 c60"}}},
 };
 
+// ---- TO_CHAR and TO_NUMBER with NLS_NUMERIC_CHARACTERS ------------------------------------------------
+
+// G and D are the characters NLS_NUMERIC_CHARACTERS names, the decimal one first; ',' and '.' of a
+// format stay a comma and a period. What Oracle cannot read in the parameters is ORA-12702; a format
+// with G or D and ',' or '.' both is ORA-01481.
+const QString kNlsFunctions = QStringLiteral(R"(FUNCTION f_nls(k NUMBER, n NUMBER, s VARCHAR2) RETURN VARCHAR2 IS
+  v_nls VARCHAR2(100) := 'NLS_NUMERIC_CHARACTERS = '',.''';
+BEGIN
+  RETURN CASE k
+    WHEN 1 THEN TO_CHAR(n, 'FM999G999G990D00', 'NLS_NUMERIC_CHARACTERS = '',.''')
+    WHEN 2 THEN TO_CHAR(n, 'FM999G999G990D00', 'NLS_NUMERIC_CHARACTERS = ''.,''')
+    WHEN 3 THEN TO_CHAR(n, 'FM999,999,990.00', 'NLS_NUMERIC_CHARACTERS = '',.''')
+    WHEN 4 THEN TO_CHAR(n, 'FM999,999,990.00', 'NLS_NUMERIC_CHARACTERS = ''.,''')
+    WHEN 5 THEN TO_CHAR(n, 'FM999G999G990D00', 'nls_numeric_characters='', ''')
+    WHEN 6 THEN TO_CHAR(n, 'FM999G990D00', v_nls)
+    WHEN 7 THEN TO_CHAR(TO_NUMBER(s, '999G999G990D99', 'NLS_NUMERIC_CHARACTERS = '',.''') * 2)
+    WHEN 8 THEN TO_CHAR(TO_NUMBER(s, '999G999G990D99', 'NLS_NUMERIC_CHARACTERS = ''.,''') * 2)
+    WHEN 9 THEN TO_CHAR(TO_NUMBER(s, '999,999,990.99', 'NLS_NUMERIC_CHARACTERS = '',.''') * 2)
+    WHEN 10 THEN TO_CHAR(TO_NUMBER(s, '999G990D99', v_nls) + 1)
+    WHEN 11 THEN TO_CHAR(n, '9D9', 'NLS_NUMERIC_CHARACTERS = ''xx''')
+    WHEN 12 THEN TO_CHAR(n, 'FM9G990D00', s)
+  END;
+END;
+/
+FUNCTION f_nls_error(k NUMBER) RETURN VARCHAR2 IS
+BEGIN
+  RETURN CASE k
+    WHEN 1 THEN TO_CHAR(1, '9D9', 'NLS_NUMERIC_CHARACTERS = ''.''')
+    WHEN 2 THEN TO_CHAR(1, '9D9', 'NLS_NUMERIC_CHARACTERS = ''..''')
+    WHEN 3 THEN TO_CHAR(1, '9D9', 'NLS_NUMERIC_CHARACTERS = ''1,''')
+    WHEN 4 THEN TO_CHAR(1, '9D9', 'NLS_NUMERIC_CHARACTER = '',.''')
+    WHEN 5 THEN TO_CHAR(1, '9D9', 'NLS_NUMERIC_CHARACTERS = ,.')
+    WHEN 6 THEN TO_CHAR(TO_NUMBER('1,5', '9D9', 'NLS_NUMERIC_CHARACTERS'))
+    WHEN 7 THEN TO_CHAR(1234.5, '9G999.9', 'NLS_NUMERIC_CHARACTERS = '',.''')
+  END;
+EXCEPTION
+  WHEN OTHERS THEN
+    RETURN SQLCODE || ' ' || SQLERRM;
+END;
+/
+FUNCTION f_nls_named(p_nls VARCHAR2) RETURN VARCHAR2 IS
+  e_nls EXCEPTION;
+  PRAGMA EXCEPTION_INIT(e_nls, -12702);
+BEGIN
+  RETURN TO_CHAR(1.5, 'FM9D9', p_nls);
+EXCEPTION
+  WHEN e_nls THEN
+    RETURN 'e_nls';
+END;
+)");
+
+QString nlsCall(int K, const char *N, const char *S = "NULL")
+{
+    return QStringLiteral("SELECT vle_result FROM f_nls(NULL, %1, %2, %3)").arg(K).arg(QLatin1String(N), QLatin1String(S));
+}
+QString nlsErrorCall(int K) { return QStringLiteral("SELECT vle_result FROM f_nls_error(NULL, %1)").arg(K); }
+const QString kInvalidNls = QStringLiteral("-12702 ORA-12702: invalid NLS parameter string used in SQL function");
+
+const CursorsTypesCase kNlsCases[] = {
+    {"GroupAndDecimalCharacters", {}, {kNlsFunctions},
+     {{nlsCall(1, "1234567.891"), "1.234.567,89"},
+      {nlsCall(1, "-0.005"), "-0,01"},
+      {nlsCall(2, "1234567.891"), "1,234,567.89"},
+      {nlsCall(3, "1234567.891"), "1,234,567.89"},
+      {nlsCall(4, "1234567.891"), "1,234,567.89"},
+      {nlsCall(5, "-1234.5"), "-1 234,50"},
+      {nlsCall(6, "1234.5"), "1.234,50"},
+      {nlsCall(1, "NULL"), "NULL"},
+      {nlsCall(7, "NULL", "'1.234.567,5'"), "2469135"},
+      {nlsCall(8, "NULL", "'1,234,567.5'"), "2469135"},
+      {nlsCall(9, "NULL", "'1,234,567.5'"), "2469135"},
+      {nlsCall(10, "NULL", "'-1.234,25'"), "-1233.25"},
+      {nlsCall(7, "NULL", "''"), "NULL"},
+      {nlsCall(12, "1234.5", "'NLS_NUMERIC_CHARACTERS = '',.'''"), "1.234,50"},
+      // NLS parameters that are NULL, or empty (Oracle's NULL), make the result NULL
+      {nlsCall(12, "1234.5", "NULL"), "NULL"},
+      {nlsCall(12, "1234.5", "''"), "NULL"}}},
+    // what Oracle cannot read raises, as a handler's SQLCODE and SQLERRM see it, and as its caller does
+    {"WhatOracleCannotReadRaises", {}, {kNlsFunctions},
+     {{nlsErrorCall(1), kInvalidNls},
+      {nlsErrorCall(2), kInvalidNls},
+      {nlsErrorCall(3), kInvalidNls},
+      {nlsErrorCall(4), kInvalidNls},
+      {nlsErrorCall(5), kInvalidNls},
+      {nlsErrorCall(6), kInvalidNls},
+      {nlsErrorCall(7), "-1481 ORA-01481: invalid number format model"},
+      {nlsCall(11, "1"), "error: invalid NLS parameter string used in SQL function"},
+      // an exception EXCEPTION_INIT ties to the error takes it
+      {"SELECT vle_result FROM f_nls_named(NULL, 'NLS_NUMERIC_CHARACTERS = '',.''')", "1,5"},
+      {"SELECT vle_result FROM f_nls_named(NULL, 'NLS_NUMERIC_CHARACTERS = '',,''')", "e_nls"}}},
+};
+
 class CursorsTypesOnServer : public ConvertedCodeTest, public ::testing::WithParamInterface<CursorsTypesCase> {
 protected:
     void Run()
@@ -388,12 +480,15 @@ protected:
 
 class RecursiveCursors : public CursorsTypesOnServer {};
 class BulkFetch : public CursorsTypesOnServer {};
+class NumericCharacters : public CursorsTypesOnServer {};
 
 TEST_P(RecursiveCursors, EachCallHasItsOwnCursors) { Run(); }
 TEST_P(BulkFetch, CollectionsAreFilledInBatches) { Run(); }
+TEST_P(NumericCharacters, NlsParametersNameTheSeparators) { Run(); }
 
 auto cursorsTypesCaseName = [](const auto &info) { return std::string(info.param.name); };
 INSTANTIATE_TEST_SUITE_P(OraToPG, RecursiveCursors, ::testing::ValuesIn(kRecursiveCursorCases), cursorsTypesCaseName);
 INSTANTIATE_TEST_SUITE_P(OraToPG, BulkFetch, ::testing::ValuesIn(kBulkFetchCases), cursorsTypesCaseName);
+INSTANTIATE_TEST_SUITE_P(OraToPG, NumericCharacters, ::testing::ValuesIn(kNlsCases), cursorsTypesCaseName);
 
 }  // namespace
