@@ -114,7 +114,7 @@ public:
                                  std::unique_ptr<TStringList> &PackageBlock, std::unique_ptr<TStringList> &PackageBody);
 
     bool ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams = nullptr);
-    bool ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName);
+    bool ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName) const;
 
     // ---- the statement walk
     void ParcurgeStatements(const IXMLNode &aNode);
@@ -399,6 +399,9 @@ private:
     // SUBTYPE: its base type wherever its name is used, or the domain made of it.
     void PerformSubtypeDecl(const IXMLNode &aNode);
     QString SubtypeBase(const QString &OraType) const;
+    // The Oracle type of a package's variable that OraType names as v%TYPE (v alone or after its
+    // package); "" for any other type.
+    QString PackageVariableType(const QString &OraType) const;
     // INSERT ... VALUES r and UPDATE ... SET ROW = r.
     TStringResult RecordInsertValues(const IXMLNode &Record, const QString &Table);
     TStringResult RecordUpdate(const IXMLNode &aNode, const IXMLNode &SetRow);

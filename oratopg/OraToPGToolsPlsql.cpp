@@ -243,14 +243,16 @@ QString TOracleToPostGre::CaughtError() const
 
 QString TOracleToPostGre::SubtypeBase(const QString &OraType) const
 {
-    if (FUnit->Subtypes.isEmpty())
+    if (FUnit->Subtypes.isEmpty() && !OraType.contains(u'%'))
         return OraType;
     QString t = OraType;
-    for (int depth = 0; depth < 50; ++depth) {   // a subtype of a subtype ...
-        const auto it = FUnit->Subtypes.constFind(t.toUpper().remove(u' '));
-        if (it == FUnit->Subtypes.constEnd())
+    for (int depth = 0; depth < 50; ++depth) {   // a subtype of a subtype, of a variable's type ...
+        if (const auto it = FUnit->Subtypes.constFind(t.toUpper().remove(u' ')); it != FUnit->Subtypes.constEnd())
+            t = it.value();
+        else if (const QString variable = PackageVariableType(t); !variable.isEmpty())
+            t = variable;
+        else
             break;
-        t = it.value();
     }
     return t;
 }

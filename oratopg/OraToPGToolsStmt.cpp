@@ -265,6 +265,9 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
     const QString known = FUnit->Types.value(u);
     if (!known.isEmpty())
         return known;
+    if (u.endsWith(QLatin1String("%TYPE")))   // of a package's variable: the type it is declared of
+        if (const QString base = SubtypeBase(OraType); base != OraType)
+            return DeclaredType(base);
     // a table's row is the table's own composite type, which takes its fields one by one as a RECORD
     // does not; a cursor's row only the cursor's query gives
     if (u.endsWith(QLatin1String("%ROWTYPE")) && !FUnit->Cursors.contains(u.chopped(8)))
@@ -1548,11 +1551,13 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         return;
     }
     if (inGetInfoVarGlobale && FCurrentFunctionName.isEmpty()) {
+        // a subtype's variable is one of its base type, which the setting's reads and writes name;
+        // one of another variable's type is of that type (looked up before the row is begun)
+        const QString base = SubtypeBase(t);
         FVarGlobale->Append();
         FVarGlobale->FieldByName(QStringLiteral("Nume"))->SetAsString(n.toUpper());
         FVarGlobale->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(n);
-        // a subtype's variable is one of its base type, which the setting's reads and writes name
-        FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(SubtypeBase(t));
+        FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(base);
         FVarGlobale->FieldByName(QStringLiteral("ValIni"))->SetAsString(v.Ora);
         FVarGlobale->Post();
         if (!def.IsNull()) {

@@ -1,8 +1,9 @@
-// Converted units created on the test server and called, where Oracle's answer rests on cursors (a
-// routine that calls itself while its cursor is open, a package's cursor as the session's, FETCH ...
-// BULK COLLECT ... LIMIT), or on the group and decimal characters NLS_NUMERIC_CHARACTERS names. Each
-// case's units are converted in their order by one converter (packages as the function harvest
-// converts them) and created in that order; its answers are those Oracle gives.
+// Converted units created on the test server and called, where Oracle's answer rests on cursors
+// (a routine that calls itself while its cursor is open, a package's cursor as the session's, FETCH
+// ... BULK COLLECT ... LIMIT), on the group and decimal characters NLS_NUMERIC_CHARACTERS names, or on
+// types named after a package's variable (%TYPE) or another package. Each case's units are converted
+// in their order by one converter (packages as the function harvest converts them) and created in
+// that order; its answers are those Oracle gives.
 #include "tests/oratopg/oratopgtest.h"
 
 #include "platform/vcl/TestHarness.h"
@@ -446,6 +447,90 @@ const CursorsTypesCase kNlsCases[] = {
       {"SELECT vle_result FROM f_nls_named(NULL, 'NLS_NUMERIC_CHARACTERS = '',,''')", "e_nls"}}},
 };
 
+// ---- types named after a package's variable or another package ----------------------------------------
+
+const QString kOtherPackage = QStringLiteral(R"(PACKAGE other_pkg
+CREATE OR REPLACE PACKAGE other_pkg AS
+  SUBTYPE t_big_text IS VARCHAR2(32767);
+  SUBTYPE t_code IS VARCHAR2(3);
+  TYPE t_rec IS RECORD (id NUMBER, name VARCHAR2(30));
+  TYPE t_ids IS TABLE OF NUMBER;
+  g_rate NUMBER(5,2) := 1.25;
+  FUNCTION f_name(p_rec t_rec) RETURN VARCHAR2;
+END other_pkg;
+--body
+CREATE OR REPLACE PACKAGE BODY other_pkg AS
+  FUNCTION f_name(p_rec t_rec) RETURN VARCHAR2 IS
+  BEGIN
+    RETURN p_rec.name || '#' || p_rec.id;
+  END;
+END other_pkg;
+)");
+
+const QString kMyPackage = QStringLiteral(R"(PACKAGE my_pkg
+CREATE OR REPLACE PACKAGE my_pkg AS
+  g_max_text VARCHAR2(32767);
+  g_code VARCHAR2(3) := 'abc';
+  g_other_code g_code%TYPE;
+  FUNCTION f_types(k NUMBER, p g_max_text%TYPE) RETURN VARCHAR2;
+  FUNCTION f_label(p other_pkg.t_rec) RETURN VARCHAR2;
+  FUNCTION f_total(p other_pkg.t_ids) RETURN NUMBER;
+END my_pkg;
+--body
+CREATE OR REPLACE PACKAGE BODY my_pkg AS
+  FUNCTION f_label(p other_pkg.t_rec) RETURN VARCHAR2 IS
+  BEGIN
+    RETURN UPPER(p.name) || p.id;
+  END;
+  FUNCTION f_total(p other_pkg.t_ids) RETURN NUMBER IS
+    v NUMBER := 0;
+  BEGIN
+    FOR i IN 1 .. p.COUNT LOOP
+      v := v + p(i);
+    END LOOP;
+    RETURN v;
+  END;
+  FUNCTION f_types(k NUMBER, p g_max_text%TYPE) RETURN VARCHAR2 IS
+    l_result g_max_text%TYPE;
+    l_code my_pkg.g_code%TYPE;
+    l_other g_other_code%TYPE;
+    l_rate other_pkg.g_rate%TYPE;
+    l_buf other_pkg.t_big_text;
+    l_short other_pkg.t_code;
+    l_rec other_pkg.t_rec;
+    l_ids other_pkg.t_ids := other_pkg.t_ids(1, 2, 3);
+  BEGIN
+    l_result := p || p;
+    l_buf := l_result;
+    IF k = 1 THEN
+      l_code := 'abcd';
+    ELSIF k = 2 THEN
+      l_other := 'abcd';
+    ELSIF k = 3 THEN
+      l_short := 'abcd';
+    END IF;
+    l_rate := 3.14159;
+    l_rec.id := 7;
+    l_rec.name := 'seven';
+    RETURN LENGTH(l_buf) || ' ' || l_rate || ' ' || other_pkg.f_name(l_rec) || ' ' || f_label(l_rec) || ' ' || f_total(l_ids);
+  EXCEPTION
+    WHEN VALUE_ERROR THEN
+      RETURN 'VALUE_ERROR ' || k;
+  END;
+END my_pkg;
+)");
+
+const CursorsTypesCase kPackageTypeCases[] = {
+    {"PackageVariablesAndOtherPackagesTypes", {}, {kOtherPackage, kMyPackage},
+     {// 16000 characters twice fit in VARCHAR2(32767); NUMBER(5,2) keeps 3.14 of 3.14159
+      {"SELECT vle_result FROM my_pkg_f_types(NULL, 0, repeat('x', 16000))", "32000 3.14 seven#7 SEVEN7 6"},
+      // VARCHAR2(3), by %TYPE of a package's variable, of one declared by %TYPE, and by another package's subtype
+      {"SELECT vle_result FROM my_pkg_f_types(NULL, 1, 'x')", "VALUE_ERROR 1"},
+      {"SELECT vle_result FROM my_pkg_f_types(NULL, 2, 'x')", "VALUE_ERROR 2"},
+      {"SELECT vle_result FROM my_pkg_f_types(NULL, 3, 'x')", "VALUE_ERROR 3"},
+      {"SELECT vle_result FROM my_pkg_f_types(NULL, 0, repeat('x', 16384))", "VALUE_ERROR 0"}}},
+};
+
 class CursorsTypesOnServer : public ConvertedCodeTest, public ::testing::WithParamInterface<CursorsTypesCase> {
 protected:
     void Run()
@@ -481,14 +566,17 @@ protected:
 class RecursiveCursors : public CursorsTypesOnServer {};
 class BulkFetch : public CursorsTypesOnServer {};
 class NumericCharacters : public CursorsTypesOnServer {};
+class PackageTypes : public CursorsTypesOnServer {};
 
 TEST_P(RecursiveCursors, EachCallHasItsOwnCursors) { Run(); }
 TEST_P(BulkFetch, CollectionsAreFilledInBatches) { Run(); }
 TEST_P(NumericCharacters, NlsParametersNameTheSeparators) { Run(); }
+TEST_P(PackageTypes, DeclaredTypesAreFound) { Run(); }
 
 auto cursorsTypesCaseName = [](const auto &info) { return std::string(info.param.name); };
 INSTANTIATE_TEST_SUITE_P(OraToPG, RecursiveCursors, ::testing::ValuesIn(kRecursiveCursorCases), cursorsTypesCaseName);
 INSTANTIATE_TEST_SUITE_P(OraToPG, BulkFetch, ::testing::ValuesIn(kBulkFetchCases), cursorsTypesCaseName);
 INSTANTIATE_TEST_SUITE_P(OraToPG, NumericCharacters, ::testing::ValuesIn(kNlsCases), cursorsTypesCaseName);
+INSTANTIATE_TEST_SUITE_P(OraToPG, PackageTypes, ::testing::ValuesIn(kPackageTypeCases), cursorsTypesCaseName);
 
 }  // namespace
