@@ -585,7 +585,7 @@ BEGIN
       WHEN '22P02' THEN -1722 WHEN '22007' THEN -1861 WHEN '22008' THEN -1843
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
-      WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013
+      WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702 WHEN 'VO481' THEN -1481
       ELSE CASE WHEN state LIKE '22%' THEN -6502 END
     END
   END;
@@ -831,3 +831,110 @@ BEGIN
   END;   -- PROXY_USER, DB_DOMAIN, BG_JOB_ID, FG_JOB_ID: none here
   RETURN left(v, CASE WHEN length BETWEEN 1 AND 4000 THEN trunc(length)::integer ELSE 256 END);
 END $$ LANGUAGE plpgsql STABLE;
+
+-- ---- Numbers written and read with the group and decimal characters a call names ------------------
+
+-- TO_CHAR(n, format, nls) and TO_NUMBER(text, format, nls): G and D of the format stand for the
+-- characters NLS_NUMERIC_CHARACTERS names in nls, the decimal character first (PostgreSQL's own G and D
+-- are the server locale's); ',' and '.' of a format are a comma and a period whatever it names. Oracle
+-- refuses nls it cannot read (ORA-12702: a parameter other than NLS_NUMERIC_CHARACTERS and the
+-- currencies, a value out of quotes, characters that are not two, are the same, or are a digit, +, -, <
+-- or >), and a format that writes G or D besides ',' or '.' (ORA-01481). Their SQLSTATEs are VO702 and
+-- VO481, which vle_sqlcode gives Oracle's numbers of.
+
+-- The decimal and the group character nls names, in that order; NULL when it names none (G and D are
+-- then the session's).
+CREATE OR REPLACE FUNCTION vle_nls_numeric_characters(nls text, fmt text) RETURNS text AS $$
+DECLARE
+  rest text := nls;
+  m text[];
+  chars text;
+BEGIN
+  LOOP
+    rest := regexp_replace(rest, '^\s+', '');
+    EXIT WHEN rest = '';
+    m := regexp_match(rest, '^([A-Za-z_]+)\s*=\s*''([^'']*)''(.*)$', 's');
+    IF m IS NULL THEN
+      RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+    END IF;
+    rest := m[3];
+    CASE upper(m[1])
+      WHEN 'NLS_NUMERIC_CHARACTERS' THEN
+        IF length(m[2]) <> 2 OR substr(m[2], 1, 1) = substr(m[2], 2, 1) OR m[2] ~ '[0-9+<>-]' THEN
+          RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+        END IF;
+        chars := m[2];
+      WHEN 'NLS_CURRENCY', 'NLS_ISO_CURRENCY', 'NLS_DUAL_CURRENCY' THEN
+        -- a currency only the format's L, C and U write, which are not converted with it
+        IF regexp_replace(fmt, '"[^"]*"', '', 'g') ~* '[LCU]' THEN
+          RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = 'not converted: a currency of TO_CHAR''s NLS parameters';
+        END IF;
+      ELSE
+        RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+    END CASE;
+  END LOOP;
+  RETURN chars;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- The format with its G and D made PostgreSQL's comma and period, which write and read the same
+-- characters in every locale, and whether it has them; the commas and periods of the text it quotes
+-- are the characters U+E000 and U+E001, which the result's do not become. ORA-01481 when it has G or D
+-- and ',' or '.' both.
+CREATE OR REPLACE FUNCTION vle_nls_format(fmt text, OUT format text, OUT separators boolean) AS $$
+DECLARE
+  quoted boolean := false;
+  literal boolean := false;
+  ch text;
+BEGIN
+  format := '';
+  separators := false;
+  FOREACH ch IN ARRAY regexp_split_to_array(fmt, '') LOOP
+    IF ch = '"' THEN
+      quoted := NOT quoted;
+    ELSIF quoted THEN
+      ch := CASE ch WHEN ',' THEN chr(57344) WHEN '.' THEN chr(57345) ELSE ch END;
+    ELSIF upper(ch) IN ('G', 'D') THEN
+      separators := true;
+      ch := CASE upper(ch) WHEN 'G' THEN ',' ELSE '.' END;
+    ELSIF ch IN (',', '.') THEN
+      literal := true;
+    END IF;
+    format := format || ch;
+  END LOOP;
+  IF separators AND literal THEN
+    RAISE EXCEPTION USING ERRCODE = 'VO481', MESSAGE = 'invalid number format model', DETAIL = 'format: ' || fmt;
+  END IF;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- Oracle's empty texts are NULL, and any argument NULL makes the result NULL.
+CREATE OR REPLACE FUNCTION vle_to_char(n numeric, fmt text, nls text) RETURNS text AS $$
+DECLARE
+  chars text;
+  f record;
+BEGIN
+  IF n IS NULL OR nullif(fmt, '') IS NULL OR nullif(nls, '') IS NULL THEN
+    RETURN NULL;
+  END IF;
+  chars := vle_nls_numeric_characters(nls, fmt);
+  f := vle_nls_format(fmt);
+  IF NOT f.separators OR chars IS NULL THEN
+    RETURN to_char(n, fmt);
+  END IF;
+  RETURN translate(to_char(n, f.format), ',.' || chr(57344) || chr(57345), substr(chars, 2, 1) || substr(chars, 1, 1) || ',.');
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, nls text) RETURNS numeric AS $$
+DECLARE
+  chars text;
+  f record;
+BEGIN
+  IF nullif(s, '') IS NULL OR nullif(fmt, '') IS NULL OR nullif(nls, '') IS NULL THEN
+    RETURN NULL;
+  END IF;
+  chars := vle_nls_numeric_characters(nls, fmt);
+  f := vle_nls_format(fmt);
+  IF NOT f.separators OR chars IS NULL THEN
+    RETURN to_number(s, fmt);
+  END IF;
+  RETURN to_number(translate(s, chars, '.,'), f.format);
+END $$ LANGUAGE plpgsql IMMUTABLE;

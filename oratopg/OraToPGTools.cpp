@@ -710,7 +710,7 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     return found;
 }
 
-bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName)
+bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName) const
 {
     TipData.clear();
     PackageName.clear();
@@ -739,6 +739,27 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
         return true;
     }
     return false;
+}
+
+// A package's variable has no declaration in PostgreSQL that %TYPE could name: the type it was
+// declared of stands for it. Its package is the one in hand, or another converted before (whose
+// getter the function table has with the variable's type) or in the function table file.
+QString TOracleToPostGre::PackageVariableType(const QString &OraType) const
+{
+    QString u = oratopg::ToUpper(OraType).remove(u' ');
+    if (!u.endsWith(QLatin1String("%TYPE")))
+        return {};
+    u.chop(5);
+    const QStringList parts = u.split(u'.');
+    if (parts.size() > 2 || !LocalType(parts[0]).isEmpty())
+        return {};   // a variable of the routine, a field of its record, a table's column
+    QString type, package;
+    if (ResolveVariableType(u, type, package))
+        return type;
+    if (parts.size() == 2 && FFunctii &&
+        FFunctii->Locate(QStringLiteral("NumeSkema;NumePacket;NumeVarGlobala"), QVariant(QVariantList{oratopg::ToUpper(SkemaOraMartor), parts[0], parts[1]})))
+        return FFunctii->FieldByName(QStringLiteral("TipData"))->AsString();
+    return {};
 }
 
 // The call of the setter a package converted before in the same harvest has for its variable Name

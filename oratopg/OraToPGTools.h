@@ -114,7 +114,7 @@ public:
                                  std::unique_ptr<TStringList> &PackageBlock, std::unique_ptr<TStringList> &PackageBody);
 
     bool ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams = nullptr);
-    bool ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName);
+    bool ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName) const;
 
     // ---- the statement walk
     void ParcurgeStatements(const IXMLNode &aNode);
@@ -275,12 +275,16 @@ private:
     QString SqlCode() const;
     bool WriteCallWithOutArguments(const IXMLNode &Call, const IXMLNode &Target);
     void WriteIntoGlobals(bool Found = false);
+    // FETCH ... BULK COLLECT INTO collections [LIMIT n]: a loop of single fetches.
+    void WriteBulkFetch(const IXMLNode &Fetch, const QString &Cursor);
     TStringResult IntoTarget(const IXMLNode &Expr);
     void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
     void WriteLocalRoutine(const IXMLNode &aNode, bool Function);
     void EndUnit(int BodyLine, int DeclareLine, bool PGProcedure = false);
     void DeclareWhatTheWalkFound(int BodyLine, int DeclareLine);
     void EndBody();
+    // The cursors the routine or block in hand declares, made the call's own as its body begins.
+    void WriteOwnCursors();
     void PerformInScriptBlock(const IXMLNode &aNode, void (TOracleToPostGre::*Perform)(const IXMLNode &));
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
     QString UnitName(const QString &Name) const;
@@ -300,7 +304,8 @@ private:
     TStringResult GetInfoDinLant(const IXMLNode &aNode);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
     TStringResult GetFieldSelection(const IXMLNode &aNode);
-    QString ToCharWithLanguage(const QString &Ora, const QStringList &Args);
+    // TO_CHAR or TO_NUMBER (PUpper) with its third argument, NLS parameters.
+    QString WithNlsParameters(const IXMLNode &Call, const QString &PUpper, const QStringList &Args, const QString &Ora);
     QString OracleReplace(const IXMLNode &Call, const QStringList &Args);
     TStringResult GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs,
                                       const TRutina *Routine = nullptr);
@@ -398,6 +403,9 @@ private:
     // SUBTYPE: its base type wherever its name is used, or the domain made of it.
     void PerformSubtypeDecl(const IXMLNode &aNode);
     QString SubtypeBase(const QString &OraType) const;
+    // The Oracle type of a package's variable that OraType names as v%TYPE (v alone or after its
+    // package); "" for any other type.
+    QString PackageVariableType(const QString &OraType) const;
     // INSERT ... VALUES r and UPDATE ... SET ROW = r.
     TStringResult RecordInsertValues(const IXMLNode &Record, const QString &Table);
     TStringResult RecordUpdate(const IXMLNode &aNode, const IXMLNode &SetRow);

@@ -110,6 +110,11 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
     }
     FUnit->Collections.insert(name.toUpper(), c);
     FUnit->Types.insert(name.toUpper(), c.PGArray);
+    if (!FPackageName.isEmpty() && PGName.compare(FPackageName + u'_' + name, Qt::CaseInsensitive) == 0) {
+        // a package's own type, which other packages name after it
+        FUnit->Collections.insert(ToUpper(FPackageName) + u'.' + name.toUpper(), c);
+        FUnit->Types.insert(ToUpper(FPackageName) + u'.' + name.toUpper(), c.PGArray);
+    }
     if (Emit) {
         if (columnType)
             TypeCreation(PGName, QStringLiteral("CALL vle_create_type(%1, 'ARRAY', %2);").arg(literal(PGName), literal(element)));

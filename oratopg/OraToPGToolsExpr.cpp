@@ -998,8 +998,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = QStringLiteral("NULLIF(") + r.PG + QStringLiteral(", '')");   // Oracle's empty text is NULL
         else if (const QString special = found ? QString() : ConvertYearOrCharacter(f, pu, args, r.Ora); !special.isEmpty())
             r.PG = special;
-        else if (pu == QLatin1String("TO_CHAR") && args.size() == 3)
-            r.PG = ToCharWithLanguage(r.Ora, args);
+        else if (!found && (pu == QLatin1String("TO_CHAR") || pu == QLatin1String("TO_NUMBER")) && args.size() == 3)
+            r.PG = WithNlsParameters(f, pu, args, r.Ora);
         else if (!found && pu == QLatin1String("GROUP_ID"))
             r.PG = NotConverted(QStringLiteral("GROUP_ID"), r.Ora + QStringLiteral("()"), 'N');
 
@@ -1314,17 +1314,6 @@ QString TOracleToPostGre::OracleReplace(const IXMLNode &Call, const QStringList 
         with = QStringLiteral("coalesce(") + with + QStringLiteral(", '')");
     const QString call = QStringLiteral("REPLACE(") + Args[0] + QStringLiteral(", ") + Args[1] + QStringLiteral(", ") + with + u')';
     return text(search) ? call : QStringLiteral("coalesce(") + call + QStringLiteral(", ") + Args[0] + u')';
-}
-
-// TO_CHAR(x, format, 'NLS_DATE_LANGUAGE=...'): PostgreSQL's names of months and days (outside the
-// TM patterns) are English, so an English language needs no third argument; another has no form.
-QString TOracleToPostGre::ToCharWithLanguage(const QString &Ora, const QStringList &Args)
-{
-    QString nls = Args[2].toUpper();
-    nls.remove(u' ').remove(u'\'');
-    if (nls == QLatin1String("NLS_DATE_LANGUAGE=ENGLISH") || nls == QLatin1String("NLS_DATE_LANGUAGE=AMERICAN"))
-        return QStringLiteral("TO_CHAR(") + Args[0] + QStringLiteral(", ") + Args[1] + u')';
-    return NotConverted(QStringLiteral("TO_CHAR in another language"), Ora, 'S');
 }
 
 // TRUNC of a date cuts it to the day, or to the field its format names; of a number it stays

@@ -1,5 +1,6 @@
 // Calls whose text PostgreSQL would read or write otherwise than Oracle: date formats whose year has
-// two digits (YY, RR, RRRR), and the character 0, which no PostgreSQL text can hold.
+// two digits (YY, RR, RRRR), the character 0, which no PostgreSQL text can hold, and the group and
+// decimal characters of NLS parameters.
 #include "oratopg/OraToPGTools_p.h"
 
 #include <QRegularExpression>
@@ -115,7 +116,7 @@ QString TOracleToPostGre::ConvertYearOrCharacter(const IXMLNode &Call, const QSt
         if (format.isNull() || withoutRoundYear(format) == format)
             return {};
         Args[1] = literal(withoutRoundYear(format).replace(QStringLiteral("''"), QStringLiteral("'")));
-        return Args.size() == 3 ? ToCharWithLanguage(Ora, Args) : QStringLiteral("TO_CHAR(") + Args.join(QStringLiteral(", ")) + u')';
+        return Args.size() == 3 ? WithNlsParameters(Call, PUpper, Args, Ora) : QStringLiteral("TO_CHAR(") + Args.join(QStringLiteral(", ")) + u')';
     }
     // a text holding the character 0 cannot be made here: the statement that needs it is marked
     const bool zero = Args.size() == 1 && (((PUpper == QLatin1String("CHR") || PUpper == QLatin1String("NCHR")) &&
@@ -124,4 +125,27 @@ QString TOracleToPostGre::ConvertYearOrCharacter(const IXMLNode &Call, const QSt
     if (zero)
         return NotConverted(QStringLiteral("a text with the character 0"), Ora, 'S');
     return {};
+}
+
+// TO_CHAR and TO_NUMBER given NLS parameters. A date's language: PostgreSQL's names of months and
+// days (outside the TM patterns) are English, so an English language needs no third argument; another
+// has no form. A number's group and decimal characters are those NLS_NUMERIC_CHARACTERS names: the
+// runtime reads the parameters as the call runs and fails as Oracle does on what it cannot read.
+QString TOracleToPostGre::WithNlsParameters(const IXMLNode &Call, const QString &PUpper, const QStringList &Args, const QString &Ora)
+{
+    const IXMLNode first = Kid(Call, "generic_function", "functionArgs", "expression");
+    const IXMLNode third = first.IsNull() ? IXMLNode() : first.NextSibling().NextSibling();
+    const QString nls = literalText(third);
+    if (PUpper == QLatin1String("TO_NUMBER"))
+        return QStringLiteral("vle_to_number(%1, %2, %3)").arg(ImplicitlyAs('S', first, Args[0]), Args[1], Args[2]);
+    QString bare = nls.toUpper();
+    bare.remove(u' ').remove(u'\'');
+    if (bare.startsWith(QLatin1String("NLS_DATE_LANGUAGE="))) {
+        if (bare == QLatin1String("NLS_DATE_LANGUAGE=ENGLISH") || bare == QLatin1String("NLS_DATE_LANGUAGE=AMERICAN"))
+            return QStringLiteral("TO_CHAR(") + Args[0] + QStringLiteral(", ") + Args[1] + u')';
+        return NotConverted(QStringLiteral("TO_CHAR in another language"), Ora, 'S');
+    }
+    if (ExpressionType(first) == 'D')
+        return NotConverted(QStringLiteral("TO_CHAR of a date with NLS parameters other than its language"), Ora, 'S');
+    return QStringLiteral("vle_to_char(%1, %2, %3)").arg(ImplicitlyAs('N', first, Args[0]), Args[1], Args[2]);
 }

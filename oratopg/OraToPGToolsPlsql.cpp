@@ -78,8 +78,12 @@ TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
     const qsizetype at = Name.indexOf(u'%');
     const QString cursor = Name.left(at).trimmed(), c = cursor.toUpper(), attribute = Name.mid(at + 1).toUpper();
     const bool implicit = c == QLatin1String("SQL");
-    if (attribute == QLatin1String("ISOPEN"))   // the implicit cursor is closed once its statement ends
-        return {Name, implicit ? QStringLiteral("false") : QStringLiteral("vle_cursor_isopen(") + cursor + u')'};
+    if (attribute == QLatin1String("ISOPEN")) {   // the implicit cursor is closed once its statement ends
+        if (implicit)
+            return {Name, QStringLiteral("false")};
+        FUnit->UsedCursors.insert(c);   // a package's cursor, which the routine declares
+        return {Name, QStringLiteral("vle_cursor_isopen(") + cursor + u')'};
+    }
     const bool found = attribute == QLatin1String("FOUND"), notFound = attribute == QLatin1String("NOTFOUND");
     if (!found && !notFound && attribute != QLatin1String("ROWCOUNT"))
         return {Name, NotConverted(QStringLiteral("cursor attribute"), Name, 'N')};
@@ -127,6 +131,9 @@ void TOracleToPostGre::WriteTrackedAttributes()
             break;
         case TRoutineState::Pass:
             line = QStringLiteral("%2 := true; %1 := %1 + 1;").arg(count, found);
+            break;
+        case TRoutineState::Bulk:   // the variables of the fetch's loop, right before
+            line = QStringLiteral("%2 := coalesce(vle_bulk_rows = vle_bulk_limit, false); %1 := %1 + vle_bulk_rows;").arg(count, found);
             break;
         }
         FPGOutput->Insert(p.Line, line);
@@ -236,14 +243,16 @@ QString TOracleToPostGre::CaughtError() const
 
 QString TOracleToPostGre::SubtypeBase(const QString &OraType) const
 {
-    if (FUnit->Subtypes.isEmpty())
+    if (FUnit->Subtypes.isEmpty() && !OraType.contains(u'%'))
         return OraType;
     QString t = OraType;
-    for (int depth = 0; depth < 50; ++depth) {   // a subtype of a subtype ...
-        const auto it = FUnit->Subtypes.constFind(t.toUpper().remove(u' '));
-        if (it == FUnit->Subtypes.constEnd())
+    for (int depth = 0; depth < 50; ++depth) {   // a subtype of a subtype, of a variable's type ...
+        if (const auto it = FUnit->Subtypes.constFind(t.toUpper().remove(u' ')); it != FUnit->Subtypes.constEnd())
+            t = it.value();
+        else if (const QString variable = PackageVariableType(t); !variable.isEmpty())
+            t = variable;
+        else
             break;
-        t = it.value();
     }
     return t;
 }

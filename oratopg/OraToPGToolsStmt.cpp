@@ -72,6 +72,8 @@ QString stateOfOracleError(int Code)
         {-1001, QStringLiteral("34000")}, {-6592, QStringLiteral("20000")}, {-6533, QStringLiteral("2202E")},
         {-6532, QStringLiteral("2202E")}, {-1013, QStringLiteral("57014")},
         {-30926, QStringLiteral("21000")},   // a MERGE that would change a row twice
+        // the runtime's own, for the errors of TO_CHAR's and TO_NUMBER's NLS parameters
+        {-12702, QStringLiteral("VO702")}, {-1481, QStringLiteral("VO481")},
     };
     return states.value(Code);
 }
@@ -264,6 +266,9 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
     const QString known = FUnit->Types.value(u);
     if (!known.isEmpty())
         return known;
+    if (u.endsWith(QLatin1String("%TYPE")))   // of a package's variable: the type it is declared of
+        if (const QString base = SubtypeBase(OraType); base != OraType)
+            return DeclaredType(base);
     // a table's row is the table's own composite type, which takes its fields one by one as a RECORD
     // does not; a cursor's row only the cursor's query gives
     if (u.endsWith(QLatin1String("%ROWTYPE")) && !FUnit->Cursors.contains(u.chopped(8)))
@@ -707,8 +712,12 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     const QString pg = n + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
         // a cursor of the package: declared in each function that uses it, PostgreSQL having no
-        // place for it between functions
-        FUnit->PackageCursors.insert(n.toUpper(), pg + CRLF + q.PG + u';');
+        // place for it between functions. It is the session's, as in Oracle: its portal is named
+        // after the package and the cursor, so that a function fetches what another opened, a second
+        // OPEN fails as CURSOR_ALREADY_OPEN, and another package's cursor of the name is another one.
+        const QString portal = u'"' + QString(FPackageName + u'.' + n).remove(u'"').toLower() + u'"';
+        FUnit->PackageCursors.insert(n.toUpper(), portal + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ") + CRLF + q.PG + u';' + CRLF +
+                                                      n + QStringLiteral(" ALIAS FOR ") + portal + u';');
         FOraOutput->Add(ora);
         FPGOutput->Add(QStringLiteral("-- cursor ") + n + QStringLiteral(": declared in the functions that use it"));
         if (!s.IsNull())
@@ -718,6 +727,17 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     Write(ora, pg);
     if (!s.IsNull())
         Write(q.Ora + u';', q.PG + u';');
+    FUnit->DeclaredCursors << n;
+}
+
+// PL/pgSQL names a bound cursor's portal after its variable, so that a call of the routine made while
+// another call has the cursor open (a routine that calls itself from its cursor's loop) would find the
+// portal taken; a variable that is NULL as it is opened gets a portal of its own.
+void TOracleToPostGre::WriteOwnCursors()
+{
+    for (const QString &c : std::as_const(FUnit->DeclaredCursors))
+        FPGOutput->Add(c + QStringLiteral(" := NULL;"));
+    FUnit->DeclaredCursors.clear();
 }
 
 void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
@@ -727,11 +747,8 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
         return;
     const QString c = KidText(f, "cursor_name", "full_name");
     FUnit->UsedCursors.insert(c.toUpper());
-    const IXMLNode bulk = Kid(f, "into_clause");
-    if (!bulk.IsNull()) {
-        const QString text = QStringLiteral("FETCH ") + c + QStringLiteral(" BULK COLLECT INTO ... ") + KidText(f, "unknown_expr");
-        FOraOutput->Add(text + u';');
-        NotConvertedStatement(QStringLiteral("FETCH BULK COLLECT"), text);
+    if (!Kid(f, "into_clause").IsNull()) {
+        WriteBulkFetch(f, c);
         return;
     }
     TStringResult into;
@@ -747,12 +764,82 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
     WriteElementTargets(true);
 }
 
+// Oracle fills the collections from index 1, up to LIMIT rows (all that are left without it), empty
+// when none is left; the cursor's %FOUND is true when it gathered as many as its LIMIT, %ROWCOUNT
+// counts every row fetched so far. PL/pgSQL fetches one row at a time, into variables of the
+// elements' types (a record's, for a collection of records, which takes the row whole).
+void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Cursor)
+{
+    const IXMLNode targets = Kid(Fetch, "into_clause", "expression_list");
+    const IXMLNode limit = Kid(Fetch, "limit_clause", "expression");
+    const TStringResult into = ExpressionItems(targets, {}, {});
+    const TStringResult n = limit.IsNull() ? TStringResult() : GetExpresie(limit);
+    const QString text = QStringLiteral("FETCH ") + Cursor + QStringLiteral(" BULK COLLECT INTO ") + into.Ora +
+                         (limit.IsNull() ? QString() : QStringLiteral(" LIMIT ") + n.Ora);
+    FOraOutput->Add(text + u';');
+    QStringList collections, types;
+    QString refusal;
+    const int count = CountChildNodesNamed(targets, QStringLiteral("expression"));
+    for (IXMLNode e = FirstChild(targets); !e.IsNull() && refusal.isEmpty(); e = e.NextSibling()) {
+        const QString name = nameOf(e);
+        const TCollection *c = name.isEmpty() ? nullptr : CollectionOf(name);
+        if (!c || c->Kind == QLatin1String("INDEX BY TEXT")) {
+            refusal = QStringLiteral("FETCH BULK COLLECT into other than a collection indexed by integers");
+            break;
+        }
+        const QString key = c->Element.toUpper().remove(u' ');
+        const bool records = !c->PGElement.isEmpty() && (key.endsWith(QLatin1String("%ROWTYPE")) ||
+                                                         (FUnit->Types.value(key) == c->PGElement && !FUnit->Collections.contains(key)));
+        if (records && count > 1)
+            refusal = QStringLiteral("FETCH BULK COLLECT into a collection of records and others");
+        collections << name;
+        types << (c->PGElement.isEmpty() ? c->Element : c->PGElement);   // a column's (TABLE OF t.c%TYPE) as the declaration names it
+    }
+    if (collections.isEmpty() && refusal.isEmpty())
+        refusal = QStringLiteral("FETCH BULK COLLECT without targets");
+    if (!refusal.isEmpty()) {
+        NotConvertedStatement(refusal, text);
+        return;
+    }
+    QStringList standIns;
+    for (const QString &t : std::as_const(types)) {
+        standIns << QStringLiteral("vle_into%1").arg(FState->StandIns.size() + 1);
+        FState->StandIns << standIns.last() + u' ' + t + u';';
+    }
+    for (const char *d : {"vle_bulk_rows integer;", "vle_bulk_limit numeric;"})
+        if (!FState->StandIns.contains(QLatin1String(d)))
+            FState->StandIns << QLatin1String(d);
+    if (limit.IsNull()) {
+        FPGOutput->Add(QStringLiteral("vle_bulk_limit := NULL;"));
+    } else {
+        // LIMIT is read once, rounded as a PLS_INTEGER is; it must be a positive number of rows
+        FPGOutput->Add(QStringLiteral("vle_bulk_limit := round(") + ImplicitlyAs('N', limit, n.PG) + QStringLiteral(");"));
+        FPGOutput->Add(QStringLiteral("IF vle_bulk_limit IS NULL OR vle_bulk_limit < 1 THEN RAISE EXCEPTION USING ERRCODE = 'data_exception', "
+                                      "MESSAGE = 'PL/SQL: numeric or value error'; END IF;"));
+    }
+    for (const QString &c : std::as_const(collections))
+        FPGOutput->Add(c + QStringLiteral(" := '{}';"));
+    FPGOutput->Add(QStringLiteral("vle_bulk_rows := 0;"));
+    FPGOutput->Add(QStringLiteral("LOOP"));
+    if (!limit.IsNull())
+        FPGOutput->Add(QStringLiteral("EXIT WHEN vle_bulk_rows >= vle_bulk_limit;"));
+    FPGOutput->Add(QStringLiteral("FETCH ") + Cursor + QStringLiteral(" INTO ") + standIns.join(QStringLiteral(", ")) + u';');
+    FPGOutput->Add(QStringLiteral("EXIT WHEN NOT FOUND;"));
+    FPGOutput->Add(QStringLiteral("vle_bulk_rows := vle_bulk_rows + 1;"));
+    for (qsizetype k = 0; k < collections.size(); ++k)
+        FPGOutput->Add(collections[k] + QStringLiteral("[vle_bulk_rows] := ") + standIns[k] + u';');
+    FPGOutput->Add(QStringLiteral("END LOOP;"));
+    TrackCursor(Cursor, TRoutineState::Bulk);
+}
+
 void TOracleToPostGre::PerformCloseStmt(const IXMLNode &aNode)
 {
     const IXMLNode c = Kid(aNode, "close_statement");
     if (c.IsNull())
         return;
-    const QString line = QStringLiteral("CLOSE ") + KidText(c, "cursor_name", "full_name") + u';';
+    const QString name = KidText(c, "cursor_name", "full_name");
+    FUnit->UsedCursors.insert(name.toUpper());   // a package's cursor, which the routine declares
+    const QString line = QStringLiteral("CLOSE ") + name + u';';
     Write(line, line);
 }
 
@@ -1184,6 +1271,7 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
                              ? ++FTryCount
                              : 0;
     const IXMLNode declarations = Kid(b, "declaration_section");
+    const QScopedValueRollback<QStringList> ownCursors(FUnit->DeclaredCursors, {});   // a block's cursors are its own
     if (!declarations.IsNull() || tryBlock) {
         Write(QStringLiteral("DECLARE"), QStringLiteral("DECLARE"));
         if (tryBlock)
@@ -1199,6 +1287,7 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
         ParcurgeStatements(declarations);
     }
     Write(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
+    WriteOwnCursors();
     if (!split) {
         WriteProtectedStatements(first, {}, pgHandlers, {}, tryBlock, nullptr);
     } else {
@@ -1463,11 +1552,13 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         return;
     }
     if (inGetInfoVarGlobale && FCurrentFunctionName.isEmpty()) {
+        // a subtype's variable is one of its base type, which the setting's reads and writes name;
+        // one of another variable's type is of that type (looked up before the row is begun)
+        const QString base = SubtypeBase(t);
         FVarGlobale->Append();
         FVarGlobale->FieldByName(QStringLiteral("Nume"))->SetAsString(n.toUpper());
         FVarGlobale->FieldByName(QStringLiteral("NumeOriginal"))->SetAsString(n);
-        // a subtype's variable is one of its base type, which the setting's reads and writes name
-        FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(SubtypeBase(t));
+        FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(base);
         FVarGlobale->FieldByName(QStringLiteral("ValIni"))->SetAsString(v.Ora);
         FVarGlobale->Post();
         if (!def.IsNull()) {
@@ -1813,6 +1904,8 @@ void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &D
     BodyLine = FPGOutput->Add(QStringLiteral("$BODY$"));
     // Oracle reads a name in SQL that is both a column and a variable as the column
     FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
+    // the routines declared in this one have cursors of their own
+    const QScopedValueRollback<QStringList> ownCursors(FUnit->DeclaredCursors, {});
     const IXMLNode declarations = Kid(Spec, "declaration_section");
     if (!declarations.IsNull()) {
         DeclareLine = FPGOutput->Add(QStringLiteral("DECLARE"));
@@ -1825,6 +1918,7 @@ void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &D
         FPGOutput->Add(QStringLiteral("begin"));
         if (FRoutinePath.size() == 1 && !FInitialisation.isEmpty())
             FPGOutput->Add(InitialisationCheck());
+        WriteOwnCursors();
         const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
         const QScopedValueRollback<int> isProtected(FProtected, 0);
         const QScopedValueRollback<QList<int>> tries(FTries, {});   // a routine's statements are its own

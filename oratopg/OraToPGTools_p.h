@@ -203,6 +203,8 @@ struct TOracleToPostGre::TUnitKnowledge {
     QSet<QString> LocalRoutines;              // local routines written out of their routines in this walk, by PostgreSQL name
     QHash<QString, QString> Subtypes;         // subtype (and package.subtype) -> its base type as Oracle writes it
     QSet<QString> Cursors;                    // the names of the cursors the unit declares, upper case
+    // the cursors the routine or block in hand declares, as written: each call's own (see WriteOwnCursors)
+    QStringList DeclaredCursors;
     // a package's constant collections, declared in each of its routines that uses one: name (upper
     // case) -> the Oracle type and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> PackageConstants;
@@ -220,10 +222,11 @@ struct TOracleToPostGre::TUnitKnowledge {
 // written, and the errors its handlers caught.
 struct TOracleToPostGre::TRoutineState {
     // How a statement ends for its cursor's attributes: a data change of the implicit cursor sets
-    // its count (Set), one in a FORALL's loop adds to it (Sum) after a Reset before the loop;
-    // OPEN starts a cursor's count, FETCH counts the row it finds, a pass of a FOR loop over the
-    // cursor counts one.
-    enum TKind { Set, Reset, Sum, Open, Fetch, Pass };
+    // its count (Set), one in a FORALL's loop adds to it (Sum) after a Reset before
+    // the loop; OPEN starts a cursor's count, FETCH counts the row it finds, a pass of a FOR loop
+    // over the cursor counts one, FETCH ... BULK COLLECT the rows it gathered (found: as many as its
+    // LIMIT).
+    enum TKind { Set, Reset, Sum, Open, Fetch, Pass, Bulk };
     struct TPoint {
         int Line;        // the line of FPGOutput before which the keeping line goes
         QString Cursor;  // upper case; "SQL" for the implicit cursor

@@ -1078,12 +1078,8 @@ TXNode *TSqlParser::FetchStatement()
         Expect("COLLECT");
     Expect("INTO");
     f->Add(IntoTargets(bulk));
-    if (bulk && Is("LIMIT")) {
-        const int from = FPos;
-        Next();
-        Expr();
-        f->Add(Leaf("unknown_expr", TextOf(from, FPos)));
-    }
+    if (bulk && Accept("LIMIT"))
+        f->Add(N("limit_clause")->Add(Expr()));
     return Statement("sst_fetchstmt", f);
 }
 

@@ -411,9 +411,10 @@ const TreeCase kPlsql[] = {
      "statement[type=sst_openstmt](open_statement(cursor_name(full_name=\"c\") expression_list(" + constant("expression", "1") +
          "))) statement[type=sst_fetchstmt](fetch_statement(cursor_name(full_name=\"c\") into_list(" + name("expression", "x", "variable") +
          " " + name("expression", "y", "variable") + "))) statement[type=sst_closestmt](close_statement(cursor_name(full_name=\"c\")))"},
-    {"FetchBulkCollect", "FETCH c BULK COLLECT INTO t LIMIT 10;", {},
+    {"FetchBulkCollect", "FETCH c BULK COLLECT INTO t LIMIT n * 2;", {},
      "statement[type=sst_fetchstmt](fetch_statement(cursor_name(full_name=\"c\") into_clause(expression_list(" + name("expression", "t") +
-         ")) unknown_expr=\"LIMIT 10\"))"},
+         ")) limit_clause(expression[expr_type=arithmetic_times_t](binary_expr[operator=*](" + name("first_expr", "n") + " " +
+         constant("second_expr", "2") + ")))))"},
     {"OpenForAQuery", "OPEN c FOR SELECT 1 FROM dual;", {},
      "statement[type=sst_openforstmt](open_for_statement(variable_name(full_name=\"c\") select_statement(query_expression(" + SelectOne + "))))"},
     {"OpenForDynamicText", "OPEN c FOR 'SELECT ' || x USING 1;", X,
