@@ -1,0 +1,364 @@
+// Every operator the converter writes exists on the server for the operands it writes it between,
+// and gives Oracle's answer. For each pair of the converter's operand types (oratopg::OperandTypes:
+// as variables, as the literal NULL and as a table's columns, whose types the converter cannot tell),
+// on either side of each operator of oratopg::BinaryOperators, one function is converted; all of them
+// are created in one script and called in one query, each call's answer or error compared with
+// Oracle's. A type added to the converter's table is tested here with every other at once, and fails
+// until this file knows its Oracle values.
+//
+// Oracle's answers are computed below from its documented implicit conversions (SQL Language
+// Reference, "Implicit Data Conversion", "Data Type Comparison Rules", "Datetime/Interval
+// Arithmetic"):
+// - arithmetic reads a text as the number it holds; only a date is taken from a date, so a text less
+//   a date is read as a date;
+// - DATE + NUMBER, NUMBER + DATE and DATE - NUMBER are dates (a TIMESTAMP is made a DATE for them);
+//   DATE - DATE is the days between; a difference with a TIMESTAMP is an INTERVAL DAY TO SECOND,
+//   shown here as hours; DATE + DATE, NUMBER - DATE and a date multiplied or divided Oracle refuses
+//   when it compiles the unit (ORA-00975, ORA-00932), so no unit holds them and none is made here;
+// - || writes a date in the session's format (NLS_DATE_FORMAT and NLS_TIMESTAMP_FORMAT both
+//   'YYYY-MM-DD HH24:MI:SS' here), a number as TO_CHAR writes it, a CHAR with its blanks, NULL as
+//   nothing; a concatenation of nothing is NULL;
+// - a comparison with a date reads a text as a date, with a number as a number; two texts compare
+//   as texts, blank-padded when both are CHAR; a date compared with a number Oracle refuses; NULL
+//   on either side makes every operator's answer NULL but that of ||.
+#include "oratopg/OraToPGTools_p.h"
+#include "tests/oratopg/oratopgtest.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+using namespace oratopgtest;
+using oratopg::literal;
+
+namespace {
+
+// ---- the operands ------------------------------------------------------------------------------------
+
+enum class TOraSem { Date, Timestamp, Number, Text, Char, Null };
+
+// What this test knows of an Oracle type of the converter's table: how Oracle treats a value of it,
+// how a variable of it is declared, the value it holds, and the value a text holds where Oracle reads
+// it as a date.
+struct TOperandValue {
+    const char *Oracle;
+    TOraSem Sem;
+    const char *Declared;
+    const char *Value;
+    const char *DateValue;
+};
+const TOperandValue kOperandValues[] = {
+    {"DATE", TOraSem::Date, "DATE", "2024-03-15 00:00:00", nullptr},
+    {"TIMESTAMP", TOraSem::Timestamp, "TIMESTAMP", "2024-03-14 18:00:00", nullptr},
+    {"NUMBER", TOraSem::Number, "NUMBER", "12.5", nullptr},
+    {"PLS_INTEGER", TOraSem::Number, "PLS_INTEGER", "2", nullptr},
+    {"VARCHAR2", TOraSem::Text, "VARCHAR2(20)", "4", "2024-03-13 12:00:00"},
+    {"CHAR", TOraSem::Char, "CHAR(19)", "5", "2024-03-16 00:00:00"},
+    {"NULL", TOraSem::Null, nullptr, nullptr, nullptr},
+};
+constexpr int kCharLength = 19;
+
+const TOperandValue *operandValue(const char *Oracle)
+{
+    for (const TOperandValue &v : kOperandValues)
+        if (qstrcmp(v.Oracle, Oracle) == 0)
+            return &v;
+    return nullptr;
+}
+
+// One side of an operator: a variable of a type, the literal NULL, or a column of a table, which the
+// converter cannot tell the type of (a date column named as the suite names its dates).
+struct TOperand {
+    int Type;   // the row of oratopg::OperandTypes
+    bool Column;
+    const TOperandValue *V;
+    QString Name() const { return QString::fromLatin1(oratopg::OperandTypes[Type].Oracle) + (Column ? QStringLiteral("_COL") : QString()); }
+    QString ColumnName(bool AsDate) const
+    {
+        const QString base = (oratopg::OperandTypes[Type].Class == 'D' ? QStringLiteral("data_k") : QStringLiteral("k")) + QString::number(Type);
+        return AsDate && V->DateValue ? base + QStringLiteral("_zi") : base;
+    }
+};
+
+QList<TOperand> operands(QStringList &Unknown)
+{
+    QList<TOperand> r;
+    for (int i = 0; i < int(std::size(oratopg::OperandTypes)); ++i) {
+        const TOperandValue *v = operandValue(oratopg::OperandTypes[i].Oracle);
+        if (!v) {
+            Unknown << QString::fromLatin1(oratopg::OperandTypes[i].Oracle);
+            continue;
+        }
+        r.append({i, false, v});
+        // The converter cannot tell a TIMESTAMP column from a DATE one: a difference with it gives
+        // the days between (the README says so), where Oracle gives an interval.
+        if (v->Sem != TOraSem::Null && v->Sem != TOraSem::Timestamp)
+            r.append({i, true, v});
+    }
+    return r;
+}
+
+bool isDate(TOraSem S) { return S == TOraSem::Date || S == TOraSem::Timestamp; }
+bool isText(TOraSem S) { return S == TOraSem::Text || S == TOraSem::Char; }
+bool comparison(const QString &Op) { return Op.contains(u'=') || Op.contains(u'<') || Op.contains(u'>'); }
+
+// Whether Oracle reads the text on this side as a date: compared with a date, or a date taken from it.
+bool readAsDate(const QString &Op, TOraSem Own, TOraSem Other, bool Left)
+{
+    return isText(Own) && isDate(Other) && (comparison(Op) || (Op == QLatin1String("-") && Left));
+}
+
+// ---- Oracle's answers ----------------------------------------------------------------------------------
+
+const QString kFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QDateTime dateOf(const QString &Text) { return QDateTime::fromString(Text, kFormat).toUTC(); }
+
+// A number as Oracle's TO_CHAR without a format writes it (the values here are exact in binary).
+QString oracleNumber(double N)
+{
+    QString s = QString::number(N, 'f', 9);
+    while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
+        s.chop(1);
+    if (s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0.")))
+        s.remove(1, 1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+// A side's value as Oracle holds it.
+struct TOraValue {
+    TOraSem Sem;
+    QString Text;   // a text's or a CHAR's characters (a CHAR's with its blanks)
+    double Number = 0;
+    QDateTime Date;
+};
+
+TOraValue oracleValue(const TOperand &O, bool AsDate)
+{
+    TOraValue v{O.V->Sem, {}, 0, {}};
+    const QString text = QString::fromLatin1(AsDate && O.V->DateValue ? O.V->DateValue : O.V->Value);
+    switch (O.V->Sem) {
+    case TOraSem::Date:
+    case TOraSem::Timestamp:
+        v.Date = dateOf(text);
+        break;
+    case TOraSem::Number:
+        v.Number = text.toDouble();
+        break;
+    case TOraSem::Char:
+        v.Text = text.leftJustified(kCharLength, u' ');
+        break;
+    case TOraSem::Text:
+        v.Text = text;
+        break;
+    case TOraSem::Null:
+        break;
+    }
+    return v;
+}
+
+// What Oracle gives, written as the test's functions write it; no value when Oracle refuses the pair.
+// Interval: the answer is an INTERVAL DAY TO SECOND (written as hours).
+std::optional<QString> oracleAnswer(const QString &Op, const TOraValue &L, const TOraValue &R, bool &Interval)
+{
+    Interval = false;
+    const bool nullSide = L.Sem == TOraSem::Null || R.Sem == TOraSem::Null;
+    if (Op == QLatin1String("||")) {
+        const auto text = [](const TOraValue &V) {
+            return isDate(V.Sem) ? V.Date.toString(kFormat) : V.Sem == TOraSem::Number ? oracleNumber(V.Number) : V.Text;
+        };
+        const QString s = text(L) + text(R);
+        return s.isEmpty() ? QStringLiteral("NULL") : s;
+    }
+    if (comparison(Op)) {
+        if ((isDate(L.Sem) && R.Sem == TOraSem::Number) || (L.Sem == TOraSem::Number && isDate(R.Sem)))
+            return std::nullopt;
+        if (nullSide)
+            return QStringLiteral("null");
+        int c;
+        const auto dateOfSide = [](const TOraValue &V) { return isDate(V.Sem) ? V.Date : dateOf(V.Text); };
+        const auto numberOfSide = [](const TOraValue &V) { return V.Sem == TOraSem::Number ? V.Number : V.Text.trimmed().toDouble(); };
+        if (isDate(L.Sem) || isDate(R.Sem)) {
+            const QDateTime a = dateOfSide(L), b = dateOfSide(R);
+            c = a < b ? -1 : a > b ? 1 : 0;
+        } else if (L.Sem == TOraSem::Number || R.Sem == TOraSem::Number) {
+            const double a = numberOfSide(L), b = numberOfSide(R);
+            c = a < b ? -1 : a > b ? 1 : 0;
+        } else {
+            QString a = L.Text, b = R.Text;
+            if (L.Sem == TOraSem::Char && R.Sem == TOraSem::Char) {   // blank-padded
+                a = a.leftJustified(b.size(), u' ');
+                b = b.leftJustified(a.size(), u' ');
+            }
+            c = a.compare(b);
+            c = c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
+        const bool t = Op == QLatin1String("=")    ? c == 0
+                       : Op == QLatin1String("<>") ? c != 0
+                       : Op == QLatin1String("<")  ? c < 0
+                       : Op == QLatin1String("<=") ? c <= 0
+                       : Op == QLatin1String(">")  ? c > 0
+                                                   : c >= 0;
+        return t ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    // arithmetic: a text is a number, but for a date taken from it (a DATE then, as TO_DATE gives)
+    const bool textDate = Op == QLatin1String("-") && isText(L.Sem) && isDate(R.Sem);
+    const bool ld = isDate(L.Sem) || textDate, rd = isDate(R.Sem);
+    if ((Op == QLatin1String("*") || Op == QLatin1String("/")) && (ld || rd))
+        return std::nullopt;
+    if ((Op == QLatin1String("+") && ld && rd) || (Op == QLatin1String("-") && !ld && rd && L.Sem != TOraSem::Null))
+        return std::nullopt;
+    // NULL less a TIMESTAMP is read as the difference of two
+    Interval = Op == QLatin1String("-") && ((ld && rd) || L.Sem == TOraSem::Null) && (L.Sem == TOraSem::Timestamp || R.Sem == TOraSem::Timestamp);
+    if (nullSide)
+        return QStringLiteral("NULL");
+    const auto number = [](const TOraValue &V) { return V.Sem == TOraSem::Number ? V.Number : V.Text.trimmed().toDouble(); };
+    const qint64 day = 86400;
+    if (ld && rd) {
+        const QDateTime a = textDate ? dateOf(L.Text) : L.Date;
+        const double seconds = R.Date.secsTo(a);
+        return oracleNumber(Interval ? seconds / 3600 : seconds / day);
+    }
+    if (ld || rd) {
+        const QDateTime d = ld ? L.Date : R.Date;
+        const double days = ld ? number(R) : number(L);
+        return d.addSecs(qint64(std::llround((Op == QLatin1String("-") ? -days : days) * day))).toString(kFormat);
+    }
+    const double a = number(L), b = number(R);
+    return oracleNumber(Op == QLatin1String("+") ? a + b : Op == QLatin1String("-") ? a - b : Op == QLatin1String("*") ? a * b : a / b);
+}
+
+// ---- the units ------------------------------------------------------------------------------------------
+
+QString operatorName(const QString &Op)
+{
+    static const QHash<QString, QString> names = {{"+", "ADD"}, {"-", "SUB"}, {"*", "MUL"}, {"/", "DIV"}, {"||", "CAT"}, {"=", "EQ"},
+                                                  {"<>", "NE"}, {"<", "LT"},  {"<=", "LE"}, {">", "GT"},  {">=", "GE"}};
+    return names.value(Op);
+}
+
+struct TPair {
+    QString Function, Oracle, Call, Expected;
+};
+
+// The unit of one operator between two operands: the variables take the function's arguments (a
+// CHAR's get its blanks), the columns are read from the one row of vals.
+TPair pairUnit(const QString &Op, const TOperand &L, const TOperand &R, const QString &Expected, bool Interval)
+{
+    const bool lDate = readAsDate(Op, L.V->Sem, R.V->Sem, true), rDate = readAsDate(Op, R.V->Sem, L.V->Sem, false);
+    TPair p;
+    p.Function = QStringLiteral("F_%1_%2_%3").arg(operatorName(Op), L.Name(), R.Name());
+    p.Expected = Expected;
+    QStringList params, decls, args;
+    const auto side = [&](const TOperand &O, bool AsDate, const QString &Var) {
+        if (O.V->Sem == TOraSem::Null)
+            return QStringLiteral("NULL");
+        if (O.Column)
+            return O.ColumnName(AsDate);
+        params << Var + QStringLiteral("_arg ") + QString::fromLatin1(oratopg::OperandTypes[O.Type].Oracle);
+        decls << QStringLiteral("  %1 %2 := %1_arg;\n").arg(Var, QString::fromLatin1(O.V->Declared));
+        args << literal(QString::fromLatin1(AsDate && O.V->DateValue ? O.V->DateValue : O.V->Value));
+        return Var;
+    };
+    const QString l = side(L, lDate, QStringLiteral("x")), r = side(R, rDate, QStringLiteral("y"));
+    QString e;
+    if (comparison(Op))
+        e = QStringLiteral("CASE WHEN %1 %2 %3 THEN 'true' WHEN NOT (%1 %2 %3) THEN 'false' ELSE 'null' END").arg(l, Op, r);
+    else if (Interval)
+        e = QStringLiteral("TO_CHAR(EXTRACT(DAY FROM (%1 - %2)) * 24 + EXTRACT(HOUR FROM (%1 - %2)))").arg(l, r);
+    else
+        e = QStringLiteral("TO_CHAR(%1 %2 %3)").arg(l, Op, r);
+    const bool query = L.Column || R.Column;
+    p.Oracle = QStringLiteral("FUNCTION %1%2 RETURN VARCHAR2 IS\n%3  v VARCHAR2(100);\nBEGIN\n")
+                   .arg(p.Function, params.isEmpty() ? QString() : u'(' + params.join(QStringLiteral(", ")) + u')', decls.join(QString()));
+    p.Oracle += query ? QStringLiteral("  SELECT %1 INTO v FROM vals;\n  RETURN v;\nEND;\n").arg(e) : QStringLiteral("  RETURN %1;\nEND;\n").arg(e);
+    args.prepend(QStringLiteral("NULL"));
+    if (params.isEmpty())
+        args << QStringLiteral("NULL");   // FakeParam
+    p.Call = QStringLiteral("SELECT vle_result FROM %1(%2)").arg(p.Function, args.join(QStringLiteral(", ")));
+    return p;
+}
+
+// The table the columns are read from: one row, each column of a type of the converter's table.
+QString valsTable(const QList<TOperand> &Operands)
+{
+    QStringList columns, values;
+    for (const TOperand &o : Operands) {
+        if (!o.Column)
+            continue;
+        const QString pgType = o.V->Sem == TOraSem::Char ? QStringLiteral("char(%1)").arg(kCharLength)
+                                                         : QString::fromLatin1(oratopg::OperandTypes[o.Type].PG);
+        columns << o.ColumnName(false) + u' ' + pgType;
+        values << literal(QString::fromLatin1(o.V->Value));
+        if (o.V->DateValue) {
+            columns << o.ColumnName(true) + u' ' + pgType;
+            values << literal(QString::fromLatin1(o.V->DateValue));
+        }
+    }
+    return QStringLiteral("CREATE TABLE vals (%1); INSERT INTO vals VALUES (%2);").arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
+class OraToPGOperators : public ConvertedCodeTest {};
+
+TEST_F(OraToPGOperators, EveryPairOfOperandTypesGivesOraclesAnswer)
+{
+    VL_REQUIRE_PG();
+    QStringList unknown;
+    const QList<TOperand> all = operands(unknown);
+    ASSERT_TRUE(unknown.isEmpty()) << "no Oracle values here for the converter's operand types " << unknown.join(u' ').toStdString();
+    QList<TPair> pairs;
+    for (const char *op : oratopg::BinaryOperators) {
+        const QString o = QString::fromLatin1(op);
+        for (const TOperand &l : all)
+            for (const TOperand &r : all) {
+                bool interval = false;
+                const std::optional<QString> answer = oracleAnswer(o, oracleValue(l, readAsDate(o, l.V->Sem, r.V->Sem, true)),
+                                                                   oracleValue(r, readAsDate(o, r.V->Sem, l.V->Sem, false)), interval);
+                if (answer)
+                    pairs << pairUnit(o, l, r, *answer, interval);
+            }
+    }
+    QStringList units;
+    for (const TPair &p : pairs)
+        units << p.Oracle;
+    TestConverter c;
+    const QString pg = Convert(c, units.join(QStringLiteral("/\n")));
+    ASSERT_FALSE(pg.startsWith(QLatin1String("PARSE"))) << pg.toStdString();
+    ASSERT_FALSE(pg.contains(QLatin1String("not converted"))) << pg.toStdString();
+    Conn->ExecSQL(QStringLiteral("SELECT set_config('vle.nls_date_format', 'YYYY-MM-DD HH24:MI:SS', false);") + valsTable(all));
+    Conn->ExecSQL(QStringLiteral(R"(CREATE FUNCTION try_call(q text) RETURNS text AS $$
+DECLARE r text;
+BEGIN
+  EXECUTE q INTO r;
+  RETURN coalesce(r, 'NULL');
+EXCEPTION WHEN OTHERS THEN
+  RETURN 'error: ' || SQLERRM;
+END $$ LANGUAGE plpgsql)"));
+    try {
+        Conn->ExecSQL(pg);
+    } catch (const Exception &e) {
+        FAIL() << "not created: " << e.Message.toStdString();
+    }
+    QStringList calls;
+    for (const TPair &p : pairs)
+        calls << u'(' + literal(p.Function) + QStringLiteral(", ") + literal(p.Call) + u')';
+    auto q = Query(QStringLiteral("SELECT f, try_call(q) FROM (VALUES %1) AS c(f, q)").arg(calls.join(QStringLiteral(", "))));
+    QHash<QString, QString> got;
+    for (q->First(); !q->Eof(); q->Next())
+        got.insert(q->Fields()->Fields(0)->AsString(), q->Fields()->Fields(1)->AsString());
+    int wrong = 0;
+    for (const TPair &p : pairs)
+        if (got.value(p.Function) != p.Expected) {
+            ++wrong;
+            ADD_FAILURE() << p.Function.toStdString() << ": " << got.value(p.Function).toStdString() << ", Oracle: " << p.Expected.toStdString()
+                          << "\n" << p.Oracle.toStdString();
+        }
+    EXPECT_EQ(wrong, 0) << "of " << pairs.size() << " pairs";
+}
+
+}  // namespace
