@@ -633,6 +633,15 @@ QString TOracleToPostGre::ImplicitlyAs(char To, const IXMLNode &Expr, const QStr
         // PostgreSQL reads a literal text as the type it meets; a number written as a text is Oracle's
         if (To == 'S' && from == 'N')
             return IsInteger(PG) ? literal(PG.trimmed()) : QStringLiteral("vle_text(") + PG + u')';
+        // a date as Oracle writes it, in the session's format; a date written as a text is read in
+        // it, where PostgreSQL would read the order of its own DateStyle
+        if (To == 'S' && from == 'D')
+            return QStringLiteral("vle_text(") + PG + u')';
+        if (To == 'D' && from == 'S')
+            return QStringLiteral("vle_to_date(") + PG + QStringLiteral(", vle_date_format())");
+        // a number written as a text beside an integer is no integer: 2 / '4' is .5
+        if (To == 'N' && from == 'S')
+            return PG + QStringLiteral("::numeric");
         return PG;
     }
     if (To == 'N' && from == 'S')   // an empty text is NULL, as in Oracle
@@ -1713,6 +1722,9 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
     // Oracle's empty text is NULL
     if (r.PG == QLatin1String("''"))
         return {r.Ora, QStringLiteral("NULL")};
+    // Oracle's DATE literal is a date with its time of day, as a DATE variable is here: a timestamp
+    if (r.PG.size() > 5 && r.PG.startsWith(QLatin1String("DATE"), Qt::CaseInsensitive) && (r.PG[4] == u' ' || r.PG[4] == u'\''))
+        return {r.Ora, QStringLiteral("TIMESTAMP") + r.PG.mid(4)};
     // type names in dynamic DDL; a text may name both (a constant shorter than a name holds neither,
     // and most are: the search is not made for them)
     if (r.PG.size() >= 7) {
@@ -1747,6 +1759,8 @@ TStringResult TOracleToPostGre::ConcatenationOperandOf(const IXMLNode &Expr, TSt
     if (eq(Expr.Attribute("expr_type"), "simple_constant_t")) {
         if (ToUpper(a.PG) == QLatin1String("NULL"))
             a.PG = QStringLiteral("''");
+        else   // a number or a date written as Oracle writes it
+            a.PG = ImplicitlyAs('S', Expr, a.PG);
         return a;
     }
     const char type = TypeOf();
@@ -1963,6 +1977,8 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
             if (eq(L.Left.Attribute("expr_type"), "simple_constant_t")) {
                 if (w.Inner.PG.toUpper() == QLatin1String("NULL"))
                     w.Inner.PG = QStringLiteral("''");
+                else
+                    w.Inner.PG = ImplicitlyAs('S', L.Left, w.Inner.PG);
             } else if (L.LeftType == 'S') {
                 const QString length = CharLength(L.Left);
                 if (length.isEmpty())

@@ -40,7 +40,7 @@ END;
 /
 FUNCTION F_SUMA(p VARCHAR2) RETURN NUMBER IS
 BEGIN
-  RETURN TO_NUMBER(p, '999.99');
+  RETURN TO_NUMBER(p, '999.99') + NVL(TO_NUMBER(''), 0) + NVL(TO_NUMBER('', '999'), 0);
 END;
 )",
      {{"SELECT vle_result FROM F_ESTE_NUMAR(NULL, '')", "0"},
@@ -65,6 +65,9 @@ BEGIN
     WHEN 2 THEN TO_DATE(p, 'DD.MM.RR')
     WHEN 3 THEN TO_DATE(p, 'YYYYMMDD')
     WHEN 4 THEN TO_DATE(p)
+    WHEN 5 THEN TO_DATE('')
+    WHEN 6 THEN TO_DATE('', 'DD.MM.YYYY')
+    WHEN 7 THEN TO_DATE(NULL, 'DD.MM.RR')
   END;
 END;
 /
@@ -72,6 +75,10 @@ FUNCTION F_MOMENT(k NUMBER, p VARCHAR2) RETURN TIMESTAMP IS
 BEGIN
   IF k = 1 THEN
     RETURN TO_TIMESTAMP(p, 'DD.MM.YYYY HH24:MI');
+  ELSIF k = 3 THEN
+    RETURN TO_TIMESTAMP('');
+  ELSIF k = 4 THEN
+    RETURN TO_TIMESTAMP('', 'DD.MM.YYYY HH24:MI');
   END IF;
   RETURN TO_TIMESTAMP(p);
 END;
@@ -91,12 +98,17 @@ END;
       {"SELECT vle_result FROM F_ZI(NULL, 4, '15.03.2024')", "2024-03-15 00:00:00"},
       {"SELECT vle_result FROM F_ZI(NULL, 4, '')", "NULL"},
       {"SELECT vle_result FROM F_ZI(NULL, 4, NULL)", "NULL"},
+      {"SELECT vle_result FROM F_ZI(NULL, 5, 'x')", "NULL"},
+      {"SELECT vle_result FROM F_ZI(NULL, 6, 'x')", "NULL"},
+      {"SELECT vle_result FROM F_ZI(NULL, 7, 'x')", "NULL"},
       {"SELECT vle_result FROM F_MOMENT(NULL, 1, '15.03.2024 10:30')", "2024-03-15 10:30:00"},
       {"SELECT vle_result FROM F_MOMENT(NULL, 1, '')", "NULL"},
       {"SELECT vle_result FROM F_MOMENT(NULL, 1, NULL)", "NULL"},
       {"SELECT vle_result FROM F_MOMENT(NULL, 2, '15.03.2024')", "2024-03-15 00:00:00"},
       {"SELECT vle_result FROM F_MOMENT(NULL, 2, '')", "NULL"},
       {"SELECT vle_result FROM F_MOMENT(NULL, 2, NULL)", "NULL"},
+      {"SELECT vle_result FROM F_MOMENT(NULL, 3, 'x')", "NULL"},
+      {"SELECT vle_result FROM F_MOMENT(NULL, 4, 'x')", "NULL"},
       // a date given to TO_DATE is written in the session's format and read back, its time dropped
       {"SELECT vle_result FROM F_ZI_DIN_DATA(NULL, '2024-03-15 18:30')", "2024-03-16 00:00:00"}}},
 

@@ -1,6 +1,6 @@
 // Every operator the converter writes exists on the server for the operands it writes it between,
 // and gives Oracle's answer. For each pair of the converter's operand types (oratopg::OperandTypes:
-// as variables, as the literal NULL and as a table's columns, whose types the converter cannot tell),
+// as variables, as literals and as a table's columns, whose types the converter cannot tell),
 // on either side of each operator of oratopg::BinaryOperators, one function is converted; all of them
 // are created in one script and called in one query, each call's answer or error compared with
 // Oracle's. A type added to the converter's table is tested here with every other at once, and fails
@@ -15,9 +15,10 @@
 //   DATE - DATE is the days between; a difference with a TIMESTAMP is an INTERVAL DAY TO SECOND,
 //   shown here as hours; DATE + DATE, NUMBER - DATE and a date multiplied or divided Oracle refuses
 //   when it compiles the unit (ORA-00975, ORA-00932), so no unit holds them and none is made here;
-// - || writes a date in the session's format (NLS_DATE_FORMAT and NLS_TIMESTAMP_FORMAT both
-//   'YYYY-MM-DD HH24:MI:SS' here), a number as TO_CHAR writes it, a CHAR with its blanks, NULL as
-//   nothing; a concatenation of nothing is NULL;
+// - a text is read as a date, and a date written as text, in the session's format (NLS_DATE_FORMAT
+//   and NLS_TIMESTAMP_FORMAT both 'DD.MM.YYYY HH24:MI:SS' here, the suite's order of day and month);
+// - || writes a number as TO_CHAR writes it, a CHAR with its blanks, NULL as nothing; a concatenation
+//   of nothing is NULL;
 // - a comparison with a date reads a text as a date, with a number as a number; two texts compare
 //   as texts, blank-padded when both are CHAR; a date compared with a number Oracle refuses; NULL
 //   on either side makes every operator's answer NULL but that of ||.
@@ -41,23 +42,24 @@ namespace {
 enum class TOraSem { Date, Timestamp, Number, Text, Char, Null };
 
 // What this test knows of an Oracle type of the converter's table: how Oracle treats a value of it,
-// how a variable of it is declared, the value it holds, and the value a text holds where Oracle reads
-// it as a date.
+// how a variable of it is declared, the value it holds (in the session's format for a date), the value
+// a text holds where Oracle reads it as a date, and how Oracle writes a literal of it (%1: the value).
 struct TOperandValue {
     const char *Oracle;
     TOraSem Sem;
     const char *Declared;
     const char *Value;
     const char *DateValue;
+    const char *Literal;
 };
 const TOperandValue kOperandValues[] = {
-    {"DATE", TOraSem::Date, "DATE", "2024-03-15 00:00:00", nullptr},
-    {"TIMESTAMP", TOraSem::Timestamp, "TIMESTAMP", "2024-03-14 18:00:00", nullptr},
-    {"NUMBER", TOraSem::Number, "NUMBER", "12.5", nullptr},
-    {"PLS_INTEGER", TOraSem::Number, "PLS_INTEGER", "2", nullptr},
-    {"VARCHAR2", TOraSem::Text, "VARCHAR2(20)", "4", "2024-03-13 12:00:00"},
-    {"CHAR", TOraSem::Char, "CHAR(19)", "5", "2024-03-16 00:00:00"},
-    {"NULL", TOraSem::Null, nullptr, nullptr, nullptr},
+    {"DATE", TOraSem::Date, "DATE", "15.03.2024 00:00:00", nullptr, "DATE '2024-03-15'"},
+    {"TIMESTAMP", TOraSem::Timestamp, "TIMESTAMP", "14.03.2024 18:00:00", nullptr, "TIMESTAMP '2024-03-14 18:00:00'"},
+    {"NUMBER", TOraSem::Number, "NUMBER", "12.5", nullptr, "%1"},
+    {"PLS_INTEGER", TOraSem::Number, "PLS_INTEGER", "2", nullptr, "%1"},
+    {"VARCHAR2", TOraSem::Text, "VARCHAR2(20)", "4", "13.03.2024 12:00:00", "'%1'"},
+    {"CHAR", TOraSem::Char, "CHAR(19)", "5", "16.03.2024 00:00:00", nullptr},   // a literal is a VARCHAR2's
+    {"NULL", TOraSem::Null, nullptr, nullptr, nullptr, "NULL"},
 };
 constexpr int kCharLength = 19;
 
@@ -69,13 +71,17 @@ const TOperandValue *operandValue(const char *Oracle)
     return nullptr;
 }
 
-// One side of an operator: a variable of a type, the literal NULL, or a column of a table, which the
+// One side of an operator: a variable of a type, a literal, or a column of a table, which the
 // converter cannot tell the type of (a date column named as the suite names its dates).
 struct TOperand {
     int Type;   // the row of oratopg::OperandTypes
-    bool Column;
+    enum { Variable, Column, Literal } Form;
     const TOperandValue *V;
-    QString Name() const { return QString::fromLatin1(oratopg::OperandTypes[Type].Oracle) + (Column ? QStringLiteral("_COL") : QString()); }
+    QString Name() const
+    {
+        return QString::fromLatin1(oratopg::OperandTypes[Type].Oracle) +
+               (Form == Column ? QStringLiteral("_COL") : Form == Literal && V->Sem != TOraSem::Null ? QStringLiteral("_LIT") : QString());
+    }
     QString ColumnName(bool AsDate) const
     {
         const QString base = (oratopg::OperandTypes[Type].Class == 'D' ? QStringLiteral("data_k") : QStringLiteral("k")) + QString::number(Type);
@@ -92,11 +98,14 @@ QList<TOperand> operands(QStringList &Unknown)
             Unknown << QString::fromLatin1(oratopg::OperandTypes[i].Oracle);
             continue;
         }
-        r.append({i, false, v});
+        if (v->Sem != TOraSem::Null)
+            r.append({i, TOperand::Variable, v});
         // The converter cannot tell a TIMESTAMP column from a DATE one: a difference with it gives
         // the days between (the README says so), where Oracle gives an interval.
         if (v->Sem != TOraSem::Null && v->Sem != TOraSem::Timestamp)
-            r.append({i, true, v});
+            r.append({i, TOperand::Column, v});
+        if (v->Literal)
+            r.append({i, TOperand::Literal, v});
     }
     return r;
 }
@@ -113,9 +122,15 @@ bool readAsDate(const QString &Op, TOraSem Own, TOraSem Other, bool Left)
 
 // ---- Oracle's answers ----------------------------------------------------------------------------------
 
-const QString kFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 
 QDateTime dateOf(const QString &Text) { return QDateTime::fromString(Text, kFormat).toUTC(); }
+
+// A side's value as PostgreSQL reads an argument or a column of its type: a date in ISO's order.
+QString pgValue(const TOperandValue &V, const QString &Value)
+{
+    return isDate(V.Sem) ? QDateTime::fromString(Value, kFormat).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : Value;
+}
 
 // A number as Oracle's TO_CHAR without a format writes it (the values here are exact in binary).
 QString oracleNumber(double N)
@@ -235,48 +250,66 @@ std::optional<QString> oracleAnswer(const QString &Op, const TOraValue &L, const
 
 // ---- the units ------------------------------------------------------------------------------------------
 
-QString operatorName(const QString &Op)
-{
-    static const QHash<QString, QString> names = {{"+", "ADD"}, {"-", "SUB"}, {"*", "MUL"}, {"/", "DIV"}, {"||", "CAT"}, {"=", "EQ"},
-                                                  {"<>", "NE"}, {"<", "LT"},  {"<=", "LE"}, {">", "GT"},  {">=", "GE"}};
-    return names.value(Op);
-}
-
+// The unit of one pair of operands with every operator Oracle takes between them, each operator's
+// answer in a variable of its own, written in their order with " | " between them: a variable takes
+// the function's argument (a CHAR's gets its blanks; a text has one more, that holds a date), a column
+// is read from the one row of vals.
 struct TPair {
-    QString Function, Oracle, Call, Expected;
+    QString Function, Oracle, Call;
+    QStringList Operators, Expected;
 };
 
-// The unit of one operator between two operands: the variables take the function's arguments (a
-// CHAR's get its blanks), the columns are read from the one row of vals.
-TPair pairUnit(const QString &Op, const TOperand &L, const TOperand &R, const QString &Expected, bool Interval)
+TPair pairUnit(const TOperand &L, const TOperand &R)
 {
-    const bool lDate = readAsDate(Op, L.V->Sem, R.V->Sem, true), rDate = readAsDate(Op, R.V->Sem, L.V->Sem, false);
     TPair p;
-    p.Function = QStringLiteral("F_%1_%2_%3").arg(operatorName(Op), L.Name(), R.Name());
-    p.Expected = Expected;
+    p.Function = QStringLiteral("F_%1_%2").arg(L.Name(), R.Name());
     QStringList params, decls, args;
     const auto side = [&](const TOperand &O, bool AsDate, const QString &Var) {
-        if (O.V->Sem == TOraSem::Null)
-            return QStringLiteral("NULL");
-        if (O.Column)
+        const QString value = QString::fromLatin1(AsDate && O.V->DateValue ? O.V->DateValue : O.V->Value);
+        if (O.Form == TOperand::Literal)
+            return QString::fromLatin1(O.V->Literal).arg(value);
+        if (O.Form == TOperand::Column)
             return O.ColumnName(AsDate);
-        params << Var + QStringLiteral("_arg ") + QString::fromLatin1(oratopg::OperandTypes[O.Type].Oracle);
-        decls << QStringLiteral("  %1 %2 := %1_arg;\n").arg(Var, QString::fromLatin1(O.V->Declared));
-        args << literal(QString::fromLatin1(AsDate && O.V->DateValue ? O.V->DateValue : O.V->Value));
-        return Var;
+        const QString var = AsDate && O.V->DateValue ? Var + u'd' : Var;
+        if (!params.contains(var + QStringLiteral("_arg ") + QString::fromLatin1(oratopg::OperandTypes[O.Type].Oracle))) {
+            params << var + QStringLiteral("_arg ") + QString::fromLatin1(oratopg::OperandTypes[O.Type].Oracle);
+            decls << QStringLiteral("  %1 %2 := %1_arg;\n").arg(var, QString::fromLatin1(O.V->Declared));
+            args << literal(pgValue(*O.V, value));
+        }
+        return var;
     };
-    const QString l = side(L, lDate, QStringLiteral("x")), r = side(R, rDate, QStringLiteral("y"));
-    QString e;
-    if (comparison(Op))
-        e = QStringLiteral("CASE WHEN %1 %2 %3 THEN 'true' WHEN NOT (%1 %2 %3) THEN 'false' ELSE 'null' END").arg(l, Op, r);
-    else if (Interval)
-        e = QStringLiteral("TO_CHAR(EXTRACT(DAY FROM (%1 - %2)) * 24 + EXTRACT(HOUR FROM (%1 - %2)))").arg(l, r);
-    else
-        e = QStringLiteral("TO_CHAR(%1 %2 %3)").arg(l, Op, r);
-    const bool query = L.Column || R.Column;
-    p.Oracle = QStringLiteral("FUNCTION %1%2 RETURN VARCHAR2 IS\n%3  v VARCHAR2(100);\nBEGIN\n")
+    QStringList expressions, results;
+    for (const char *op : oratopg::BinaryOperators) {
+        const QString o = QString::fromLatin1(op);
+        const bool lDate = readAsDate(o, L.V->Sem, R.V->Sem, true), rDate = readAsDate(o, R.V->Sem, L.V->Sem, false);
+        bool interval = false;
+        const std::optional<QString> answer = oracleAnswer(o, oracleValue(L, lDate), oracleValue(R, rDate), interval);
+        if (!answer)
+            continue;
+        const QString l = side(L, lDate, QStringLiteral("x")), r = side(R, rDate, QStringLiteral("y"));
+        if (comparison(o))
+            expressions << QStringLiteral("CASE WHEN %1 %2 %3 THEN 'true' WHEN NOT (%1 %2 %3) THEN 'false' ELSE 'null' END").arg(l, o, r);
+        else if (interval)
+            expressions << QStringLiteral("TO_CHAR(EXTRACT(DAY FROM (%1 - %2)) * 24 + EXTRACT(HOUR FROM (%1 - %2)))").arg(l, r);
+        else
+            expressions << QStringLiteral("TO_CHAR(%1 %2 %3)").arg(l, o, r);
+        p.Operators << o;
+        p.Expected << *answer;
+        results << QStringLiteral("NVL(r%1, 'NULL')").arg(p.Operators.size());
+        decls << QStringLiteral("  r%1 VARCHAR2(100);\n").arg(p.Operators.size());
+    }
+    p.Oracle = QStringLiteral("FUNCTION %1%2 RETURN VARCHAR2 IS\n%3BEGIN\n")
                    .arg(p.Function, params.isEmpty() ? QString() : u'(' + params.join(QStringLiteral(", ")) + u')', decls.join(QString()));
-    p.Oracle += query ? QStringLiteral("  SELECT %1 INTO v FROM vals;\n  RETURN v;\nEND;\n").arg(e) : QStringLiteral("  RETURN %1;\nEND;\n").arg(e);
+    if (L.Form == TOperand::Column || R.Form == TOperand::Column) {
+        QStringList targets;
+        for (int i = 1; i <= expressions.size(); ++i)
+            targets << QStringLiteral("r%1").arg(i);
+        p.Oracle += QStringLiteral("  SELECT %1\n    INTO %2 FROM vals;\n").arg(expressions.join(QStringLiteral(",\n         ")), targets.join(QStringLiteral(", ")));
+    } else {
+        for (int i = 0; i < expressions.size(); ++i)
+            p.Oracle += QStringLiteral("  r%1 := %2;\n").arg(i + 1).arg(expressions[i]);
+    }
+    p.Oracle += QStringLiteral("  RETURN %1;\nEND;\n").arg(results.join(QStringLiteral(" || ' | ' || ")));
     args.prepend(QStringLiteral("NULL"));
     if (params.isEmpty())
         args << QStringLiteral("NULL");   // FakeParam
@@ -289,12 +322,12 @@ QString valsTable(const QList<TOperand> &Operands)
 {
     QStringList columns, values;
     for (const TOperand &o : Operands) {
-        if (!o.Column)
+        if (o.Form != TOperand::Column)
             continue;
         const QString pgType = o.V->Sem == TOraSem::Char ? QStringLiteral("char(%1)").arg(kCharLength)
                                                          : QString::fromLatin1(oratopg::OperandTypes[o.Type].PG);
         columns << o.ColumnName(false) + u' ' + pgType;
-        values << literal(QString::fromLatin1(o.V->Value));
+        values << literal(pgValue(*o.V, QString::fromLatin1(o.V->Value)));
         if (o.V->DateValue) {
             columns << o.ColumnName(true) + u' ' + pgType;
             values << literal(QString::fromLatin1(o.V->DateValue));
@@ -312,17 +345,9 @@ TEST_F(OraToPGOperators, EveryPairOfOperandTypesGivesOraclesAnswer)
     const QList<TOperand> all = operands(unknown);
     ASSERT_TRUE(unknown.isEmpty()) << "no Oracle values here for the converter's operand types " << unknown.join(u' ').toStdString();
     QList<TPair> pairs;
-    for (const char *op : oratopg::BinaryOperators) {
-        const QString o = QString::fromLatin1(op);
-        for (const TOperand &l : all)
-            for (const TOperand &r : all) {
-                bool interval = false;
-                const std::optional<QString> answer = oracleAnswer(o, oracleValue(l, readAsDate(o, l.V->Sem, r.V->Sem, true)),
-                                                                   oracleValue(r, readAsDate(o, r.V->Sem, l.V->Sem, false)), interval);
-                if (answer)
-                    pairs << pairUnit(o, l, r, *answer, interval);
-            }
-    }
+    for (const TOperand &l : all)
+        for (const TOperand &r : all)
+            pairs << pairUnit(l, r);
     QStringList units;
     for (const TPair &p : pairs)
         units << p.Oracle;
@@ -330,12 +355,12 @@ TEST_F(OraToPGOperators, EveryPairOfOperandTypesGivesOraclesAnswer)
     const QString pg = Convert(c, units.join(QStringLiteral("/\n")));
     ASSERT_FALSE(pg.startsWith(QLatin1String("PARSE"))) << pg.toStdString();
     ASSERT_FALSE(pg.contains(QLatin1String("not converted"))) << pg.toStdString();
-    Conn->ExecSQL(QStringLiteral("SELECT set_config('vle.nls_date_format', 'YYYY-MM-DD HH24:MI:SS', false);") + valsTable(all));
+    Conn->ExecSQL(QStringLiteral("SELECT set_config('vle.nls_date_format', 'DD.MM.YYYY HH24:MI:SS', false);") + valsTable(all));
     Conn->ExecSQL(QStringLiteral(R"(CREATE FUNCTION try_call(q text) RETURNS text AS $$
 DECLARE r text;
 BEGIN
   EXECUTE q INTO r;
-  RETURN coalesce(r, 'NULL');
+  RETURN r;
 EXCEPTION WHEN OTHERS THEN
   RETURN 'error: ' || SQLERRM;
 END $$ LANGUAGE plpgsql)"));
@@ -351,14 +376,20 @@ END $$ LANGUAGE plpgsql)"));
     QHash<QString, QString> got;
     for (q->First(); !q->Eof(); q->Next())
         got.insert(q->Fields()->Fields(0)->AsString(), q->Fields()->Fields(1)->AsString());
-    int wrong = 0;
-    for (const TPair &p : pairs)
-        if (got.value(p.Function) != p.Expected) {
-            ++wrong;
-            ADD_FAILURE() << p.Function.toStdString() << ": " << got.value(p.Function).toStdString() << ", Oracle: " << p.Expected.toStdString()
-                          << "\n" << p.Oracle.toStdString();
+    int operators = 0, wrong = 0;
+    for (const TPair &p : pairs) {
+        const QString answer = got.value(p.Function);
+        const QStringList answers = answer.split(QStringLiteral(" | "));
+        for (qsizetype i = 0; i < p.Operators.size(); ++i, ++operators) {
+            const QString mine = answers.size() == p.Operators.size() ? answers[i] : answer;   // an error is every operator's
+            if (mine != p.Expected[i]) {
+                ++wrong;
+                ADD_FAILURE() << p.Function.toStdString() << ' ' << p.Operators[i].toStdString() << ": " << mine.toStdString()
+                              << ", Oracle: " << p.Expected[i].toStdString() << "\n" << p.Oracle.toStdString();
+            }
         }
-    EXPECT_EQ(wrong, 0) << "of " << pairs.size() << " pairs";
+    }
+    EXPECT_EQ(wrong, 0) << "of " << operators << " operators between " << pairs.size() << " pairs of operands";
 }
 
 }  // namespace
