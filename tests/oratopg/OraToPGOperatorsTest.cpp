@@ -392,4 +392,24 @@ END $$ LANGUAGE plpgsql)"));
     EXPECT_EQ(wrong, 0) << "of " << operators << " operators between " << pairs.size() << " pairs of operands";
 }
 
+// The case that was refused: a date less the number of its day in the week (TO_CHAR(d, 'D'), a text:
+// 1 for Sunday, as in Oracle's AMERICA territory and in PostgreSQL) less 3 is a date, and a text
+// that holds NULL's empty text gives NULL.
+TEST_F(OraToPGOperators, ADateLessATextIsADate)
+{
+    VL_REQUIRE_PG();
+    TestConverter c;
+    const QString pg = Convert(c, QStringLiteral(R"(FUNCTION F_ZI_LUCRU(p_day DATE, p_shift VARCHAR2) RETURN DATE IS
+  v_day DATE;
+BEGIN
+  v_day := p_day - TO_CHAR(p_day, 'D') - 3;
+  RETURN v_day + p_shift;
+END;
+)"));
+    CreateAndCheck(pg, {{"SELECT vle_result FROM F_ZI_LUCRU(NULL, '2024-03-15 10:00', '1')", "2024-03-07 10:00:00"},
+                        {"SELECT vle_result FROM F_ZI_LUCRU(NULL, '2024-03-17', '0')", "2024-03-13 00:00:00"},
+                        {"SELECT vle_result FROM F_ZI_LUCRU(NULL, '2024-03-17', '')", "NULL"},
+                        {"SELECT vle_result FROM F_ZI_LUCRU(NULL, NULL, '1')", "NULL"}});
+}
+
 }  // namespace
