@@ -26,6 +26,7 @@
 #include "tests/oratopg/oratopgtest.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,12 @@ bool readAsDate(const QString &Op, TOraSem Own, TOraSem Other, bool Left)
 
 const QString kFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 
-QDateTime dateOf(const QString &Text) { return QDateTime::fromString(Text, kFormat).toUTC(); }
+// A date's wall clock, in a zone without summer time, as the server's timestamps are.
+QDateTime dateOf(const QString &Text)
+{
+    const QDateTime d = QDateTime::fromString(Text, kFormat);
+    return QDateTime(d.date(), d.time(), QTimeZone::utc());
+}
 
 // A side's value as PostgreSQL reads an argument or a column of its type: a date in ISO's order.
 QString pgValue(const TOperandValue &V, const QString &Value)
