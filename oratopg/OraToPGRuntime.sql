@@ -216,8 +216,6 @@ CREATE OR REPLACE FUNCTION vle_text(v bigint) RETURNS text AS $$ SELECT v::text 
 CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
--- a CHAR column's value with its blanks, which Oracle keeps in text (PostgreSQL's cast drops them)
-CREATE OR REPLACE FUNCTION vle_text(v bpchar) RETURNS text AS $$ SELECT concat(v) $$ LANGUAGE sql STABLE;
 
 -- A value of no type the converter can tell (a column, a record's field) compared with a number, as
 -- Oracle compares it: a number as it is, a text as the number it holds. The argument's type chooses
@@ -760,7 +758,11 @@ BEGIN
   END LOOP;
 END $$;
 
--- ---- texts in date arithmetic whose types only the server knows -------------------------------------
+-- ---- CHAR columns in text, and texts in date arithmetic whose types only the server knows ------------
+
+-- A CHAR column's value made text (vle_text) with its blanks, which Oracle keeps (PostgreSQL's cast
+-- drops them).
+CREATE OR REPLACE FUNCTION vle_text(v bpchar) RETURNS text AS $$ SELECT concat(v) $$ LANGUAGE sql STABLE;
 
 -- Where the converter cannot tell a date from a text (a column, a record's field), the runtime's
 -- vle_date_plus and vle_date_minus take a text too, as Oracle reads it: as a number of days added to
