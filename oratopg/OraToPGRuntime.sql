@@ -226,7 +226,8 @@ CREATE OR REPLACE FUNCTION vle_number(v integer) RETURNS integer AS $$ SELECT v 
 CREATE OR REPLACE FUNCTION vle_number(v bigint) RETURNS bigint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v real) RETURNS real AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v double precision) RETURNS double precision AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_number(v text) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
+-- Oracle's empty text is NULL, where PostgreSQL's numeric refuses it.
+CREATE OR REPLACE FUNCTION vle_number(v text) RETURNS numeric AS $$ SELECT nullif(v, '')::numeric $$ LANGUAGE sql IMMUTABLE;
 
 -- A text given to a package variable of a length, kept as text in the session: one longer fails as
 -- the assignment to a variable of that length fails (VALUE_ERROR).
@@ -660,8 +661,8 @@ DECLARE
   parsed timestamp;
   as_written timestamp;
 BEGIN
-  IF s IS NULL OR fmt IS NULL THEN
-    RETURN NULL;
+  IF s IS NULL OR fmt IS NULL OR s = '' OR fmt = '' THEN
+    RETURN NULL;   -- Oracle's empty text is NULL: PostgreSQL would read the first day of year 1 BC
   END IF;
   -- a text of digits alone leaves out the format's punctuation, which Oracle allows when every digit
   -- of its elements is given ('20240315' for RRRR/MM/DD)
@@ -716,12 +717,12 @@ END $$ LANGUAGE plpgsql STABLE;
 -- it: T is a NULL of the column's type, which chooses when the statement is planned; each is inlined,
 -- a text column taking the text itself.
 CREATE OR REPLACE FUNCTION vle_as(v text, t text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_as(v text, t numeric) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_as(v text, t smallint) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_as(v text, t integer) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_as(v text, t bigint) RETURNS numeric AS $$ SELECT v::numeric $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_as(v text, t real) RETURNS double precision AS $$ SELECT v::double precision $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_as(v text, t double precision) RETURNS double precision AS $$ SELECT v::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t numeric) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t smallint) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t integer) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t bigint) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t real) RETURNS double precision AS $$ SELECT nullif(v, '')::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t double precision) RETURNS double precision AS $$ SELECT nullif(v, '')::double precision $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t timestamp) RETURNS timestamp AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t timestamptz) RETURNS timestamptz AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
 -- A number given to a column the same way: a text column takes it as Oracle's TO_CHAR writes it.
@@ -767,6 +768,49 @@ BEGIN
     PERFORM vle_operator(op, 'vle_' || fn || '_tt', 'text', 'text', 'numeric', format('vle_number(a) %s vle_number(b)', op), 'IMMUTABLE');
   END LOOP;
 END $$;
+
+-- ---- CHAR columns in text, and texts in date arithmetic whose types only the server knows ------------
+
+-- A CHAR column's value made text (vle_text) with its blanks, which Oracle keeps (PostgreSQL's cast
+-- drops them).
+CREATE OR REPLACE FUNCTION vle_text(v bpchar) RETURNS text AS $$ SELECT concat(v) $$ LANGUAGE sql STABLE;
+
+-- Where the converter cannot tell a date from a text (a column, a record's field), the runtime's
+-- vle_date_plus and vle_date_minus take a text too, as Oracle reads it: as a number of days added to
+-- a date or taken from one, as a date where a date is taken from it (the days between), as a number
+-- beside a number. A text less a TIMESTAMP, an interval as PostgreSQL's own difference of two.
+CREATE OR REPLACE FUNCTION vle_date_plus(d timestamp, t text) RETURNS timestamp AS $$
+  SELECT d + vle_number(t) * interval '1 day'
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_plus(t text, d timestamp) RETURNS timestamp AS $$
+  SELECT d + vle_number(t) * interval '1 day'
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_plus(d timestamptz, t text) RETURNS timestamptz AS $$
+  SELECT d + vle_number(t) * interval '1 day'
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_date_plus(t text, d timestamptz) RETURNS timestamptz AS $$
+  SELECT d + vle_number(t) * interval '1 day'
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_date_minus(d timestamp, t text) RETURNS timestamp AS $$
+  SELECT d - vle_number(t) * interval '1 day'
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_minus(d timestamptz, t text) RETURNS timestamptz AS $$
+  SELECT d - vle_number(t) * interval '1 day'
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_date_minus(t text, d timestamp) RETURNS numeric AS $$
+  SELECT trim_scale(extract(epoch FROM vle_to_date(t, vle_date_format()) - d) / 86400)
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_date_minus(t text, d timestamptz) RETURNS numeric AS $$
+  SELECT trim_scale(extract(epoch FROM vle_to_date(t, vle_date_format()) - d) / 86400)
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_date_plus(a numeric, b text) RETURNS numeric AS $$ SELECT a + vle_number(b) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_plus(a text, b numeric) RETURNS numeric AS $$ SELECT vle_number(a) + b $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_plus(a text, b text) RETURNS numeric AS $$ SELECT vle_number(a) + vle_number(b) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_minus(a numeric, b text) RETURNS numeric AS $$ SELECT a - vle_number(b) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_minus(a text, b numeric) RETURNS numeric AS $$ SELECT vle_number(a) - b $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_minus(a text, b text) RETURNS numeric AS $$ SELECT vle_number(a) - vle_number(b) $$ LANGUAGE sql IMMUTABLE;
+SELECT vle_operator('-', 'vle_sub_tdi', 'text', 'timestamp', 'interval', 'vle_to_date(a, vle_date_format()) - b', 'STABLE');
+SELECT vle_operator('-', 'vle_sub_tzi', 'text', 'timestamptz', 'interval', 'vle_to_date(a, vle_date_format()) - b', 'STABLE');
 
 -- SYS_CONTEXT('USERENV', parameter [, length]): what Oracle tells of the session, from PostgreSQL's
 -- nearest counterparts. Names of users and schemas that PostgreSQL folded to lower case (as it folds

@@ -256,6 +256,12 @@ private:
     // PG, the text of Value, as a variable or parameter of the Oracle type OraType takes it.
     QString AssignedValue(const QString &OraType, const IXMLNode &Value, const QString &PG);
     bool MaybeDate(const IXMLNode &Expr);
+    // Whether Expr is a date of Oracle's TIMESTAMP types (a variable, a call), which a difference with
+    // another date makes an interval, where one of two DATEs is a number of days.
+    bool TimestampOperand(const IXMLNode &Expr);
+    QString OracleToNumber(const IXMLNode &Arg, const QString &PG);
+    QString OracleToDate(const IXMLNode &Arg, const QString &PG);
+    bool EmptyTextAsNull(const IXMLNode &Call, const QString &PUpper, QString &First);
 
     // statements
     void Write(const QString &Ora, const QString &PG);

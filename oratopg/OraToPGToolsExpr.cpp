@@ -633,10 +633,19 @@ QString TOracleToPostGre::ImplicitlyAs(char To, const IXMLNode &Expr, const QStr
         // PostgreSQL reads a literal text as the type it meets; a number written as a text is Oracle's
         if (To == 'S' && from == 'N')
             return IsInteger(PG) ? literal(PG.trimmed()) : QStringLiteral("vle_text(") + PG + u')';
+        // a date as Oracle writes it, in the session's format; a date written as a text is read in
+        // it, where PostgreSQL would read the order of its own DateStyle
+        if (To == 'S' && from == 'D')
+            return QStringLiteral("vle_text(") + PG + u')';
+        if (To == 'D' && from == 'S')
+            return QStringLiteral("vle_to_date(") + PG + QStringLiteral(", vle_date_format())");
+        // a number written as a text beside an integer is no integer: 2 / '4' is .5
+        if (To == 'N' && from == 'S')
+            return PG + QStringLiteral("::numeric");
         return PG;
     }
-    if (To == 'N' && from == 'S')
-        return u'(' + PG + QStringLiteral(")::numeric");
+    if (To == 'N' && from == 'S')   // an empty text is NULL, as in Oracle
+        return QStringLiteral("vle_number(") + PG + u')';
     if (To == 'S' && (from == 'N' || from == 'D' || (from == 0 && Unknown)))
         return QStringLiteral("vle_text(") + PG + u')';
     if (To == 'D' && from == 'S')   // in the session's date format, as vle_text writes a date
@@ -712,6 +721,36 @@ bool TOracleToPostGre::MaybeDate(const IXMLNode &Expr)
             return MaybeDate(Kid(call, "generic_function", "functionArgs", "expression"));
     }
     return false;
+}
+
+bool TOracleToPostGre::TimestampOperand(const IXMLNode &Expr)
+{
+    const QString k = Expr.Attribute("expr_type");
+    if (eq(k, "parenthesis_t"))
+        return TimestampOperand(Kid(Expr, "parenthesis_expr", "first_expr"));
+    if (eq(k, "simple_constant_t"))
+        return KidText(Kid(Expr, "constant_expr"), "literal", "value").trimmed().startsWith(QLatin1String("TIMESTAMP"), Qt::CaseInsensitive);
+    if (eq(k, "simple_object_name_t")) {
+        const QString name = nameOf(Expr);
+        const QString u = ToUpper(name);
+        if (u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("CURRENT_TIMESTAMP") || u == QLatin1String("LOCALTIMESTAMP"))
+            return true;
+        QString type = LocalType(name), package;
+        if (type.isEmpty() && !ResolveVariableType(name, type, package))
+            return false;
+        return ToUpper(SubtypeBase(type)).trimmed().startsWith(QLatin1String("TIMESTAMP"));
+    }
+    if (!eq(k, "function_t"))
+        return false;
+    const IXMLNode call = Kid(Expr, "functionCall_expr", "functionCall");
+    if (eq(call.Attribute("type"), "cast_t"))
+        return KidText(Kid(call, "cast_function"), "datatype", "value").trimmed().startsWith(QLatin1String("TIMESTAMP"), Qt::CaseInsensitive);
+    const QString name = KidText(Kid(call, "functionName"), "full_name");
+    const QString u = ToUpper(name);
+    if (u.startsWith(QLatin1String("TO_TIMESTAMP")) || u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("LOCALTIMESTAMP"))
+        return true;
+    const TRutina *r = UnitRoutine(name);
+    return r && r->Function && ToUpper(r->ReturnType).trimmed().startsWith(QLatin1String("TIMESTAMP"));
 }
 
 // ---- the dispatcher --------------------------------------------------------------------------------
@@ -965,13 +1004,17 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         const TStringResult a = GetGenericArguments(f, pu, args, hasArgs, found ? UnitRoutine(n) : nullptr);
         r.Ora += a.Ora;
         r.PG += a.PG;
+        if (!found && args.size() == 2 && EmptyTextAsNull(f, pu, args[0]))
+            r.PG = MapBuiltinName(p) + u'(' + args.join(QStringLiteral(", ")) + u')';
         if (pu == QLatin1String("STRAGG3200"))
             r.PG = ReplaceFirstNoCase(r.PG, QStringLiteral("STRAGG3200"), QStringLiteral("STRING_AGG"));
         // the rewrites that replace the whole call
         if (pu == QLatin1String("TO_CHAR") && args.size() == 1)
             r.PG = args[0].toUpper() == QLatin1String("NULL") ? QStringLiteral("NULL") : QStringLiteral("vle_text(") + args[0] + u')';
-        else if (pu == QLatin1String("TO_NUMBER") && args.size() == 1)
-            r.PG = u'(' + args[0] + QStringLiteral(")::numeric");
+        else if (!found && pu == QLatin1String("TO_NUMBER") && args.size() == 1)
+            r.PG = OracleToNumber(Kid(f, "generic_function", "functionArgs", "expression"), args[0]);
+        else if (!found && (pu == QLatin1String("TO_DATE") || pu == QLatin1String("TO_TIMESTAMP")) && args.size() == 1)
+            r.PG = OracleToDate(Kid(f, "generic_function", "functionArgs", "expression"), args[0]);
         else if (pu == QLatin1String("TRUNC") && !args.isEmpty())
             r.PG = ConvertTrunc(f, args, r.PG).PG;
         else if (pu == QLatin1String("DECODE") && args.size() >= 3) {
@@ -1038,6 +1081,41 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     if (pu == QLatin1String("LISTAGG"))
         r.PG = ListaggOverflow(f, r.PG, args);
     return r;
+}
+
+// TO_NUMBER of one argument: Oracle's empty text is NULL, where PostgreSQL's numeric refuses it.
+QString TOracleToPostGre::OracleToNumber(const IXMLNode &Arg, const QString &PG)
+{
+    const char t = ExpressionType(Arg);
+    if (t == 'N' || PG.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return u'(' + PG + QStringLiteral(")::numeric");
+    // of no type the converter can tell, the runtime's vle_number, which the value's type chooses
+    return t == 'S' ? QStringLiteral("vle_number(") + PG + u')' : QStringLiteral("vle_number(") + PG + QStringLiteral(")::numeric");
+}
+
+// TO_DATE and TO_TIMESTAMP of one argument read it in the session's date format, as Oracle does, and
+// its empty text as NULL; a date (or a number) is made text first in that format, as Oracle makes it.
+QString TOracleToPostGre::OracleToDate(const IXMLNode &Arg, const QString &PG)
+{
+    if (PG.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("NULL::timestamp");
+    const QString text = ExpressionType(Arg) == 'S' ? PG : QStringLiteral("vle_text(") + PG + u')';
+    return QStringLiteral("vle_to_date(") + text + QStringLiteral(", vle_date_format())");
+}
+
+// TO_DATE, TO_TIMESTAMP and TO_NUMBER with a format: Oracle's empty text is NULL, where PostgreSQL's
+// (and orafce's) read it as the first day of year 1 BC, or fail; a text that is no literal is made
+// NULL when it is empty (First, the first argument's text). False for any other call.
+bool TOracleToPostGre::EmptyTextAsNull(const IXMLNode &Call, const QString &PUpper, QString &First)
+{
+    if (PUpper != QLatin1String("TO_DATE") && PUpper != QLatin1String("TO_TIMESTAMP") && PUpper != QLatin1String("TO_NUMBER"))
+        return false;
+    const IXMLNode arg = Kid(Call, "generic_function", "functionArgs", "expression");
+    const char t = ExpressionType(arg);
+    if ((t != 'S' && t != 0) || eq(arg.Attribute("expr_type"), "simple_constant_t"))
+        return false;
+    First = QStringLiteral("nullif(") + First + QStringLiteral(", '')");
+    return true;
 }
 
 // The argument list of an ordinary call, "(" to ")", with the casts and renames PostgreSQL needs;
@@ -1638,6 +1716,9 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
     // Oracle's empty text is NULL
     if (r.PG == QLatin1String("''"))
         return {r.Ora, QStringLiteral("NULL")};
+    // Oracle's DATE literal is a date with its time of day, as a DATE variable is here: a timestamp
+    if (r.PG.size() > 5 && r.PG.startsWith(QLatin1String("DATE"), Qt::CaseInsensitive) && (r.PG[4] == u' ' || r.PG[4] == u'\''))
+        return {r.Ora, QStringLiteral("TIMESTAMP") + r.PG.mid(4)};
     // type names in dynamic DDL; a text may name both (a constant shorter than a name holds neither,
     // and most are: the search is not made for them)
     if (r.PG.size() >= 7) {
@@ -1672,6 +1753,8 @@ TStringResult TOracleToPostGre::ConcatenationOperandOf(const IXMLNode &Expr, TSt
     if (eq(Expr.Attribute("expr_type"), "simple_constant_t")) {
         if (ToUpper(a.PG) == QLatin1String("NULL"))
             a.PG = QStringLiteral("''");
+        else   // a number or a date written as Oracle writes it
+            a.PG = ImplicitlyAs('S', Expr, a.PG);
         return a;
     }
     const char type = TypeOf();
@@ -1797,7 +1880,7 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
     // Each link's form, from the types of its operands, before anything is written: a link written
     // as a plain operator walks what it holds as no assignment's target (inAnalizaElementLeft off),
     // the others leave that as they find it.
-    enum TForm { fPlain, fText, fDays, fDaysBetween, fRuntime };
+    enum TForm { fPlain, fText, fDays, fDaysBetween, fInterval, fRuntime };
     struct TLink {
         TForm Form = fPlain;
         IXMLNode Left;   // the left operand's expression
@@ -1819,23 +1902,29 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         const bool innermostLeft = i == links.size() - 1;
         char linkType = eq(kind, "concatenate_t") ? 'S' : kind.startsWith(QLatin1String("arithmetic")) ? 'N' : 0;
         if (eq(kind, "arithmetic_plus_t") || eq(kind, "arithmetic_minus_t")) {
-            const char rt = ExpressionType(Kid(b, "second_expr"));
+            const IXMLNode right = Kid(b, "second_expr");
+            const char rt = ExpressionType(right);
             linkType = sumType(eq(kind, "arithmetic_minus_t"), type, rt);
             const bool plus = op == QLatin1String("+"), minus = op == QLatin1String("-");
-            // What the types tell is written out; what they leave open (a date less something of no
+            // What the types tell is written out; what they leave open (a date and something of no
             // known type, an operand that may hold a date) goes to the runtime's functions, which the
-            // argument types choose between when the statement runs.
+            // argument types choose between when the statement runs. A text is the number it holds,
+            // but where a date is taken from it: only a date takes a date away.
             if (type == 'D' && rt == 'D') {
-                if (minus)
-                    L.Form = fDaysBetween;   // two dates add to nothing
-            } else if (minus && type != 'N' && rt == 'D') {
-                L.Form = fDaysBetween;       // only a date takes a date away
-                linkType = 'N';
-            } else if ((type == 'D' && (rt == 'N' || plus)) || (plus && rt == 'D')) {
+                if (minus)   // two dates add to nothing
+                    L.Form = TimestampOperand(left) || TimestampOperand(right) ? fInterval : fDaysBetween;
+                if (L.Form == fInterval)
+                    linkType = 0;
+            } else if (minus && rt == 'D' && (type == 'S' || type == 0)) {
+                L.Form = TimestampOperand(right) ? fInterval : type == 'S' ? fDaysBetween : fRuntime;
+                linkType = L.Form == fDaysBetween ? 'N' : 0;
+            } else if ((type == 'D' && (rt == 'N' || rt == 'S')) || (plus && rt == 'D' && (type == 'N' || type == 'S'))) {
                 L.Form = fDays;
-            } else if ((plus || minus) &&
-                       (type == 'D' || (innermostLeft && MaybeDate(left) && rt != 'S') ||
-                        (MaybeDate(Kid(b, "second_expr")) && type != 'S'))) {
+                linkType = 'D';
+            } else if (minus && type == 'D' && MaybeDate(right) && TimestampOperand(left)) {
+                L.Form = fInterval;          // a TIMESTAMP less what reads like a date
+                linkType = 0;
+            } else if ((plus || minus) && (type == 'D' || rt == 'D' || (innermostLeft && MaybeDate(left)) || MaybeDate(right))) {
                 L.Form = fRuntime;           // a date or days: the statement's run tells
                 linkType = 0;
             }
@@ -1853,15 +1942,21 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         const TLink &L = forms[i];
         const IXMLNode b = Kid(links[i], "binary_expr"), second = Kid(b, "second_expr");
         const QString op = b.Attribute("operator");
-        if (L.Form == fDays || L.Form == fDaysBetween || L.Form == fRuntime) {
-            const TStringResult c = GetInfoDinExpresie(second, false);
+        if (L.Form == fDays || L.Form == fDaysBetween || L.Form == fInterval || L.Form == fRuntime) {
+            TStringResult c = GetInfoDinExpresie(second, false);
             w.Inner.Ora += u' ' + op + u' ' + c.Ora;
+            if (L.Form != fRuntime && L.LeftType == 'S')   // a text a date is taken from is one; one added to a date, days
+                w.Wrap(L.Form == fDays ? QStringLiteral("vle_number(") : QStringLiteral("vle_to_date("),
+                       L.Form == fDays ? QStringLiteral(")") : QStringLiteral(", vle_date_format())"));
             if (L.Form == fDaysBetween) {
                 w.Wrap(QStringLiteral("trim_scale(extract(epoch FROM ("), QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)"));
+            } else if (L.Form == fInterval) {
+                w.Wrap(QStringLiteral("("), QStringLiteral(" - ") + c.PG + u')');   // PostgreSQL's interval, as Oracle's
             } else if (L.Form == fRuntime) {
                 w.Wrap(op == QLatin1String("-") ? QStringLiteral("vle_date_minus(") : QStringLiteral("vle_date_plus("),
                        QStringLiteral(", ") + c.PG + u')');
             } else if (L.LeftType == 'D') {
+                c.PG = ImplicitlyAs('N', second, c.PG);
                 w.Wrap(QStringLiteral("("), u' ' + op + u' ' + grouped(c.PG) + QStringLiteral(" * interval '1 day')"));
             } else {
                 const bool name = w.IsName();   // a name stands without parentheses, as grouped writes it
@@ -1876,6 +1971,8 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
             if (eq(L.Left.Attribute("expr_type"), "simple_constant_t")) {
                 if (w.Inner.PG.toUpper() == QLatin1String("NULL"))
                     w.Inner.PG = QStringLiteral("''");
+                else
+                    w.Inner.PG = ImplicitlyAs('S', L.Left, w.Inner.PG);
             } else if (L.LeftType == 'S') {
                 const QString length = CharLength(L.Left);
                 if (length.isEmpty())
@@ -1888,7 +1985,7 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         } else if (!L.Left.IsNull()) {
             inAnalizaElementLeft = false;
             if (L.LeftType == 'S' && arithmeticOperator(op))
-                w.Wrap(QStringLiteral("("), QStringLiteral(")::numeric"));   // a text the operator reads as a number
+                w.Wrap(QStringLiteral("vle_number("), QStringLiteral(")"));   // a text the operator reads as a number
         }
         // Oracle divides exactly whatever the operands are; PostgreSQL divides two integers (a
         // PLS_INTEGER, a COUNT, an integer column) leaving out the remainder

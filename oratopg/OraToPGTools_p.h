@@ -108,6 +108,22 @@ bool ReadTransactions(const IXMLNode &Body, QStringList &Calls);
 // Whether a routine's declarations hold PRAGMA AUTONOMOUS_TRANSACTION.
 bool IsAutonomous(const IXMLNode &Declarations);
 
+// The types of the operands the converter writes operators between, as Oracle declares them ("NULL"
+// is the literal), each with what ExpressionType tells of one (0: nothing) and the type it has on the
+// server. A column or a record's field is of one of them too, and the converter tells nothing of it.
+// Every pair of them, on either side of each operator of BinaryOperators, is written in a form the
+// server has an operator or a runtime function for, which gives Oracle's answer.
+struct TOperandType {
+    const char *Oracle;
+    char Class;
+    const char *PG;
+};
+inline constexpr TOperandType OperandTypes[] = {
+    {"DATE", 'D', "timestamp(0)"}, {"TIMESTAMP", 'D', "timestamp"}, {"NUMBER", 'N', "numeric"}, {"PLS_INTEGER", 'N', "integer"},
+    {"VARCHAR2", 'S', "varchar"},  {"CHAR", 'S', "bpchar"},         {"NULL", 0, "unknown"},
+};
+inline constexpr const char *BinaryOperators[] = {"+", "-", "*", "/", "||", "=", "<>", "<", "<=", ">", ">="};
+
 }  // namespace oratopg
 
 // One routine of the unit in hand, as its header declares it.
