@@ -352,6 +352,7 @@ private:
     void WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q);
     QString HierarchyRows(TQueryContext &Q);
     QString HierarchyConnect(const IXMLNode &Hierarchy);
+    TStringResult RowLimiting(const IXMLNode &Clause, const IXMLNode &OrderBy);
     void WriteForUpdate(const IXMLNode &Spec, TQueryContext &Q);
     void WriteBulkCollect(TQueryContext &Q);
     TStringResult AnalyticWindow(const IXMLNode &Over, const IXMLNode &OrderBy);

@@ -277,4 +277,5 @@ struct TOracleToPostGre::TQueryContext {
     IXMLNode RownumConjunct;
     QString Limit;
     bool Numbered = false, NumberedRead = false;
+    TStringResult RowLimit;   // OFFSET and FETCH FIRST
 };

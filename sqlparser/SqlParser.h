@@ -143,6 +143,7 @@ private:
     TXNode *GroupBy();
     TXNode *GroupingElement();
     TXNode *OrderBy();
+    TXNode *RowLimiting();
     TXNode *ForUpdate();
     TXNode *Hierarchical();
     TXNode *Insert();

@@ -249,6 +249,14 @@ const TreeCase kStatements[] = {
          constant("second_expr", "1") + ")) order_by_clause(order_by_item[sort_order=DESC](" + name("sort_key", "a") + ") "
          "order_by_item[sort_order=none](" + constant("sort_key", "1") + ")) for_update_clause[type=WAIT 5](column_list("
          "objectName(full_name=\"t.a\")))))))"},
+    // OFFSET and FETCH after ORDER BY, their counts expressions; FETCH without a count names no count
+    {"RowLimitsAfterTheOrder", "SELECT a FROM t ORDER BY a OFFSET :n + 1 ROWS FETCH NEXT 2 ROWS WITH TIES; SELECT a FROM t FETCH FIRST ROW ONLY", {},
+     "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" + name("expression", "a") +
+         ")) from_clause(table_reference[type=objectname](" + table("t") + ")) order_by_clause(order_by_item[sort_order=none](" +
+         name("sort_key", "a") + ")) row_limiting_clause[fetch=NEXT,with_ties=TRUE](offset[expr_type=arithmetic_plus_t](binary_expr[operator=+](" +
+         token("first_expr", ":n") + " " + constant("second_expr", "1") + ")) " + constant("row_count", "2") + "))))) "
+         "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" + name("expression", "a") +
+         ")) from_clause(table_reference[type=objectname](" + table("t") + ")) row_limiting_clause[fetch=FIRST]))))"},
     {"RollupGrouping", "SELECT a FROM t GROUP BY ROLLUP(a, b)", {},
      "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
          name("expression", "a") + ")) from_clause(table_reference[type=objectname](" + table("t") + ")) group_by_clause("
@@ -551,6 +559,10 @@ const TreeCase kKept[] = {
      "statement[type=sst_unsupported,reason=CREATE TRIGGER is not supported](unknown_expr=\"CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW "
      "DECLARE v NUMBER; BEGIN v := 1; END;\") statement[type=sstselect](select_statement(query_expression(query_specification(select_list("
      "result_column(" + constant("expression", "1") + ")) " + Dual + "))))"},
+    {"RowsInPercent", "SELECT a FROM t FETCH FIRST 10 PERCENT ROWS ONLY;\nSELECT 1 FROM dual", {},
+     "statement[type=sst_unsupported,reason=FETCH FIRST ... PERCENT is not supported](unknown_expr=\"SELECT a FROM t FETCH FIRST 10 PERCENT ROWS ONLY\") "
+     "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
+         constant("expression", "1") + ")) " + Dual + "))))"},
     // what is created names the construct, whatever words come between CREATE and it
     {"CreatedObjectNamesTheConstruct",
      "CREATE OR REPLACE TRIGGER tr AFTER DELETE ON t BEGIN NULL; END;\n/\nCREATE GLOBAL TEMPORARY TABLE g (a NUMBER);\n"
@@ -601,6 +613,8 @@ const ErrorCase kErrors[] = {
      "ERROR 1:107 text nested more than 200 levels deep is not supported"},
     {"NegatedTooOften", "SELECT 1 FROM dual WHERE " + QString("NOT ").repeated(250) + "1 = 1",
      "ERROR 1:818 text nested more than 200 levels deep is not supported"},
+    // Oracle refuses to lock the rows of a limited query (ORA-02014)
+    {"ForUpdateAfterARowLimit", "SELECT a FROM t ORDER BY a FETCH FIRST 1 ROW ONLY FOR UPDATE", "ERROR 1:51 FOR UPDATE cannot follow OFFSET or FETCH"},
     {"BadSubqueryReportsItsOwnFault", "SELECT ((SELECT 1 FROM) + 1) FROM dual", "ERROR 1:23 expected a name, found \")\""},
 };
 

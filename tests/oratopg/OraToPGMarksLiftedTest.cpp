@@ -1,0 +1,218 @@
+// What PostgreSQL can do and the converter once marked: OFFSET and FETCH FIRST, sizes written as
+// static expressions, and a dynamic statement written as a literal, converted as the statement it
+// holds. Each case is converted through the running parser program, created on the test server and
+// called; its answers are those Oracle documents. What has no PostgreSQL form stays marked, and
+// what Oracle itself refuses is refused.
+#include "tests/oratopg/oratopgtest.h"
+
+#include "platform/vcl/TestHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace oratopgtest;
+
+namespace {
+
+struct LiftedCase {
+    const char *name;
+    QString setup;   // PostgreSQL run before the units are created
+    // the Oracle text: routines, converted and created together, then (from a line "PACKAGE name")
+    // packages, each its header, a line "--body" and its body, converted as the harvest converts
+    // one, by one converter
+    QString oracle;
+    std::vector<TCheck> checks;
+    // what the converted text marks as not converted ("" for nothing); a case whose marks stop it
+    // from loading says so with loadError, the text its failure holds
+    QString marked = {};
+    QString loadError = {};
+};
+void PrintTo(const LiftedCase &c, std::ostream *os) { *os << c.name; }
+
+const QString kRows = QStringLiteral(
+    "CREATE TABLE lim_t (id numeric, grp numeric, v varchar(10));"
+    "INSERT INTO lim_t VALUES (1, 10, 'a'), (2, 20, 'b'), (3, 20, 'c'), (4, 30, 'd'), (5, 30, 'e'), (6, 40, 'f');");
+
+// ---- OFFSET and FETCH FIRST -------------------------------------------------------------------------
+
+const LiftedCase kRowLimits[] = {
+    // the counts as Oracle reads them: a fraction cut off, a negative count none, a NULL offset
+    // skipping every row and a NULL count giving none; a count held in a text is its number
+    {"CountsOfRowsAsOracleReadsThem", kRows,
+     R"(FUNCTION F_FIRST(p_n NUMBER) RETURN VARCHAR2 IS
+  r VARCHAR2(100);
+BEGIN
+  FOR x IN (SELECT v FROM lim_t ORDER BY id FETCH FIRST p_n ROWS ONLY) LOOP
+    r := r || x.v;
+  END LOOP;
+  RETURN r;
+END;
+/
+FUNCTION F_SKIP(p_n NUMBER) RETURN VARCHAR2 IS
+  r VARCHAR2(100);
+  CURSOR c(n NUMBER) IS SELECT v FROM lim_t ORDER BY id OFFSET n ROWS;
+BEGIN
+  FOR x IN c(p_n) LOOP
+    r := r || x.v;
+  END LOOP;
+  RETURN r;
+END;
+/
+FUNCTION F_PAGE(p_page VARCHAR2, p_size PLS_INTEGER) RETURN VARCHAR2 IS
+  r VARCHAR2(100);
+BEGIN
+  FOR x IN (SELECT v FROM lim_t ORDER BY id DESC OFFSET (p_page - 1) * p_size ROWS FETCH NEXT p_size ROWS ONLY) LOOP
+    r := r || x.v;
+  END LOOP;
+  RETURN r;
+END;
+)",
+     {{"SELECT vle_result FROM F_FIRST(NULL, 2)", "ab"},
+      {"SELECT vle_result FROM F_FIRST(NULL, 2.9)", "ab"},
+      {"SELECT vle_result FROM F_FIRST(NULL, 100)", "abcdef"},
+      {"SELECT vle_result FROM F_FIRST(NULL, 0)", "NULL"},
+      {"SELECT vle_result FROM F_FIRST(NULL, -1)", "NULL"},
+      {"SELECT vle_result FROM F_FIRST(NULL, NULL)", "NULL"},
+      {"SELECT vle_result FROM F_SKIP(NULL, 4)", "ef"},
+      {"SELECT vle_result FROM F_SKIP(NULL, 1.7)", "bcdef"},
+      {"SELECT vle_result FROM F_SKIP(NULL, -3)", "abcdef"},
+      {"SELECT vle_result FROM F_SKIP(NULL, 6)", "NULL"},
+      {"SELECT vle_result FROM F_SKIP(NULL, NULL)", "NULL"},
+      {"SELECT vle_result FROM F_PAGE(NULL, '1', 4)", "fedc"},
+      {"SELECT vle_result FROM F_PAGE(NULL, '2', 4)", "ba"},
+      {"SELECT vle_result FROM F_PAGE(NULL, '3', 4)", "NULL"}}},
+
+    // SELECT INTO of the first row, WITH TIES (with no ORDER BY Oracle adds no row), FETCH without a
+    // count (one row), a scalar subquery, BULK COLLECT, and a query under ROWNUM's limit, which
+    // comes before the sort and the FETCH
+    {"InEveryKindOfQuery", kRows,
+     R"(FUNCTION F_LAST RETURN VARCHAR2 IS
+  r VARCHAR2(10);
+BEGIN
+  SELECT v INTO r FROM lim_t ORDER BY id DESC FETCH FIRST 1 ROW ONLY;
+  RETURN r;
+END;
+/
+FUNCTION F_TIES(p_n NUMBER) RETURN VARCHAR2 IS
+  r VARCHAR2(100);
+  n NUMBER;
+  m NUMBER;
+BEGIN
+  FOR x IN (SELECT v FROM lim_t ORDER BY grp FETCH FIRST p_n ROWS WITH TIES) LOOP
+    r := r || x.v;
+  END LOOP;
+  SELECT COUNT(*) INTO n FROM (SELECT v FROM lim_t FETCH FIRST 2 ROWS WITH TIES);
+  SELECT COUNT(*) INTO m FROM (SELECT v FROM lim_t FETCH NEXT ROW ONLY);
+  RETURN r || ' ' || n || ' ' || m;
+END;
+/
+FUNCTION F_LAST_OF(p_grp NUMBER) RETURN VARCHAR2 IS
+  TYPE t_ids IS TABLE OF NUMBER;
+  ids t_ids;
+  r VARCHAR2(100);
+BEGIN
+  SELECT id BULK COLLECT INTO ids FROM lim_t ORDER BY id FETCH FIRST 3 ROWS ONLY;
+  SELECT (SELECT v FROM lim_t i WHERE i.grp = p_grp ORDER BY i.id DESC FETCH FIRST 1 ROW ONLY) || ' ' || ids.COUNT INTO r FROM dual;
+  RETURN r;
+END;
+/
+FUNCTION F_ROWNUM RETURN VARCHAR2 IS
+  r VARCHAR2(100);
+BEGIN
+  FOR x IN (SELECT v FROM lim_t WHERE ROWNUM <= 4 ORDER BY id DESC FETCH FIRST 2 ROWS ONLY) LOOP
+    r := r || x.v;
+  END LOOP;
+  FOR x IN (SELECT v FROM lim_t UNION SELECT 'z' FROM dual ORDER BY 1 DESC OFFSET 1 ROW FETCH FIRST 2 ROWS ONLY) LOOP
+    r := r || x.v;
+  END LOOP;
+  RETURN r;
+END;
+)",
+     {{"SELECT vle_result FROM F_LAST(NULL, NULL)", "f"},
+      {"SELECT vle_result FROM F_TIES(NULL, 2)", "abc 2 1"},
+      {"SELECT vle_result FROM F_TIES(NULL, 4)", "abcde 2 1"},
+      {"SELECT vle_result FROM F_TIES(NULL, NULL)", " 2 1"},
+      {"SELECT vle_result FROM F_LAST_OF(NULL, 30)", "e 3"},
+      {"SELECT vle_result FROM F_ROWNUM(NULL, NULL)", "dcfe"}}},
+
+    // a view and INSERT ... SELECT
+    {"ViewAndInsertOfAQuery", kRows + QStringLiteral("CREATE TABLE lim_copy (id numeric);"),
+     R"(CREATE OR REPLACE VIEW V_LIM AS SELECT id FROM lim_t ORDER BY id DESC OFFSET 1 ROWS FETCH FIRST 2 ROWS ONLY;
+/
+PROCEDURE P_COPY(p_n NUMBER) IS
+BEGIN
+  INSERT INTO lim_copy SELECT id FROM lim_t ORDER BY id FETCH FIRST p_n ROWS ONLY;
+END;
+)",
+     {{"SELECT id FROM V_LIM", "5; 4"},
+      {"SELECT P_COPY(2)", {}},
+      {"SELECT id FROM lim_copy ORDER BY id", "1; 2"}}},
+
+    // PostgreSQL has no count of rows in percent: the statement is marked and raises
+    {"PercentStaysMarked", kRows,
+     R"(FUNCTION F_PERCENT RETURN NUMBER IS
+  n NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO n FROM (SELECT id FROM lim_t ORDER BY id FETCH FIRST 50 PERCENT ROWS ONLY);
+  RETURN n;
+END;
+)",
+     {{"SELECT vle_result FROM F_PERCENT(NULL, NULL)", "error: not converted: FETCH FIRST ... PERCENT"}},
+     "FETCH FIRST ... PERCENT"},
+};
+
+class Lifted : public ConvertedCodeTest, public ::testing::WithParamInterface<LiftedCase> {
+protected:
+    void Run()
+    {
+        VL_REQUIRE_PG();
+        ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
+        const LiftedCase &k = GetParam();
+        if (!k.setup.isEmpty())
+            Conn->ExecSQL(k.setup);
+        // the routines before the first package, then each package
+        QStringList units;
+        for (qsizetype from = 0;;) {
+            const qsizetype next = k.oracle.indexOf(QLatin1String("\nPACKAGE "), from);
+            units << k.oracle.mid(from, next < 0 ? -1 : next + 1 - from);
+            if (next < 0)
+                break;
+            from = next + 1;
+        }
+        TestConverter c;
+        QString pg;
+        for (const QString &unit : std::as_const(units))
+            if (!unit.trimmed().isEmpty()) {
+                c.FPGOutput->Clear();
+                pg += ConvertUnit(c, unit, Harness.MessageBoxes);
+            }
+        if (k.marked.isEmpty())
+            EXPECT_FALSE(pg.contains(QLatin1String("not converted"))) << pg.toStdString();
+        else
+            EXPECT_TRUE(pg.contains(QStringLiteral("/* not converted (") + k.marked)) << pg.toStdString();
+        try {
+            Conn->ExecSQL(pg);
+            EXPECT_TRUE(k.loadError.isEmpty()) << "created, where it should fail to load:\n" << pg.toStdString();
+        } catch (const Exception &e) {
+            if (k.loadError.isEmpty())
+                ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << pg.toStdString();
+            else
+                EXPECT_TRUE(e.Message.contains(k.loadError)) << e.Message.toStdString();
+            return;
+        }
+        ASSERT_FALSE(HasFailure());
+        RunChecks(k.checks, pg);
+    }
+
+    TTestHarness Harness;
+    ExchangeFolder Folder;
+    ExeFolder Exe{true};
+    ParserProgram Parser{Folder.Path()};
+};
+
+class RowLimits : public Lifted {};
+
+TEST_P(RowLimits, CountAsOracleCounts) { Run(); }
+
+INSTANTIATE_TEST_SUITE_P(OraToPG, RowLimits, ::testing::ValuesIn(kRowLimits), [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
