@@ -233,6 +233,11 @@ private:
     // scale of a built-in type kept.
     QString DeclaredType(const QString &OraType) const;
     QString ParameterType(const QString &OraType) const;
+    // OraType with the sizes written as static expressions computed, their names read as the
+    // constants of packages they are; a size that is none is marked (when Mark, Text its
+    // declaration's), the type standing without its sizes.
+    QString StaticType(const QString &OraType, const QString &Text, bool Mark = true);
+    std::optional<double> PackageConstantValue(const QString &Name);
     QString ExceptionCondition(const QString &Name) const;
 
     // marks and types

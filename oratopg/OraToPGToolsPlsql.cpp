@@ -255,11 +255,12 @@ QString TOracleToPostGre::SubtypeBase(const QString &OraType) const
 void TOracleToPostGre::PerformSubtypeDecl(const IXMLNode &aNode)
 {
     const IXMLNode d = Kid(aNode, "declare_subtype");
-    const QString name = KidText(d, "full_name"), base = KidText(d, "datatype", "value");
-    if (name.isEmpty() || base.isEmpty())
+    const QString name = KidText(d, "full_name");
+    if (name.isEmpty() || KidText(d, "datatype", "value").isEmpty())
         return;
     const QString text = KidText(d, "unknown_expr");
     FOraOutput->Add(text + u';');
+    const QString base = StaticType(KidText(d, "datatype", "value"), text);
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
     const bool notNull = eq(d.Attribute("not_null"), "TRUE");
     const IXMLNode bounds = Kid(d, "bounds_clause");

@@ -295,6 +295,35 @@ QString TOracleToPostGre::ParameterType(const QString &OraType) const
     return PGType(OraType);
 }
 
+// Since Oracle 12.2 a size may be a static expression: numbers, operators and the constants of
+// packages (of the package in hand by their names alone, of others with the package's) whose values
+// are such expressions themselves. A local variable or constant, a call or anything else Oracle
+// refuses there.
+std::optional<double> TOracleToPostGre::PackageConstantValue(const QString &Name)
+{
+    const QString upper = ToUpper(Name);
+    if (!upper.contains(u'.') && (FPackageName.isEmpty() || !LocalType(upper).isEmpty()))
+        return std::nullopt;
+    const auto it = FUnit->StaticConstants.constFind(upper.contains(u'.') ? upper : ToUpper(FPackageName) + u'.' + upper);
+    return it == FUnit->StaticConstants.constEnd() ? std::nullopt : std::optional<double>(*it);
+}
+
+QString TOracleToPostGre::StaticType(const QString &OraType, const QString &Text, bool Mark)
+{
+    QString result;
+    if (StaticSizes(OraType, [&](const QString &N) { return PackageConstantValue(N); }, result))
+        return result;
+    if (Mark) {
+        // while a package is read for its variables the mark goes before its functions
+        if (inGetInfoVarGlobale)
+            std::swap(FPGOutput, FPGOutput_Analiza);
+        NotConvertedStatement(QStringLiteral("size that is not a static expression of whole numbers"), Text);
+        if (inGetInfoVarGlobale)
+            std::swap(FPGOutput, FPGOutput_Analiza);
+    }
+    return OraType.left(OraType.indexOf(u'(')).trimmed();
+}
+
 QString TOracleToPostGre::ExceptionCondition(const QString &Name) const
 {
     const QString u = Name.toUpper();
@@ -1434,7 +1463,7 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     const IXMLNode type = Kid(d, "datatype", "value");
     if (name.IsNull() || type.IsNull())
         return;
-    const QString n = name.Text(), t = type.Text();
+    const QString n = name.Text(), t = StaticType(type.Text(), n + u' ' + type.Text());
     const IXMLNode def = Kid(d, "default_value");
     const TStringResult v = def.IsNull() ? TStringResult() : GetExpresie(def);
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
@@ -1478,6 +1507,9 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
                 initial = GetExpresie(def).PG;
             }
             FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), initial);
+            if (constant)
+                if (const std::optional<double> value = StaticValue(v.Ora, [&](const QString &N) { return PackageConstantValue(N); }))
+                    FUnit->StaticConstants.insert(FPackageName.toUpper() + u'.' + n.toUpper(), *value);
         }
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }

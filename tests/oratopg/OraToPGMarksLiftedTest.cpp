@@ -7,6 +7,7 @@
 
 #include "platform/vcl/TestHarness.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace oratopgtest;
@@ -160,6 +161,161 @@ END;
      "FETCH FIRST ... PERCENT"},
 };
 
+// ---- sizes written as static expressions -----------------------------------------------------------
+
+const LiftedCase kStaticSizes[] = {
+    // numbers and operators in a variable's, a constant's, a field's, an element's and a subtype's size,
+    // which then holds as a size written as a number does
+    {"ExpressionsOfNumbers", {},
+     R"(FUNCTION F_SIZES(p VARCHAR2, q NUMBER) RETURN VARCHAR2 IS
+  SUBTYPE t_short IS VARCHAR2(2 ** 2);
+  TYPE t_rec IS RECORD (code VARCHAR2(2 + 1));
+  TYPE t_list IS TABLE OF VARCHAR2((3 - 1) * 1) INDEX BY PLS_INTEGER;
+  v_text VARCHAR2(1024*4);
+  v_code CHAR(2*3);
+  v_amount NUMBER(10+2, 2);
+  v_small NUMBER((2 + 1) * 2, 4 - 2);
+  c_tag CONSTANT VARCHAR2(12 / 4) := 'abc';
+  v_short t_short;
+  r t_rec;
+  l t_list;
+BEGIN
+  v_text := p;
+  v_code := 'ab';
+  v_amount := q;
+  v_small := q;
+  RETURN LENGTH(v_text) || ' [' || v_code || '] ' || v_amount || ' ' || v_small || ' ' || c_tag;
+EXCEPTION
+  WHEN VALUE_ERROR THEN
+    RETURN 'VALUE_ERROR';
+END;
+/
+FUNCTION F_PARTS(p VARCHAR2) RETURN VARCHAR2 IS
+  SUBTYPE t_short IS VARCHAR2(2 ** 2);
+  TYPE t_rec IS RECORD (code VARCHAR2(2 + 1));
+  TYPE t_list IS TABLE OF VARCHAR2((3 - 1) * 1) INDEX BY PLS_INTEGER;
+  v_short t_short;
+  r t_rec;
+  l t_list;
+  s VARCHAR2(20);
+BEGIN
+  s := 'subtype';
+  v_short := p;
+  s := 'field';
+  r.code := p;
+  s := 'element';
+  l(1) := p;
+  RETURN 'ok';
+EXCEPTION
+  WHEN VALUE_ERROR THEN
+    RETURN s;
+END;
+)",
+     {{"SELECT vle_result FROM F_SIZES(NULL, repeat('x', 4096), 1234.567)", "4096 [ab    ] 1234.57 1234.57 abc"},
+      {"SELECT vle_result FROM F_SIZES(NULL, repeat('x', 4097), 1)", "VALUE_ERROR"},
+      {"SELECT vle_result FROM F_SIZES(NULL, 'x', 10000000000.004)", "VALUE_ERROR"},
+      {"SELECT vle_result FROM F_SIZES(NULL, 'x', 12345.678)", "VALUE_ERROR"},
+      {"SELECT vle_result FROM F_PARTS(NULL, 'ab')", "ok"},
+      {"SELECT vle_result FROM F_PARTS(NULL, 'abc')", "element"},
+      {"SELECT vle_result FROM F_PARTS(NULL, 'abcd')", "field"},
+      {"SELECT vle_result FROM F_PARTS(NULL, 'abcde')", "subtype"}}},
+
+    // the constants of a package, by their names alone in the package and with its name in another:
+    // a constant made of constants, a division, a subtype and a package's variable of such a size
+    {"ConstantsOfPackages", {},
+     R"(PACKAGE pkg_len
+PACKAGE pkg_len IS
+  c_len CONSTANT PLS_INTEGER := 10;
+  c_big CONSTANT INTEGER := c_len * 100;
+  SUBTYPE t_name IS VARCHAR2(c_len);
+  g_buf VARCHAR2(c_big);
+  FUNCTION f_fit(p VARCHAR2) RETURN VARCHAR2;
+END pkg_len;
+--body
+PACKAGE BODY pkg_len IS
+  FUNCTION f_fit(p VARCHAR2) RETURN VARCHAR2 IS
+    v_half VARCHAR2(pkg_len.c_len / 2);
+    v_name t_name;
+  BEGIN
+    g_buf := p;
+    v_name := p;
+    v_half := p;
+    RETURN 'ok ' || LENGTH(g_buf);
+  EXCEPTION
+    WHEN VALUE_ERROR THEN
+      RETURN 'VALUE_ERROR ' || LENGTH(v_name);
+  END f_fit;
+END pkg_len;
+PACKAGE pkg_use
+PACKAGE pkg_use IS
+  FUNCTION f_room(p VARCHAR2) RETURN VARCHAR2;
+END pkg_use;
+--body
+PACKAGE BODY pkg_use IS
+  FUNCTION f_room(p VARCHAR2) RETURN VARCHAR2 IS
+    v VARCHAR2(pkg_len.c_big + pkg_len.c_len);
+  BEGIN
+    v := p;
+    RETURN LENGTH(v);
+  EXCEPTION
+    WHEN VALUE_ERROR THEN
+      RETURN 'VALUE_ERROR';
+  END f_room;
+END pkg_use;
+)",
+     {{"SELECT vle_result FROM pkg_len_f_fit(NULL, 'abcde')", "ok 5"},
+      {"SELECT vle_result FROM pkg_len_f_fit(NULL, 'abcdef')", "VALUE_ERROR 6"},
+      {"SELECT vle_result FROM pkg_len_f_fit(NULL, 'abcdefghijk')", "VALUE_ERROR "},
+      {"SELECT vle_result FROM pkg_use_f_room(NULL, repeat('x', 1010))", "1010"},
+      {"SELECT vle_result FROM pkg_use_f_room(NULL, repeat('x', 1011))", "VALUE_ERROR"}}},
+
+    // Oracle computes no size of a local constant or of a package's variable, no size that is not
+    // whole, and none in SQL (a CAST): the declaration raises as its block starts, the CAST where it
+    // is evaluated
+    {"WhatOracleRefusesIsMarked", {},
+     R"(FUNCTION F_LOCAL RETURN VARCHAR2 IS
+  c_len CONSTANT PLS_INTEGER := 5;
+  v VARCHAR2(c_len);
+BEGIN
+  RETURN 'ran';
+END;
+/
+FUNCTION F_FRACTION RETURN VARCHAR2 IS
+  v VARCHAR2(10 / 4);
+BEGIN
+  RETURN 'ran';
+END;
+/
+FUNCTION F_CAST(p VARCHAR2) RETURN VARCHAR2 IS
+BEGIN
+  IF p IS NULL THEN
+    RETURN 'no cast';
+  END IF;
+  RETURN CAST(p AS VARCHAR2(2 * 3));
+END;
+/
+PACKAGE pkg_var
+PACKAGE pkg_var IS
+  g_len PLS_INTEGER := 5;
+  FUNCTION f_var RETURN VARCHAR2;
+END pkg_var;
+--body
+PACKAGE BODY pkg_var IS
+  FUNCTION f_var RETURN VARCHAR2 IS
+    v VARCHAR2(pkg_var.g_len);
+  BEGIN
+    RETURN 'ran';
+  END f_var;
+END pkg_var;
+)",
+     {{"SELECT vle_result FROM F_LOCAL(NULL, NULL)", "error: not converted: size that is not a static expression of whole numbers in F_LOCAL: v VARCHAR2(c_len)"},
+      {"SELECT vle_result FROM F_FRACTION(NULL, NULL)", "error: not converted: size that is not a static expression of whole numbers in F_FRACTION: v VARCHAR2(10 / 4)"},
+      {"SELECT vle_result FROM F_CAST(NULL, NULL)", "no cast"},
+      {"SELECT vle_result FROM F_CAST(NULL, 'abc')", "error: not converted: size of a CAST that is not a number"},
+      {"SELECT vle_result FROM pkg_var_f_var(NULL, NULL)", "error: not converted: size that is not a static expression of whole numbers"}},
+     "size"},
+};
+
 class Lifted : public ConvertedCodeTest, public ::testing::WithParamInterface<LiftedCase> {
 protected:
     void Run()
@@ -169,15 +325,16 @@ protected:
         const LiftedCase &k = GetParam();
         if (!k.setup.isEmpty())
             Conn->ExecSQL(k.setup);
-        // the routines before the first package, then each package
+        // the routines before the first package, then each package from its line "PACKAGE name"
+        static const QRegularExpression packageLine(QStringLiteral("^PACKAGE \\w+$"), QRegularExpression::MultilineOption);
         QStringList units;
-        for (qsizetype from = 0;;) {
-            const qsizetype next = k.oracle.indexOf(QLatin1String("\nPACKAGE "), from);
-            units << k.oracle.mid(from, next < 0 ? -1 : next + 1 - from);
-            if (next < 0)
-                break;
-            from = next + 1;
+        qsizetype from = 0;
+        for (QRegularExpressionMatchIterator m = packageLine.globalMatch(k.oracle); m.hasNext();) {
+            const qsizetype at = m.next().capturedStart();
+            units << k.oracle.mid(from, at - from);
+            from = at;
         }
+        units << k.oracle.mid(from);
         TestConverter c;
         QString pg;
         for (const QString &unit : std::as_const(units))
@@ -210,9 +367,12 @@ protected:
 };
 
 class RowLimits : public Lifted {};
+class StaticSizes : public Lifted {};
 
 TEST_P(RowLimits, CountAsOracleCounts) { Run(); }
+TEST_P(StaticSizes, AreComputedAsOracleComputesThem) { Run(); }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, RowLimits, ::testing::ValuesIn(kRowLimits), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OraToPG, StaticSizes, ::testing::ValuesIn(kStaticSizes), [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
