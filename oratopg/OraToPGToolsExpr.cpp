@@ -1680,7 +1680,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             r.PG += u' ' + NotConverted(FOuterJoinMark.isEmpty() ? QStringLiteral("outer join sign") : FOuterJoinMark, r.Ora, 'Q');
         return r;
     }
-    if (!FEnclosing.isEmpty()) {
+    if (!FEnclosing.isEmpty() && !FInDynamicSql) {
         const QString head = ToUpper(name.section(u'.', 0, 0));
         if (LocalType(head).isEmpty() && FEnclosing.contains(head))
             FReadsEnclosing << head;
@@ -1845,6 +1845,9 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
 TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const IXMLNode &aNode)
 {
     const QString t = KidText(aNode, "unknown_expr");
+    if (FInDynamicSql)   // a placeholder of a dynamic SQL statement, bound by its place
+        if (const QString place = aNode.Attribute("position"); !place.isEmpty())
+            return {t, u'$' + place};
     if (t.startsWith(u':') && !FBinds.isEmpty())   // a placeholder of a dynamic block written in place
         if (const auto it = FBinds.constFind(t.mid(1).toUpper()); it != FBinds.constEnd())
             return {t, it.value()};

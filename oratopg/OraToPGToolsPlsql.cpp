@@ -340,9 +340,17 @@ TStringResult TOracleToPostGre::RecordUpdate(const IXMLNode &aNode, const IXMLNo
 
 // ---- dynamic SQL ------------------------------------------------------------------------------------
 
-TStringResult TOracleToPostGre::DynamicText(const IXMLNode &Expr, const TStringResult &Converted, bool Binds, int Returning, QString &Refusal)
+TStringResult TOracleToPostGre::DynamicText(const IXMLNode &Expr, const IXMLNode &Parsed, const TStringResult &Converted, bool Binds, int Returning,
+                                            QString &Refusal)
 {
     Refusal.clear();
+    if (!Parsed.IsNull()) {
+        int returning = 0;
+        const QString text = DynamicStatementText(Parsed, returning, Refusal);
+        if (Refusal.isEmpty() && returning != Returning)
+            Refusal = QStringLiteral("dynamic SQL whose RETURNING INTO placeholders are not its OUT binds");
+        return Refusal.isEmpty() ? TStringResult{Converted.Ora, literal(text)} : Converted;
+    }
     QString text;
     if (literalText(Expr, text)) {
         QString result;

@@ -815,7 +815,7 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     const TStringResult text = d.IsNull() ? TStringResult() : GetInfoDinExpresie(d, false);
     const TStringResult binds = ExpressionItems(Kid(o, "expression_list"), QStringLiteral(" USING "), QString());
     QString refusal;
-    const TStringResult dynamic = d.IsNull() ? text : DynamicText(d, text, !binds.PG.isEmpty(), 0, refusal);
+    const TStringResult dynamic = d.IsNull() ? text : DynamicText(d, Kid(o, "dynamic_statement", "statement"), text, !binds.PG.isEmpty(), 0, refusal);
     FOraOutput->Add(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "));
     FOraOutput->Add(text.Ora + binds.Ora + u';');
     if (!refusal.isEmpty()) {
@@ -1037,7 +1037,9 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
         refusal = QStringLiteral("EXECUTE IMMEDIATE BULK COLLECT");
     else if (outFirst || (!returning.IsNull() && outputs.size() > returningOra.size()) || (!into.Ora.isEmpty() && !outputs.isEmpty()))
         refusal = QStringLiteral("EXECUTE IMMEDIATE with OUT binds other than its text's RETURNING INTO");
-    const TStringResult dynamic = refusal.isEmpty() ? DynamicText(d, text, !inputs.isEmpty() || !outputs.isEmpty(), int(outputs.size()), refusal) : text;
+    const TStringResult dynamic = refusal.isEmpty() ? DynamicText(d, Kid(x, "dynamic_statement", "statement"), text, !inputs.isEmpty() || !outputs.isEmpty(),
+                                                                  int(outputs.size()), refusal)
+                                                    : text;
     FOraOutput->Add(ora + u';');
     if (!refusal.isEmpty()) {
         NotConvertedStatement(refusal, ora);
@@ -2107,6 +2109,16 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
     if (back.IsNull())
         return;
     const TStringResult values = ExpressionItems(back, QString(), QString());
+    if (FInDynamicSql) {
+        // the targets of a dynamic statement's RETURNING INTO are placeholders of the OUT binds, which
+        // EXECUTE's INTO fills
+        FDynamicReturning = 0;
+        for (IXMLNode e = FirstChild(Kid(aNode, "into_clause", "expression_list")); !e.IsNull(); e = e.NextSibling())
+            FDynamicReturning = FDynamicReturning >= 0 && !e.Attribute("position").isEmpty() ? FDynamicReturning + 1 : -1;
+        Ora << QStringLiteral("RETURNING ") + values.Ora;
+        PG << QStringLiteral("RETURNING ") + values.PG;
+        return;
+    }
     TStringResult targets;
     for (IXMLNode e = FirstChild(Kid(aNode, "into_clause", "expression_list")); !e.IsNull(); e = e.NextSibling()) {
         if (!targets.Ora.isEmpty())

@@ -120,7 +120,19 @@ private:
     TXNode *FetchStatement();
     TXNode *ExecuteImmediate();
     TXNode *BindArguments();   // the arguments of USING
-    TXNode *DynamicBlock(const QString &Literal);
+    // The text a literal, or a chain of literals joined by ||, holds; false for any other expression.
+    static bool LiteralText(const TXNode *Expr, QString &Text);
+    static bool IsBlockText(const QString &Text);   // BEGIN or DECLARE first
+    TXNode *DynamicBlock(const QString &Text);
+    TXNode *DynamicStatement(const QString &Text, bool QueryOnly);
+    TXNode *DynamicSqlStatement(bool QueryOnly);
+    // ---- the DDL a dynamic statement holds (SqlParserDdl.cpp)
+    TXNode *DdlStatement();
+    TXNode *CreateTable();
+    TXNode *ColumnDefinition();
+    TXNode *TableConstraint();
+    TXNode *CreateIndex();
+    TXNode *AlterTable();
     TXNode *AssignmentOrCall();
     TXNode *Bounds();
     TXNode *ExpressionList(const char *Name);   // e1, e2, ... without parentheses
@@ -196,6 +208,7 @@ private:
     QList<TToken> FTok;
     int FPos = 0;
     int FDepth = 0;
-    bool FInDynamicBlock = false;   // reading the block of a dynamic statement's literal
+    bool FInDynamicBlock = false;   // reading the block or the statement of a dynamic statement's literal
+    int FBinds = -1;                // the placeholders of a dynamic statement numbered so far; -1 elsewhere
     QList<QList<std::pair<QString, const char *>>> FScopes;
 };

@@ -316,6 +316,110 @@ END pkg_var;
      "size"},
 };
 
+// ---- dynamic SQL written as a literal ------------------------------------------------------------------
+
+const QString kDynamicRows = QStringLiteral(
+    "CREATE TABLE dyn_t (id numeric PRIMARY KEY, v varchar(10));"
+    "CREATE TABLE dyn_u (id numeric, w varchar(10));"
+    "INSERT INTO dyn_t VALUES (1, 'a'), (2, NULL), (3, 'c');"
+    "INSERT INTO dyn_u VALUES (1, 'x');");
+
+const LiftedCase kLiteralDynamicSql[] = {
+    // Oracle's own syntax in a literal query or change of data (the outer-join sign, MINUS, DECODE,
+    // ROWNUM, FETCH FIRST) converted as in a routine's own statement; the placeholders bound by their
+    // places, a name repeated bound again; RETURNING INTO; literals joined by ||; OPEN FOR a literal; a
+    // literal in a dynamic block's literal
+    {"QueriesAndChangesOfData", kDynamicRows,
+     R"(FUNCTION F_DYN RETURN VARCHAR2 IS
+  n NUMBER;
+  m NUMBER;
+  s VARCHAR2(100);
+  r VARCHAR2(100);
+  q VARCHAR2(100);
+  k NUMBER;
+  c SYS_REFCURSOR;
+BEGIN
+  EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM dyn_t a, dyn_u b WHERE a.id = b.id(+) AND a.id <= :1' INTO n USING 2;
+  EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM (SELECT id FROM dyn_t MINUS SELECT id FROM dyn_u)' INTO m;
+  EXECUTE IMMEDIATE 'SELECT DECODE(:1, 1, ''one'', ''other'') || '' '' || TO_CHAR(:2) || '' '' || (:a + :a) FROM dual' INTO s USING 1, 2.50, 10, 5;
+  EXECUTE IMMEDIATE 'UPDATE dyn_t SET v = NVL(v, ''?'') || :1 WHERE id = :2 RETURNING v INTO :3' USING 'x', 2, OUT r;
+  EXECUTE IMMEDIATE 'INSERT INTO dyn_u (id, w) SELECT id, v FROM dyn_t ' || 'ORDER BY id DESC FETCH FIRST 1 ROW ONLY';
+  EXECUTE IMMEDIATE 'DELETE FROM dyn_u ' || 'WHERE id > :1' USING 2;
+  k := SQL%ROWCOUNT;
+  OPEN c FOR 'SELECT v FROM dyn_t WHERE ROWNUM <= :1 ORDER BY id' USING 1;
+  FETCH c INTO q;
+  CLOSE c;
+  EXECUTE IMMEDIATE 'BEGIN EXECUTE IMMEDIATE ''DELETE FROM dyn_u WHERE w = DECODE(1, 1, ''''x'''')''; END;';
+  RETURN n || ' ' || m || ' ' || s || ' ' || q || ' ' || r || ' ' || k;
+END;
+)",
+     {{"SELECT vle_result FROM F_DYN(NULL, NULL)", "2 2 one 2.5 15 a ?x 1"},
+      {"SELECT count(*) FROM dyn_u", "0"}}},
+
+    // DDL: a table with its columns' types, defaults and keys, an index of an expression, columns
+    // added and renamed, a table made of a query, truncated and dropped, the storage's words left out;
+    // the table made is used by the statements after it
+    {"DdlOfTheLiteral", {},
+     R"(PROCEDURE P_DDL IS
+BEGIN
+  EXECUTE IMMEDIATE 'CREATE TABLE dyn_new (id NUMBER(10) NOT NULL, name VARCHAR2(20 CHAR) DEFAULT ''x'', made DATE DEFAULT SYSDATE, '
+    || 'CONSTRAINT dyn_new_pk PRIMARY KEY (id))';
+  EXECUTE IMMEDIATE 'CREATE UNIQUE INDEX dyn_new_ux ON dyn_new (UPPER(name), id DESC)';
+  EXECUTE IMMEDIATE 'ALTER TABLE dyn_new ADD (amount NUMBER(8,2) DEFAULT 0, note VARCHAR2(10))';
+  EXECUTE IMMEDIATE 'ALTER TABLE dyn_new RENAME COLUMN note TO remark';
+  EXECUTE IMMEDIATE 'INSERT INTO dyn_new (id, name) VALUES (:1, :2)' USING 1, 'ana';
+  EXECUTE IMMEDIATE 'INSERT INTO dyn_new (id) VALUES (2)';
+  EXECUTE IMMEDIATE 'CREATE TABLE dyn_copy AS SELECT id, NVL(name, ''-'') name FROM dyn_new';
+  EXECUTE IMMEDIATE 'TRUNCATE TABLE dyn_copy DROP STORAGE';
+  EXECUTE IMMEDIATE 'CREATE TABLE dyn_gone (a INTEGER)';
+  EXECUTE IMMEDIATE 'DROP TABLE dyn_gone PURGE';
+END;
+)",
+     {{"SELECT P_DDL()", {}},
+      {"SELECT string_agg(column_name || ' ' || data_type || coalesce('(' || character_maximum_length || ')', '') || "
+       "coalesce('(' || numeric_precision || ',' || numeric_scale || ')', '') || ' ' || is_nullable, '; ' ORDER BY ordinal_position) "
+       "FROM information_schema.columns WHERE table_name = 'dyn_new' AND table_schema = current_schema()",
+       "id numeric(10,0) NO; name character varying(20) YES; made timestamp without time zone YES; amount numeric(8,2) YES; "
+       "remark character varying(10) YES"},
+      {"SELECT id, name, amount, made IS NOT NULL FROM dyn_new ORDER BY id", "1 | ana | 0.00 | True; 2 | x | 0.00 | True"},
+      {"INSERT INTO dyn_new (id, name) VALUES (3, 'ANA')", {}},
+      {"INSERT INTO dyn_new (id) VALUES (1)", "error: duplicate key"},
+      {"SELECT left(indexdef, 20) || substr(indexdef, strpos(indexdef, ' USING')) FROM pg_indexes WHERE indexname = 'dyn_new_ux' AND "
+       "schemaname = current_schema()",
+       "CREATE UNIQUE INDEX  USING btree (upper((name)::text), id DESC)"},
+      {"SELECT count(*) FROM dyn_copy", "0"},
+      {"SELECT to_regclass('dyn_gone') IS NULL", "True"}}},
+
+    // what has no PostgreSQL form here is marked and raises where it stands, the rest of the routine
+    // running: a column made an identity, a transaction's end, MERGE, a temporary table of Oracle's, a
+    // statement ended by ";", which Oracle refuses in dynamic SQL
+    {"WhatHasNoFormIsMarked", kDynamicRows,
+     R"(FUNCTION F_MARKED(p NUMBER) RETURN VARCHAR2 IS
+BEGIN
+  IF p = 1 THEN
+    EXECUTE IMMEDIATE 'ALTER TABLE dyn_t MODIFY (id GENERATED AS IDENTITY (START WITH 1))';
+  ELSIF p = 2 THEN
+    EXECUTE IMMEDIATE 'COMMIT';
+  ELSIF p = 3 THEN
+    EXECUTE IMMEDIATE 'MERGE INTO dyn_u u USING dyn_t t ON (u.id = t.id) WHEN MATCHED THEN UPDATE SET u.w = t.v';
+  ELSIF p = 4 THEN
+    EXECUTE IMMEDIATE 'CREATE GLOBAL TEMPORARY TABLE dyn_tmp (a NUMBER) ON COMMIT DELETE ROWS';
+  ELSIF p = 5 THEN
+    EXECUTE IMMEDIATE 'DELETE FROM dyn_t;';
+  END IF;
+  RETURN 'ran ' || p;
+END;
+)",
+     {{"SELECT vle_result FROM F_MARKED(NULL, 0)", "ran 0"},
+      {"SELECT vle_result FROM F_MARKED(NULL, 1)", "error: not converted: ALTER TABLE ... MODIFY in dynamic SQL in F_MARKED"},
+      {"SELECT vle_result FROM F_MARKED(NULL, 2)", "error: not converted: the statement COMMIT in dynamic SQL"},
+      {"SELECT vle_result FROM F_MARKED(NULL, 3)", "error: not converted: MERGE in dynamic SQL"},
+      {"SELECT vle_result FROM F_MARKED(NULL, 4)", "error: not converted: CREATE GLOBAL in dynamic SQL"},
+      {"SELECT vle_result FROM F_MARKED(NULL, 5)", "error: not converted: expected the end of the dynamic statement, found \";\" in dynamic SQL"},
+      {"SELECT count(*) FROM dyn_t", "3"}},
+     "in dynamic SQL"},
+};
+
 class Lifted : public ConvertedCodeTest, public ::testing::WithParamInterface<LiftedCase> {
 protected:
     void Run()
@@ -342,10 +446,16 @@ protected:
                 c.FPGOutput->Clear();
                 pg += ConvertUnit(c, unit, Harness.MessageBoxes);
             }
-        if (k.marked.isEmpty())
+        if (k.marked.isEmpty()) {
             EXPECT_FALSE(pg.contains(QLatin1String("not converted"))) << pg.toStdString();
-        else
-            EXPECT_TRUE(pg.contains(QStringLiteral("/* not converted (") + k.marked)) << pg.toStdString();
+        } else {
+            // a mark's comment names what it marks
+            const QLatin1String comment("/* not converted (");
+            bool found = false;
+            for (qsizetype at = pg.indexOf(comment); at >= 0 && !found; at = pg.indexOf(comment, at + 1))
+                found = pg.mid(at, pg.indexOf(QLatin1String("*/"), at) - at).contains(k.marked);
+            EXPECT_TRUE(found) << pg.toStdString();
+        }
         try {
             Conn->ExecSQL(pg);
             EXPECT_TRUE(k.loadError.isEmpty()) << "created, where it should fail to load:\n" << pg.toStdString();
@@ -368,11 +478,15 @@ protected:
 
 class RowLimits : public Lifted {};
 class StaticSizes : public Lifted {};
+class LiteralDynamicSql : public Lifted {};
 
 TEST_P(RowLimits, CountAsOracleCounts) { Run(); }
 TEST_P(StaticSizes, AreComputedAsOracleComputesThem) { Run(); }
+TEST_P(LiteralDynamicSql, IsConvertedAsTheStatementItHolds) { Run(); }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, RowLimits, ::testing::ValuesIn(kRowLimits), [](const auto &info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(OraToPG, StaticSizes, ::testing::ValuesIn(kStaticSizes), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OraToPG, LiteralDynamicSql, ::testing::ValuesIn(kLiteralDynamicSql),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

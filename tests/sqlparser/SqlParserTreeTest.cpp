@@ -425,9 +425,12 @@ const TreeCase kPlsql[] = {
          " expression[expr_type=simple_object_name_t,mode=IN OUT](column_referenced_expr(objectName[object_type=variable](full_name=\"z\" part_name=\"z\")))))) "
          "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + name("expression", "s", "variable") +
          ") expression_list(" + name("expression", "x", "variable") + ") returning_into(expression_list(" + name("expression", "y", "variable") + "))))"},
+    // a literal's statement is read too, its placeholders numbered by their places
     {"ExecuteImmediate", "EXECUTE IMMEDIATE 'SELECT 1 FROM dual WHERE :1 = 1' INTO x USING 5;", X,
      "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'SELECT 1 FROM dual WHERE :1 = 1'") +
-         ") into_list(expression_list(" + name("expression", "x", "variable") + ")) expression_list(" + constant("expression", "5") + ")))"},
+         ") dynamic_statement(statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
+         constant("expression", "1") + ")) " + Dual + " where_clause(condition[expr_type=simple_comparison_t](comparison_expr[type==]("
+         "first_expr[expr_type=simple_source_token_t,position=1](unknown_expr=\":1\") " + constant("second_expr", "1") + ")))))))) into_list(expression_list(" + name("expression", "x", "variable") + ")) expression_list(" + constant("expression", "5") + ")))"},
     {"ExecuteImmediateOfABlockReadsTheBlock", "EXECUTE IMMEDIATE 'BEGIN :v := :v * 2; p(:v, ''x''); END;' USING IN OUT x; EXECUTE IMMEDIATE 'BEGIN x END;';", X,
      "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'BEGIN :v := :v * 2; p(:v, ''x''); END;'") +
          ") dynamic_block(statement[type=sst_block_with_label](plsql_block_statement(body_statement_list(statement[type=sst_assignstmt](assignment_statement(" +
@@ -437,6 +440,25 @@ const TreeCase kPlsql[] = {
          "))))))))))) expression_list(expression[expr_type=simple_object_name_t,mode=IN OUT](column_referenced_expr(objectName[object_type=variable]("
          "full_name=\"x\" part_name=\"x\")))))) statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" +
          constant("expression", "'BEGIN x END;'") + ")))"},
+    // the DDL of a literal, also of literals joined; what has no element here is kept as its text
+    {"ExecuteImmediateOfDdl",
+     "EXECUTE IMMEDIATE 'CREATE TABLE t (a NUMBER(10) DEFAULT 0 CONSTRAINT c NOT NULL, b DATE, PRIMARY KEY (a))'; "
+     "EXECUTE IMMEDIATE 'DROP ' || q'[TABLE t PURGE]'; EXECUTE IMMEDIATE 'ALTER TABLE t MODIFY (a GENERATED AS IDENTITY)'; "
+     "EXECUTE IMMEDIATE 'COMMIT';", {},
+     "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" +
+         constant("expression", "'CREATE TABLE t (a NUMBER(10) DEFAULT 0 CONSTRAINT c NOT NULL, b DATE, PRIMARY KEY (a))'") +
+         ") dynamic_statement(statement[type=sst_create_table](create_table_statement(table_name(full_name=\"t\") relational_properties("
+         "column_definition(name(full_name=\"a\") datatype(value=\"NUMBER(10)\") " + constant("default_value", "0") +
+         " column_constraint[kind=NOT NULL](constraint_name(full_name=\"c\"))) column_definition(name(full_name=\"b\") datatype(value=\"DATE\")) "
+         "table_constraint[kind=PRIMARY KEY](column_list(objectName(full_name=\"a\"))))))))) "
+         "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(expression[expr_type=concatenate_t](binary_expr[operator=||](" +
+         constant("first_expr", "'DROP '") + " " + constant("second_expr", "q'[TABLE t PURGE]'") +
+         "))) dynamic_statement(statement[type=sst_drop](drop_statement[object=TABLE](object_name(full_name=\"t\")))))) "
+         "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'ALTER TABLE t MODIFY (a GENERATED AS IDENTITY)'") +
+         ") dynamic_statement(statement[type=sst_unsupported,reason=ALTER TABLE ... MODIFY is not supported](unknown_expr=\"ALTER TABLE t MODIFY "
+         "(a GENERATED AS IDENTITY)\")))) "
+         "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'COMMIT'") +
+         ") dynamic_statement(statement[type=sst_unsupported,reason=the statement COMMIT is not supported](unknown_expr=\"COMMIT\"))))"},
     {"TransactionStatementsAreMarked", "COMMIT; ROLLBACK TO s; SAVEPOINT s;", {},
      "statement[type=sstcommit](unknown_expr=\"COMMIT\") statement[type=sstrollback](unknown_expr=\"ROLLBACK TO s\") "
      "statement[type=sstsavepoint](unknown_expr=\"SAVEPOINT s\")"},
