@@ -6,6 +6,8 @@
 
 #include <QStringBuilder>
 
+#include <utility>
+
 using namespace oratopg;
 
 QString TOracleToPostGre::DynamicStatementText(const IXMLNode &Statement, int &Returning, QString &Refusal)

@@ -110,6 +110,8 @@ TXNode *TSqlParser::QuerySpecification()
     else
         Accept("ALL");
     q->Add(SelectList());
+    if ((Is("BULK") || Is("INTO")) && FBinds >= 0)   // a dynamic query's rows go where its statement says
+        throw ESqlSyntax{Cur().Line, Cur().Col, QStringLiteral("a query's INTO")};
     if (Is("BULK")) {
         Next();
         Expect("COLLECT");

@@ -391,8 +391,8 @@ END;
       {"SELECT to_regclass('dyn_gone') IS NULL", "True"}}},
 
     // what has no PostgreSQL form here is marked and raises where it stands, the rest of the routine
-    // running: a column made an identity, a transaction's end, MERGE, a temporary table of Oracle's, a
-    // statement ended by ";", which Oracle refuses in dynamic SQL
+    // running: a column made an identity, a transaction's end, MERGE, a temporary table of Oracle's; a
+    // statement ended by ";" and a query with INTO in its text, which Oracle refuses in dynamic SQL
     {"WhatHasNoFormIsMarked", kDynamicRows,
      R"(FUNCTION F_MARKED(p NUMBER) RETURN VARCHAR2 IS
 BEGIN
@@ -406,6 +406,8 @@ BEGIN
     EXECUTE IMMEDIATE 'CREATE GLOBAL TEMPORARY TABLE dyn_tmp (a NUMBER) ON COMMIT DELETE ROWS';
   ELSIF p = 5 THEN
     EXECUTE IMMEDIATE 'DELETE FROM dyn_t;';
+  ELSIF p = 6 THEN
+    EXECUTE IMMEDIATE 'SELECT COUNT(*) INTO p FROM dyn_t';
   END IF;
   RETURN 'ran ' || p;
 END;
@@ -416,6 +418,7 @@ END;
       {"SELECT vle_result FROM F_MARKED(NULL, 3)", "error: not converted: MERGE in dynamic SQL"},
       {"SELECT vle_result FROM F_MARKED(NULL, 4)", "error: not converted: CREATE GLOBAL in dynamic SQL"},
       {"SELECT vle_result FROM F_MARKED(NULL, 5)", "error: not converted: expected the end of the dynamic statement, found \";\" in dynamic SQL"},
+      {"SELECT vle_result FROM F_MARKED(NULL, 6)", "error: not converted: a query's INTO in dynamic SQL"},
       {"SELECT count(*) FROM dyn_t", "3"}},
      "in dynamic SQL"},
 };
