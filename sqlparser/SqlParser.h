@@ -15,6 +15,9 @@
 // - Texts as written: literals with their quotes, data types, parameter modes, operators.
 // - An analytic function's call holds its window (analytic_clause); a column marked with Oracle's
 //   outer-join sign has outer_join="TRUE" on its objectName.
+// - The literal text of a dynamic statement (EXECUTE IMMEDIATE, OPEN FOR; literals joined by || too)
+//   is read as well: a PL/SQL block as a dynamic_block, a SQL statement (a query, a change of data,
+//   the common DDL) as a dynamic_statement whose placeholders carry their places (position).
 // - Constructs the tree has no element for (TABLE(...) in FROM) are expressions of expr_type "unknown_t" holding their text in unknown_expr; statements
 //   no walker knows have a type of their own ("sstcommit", "sst_forloopstmt", ...) and hold their
 //   text in unknown_expr, so that the converter can mark them as not converted. A statement (or a

@@ -337,10 +337,12 @@ const LiftedCase kLiteralDynamicSql[] = {
   r VARCHAR2(100);
   q VARCHAR2(100);
   k NUMBER;
+  j NUMBER;
   c SYS_REFCURSOR;
 BEGIN
   EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM dyn_t a, dyn_u b WHERE a.id = b.id(+) AND a.id <= :1' INTO n USING 2;
   EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM (SELECT id FROM dyn_t MINUS SELECT id FROM dyn_u)' INTO m;
+  EXECUTE IMMEDIATE 'SELECT MAX(id) FROM (SELECT id FROM dyn_t ORDER BY id OFFSET :1 ROWS FETCH NEXT :2 ROWS ONLY)' INTO j USING 1, 1.5;
   EXECUTE IMMEDIATE 'SELECT DECODE(:1, 1, ''one'', ''other'') || '' '' || TO_CHAR(:2) || '' '' || (:a + :a) FROM dual' INTO s USING 1, 2.50, 10, 5;
   EXECUTE IMMEDIATE 'UPDATE dyn_t SET v = NVL(v, ''?'') || :1 WHERE id = :2 RETURNING v INTO :3' USING 'x', 2, OUT r;
   EXECUTE IMMEDIATE 'INSERT INTO dyn_u (id, w) SELECT id, v FROM dyn_t ' || 'ORDER BY id DESC FETCH FIRST 1 ROW ONLY';
@@ -350,10 +352,10 @@ BEGIN
   FETCH c INTO q;
   CLOSE c;
   EXECUTE IMMEDIATE 'BEGIN EXECUTE IMMEDIATE ''DELETE FROM dyn_u WHERE w = DECODE(1, 1, ''''x'''')''; END;';
-  RETURN n || ' ' || m || ' ' || s || ' ' || q || ' ' || r || ' ' || k;
+  RETURN n || ' ' || m || ' ' || j || ' ' || s || ' ' || q || ' ' || r || ' ' || k;
 END;
 )",
-     {{"SELECT vle_result FROM F_DYN(NULL, NULL)", "2 2 one 2.5 15 a ?x 1"},
+     {{"SELECT vle_result FROM F_DYN(NULL, NULL)", "2 2 2 one 2.5 15 a ?x 1"},
       {"SELECT count(*) FROM dyn_u", "0"}}},
 
     // DDL: a table with its columns' types, defaults and keys, an index of an expression, columns
