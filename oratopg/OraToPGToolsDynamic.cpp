@@ -158,6 +158,8 @@ QString TOracleToPostGre::DdlText(const IXMLNode &Statement, QString &Refusal)
                 actions << QStringLiteral("ADD ") + constraintText(i) + u' ' + columnsText(Kid(i, "column_list"));
             else if (i.NameIs("drop_column"))
                 actions << QStringLiteral("DROP COLUMN ") + KidText(i, "name", "full_name");
+            else if (i.NameIs("drop_constraint"))
+                actions << QStringLiteral("DROP CONSTRAINT ") + KidText(i, "constraint_name", "full_name");
             else if (i.NameIs("rename"))
                 actions << (Kid(i, "name").IsNull() ? QString() : QStringLiteral("RENAME COLUMN ") + KidText(i, "name", "full_name") + u' ') +
                                (Kid(i, "name").IsNull() ? QStringLiteral("RENAME TO ") : QStringLiteral("TO ")) + KidText(i, "new_name", "full_name");

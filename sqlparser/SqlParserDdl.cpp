@@ -165,7 +165,7 @@ TXNode *TSqlParser::CreateIndex()
 }
 
 // ALTER TABLE t ADD column | ADD (column, ...) | ADD constraint | DROP COLUMN c | DROP (c, ...) |
-// RENAME COLUMN a TO b | RENAME TO n.
+// DROP CONSTRAINT k | RENAME COLUMN a TO b | RENAME TO n.
 TXNode *TSqlParser::AlterTable()
 {
     Expect("TABLE");
@@ -188,6 +188,8 @@ TXNode *TSqlParser::AlterTable()
     } else if (Accept("DROP")) {
         if (Accept("COLUMN")) {
             a->Add(N("drop_column")->Add(Named("name", Name())));
+        } else if (Accept("CONSTRAINT")) {
+            a->Add(N("drop_constraint")->Add(Named("constraint_name", Name())));
         } else if (AcceptOp("(")) {
             do
                 a->Add(N("drop_column")->Add(Named("name", Name())));

@@ -375,6 +375,14 @@ BEGIN
   EXECUTE IMMEDIATE 'TRUNCATE TABLE dyn_copy DROP STORAGE';
   EXECUTE IMMEDIATE 'CREATE TABLE dyn_gone (a INTEGER)';
   EXECUTE IMMEDIATE 'DROP TABLE dyn_gone PURGE';
+  EXECUTE IMMEDIATE 'ALTER TABLE dyn_new ADD extra CHAR(1)';
+  EXECUTE IMMEDIATE 'ALTER TABLE dyn_new ADD CONSTRAINT dyn_new_uq UNIQUE (remark)';
+END;
+/
+PROCEDURE P_UNDO IS
+BEGIN
+  EXECUTE IMMEDIATE 'ALTER TABLE dyn_new DROP CONSTRAINT dyn_new_uq';
+  EXECUTE IMMEDIATE 'ALTER TABLE dyn_new DROP (extra)';
 END;
 )",
      {{"SELECT P_DDL()", {}},
@@ -382,7 +390,7 @@ END;
        "coalesce('(' || numeric_precision || ',' || numeric_scale || ')', '') || ' ' || is_nullable, '; ' ORDER BY ordinal_position) "
        "FROM information_schema.columns WHERE table_name = 'dyn_new' AND table_schema = current_schema()",
        "id numeric(10,0) NO; name character varying(20) YES; made timestamp without time zone YES; amount numeric(8,2) YES; "
-       "remark character varying(10) YES"},
+       "remark character varying(10) YES; extra character(1) YES"},
       {"SELECT id, name, amount, made IS NOT NULL FROM dyn_new ORDER BY id", "1 | ana | 0.00 | True; 2 | x | 0.00 | True"},
       {"INSERT INTO dyn_new (id, name) VALUES (3, 'ANA')", {}},
       {"INSERT INTO dyn_new (id) VALUES (1)", "error: duplicate key"},
@@ -390,7 +398,13 @@ END;
        "schemaname = current_schema()",
        "CREATE UNIQUE INDEX  USING btree (upper((name)::text), id DESC)"},
       {"SELECT count(*) FROM dyn_copy", "0"},
-      {"SELECT to_regclass('dyn_gone') IS NULL", "True"}}},
+      {"SELECT to_regclass('dyn_gone') IS NULL", "True"},
+      {"SELECT contype FROM pg_constraint WHERE conname = 'dyn_new_uq'", "u"},
+      {"SELECT P_UNDO()", {}},
+      {"SELECT count(*) FROM pg_constraint WHERE conname = 'dyn_new_uq'", "0"},
+      {"SELECT string_agg(column_name, ' ' ORDER BY ordinal_position) FROM information_schema.columns WHERE table_name = 'dyn_new' AND "
+       "table_schema = current_schema()",
+       "id name made amount remark"}}},
 
     // what has no PostgreSQL form here is marked and raises where it stands, the rest of the routine
     // running: a column made an identity, a transaction's end, MERGE, a temporary table of Oracle's; a
