@@ -314,6 +314,25 @@ END pkg_var;
       {"SELECT vle_result FROM F_CAST(NULL, 'abc')", "error: not converted: size of a CAST that is not a number"},
       {"SELECT vle_result FROM pkg_var_f_var(NULL, NULL)", "error: not converted: size that is not a static expression of whole numbers"}},
      "size"},
+    // a package's own variable of such a size: the package fails to load
+    {"APackagesVariableOfASizeOracleRefusesStopsItsLoad", {},
+     R"(PACKAGE pkg_bad
+PACKAGE pkg_bad IS
+  g_len PLS_INTEGER := 5;
+  g_text VARCHAR2(g_len);
+  FUNCTION f RETURN NUMBER;
+END pkg_bad;
+--body
+PACKAGE BODY pkg_bad IS
+  FUNCTION f RETURN NUMBER IS
+  BEGIN
+    RETURN 1;
+  END f;
+END pkg_bad;
+)",
+     {},
+     "size",
+     "not converted: size that is not a static expression of whole numbers in package pkg_bad: g_text VARCHAR2(g_len)"},
 };
 
 // ---- dynamic SQL written as a literal ------------------------------------------------------------------
