@@ -982,3 +982,15 @@ BEGIN
   END IF;
   RETURN to_number(translate(s, chars, '.,'), f.format);
 END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- ---- row limits -------------------------------------------------------------------------------------
+
+-- OFFSET n ROWS and FETCH FIRST n ROWS as Oracle counts them: a fraction is cut off, a negative
+-- count is none; a NULL offset skips every row and a NULL count gives none (PostgreSQL would skip
+-- none and give every row).
+CREATE OR REPLACE FUNCTION vle_row_offset(n numeric) RETURNS bigint AS $$
+  SELECT CASE WHEN n IS NULL OR n >= 9223372036854775807 THEN 9223372036854775807 WHEN n <= 0 THEN 0 ELSE trunc(n)::bigint END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_row_count(n numeric) RETURNS bigint AS $$
+  SELECT CASE WHEN n IS NULL OR n <= 0 THEN 0 WHEN n >= 9223372036854775807 THEN 9223372036854775807 ELSE trunc(n)::bigint END
+$$ LANGUAGE sql IMMUTABLE;

@@ -714,7 +714,7 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
 {
     TipData.clear();
     PackageName.clear();
-    if (!FVarGlobale)
+    if (!FVarGlobale || FInDynamicSql)   // dynamic SQL sees no variable of a package
         return false;
     const QString upper = oratopg::ToUpper(Name);
     const TNameParts parts = nameParts(upper);

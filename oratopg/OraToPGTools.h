@@ -233,6 +233,11 @@ private:
     // scale of a built-in type kept.
     QString DeclaredType(const QString &OraType) const;
     QString ParameterType(const QString &OraType) const;
+    // OraType with the sizes written as static expressions computed, their names read as the
+    // constants of packages they are; a size that is none is marked (when Mark, Text its
+    // declaration's), the type standing without its sizes.
+    QString StaticType(const QString &OraType, const QString &Text, bool Mark = true);
+    std::optional<double> PackageConstantValue(const QString &Name);
     QString ExceptionCondition(const QString &Name) const;
 
     // marks and types
@@ -363,6 +368,7 @@ private:
     void WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q);
     QString HierarchyRows(TQueryContext &Q);
     QString HierarchyConnect(const IXMLNode &Hierarchy);
+    TStringResult RowLimiting(const IXMLNode &Clause, const IXMLNode &OrderBy);
     void WriteForUpdate(const IXMLNode &Spec, TQueryContext &Q);
     void WriteBulkCollect(TQueryContext &Q);
     TStringResult AnalyticWindow(const IXMLNode &Over, const IXMLNode &OrderBy);
@@ -418,7 +424,17 @@ private:
     // The text of a dynamic statement with its placeholders PostgreSQL's, made now when the text is
     // written out whole, else when it runs; Returning: the RETURNING INTO targets it fills. Refusal
     // names what has no PostgreSQL form.
-    TStringResult DynamicText(const IXMLNode &Expr, const TStringResult &Converted, bool Binds, int Returning, QString &Refusal);
+    // Parsed: the statement the parser program read in a literal text, converted here.
+    TStringResult DynamicText(const IXMLNode &Expr, const IXMLNode &Parsed, const TStringResult &Converted, bool Binds, int Returning,
+                              QString &Refusal);
+    // The PostgreSQL text of the SQL statement a literal holds (a query, a change of data, DDL), as
+    // EXECUTE runs it: its placeholders $1, $2 ... by their places, its RETURNING INTO the values
+    // EXECUTE's INTO takes (Returning: how many). Refusal names what has no PostgreSQL form.
+    QString DynamicStatementText(const IXMLNode &Statement, int &Returning, QString &Refusal);
+    QString DdlText(const IXMLNode &Statement, QString &Refusal);
+    QString ColumnDefinitionText(const IXMLNode &Column, QString &Refusal);
+    bool FInDynamicSql = false;    // converting the statement of a dynamic SQL literal
+    int FDynamicReturning = 0;     // its RETURNING INTO targets; -1 for one that is no placeholder
     // EXECUTE IMMEDIATE of a PL/SQL block written out whole: the block in its place, each placeholder
     // its argument. False (nothing written) when its placeholders and arguments do not pair.
     bool WriteDynamicBlock(const IXMLNode &Statement, const IXMLNode &Block, const QString &Ora);

@@ -52,7 +52,8 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
         const QString name = KidText(r, "full_name");
         QStringList items, ora;
         for (IXMLNode f = Kid(r, "field_declaration"); !f.IsNull(); f = f.NextSibling()) {
-            const QString field = KidText(f, "name", "full_name"), fieldType = KidText(f, "datatype", "value");
+            const QString field = KidText(f, "name", "full_name");
+            const QString fieldType = StaticType(KidText(f, "datatype", "value"), field + u' ' + KidText(f, "datatype", "value"), Emit);
             ora << field + u' ' + fieldType;
             // a column's type or a table's row is read on the server
             const QString pg = endsWithNoCase(fieldType, "%TYPE") && fieldType.contains(u'.') ? fieldType
@@ -68,7 +69,8 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
         return true;
     }
     const IXMLNode t = Kid(Statement, "declare_nested_table_type");
-    const QString name = KidText(t, "full_name"), element = KidText(t, "element_type", "value");
+    const QString name = KidText(t, "full_name");
+    const QString element = StaticType(KidText(t, "element_type", "value"), name + QStringLiteral(" OF ") + KidText(t, "element_type", "value"), Emit);
     const bool varray = eq(t.Attribute("kind"), "VARRAY");
     const QString indexBy = t.Attribute("index_by");
     TCollection c;

@@ -8,6 +8,8 @@
 #include <QStringBuilder>
 
 #include <array>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 #include "core/VelmHolder.h"
@@ -276,6 +278,190 @@ QString SizedValue(const QString &OraType, const QString &Value)
     // a cast to a length would cut the text
     const QString length = sized.mid(sized.indexOf(u'(') + 1).chopped(1);
     return QStringLiteral("vle_sized_text(vle_text(") + Value + QStringLiteral("), ") + length + u')';
+}
+
+namespace {
+
+// A static expression of a size, read and computed at once: numbers, + - * / ** (which binds
+// tighter than a sign, as in PL/SQL), parentheses, and names Value gives the value of. Any other
+// text, a name Value does not know, a division by zero or text nested deeper than a person writes
+// fails it.
+class TStaticExpression {
+public:
+    TStaticExpression(QStringView Text, const std::function<std::optional<double>(const QString &)> &Value) : FText(Text), FValue(Value) {}
+
+    std::optional<double> Result()
+    {
+        const std::optional<double> v = Sum(0);
+        Blanks();
+        return FAt == FText.size() ? v : std::nullopt;
+    }
+
+private:
+    void Blanks()
+    {
+        while (FAt < FText.size() && FText[FAt].isSpace())
+            ++FAt;
+    }
+    bool Take(QStringView Op)
+    {
+        Blanks();
+        if (!FText.mid(FAt).startsWith(Op) || (Op == u"*" && FText.mid(FAt).startsWith(u"**")))
+            return false;
+        FAt += Op.size();
+        return true;
+    }
+    std::optional<double> Sum(int Depth)
+    {
+        std::optional<double> v = Product(Depth);
+        for (;;) {
+            if (!v)
+                return v;
+            if (Take(u"+")) {
+                const std::optional<double> r = Product(Depth);
+                v = r ? std::optional<double>(*v + *r) : std::nullopt;
+            } else if (Take(u"-")) {
+                const std::optional<double> r = Product(Depth);
+                v = r ? std::optional<double>(*v - *r) : std::nullopt;
+            } else {
+                return v;
+            }
+        }
+    }
+    std::optional<double> Product(int Depth)
+    {
+        std::optional<double> v = Signed(Depth);
+        for (;;) {
+            if (!v)
+                return v;
+            if (Take(u"*")) {
+                const std::optional<double> r = Signed(Depth);
+                v = r ? std::optional<double>(*v * *r) : std::nullopt;
+            } else if (Take(u"/")) {
+                const std::optional<double> r = Signed(Depth);
+                v = r && *r != 0 ? std::optional<double>(*v / *r) : std::nullopt;
+            } else {
+                return v;
+            }
+        }
+    }
+    std::optional<double> Signed(int Depth)
+    {
+        if (Depth > 50)
+            return std::nullopt;
+        if (Take(u"-")) {
+            const std::optional<double> v = Signed(Depth + 1);
+            return v ? std::optional<double>(-*v) : std::nullopt;
+        }
+        if (Take(u"+"))
+            return Signed(Depth + 1);
+        const std::optional<double> base = Primary(Depth);
+        if (!base || !Take(u"**"))
+            return base;
+        const std::optional<double> exponent = Signed(Depth + 1);
+        return exponent ? std::optional<double>(std::pow(*base, *exponent)) : std::nullopt;
+    }
+    std::optional<double> Primary(int Depth)
+    {
+        if (Take(u"(")) {
+            const std::optional<double> v = Sum(Depth + 1);
+            return v && Take(u")") ? v : std::nullopt;
+        }
+        Blanks();
+        const qsizetype from = FAt;
+        if (FAt < FText.size() && (FText[FAt].isDigit() || FText[FAt] == u'.')) {
+            while (FAt < FText.size() && (FText[FAt].isDigit() || FText[FAt] == u'.'))
+                ++FAt;
+            bool ok = false;
+            const double v = FText.mid(from, FAt - from).toDouble(&ok);
+            return ok ? std::optional<double>(v) : std::nullopt;
+        }
+        while (FAt < FText.size() && (FText[FAt].isLetterOrNumber() || FText[FAt] == u'_' || FText[FAt] == u'$' || FText[FAt] == u'#' ||
+                                      FText[FAt] == u'.'))
+            ++FAt;
+        if (FAt == from)
+            return std::nullopt;
+        return FValue(FText.mid(from, FAt - from).toString());
+    }
+
+    QStringView FText;
+    const std::function<std::optional<double>(const QString &)> &FValue;
+    qsizetype FAt = 0;
+};
+
+}  // namespace
+
+bool LiteralSizes(const QString &OraType)
+{
+    // in the parentheses: whole numbers, "*" alone (NUMBER(*, 2)), a length's CHAR or BYTE
+    static const QRegularExpression item(QStringLiteral("^\\s*(\\d+(\\s+(CHAR|BYTE))?|\\*)\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype open = OraType.indexOf(u'('); open >= 0; open = OraType.indexOf(u'(', open + 1)) {
+        const qsizetype close = OraType.indexOf(u')', open);
+        if (close < 0)
+            return false;
+        for (const QString &i : OraType.mid(open + 1, close - open - 1).split(u','))
+            if (!item.match(i).hasMatch())
+                return false;
+    }
+    return true;
+}
+
+std::optional<double> StaticValue(const QString &Expression, const std::function<std::optional<double>(const QString &)> &Value)
+{
+    return TStaticExpression(Expression, Value).Result();
+}
+
+bool StaticSizes(const QString &OraType, const std::function<std::optional<double>(const QString &)> &Value, QString &Result)
+{
+    Result = OraType;
+    if (LiteralSizes(OraType))   // as most are
+        return true;
+    const qsizetype open = OraType.indexOf(u'(');
+    // each parenthesised list after the type's words: its items computed, a length's CHAR or BYTE kept
+    QString out;
+    qsizetype at = 0;
+    for (qsizetype o = open; o >= 0; o = OraType.indexOf(u'(', at)) {
+        qsizetype close = o + 1;
+        for (int depth = 1; close < OraType.size(); ++close) {
+            depth += OraType[close] == u'(' ? 1 : OraType[close] == u')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        if (close >= OraType.size()) {
+            Result = OraType.mid(o);
+            return false;
+        }
+        out += QStringView(OraType).mid(at, o + 1 - at);
+        QStringList items;
+        qsizetype from = o + 1;
+        for (qsizetype i = from, depth = 0; i <= close; ++i) {
+            if (i == close || (depth == 0 && OraType[i] == u',')) {
+                QString item = OraType.mid(from, i - from).trimmed();
+                QString unit;
+                static const QRegularExpression semantics(QStringLiteral("\\s+(CHAR|BYTE)$"), QRegularExpression::CaseInsensitiveOption);
+                if (const QRegularExpressionMatch m = semantics.match(item); m.hasMatch()) {
+                    unit = u' ' + m.captured(1);
+                    item.chop(m.capturedLength());
+                }
+                if (item != QLatin1String("*")) {
+                    const std::optional<double> v = StaticValue(item, Value);
+                    if (!v || !std::isfinite(*v) || std::abs(*v - std::round(*v)) > 1e-9 || std::abs(*v) > 1e9) {
+                        Result = item;
+                        return false;
+                    }
+                    item = QString::number(qint64(std::round(*v)));
+                }
+                items << item + unit;
+                from = i + 1;
+            } else {
+                depth += OraType[i] == u'(' ? 1 : OraType[i] == u')' ? -1 : 0;
+            }
+        }
+        out += items.join(QStringLiteral(", ")) + u')';
+        at = close + 1;
+    }
+    Result = out + OraType.mid(at);
+    return true;
 }
 
 void AppendUpper(QString &To, const QString &S)
@@ -1511,6 +1697,9 @@ TStringResult TOracleToPostGre::GetCastFunction(const IXMLNode &Call)
         r.PG += QStringLiteral(" AS ") + CastType(SubtypeBase(value.Text()));
     }
     r += QStringLiteral(")");
+    // SQL's sizes are numbers: Oracle computes none in a CAST
+    if (!value.IsNull() && !LiteralSizes(value.Text()))
+        r.PG = NotConverted(QStringLiteral("size of a CAST that is not a number"), QStringLiteral("CAST") + r.Ora, TypeClass(SubtypeBase(value.Text())));
     return r;
 }
 
@@ -1563,7 +1752,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             r.PG += u' ' + NotConverted(FOuterJoinMark.isEmpty() ? QStringLiteral("outer join sign") : FOuterJoinMark, r.Ora, 'Q');
         return r;
     }
-    if (!FEnclosing.isEmpty()) {
+    if (!FEnclosing.isEmpty() && !FInDynamicSql) {
         const QString head = ToUpper(name.section(u'.', 0, 0));
         if (LocalType(head).isEmpty() && FEnclosing.contains(head))
             FReadsEnclosing << head;
@@ -1731,6 +1920,9 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
 TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const IXMLNode &aNode)
 {
     const QString t = KidText(aNode, "unknown_expr");
+    if (FInDynamicSql)   // a placeholder of a dynamic SQL statement, bound by its place
+        if (const QString place = aNode.Attribute("position"); !place.isEmpty())
+            return {t, u'$' + place};
     if (t.startsWith(u':') && !FBinds.isEmpty())   // a placeholder of a dynamic block written in place
         if (const auto it = FBinds.constFind(t.mid(1).toUpper()); it != FBinds.constEnd())
             return {t, it.value()};

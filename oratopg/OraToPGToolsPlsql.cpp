@@ -264,11 +264,12 @@ QString TOracleToPostGre::SubtypeBase(const QString &OraType) const
 void TOracleToPostGre::PerformSubtypeDecl(const IXMLNode &aNode)
 {
     const IXMLNode d = Kid(aNode, "declare_subtype");
-    const QString name = KidText(d, "full_name"), base = KidText(d, "datatype", "value");
-    if (name.isEmpty() || base.isEmpty())
+    const QString name = KidText(d, "full_name");
+    if (name.isEmpty() || KidText(d, "datatype", "value").isEmpty())
         return;
     const QString text = KidText(d, "unknown_expr");
     FOraOutput->Add(text + u';');
+    const QString base = StaticType(KidText(d, "datatype", "value"), text);
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
     const bool notNull = eq(d.Attribute("not_null"), "TRUE");
     const IXMLNode bounds = Kid(d, "bounds_clause");
@@ -348,9 +349,17 @@ TStringResult TOracleToPostGre::RecordUpdate(const IXMLNode &aNode, const IXMLNo
 
 // ---- dynamic SQL ------------------------------------------------------------------------------------
 
-TStringResult TOracleToPostGre::DynamicText(const IXMLNode &Expr, const TStringResult &Converted, bool Binds, int Returning, QString &Refusal)
+TStringResult TOracleToPostGre::DynamicText(const IXMLNode &Expr, const IXMLNode &Parsed, const TStringResult &Converted, bool Binds, int Returning,
+                                            QString &Refusal)
 {
     Refusal.clear();
+    if (!Parsed.IsNull()) {
+        int returning = 0;
+        const QString text = DynamicStatementText(Parsed, returning, Refusal);
+        if (Refusal.isEmpty() && returning != Returning)
+            Refusal = QStringLiteral("dynamic SQL whose RETURNING INTO placeholders are not its OUT binds");
+        return Refusal.isEmpty() ? TStringResult{Converted.Ora, literal(text)} : Converted;
+    }
     QString text;
     if (literalText(Expr, text)) {
         QString result;

@@ -7,6 +7,7 @@
 #include <QStringBuilder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -463,6 +464,8 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
     FRownum = Q.Rownum;
     if (const IXMLNode order = Kid(Spec, "order_by_clause"); !order.IsNull())
         Q.Order = GetOrderByList(order);
+    if (const IXMLNode limit = Kid(Spec, "row_limiting_clause"); !limit.IsNull())
+        Q.RowLimit = RowLimiting(limit, Kid(Spec, "order_by_clause"));
     if (const IXMLNode group = Kid(Spec, "group_by_clause"); !group.IsNull())
         Q.Group = QueryGroupBy(group);
     if (const IXMLNode having = Kid(Spec, "having_clause"); !having.IsNull())
@@ -576,7 +579,9 @@ void TOracleToPostGre::QueryRownumPlan(const IXMLNode &Spec, TQueryContext &Q)
     // a tree's rows are numbered in the tree's order, which only its query knows
     const bool read = !hierarchical && (readsRownum(Kid(Spec, "select_list")) || readsRownum(Kid(Spec, "order_by_clause")) ||
                                         readsRownum(Kid(Spec, "having_clause")));
-    const bool grouped = !Kid(Spec, "group_by_clause").IsNull() || !Kid(Spec, "distinct_clause").IsNull() || hasAggregate(Kid(Spec, "select_list"));
+    // OFFSET and FETCH FIRST count the rows after ROWNUM's limit and the sort, as a LIMIT of its own
+    const bool grouped = !Kid(Spec, "group_by_clause").IsNull() || !Kid(Spec, "distinct_clause").IsNull() ||
+                         hasAggregate(Kid(Spec, "select_list")) || !Kid(Spec, "row_limiting_clause").IsNull();
     if (!grouped) {
         Q.Rownum = read ? TRownum::Window : TRownum::Marked;
         return;
@@ -912,6 +917,10 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
         pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + Q.Hier.Alias + QStringLiteral(".vle_order");   // the tree's own order
     if (Q.Recursive)
         WriteRecursiveWith(Spec, Q);
+    if (!Q.RowLimit.Ora.isEmpty()) {
+        ora << Q.RowLimit.Ora;
+        pg << Q.RowLimit.PG;
+    }
     if (!Q.Limit.isEmpty())
         pg << QStringLiteral("  limit ") + Q.Limit;
     WriteForUpdate(Spec, Q);
@@ -1009,6 +1018,51 @@ void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q
                     (Q.HierTable ? QStringLiteral(" AND NOT %1.ctid = ANY(vle_p.vle_rows)").arg(a) : QString());
     with << QStringLiteral(")");
     Q.SpecPG = with + Q.SpecPG;
+}
+
+namespace {
+
+// A count of rows as OFFSET or FETCH FIRST takes it: a whole number written as such as it stands,
+// any other through Function, which counts as Oracle does.
+QString rowCount(const QString &PG, const char *Function)
+{
+    const QString n = PG.trimmed();
+    const bool digits = !n.isEmpty() && n.size() <= 18 && std::all_of(n.begin(), n.end(), [](QChar c) { return c.isDigit(); });
+    return digits ? n : QLatin1String(Function) + QStringLiteral("((") + PG + QStringLiteral(")::numeric)");
+}
+
+}  // namespace
+
+// OFFSET n ROWS and FETCH {FIRST | NEXT} [n] ROWS {ONLY | WITH TIES}, which PostgreSQL writes alike.
+// Oracle cuts a count's fraction, takes a negative one for none, skips every row for a NULL offset
+// and gives none for a NULL count; the runtime's vle_row_offset and vle_row_count count so. WITH TIES
+// without ORDER BY adds no row in Oracle, where PostgreSQL refuses it.
+TStringResult TOracleToPostGre::RowLimiting(const IXMLNode &Clause, const IXMLNode &OrderBy)
+{
+    TStringResult r;
+    if (const IXMLNode offset = Kid(Clause, "offset"); !offset.IsNull()) {
+        const TStringResult o = GetInfoDinExpresie(offset, false);
+        r.Ora = QStringLiteral("OFFSET ") + o.Ora + QStringLiteral(" ROWS");
+        r.PG = QStringLiteral("OFFSET ") + rowCount(o.PG, "vle_row_offset") + QStringLiteral(" ROWS");
+    }
+    const QString fetch = Clause.Attribute("fetch");
+    if (fetch.isEmpty())
+        return r;
+    TStringResult count{QString(), QStringLiteral("1")};
+    if (const IXMLNode n = Kid(Clause, "row_count"); !n.IsNull()) {
+        count = GetInfoDinExpresie(n, false);
+        count.PG = rowCount(count.PG, "vle_row_count");
+    }
+    const bool ties = eq(Clause.Attribute("with_ties"), "TRUE");
+    if (!r.Ora.isEmpty())
+        r += QStringLiteral(" ");
+    r.Ora += QStringLiteral("FETCH ") + fetch + (count.Ora.isEmpty() ? QString() : u' ' + count.Ora) +
+             (ties ? QStringLiteral(" ROWS WITH TIES") : QStringLiteral(" ROWS ONLY"));
+    r.PG += QStringLiteral("FETCH FIRST ") + count.PG + QStringLiteral(" ROWS ") + (ties && !OrderBy.IsNull() ? QStringLiteral("WITH TIES") : QStringLiteral("ONLY"));
+    // the siblings' order is the tree's, whose ties only Oracle tells
+    if (ties && eq(OrderBy.Attribute("siblings"), "TRUE"))
+        r.PG += u' ' + NotConverted(QStringLiteral("WITH TIES after ORDER SIBLINGS BY"), r.Ora, 'Q');
+    return r;
 }
 
 // FOR UPDATE stands last, with the wait it asked for; PostgreSQL locks the rows of tables, not of

@@ -301,6 +301,35 @@ QString TOracleToPostGre::ParameterType(const QString &OraType) const
     return PGType(OraType);
 }
 
+// Since Oracle 12.2 a size may be a static expression: numbers, operators and the constants of
+// packages (of the package in hand by their names alone, of others with the package's) whose values
+// are such expressions themselves. A local variable or constant, a call or anything else Oracle
+// refuses there.
+std::optional<double> TOracleToPostGre::PackageConstantValue(const QString &Name)
+{
+    const QString upper = ToUpper(Name);
+    if (!upper.contains(u'.') && (FPackageName.isEmpty() || !LocalType(upper).isEmpty()))
+        return std::nullopt;
+    const auto it = FUnit->StaticConstants.constFind(upper.contains(u'.') ? upper : ToUpper(FPackageName) + u'.' + upper);
+    return it == FUnit->StaticConstants.constEnd() ? std::nullopt : std::optional<double>(*it);
+}
+
+QString TOracleToPostGre::StaticType(const QString &OraType, const QString &Text, bool Mark)
+{
+    QString result;
+    if (StaticSizes(OraType, [&](const QString &N) { return PackageConstantValue(N); }, result))
+        return result;
+    if (Mark) {
+        // while a package is read for its variables the mark goes before its functions
+        if (inGetInfoVarGlobale)
+            std::swap(FPGOutput, FPGOutput_Analiza);
+        NotConvertedStatement(QStringLiteral("size that is not a static expression of whole numbers"), Text);
+        if (inGetInfoVarGlobale)
+            std::swap(FPGOutput, FPGOutput_Analiza);
+    }
+    return OraType.left(OraType.indexOf(u'(')).trimmed();
+}
+
 QString TOracleToPostGre::ExceptionCondition(const QString &Name) const
 {
     const QString u = Name.toUpper();
@@ -874,7 +903,7 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     const TStringResult text = d.IsNull() ? TStringResult() : GetInfoDinExpresie(d, false);
     const TStringResult binds = ExpressionItems(Kid(o, "expression_list"), QStringLiteral(" USING "), QString());
     QString refusal;
-    const TStringResult dynamic = d.IsNull() ? text : DynamicText(d, text, !binds.PG.isEmpty(), 0, refusal);
+    const TStringResult dynamic = d.IsNull() ? text : DynamicText(d, Kid(o, "dynamic_statement", "statement"), text, !binds.PG.isEmpty(), 0, refusal);
     FOraOutput->Add(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "));
     FOraOutput->Add(text.Ora + binds.Ora + u';');
     if (!refusal.isEmpty()) {
@@ -1096,7 +1125,9 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
         refusal = QStringLiteral("EXECUTE IMMEDIATE BULK COLLECT");
     else if (outFirst || (!returning.IsNull() && outputs.size() > returningOra.size()) || (!into.Ora.isEmpty() && !outputs.isEmpty()))
         refusal = QStringLiteral("EXECUTE IMMEDIATE with OUT binds other than its text's RETURNING INTO");
-    const TStringResult dynamic = refusal.isEmpty() ? DynamicText(d, text, !inputs.isEmpty() || !outputs.isEmpty(), int(outputs.size()), refusal) : text;
+    const TStringResult dynamic = refusal.isEmpty() ? DynamicText(d, Kid(x, "dynamic_statement", "statement"), text, !inputs.isEmpty() || !outputs.isEmpty(),
+                                                                  int(outputs.size()), refusal)
+                                                    : text;
     FOraOutput->Add(ora + u';');
     if (!refusal.isEmpty()) {
         NotConvertedStatement(refusal, ora);
@@ -1524,7 +1555,7 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     const IXMLNode type = Kid(d, "datatype", "value");
     if (name.IsNull() || type.IsNull())
         return;
-    const QString n = name.Text(), t = type.Text();
+    const QString n = name.Text(), t = StaticType(type.Text(), n + u' ' + type.Text());
     const IXMLNode def = Kid(d, "default_value");
     const TStringResult v = def.IsNull() ? TStringResult() : GetExpresie(def);
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
@@ -1570,6 +1601,9 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
                 initial = GetExpresie(def).PG;
             }
             FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), initial);
+            if (constant)
+                if (const std::optional<double> value = StaticValue(v.Ora, [&](const QString &N) { return PackageConstantValue(N); }))
+                    FUnit->StaticConstants.insert(FPackageName.toUpper() + u'.' + n.toUpper(), *value);
         }
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
@@ -2170,6 +2204,16 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
     if (back.IsNull())
         return;
     const TStringResult values = ExpressionItems(back, QString(), QString());
+    if (FInDynamicSql) {
+        // the targets of a dynamic statement's RETURNING INTO are placeholders of the OUT binds, which
+        // EXECUTE's INTO fills
+        FDynamicReturning = 0;
+        for (IXMLNode e = FirstChild(Kid(aNode, "into_clause", "expression_list")); !e.IsNull(); e = e.NextSibling())
+            FDynamicReturning = FDynamicReturning >= 0 && !e.Attribute("position").isEmpty() ? FDynamicReturning + 1 : -1;
+        Ora << QStringLiteral("RETURNING ") + values.Ora;
+        PG << QStringLiteral("RETURNING ") + values.PG;
+        return;
+    }
     TStringResult targets;
     for (IXMLNode e = FirstChild(Kid(aNode, "into_clause", "expression_list")); !e.IsNull(); e = e.NextSibling()) {
         if (!targets.Ora.isEmpty())

@@ -85,6 +85,15 @@ QString SizedType(const QString &OraType);
 // Value made a value of a variable of that Oracle type where no declaration does it (a package's
 // variable, kept as text): rounded to its scale, failing as Oracle does beyond its size.
 QString SizedValue(const QString &OraType, const QString &Value);
+// OraType with each size in its parentheses that is written as a static expression computed, as
+// PL/SQL computes one where a declaration's size stands: numbers, + - * / **, parentheses and names,
+// whose values Value gives (nullopt for a name it does not know). False, with Result the size's text,
+// for one that is no such expression or whose value is no whole number.
+bool StaticSizes(const QString &OraType, const std::function<std::optional<double>(const QString &Name)> &Value, QString &Result);
+// Whether every size of OraType is written as a number, as SQL (a CAST, a table's column) requires.
+bool LiteralSizes(const QString &OraType);
+// The value of such an expression; nullopt for any other text.
+std::optional<double> StaticValue(const QString &Expression, const std::function<std::optional<double>(const QString &Name)> &Value);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
 // The text of a dynamic statement with Oracle's placeholders (:name, :1) made $1, $2 ... by their
@@ -227,6 +236,9 @@ struct TOracleToPostGre::TUnitKnowledge {
     // the initial values of the variables of the packages read so far that their readers can write
     // in their place: "PACKAGE.NAME" (upper case) -> PostgreSQL's text
     QHash<QString, QString> PackageInitials;
+    // the values of the constants of those packages that are static expressions, which a declared
+    // size may name: "PACKAGE.NAME" (upper case) -> the value
+    QHash<QString, double> StaticConstants;
     // the routine's own constants whose values read no variable: name (upper case) -> the Oracle type
     // and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> LocalConstants;
@@ -305,4 +317,5 @@ struct TOracleToPostGre::TQueryContext {
     IXMLNode RownumConjunct;
     QString Limit;
     bool Numbered = false, NumberedRead = false;
+    TStringResult RowLimit;   // OFFSET and FETCH FIRST
 };

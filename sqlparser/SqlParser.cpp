@@ -1060,8 +1060,11 @@ TXNode *TSqlParser::OpenStatement()
     if (AtQuery()) {
         o->Add(SelectHolder("select_statement"));
     } else {
-        // dynamic SQL: the expression that gives its text
-        o->Add(N("dynamic_string")->Add(Expr()));
+        // dynamic SQL: the expression that gives its text, and the query a literal holds
+        TXNode *text = Expr();
+        o->Add(N("dynamic_string")->Add(text));
+        if (QString literal; LiteralText(text, literal))
+            o->Add(DynamicStatement(literal, true));
         if (Accept("USING"))
             o->Add(BindArguments());
     }
@@ -1090,9 +1093,8 @@ TXNode *TSqlParser::ExecuteImmediate()
     TXNode *e = N("execute_immediate_statement");
     TXNode *text = Expr();
     e->Add(N("dynamic_string")->Add(text));
-    if (TXNode *value = text->Attr("expr_type") == QLatin1String("simple_constant_t") ? text->Child("constant_expr") : nullptr)
-        if ((value = value->Child("literal")) && (value = value->Child("value")))
-            e->Add(DynamicBlock(value->Text));
+    if (QString literal; LiteralText(text, literal))
+        e->Add(IsBlockText(literal) ? DynamicBlock(literal) : DynamicStatement(literal, false));
     if (Is("BULK") || Is("INTO")) {
         const bool bulk = Accept("BULK");
         if (bulk)
@@ -1114,26 +1116,62 @@ TXNode *TSqlParser::ExecuteImmediate()
     return Statement("sstplsql_execimmestmt", e);
 }
 
-// The PL/SQL block a dynamic statement's literal holds (its placeholders binds, read as expressions
-// and as the targets of assignments), as the statement of a dynamic_block; null for a literal that
-// holds no block, or one that cannot be read, which stays a text only. A block inside that block's
-// literals stays a text.
-TXNode *TSqlParser::DynamicBlock(const QString &Literal)
+bool TSqlParser::LiteralText(const TXNode *Expr, QString &Text)
 {
-    if (FInDynamicBlock || Literal.size() < 2 || !Literal.startsWith(u'\'') || !Literal.endsWith(u'\''))
-        return nullptr;
-    const QString text = Literal.mid(1, Literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    Text.clear();
+    QList<const TXNode *> pending{Expr};   // left operands first: a chain is as deep as it is long
+    while (!pending.isEmpty()) {
+        const TXNode *e = pending.takeLast();
+        if (e->Attr("expr_type") == QLatin1String("concatenate_t")) {
+            const TXNode *b = e->Child("binary_expr");
+            const TXNode *first = b ? b->Child("first_expr") : nullptr, *second = b ? b->Child("second_expr") : nullptr;
+            if (!first || !second)
+                return false;
+            pending << second << first;
+            continue;
+        }
+        const TXNode *v = e->Attr("expr_type") == QLatin1String("simple_constant_t") ? e->Child("constant_expr") : nullptr;
+        if (!v || !(v = v->Child("literal")) || !(v = v->Child("value")))
+            return false;
+        // 'it''s', N'...', q'[...]' and Nq'[...]': what the quotes hold, as it is meant
+        const QString &t = v->Text;
+        const qsizetype quote = t.indexOf(u'\'');
+        const QString prefix = t.left(quote).toUpper();
+        if (quote < 0 || t.size() - quote < 2 || !t.endsWith(u'\'') || !(prefix.isEmpty() || prefix == QLatin1String("N") || prefix.endsWith(u'Q')))
+            return false;
+        if (prefix.endsWith(u'Q')) {
+            if (t.size() - quote < 4)
+                return false;
+            Text += QStringView(t).mid(quote + 2, t.size() - quote - 4);
+        } else {
+            Text += t.mid(quote + 1, t.size() - quote - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        }
+    }
+    return true;
+}
+
+bool TSqlParser::IsBlockText(const QString &Text)
+{
     qsizetype from = 0, to = 0;
-    while (from < text.size() && text[from].isSpace())
+    while (from < Text.size() && Text[from].isSpace())
         ++from;
-    for (to = from; to < text.size() && text[to].isLetter();)
+    for (to = from; to < Text.size() && Text[to].isLetter();)
         ++to;
-    const QString first = text.mid(from, to - from).toUpper();
-    if (first != QLatin1String("BEGIN") && first != QLatin1String("DECLARE"))
+    const QString first = Text.mid(from, to - from).toUpper();
+    return first == QLatin1String("BEGIN") || first == QLatin1String("DECLARE");
+}
+
+// The PL/SQL block a dynamic statement's literal holds (its placeholders binds, read as expressions
+// and as the targets of assignments), as the statement of a dynamic_block; null for a block that
+// cannot be read, which stays a text only. A block inside that block's literals stays a text.
+TXNode *TSqlParser::DynamicBlock(const QString &text)
+{
+    if (FInDynamicBlock)
         return nullptr;
     try {
         TSqlParser block(text, FT);
         block.FInDynamicBlock = true;
+        block.FDepth = FDepth;   // the text within counts as nested where the literal stands
         block.PushScope();
         TXNode *s = block.Block();
         while (block.AcceptOp(";") || block.Cur().Kind == TTokKind::Slash)
@@ -1142,6 +1180,48 @@ TXNode *TSqlParser::DynamicBlock(const QString &Literal)
     } catch (const ESqlSyntax &) {
         return nullptr;
     }
+}
+
+// The SQL statement a dynamic statement's literal holds (a query, a change of data, or what the DDL
+// of a script creates, drops or alters), as the statement of a dynamic_statement, each placeholder
+// with its place among them, by which Oracle binds a SQL statement's; one that has no element here,
+// or that Oracle could not run, is kept as its text with its reason. QueryOnly: the text of OPEN
+// FOR, a query.
+TXNode *TSqlParser::DynamicStatement(const QString &Text, bool QueryOnly)
+{
+    TXNode *s = nullptr;
+    try {
+        TSqlParser p(Text, FT);
+        p.FInDynamicBlock = true;
+        p.FDepth = FDepth;   // the text within counts as nested where the literal stands
+        p.FBinds = 0;
+        p.PushScope();
+        s = p.KeepUnsupported(
+            [&p, QueryOnly] {
+                TXNode *statement = p.DynamicSqlStatement(QueryOnly);
+                if (!p.AtEnd())   // a ";" too: Oracle runs one statement, without it
+                    p.Fail(QStringLiteral("the end of the dynamic statement"));
+                return statement;
+            },
+            true);
+    } catch (const ESqlSyntax &e) {
+        s = Statement("sst_unsupported", Leaf("unknown_expr", Text.simplified()));
+        s->SetAttr("reason", e.Message);
+    }
+    return N("dynamic_statement")->Add(s);
+}
+
+TXNode *TSqlParser::DynamicSqlStatement(bool QueryOnly)
+{
+    if (AtQuery())
+        return Statement("sstselect", SelectHolder("select_statement"));
+    if (QueryOnly)
+        Fail(QStringLiteral("a query"));
+    if (Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("MERGE"))
+        return DmlStatement();
+    if (Is("CREATE") || Is("DROP") || Is("TRUNCATE") || Is("ALTER"))
+        return DdlStatement();
+    Unsupported(QStringLiteral("the statement ") + SafeTokenText(Cur()).toUpper());
 }
 
 // USING [IN | OUT | IN OUT] argument, ...: each argument with its mode when it is not IN.

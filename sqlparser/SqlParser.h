@@ -15,6 +15,9 @@
 // - Texts as written: literals with their quotes, data types, parameter modes, operators.
 // - An analytic function's call holds its window (analytic_clause); a column marked with Oracle's
 //   outer-join sign has outer_join="TRUE" on its objectName.
+// - The literal text of a dynamic statement (EXECUTE IMMEDIATE, OPEN FOR; literals joined by || too)
+//   is read as well: a PL/SQL block as a dynamic_block, a SQL statement (a query, a change of data,
+//   the common DDL) as a dynamic_statement whose placeholders carry their places (position).
 // - Constructs the tree has no element for (TABLE(...) in FROM) are expressions of expr_type "unknown_t" holding their text in unknown_expr; statements
 //   no walker knows have a type of their own ("sstcommit", "sst_forloopstmt", ...) and hold their
 //   text in unknown_expr, so that the converter can mark them as not converted. A statement (or a
@@ -120,7 +123,19 @@ private:
     TXNode *FetchStatement();
     TXNode *ExecuteImmediate();
     TXNode *BindArguments();   // the arguments of USING
-    TXNode *DynamicBlock(const QString &Literal);
+    // The text a literal, or a chain of literals joined by ||, holds; false for any other expression.
+    static bool LiteralText(const TXNode *Expr, QString &Text);
+    static bool IsBlockText(const QString &Text);   // BEGIN or DECLARE first
+    TXNode *DynamicBlock(const QString &Text);
+    TXNode *DynamicStatement(const QString &Text, bool QueryOnly);
+    TXNode *DynamicSqlStatement(bool QueryOnly);
+    // ---- the DDL a dynamic statement holds (SqlParserDdl.cpp)
+    TXNode *DdlStatement();
+    TXNode *CreateTable();
+    TXNode *ColumnDefinition();
+    TXNode *TableConstraint();
+    TXNode *CreateIndex();
+    TXNode *AlterTable();
     TXNode *AssignmentOrCall();
     TXNode *Bounds();
     TXNode *ExpressionList(const char *Name);   // e1, e2, ... without parentheses
@@ -143,6 +158,7 @@ private:
     TXNode *GroupBy();
     TXNode *GroupingElement();
     TXNode *OrderBy();
+    TXNode *RowLimiting();
     TXNode *ForUpdate();
     TXNode *Hierarchical();
     TXNode *Insert();
@@ -195,6 +211,7 @@ private:
     QList<TToken> FTok;
     int FPos = 0;
     int FDepth = 0;
-    bool FInDynamicBlock = false;   // reading the block of a dynamic statement's literal
+    bool FInDynamicBlock = false;   // reading the block or the statement of a dynamic statement's literal
+    int FBinds = -1;                // the placeholders of a dynamic statement numbered so far; -1 elsewhere
     QList<QList<std::pair<QString, const char *>>> FScopes;
 };

@@ -325,7 +325,10 @@ TXNode *TSqlParser::Primary()
     case TTokKind::Bind: {
         const QString text = t.Text;
         Next();
-        return Token(text);
+        TXNode *b = Token(text);
+        if (FBinds >= 0)   // Oracle binds a dynamic SQL statement's placeholders by their places
+            b->SetAttr("position", QString::number(++FBinds));
+        return b;
     }
     case TTokKind::QuotedIdent:
         return NameOrCall();

@@ -62,8 +62,8 @@ TXNode *TSqlParser::QueryExpression(const char *Name)
     }
     // ORDER BY and FOR UPDATE belong to the last query of a chain; after a query in parentheses
     // they would have to stand outside it, which the tree has no place for
-    if (Is("ORDER") || (Is("FOR") && PeekIs(1, "UPDATE")))
-        Unsupported(QStringLiteral("ORDER BY or FOR UPDATE after a query in parentheses"));
+    if (Is("ORDER") || (Is("FOR") && PeekIs(1, "UPDATE")) || Is("OFFSET") || Is("FETCH"))
+        Unsupported(QStringLiteral("ORDER BY, OFFSET, FETCH or FOR UPDATE after a query in parentheses"));
     if (cte)
         left->Kids.insert(left->Kids.begin(), cte);
     return Rename(left, Name);
@@ -110,6 +110,8 @@ TXNode *TSqlParser::QuerySpecification()
     else
         Accept("ALL");
     q->Add(SelectList());
+    if ((Is("BULK") || Is("INTO")) && FBinds >= 0)   // a dynamic query's rows go where its statement says
+        throw ESqlSyntax{Cur().Line, Cur().Col, QStringLiteral("a query's INTO")};
     if (Is("BULK")) {
         Next();
         Expect("COLLECT");
@@ -139,11 +141,50 @@ TXNode *TSqlParser::QuerySpecification()
     q->Add(having);
     if (Is("ORDER"))
         q->Add(OrderBy());
+    if (Is("OFFSET") || Is("FETCH")) {
+        q->Add(RowLimiting());
+        if (Is("FOR") && PeekIs(1, "UPDATE"))   // Oracle refuses it too (ORA-02014)
+            throw ESqlSyntax{Cur().Line, Cur().Col, QStringLiteral("FOR UPDATE cannot follow OFFSET or FETCH")};
+    }
     if (Is("FOR") && PeekIs(1, "UPDATE"))
         q->Add(ForUpdate());
     if (Is("OFFSET") || Is("FETCH") || Is("MODEL") || Is("PIVOT") || Is("UNPIVOT"))
         Unsupported(Cur().Upper);
     return q;
+}
+
+// [OFFSET n {ROW | ROWS}] [FETCH {FIRST | NEXT} [n] {ROW | ROWS} {ONLY | WITH TIES}]: the counts as
+// expressions, FETCH's word as an attribute (a FETCH without a count takes one row); a count of
+// rows in percent has no PostgreSQL form.
+TXNode *TSqlParser::RowLimiting()
+{
+    TXNode *r = N("row_limiting_clause");
+    if (Accept("OFFSET")) {
+        r->Add(Expr("offset"));
+        if (!Accept("ROWS"))
+            Expect("ROW");
+    }
+    if (Is("FETCH")) {
+        Next();
+        if (!Is("FIRST") && !Is("NEXT"))
+            Fail(QStringLiteral("FIRST or NEXT"));
+        r->SetAttr("fetch", Cur().Upper);
+        Next();
+        if (!Is("ROW") && !Is("ROWS")) {
+            r->Add(Expr("row_count"));
+            if (Is("PERCENT"))
+                Unsupported(QStringLiteral("FETCH FIRST ... PERCENT"));
+        }
+        if (!Accept("ROWS"))
+            Expect("ROW");
+        if (Accept("WITH")) {
+            Expect("TIES");
+            r->SetAttr("with_ties", QStringLiteral("TRUE"));
+        } else {
+            Expect("ONLY");
+        }
+    }
+    return r;
 }
 
 TXNode *TSqlParser::SelectList()

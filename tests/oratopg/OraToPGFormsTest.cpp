@@ -10,6 +10,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TestHarness.h"
 
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -272,10 +273,15 @@ TEST(OraToPGState, PackageVariablesAsTargetsOfEveryIntoGoThroughTheirSetters)
     const qsizetype fetch = lines.indexOf(QStringLiteral("FETCH k INTO glb_gX;"));
     ASSERT_GT(fetch, 0);
     EXPECT_EQ(lines.mid(fetch + 1, 3), setter);
-    // EXECUTE leaves FOUND alone and finds its row or fails; its placeholders are PostgreSQL's
-    const qsizetype execute = lines.indexOf(QStringLiteral("EXECUTE 'SELECT $1 FROM t WHERE b = '':c''' INTO STRICT glb_gX USING 1;"));
+    // EXECUTE leaves FOUND alone and finds its row or fails; its placeholders are PostgreSQL's (the
+    // query written on lines of its own)
+    const qsizetype execute = lines.indexOf(QStringLiteral("EXECUTE 'SELECT $1"));
     ASSERT_GT(execute, 0);
-    EXPECT_EQ(lines[execute + 1], QStringLiteral("perform PKG_SetgX(glb_gX);"));
+    const qsizetype executed = lines.indexOf(QRegularExpression(QStringLiteral(".*USING 1;")), execute);
+    ASSERT_GT(executed, 0);
+    EXPECT_EQ(Squeezed(lines.mid(execute, executed + 1 - execute).join(u' ')),
+              QStringLiteral("EXECUTE 'SELECT $1 FROM t WHERE b = '':c''' INTO STRICT glb_gX USING 1;"));
+    EXPECT_EQ(lines[executed + 1], QStringLiteral("perform PKG_SetgX(glb_gX);"));
     const qsizetype call = lines.indexOf(QStringLiteral("SELECT vle_out.a INTO glb_gX FROM PKG_p(NULL,NULL) vle_out;"));
     ASSERT_GT(call, 0);
     EXPECT_EQ(lines.mid(call + 1, 3), setter);

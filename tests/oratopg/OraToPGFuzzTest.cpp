@@ -68,7 +68,10 @@ TEST(OraToPGFuzz, EveryParsedChangeOfTheSamplesIsWalkedWithoutACrash)
         "EXIT", "OPEN", "FETCH", "CLOSE", "COUNT(*)", "SYSDATE", "NVL(", "DECODE(", "ROWNUM", "(+)", "PRAGMA", "GOTO",
         "<<l>>", "RAISE", "EXECUTE IMMEDIATE", "USING", "BULK COLLECT", "FORALL", "RETURNING", "CONNECT BY", "PRIOR",
         "START WITH", "PARTITION BY", "OVER (", "MERGE", "TABLE(", "ROW", "RECORD", "TYPE", "IS", "AS", "OUT", "DEFAULT",
-        "CONSTANT", "BOOLEAN", "NUMBER(10,2)", "VARCHAR2(10)", "DATE", "TRUE", "FALSE", "-", "/", "PROCEDURE", "FUNCTION"};
+        "CONSTANT", "BOOLEAN", "NUMBER(10,2)", "VARCHAR2(10)", "DATE", "TRUE", "FALSE", "-", "/", "PROCEDURE", "FUNCTION",
+        "OFFSET 1 ROWS", "FETCH FIRST 2 ROWS ONLY", "WITH TIES", "VARCHAR2(1024*4)", "NUMBER(c_len + 2, 2)",
+        "'SELECT a FROM t WHERE b = :1 ORDER BY a FETCH NEXT :2 ROWS ONLY'", "'CREATE TABLE t (a NUMBER(5) DEFAULT 1 NOT NULL, PRIMARY KEY (a))'",
+        "'ALTER TABLE t ADD (b DATE)'", "'UPDATE t SET a = :1 RETURNING a INTO :2'"};
     QRandomGenerator rng(20261214);
     QElapsedTimer timer;
     timer.start();

@@ -102,6 +102,12 @@ TEST_F(ParserFuzz, EveryInputIsAnsweredWithATreeOrAnErrorLine)
         {"a name of 5,000 letters", "SELECT " + QByteArray(5000, 'a') + " FROM dual"},
         {"only separators", "/\n;\n/\n;;"},
         {"a byte-order mark alone", "\xEF\xBB\xBF"},
+        // the text of a literal is read where it stands: its nesting counts with what is around it
+        {"a dynamic literal nested deeply", "BEGIN " + repeat("IF a = 1 THEN ", 150) + "EXECUTE IMMEDIATE 'SELECT " + QByteArray(100, '(') + "1" +
+                                                QByteArray(100, ')') + " FROM dual';" + repeat(" END IF;", 150) + " END;"},
+        {"a dynamic statement in a dynamic block", "BEGIN EXECUTE IMMEDIATE 'BEGIN EXECUTE IMMEDIATE ''CREATE TABLE t (a NUMBER(" +
+                                                       repeat("(", 250) + "1" + repeat(")", 250) + "))''; END;'; END;"},
+        {"a row limit without its words", "SELECT a FROM t ORDER BY a OFFSET FETCH FIRST ROWS WITH"},
     };
     for (const auto &C : Crafted)
         Fuzz.Crafted(C.Sql, C.What, reader);

@@ -249,6 +249,14 @@ const TreeCase kStatements[] = {
          constant("second_expr", "1") + ")) order_by_clause(order_by_item[sort_order=DESC](" + name("sort_key", "a") + ") "
          "order_by_item[sort_order=none](" + constant("sort_key", "1") + ")) for_update_clause[type=WAIT 5](column_list("
          "objectName(full_name=\"t.a\")))))))"},
+    // OFFSET and FETCH after ORDER BY, their counts expressions; FETCH without a count names no count
+    {"RowLimitsAfterTheOrder", "SELECT a FROM t ORDER BY a OFFSET :n + 1 ROWS FETCH NEXT 2 ROWS WITH TIES; SELECT a FROM t FETCH FIRST ROW ONLY", {},
+     "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" + name("expression", "a") +
+         ")) from_clause(table_reference[type=objectname](" + table("t") + ")) order_by_clause(order_by_item[sort_order=none](" +
+         name("sort_key", "a") + ")) row_limiting_clause[fetch=NEXT,with_ties=TRUE](offset[expr_type=arithmetic_plus_t](binary_expr[operator=+](" +
+         token("first_expr", ":n") + " " + constant("second_expr", "1") + ")) " + constant("row_count", "2") + "))))) "
+         "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" + name("expression", "a") +
+         ")) from_clause(table_reference[type=objectname](" + table("t") + ")) row_limiting_clause[fetch=FIRST]))))"},
     {"RollupGrouping", "SELECT a FROM t GROUP BY ROLLUP(a, b)", {},
      "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
          name("expression", "a") + ")) from_clause(table_reference[type=objectname](" + table("t") + ")) group_by_clause("
@@ -429,9 +437,12 @@ const TreeCase kPlsql[] = {
          " expression[expr_type=simple_object_name_t,mode=IN OUT](column_referenced_expr(objectName[object_type=variable](full_name=\"z\" part_name=\"z\")))))) "
          "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + name("expression", "s", "variable") +
          ") expression_list(" + name("expression", "x", "variable") + ") returning_into(expression_list(" + name("expression", "y", "variable") + "))))"},
+    // a literal's statement is read too, its placeholders numbered by their places
     {"ExecuteImmediate", "EXECUTE IMMEDIATE 'SELECT 1 FROM dual WHERE :1 = 1' INTO x USING 5;", X,
      "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'SELECT 1 FROM dual WHERE :1 = 1'") +
-         ") into_list(expression_list(" + name("expression", "x", "variable") + ")) expression_list(" + constant("expression", "5") + ")))"},
+         ") dynamic_statement(statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
+         constant("expression", "1") + ")) " + Dual + " where_clause(condition[expr_type=simple_comparison_t](comparison_expr[type==]("
+         "first_expr[expr_type=simple_source_token_t,position=1](unknown_expr=\":1\") " + constant("second_expr", "1") + ")))))))) into_list(expression_list(" + name("expression", "x", "variable") + ")) expression_list(" + constant("expression", "5") + ")))"},
     {"ExecuteImmediateOfABlockReadsTheBlock", "EXECUTE IMMEDIATE 'BEGIN :v := :v * 2; p(:v, ''x''); END;' USING IN OUT x; EXECUTE IMMEDIATE 'BEGIN x END;';", X,
      "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'BEGIN :v := :v * 2; p(:v, ''x''); END;'") +
          ") dynamic_block(statement[type=sst_block_with_label](plsql_block_statement(body_statement_list(statement[type=sst_assignstmt](assignment_statement(" +
@@ -441,6 +452,25 @@ const TreeCase kPlsql[] = {
          "))))))))))) expression_list(expression[expr_type=simple_object_name_t,mode=IN OUT](column_referenced_expr(objectName[object_type=variable]("
          "full_name=\"x\" part_name=\"x\")))))) statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" +
          constant("expression", "'BEGIN x END;'") + ")))"},
+    // the DDL of a literal, also of literals joined; what has no element here is kept as its text
+    {"ExecuteImmediateOfDdl",
+     "EXECUTE IMMEDIATE 'CREATE TABLE t (a NUMBER(10) DEFAULT 0 CONSTRAINT c NOT NULL, b DATE, PRIMARY KEY (a))'; "
+     "EXECUTE IMMEDIATE 'DROP ' || q'[TABLE t PURGE]'; EXECUTE IMMEDIATE 'ALTER TABLE t MODIFY (a GENERATED AS IDENTITY)'; "
+     "EXECUTE IMMEDIATE 'COMMIT';", {},
+     "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" +
+         constant("expression", "'CREATE TABLE t (a NUMBER(10) DEFAULT 0 CONSTRAINT c NOT NULL, b DATE, PRIMARY KEY (a))'") +
+         ") dynamic_statement(statement[type=sst_create_table](create_table_statement(table_name(full_name=\"t\") relational_properties("
+         "column_definition(name(full_name=\"a\") datatype(value=\"NUMBER(10)\") " + constant("default_value", "0") +
+         " column_constraint[kind=NOT NULL](constraint_name(full_name=\"c\"))) column_definition(name(full_name=\"b\") datatype(value=\"DATE\")) "
+         "table_constraint[kind=PRIMARY KEY](column_list(objectName(full_name=\"a\"))))))))) "
+         "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(expression[expr_type=concatenate_t](binary_expr[operator=||](" +
+         constant("first_expr", "'DROP '") + " " + constant("second_expr", "q'[TABLE t PURGE]'") +
+         "))) dynamic_statement(statement[type=sst_drop](drop_statement[object=TABLE](object_name(full_name=\"t\")))))) "
+         "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'ALTER TABLE t MODIFY (a GENERATED AS IDENTITY)'") +
+         ") dynamic_statement(statement[type=sst_unsupported,reason=ALTER TABLE ... MODIFY is not supported](unknown_expr=\"ALTER TABLE t MODIFY "
+         "(a GENERATED AS IDENTITY)\")))) "
+         "statement[type=sstplsql_execimmestmt](execute_immediate_statement(dynamic_string(" + constant("expression", "'COMMIT'") +
+         ") dynamic_statement(statement[type=sst_unsupported,reason=the statement COMMIT is not supported](unknown_expr=\"COMMIT\"))))"},
     {"TransactionStatementsAreMarked", "COMMIT; ROLLBACK TO s; SAVEPOINT s;", {},
      "statement[type=sstcommit](unknown_expr=\"COMMIT\") statement[type=sstrollback](unknown_expr=\"ROLLBACK TO s\") "
      "statement[type=sstsavepoint](unknown_expr=\"SAVEPOINT s\")"},
@@ -563,6 +593,10 @@ const TreeCase kKept[] = {
      "statement[type=sst_unsupported,reason=CREATE TRIGGER is not supported](unknown_expr=\"CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW "
      "DECLARE v NUMBER; BEGIN v := 1; END;\") statement[type=sstselect](select_statement(query_expression(query_specification(select_list("
      "result_column(" + constant("expression", "1") + ")) " + Dual + "))))"},
+    {"RowsInPercent", "SELECT a FROM t FETCH FIRST 10 PERCENT ROWS ONLY;\nSELECT 1 FROM dual", {},
+     "statement[type=sst_unsupported,reason=FETCH FIRST ... PERCENT is not supported](unknown_expr=\"SELECT a FROM t FETCH FIRST 10 PERCENT ROWS ONLY\") "
+     "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
+         constant("expression", "1") + ")) " + Dual + "))))"},
     // what is created names the construct, whatever words come between CREATE and it
     {"CreatedObjectNamesTheConstruct",
      "CREATE OR REPLACE TRIGGER tr AFTER DELETE ON t BEGIN NULL; END;\n/\nCREATE GLOBAL TEMPORARY TABLE g (a NUMBER);\n"
@@ -613,6 +647,8 @@ const ErrorCase kErrors[] = {
      "ERROR 1:107 text nested more than 200 levels deep is not supported"},
     {"NegatedTooOften", "SELECT 1 FROM dual WHERE " + QString("NOT ").repeated(250) + "1 = 1",
      "ERROR 1:818 text nested more than 200 levels deep is not supported"},
+    // Oracle refuses to lock the rows of a limited query (ORA-02014)
+    {"ForUpdateAfterARowLimit", "SELECT a FROM t ORDER BY a FETCH FIRST 1 ROW ONLY FOR UPDATE", "ERROR 1:51 FOR UPDATE cannot follow OFFSET or FETCH"},
     {"BadSubqueryReportsItsOwnFault", "SELECT ((SELECT 1 FROM) + 1) FROM dual", "ERROR 1:23 expected a name, found \")\""},
 };
 
