@@ -1,10 +1,13 @@
 #include "platform/xml/XMLDoc.h"
 
+#include <QHash>
+
 #include <pugixml.hpp>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -100,6 +103,48 @@ QString treeText(const char *Text)
 
 }  // namespace
 
+// What a walk read of the tree: a byte of flags for each element, found by where its name stands in
+// the document's text (the tree is made in those bytes), so that a read costs no search; a name
+// outside them (none, as the tree is made) in a table of its own.
+struct TXMLReads {
+    enum : unsigned char { Read = 1, Whole = 2 };
+    int Paused = 0;
+    const char *Base = nullptr;
+    std::vector<unsigned char> Flags;
+    QHash<const void *, unsigned char> Others;
+
+    // the place of N's name in the text; Flags.size() for one outside it
+    size_t Offset(pugi::xml_node_struct *N) const
+    {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(node(N).name()) - reinterpret_cast<uintptr_t>(Base);
+        return at < Flags.size() ? size_t(at) : Flags.size();
+    }
+    unsigned char &At(pugi::xml_node_struct *N)
+    {
+        const size_t at = Offset(N);
+        return at < Flags.size() ? Flags[at] : Others[N];
+    }
+    unsigned char Of(pugi::xml_node_struct *N) const
+    {
+        const size_t at = Offset(N);
+        return at < Flags.size() ? Flags[at] : Others.value(N);
+    }
+};
+
+void IXMLNode::Mark(unsigned char How) const
+{
+    if (FReads && !FReads->Paused && FNode && node(FNode).type() == pugi::node_element)
+        FReads->At(FNode) |= How;
+}
+
+bool IXMLNode::WasRead() const { return FReads && FNode && (FReads->Of(FNode) & TXMLReads::Read); }
+
+bool IXMLNode::WasReadWhole() const { return FReads && FNode && (FReads->Of(FNode) & TXMLReads::Whole); }
+
+void IXMLNode::MarkReadWhole() const { Mark(TXMLReads::Read | TXMLReads::Whole); }
+
+bool IXMLNode::IsText() const { return FNode && isText(node(FNode)); }
+
 QString IXMLNode::NodeName() const
 {
     if (!FNode)
@@ -114,6 +159,7 @@ QString IXMLNode::Text() const
 {
     if (!FNode)
         return {};
+    Mark(TXMLReads::Read | TXMLReads::Whole);
     const pugi::xml_node n = node(FNode);
     // the common case, a leaf element, without building a buffer
     const pugi::xml_node first = n.first_child();
@@ -130,6 +176,7 @@ QString IXMLNode::Attribute(const QString &Name) const
 {
     if (!FNode)
         return {};
+    Mark(TXMLReads::Read);
     const pugi::xml_attribute a = node(FNode).attribute(Name.toUtf8().constData());
     return a ? treeText(a.value()) : QString();
 }
@@ -138,6 +185,7 @@ QString IXMLNode::Attribute(const char *Name) const
 {
     if (!FNode)
         return {};
+    Mark(TXMLReads::Read);
     const pugi::xml_attribute a = node(FNode).attribute(Name);
     return a ? treeText(a.value()) : QString();
 }
@@ -147,17 +195,23 @@ bool IXMLNode::NameIs(const char *Name) const
     if (!FNode)
         return false;
     const pugi::xml_node n = node(FNode);
-    return n.type() == pugi::node_element && std::strcmp(n.name(), Name) == 0;
+    if (n.type() != pugi::node_element || std::strcmp(n.name(), Name) != 0)
+        return false;
+    Mark(TXMLReads::Read);
+    return true;
 }
 
 bool IXMLNode::HasAttribute(const QString &Name) const
 {
-    return FNode && node(FNode).attribute(Name.toUtf8().constData());
+    if (!FNode)
+        return false;
+    Mark(TXMLReads::Read);
+    return node(FNode).attribute(Name.toUtf8().constData());
 }
 
 IXMLNode IXMLNode::NextSibling() const
 {
-    return FNode ? IXMLNode(node(FNode).next_sibling().internal_object()) : IXMLNode();
+    return FNode ? IXMLNode(node(FNode).next_sibling().internal_object(), FReads) : IXMLNode();
 }
 
 IXMLNode IXMLNode::ParentNode() const
@@ -165,10 +219,10 @@ IXMLNode IXMLNode::ParentNode() const
     if (!FNode)
         return {};
     const pugi::xml_node p = node(FNode).parent();
-    return p.type() == pugi::node_element ? IXMLNode(p.internal_object()) : IXMLNode();
+    return p.type() == pugi::node_element ? IXMLNode(p.internal_object(), FReads) : IXMLNode();
 }
 
-IXMLNodeList IXMLNode::ChildNodes() const { return IXMLNodeList(FNode); }
+IXMLNodeList IXMLNode::ChildNodes() const { return IXMLNodeList(FNode, FReads); }
 
 int IXMLNodeList::Count() const
 {
@@ -186,21 +240,25 @@ IXMLNode IXMLNodeList::Nodes(int Index) const
     pugi::xml_node c = node(FParent).first_child();
     for (int i = 0; c && i < Index; ++i)
         c = c.next_sibling();
-    return IXMLNode(c.internal_object());
+    return IXMLNode(c.internal_object(), FReads);
 }
 
 IXMLNode IXMLNodeList::FindNode(const QString &Name) const
 {
-    if (!FParent)
-        return {};
-    return IXMLNode(node(FParent).child(Name.toUtf8().constData()).internal_object());
+    return FindNode(Name.toUtf8().constData());
 }
 
 IXMLNode IXMLNodeList::FindNode(const char *Name) const
 {
     if (!FParent)
         return {};
-    return IXMLNode(node(FParent).child(Name).internal_object());
+    const IXMLNode found(node(FParent).child(Name).internal_object(), FReads);
+    if (FReads && !FReads->Paused && found.FNode) {
+        // what is found in a node by its name reads that node too: its content is known
+        found.Mark(TXMLReads::Read);
+        IXMLNode(FParent, FReads).Mark(TXMLReads::Read);
+    }
+    return found;
 }
 
 TXMLDocument::TXMLDocument() = default;
@@ -243,6 +301,7 @@ void TXMLDocument::SetXMLText(const QString &Text)
 void TXMLDocument::SetActive(bool Value)
 {
     if (!Value) {
+        FReads.reset();
         FDoc.reset();
         FDocText.clear();
         FActive = false;
@@ -272,6 +331,7 @@ void TXMLDocument::SetActive(bool Value)
     }
     if (elements > 1)
         throw EXMLDocError(QStringLiteral("The XML text is not well formed: more than one root element or text outside it"));
+    FReads.reset();
     FDoc = std::move(doc);
     FDocText = std::move(text);
     FActive = true;
@@ -280,5 +340,26 @@ void TXMLDocument::SetActive(bool Value)
 
 IXMLNode TXMLDocument::DocumentElement() const
 {
-    return FDoc ? IXMLNode(FDoc->document_element().internal_object()) : IXMLNode();
+    return FDoc ? IXMLNode(FDoc->document_element().internal_object(), FReads.get()) : IXMLNode();
+}
+
+void TXMLDocument::RecordReads()
+{
+    if (!FDoc)
+        return;
+    FReads = std::make_unique<TXMLReads>();
+    FReads->Base = FDocText.constData();
+    FReads->Flags.assign(size_t(FDocText.size()), 0);
+}
+
+TXMLReadsPaused::TXMLReadsPaused(TXMLDocument &Doc) : FReads(Doc.FReads.get())
+{
+    if (FReads)
+        ++FReads->Paused;
+}
+
+TXMLReadsPaused::~TXMLReadsPaused()
+{
+    if (FReads)
+        --FReads->Paused;
 }
