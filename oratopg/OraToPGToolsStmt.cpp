@@ -384,7 +384,9 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     if (const QString label = aNode.Attribute("label"); !label.isEmpty())
         Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
     const TMarkState before = MarkState();
+    const int outerWholeMarks = std::exchange(FWholeMarks, 0);
     PerformStmtOfKind(aNode);
+    MarkUnread(aNode, before, std::exchange(FWholeMarks, outerWholeMarks) > 0);
     EscalateMarks(aNode, before);
     if (alone)
         FPGOutput->Add(QStringLiteral("EXCEPTION WHEN OTHERS THEN ") + CaughtByTry() + QStringLiteral(" END;"));
@@ -1091,6 +1093,7 @@ void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause, const QStr
 // of that block too.
 bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLNode &Stop) const
 {
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
     if (!FTries.isEmpty())
         return true;
     if (First.IsNull())
@@ -1105,6 +1108,7 @@ bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLN
 // tell the work done before the error; these need no subtransaction for each statement.
 bool TOracleToPostGre::RaisesFromTheRoutine(const IXMLNode &Block, const IXMLNode &Handlers) const
 {
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
     const IXMLNode list = Block.ParentNode();
     const IXMLNode unit = list.ParentNode();
     if (!FTries.isEmpty() || FInHandler > 0 || FRoutinePath.isEmpty() || !list.NameIs("body_statement_list") ||
