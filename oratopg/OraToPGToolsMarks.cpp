@@ -221,6 +221,30 @@ QString leafTexts(const IXMLNode &Node)
     return texts.join(u' ');
 }
 
+// The routine, view or package a unit's own statement makes, as its marks name it: the walk of it
+// has left it when the statement is looked at.
+QString unitMade(const IXMLNode &Statement, const QString &Package)
+{
+    QList<IXMLNode> level{Statement};
+    for (int depth = 0; depth < 3 && !level.isEmpty(); ++depth) {
+        QList<IXMLNode> next;
+        for (const IXMLNode &n : std::as_const(level))
+            for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling()) {
+                const bool routine = k.NameIs("function_name") || k.NameIs("procedure_name");
+                if (routine || k.NameIs("view_name") || k.NameIs("package_name")) {
+                    QString name = KidText(k, "full_name").remove(u'"');
+                    if (!routine)
+                        return (k.NameIs("view_name") ? QStringLiteral("view ") : QStringLiteral("package ")) + name;
+                    name = name.mid(name.lastIndexOf(u'.') + 1);
+                    return Package.isEmpty() ? name : Package + u'_' + name;
+                }
+                next << k;
+            }
+        level = next;
+    }
+    return {};
+}
+
 }  // namespace
 
 void TOracleToPostGre::MarkUnread(const IXMLNode &Statement, const TMarkState &Before, bool MarkedWhole)
@@ -252,6 +276,8 @@ void TOracleToPostGre::MarkUnread(const IXMLNode &Statement, const TMarkState &B
     // declaration is made. A package's header is read for its variables and types only: what it
     // makes stands before its functions, and so does its failure.
     const bool declaration = !inGetInfoVarGlobale && MarkPlace() == TMarkPlace::Declaration;
+    const QString made = FMarkUnit.isEmpty() && FRoutinePath.isEmpty() && FCurrentFunctionName.isEmpty() ? unitMade(Statement, FPackageName) : QString();
+    const QScopedValueRollback<QString> unit(FMarkUnit, made.isEmpty() ? FMarkUnit : made);
     if (inGetInfoVarGlobale)
         std::swap(FPGOutput, FPGOutput_Analiza);
     const int end = FPGOutput->Count();
