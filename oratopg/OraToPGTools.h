@@ -262,6 +262,9 @@ private:
     void Write(const QString &Ora, const QString &PG);
     void Write(const TStringResult &Line) { Write(Line.Ora, Line.PG); }
     TStringResult ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close);
+    // The arguments of an OPEN or a FOR loop of a declared cursor (List: their expression_list),
+    // with the defaults of the parameters they leave out.
+    TStringResult CursorArguments(const QString &Cursor, const IXMLNode &List);
     void WriteHandlers(const IXMLNode &ExceptionClause, const QString &Leave = {}, int Direct = 0);
     QString CaughtError() const;
     bool KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLNode &Stop) const;

@@ -203,6 +203,9 @@ struct TOracleToPostGre::TUnitKnowledge {
     QSet<QString> LocalRoutines;              // local routines written out of their routines in this walk, by PostgreSQL name
     QHash<QString, QString> Subtypes;         // subtype (and package.subtype) -> its base type as Oracle writes it
     QSet<QString> Cursors;                    // the names of the cursors the unit declares, upper case
+    // the defaults of a cursor's parameters in PostgreSQL's text ("" for one without), by the cursor's
+    // name, upper case: PostgreSQL's cursors take every argument
+    QHash<QString, QStringList> CursorDefaults;
     // a package's constant collections, declared in each of its routines that uses one: name (upper
     // case) -> the Oracle type and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> PackageConstants;

@@ -1,7 +1,8 @@
 // What no rule of the converter reads marks the statement that holds it: a clause the parser program
 // puts into the tree and no rule knows fails loudly where its statement stands, naming the element,
 // instead of vanishing. One case for each family of rules, with a clause the parser program may one
-// day write (put into its answer here, as the element future_clause) or a real one no rule reads.
+// day write (put into its answer here, as the element future_clause) or a real one no rule reads;
+// and what a rule reads now that the check showed it dropping.
 #include "tests/oratopg/oratopgtest.h"
 
 #include "sqlparser/SqlExchange.h"
@@ -229,5 +230,44 @@ TEST_P(Unread, MarksItsStatement)
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, Unread, ::testing::ValuesIn(kUnread), [](const auto &info) { return std::string(info.param.name); });
+
+// A cursor's defaults for its parameters, which PostgreSQL's cursors have none of: an OPEN or a FOR
+// loop that leaves the last arguments out gives them, as Oracle takes them for what is left out.
+class CursorDefaults : public ConvertedCodeTest {
+protected:
+    ExeFolder Exe{true};
+};
+
+TEST_F(CursorDefaults, StandForTheArgumentsLeftOut)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t (a numeric, b varchar(10)); INSERT INTO t VALUES (1, 'x'), (3, 'x'), (200, 'x'), (2, 'y')"));
+    TestConverter c;
+    const QString pg = Convert(c, QStringLiteral(R"(FUNCTION F_C(p NUMBER) RETURN VARCHAR2 IS
+  CURSOR k(lo NUMBER, tag VARCHAR2 DEFAULT 'x', hi NUMBER DEFAULT 100) IS SELECT COUNT(*) n FROM t WHERE a BETWEEN lo AND hi AND b = tag;
+  v NUMBER;
+  r VARCHAR2(100);
+BEGIN
+  OPEN k(p);
+  FETCH k INTO v;
+  CLOSE k;
+  r := v;
+  OPEN k(p, 'y');
+  FETCH k INTO v;
+  CLOSE k;
+  r := r || ' ' || v;
+  FOR x IN k(p, 'x', 500) LOOP
+    r := r || ' ' || x.n;
+  END LOOP;
+  FOR x IN k(p) LOOP
+    r := r || ' ' || x.n;
+  END LOOP;
+  RETURN r;
+END;
+)"));
+    EXPECT_TRUE(c.FUnread.isEmpty()) << c.FUnread.join(u' ').toStdString();
+    CreateAndCheck(pg, {{QStringLiteral("SELECT vle_result FROM F_C(NULL, 0)"), QStringLiteral("2 1 3 2")},
+                        {QStringLiteral("SELECT vle_result FROM F_C(NULL, 2)"), QStringLiteral("1 1 2 1")}});
+}
 
 }  // namespace
