@@ -256,18 +256,8 @@ void TOracleToPostGre::MarkUnread(const IXMLNode &Statement, const TMarkState &B
     }
     // a statement that fails whole already runs nothing that an unread element could change
     const bool fails = MarkedWhole || FClauseMarks.size() > Before.Clauses;
-    QList<IXMLNode> unread;
-    forEachElement(Statement, [&](const IXMLNode &N) {
-        if (N == Statement)
-            return true;
-        if (N.WasReadWhole() || meaningless(N))
-            return false;
-        if (!N.WasRead()) {
-            unread << N;
-            return false;
-        }
-        return true;
-    });
+    QList<IXMLNode> unread = Statement.Unread();
+    unread.removeIf(meaningless);
     Statement.MarkReadWhole();
     if (fails || unread.isEmpty())
         return;

@@ -104,42 +104,109 @@ QString treeText(const char *Text)
 }  // namespace
 
 // What a walk read of the tree: a byte of flags for each element, found by where its name stands in
-// the document's text (the tree is made in those bytes), so that a read costs no search; a name
-// outside them (none, as the tree is made) in a table of its own.
+// the document's text (the tree is made in those bytes), so that a read costs no search. Two names
+// stand three bytes apart at least ("<a><b"): a byte for every three of the text is enough. A name
+// outside the text (none, as the tree is made) has its flags in a table of its own.
 struct TXMLReads {
-    enum : unsigned char { Read = 1, Whole = 2 };
+    // Found: found by its name, which reads its parent too (looked for when the parent is asked about)
+    enum : unsigned char { Read = 1, Whole = 2, Found = 4 };
     int Paused = 0;
     const char *Base = nullptr;
+    size_t Size = 0;
     std::vector<unsigned char> Flags;
     QHash<const void *, unsigned char> Others;
 
-    // the place of N's name in the text; Flags.size() for one outside it
-    size_t Offset(pugi::xml_node_struct *N) const
+    // Name an element's (never empty, unlike a text's)
+    unsigned char *InText(const char *Name)
     {
-        const uintptr_t at = reinterpret_cast<uintptr_t>(node(N).name()) - reinterpret_cast<uintptr_t>(Base);
-        return at < Flags.size() ? size_t(at) : Flags.size();
+        const uintptr_t at = reinterpret_cast<uintptr_t>(Name) - reinterpret_cast<uintptr_t>(Base);
+        return at < Size ? &Flags[size_t(at) / 3] : nullptr;
     }
-    unsigned char &At(pugi::xml_node_struct *N)
+    // S is N's node; Name its name when the caller has it
+    void Mark(pugi::xml_node_struct *S, const pugi::xml_node &N, unsigned char How, const char *Name = nullptr)
     {
-        const size_t at = Offset(N);
-        return at < Flags.size() ? Flags[at] : Others[N];
+        const char *name = Name ? Name : N.name();
+        if (!*name)
+            return;   // a text
+        unsigned char *flags = InText(name);
+        unsigned char &f = flags ? *flags : Others[S];
+        f |= How;
     }
-    unsigned char Of(pugi::xml_node_struct *N) const
+    unsigned char Of(const pugi::xml_node &N, const char *Name)
     {
-        const size_t at = Offset(N);
-        return at < Flags.size() ? Flags[at] : Others.value(N);
+        const unsigned char *flags = InText(Name);
+        return flags ? *flags : Others.value(N.internal_object());
+    }
+    // the flags of N, whose name is Name, with Read when a child of it was found by its name
+    unsigned char OfElement(const pugi::xml_node &N, const char *Name)
+    {
+        unsigned char f = Of(N, Name);
+        if (!(f & Read))
+            for (pugi::xml_node c = N.first_child(); c; c = c.next_sibling())
+                if (const char *name = c.name(); *name && (Of(c, name) & Found)) {
+                    f |= Read;
+                    break;
+                }
+        return f;
     }
 };
 
-void IXMLNode::Mark(unsigned char How) const
+namespace {
+
+// S, N's node, read as How, when the walk's reads are recorded
+inline void mark(TXMLReads *Reads, pugi::xml_node_struct *S, const pugi::xml_node &N, unsigned char How, const char *Name = nullptr)
 {
-    if (FReads && !FReads->Paused && FNode && node(FNode).type() == pugi::node_element)
-        FReads->At(FNode) |= How;
+    if (Reads && !Reads->Paused && S)
+        Reads->Mark(S, N, How, Name);
 }
 
-bool IXMLNode::WasRead() const { return FReads && FNode && (FReads->Of(FNode) & TXMLReads::Read); }
+}  // namespace
 
-bool IXMLNode::WasReadWhole() const { return FReads && FNode && (FReads->Of(FNode) & TXMLReads::Whole); }
+void IXMLNode::Mark(unsigned char How) const
+{
+    if (FReads && FNode)
+        mark(FReads, FNode, node(FNode), How);
+}
+
+bool IXMLNode::WasRead() const { return FReads && FNode && (FReads->OfElement(node(FNode), node(FNode).name()) & TXMLReads::Read); }
+
+bool IXMLNode::WasReadWhole() const { return FReads && FNode && (FReads->Of(node(FNode), node(FNode).name()) & TXMLReads::Whole); }
+
+QList<IXMLNode> IXMLNode::Unread() const
+{
+    QList<IXMLNode> unread;
+    if (!FReads || !FNode)
+        return unread;
+    // in document order without recursion, each node's name, first child and next sibling asked
+    // for once: the walk looks at every element of its statements
+    const pugi::xml_node top = node(FNode);
+    pugi::xml_node n = top.first_child();
+    while (n) {
+        if (const char *name = n.name(); *name) {   // an element
+            const unsigned char f = FReads->OfElement(n, name);
+            if (!(f & TXMLReads::Read)) {
+                unread << IXMLNode(n.internal_object(), FReads);
+            } else if (!(f & TXMLReads::Whole)) {
+                if (const pugi::xml_node first = n.first_child()) {
+                    n = first;
+                    continue;
+                }
+            }
+        }
+        for (pugi::xml_node next = n.next_sibling();; next = n.next_sibling()) {
+            if (next) {
+                n = next;
+                break;
+            }
+            n = n.parent();
+            if (n == top) {
+                n = pugi::xml_node();
+                break;
+            }
+        }
+    }
+    return unread;
+}
 
 void IXMLNode::MarkReadWhole() const { Mark(TXMLReads::Read | TXMLReads::Whole); }
 
@@ -159,8 +226,8 @@ QString IXMLNode::Text() const
 {
     if (!FNode)
         return {};
-    Mark(TXMLReads::Read | TXMLReads::Whole);
     const pugi::xml_node n = node(FNode);
+    mark(FReads, FNode, n, TXMLReads::Read | TXMLReads::Whole);
     // the common case, a leaf element, without building a buffer
     const pugi::xml_node first = n.first_child();
     if (isText(n))
@@ -176,8 +243,9 @@ QString IXMLNode::Attribute(const QString &Name) const
 {
     if (!FNode)
         return {};
-    Mark(TXMLReads::Read);
-    const pugi::xml_attribute a = node(FNode).attribute(Name.toUtf8().constData());
+    const pugi::xml_node n = node(FNode);
+    mark(FReads, FNode, n, TXMLReads::Read);
+    const pugi::xml_attribute a = n.attribute(Name.toUtf8().constData());
     return a ? treeText(a.value()) : QString();
 }
 
@@ -185,8 +253,9 @@ QString IXMLNode::Attribute(const char *Name) const
 {
     if (!FNode)
         return {};
-    Mark(TXMLReads::Read);
-    const pugi::xml_attribute a = node(FNode).attribute(Name);
+    const pugi::xml_node n = node(FNode);
+    mark(FReads, FNode, n, TXMLReads::Read);
+    const pugi::xml_attribute a = n.attribute(Name);
     return a ? treeText(a.value()) : QString();
 }
 
@@ -195,9 +264,10 @@ bool IXMLNode::NameIs(const char *Name) const
     if (!FNode)
         return false;
     const pugi::xml_node n = node(FNode);
-    if (n.type() != pugi::node_element || std::strcmp(n.name(), Name) != 0)
+    const char *name = n.name();
+    if (n.type() != pugi::node_element || std::strcmp(name, Name) != 0)
         return false;
-    Mark(TXMLReads::Read);
+    mark(FReads, FNode, n, TXMLReads::Read, name);
     return true;
 }
 
@@ -205,8 +275,9 @@ bool IXMLNode::HasAttribute(const QString &Name) const
 {
     if (!FNode)
         return false;
-    Mark(TXMLReads::Read);
-    return node(FNode).attribute(Name.toUtf8().constData());
+    const pugi::xml_node n = node(FNode);
+    mark(FReads, FNode, n, TXMLReads::Read);
+    return n.attribute(Name.toUtf8().constData());
 }
 
 IXMLNode IXMLNode::NextSibling() const
@@ -252,12 +323,9 @@ IXMLNode IXMLNodeList::FindNode(const char *Name) const
 {
     if (!FParent)
         return {};
-    const IXMLNode found(node(FParent).child(Name).internal_object(), FReads);
-    if (FReads && !FReads->Paused && found.FNode) {
-        // what is found in a node by its name reads that node too: its content is known
-        found.Mark(TXMLReads::Read);
-        IXMLNode(FParent, FReads).Mark(TXMLReads::Read);
-    }
+    const pugi::xml_node c = node(FParent).child(Name);
+    const IXMLNode found(c.internal_object(), FReads);
+    mark(FReads, found.FNode, c, TXMLReads::Read | TXMLReads::Found);
     return found;
 }
 
@@ -349,7 +417,8 @@ void TXMLDocument::RecordReads()
         return;
     FReads = std::make_unique<TXMLReads>();
     FReads->Base = FDocText.constData();
-    FReads->Flags.assign(size_t(FDocText.size()), 0);
+    FReads->Size = size_t(FDocText.size());
+    FReads->Flags.assign(FReads->Size / 3 + 1, 0);
 }
 
 TXMLReadsPaused::TXMLReadsPaused(TXMLDocument &Doc) : FReads(Doc.FReads.get())

@@ -14,6 +14,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <QList>
+
 #include <memory>
 
 namespace pugi {
@@ -55,6 +57,9 @@ public:
     bool WasReadWhole() const;
     // Counts the element's whole subtree as read, as reading its text does.
     void MarkReadWhole() const;
+    // The elements under this one that were not read, in document order: none under another of
+    // them, nor under one read whole.
+    QList<IXMLNode> Unread() const;
 
 private:
     friend class IXMLNodeList;
