@@ -605,7 +605,10 @@ bool TOracleToPostGre::XmlToPostgres()
             CollectUnit(root);
             FCollected = FXmlDoc->Parses();
         }
-        ParcurgeStatements(root);
+        // what the statements' rules read is recorded from here, so that each statement can tell
+        // what of it no rule read (MarkUnread): what the look at the unit above read is not theirs
+        FXmlDoc->RecordReads();
+        ParcurgeStatements(FXmlDoc->DocumentElement());
     }
     return true;
 }

@@ -75,6 +75,7 @@ protected:   // the converter's own state; protected so that the tests can look 
     bool FisPackageBody = false;
     int FLastAlias = 0;
     int FWalkDepth = 0;   // statement lists the walk is in: 1 for a script's own statements
+    QStringList FUnread;  // each element no rule read that marked its statement, as parent/element
     std::unique_ptr<TStringList> FIntoVarGlobale;
     std::unique_ptr<TStringList> FCursoareLoop;
     std::unique_ptr<TStringList> FPGOutput_Analiza;
@@ -272,6 +273,9 @@ private:
     void Write(const QString &Ora, const QString &PG);
     void Write(const TStringResult &Line) { Write(Line.Ora, Line.PG); }
     TStringResult ExpressionItems(const IXMLNode &List, const QString &Open, const QString &Close);
+    // The arguments of an OPEN or a FOR loop of a declared cursor (List: their expression_list),
+    // with the defaults of the parameters they leave out.
+    TStringResult CursorArguments(const QString &Cursor, const IXMLNode &List);
     void WriteHandlers(const IXMLNode &ExceptionClause, const QString &Leave = {}, int Direct = 0);
     QString CaughtError() const;
     bool KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLNode &Stop) const;
@@ -464,6 +468,9 @@ private:
     void WriteMarkFailure(const QString &Message);
     TMarkState MarkState() const { return {FPGOutput->Count(), FMarks.size(), FClauseMarks.size()}; }
     void EscalateMarks(const IXMLNode &aNode, const TMarkState &Before);
+    // Marks the statement for each element under it that no rule read, unless it fails whole already
+    // (MarkedWhole: its own walk marked it); the statements nested in it were looked at by their own.
+    void MarkUnread(const IXMLNode &Statement, const TMarkState &Before, bool MarkedWhole);
     QString ClauseMarkedQuery(const QString &PG, qsizetype Clauses);
     void PerformStmtOfKind(const IXMLNode &aNode);
     void PerformUnsupported(const IXMLNode &aNode);
@@ -493,6 +500,7 @@ private:
     int FResolvedRows = -1;                // the rows the table had when they were given
     QStringList FMarks;          // every mark of the walk, as its message
     QStringList FClauseMarks;    // the marks of clauses, which make the statement they stand in wrong
+    int FWholeMarks = 0;         // marks of the statement in hand as a whole
     bool FInScriptBlock = false;
     bool FInDeclarations = false;
     bool FInPackage = false;     // in a package's own declarations

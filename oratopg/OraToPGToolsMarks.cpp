@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QVarLengthArray>
 
 using namespace oratopg;
 
@@ -88,6 +89,7 @@ QString TOracleToPostGre::NotConverted(const QString &What, const QString &Text,
 
 void TOracleToPostGre::NotConvertedStatement(const QString &What, const QString &Text)
 {
+    ++FWholeMarks;
     FPGOutput->Add(markComment(What, Text));
     const QString message = MarkMessage(What, Text);
     FMarks << message;
@@ -150,6 +152,153 @@ void TOracleToPostGre::EscalateMarks(const IXMLNode &aNode, const TMarkState &Be
     for (const QString &l : commentedOut(written))
         FPGOutput->Add(l);
     WriteMarkFailure(message);
+}
+
+// ---- what no rule read --------------------------------------------------------------------------
+//
+// The walk records what its rules read of the tree (IXMLNode: an element found by its name, one a
+// child of which is found by its name, one whose attributes or text are read, the whole subtree of
+// one whose text is taken). After a statement is written, every element under it that no rule read
+// marks it as not converted, named by its parent and itself: a clause the rules do not know can
+// never be dropped without a word, whatever rule is added or changed. The statements nested in it
+// were looked at by their own walk. The look-aheads over statements a rule has yet to convert, or
+// only needs to know of (the ends of transactions, what handlers do), read with the recording
+// paused: what they read is not converted by reading it.
+
+namespace {
+
+// The elements that carry nothing of their own, which no rule needs to read: dropping one can never
+// change what the converted code does.
+struct TMeaningless {
+    const char *Name;
+    const char *Why;
+};
+constexpr TMeaningless kMeaningless[] = {
+    {"part_name", "the last part of the dotted name that its sibling full_name holds whole"},
+};
+
+bool meaningless(const IXMLNode &Node)
+{
+    for (const TMeaningless &m : kMeaningless)
+        if (Node.NameIs(m.Name))
+            return true;
+    return false;
+}
+
+// The elements under Node, itself first, in document order (without recursion: an expression may be
+// as deep as a chain of one operator is long); Enter says whether to look under one.
+template <typename F>
+void forEachElement(const IXMLNode &Node, const F &Enter)
+{
+    QVarLengthArray<IXMLNode, 64> stack{Node}, kids;
+    while (!stack.isEmpty()) {
+        const IXMLNode n = stack.back();
+        stack.pop_back();
+        if (!Enter(n))
+            continue;
+        kids.clear();
+        for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling())
+            if (!k.IsText())
+                kids.append(k);
+        for (qsizetype i = kids.size() - 1; i >= 0; --i)
+            stack.append(kids[i]);
+    }
+}
+
+// The texts under Node, one blank between two: the construct an unread element holds, near enough
+// to its Oracle text to find it there.
+QString leafTexts(const IXMLNode &Node)
+{
+    QStringList texts;
+    forEachElement(Node, [&](const IXMLNode &N) {
+        if (meaningless(N))
+            return false;
+        for (IXMLNode k = FirstChild(N); !k.IsNull(); k = k.NextSibling())
+            if (k.IsText())
+                texts << k.Text().simplified();
+        return true;
+    });
+    return texts.join(u' ');
+}
+
+// The routine, view or package a unit's own statement makes, as its marks name it: the walk of it
+// has left it when the statement is looked at.
+QString unitMade(const IXMLNode &Statement, const QString &Package)
+{
+    QList<IXMLNode> level{Statement};
+    for (int depth = 0; depth < 3 && !level.isEmpty(); ++depth) {
+        QList<IXMLNode> next;
+        for (const IXMLNode &n : std::as_const(level))
+            for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling()) {
+                const bool routine = k.NameIs("function_name") || k.NameIs("procedure_name");
+                if (routine || k.NameIs("view_name") || k.NameIs("package_name")) {
+                    QString name = KidText(k, "full_name").remove(u'"');
+                    if (!routine)
+                        return (k.NameIs("view_name") ? QStringLiteral("view ") : QStringLiteral("package ")) + name;
+                    name = name.mid(name.lastIndexOf(u'.') + 1);
+                    return Package.isEmpty() ? name : Package + u'_' + name;
+                }
+                next << k;
+            }
+        level = next;
+    }
+    return {};
+}
+
+}  // namespace
+
+void TOracleToPostGre::MarkUnread(const IXMLNode &Statement, const TMarkState &Before, bool MarkedWhole)
+{
+    // a package's body read for its variables is walked again, and looked at then
+    if (Statement.WasReadWhole() || (inGetInfoVarGlobale && FisPackageBody)) {
+        Statement.MarkReadWhole();
+        return;
+    }
+    // a statement that fails whole already runs nothing that an unread element could change
+    const bool fails = MarkedWhole || FClauseMarks.size() > Before.Clauses;
+    QList<IXMLNode> unread = Statement.Unread();
+    unread.removeIf(meaningless);
+    Statement.MarkReadWhole();
+    if (fails || unread.isEmpty())
+        return;
+    // A clause of a statement makes it fail whole where it stands (EscalateMarks). A declaration
+    // stays, so that what names it is still created, and its block raises as it starts, before the
+    // declaration is made. A package's header is read for its variables and types only: what it
+    // makes stands before its functions, and so does its failure.
+    const bool declaration = !inGetInfoVarGlobale && MarkPlace() == TMarkPlace::Declaration;
+    const QString made = FMarkUnit.isEmpty() && FRoutinePath.isEmpty() && FCurrentFunctionName.isEmpty() ? unitMade(Statement, FPackageName) : QString();
+    const QScopedValueRollback<QString> unit(FMarkUnit, made.isEmpty() ? FMarkUnit : made);
+    if (inGetInfoVarGlobale)
+        std::swap(FPGOutput, FPGOutput_Analiza);
+    const int end = FPGOutput->Count();
+    QString failure;
+    for (const IXMLNode &n : std::as_const(unread)) {
+        const QString what = n.ParentNode().NodeName() + u'/' + n.NodeName(), text = leafTexts(n);
+        FUnread << what;
+        if (!declaration && !inGetInfoVarGlobale) {
+            FPGOutput->Add(NotConverted(what, text, 'Q'));
+            continue;
+        }
+        FPGOutput->Add(markComment(what, text));
+        FMarks << MarkMessage(what, text);
+        if (failure.isEmpty())
+            failure = FMarks.last();
+    }
+    if (!failure.isEmpty())
+        WriteMarkFailure(failure);
+    if (declaration) {
+        const int moved = FPGOutput->Count() - end;
+        for (int k = 0; k < moved; ++k) {
+            const QString line = (*FPGOutput)[end + k];
+            FPGOutput->Delete(end + k);
+            FPGOutput->Insert(Before.Line + k, line);
+        }
+        for (TRoutineState::TPoint &p : FState->Points)
+            if (p.Line > Before.Line)
+                p.Line += moved;
+    }
+    if (inGetInfoVarGlobale)
+        std::swap(FPGOutput, FPGOutput_Analiza);
 }
 
 // The query of a cursor whose clause is not converted: one that raises when the cursor is read,
@@ -293,6 +442,7 @@ void TOracleToPostGre::PropagateTransactions()
 // routine's body, or of a block that is the last of it.
 bool TOracleToPostGre::EndsTheRoutine(const IXMLNode &Statement) const
 {
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
     IXMLNode s = Statement;
     for (int depth = 0; depth < 50; ++depth) {
         for (IXMLNode n = s.NextSibling(); !n.IsNull(); n = n.NextSibling())
@@ -356,6 +506,7 @@ bool TOracleToPostGre::EndsTransactionsHere() const
 // that does; Top: only by a COMMIT or ROLLBACK among its own statements, not nested in others.
 bool TOracleToPostGre::EndsTransactions(const IXMLNode &Body, bool Top) const
 {
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
     if (Top) {
         for (IXMLNode s = Kid(Body, "statement"); !s.IsNull(); s = s.NextSibling())
             if (s.NameIs("statement") && EndsTransaction(s, s.Attribute("type")))
@@ -377,6 +528,7 @@ bool TOracleToPostGre::EndsTransactions(const IXMLNode &Body, bool Top) const
 // work in a session of its own).
 bool TOracleToPostGre::HandlersAddNothing(const IXMLNode &ExceptionClause)
 {
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
     for (IXMLNode h = Kid(ExceptionClause, "exception_handler"); !h.IsNull(); h = h.NextSibling()) {
         if (!h.NameIs("exception_handler"))
             continue;

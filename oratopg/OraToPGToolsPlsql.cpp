@@ -184,6 +184,7 @@ QStringList TOracleToPostGre::TrackedDeclarations() const
 // vle_error_caught) while it runs. The built-in functions read nothing of it.
 bool TOracleToPostGre::HandlerRunsARoutine(const IXMLNode &Statements)
 {
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
     QList<IXMLNode> pending{Statements};
     while (!pending.isEmpty()) {
         const IXMLNode n = pending.takeLast();

@@ -358,6 +358,28 @@ TStringResult TOracleToPostGre::ExpressionItems(const IXMLNode &List, const QStr
     return {Open + ora.join(QStringLiteral(", ")) + Close, Open + pg.join(QStringLiteral(", ")) + Close};
 }
 
+TStringResult TOracleToPostGre::CursorArguments(const QString &Cursor, const IXMLNode &List)
+{
+    TStringResult args = ExpressionItems(List, QStringLiteral("("), QStringLiteral(")"));
+    const QStringList defaults = FUnit->CursorDefaults.value(Cursor.toUpper());
+    qsizetype given = 0;
+    for (IXMLNode e = FirstChild(List); !e.IsNull(); e = e.NextSibling())
+        ++given;
+    // those left out are the last ones, each with its default (Oracle refuses the unit otherwise, and
+    // so does PostgreSQL, given them as written)
+    QStringList rest;
+    for (qsizetype k = given; k < defaults.size(); ++k) {
+        if (defaults[k].isEmpty())
+            return args;
+        rest << defaults[k];
+    }
+    if (rest.isEmpty())
+        return args;
+    const QString added = rest.join(QStringLiteral(", "));
+    args.PG = given == 0 ? u'(' + added + u')' : args.PG.chopped(1) + QStringLiteral(", ") + added + u')';
+    return args;
+}
+
 void TOracleToPostGre::Write(const QString &Ora, const QString &PG)
 {
     FOraOutput->Add(Ora);
@@ -419,7 +441,9 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     if (const QString label = aNode.Attribute("label"); !label.isEmpty())
         Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
     const TMarkState before = MarkState();
+    const int outerWholeMarks = std::exchange(FWholeMarks, 0);
     PerformStmtOfKind(aNode);
+    MarkUnread(aNode, before, std::exchange(FWholeMarks, outerWholeMarks) > 0);
     EscalateMarks(aNode, before);
     if (alone)
         FPGOutput->Add(QStringLiteral("EXCEPTION WHEN OTHERS THEN ") + CaughtByTry() + QStringLiteral(" END;"));
@@ -723,16 +747,21 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     FUnit->Cursors.insert(n.toUpper());
     TStringResult params;
     const IXMLNode list = Kid(c, "parameter_declaration_list");
+    QStringList defaults;
     if (!list.IsNull()) {
         QStringList ora, pg;
         for (IXMLNode p = Kid(list, "parameter_declaration"); !p.IsNull(); p = p.NextSibling()) {
             const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value");
             DeclareLocal(name, type);
-            ora << name + u' ' + type;
+            const IXMLNode def = Kid(p, "default_value");
+            const TStringResult d = def.IsNull() ? TStringResult() : GetInfoDinExpresie(def, false);
+            ora << name + u' ' + type + (d.Ora.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + d.Ora);
             pg << name + u' ' + PGType(type);
+            defaults << (d.PG.isEmpty() ? QString() : AssignedValue(type, def, d.PG));
         }
         params = {u'(' + ora.join(QStringLiteral(", ")) + u')', u'(' + pg.join(QStringLiteral(", ")) + u')'};
     }
+    FUnit->CursorDefaults.insert(n.toUpper(), defaults);
     const IXMLNode s = Kid(c, "select_statement");
     const qsizetype clauses = FClauseMarks.size();
     TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
@@ -879,7 +908,7 @@ void TOracleToPostGre::PerformOpenCursorDeclaration(const IXMLNode &aNode)
     if (name.IsNull())
         return;
     FUnit->UsedCursors.insert(name.Text().toUpper());
-    const TStringResult args = ExpressionItems(Kid(o, "expression_list"), QStringLiteral("("), QStringLiteral(")"));
+    const TStringResult args = CursorArguments(name.Text(), Kid(o, "expression_list"));
     Write(QStringLiteral("OPEN ") + name.Text() + args.Ora + u';', QStringLiteral("OPEN ") + name.Text() + args.PG + u';');
     TrackCursor(name.Text(), TRoutineState::Open);
 }
@@ -955,7 +984,7 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
         if (!cursor.IsNull()) {
             // FOR r IN c(arguments): the cursor declared before
             FUnit->UsedCursors.insert(cursor.Text().toUpper());
-            const TStringResult args = ExpressionItems(Kid(l, "expression_list"), QStringLiteral("("), QStringLiteral(")"));
+            const TStringResult args = CursorArguments(cursor.Text(), Kid(l, "expression_list"));
             TrackCursor(cursor.Text(), TRoutineState::Open);
             Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.Ora + QStringLiteral(" LOOP"),
                   QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.PG + QStringLiteral(" LOOP"));
@@ -1210,6 +1239,7 @@ void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause, const QStr
 // of that block too.
 bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLNode &Stop) const
 {
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
     if (!FTries.isEmpty())
         return true;
     if (First.IsNull())
@@ -1224,6 +1254,7 @@ bool TOracleToPostGre::KeepsWorkBeforeAnError(const IXMLNode &First, const IXMLN
 // tell the work done before the error; these need no subtransaction for each statement.
 bool TOracleToPostGre::RaisesFromTheRoutine(const IXMLNode &Block, const IXMLNode &Handlers) const
 {
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
     const IXMLNode list = Block.ParentNode();
     const IXMLNode unit = list.ParentNode();
     if (!FTries.isEmpty() || FInHandler > 0 || FRoutinePath.isEmpty() || !list.NameIs("body_statement_list") ||

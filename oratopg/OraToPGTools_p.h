@@ -230,6 +230,9 @@ struct TOracleToPostGre::TUnitKnowledge {
     QSet<QString> Cursors;                    // the names of the cursors the unit declares, upper case
     // the cursors the routine or block in hand declares, as written: each call's own (see WriteOwnCursors)
     QStringList DeclaredCursors;
+    // the defaults of a cursor's parameters in PostgreSQL's text ("" for one without), by the cursor's
+    // name, upper case: PostgreSQL's cursors take every argument
+    QHash<QString, QStringList> CursorDefaults;
     // a package's constant collections, declared in each of its routines that uses one: name (upper
     // case) -> the Oracle type and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> PackageConstants;

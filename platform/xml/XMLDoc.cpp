@@ -1,10 +1,13 @@
 #include "platform/xml/XMLDoc.h"
 
+#include <QHash>
+
 #include <pugixml.hpp>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -100,6 +103,115 @@ QString treeText(const char *Text)
 
 }  // namespace
 
+// What a walk read of the tree: a byte of flags for each element, found by where its name stands in
+// the document's text (the tree is made in those bytes), so that a read costs no search. Two names
+// stand three bytes apart at least ("<a><b"): a byte for every three of the text is enough. A name
+// outside the text (none, as the tree is made) has its flags in a table of its own.
+struct TXMLReads {
+    // Found: found by its name, which reads its parent too (looked for when the parent is asked about)
+    enum : unsigned char { Read = 1, Whole = 2, Found = 4 };
+    int Paused = 0;
+    const char *Base = nullptr;
+    size_t Size = 0;
+    std::vector<unsigned char> Flags;
+    QHash<const void *, unsigned char> Others;
+
+    // Name an element's (never empty, unlike a text's)
+    unsigned char *InText(const char *Name)
+    {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(Name) - reinterpret_cast<uintptr_t>(Base);
+        return at < Size ? &Flags[size_t(at) / 3] : nullptr;
+    }
+    // S is N's node; Name its name when the caller has it
+    void Mark(pugi::xml_node_struct *S, const pugi::xml_node &N, unsigned char How, const char *Name = nullptr)
+    {
+        const char *name = Name ? Name : N.name();
+        if (!*name)
+            return;   // a text
+        unsigned char *flags = InText(name);
+        unsigned char &f = flags ? *flags : Others[S];
+        f |= How;
+    }
+    unsigned char Of(const pugi::xml_node &N, const char *Name)
+    {
+        const unsigned char *flags = InText(Name);
+        return flags ? *flags : Others.value(N.internal_object());
+    }
+    // the flags of N, whose name is Name, with Read when a child of it was found by its name
+    unsigned char OfElement(const pugi::xml_node &N, const char *Name)
+    {
+        unsigned char f = Of(N, Name);
+        if (!(f & Read))
+            for (pugi::xml_node c = N.first_child(); c; c = c.next_sibling())
+                if (const char *name = c.name(); *name && (Of(c, name) & Found)) {
+                    f |= Read;
+                    break;
+                }
+        return f;
+    }
+};
+
+namespace {
+
+// S, N's node, read as How, when the walk's reads are recorded
+inline void mark(TXMLReads *Reads, pugi::xml_node_struct *S, const pugi::xml_node &N, unsigned char How, const char *Name = nullptr)
+{
+    if (Reads && !Reads->Paused && S)
+        Reads->Mark(S, N, How, Name);
+}
+
+}  // namespace
+
+void IXMLNode::Mark(unsigned char How) const
+{
+    if (FReads && FNode)
+        mark(FReads, FNode, node(FNode), How);
+}
+
+bool IXMLNode::WasRead() const { return FReads && FNode && (FReads->OfElement(node(FNode), node(FNode).name()) & TXMLReads::Read); }
+
+bool IXMLNode::WasReadWhole() const { return FReads && FNode && (FReads->Of(node(FNode), node(FNode).name()) & TXMLReads::Whole); }
+
+QList<IXMLNode> IXMLNode::Unread() const
+{
+    QList<IXMLNode> unread;
+    if (!FReads || !FNode)
+        return unread;
+    // in document order without recursion, each node's name, first child and next sibling asked
+    // for once: the walk looks at every element of its statements
+    const pugi::xml_node top = node(FNode);
+    pugi::xml_node n = top.first_child();
+    while (n) {
+        if (const char *name = n.name(); *name) {   // an element
+            const unsigned char f = FReads->OfElement(n, name);
+            if (!(f & TXMLReads::Read)) {
+                unread << IXMLNode(n.internal_object(), FReads);
+            } else if (!(f & TXMLReads::Whole)) {
+                if (const pugi::xml_node first = n.first_child()) {
+                    n = first;
+                    continue;
+                }
+            }
+        }
+        for (pugi::xml_node next = n.next_sibling();; next = n.next_sibling()) {
+            if (next) {
+                n = next;
+                break;
+            }
+            n = n.parent();
+            if (n == top) {
+                n = pugi::xml_node();
+                break;
+            }
+        }
+    }
+    return unread;
+}
+
+void IXMLNode::MarkReadWhole() const { Mark(TXMLReads::Read | TXMLReads::Whole); }
+
+bool IXMLNode::IsText() const { return FNode && isText(node(FNode)); }
+
 QString IXMLNode::NodeName() const
 {
     if (!FNode)
@@ -115,6 +227,7 @@ QString IXMLNode::Text() const
     if (!FNode)
         return {};
     const pugi::xml_node n = node(FNode);
+    mark(FReads, FNode, n, TXMLReads::Read | TXMLReads::Whole);
     // the common case, a leaf element, without building a buffer
     const pugi::xml_node first = n.first_child();
     if (isText(n))
@@ -130,7 +243,9 @@ QString IXMLNode::Attribute(const QString &Name) const
 {
     if (!FNode)
         return {};
-    const pugi::xml_attribute a = node(FNode).attribute(Name.toUtf8().constData());
+    const pugi::xml_node n = node(FNode);
+    mark(FReads, FNode, n, TXMLReads::Read);
+    const pugi::xml_attribute a = n.attribute(Name.toUtf8().constData());
     return a ? treeText(a.value()) : QString();
 }
 
@@ -138,7 +253,9 @@ QString IXMLNode::Attribute(const char *Name) const
 {
     if (!FNode)
         return {};
-    const pugi::xml_attribute a = node(FNode).attribute(Name);
+    const pugi::xml_node n = node(FNode);
+    mark(FReads, FNode, n, TXMLReads::Read);
+    const pugi::xml_attribute a = n.attribute(Name);
     return a ? treeText(a.value()) : QString();
 }
 
@@ -147,17 +264,25 @@ bool IXMLNode::NameIs(const char *Name) const
     if (!FNode)
         return false;
     const pugi::xml_node n = node(FNode);
-    return n.type() == pugi::node_element && std::strcmp(n.name(), Name) == 0;
+    const char *name = n.name();
+    if (n.type() != pugi::node_element || std::strcmp(name, Name) != 0)
+        return false;
+    mark(FReads, FNode, n, TXMLReads::Read, name);
+    return true;
 }
 
 bool IXMLNode::HasAttribute(const QString &Name) const
 {
-    return FNode && node(FNode).attribute(Name.toUtf8().constData());
+    if (!FNode)
+        return false;
+    const pugi::xml_node n = node(FNode);
+    mark(FReads, FNode, n, TXMLReads::Read);
+    return n.attribute(Name.toUtf8().constData());
 }
 
 IXMLNode IXMLNode::NextSibling() const
 {
-    return FNode ? IXMLNode(node(FNode).next_sibling().internal_object()) : IXMLNode();
+    return FNode ? IXMLNode(node(FNode).next_sibling().internal_object(), FReads) : IXMLNode();
 }
 
 IXMLNode IXMLNode::ParentNode() const
@@ -165,10 +290,10 @@ IXMLNode IXMLNode::ParentNode() const
     if (!FNode)
         return {};
     const pugi::xml_node p = node(FNode).parent();
-    return p.type() == pugi::node_element ? IXMLNode(p.internal_object()) : IXMLNode();
+    return p.type() == pugi::node_element ? IXMLNode(p.internal_object(), FReads) : IXMLNode();
 }
 
-IXMLNodeList IXMLNode::ChildNodes() const { return IXMLNodeList(FNode); }
+IXMLNodeList IXMLNode::ChildNodes() const { return IXMLNodeList(FNode, FReads); }
 
 int IXMLNodeList::Count() const
 {
@@ -186,21 +311,22 @@ IXMLNode IXMLNodeList::Nodes(int Index) const
     pugi::xml_node c = node(FParent).first_child();
     for (int i = 0; c && i < Index; ++i)
         c = c.next_sibling();
-    return IXMLNode(c.internal_object());
+    return IXMLNode(c.internal_object(), FReads);
 }
 
 IXMLNode IXMLNodeList::FindNode(const QString &Name) const
 {
-    if (!FParent)
-        return {};
-    return IXMLNode(node(FParent).child(Name.toUtf8().constData()).internal_object());
+    return FindNode(Name.toUtf8().constData());
 }
 
 IXMLNode IXMLNodeList::FindNode(const char *Name) const
 {
     if (!FParent)
         return {};
-    return IXMLNode(node(FParent).child(Name).internal_object());
+    const pugi::xml_node c = node(FParent).child(Name);
+    const IXMLNode found(c.internal_object(), FReads);
+    mark(FReads, found.FNode, c, TXMLReads::Read | TXMLReads::Found);
+    return found;
 }
 
 TXMLDocument::TXMLDocument() = default;
@@ -243,6 +369,7 @@ void TXMLDocument::SetXMLText(const QString &Text)
 void TXMLDocument::SetActive(bool Value)
 {
     if (!Value) {
+        FReads.reset();
         FDoc.reset();
         FDocText.clear();
         FActive = false;
@@ -272,6 +399,7 @@ void TXMLDocument::SetActive(bool Value)
     }
     if (elements > 1)
         throw EXMLDocError(QStringLiteral("The XML text is not well formed: more than one root element or text outside it"));
+    FReads.reset();
     FDoc = std::move(doc);
     FDocText = std::move(text);
     FActive = true;
@@ -280,5 +408,27 @@ void TXMLDocument::SetActive(bool Value)
 
 IXMLNode TXMLDocument::DocumentElement() const
 {
-    return FDoc ? IXMLNode(FDoc->document_element().internal_object()) : IXMLNode();
+    return FDoc ? IXMLNode(FDoc->document_element().internal_object(), FReads.get()) : IXMLNode();
+}
+
+void TXMLDocument::RecordReads()
+{
+    if (!FDoc)
+        return;
+    FReads = std::make_unique<TXMLReads>();
+    FReads->Base = FDocText.constData();
+    FReads->Size = size_t(FDocText.size());
+    FReads->Flags.assign(FReads->Size / 3 + 1, 0);
+}
+
+TXMLReadsPaused::TXMLReadsPaused(TXMLDocument &Doc) : FReads(Doc.FReads.get())
+{
+    if (FReads)
+        ++FReads->Paused;
+}
+
+TXMLReadsPaused::~TXMLReadsPaused()
+{
+    if (FReads)
+        --FReads->Paused;
 }

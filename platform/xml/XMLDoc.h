@@ -4,8 +4,17 @@
 // Parsing keeps elements, text and CDATA; comments, processing instructions and text made only of
 // white space are dropped, so the children of an element written one per line are its elements
 // alone. A node handle stays valid until its document is parsed again or destroyed.
+//
+// A document can record what a walk reads of its tree (TXMLDocument::RecordReads), so that the walk
+// can tell afterwards which elements it never looked at. An element is read when it is found by its
+// name (FindNode, or NameIs that holds), when a child of it is found by its name, or when its
+// attributes or its text are read; reading its text reads its whole subtree. Moving between nodes
+// (NextSibling, ParentNode, Nodes, Count) and asking for a name with NodeName read nothing: a walk
+// that passes a child by reads none of it.
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
+
+#include <QList>
 
 #include <memory>
 
@@ -18,11 +27,13 @@ class xml_document;
 VL_DECLARE_EXCEPTION(EXMLDocError, Exception)
 
 class IXMLNodeList;
+struct TXMLReads;
 
 class IXMLNode {
 public:
     IXMLNode() = default;
     bool IsNull() const { return FNode == nullptr; }
+    bool IsText() const;   // a text or CDATA node
     explicit operator bool() const { return FNode != nullptr; }
     bool operator==(const IXMLNode &Other) const { return FNode == Other.FNode; }
 
@@ -40,11 +51,23 @@ public:
     IXMLNode ParentNode() const;   // null for the document element
     IXMLNodeList ChildNodes() const;
 
+    // What was read of the element, while its document records reads: itself, or its whole
+    // subtree. Both false for a node whose handle was made before the recording began.
+    bool WasRead() const;
+    bool WasReadWhole() const;
+    // Counts the element's whole subtree as read, as reading its text does.
+    void MarkReadWhole() const;
+    // The elements under this one that were not read, in document order: none under another of
+    // them, nor under one read whole.
+    QList<IXMLNode> Unread() const;
+
 private:
     friend class IXMLNodeList;
     friend class TXMLDocument;
-    explicit IXMLNode(pugi::xml_node_struct *Node) : FNode(Node) {}
+    IXMLNode(pugi::xml_node_struct *Node, TXMLReads *Reads) : FNode(Node), FReads(Reads) {}
+    void Mark(unsigned char How) const;
     pugi::xml_node_struct *FNode = nullptr;
+    TXMLReads *FReads = nullptr;   // the document's record, when it keeps one
 };
 
 class IXMLNodeList {
@@ -58,8 +81,9 @@ public:
 
 private:
     friend class IXMLNode;
-    explicit IXMLNodeList(pugi::xml_node_struct *Parent) : FParent(Parent) {}
+    IXMLNodeList(pugi::xml_node_struct *Parent, TXMLReads *Reads) : FParent(Parent), FReads(Reads) {}
     pugi::xml_node_struct *FParent = nullptr;
+    TXMLReads *FReads = nullptr;
 };
 
 class TXMLDocument {
@@ -82,8 +106,13 @@ public:
     IXMLNode DocumentElement() const;
     // How many times a text was parsed: the same number, the same tree.
     int Parses() const { return FParses; }
+    // From now on the handles DocumentElement gives, and every handle reached from them, record what
+    // is read of the tree, from nothing read: a call again forgets what was read before. Parsing
+    // again ends the recording.
+    void RecordReads();
 
 private:
+    friend class TXMLReadsPaused;
     class TXMLText : public TStringList {
     public:
         explicit TXMLText(TXMLDocument *Doc) : FDoc(Doc) {}
@@ -100,6 +129,20 @@ private:
     bool FFilling = false;
     QByteArray FDocText;   // the bytes FDoc's names and values stand in: made before it, gone after it
     std::unique_ptr<pugi::xml_document> FDoc;
+    std::unique_ptr<TXMLReads> FReads;
     bool FActive = false;
     int FParses = 0;
+};
+
+// What is read of the document while it lives is not recorded: a walk's look ahead at what it
+// converts later, or at what it only needs to know of. The document is not parsed again meanwhile.
+class TXMLReadsPaused {
+public:
+    explicit TXMLReadsPaused(TXMLDocument &Doc);
+    ~TXMLReadsPaused();
+    TXMLReadsPaused(const TXMLReadsPaused &) = delete;
+    TXMLReadsPaused &operator=(const TXMLReadsPaused &) = delete;
+
+private:
+    TXMLReads *FReads;
 };

@@ -28,7 +28,8 @@
 //   --@ refused TEXT     the parser program refuses the unit, its answer holding TEXT (the place of
 //                        the fault): nothing is created, and its checks are not run
 //
-// Each unit is then one of three: it passes (every step does what its file says), it is loud (refused
+// No element of a unit's tree may be left unread by the converter's rules (each would mark its
+// statement). Each unit is then one of three: it passes (every step does what its file says), it is loud (refused
 // by the parser program, not created because of what is marked, or a step fails with an error saying
 // what was not converted), or it is wrong (a step fails otherwise before anything was loud, or the
 // unit is marked yet created and run without a word). Each corpus says its count of the three at its
@@ -272,6 +273,8 @@ TEST_P(Corpus, ConvertedUnitIsCreatedAndPassesItsChecks)
         return;
     }
     WriteTextFile(output + u'/' + unit.Name + QStringLiteral(".pgsql"), pg);
+    // every element of the unit's tree was read by a rule, or is one that carries nothing
+    EXPECT_TRUE(c.FUnread.isEmpty()) << "elements no rule read: " << c.FUnread.join(QStringLiteral(", ")).toStdString();
 
     // what is not converted is marked, traced and expected
     const QStringList trace = MsgHolder->MsgLines()->Text().split(QStringLiteral("\r\n"));

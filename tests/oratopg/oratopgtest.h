@@ -24,6 +24,7 @@ public:
     using TOracleToPostGre::FLastAlias;
     using TOracleToPostGre::FPackageName;
     using TOracleToPostGre::FPGOutput_Analiza;
+    using TOracleToPostGre::FUnread;
     using TOracleToPostGre::FVarGlobale;
     using TOracleToPostGre::FWalkDepth;
     using TOracleToPostGre::inGetInfoFunctiiVLE;

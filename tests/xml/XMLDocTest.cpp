@@ -106,6 +106,77 @@ TEST(XMLDoc, ChangingTheTextDeactivatesAndTheNextActivationParsesIt)
     EXPECT_EQ(doc.Parses(), 3);
 }
 
+// What a walk reads, once the document records it: an element found by its name reads it and its
+// parent, one whose attributes or text are read is read (its text, its whole subtree); passing
+// elements by, asking for their names, looking for what is not there, and what is read while the
+// recording is paused read nothing.
+TEST(XMLDoc, RecordsWhatAWalkReads)
+{
+    TXMLDocument doc;
+    doc.SetXMLText(QStringLiteral("<root><s type=\"x\"><a><leaf>t</leaf><b/></a><c>u<d>v</d></c><e/><f k=\"1\"/></s><t/></root>"));
+    doc.SetActive(true);
+    const IXMLNode before = doc.DocumentElement().ChildNodes().FindNode("s");
+    doc.RecordReads();
+    EXPECT_FALSE(before.WasRead());   // a handle of before the recording records nothing
+    before.Attribute("type");
+    const IXMLNode root = doc.DocumentElement();
+    EXPECT_FALSE(root.ChildNodes()[0].WasRead());
+    EXPECT_FALSE(root.WasRead());
+    const IXMLNode s = root.ChildNodes().FindNode("s");
+    EXPECT_TRUE(s.WasRead());
+    EXPECT_TRUE(root.WasRead());
+    EXPECT_FALSE(s.NextSibling().WasRead());   // t
+    QList<IXMLNode> kids;
+    for (IXMLNode k = s.ChildNodes()[0]; !k.IsNull(); k = k.NextSibling()) {
+        k.NodeName();
+        kids << k;
+    }
+    ASSERT_EQ(kids.size(), 4);
+    const IXMLNode &a = kids[0], &c = kids[1], &e = kids[2], &f = kids[3];
+    for (const IXMLNode &k : kids)
+        EXPECT_FALSE(k.WasRead()) << k.NodeName().toStdString();
+
+    const IXMLNode leaf = a.ChildNodes().FindNode("leaf"), b = leaf.NextSibling();
+    EXPECT_TRUE(leaf.WasRead());
+    EXPECT_TRUE(a.WasRead());
+    EXPECT_FALSE(leaf.WasReadWhole());
+    EXPECT_TRUE(b.ChildNodes().FindNode("z").IsNull());
+    EXPECT_FALSE(b.WasRead());
+
+    EXPECT_EQ(c.Text(), QStringLiteral("uv"));
+    EXPECT_TRUE(c.WasRead());
+    EXPECT_TRUE(c.WasReadWhole());
+    EXPECT_FALSE(c.ChildNodes()[1].WasRead());   // d: read with c, which says so
+
+    EXPECT_FALSE(e.NameIs("f"));
+    EXPECT_FALSE(e.WasRead());
+    EXPECT_TRUE(e.NameIs("e"));
+    EXPECT_TRUE(e.WasRead());
+    EXPECT_FALSE(e.WasReadWhole());
+    e.MarkReadWhole();
+    EXPECT_TRUE(e.WasReadWhole());
+
+    {
+        const TXMLReadsPaused paused(doc);
+        EXPECT_EQ(f.Attribute("k"), QStringLiteral("1"));
+        f.ChildNodes().FindNode("none");
+        EXPECT_TRUE(s.ChildNodes().FindNode("f").NameIs("f"));
+    }
+    EXPECT_FALSE(f.WasRead());
+    EXPECT_TRUE(f.HasAttribute(QStringLiteral("k")));
+    EXPECT_TRUE(f.WasRead());
+
+    // recording again forgets what was read; parsing again ends the recording
+    doc.RecordReads();
+    const IXMLNode again = doc.DocumentElement().ChildNodes().FindNode("s");
+    EXPECT_TRUE(again.WasRead());
+    EXPECT_FALSE(again.ChildNodes()[1].WasRead());
+    doc.SetActive(false);
+    doc.SetActive(true);
+    const IXMLNode parsed = doc.DocumentElement().ChildNodes().FindNode("s");
+    EXPECT_FALSE(parsed.WasRead());
+}
+
 TEST(XMLDoc, TextSetWholeIsTheSameTextAsLines)
 {
     TXMLDocument doc;
