@@ -2239,8 +2239,12 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
         // the targets of a dynamic statement's RETURNING INTO are placeholders of the OUT binds, which
         // EXECUTE's INTO fills
         FDynamicReturning = 0;
-        for (IXMLNode e = FirstChild(Kid(aNode, "into_clause", "expression_list")); !e.IsNull(); e = e.NextSibling())
-            FDynamicReturning = FDynamicReturning >= 0 && !e.Attribute("position").isEmpty() ? FDynamicReturning + 1 : -1;
+        for (IXMLNode e = FirstChild(Kid(aNode, "into_clause", "expression_list")); !e.IsNull(); e = e.NextSibling()) {
+            const bool placeholder = !e.Attribute("position").isEmpty();
+            if (placeholder)
+                e.MarkReadWhole();   // its name says nothing: the bind is taken by its place
+            FDynamicReturning = FDynamicReturning >= 0 && placeholder ? FDynamicReturning + 1 : -1;
+        }
         Ora << QStringLiteral("RETURNING ") + values.Ora;
         PG << QStringLiteral("RETURNING ") + values.PG;
         return;

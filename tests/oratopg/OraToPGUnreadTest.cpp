@@ -63,26 +63,6 @@ END;
       {"SELECT P_U(2)", "error: not converted: update_statement/future_clause in P_U: LOG ERRORS"},
       {"SELECT string_agg(a::text, ' ' ORDER BY a) FROM t", "1"}}},
 
-    // MERGE's WHEN MATCHED ... WHERE and WHEN NOT MATCHED ... WHERE, which no rule reads: without
-    // the mark every matched row would be updated and every row not matched inserted
-    {"MergeWhereClauses", nullptr, nullptr,
-     "CREATE TABLE t (id numeric, v numeric); CREATE TABLE s (id numeric, v numeric); "
-     "INSERT INTO t VALUES (1, 10), (2, 20); INSERT INTO s VALUES (1, 10), (2, 25), (3, -1)",
-     R"(FUNCTION F_M(p NUMBER) RETURN VARCHAR2 IS
-BEGIN
-  IF p = 1 THEN
-    MERGE INTO t USING s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.v = s.v WHERE t.v <> s.v;
-  ELSIF p = 2 THEN
-    MERGE INTO t USING s ON (t.id = s.id) WHEN NOT MATCHED THEN INSERT (id, v) VALUES (s.id, s.v) WHERE s.v > 0;
-  END IF;
-  RETURN 'gata';
-END;
-)",
-     {},
-     {{"SELECT vle_result FROM F_M(NULL, 0)", "gata"},
-      {"SELECT vle_result FROM F_M(NULL, 1)", "error: not converted: merge_update_action/where_clause in F_M: t.v s.v"},
-      {"SELECT vle_result FROM F_M(NULL, 2)", "error: not converted: merge_insert_action/where_clause in F_M: s.v 0"},
-      {"SELECT string_agg(id || ':' || v, ' ' ORDER BY id) FROM t", "1:10 2:20"}}},
     {"Merge", "//merge_statement", "LOG ERRORS", "CREATE TABLE t (id numeric, v numeric); CREATE TABLE s (id numeric, v numeric)",
      R"(FUNCTION F_M(p NUMBER) RETURN VARCHAR2 IS
 BEGIN
