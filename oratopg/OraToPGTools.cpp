@@ -833,6 +833,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
 {
     FPackageName = PackageName;
     SkemaOraMartor = SkemaMartorOracle;
+    FUnit->PackageStarts.remove(PackageName.toUpper());
     inGetInfoVarGlobale = true;
     struct TFlag {
         bool &Flag;
@@ -856,11 +857,17 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
 
     // the package's variables are read and set after its initialisation, when it has one
     const QScopedValueRollback<QString> initialisation(FInitialisation);
+    bool statements = false;
     for (IXMLNode st = FXmlDoc->DocumentElement().ChildNodes().FindNode("statement"); !st.IsNull(); st = st.NextSibling())
         if (!oratopg::FirstChild(oratopg::Kid(st, "create_package_body_statement", "body_statement_list")).IsNull())
-            FInitialisation = FPackageName;
+            statements = true;
     ListaFunctii->Clear();
     const QString skema = SkemaOraMartor.toUpper(), package = FPackageName.toUpper();
+    const QStringList starts = FUnit->PackageStarts.value(package);
+    if (statements || !starts.isEmpty())
+        FInitialisation = FPackageName;
+    if (!statements && !starts.isEmpty())
+        WriteStartsOnly(starts);
     auto existing = [&](const QString &F) {
         return FFunctii->FindKey({skema, package, F}) ? (num(*FFunctii, "ExistaInOracle") != 0 ? 1 : 0) : -1;
     };
@@ -895,6 +902,26 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     FPGOutput->Clear();
     FPGOutput->Assign(*FPGOutput_Analiza);
     return XmlToPostgres();
+}
+
+// The initialisation of a package whose body has no statements of its own: the variables it computes
+// as it starts.
+void TOracleToPostGre::WriteStartsOnly(const QStringList &Starts)
+{
+    TStringList &o = *FPGOutput_Analiza;
+    o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + FPackageName + QStringLiteral("_vle_init()"));
+    o.Add(QStringLiteral(" RETURNS void AS"));
+    o.Add(QStringLiteral("$BODY$"));
+    o.Add(QStringLiteral("begin"));
+    o.Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(FPackageName));
+    for (const QString &s : Starts)
+        o.Add(s);
+    o.Add(QStringLiteral("end;"));
+    o.Add(QStringLiteral("$BODY$"));
+    o.Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
+    o.Add(QStringLiteral("COST 100;"));
+    for (int i = 0; i < 3; ++i)
+        o.Add(QString());
 }
 
 // ---- the harvest ---------------------------------------------------------------------------------

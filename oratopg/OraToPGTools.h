@@ -447,6 +447,7 @@ private:
     QString GeneratedSetterCall(const QString &Name, const QString &Value) const;
     void WriteOtherPackagesInitialisation(int Line);
     void WritePackageInitialisation(const IXMLNode &Statements, const QString &Package);
+    void WriteStartsOnly(const QStringList &Starts);
     void WriteAutonomousCaller(const QString &Full, const QStringList &Header, const TRutina &Routine, qsizetype WorkerStart);
     struct TResolved {
         bool Found;

@@ -493,6 +493,8 @@ void TOracleToPostGre::WritePackageInitialisation(const IXMLNode &Statements, co
     FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
     FPGOutput->Add(QStringLiteral("begin"));
     FPGOutput->Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(Package));
+    for (const QString &s : FUnit->PackageStarts.value(Package.toUpper()))
+        FPGOutput->Add(s);
     FCurrentFunctionName = QStringLiteral("vle_init");
     ParcurgeStatements(Statements);
     FCurrentFunctionName.clear();

@@ -1469,17 +1469,23 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(SubtypeBase(t));
         FVarGlobale->FieldByName(QStringLiteral("ValIni"))->SetAsString(v.Ora);
         FVarGlobale->Post();
+        // known before its initial value is read, which looks the package's variables up
+        FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
         if (!def.IsNull()) {
-            // one that reads other variables of the package reads them as their readers do, each with
-            // its own initial value (the same whenever it is read, for constants made of constants)
+            // one that reads other variables is computed once, as the package starts, from what they
+            // hold then: its readers read its setting, which holds no initial value of its own (written
+            // in each reader, such a value would be written with the values it reads, and theirs)
             QString initial = v.PG;
             if (!ReadsNoVariable(def)) {
                 const QScopedValueRollback<bool> reading(inGetInfoVarGlobale, false);
-                initial = GetExpresie(def).PG;
+                const QString base = SubtypeBase(t);
+                const QString value = SizedValue(base, AssignedValue(base, def, GetExpresie(def).PG));
+                FUnit->PackageStarts[FPackageName.toUpper()] << QStringLiteral("PERFORM set_config('%1.%2', (%3)::varchar, false);")
+                                                                     .arg(FPackageName, n, value);
+                initial = QStringLiteral("");
             }
             FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), initial);
         }
-        FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
     QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % t;
     QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
@@ -1574,14 +1580,18 @@ void TOracleToPostGre::PerformCreatePackage(const IXMLNode &aNode)
     }
     // what the package body runs once in a session: a function that its routines call first
     const IXMLNode start = Kid(p, "body_statement_list");
-    const QString initialised = FirstChild(start).IsNull() ? QString() : FPackageName.isEmpty() ? n : FPackageName;
+    const QString package = FPackageName.isEmpty() ? n : FPackageName;
+    // one whose variables are computed as it starts has an initialisation without statements of its
+    // own too, written with its generated functions
+    const bool statements = !FirstChild(start).IsNull();
+    const QString initialised = statements || FUnit->PackageStarts.contains(package.toUpper()) ? package : QString();
     const QScopedValueRollback<QString> initialisation(FInitialisation, initialised);
     const IXMLNode section = Kid(p, "declare_section");
     if (!section.IsNull()) {
         const QScopedValueRollback<bool> inPackage(FInPackage, true);
         ParcurgeStatements(section);
     }
-    if (!initialised.isEmpty())
+    if (statements)
         WritePackageInitialisation(start, initialised);
     FOraOutput->Add(QStringLiteral("END ") + n + QStringLiteral(" ;"));
 }

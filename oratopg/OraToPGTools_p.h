@@ -209,6 +209,10 @@ struct TOracleToPostGre::TUnitKnowledge {
     // the initial values of the variables of the packages read so far that their readers can write
     // in their place: "PACKAGE.NAME" (upper case) -> PostgreSQL's text
     QHash<QString, QString> PackageInitials;
+    // what a package's initialisation sets before its own statements: the variables whose initial
+    // values read other variables, each computed once as the package starts, in the order they are
+    // declared, as Oracle computes them; package (upper case) -> the statements
+    QHash<QString, QStringList> PackageStarts;
     // the routine's own constants whose values read no variable: name (upper case) -> the Oracle type
     // and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> LocalConstants;
