@@ -897,10 +897,13 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     if (fn.IsNull())
         return r;
     const QString n = KidText(fn, "full_name");
-    TStringResult name{n, {}};
+    TStringResult name{n, n};
     int pgParams = 0, oraParams = 0;
     QString kind;
-    const bool found = ResolveFunctionName(name, pgParams, kind, &oraParams);
+    // what the parser program writes for ** and for a control character of a literal is Oracle's own
+    // function, never a routine or a collection of the unit's of that name
+    const bool standard = f.Attribute("standard") == QLatin1String("TRUE");
+    const bool found = !standard && ResolveFunctionName(name, pgParams, kind, &oraParams);
     const QString p = name.PG;
     const QString pu = ToUpper(p);
     r.Ora = n;
@@ -910,7 +913,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     bool hasArgs = false;
     if (eq(t, "unknown_t") || eq(t, "chr_t")) {
         // an element of a collection, which is an array here
-        const QString elementOf = LocalType(n);
+        const QString elementOf = standard ? QString() : LocalType(n);
         if (elementOf.isEmpty() && !FEnclosing.isEmpty() && FEnclosing.contains(ToUpper(n.section(u'.', 0, 0))))
             FReadsEnclosing << ToUpper(n.section(u'.', 0, 0));   // one of a routine around the local one
         if (!elementOf.isEmpty() && !CollectionArray(elementOf).isEmpty()) {
@@ -955,7 +958,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         }
         // a collection's constructor, or a method of a collection variable
         const qsizetype dot = n.lastIndexOf(u'.');
-        if ((elementOf.isEmpty() && FUnit->Collections.contains(n.toUpper())) || (dot > 0 && CollectionOf(n.left(dot)))) {
+        if (!standard && ((elementOf.isEmpty() && FUnit->Collections.contains(n.toUpper())) || (dot > 0 && CollectionOf(n.left(dot))))) {
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
             if (!CollectionConstructor(n, args, r.PG))

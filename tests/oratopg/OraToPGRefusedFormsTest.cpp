@@ -1,0 +1,84 @@
+// Forms of Oracle code whose plain conversion PostgreSQL would refuse, or would run as another
+// meaning, are converted or marked, never written as they stand: each unit created on the test server
+// and called, or, marked, failing to load with the converter's message; and what Oracle itself
+// refuses is refused by the converter with its message.
+#include "tests/oratopg/oratopgtest.h"
+
+#include "platform/vcl/TestHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace oratopgtest;
+
+namespace {
+
+struct TUnitLoad {
+    QString text;        // as ConvertUnit takes it
+    QString loadError;   // what loading its conversion fails with; "" when it loads
+};
+
+struct FormCase {
+    const char *name;
+    QString setup;
+    std::vector<TUnitLoad> units;   // converted in their order by one converter, each loaded on its own
+    std::vector<TCheck> checks;
+};
+void PrintTo(const FormCase &c, std::ostream *os) { *os << c.name; }
+
+const FormCase kForms[] = {
+    // ** and a control character of a literal are Oracle's POWER and CHR, whatever the package
+    // declares; a call the code writes of POWER or CHR is the package's
+    {"PowerAndChrOfTheOperatorAndTheLiteralAreOraclesOwn",
+     {},
+     {{QStringLiteral("PACKAGE PKG_M\n"
+                      "CREATE OR REPLACE PACKAGE PKG_M IS\n  FUNCTION POWER(a NUMBER, b NUMBER) RETURN NUMBER;\n"
+                      "  FUNCTION CHR(n NUMBER) RETURN VARCHAR2;\n  FUNCTION t RETURN VARCHAR2;\n  FUNCTION u RETURN VARCHAR2;\nEND PKG_M;\n"
+                      "--body\nCREATE OR REPLACE PACKAGE BODY PKG_M IS\n"
+                      "  FUNCTION POWER(a NUMBER, b NUMBER) RETURN NUMBER IS BEGIN RETURN 42; END;\n"
+                      "  FUNCTION CHR(n NUMBER) RETURN VARCHAR2 IS BEGIN RETURN 'X'; END;\n"
+                      "  FUNCTION t RETURN VARCHAR2 IS BEGIN RETURN 'a\x01" "b' || (2 ** 3); END;\n"
+                      "  FUNCTION u RETURN VARCHAR2 IS BEGIN RETURN POWER(2, 3) || CHR(65); END;\nEND PKG_M;\n"),
+       {}}},
+     {{"SELECT ascii(substr(vle_result, 2, 1)), replace(vle_result, chr(1), '') FROM PKG_M_t(NULL, NULL)", "1 | ab8"},
+      {"SELECT vle_result FROM PKG_M_u(NULL, NULL)", "42X"}}},
+};
+
+class RefusedForms : public ConvertedCodeTest, public ::testing::WithParamInterface<FormCase> {
+protected:
+    TTestHarness Harness;
+    ExchangeFolder Folder;
+    ParserProgram Parser{Folder.Path()};
+};
+
+TEST_P(RefusedForms, AreConvertedOrMarked)
+{
+    VL_REQUIRE_PG();
+    ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
+    const FormCase &fc = GetParam();
+    if (!fc.setup.isEmpty())
+        Conn->ExecSQL(fc.setup);
+    ExeFolder exe{false};
+    TestConverter c;
+    QString all;
+    for (const TUnitLoad &u : fc.units) {
+        if (!u.text.startsWith(QLatin1String("PACKAGE ")))
+            c.FPackageName.clear();
+        c.FPGOutput->Clear();
+        const QString pg = ConvertUnit(c, u.text, {});
+        all += pg;
+        try {
+            Conn->ExecSQL(pg);
+            EXPECT_TRUE(u.loadError.isEmpty()) << "loaded, though it was to fail with: " << u.loadError.toStdString() << "\n" << pg.toStdString();
+        } catch (const Exception &e) {
+            if (u.loadError.isEmpty())
+                ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << pg.toStdString();
+            else
+                EXPECT_TRUE(e.Message.contains(u.loadError)) << e.Message.toStdString();
+        }
+    }
+    RunChecks(fc.checks, all);
+}
+
+INSTANTIATE_TEST_SUITE_P(OraToPG, RefusedForms, ::testing::ValuesIn(kForms), [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
