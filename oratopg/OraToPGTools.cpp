@@ -174,10 +174,18 @@ void writeExchangeInput(const QString &FileName, const TStringList &Lines)
     }
 }
 
+// Oracle's FLOAT(n), REAL and DOUBLE PRECISION: a NUMBER of up to 126 binary digits, no binary float
+// (PostgreSQL's float holds 53 at most); of the type's text already upper case and without blanks.
+bool isFloatNumberUpper(const QString &T)
+{
+    const QStringView base = QStringView(T).left(T.indexOf(u'('));
+    return base == QLatin1String("FLOAT") || base == QLatin1String("REAL") || base == QLatin1String("DOUBLEPRECISION");
+}
+
 bool isNumericUpper(const QString &T)
 {
     return T.startsWith(QLatin1String("INTEGER")) || T.startsWith(QLatin1String("NUMBER")) || T.startsWith(QLatin1String("NUMERIC")) ||
-           !integerTypeUpper(T).isEmpty();
+           !integerTypeUpper(T).isEmpty() || isFloatNumberUpper(T);
 }
 
 QString blankFreeUpper(const QString &S)
@@ -333,7 +341,7 @@ QString OraTypeToPGType(const QString &TypeText)
         return integer;
     if (starts("DATE"))
         return QStringLiteral("timestamp(0)");
-    if (starts("NUMBER") || starts("NUMERIC"))
+    if (starts("NUMBER") || starts("NUMERIC") || isFloatNumberUpper(t))
         return NumberToNumeric(t);
     if (starts("BLOB") || starts("RAW") || starts("LONGRAW"))
         return QStringLiteral("bytea");

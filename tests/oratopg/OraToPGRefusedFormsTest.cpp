@@ -41,6 +41,33 @@ const FormCase kForms[] = {
        {}}},
      {{"SELECT ascii(substr(vle_result, 2, 1)), replace(vle_result, chr(1), '') FROM PKG_M_t(NULL, NULL)", "1 | ab8"},
       {"SELECT vle_result FROM PKG_M_u(NULL, NULL)", "42X"}}},
+    // FLOAT(n) of more binary digits than PostgreSQL's float holds (54 to 126), in a CAST, a SUBTYPE,
+    // a parameter and a package's variable, is a NUMBER, as a variable of it is: exact, as Oracle's
+    {"FloatIsANumberOfAnyPrecision",
+     {},
+     {{QStringLiteral(R"(PACKAGE PKG_F
+CREATE OR REPLACE PACKAGE PKG_F IS
+  SUBTYPE t_big IS FLOAT(100);
+  g_f FLOAT(60) := 1.5;
+  FUNCTION f(p FLOAT(80)) RETURN NUMBER;
+  FUNCTION sum3(a FLOAT, b FLOAT(20)) RETURN FLOAT;
+END PKG_F;
+--body
+CREATE OR REPLACE PACKAGE BODY PKG_F IS
+  FUNCTION f(p FLOAT(80)) RETURN NUMBER IS
+    v t_big := p;
+    w FLOAT(126) := 2;
+  BEGIN
+    RETURN CAST(v AS FLOAT(126)) + g_f + w;
+  END;
+  FUNCTION sum3(a FLOAT, b FLOAT(20)) RETURN FLOAT IS
+  BEGIN
+    RETURN a + b + g_f;
+  END;
+END PKG_F;
+)"),
+       {}}},
+     {{"SELECT vle_result FROM PKG_F_f(NULL, 1.25)", "4.75"}, {"SELECT vle_result FROM PKG_F_sum3(NULL, 0.1, 0.2)", "1.8"}}},
 };
 
 class RefusedForms : public ConvertedCodeTest, public ::testing::WithParamInterface<FormCase> {
