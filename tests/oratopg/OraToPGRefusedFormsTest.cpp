@@ -108,4 +108,27 @@ TEST_P(RefusedForms, AreConvertedOrMarked)
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, RefusedForms, ::testing::ValuesIn(kForms), [](const auto &info) { return std::string(info.param.name); });
 
+// A size Oracle refuses (NUMBER(0), VARCHAR2(0), NUMBER(1001)) is refused by the converter as Oracle
+// refuses it, with the place: nothing is converted.
+TEST(RefusedSizes, AreRefusedWithTheirPlace)
+{
+    TTestHarness harness;
+    ExchangeFolder folder;
+    ParserProgram parser{folder.Path()};
+    ASSERT_TRUE(parser.Running()) << "the parser program did not start";
+    ExeFolder exe{false};
+    const std::pair<const char *, const char *> cases[] = {
+        {"  a NUMBER(0);", "ERROR at line 2, column 12: the precision 0 of NUMBER is out of range (1 to 38)"},
+        {"  a VARCHAR2(0);", "ERROR at line 2, column 14: the length 0 of VARCHAR2 is out of range (1 to 32767)"},
+        {"  a NUMBER(1001);", "ERROR at line 2, column 12: the precision 1001 of NUMBER is out of range (1 to 38)"},
+    };
+    for (const auto &[declaration, refusal] : cases) {
+        TestConverter c;
+        TStringList text;
+        text.SetText(QStringLiteral("CREATE OR REPLACE FUNCTION f_sz RETURN NUMBER IS\n%1\nBEGIN\n  RETURN 1;\nEND;\n").arg(QLatin1String(declaration)));
+        EXPECT_FALSE(c.OracleToXmlByClipBoard(&text, false)) << declaration;
+        EXPECT_EQ(c.Refusal, QLatin1String(refusal));
+    }
+}
+
 }  // namespace
