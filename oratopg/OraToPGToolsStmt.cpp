@@ -1611,7 +1611,15 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             ++OutCount;
     QString pg;
     OraText = QStringLiteral("(");
-    const TRutina *declared = UnitRoutine(routineName(Spec, !Procedure));
+    const QString routine = routineName(Spec, !Procedure);
+    const TRutina *declared = UnitRoutine(routine);
+    // a package's header declares what its body may leave out: its defaults, converted now that the
+    // variables and routines of the header before and after them are known
+    const bool header = Spec.NameIs(Procedure ? "procedure_declare_statement" : "function_declare_statement");
+    TRutina *headerRoutine = nullptr;
+    if (header && FRoutinePath.isEmpty())
+        if (const auto it = FUnit->Routines.find(FPackageName.toUpper() + u'.' + routine.toUpper()); it != FUnit->Routines.end())
+            headerRoutine = &it.value();
     // PostgreSQL wants a default for every parameter after one that has one; Oracle's callers name
     // the arguments they give after a default they leave out, so NULL is never what they meant
     bool defaulted = false;
@@ -1619,7 +1627,18 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
         ++OraCount;
         const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value"), mode = KidText(p, "mode");
         const IXMLNode def = Kid(p, "default_value");
-        TStringResult d = def.IsNull() ? TStringResult() : GetInfoDinExpresie(def, false);
+        TStringResult d;
+        if (!def.IsNull()) {
+            // computed as the routine is called, before its body runs: it reads the package's
+            // variables once the package is initialised, as a declaration does; a header's, converted
+            // before the body tells whether the package has an initialisation, starts it in any case
+            const QScopedValueRollback<bool> reading(inGetInfoVarGlobale, false);
+            const QScopedValueRollback<bool> declaring(FInDeclarations, true);
+            const QScopedValueRollback<QString> initialisation(FInitialisation, header && FInitialisation.isEmpty() ? FPackageName : FInitialisation);
+            d = GetInfoDinExpresie(def, false);
+            if (headerRoutine && OraCount <= headerRoutine->Params.size())
+                headerRoutine->Params[OraCount - 1].Default = d.PG;
+        }
         if (def.IsNull() && declared && OraCount <= declared->Params.size())
             d.PG = declared->Params[OraCount - 1].Default;
         DeclareLocal(name, type);

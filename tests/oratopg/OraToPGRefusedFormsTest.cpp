@@ -68,6 +68,34 @@ END PKG_F;
 )"),
        {}}},
      {{"SELECT vle_result FROM PKG_F_f(NULL, 1.25)", "4.75"}, {"SELECT vle_result FROM PKG_F_sum3(NULL, 0.1, 0.2)", "1.8"}}},
+    // a default of the header that reads a variable of the package or calls a routine it declares
+    // further on, left out in the body, and one of the body: read once the package has started
+    // (its initialisation sets g_rate to 20), the variable through its setting, the routine as called
+    {"HeaderDefaultsReadThePackageAsCalled",
+     {},
+     {{QStringLiteral(R"(PACKAGE PKG_H
+CREATE OR REPLACE PACKAGE PKG_H IS
+  g_rate NUMBER := 10;
+  FUNCTION f(n NUMBER := g_rate + 1, m NUMBER := base) RETURN NUMBER;
+  FUNCTION base RETURN NUMBER;
+  FUNCTION g RETURN NUMBER;
+  FUNCTION h RETURN NUMBER;
+END PKG_H;
+--body
+CREATE OR REPLACE PACKAGE BODY PKG_H IS
+  FUNCTION k(n NUMBER := g_rate * 2) RETURN NUMBER IS BEGIN RETURN n; END;
+  FUNCTION base RETURN NUMBER IS BEGIN RETURN 100; END;
+  FUNCTION f(n NUMBER, m NUMBER) RETURN NUMBER IS BEGIN RETURN n + m; END;
+  FUNCTION g RETURN NUMBER IS BEGIN RETURN f(); END;
+  FUNCTION h RETURN NUMBER IS BEGIN RETURN k(); END;
+BEGIN
+  g_rate := 20;
+END PKG_H;
+)"),
+       {}}},
+     {{"SELECT vle_result FROM PKG_H_f(NULL)", "121"},
+      {"SELECT vle_result FROM PKG_H_g(NULL, NULL)", "121"},
+      {"SELECT vle_result FROM PKG_H_h(NULL, NULL)", "40"}}},
 };
 
 class RefusedForms : public ConvertedCodeTest, public ::testing::WithParamInterface<FormCase> {
