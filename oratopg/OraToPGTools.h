@@ -332,6 +332,7 @@ private:
     TStringResult GetSubquerySource(const IXMLNode &Ref);
     QString NextAlias();
     QString RownumLimit(const IXMLNode &Condition, IXMLNode &Conjunct);
+    bool ReadsQueryColumns(const IXMLNode &Expr);
     TStringResult ConditionWithout(const IXMLNode &Condition, const IXMLNode &Skip);
     QString HierarchyColumn(const QString &Name, const QString &ObjType);
     QString HierarchyRoot(const IXMLNode &Operand);

@@ -96,6 +96,25 @@ END PKG_H;
      {{"SELECT vle_result FROM PKG_H_f(NULL)", "121"},
       {"SELECT vle_result FROM PKG_H_g(NULL, NULL)", "121"},
       {"SELECT vle_result FROM PKG_H_h(NULL, NULL)", "40"}}},
+    // ROWNUM < a + 1 reads the query's column: Oracle compares it row by row, which no LIMIT does; a
+    // bound of a parameter and of a subquery still limits the rows
+    {"RownumBoundOfTheQuerysOwnColumns",
+     "CREATE TABLE Cinci (x numeric); INSERT INTO Cinci SELECT generate_series(1, 5)",
+     {{QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_rn(n NUMBER) RETURN NUMBER IS
+  c NUMBER;
+BEGIN
+  IF n IS NULL THEN
+    SELECT COUNT(*) INTO c FROM Cinci WHERE ROWNUM < x + 1;
+  ELSE
+    SELECT COUNT(*) INTO c FROM Cinci WHERE x > 0 AND ROWNUM <= n + (SELECT MIN(x) FROM Cinci);
+  END IF;
+  RETURN c;
+END;
+)"),
+       {}}},
+     {{"SELECT vle_result FROM f_rn(NULL, 2)", "3"},
+      {"SELECT vle_result FROM f_rn(NULL, 9)", "5"},
+      {"SELECT vle_result FROM f_rn(NULL, NULL)", "error: not converted: pseudo-column in f_rn: ROWNUM"}}},
 };
 
 class RefusedForms : public ConvertedCodeTest, public ::testing::WithParamInterface<FormCase> {
