@@ -222,6 +222,7 @@ private:
     QString LocalType(const QString &Name) const;
     QString CollectionArray(const QString &OraType) const;
     QString ArrayOf(const QString &OraElement) const;
+    QString FieldAnchor(const QString &OraType) const;
     bool DeclareType(const IXMLNode &Statement, const QString &PGName, bool Emit);
     void TypeCreation(const QString &PGName, const QString &Text);
     const TCollection *CollectionOf(const QString &Owner) const;

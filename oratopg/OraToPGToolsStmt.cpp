@@ -1434,7 +1434,7 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     const IXMLNode type = Kid(d, "datatype", "value");
     if (name.IsNull() || type.IsNull())
         return;
-    const QString n = name.Text(), t = type.Text();
+    const QString n = name.Text(), written = type.Text(), t = FieldAnchor(written);
     const IXMLNode def = Kid(d, "default_value");
     const TStringResult v = def.IsNull() ? TStringResult() : GetExpresie(def);
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
@@ -1487,7 +1487,7 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
             FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), initial);
         }
     }
-    QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % t;
+    QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % written;
     QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
     if (!v.Ora.isEmpty()) {
         ora += QStringLiteral(" := ") % v.Ora;

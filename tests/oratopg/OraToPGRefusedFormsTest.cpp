@@ -115,6 +115,25 @@ END;
      {{"SELECT vle_result FROM f_rn(NULL, 2)", "3"},
       {"SELECT vle_result FROM f_rn(NULL, 9)", "5"},
       {"SELECT vle_result FROM f_rn(NULL, NULL)", "error: not converted: pseudo-column in f_rn: ROWNUM"}}},
+    // TABLE OF the type of a field of a record variable of the routine, which PL/pgSQL takes
+    // nowhere: the field's declared type, as a variable's of it
+    {"CollectionOfARecordsField",
+     {},
+     {{QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_tb RETURN NUMBER IS
+  TYPE r_t IS RECORD (a NUMBER(5), b VARCHAR2(3));
+  v r_t;
+  y v.a%TYPE := 7;
+  TYPE t1 IS TABLE OF v.a%TYPE;
+  TYPE t2 IS TABLE OF v.b%TYPE INDEX BY PLS_INTEGER;
+  x1 t1 := t1(1, 2.6);
+  x2 t2;
+BEGIN
+  x2(1) := 'abc';
+  RETURN y + x1(2) + LENGTH(x2(1));
+END;
+)"),
+       {}}},
+     {{"SELECT vle_result FROM f_tb(NULL, NULL)", "13"}}},
 };
 
 class RefusedForms : public ConvertedCodeTest, public ::testing::WithParamInterface<FormCase> {
