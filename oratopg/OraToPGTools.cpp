@@ -209,9 +209,6 @@ void defineFunctionFields(TFDMemTable &T)
     T.FieldDefs()->Add(QStringLiteral("TipData"), ftString, 50);
 }
 
-// The most arguments a call of a PostgreSQL function can have.
-const qint64 MaxCallArguments = 100;
-
 // Calls of the table's routines are completed with NULLs up to its counts: a count no call can
 // have is a damaged table, refused before a call is padded to it.
 void checkParameterCounts(TFDMemTable &T, const QString &File)
@@ -222,14 +219,14 @@ void checkParameterCounts(TFDMemTable &T, const QString &File)
         ++row;
         for (TField *f : counts) {
             const qint64 n = f->AsLargeInt();
-            if (n < 0 || n > MaxCallArguments)
+            if (n < 0 || n > oratopg::MaxCallArguments)
                 throw EDatabaseError(QStringLiteral("The function table \"%1\" is damaged: row %2 gives %3 as %4, and a call "
                                                     "takes 0 to %5 arguments")
                                          .arg(File)
                                          .arg(row)
                                          .arg(n)
                                          .arg(f->FieldName())
-                                         .arg(MaxCallArguments));
+                                         .arg(oratopg::MaxCallArguments));
         }
     }
     T.First();
@@ -372,7 +369,7 @@ QString PadCallWithNulls(const QString &CallText, int ArgCount, int OraParams, i
     // FakeParam, the one parameter a converted unit has beyond the Oracle ones and the result;
     // arguments left out on purpose keep their declared defaults, so nothing fills them. No call
     // takes more NULLs than a call can have arguments, whatever the counts say.
-    const qsizetype fillers = ArgCount >= OraParams ? qBound<qsizetype>(0, qsizetype(PGParams) - OraParams - (function ? 1 : 0), MaxCallArguments) : 0;
+    const qsizetype fillers = ArgCount >= OraParams ? qBound<qsizetype>(0, qsizetype(PGParams) - OraParams - (function ? 1 : 0), qsizetype(oratopg::MaxCallArguments)) : 0;
     QString call;
     call.reserve(name.size() + args.size() + 5 * (fillers + 1) + 2);
     call += name;

@@ -430,6 +430,8 @@ private:
     QString MarkUnit() const;
     QString MarkMessage(const QString &What, const QString &Text) const;
     void WriteMarkFailure(const QString &Message);
+    void NotConvertedUnit(const QString &What, const QString &Text);
+    bool TooManyParameters(const QString &OraHeader, int PGCount);
     TMarkState MarkState() const { return {FPGOutput->Count(), FMarks.size(), FClauseMarks.size()}; }
     void EscalateMarks(const IXMLNode &aNode, const TMarkState &Before);
     QString ClauseMarkedQuery(const QString &PG, qsizetype Clauses);

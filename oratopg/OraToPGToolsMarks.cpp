@@ -94,6 +94,16 @@ void TOracleToPostGre::NotConvertedStatement(const QString &What, const QString 
     WriteMarkFailure(message);
 }
 
+// A unit PostgreSQL cannot create as it would be converted: its mark stands in its place, and loading
+// it fails there.
+void TOracleToPostGre::NotConvertedUnit(const QString &What, const QString &Text)
+{
+    FPGOutput->Add(markComment(What, Text));
+    const QString message = MarkMessage(What, Text);
+    FMarks << message;
+    FPGOutput->Add(QStringLiteral("DO $vle$BEGIN ") + raiseText(message) + QStringLiteral(" END$vle$;"));
+}
+
 void TOracleToPostGre::WriteMarkFailure(const QString &Message)
 {
     switch (MarkPlace()) {

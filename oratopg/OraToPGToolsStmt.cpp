@@ -1705,6 +1705,8 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
             pgCount = oraCount + 1;
         }
         const QString header = QStringLiteral("FUNCTION ") + name + u' ' + oraParams + QStringLiteral(" RETURN ") + r + (forward ? QStringLiteral(";") : QStringLiteral(" IS"));
+        if (!forward && TooManyParameters(header, pgCount))
+            return;
         if (forward) {
             // a forward declaration says nothing a PostgreSQL function needs
             FOraOutput->Add(QString());
@@ -1793,6 +1795,8 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         }
         const QString header = (created ? QStringLiteral("CREATE OR REPLACE ") : QString()) + QStringLiteral("PROCEDURE ") + name + u' ' +
                                oraParams + (forward ? QStringLiteral(";") : QStringLiteral(" IS"));
+        if (!forward && TooManyParameters(header, pgCount))
+            return;
         if (forward) {
             FOraOutput->Add(QString());
             FOraOutput->Add(QString());
@@ -1833,6 +1837,22 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
     EndUnit(bodyLine, declareLine, pgProcedure || autonomous);
     if (autonomous)
         WriteAutonomousCaller(full, caller, *autonomous, workerStart);
+}
+
+// A routine whose PostgreSQL header would have more parameters than PostgreSQL takes (100: a function
+// has its result's besides Oracle's) is marked in its place and not written: the server would refuse
+// it whole. True when it is.
+bool TOracleToPostGre::TooManyParameters(const QString &OraHeader, int PGCount)
+{
+    if (PGCount <= MaxCallArguments)
+        return false;
+    if (!inGetInfoVarGlobale) {
+        Write(QString(), QString());
+        FOraOutput->Add(OraHeader);
+        NotConvertedUnit(QStringLiteral("routine of more than %1 parameters").arg(MaxCallArguments), OraHeader);
+    }
+    FCurrentFunctionName.clear();
+    return true;
 }
 
 // "$BODY$", the declarations and the body of a function or procedure; where the first two lines are.

@@ -58,6 +58,9 @@ inline TStringResult &operator+=(TStringResult &R, const QString &S)
 
 const QString CRLF = QStringLiteral("\r\n");
 
+// The most arguments a call of a PostgreSQL function can have, and so the most parameters it can have.
+constexpr int MaxCallArguments = 100;
+
 // S.toUpper(), which the converter asks of nearly every name it meets: the same text, made without
 // Qt's case tables when it is ASCII, as names and keywords are.
 QString ToUpper(const QString &S);

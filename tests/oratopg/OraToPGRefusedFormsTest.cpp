@@ -25,6 +25,14 @@ struct FormCase {
 };
 void PrintTo(const FormCase &c, std::ostream *os) { *os << c.name; }
 
+QString parameters(int Count)
+{
+    QStringList p;
+    for (int i = 1; i <= Count; ++i)
+        p << QStringLiteral("p%1 NUMBER").arg(i);
+    return p.join(QStringLiteral(", "));
+}
+
 const FormCase kForms[] = {
     // ** and a control character of a literal are Oracle's POWER and CHR, whatever the package
     // declares; a call the code writes of POWER or CHR is the package's
@@ -134,6 +142,17 @@ END;
 )"),
        {}}},
      {{"SELECT vle_result FROM f_tb(NULL, NULL)", "13"}}},
+    // PostgreSQL takes at most 100 parameters, a function's result among them
+    {"MoreParametersThanPostgreSQLTakes",
+     {},
+     {{QStringLiteral("CREATE OR REPLACE FUNCTION f_many(%1) RETURN NUMBER IS\nBEGIN\n  RETURN p1 + p100;\nEND;\n").arg(parameters(100)),
+       "not converted: routine of more than 100 parameters in f_many: FUNCTION f_many (p1 NUMBER"},
+      {QStringLiteral("CREATE OR REPLACE FUNCTION f_most(%1) RETURN NUMBER IS\nBEGIN\n  RETURN p1 + p99;\nEND;\n").arg(parameters(99)), {}},
+      {QStringLiteral("CREATE OR REPLACE PROCEDURE p_most(%1) IS\nBEGIN\n  INSERT INTO Dus VALUES (p1 + p100);\nEND;\n").arg(parameters(100)),
+       {}}},
+     {{"SELECT vle_result FROM f_most(NULL, 1" + QStringLiteral(", 0").repeated(97) + ", 2)", "3"},
+      {"SELECT p_most(4" + QStringLiteral(", 0").repeated(98) + ", 5)", {}},
+      {"SELECT v FROM Dus", "9"}}},
 };
 
 class RefusedForms : public ConvertedCodeTest, public ::testing::WithParamInterface<FormCase> {
@@ -148,8 +167,7 @@ TEST_P(RefusedForms, AreConvertedOrMarked)
     VL_REQUIRE_PG();
     ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
     const FormCase &fc = GetParam();
-    if (!fc.setup.isEmpty())
-        Conn->ExecSQL(fc.setup);
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE Dus (v numeric)") + (fc.setup.isEmpty() ? QString() : u';' + fc.setup));
     ExeFolder exe{false};
     TestConverter c;
     QString all;
