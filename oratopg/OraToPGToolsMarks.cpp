@@ -539,7 +539,7 @@ void TOracleToPostGre::WriteAutonomousCaller(const QString &Full, const QStringL
     if (Routine.Function)
         columns << QStringLiteral("VLE_Result ") + ParameterType(Routine.ReturnType);
     for (const TRutina::TParam &p : Routine.Params)
-        columns << p.Name + u' ' + ParameterType(p.Type);
+        columns << LocalName(p.Name) + u' ' + ParameterType(p.Type);
     if (Routine.PGParams() > Routine.Params.size() + (Routine.Function ? 1 : 0))
         columns << QStringLiteral("FakeParam numeric");
     for (const QString &c : std::as_const(columns))

@@ -266,7 +266,7 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
     // a table's row is the table's own composite type, which takes its fields one by one as a RECORD
     // does not; a cursor's row only the cursor's query gives
     if (u.endsWith(QLatin1String("%ROWTYPE")) && !FUnit->Cursors.contains(u.chopped(8)))
-        return OraType.trimmed();
+        return QuotedName(OraType.left(OraType.indexOf(u'%')).trimmed()) + QStringLiteral("%ROWTYPE");
     // a type of another package (pkg.t): made on the server under the package's name and its own
     const qsizetype dot = u.indexOf(u'.');
     if (dot > 0 && u.indexOf(u'.', dot + 1) < 0 && !u.contains(u'%') && !u.contains(u'(')) {
@@ -291,7 +291,7 @@ QString TOracleToPostGre::ParameterType(const QString &OraType) const
 {
     const QString u = ToUpper(OraType).remove(u' ');
     if (u.endsWith(QLatin1String("%ROWTYPE")))
-        return OraType.left(OraType.indexOf(u'%')).trimmed();
+        return QuotedName(OraType.left(OraType.indexOf(u'%')).trimmed());
     return PGType(OraType);
 }
 
@@ -641,6 +641,7 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     int pgParams = 0, oraParams = 0;
     QString kind;
     ResolveFunctionName(pgName, pgParams, kind, &oraParams);
+    pgName.PG = QuotedName(pgName.PG);
 
     QStringList values, columns, targets;
     TStringResult left;
@@ -653,9 +654,9 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
         const TRutina::TParam &p = routine->Params[params[k]];
         const TStringResult a = ArgumentValue(p.In() ? p.Type : QString(), args[k]);
         const QString value = p.Out() && !p.Mode.startsWith(QLatin1String("IN")) ? QStringLiteral("NULL") : a.PG;
-        values << (named[k] ? p.Name + QStringLiteral(" => ") + value : value);
+        values << (named[k] ? LocalName(p.Name) + QStringLiteral(" => ") + value : value);
         if (p.Out()) {
-            columns << QStringLiteral("vle_out.") + p.Name;
+            columns << QStringLiteral("vle_out.") + LocalName(p.Name);
             targets << IntoTarget(args[k]).PG;
         }
     }
@@ -666,7 +667,7 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
         for (qsizetype k = 0, t = 0; k < args.size(); ++k)
             if (routine->Params[params[k]].Out()) {
                 const QString &target = targets[t++];
-                values[k] = named[k] ? routine->Params[params[k]].Name + QStringLiteral(" => ") + target : target;
+                values[k] = named[k] ? LocalName(routine->Params[params[k]].Name) + QStringLiteral(" => ") + target : target;
             }
         FOraOutput->Add(ora.Ora + u';');
         FPGOutput->Add(QStringLiteral("CALL ") + pgName.PG + u'(' + values.join(u',') + QStringLiteral(");"));
@@ -694,7 +695,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
             const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value");
             DeclareLocal(name, type);
             ora << name + u' ' + type;
-            pg << name + u' ' + PGType(type);
+            pg << LocalName(name) + u' ' + PGType(type);
         }
         params = {u'(' + ora.join(QStringLiteral(", ")) + u')', u'(' + pg.join(QStringLiteral(", ")) + u')'};
     }
@@ -703,7 +704,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
     q.PG = ClauseMarkedQuery(q.PG, clauses);
     const QString ora = QStringLiteral(" cursor ") + n + params.Ora + QStringLiteral(" is ");
-    const QString pg = n + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
+    const QString pg = LocalName(n) + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
         // a cursor of the package: declared in each function that uses it, PostgreSQL having no
         // place for it between functions
@@ -841,12 +842,12 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
             const TStringResult args = ExpressionItems(Kid(l, "expression_list"), QStringLiteral("("), QStringLiteral(")"));
             TrackCursor(cursor.Text(), TRoutineState::Open);
             Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.Ora + QStringLiteral(" LOOP"),
-                  QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.PG + QStringLiteral(" LOOP"));
+                  QStringLiteral("FOR ") + LocalName(r) + QStringLiteral(" IN ") + LocalName(cursor.Text()) + args.PG + QStringLiteral(" LOOP"));
             TrackCursor(cursor.Text(), TRoutineState::Pass);
         } else {
             const IXMLNode s = Kid(l, "select_statement");
             const TStringResult q = s.IsNull() ? TStringResult() : GetQueryExpression(s);
-            Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN "), QStringLiteral("FOR ") + r + QStringLiteral(" IN "));
+            Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN "), QStringLiteral("FOR ") + LocalName(r) + QStringLiteral(" IN "));
             Write(QStringLiteral("("), QStringLiteral("("));
             Write(q);
             Write(QStringLiteral(")"), QStringLiteral(")"));
@@ -877,7 +878,7 @@ void TOracleToPostGre::PerformForLoopStmt(const IXMLNode &aNode)
     const TStringResult lo = GetInfoDinExpresie(Kid(bounds, "lower_bound"), false), hi = GetInfoDinExpresie(Kid(bounds, "upper_bound"), false);
     const QString r = reverse ? QStringLiteral("REVERSE ") : QString();
     Write(QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + r + lo.Ora + QStringLiteral("..") + hi.Ora + QStringLiteral(" LOOP"),
-          QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + r + (reverse ? hi.PG + QStringLiteral("..") + lo.PG : lo.PG + QStringLiteral("..") + hi.PG) +
+          QStringLiteral("FOR ") + LocalName(i) + QStringLiteral(" IN ") + r + (reverse ? hi.PG + QStringLiteral("..") + lo.PG : lo.PG + QStringLiteral("..") + hi.PG) +
               QStringLiteral(" LOOP"));
     const IXMLNode body = Kid(aNode, "loop");
     if (!body.IsNull())
@@ -1342,7 +1343,7 @@ void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
     const IXMLNode s = Kid(f, "statement");
     ++FState->Summing;
     if (s.IsNull() || !WriteForAllInsert(s, i, bounds)) {
-        FPGOutput->Add(QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
+        FPGOutput->Add(QStringLiteral("FOR ") + LocalName(i) + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
         if (!s.IsNull())
             PerformStmt(s);
         else
@@ -1446,7 +1447,7 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     if (collection && constant && !FPackageName.isEmpty()) {
         // a package's constant collection is no setting of the session: each routine that uses it
         // declares it as it is
-        FUnit->PackageConstants.insert(n.toUpper(), {t, n + QStringLiteral(" CONSTANT ") + PGType(t) + QStringLiteral(" := ") + v.PG + u';'});
+        FUnit->PackageConstants.insert(n.toUpper(), {t, LocalName(n) + QStringLiteral(" CONSTANT ") + PGType(t) + QStringLiteral(" := ") + v.PG + u';'});
         FOraOutput->Add(n + QStringLiteral(" CONSTANT ") + t + QStringLiteral(" := ") + v.Ora + u';');
         return;
     }
@@ -1488,7 +1489,7 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         }
     }
     QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % written;
-    QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
+    QString pg = LocalName(n) % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
     if (!v.Ora.isEmpty()) {
         ora += QStringLiteral(" := ") % v.Ora;
         pg += QStringLiteral(" := ") % (local ? AssignedValue(t, def, v.PG) : v.PG);
@@ -1529,7 +1530,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     QString tip, package;
     const QString local = LocalType(left.Ora);
     if (local.isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
-        const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
+        const QString v = ReplaceFirstNoCase(left.Ora, package + u'.', QString());   // the name as written, never quoted
         const QString value = SizedValue(tip, AssignedValue(tip, r, right.PG));
         FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',") +
                                                        PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), PackageVariableInitial(package, v)) +
@@ -1651,9 +1652,9 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             if (OraCount > 1)
                 pg += u',';
             const bool inOut = PGProcedure ? mode.contains(QLatin1String("OUT"), Qt::CaseInsensitive) : OutCount > 0;
-            pg += name % u' ' % (inOut ? QStringLiteral("INOUT") : mode) % u' ' % ParameterType(type);
+            pg += LocalName(name) % u' ' % (inOut ? QStringLiteral("INOUT") : mode) % u' ' % ParameterType(type);
         } else {
-            pg += u',' % name % QStringLiteral(" INOUT ") % ParameterType(type);
+            pg += u',' % LocalName(name) % QStringLiteral(" INOUT ") % ParameterType(type);
         }
         if (!d.PG.isEmpty())
             pg += QStringLiteral(" default ") % d.PG;
@@ -1720,7 +1721,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         Write(QString(), QString());
         FOraOutput->Add(header);
         full = UnitName(name);
-        caller = QStringLiteral("CREATE OR REPLACE FUNCTION ") + full + u'\r' + pgParams + QStringLiteral(" AS");
+        caller = QStringLiteral("CREATE OR REPLACE FUNCTION ") + QuotedName(full) + u'\r' + pgParams + QStringLiteral(" AS");
         if (const TRutina *r = FRoutinePath.isEmpty() ? UnitRoutine(name) : nullptr; r && r->Autonomous)
             autonomous = *r;
         FPGOutput->Add(autonomous ? QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + QStringLiteral("_vle_atx") + pgParams + QStringLiteral(" AS")
@@ -1809,11 +1810,11 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         Write(QString(), QString());
         FOraOutput->Add(header);
         full = UnitName(name);
-        caller = QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION ") + full,
+        caller = QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION ") + QuotedName(full),
                              pgParams + (outCount == 0 ? QStringLiteral(" RETURNS void AS") : QStringLiteral(" AS"))};
         if (pgProcedure || autonomous) {
             // it ends its transactions: a procedure, which PostgreSQL lets do so when CALL runs it
-            FPGOutput->Add(QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + (autonomous ? QStringLiteral("_vle_atx") : QString()));
+            FPGOutput->Add(QStringLiteral("CREATE OR REPLACE PROCEDURE ") + (autonomous ? full + QStringLiteral("_vle_atx") : QuotedName(full)));
             FPGOutput->Add(pgParams + QStringLiteral(" AS"));
         } else {
             for (const QString &line : std::as_const(caller))
@@ -1936,7 +1937,7 @@ void TOracleToPostGre::DeclareWhatTheWalkFound(int BodyLine, int DeclareLine)
         ensureDeclare();
         if (DeclareLine >= 0)
             for (int k = 0; k < FCursoareLoop->Count(); ++k)
-                FPGOutput->Insert(DeclareLine + 1 + k, (*FCursoareLoop)[k] + QStringLiteral(" RECORD;"));
+                FPGOutput->Insert(DeclareLine + 1 + k, LocalName((*FCursoareLoop)[k]) + QStringLiteral(" RECORD;"));
         FCursoareLoop->Clear();
     }
     if (FIntoVarGlobale->Count() > 0) {
@@ -2090,7 +2091,7 @@ void TOracleToPostGre::PerformCreateView(const IXMLNode &aNode)
     QString n = KidText(v, "view_name", "full_name");
     QStringList columns;
     for (IXMLNode c = Kid(v, "column_list", "objectName"); !c.IsNull(); c = c.NextSibling())
-        columns << KidText(c, "full_name");
+        columns << QuotedName(KidText(c, "full_name"));
     const QScopedValueRollback<QString> unit(FMarkUnit, QStringLiteral("view ") + n);
     if (!columns.isEmpty())
         n += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
@@ -2156,7 +2157,7 @@ bool TOracleToPostGre::ConvertedForAColumn(const QString &Table, const QString &
 
 static QString columnValue(const QString &Table, const QString &Column, const QString &PG)
 {
-    return QStringLiteral("vle_as(%1, (NULL::%2).%3)").arg(PG, Table, Column);
+    return QStringLiteral("vle_as(%1, (NULL::%2).%3)").arg(PG, QuotedName(Table), QuotedName(Column));
 }
 
 TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
@@ -2169,7 +2170,7 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
     if (alias.toUpper() == QLatin1String("FIELDS"))
         table.PG = ReplaceFirstNoCase(table.PG, QStringLiteral("FIELDS"), QString());
     else if (!alias.isEmpty() && !alias.toUpper().startsWith(QLatin1String("AS ")))
-        table.PG = KidText(named, "table_name", "full_name") + QStringLiteral(" AS ") + alias;   // PostgreSQL's INSERT wants AS
+        table.PG = QuotedName(KidText(named, "table_name", "full_name")) + QStringLiteral(" AS ") + alias;   // PostgreSQL's INSERT wants AS
     TStringResult columns;
     QStringList columnNames;
     for (IXMLNode o = Kid(aNode, "column_list", "objectName"); !o.IsNull(); o = o.NextSibling()) {
@@ -2179,7 +2180,7 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
         if (!columnNames.isEmpty())
             columns += QStringLiteral(", ");
         columnNames << c;
-        columns += c;
+        columns += TStringResult{c, QuotedName(c)};
     }
     QStringList ora{QStringLiteral("INSERT INTO ") + table.Ora}, pg{QStringLiteral("INSERT INTO ") + table.PG};
     if (!columns.Ora.isEmpty()) {
@@ -2313,7 +2314,7 @@ TStringResult TOracleToPostGre::MergeInsertText(const IXMLNode &Action, const QS
             columns += QStringLiteral(", ");
         first = false;
         columns.Ora += c;
-        columns.PG += TargetAlias.isEmpty() ? c : ReplaceFirstNoCase(c, TargetAlias + u'.', QString());
+        columns.PG += QuotedName(TargetAlias.isEmpty() ? c : ReplaceFirstNoCase(c, TargetAlias + u'.', QString()));
     }
     first = true;
     for (IXMLNode e = Kid(Action, "row_values", "expression"); !e.IsNull(); e = e.NextSibling()) {

@@ -90,6 +90,13 @@ QString SizedType(const QString &OraType);
 QString SizedValue(const QString &OraType, const QString &Value);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
+// A name of Oracle's (dotted or not) as PostgreSQL takes it: each part that is a word PostgreSQL
+// reserves in double quotes, in the lower case PostgreSQL folds a name to, which names the same
+// thing; a quoted part, and every other one, as written.
+QString QuotedName(const QString &Name);
+// A name of a routine's variable or parameter (or a field of one) as PL/pgSQL takes it: QuotedName,
+// with one the converter's own parameters bear (VLE_Result, FakeParam) renamed, which would be theirs.
+QString LocalName(const QString &Name);
 // The text of a dynamic statement with Oracle's placeholders (:name, :1) made $1, $2 ... by their
 // order in the text, as Oracle binds a statement's by position, and the RETURNING ... INTO :x it
 // ends with made a RETURNING whose values the EXECUTE's INTO takes (Returning: how many); literals,
