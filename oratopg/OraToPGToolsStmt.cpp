@@ -660,7 +660,11 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
             targets << IntoTarget(args[k]).PG;
         }
     }
-    const QString padded = PadCallWithNulls(pgName.PG + u'(' + values.join(u',') + u')', int(args.size()), oraParams, pgParams, kind);
+    // the parameter a procedure has beyond Oracle's (FakeParam) is named too after a named argument,
+    // where PostgreSQL takes no argument by its place
+    const bool fake = !named.isEmpty() && named.last() && !routine->Function && routine->PGParams() > routine->Params.size();
+    const QString padded = fake ? pgName.PG + u'(' + values.join(u',') + QStringLiteral(",FakeParam => NULL)")
+                                : PadCallWithNulls(pgName.PG + u'(' + values.join(u',') + u')', int(args.size()), oraParams, pgParams, kind);
     const TStringResult ora = GetInfoDinExpresie(CallExpr, false);
     if (routine->Procedure()) {
         // a PostgreSQL procedure hands its INOUT parameters back to the variables the call names

@@ -64,6 +64,7 @@ CREATE OR REPLACE PACKAGE PKG_CR IS
   FUNCTION window(only NUMBER, vle_result NUMBER := 1) RETURN NUMBER;
   PROCEDURE do(both IN OUT NUMBER);
   PROCEDURE natural(fakeparam OUT NUMBER);
+  FUNCTION calls_do RETURN NUMBER;
 END PKG_CR;
 --body
 CREATE OR REPLACE PACKAGE BODY PKG_CR IS
@@ -88,14 +89,22 @@ CREATE OR REPLACE PACKAGE BODY PKG_CR IS
   BEGIN
     fakeparam := left + 1;
   END;
+  FUNCTION calls_do RETURN NUMBER IS
+    v NUMBER := 5;
+  BEGIN
+    do(both => v);
+    RETURN v;
+  END;
 END PKG_CR;
 )")},
-     // 1 + 1 + 10 + 4, the cursor's 50 and 100, the group's 100; then 5 + 2 + 10 + 4 + 250
+     // 1 + 1 + 10 + 4, the cursor's 50 and 100, the group's 100; then 5 + 2 + 10 + 4 + 250, and
+     // 5 + 2 + 10 + 271 + 250
      {{"SELECT vle_result FROM PKG_CR_window(NULL, 1, 1)", "266"},
       {"SELECT vle_result FROM PKG_CR_window(NULL, 1)", "266"},
       {"SELECT \"both\" FROM PKG_CR_do(5, NULL)", "271"},
       {"SELECT vle_result FROM PKG_CR_left(NULL, NULL)", "271"},
-      {"SELECT fakeparam_ FROM PKG_CR_natural(NULL, NULL)", "272"}}},
+      {"SELECT vle_result FROM PKG_CR_calls_do(NULL, NULL)", "538"},
+      {"SELECT fakeparam_ FROM PKG_CR_natural(NULL, NULL)", "539"}}},
     // stand-alone routines named by reserved words, one calling the other, and a view's columns,
     // aliases and table
     {"RoutinesAndViews",
