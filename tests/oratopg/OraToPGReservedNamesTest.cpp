@@ -105,6 +105,34 @@ END PKG_CR;
       {"SELECT vle_result FROM PKG_CR_left(NULL, NULL)", "271"},
       {"SELECT vle_result FROM PKG_CR_calls_do(NULL, NULL)", "538"},
       {"SELECT fakeparam_ FROM PKG_CR_natural(NULL, NULL)", "539"}}},
+    // a cursor, and a cursor variable, opened, fetched from and closed, with their attributes
+    {"Cursors",
+     kCreditLines,
+     {QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_cursors RETURN VARCHAR2 IS
+  CURSOR only IS SELECT limit FROM credit_lines ORDER BY id;
+  window SYS_REFCURSOR;
+  array NUMBER;
+  total NUMBER := 0;
+  n NUMBER;
+BEGIN
+  OPEN only;
+  LOOP
+    FETCH only INTO array;
+    EXIT WHEN only%NOTFOUND;
+    total := total + array;
+  END LOOP;
+  total := total * 10 + only%ROWCOUNT;
+  CLOSE only;
+  OPEN window FOR SELECT left FROM credit_lines WHERE id = 1;
+  FETCH window INTO array;
+  CLOSE window;
+  OPEN window FOR 'SELECT id FROM credit_lines WHERE id = :1' USING 2;
+  FETCH window INTO n;
+  RETURN array || ' ' || total || ' ' || n || ' ' || window%ROWCOUNT;
+END;
+)")},
+     // the limits 100 and 50 of two rows, the first line's left, the second line's id
+     {{"SELECT vle_result FROM f_cursors(NULL, NULL)", "7 1502 2 1"}}},
     // stand-alone routines named by reserved words, one calling the other, and a view's columns,
     // aliases and table
     {"RoutinesAndViews",
