@@ -174,10 +174,18 @@ void writeExchangeInput(const QString &FileName, const TStringList &Lines)
     }
 }
 
+// Oracle's FLOAT(n), REAL and DOUBLE PRECISION: a NUMBER of up to 126 binary digits, no binary float
+// (PostgreSQL's float holds 53 at most); of the type's text already upper case and without blanks.
+bool isFloatNumberUpper(const QString &T)
+{
+    const QStringView base = QStringView(T).left(T.indexOf(u'('));
+    return base == QLatin1String("FLOAT") || base == QLatin1String("REAL") || base == QLatin1String("DOUBLEPRECISION");
+}
+
 bool isNumericUpper(const QString &T)
 {
     return T.startsWith(QLatin1String("INTEGER")) || T.startsWith(QLatin1String("NUMBER")) || T.startsWith(QLatin1String("NUMERIC")) ||
-           !integerTypeUpper(T).isEmpty();
+           !integerTypeUpper(T).isEmpty() || isFloatNumberUpper(T);
 }
 
 QString blankFreeUpper(const QString &S)
@@ -201,9 +209,6 @@ void defineFunctionFields(TFDMemTable &T)
     T.FieldDefs()->Add(QStringLiteral("TipData"), ftString, 50);
 }
 
-// The most arguments a call of a PostgreSQL function can have.
-const qint64 MaxCallArguments = 100;
-
 // Calls of the table's routines are completed with NULLs up to its counts: a count no call can
 // have is a damaged table, refused before a call is padded to it.
 void checkParameterCounts(TFDMemTable &T, const QString &File)
@@ -214,14 +219,14 @@ void checkParameterCounts(TFDMemTable &T, const QString &File)
         ++row;
         for (TField *f : counts) {
             const qint64 n = f->AsLargeInt();
-            if (n < 0 || n > MaxCallArguments)
+            if (n < 0 || n > oratopg::MaxCallArguments)
                 throw EDatabaseError(QStringLiteral("The function table \"%1\" is damaged: row %2 gives %3 as %4, and a call "
                                                     "takes 0 to %5 arguments")
                                          .arg(File)
                                          .arg(row)
                                          .arg(n)
                                          .arg(f->FieldName())
-                                         .arg(MaxCallArguments));
+                                         .arg(oratopg::MaxCallArguments));
         }
     }
     T.First();
@@ -333,7 +338,7 @@ QString OraTypeToPGType(const QString &TypeText)
         return integer;
     if (starts("DATE"))
         return QStringLiteral("timestamp(0)");
-    if (starts("NUMBER") || starts("NUMERIC"))
+    if (starts("NUMBER") || starts("NUMERIC") || isFloatNumberUpper(t))
         return NumberToNumeric(t);
     if (starts("BLOB") || starts("RAW") || starts("LONGRAW"))
         return QStringLiteral("bytea");
@@ -364,7 +369,7 @@ QString PadCallWithNulls(const QString &CallText, int ArgCount, int OraParams, i
     // FakeParam, the one parameter a converted unit has beyond the Oracle ones and the result;
     // arguments left out on purpose keep their declared defaults, so nothing fills them. No call
     // takes more NULLs than a call can have arguments, whatever the counts say.
-    const qsizetype fillers = ArgCount >= OraParams ? qBound<qsizetype>(0, qsizetype(PGParams) - OraParams - (function ? 1 : 0), MaxCallArguments) : 0;
+    const qsizetype fillers = ArgCount >= OraParams ? qBound<qsizetype>(0, qsizetype(PGParams) - OraParams - (function ? 1 : 0), qsizetype(oratopg::MaxCallArguments)) : 0;
     QString call;
     call.reserve(name.size() + args.size() + 5 * (fillers + 1) + 2);
     call += name;
@@ -857,6 +862,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
 {
     FPackageName = PackageName;
     SkemaOraMartor = SkemaMartorOracle;
+    FUnit->PackageStarts.remove(PackageName.toUpper());
     inGetInfoVarGlobale = true;
     struct TFlag {
         bool &Flag;
@@ -880,11 +886,17 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
 
     // the package's variables are read and set after its initialisation, when it has one
     const QScopedValueRollback<QString> initialisation(FInitialisation);
+    bool statements = false;
     for (IXMLNode st = FXmlDoc->DocumentElement().ChildNodes().FindNode("statement"); !st.IsNull(); st = st.NextSibling())
         if (!oratopg::FirstChild(oratopg::Kid(st, "create_package_body_statement", "body_statement_list")).IsNull())
-            FInitialisation = FPackageName;
+            statements = true;
     ListaFunctii->Clear();
     const QString skema = SkemaOraMartor.toUpper(), package = FPackageName.toUpper();
+    const QStringList starts = FUnit->PackageStarts.value(package);
+    if (statements || !starts.isEmpty())
+        FInitialisation = FPackageName;
+    if (!statements && !starts.isEmpty())
+        WriteStartsOnly(starts);
     auto existing = [&](const QString &F) {
         return FFunctii->FindKey({skema, package, F}) ? (num(*FFunctii, "ExistaInOracle") != 0 ? 1 : 0) : -1;
     };
@@ -919,6 +931,26 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     FPGOutput->Clear();
     FPGOutput->Assign(*FPGOutput_Analiza);
     return XmlToPostgres();
+}
+
+// The initialisation of a package whose body has no statements of its own: the variables it computes
+// as it starts.
+void TOracleToPostGre::WriteStartsOnly(const QStringList &Starts)
+{
+    TStringList &o = *FPGOutput_Analiza;
+    o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + FPackageName + QStringLiteral("_vle_init()"));
+    o.Add(QStringLiteral(" RETURNS void AS"));
+    o.Add(QStringLiteral("$BODY$"));
+    o.Add(QStringLiteral("begin"));
+    o.Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(FPackageName));
+    for (const QString &s : Starts)
+        o.Add(s);
+    o.Add(QStringLiteral("end;"));
+    o.Add(QStringLiteral("$BODY$"));
+    o.Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
+    o.Add(QStringLiteral("COST 100;"));
+    for (int i = 0; i < 3; ++i)
+        o.Add(QString());
 }
 
 // ---- the harvest ---------------------------------------------------------------------------------

@@ -223,6 +223,7 @@ private:
     QString LocalType(const QString &Name) const;
     QString CollectionArray(const QString &OraType) const;
     QString ArrayOf(const QString &OraElement) const;
+    QString FieldAnchor(const QString &OraType) const;
     bool DeclareType(const IXMLNode &Statement, const QString &PGName, bool Emit);
     void TypeCreation(const QString &PGName, const QString &Text);
     const TCollection *CollectionOf(const QString &Owner) const;
@@ -352,6 +353,7 @@ private:
     TStringResult GetSubquerySource(const IXMLNode &Ref);
     QString NextAlias();
     QString RownumLimit(const IXMLNode &Condition, IXMLNode &Conjunct);
+    bool ReadsQueryColumns(const IXMLNode &Expr);
     TStringResult ConditionWithout(const IXMLNode &Condition, const IXMLNode &Skip);
     QString HierarchyColumn(const QString &Name, const QString &ObjType);
     QString HierarchyRoot(const IXMLNode &Operand);
@@ -466,6 +468,8 @@ private:
     QString MarkUnit() const;
     QString MarkMessage(const QString &What, const QString &Text) const;
     void WriteMarkFailure(const QString &Message);
+    void NotConvertedUnit(const QString &What, const QString &Text);
+    bool TooManyParameters(const QString &OraHeader, int PGCount);
     TMarkState MarkState() const { return {FPGOutput->Count(), FMarks.size(), FClauseMarks.size()}; }
     void EscalateMarks(const IXMLNode &aNode, const TMarkState &Before);
     // Marks the statement for each element under it that no rule read, unless it fails whole already
@@ -488,6 +492,7 @@ private:
     QString GeneratedSetterCall(const QString &Name, const QString &Value) const;
     void WriteOtherPackagesInitialisation(int Line);
     void WritePackageInitialisation(const IXMLNode &Statements, const QString &Package);
+    void WriteStartsOnly(const QStringList &Starts);
     void WriteAutonomousCaller(const QString &Full, const QStringList &Header, const TRutina &Routine, qsizetype WorkerStart);
     struct TResolved {
         bool Found;

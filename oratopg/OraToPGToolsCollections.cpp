@@ -35,6 +35,32 @@ QString TOracleToPostGre::ArrayOf(const QString &OraElement) const
     return t + QStringLiteral("[]");
 }
 
+// v.f%TYPE of a record variable of the routine, which PL/pgSQL takes nowhere: the field's type as
+// its record type declares it, or t.f%TYPE of a variable of a table's row (t%ROWTYPE), the column's;
+// any other type as it is.
+QString TOracleToPostGre::FieldAnchor(const QString &OraType) const
+{
+    const QString t = OraType.trimmed();
+    if (!endsWithNoCase(t, "%TYPE") || endsWithNoCase(t, "%ROWTYPE"))
+        return OraType;
+    const QString anchor = t.left(t.lastIndexOf(u'%')).trimmed();
+    const qsizetype dot = anchor.indexOf(u'.');
+    if (dot <= 0 || anchor.indexOf(u'.', dot + 1) >= 0)
+        return OraType;
+    const QString variable = anchor.left(dot), field = anchor.mid(dot + 1);
+    const QString type = LocalType(variable);
+    if (type.isEmpty())
+        return OraType;   // t.c%TYPE of a table's column
+    const QString u = type.toUpper().remove(u' ');
+    if (const auto fields = FUnit->RecordFields.constFind(u); fields != FUnit->RecordFields.constEnd()) {
+        const QString declared = fields->value(field.toUpper());   // resolved as the type was declared
+        return declared.isEmpty() ? OraType : declared;
+    }
+    if (u.endsWith(QLatin1String("%ROWTYPE")) && !FUnit->Cursors.contains(u.chopped(8)))
+        return type.left(type.indexOf(u'%')).trimmed() + u'.' + field + QStringLiteral("%TYPE");
+    return OraType;
+}
+
 // The array type that a variable of a declared collection type is here; "" for any other type.
 QString TOracleToPostGre::CollectionArray(const QString &OraType) const
 {
@@ -51,10 +77,13 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
         const IXMLNode r = Kid(Statement, "declare_record_type");
         const QString name = KidText(r, "full_name");
         QStringList items, ora;
+        QHash<QString, QString> &fields = FUnit->RecordFields[name.toUpper()];
+        fields.clear();
         for (IXMLNode f = Kid(r, "field_declaration"); !f.IsNull(); f = f.NextSibling()) {
-            const QString field = KidText(f, "name", "full_name");
-            const QString fieldType = StaticType(KidText(f, "datatype", "value"), field + u' ' + KidText(f, "datatype", "value"), Emit);
-            ora << field + u' ' + fieldType;
+            const QString field = KidText(f, "name", "full_name"), written = KidText(f, "datatype", "value");
+            ora << field + u' ' + written;
+            const QString fieldType = StaticType(FieldAnchor(written), field + u' ' + written, Emit);
+            fields.insert(field.toUpper(), fieldType);
             // a column's type or a table's row is read on the server
             const QString pg = endsWithNoCase(fieldType, "%TYPE") && fieldType.contains(u'.') ? fieldType
                                : endsWithNoCase(fieldType, "%ROWTYPE")                         ? ParameterType(fieldType)
@@ -69,8 +98,8 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
         return true;
     }
     const IXMLNode t = Kid(Statement, "declare_nested_table_type");
-    const QString name = KidText(t, "full_name");
-    const QString element = StaticType(KidText(t, "element_type", "value"), name + QStringLiteral(" OF ") + KidText(t, "element_type", "value"), Emit);
+    const QString name = KidText(t, "full_name"), written = KidText(t, "element_type", "value");
+    const QString element = StaticType(FieldAnchor(written), name + QStringLiteral(" OF ") + written, Emit);
     const bool varray = eq(t.Attribute("kind"), "VARRAY");
     const QString indexBy = t.Attribute("index_by");
     TCollection c;
@@ -78,11 +107,13 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
     c.Limit = t.Attribute("limit");
     c.Element = element;
     const QString oraText = QStringLiteral("TYPE ") + name + (varray ? QStringLiteral(" IS VARRAY(") + c.Limit + QStringLiteral(") OF ") : QStringLiteral(" IS TABLE OF ")) +
-                            element + (indexBy.isEmpty() ? QString() : QStringLiteral(" INDEX BY ") + indexBy);
+                            written + (indexBy.isEmpty() ? QString() : QStringLiteral(" INDEX BY ") + indexBy);
     const QString key = indexBy.toUpper().remove(u' ');
     const bool integerKeys = key.isEmpty() || key.startsWith(QLatin1String("PLS_INTEGER")) || key.startsWith(QLatin1String("BINARY_INTEGER")) ||
                              key.startsWith(QLatin1String("INTEGER")) || key.startsWith(QLatin1String("NUMBER"));
-    const bool columnType = endsWithNoCase(element, "%TYPE") && element.contains(u'.');
+    // a field of a record variable of the routine whose type is known nowhere (of a cursor's row) is
+    // no column the server could read it from
+    const bool columnType = endsWithNoCase(element, "%TYPE") && element.contains(u'.') && LocalType(element.section(u'.', 0, 0)).isEmpty();
     if (integerKeys && columnType) {
         c.PGArray = PGName;   // a domain over the column's array
     } else if (integerKeys) {

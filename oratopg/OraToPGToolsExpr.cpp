@@ -538,6 +538,97 @@ QString grouped(const QString &S) { return isSimpleText(S) ? S : u'(' + S + u')'
 
 namespace {
 
+// The words that PostgreSQL 15 takes as no plain name, from its documentation's appendix of SQL key
+// words: the reserved ones, the ones reserved but allowed as a function's or a type's name (no
+// column's, variable's or parameter's), and the non-reserved ones that cannot be a function's or a
+// type's name (nor a parameter's); and the words PL/pgSQL reserves, which no variable can be named.
+// Oracle reserves some of them too, and its parser takes those as no name; the others (a credit
+// limit column, a left margin variable) are names there.
+bool reservedInPostgreSQL(QStringView Word)
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> w;
+        for (const char *list : {
+                 // reserved
+                 "all analyse analyze and any array as asc asymmetric both case cast check collate column constraint create "
+                 "current_catalog current_date current_role current_time current_timestamp current_user default deferrable desc "
+                 "distinct do else end except false fetch for foreign from grant group having in initially intersect into "
+                 "lateral leading limit localtime localtimestamp not null offset on only or order placing primary references "
+                 "returning select session_user some symmetric table then to trailing true union unique user using variadic "
+                 "when where window with",
+                 // reserved, can be a function or a type
+                 "authorization binary collation concurrently cross current_schema freeze full ilike inner is isnull join left "
+                 "like natural notnull outer overlaps right similar tablesample verbose",
+                 // non-reserved, cannot be a function or a type
+                 "between bigint bit boolean char character coalesce dec decimal exists extract float greatest grouping inout int "
+                 "integer interval least national nchar none normalize nullif numeric out overlay position precision real row "
+                 "setof smallint substring time timestamp treat trim values varchar xmlattributes xmlconcat xmlelement xmlexists "
+                 "xmlforest xmlnamespaces xmlparse xmlpi xmlroot xmlserialize xmltable",
+                 // PL/pgSQL's own
+                 "begin by declare execute foreach if loop strict while"})
+            for (const QString &k : QString::fromLatin1(list).split(u' '))
+                w.insert(k);
+        return w;
+    }();
+    if (Word.size() < 2 || Word.size() > 17)
+        return false;
+    QString lower;
+    lower.reserve(Word.size());
+    for (QChar c : Word) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            lower += QChar(u + (u'a' - u'A'));
+        else if ((u >= u'a' && u <= u'z') || u == u'_')
+            lower += c;
+        else
+            return false;
+    }
+    return words.contains(lower);
+}
+
+}  // namespace
+
+QString QuotedName(const QString &Name)
+{
+    // the values Oracle gives these words are PostgreSQL's too (USER, CURRENT_DATE ...): no names
+    static const QSet<QString> values = {QStringLiteral("USER"),           QStringLiteral("CURRENT_DATE"),   QStringLiteral("CURRENT_TIMESTAMP"),
+                                         QStringLiteral("CURRENT_TIME"),   QStringLiteral("LOCALTIMESTAMP"), QStringLiteral("LOCALTIME"),
+                                         QStringLiteral("SESSION_USER"),   QStringLiteral("CURRENT_USER"),   QStringLiteral("CURRENT_ROLE"),
+                                         QStringLiteral("CURRENT_CATALOG"), QStringLiteral("CURRENT_SCHEMA")};
+    if (Name.isEmpty() || !Name.front().isLetter() || values.contains(ToUpper(Name)))
+        return Name;
+    QString quoted;
+    qsizetype from = 0;
+    bool changed = false;
+    while (from <= Name.size()) {
+        qsizetype dot = Name.indexOf(u'.', from);
+        if (dot < 0)
+            dot = Name.size();
+        const QStringView part = QStringView(Name).mid(from, dot - from);
+        if (reservedInPostgreSQL(part)) {
+            quoted += u'"' + part.toString().toLower() + u'"';
+            changed = true;
+        } else {
+            quoted += part;
+        }
+        if (dot < Name.size())
+            quoted += u'.';
+        from = dot + 1;
+    }
+    return changed ? quoted : Name;
+}
+
+QString LocalName(const QString &Name)
+{
+    const qsizetype dot = Name.indexOf(u'.');
+    const QString head = dot < 0 ? Name : Name.left(dot), upper = ToUpper(head);
+    if (upper == QLatin1String("VLE_RESULT") || upper == QLatin1String("FAKEPARAM"))
+        return head + u'_' + (dot < 0 ? QString() : QuotedName(Name.mid(dot)));
+    return QuotedName(Name);
+}
+
+namespace {
+
 bool wordChar(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' || c == u'#'; }
 bool letter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; }
 
@@ -1062,8 +1153,8 @@ TStringResult TOracleToPostGre::GetAliasClause(const IXMLNode &aNode)
     if (aNode.IsNull() || name.IsNull())
         return {};
     const QString alias = name.Text();
-    const QString text = (aNode.Attribute("with_as").toUpper() == QLatin1String("TRUE") ? QStringLiteral(" AS ") : QStringLiteral(" ")) + alias;
-    return {text, text};
+    const QString as = aNode.Attribute("with_as").toUpper() == QLatin1String("TRUE") ? QStringLiteral(" AS ") : QStringLiteral(" ");
+    return {as + alias, as + QuotedName(alias)};
 }
 
 TStringResult TOracleToPostGre::GetTableNameAndAlias(const IXMLNode &aNode, QString &Alias)
@@ -1072,7 +1163,7 @@ TStringResult TOracleToPostGre::GetTableNameAndAlias(const IXMLNode &aNode, QStr
     Alias.clear();
     const IXMLNode name = Kid(aNode, "table_name", "full_name");
     if (!name.IsNull())
-        r += name.Text();
+        r += TStringResult{name.Text(), QuotedName(name.Text())};
     const IXMLNode alias = Kid(aNode, "alias_clause");
     if (!alias.IsNull()) {
         const TStringResult a = GetAliasClause(alias);
@@ -1122,20 +1213,23 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     if (fn.IsNull())
         return r;
     const QString n = KidText(fn, "full_name");
-    TStringResult name{n, {}};
+    TStringResult name{n, n};
     int pgParams = 0, oraParams = 0;
     QString kind;
-    const bool found = ResolveFunctionName(name, pgParams, kind, &oraParams);
+    // what the parser program writes for ** and for a control character of a literal is Oracle's own
+    // function, never a routine or a collection of the unit's of that name
+    const bool standard = f.Attribute("standard") == QLatin1String("TRUE");
+    const bool found = !standard && ResolveFunctionName(name, pgParams, kind, &oraParams);
     const QString p = name.PG;
     const QString pu = ToUpper(p);
     r.Ora = n;
-    r.PG = found ? p : MapBuiltinName(p);
+    r.PG = found ? QuotedName(p) : MapBuiltinName(p);
 
     QStringList args;
     bool hasArgs = false;
     if (eq(t, "unknown_t") || eq(t, "chr_t")) {
         // an element of a collection, which is an array here
-        const QString elementOf = LocalType(n);
+        const QString elementOf = standard ? QString() : LocalType(n);
         if (elementOf.isEmpty() && !FEnclosing.isEmpty() && FEnclosing.contains(ToUpper(n.section(u'.', 0, 0))))
             FReadsEnclosing << ToUpper(n.section(u'.', 0, 0));   // one of a routine around the local one
         if (!elementOf.isEmpty() && !CollectionArray(elementOf).isEmpty()) {
@@ -1180,7 +1274,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         }
         // a collection's constructor, or a method of a collection variable
         const qsizetype dot = n.lastIndexOf(u'.');
-        if ((elementOf.isEmpty() && FUnit->Collections.contains(n.toUpper())) || (dot > 0 && CollectionOf(n.left(dot)))) {
+        if (!standard && ((elementOf.isEmpty() && FUnit->Collections.contains(n.toUpper())) || (dot > 0 && CollectionOf(n.left(dot))))) {
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
             if (!CollectionConstructor(n, args, r.PG))
@@ -1407,7 +1501,7 @@ TStringResult TOracleToPostGre::RoutineArgument(const TRutina &Routine, const IX
         if (p.In() && p.Name.compare(name, Qt::CaseInsensitive) == 0)
             type = p.Type;
     const TStringResult v = ArgumentValue(type, Kid(arrow, "second_expr"));
-    return {name + QStringLiteral(" => ") + v.Ora, name + QStringLiteral(" => ") + v.PG};
+    return {name + QStringLiteral(" => ") + v.Ora, LocalName(name) + QStringLiteral(" => ") + v.PG};
 }
 
 // The value given to a parameter of Oracle type ParamType (none for an OUT parameter, or one not
@@ -1734,7 +1828,9 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     if (f.IsNull())
         return r;
     const QString name = f.Text();
-    r.Ora = r.PG = name;
+    r.Ora = name;
+    // a word PostgreSQL reserves is quoted wherever it names something
+    r.PG = LocalType(name.section(u'.', 0, 0)).isEmpty() ? QuotedName(name) : LocalName(name);
     if (FMergeNew)
         if (const QString v = MergeNewValue(aNode, name); !v.isEmpty()) {
             r.PG = v;
@@ -1742,9 +1838,10 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         }
     const bool column = eq(ObjType, "column");
     if (column || eq(ObjType, "unknown"))
-        r.PG = MapBuiltinName(name);
+        if (const QString builtIn = MapBuiltinName(name); builtIn != name)
+            r.PG = builtIn;
     if (column && isUpdateSet && !p.IsNull())
-        r.PG = p.Text();
+        r.PG = QuotedName(p.Text());
     if (eq(o.Attribute("outer_join"), "TRUE")) {
         // the column of a table outer-joined in the query's FROM, or a form with no join to stand for
         r.Ora += QStringLiteral("(+)");
@@ -1801,7 +1898,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         int pgParams = 0, oraParams = 0;
         QString kind;
         if (ResolveFunctionName(fn, pgParams, kind, &oraParams)) {
-            const QString padded = PadCallWithNulls(fn.PG, 0, oraParams, pgParams, kind);
+            const QString padded = PadCallWithNulls(QuotedName(fn.PG), 0, oraParams, pgParams, kind);
             if (statement) {
                 r.PG = QStringLiteral("PERFORM ") + padded;
             } else {

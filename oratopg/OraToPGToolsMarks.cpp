@@ -96,6 +96,16 @@ void TOracleToPostGre::NotConvertedStatement(const QString &What, const QString 
     WriteMarkFailure(message);
 }
 
+// A unit PostgreSQL cannot create as it would be converted: its mark stands in its place, and loading
+// it fails there.
+void TOracleToPostGre::NotConvertedUnit(const QString &What, const QString &Text)
+{
+    FPGOutput->Add(markComment(What, Text));
+    const QString message = MarkMessage(What, Text);
+    FMarks << message;
+    FPGOutput->Add(QStringLiteral("DO $vle$BEGIN ") + raiseText(message) + QStringLiteral(" END$vle$;"));
+}
+
 void TOracleToPostGre::WriteMarkFailure(const QString &Message)
 {
     switch (MarkPlace()) {
@@ -645,6 +655,8 @@ void TOracleToPostGre::WritePackageInitialisation(const IXMLNode &Statements, co
     FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
     FPGOutput->Add(QStringLiteral("begin"));
     FPGOutput->Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(Package));
+    for (const QString &s : FUnit->PackageStarts.value(Package.toUpper()))
+        FPGOutput->Add(s);
     FCurrentFunctionName = QStringLiteral("vle_init");
     ParcurgeStatements(Statements);
     FCurrentFunctionName.clear();
@@ -679,7 +691,7 @@ void TOracleToPostGre::WriteAutonomousCaller(const QString &Full, const QStringL
     if (Routine.Function)
         columns << QStringLiteral("VLE_Result ") + ParameterType(Routine.ReturnType);
     for (const TRutina::TParam &p : Routine.Params)
-        columns << p.Name + u' ' + ParameterType(p.Type);
+        columns << LocalName(p.Name) + u' ' + ParameterType(p.Type);
     if (Routine.PGParams() > Routine.Params.size() + (Routine.Function ? 1 : 0))
         columns << QStringLiteral("FakeParam numeric");
     for (const QString &c : std::as_const(columns))

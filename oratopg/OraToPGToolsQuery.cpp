@@ -370,6 +370,33 @@ QString rowsBelow(const QString &N, bool Below)
 
 }  // namespace
 
+// Whether Expr reads a column of the query it stands in (not of a subquery in it): a name that is
+// no variable, parameter or record of the routine, no package variable, no routine and no name
+// Oracle gives a value of its own.
+bool TOracleToPostGre::ReadsQueryColumns(const IXMLNode &Expr)
+{
+    static const QSet<QString> builtIn = {QStringLiteral("SYSDATE"),      QStringLiteral("SYSTIMESTAMP"),      QStringLiteral("USER"),
+                                          QStringLiteral("UID"),          QStringLiteral("CURRENT_DATE"),      QStringLiteral("CURRENT_TIMESTAMP"),
+                                          QStringLiteral("LOCALTIMESTAMP"), QStringLiteral("SESSIONTIMEZONE"), QStringLiteral("DBTIMEZONE")};
+    return anyBelow(Expr, [this](const IXMLNode &n) {
+        if (isSubquery(n))
+            return TLook::Skip;
+        if (!n.NameIs("objectName"))
+            return TLook::Into;
+        const QString name = KidText(n, "full_name");
+        const QString head = ToUpper(name.section(u'.', 0, 0));
+        QString type, package;
+        TStringResult routine{name, {}};
+        int params = 0;
+        QString kind;
+        if (eq(n.Attribute("object_type"), "variable") || eq(n.Attribute("object_type"), "parameter") || !LocalType(head).isEmpty() ||
+            FEnclosing.contains(head) || builtIn.contains(ToUpper(name)) || ResolveVariableType(name, type, package) ||
+            ResolveFunctionName(routine, params, kind))
+            return TLook::Skip;
+        return TLook::Found;
+    });
+}
+
 // The conjunct of an AND chain that limits the rows by ROWNUM: ROWNUM < n, ROWNUM <= n or
 // ROWNUM = 1. Its LIMIT text, or "" when the condition has none.
 QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conjunct)
@@ -381,7 +408,8 @@ QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conju
         if (nameOf(Kid(c, "first_expr")).toUpper() != QLatin1String("ROWNUM"))
             continue;
         const IXMLNode second = Kid(c, "second_expr");
-        if (mentionsRownum(second))
+        // a bound that reads the query's own columns is compared row by row: no LIMIT stands for it
+        if (mentionsRownum(second) || ReadsQueryColumns(second))
             continue;
         const QString op = c.Attribute("type");
         QString n = GetInfoDinExpresie(second, false).PG;

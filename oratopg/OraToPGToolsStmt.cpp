@@ -272,7 +272,7 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
     // a table's row is the table's own composite type, which takes its fields one by one as a RECORD
     // does not; a cursor's row only the cursor's query gives
     if (u.endsWith(QLatin1String("%ROWTYPE")) && !FUnit->Cursors.contains(u.chopped(8)))
-        return OraType.trimmed();
+        return QuotedName(OraType.left(OraType.indexOf(u'%')).trimmed()) + QStringLiteral("%ROWTYPE");
     // a type of another package (pkg.t): made on the server under the package's name and its own
     const qsizetype dot = u.indexOf(u'.');
     if (dot > 0 && u.indexOf(u'.', dot + 1) < 0 && !u.contains(u'%') && !u.contains(u'(')) {
@@ -297,7 +297,7 @@ QString TOracleToPostGre::ParameterType(const QString &OraType) const
 {
     const QString u = ToUpper(OraType).remove(u' ');
     if (u.endsWith(QLatin1String("%ROWTYPE")))
-        return OraType.left(OraType.indexOf(u'%')).trimmed();
+        return QuotedName(OraType.left(OraType.indexOf(u'%')).trimmed());
     return PGType(OraType);
 }
 
@@ -700,6 +700,7 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     int pgParams = 0, oraParams = 0;
     QString kind;
     ResolveFunctionName(pgName, pgParams, kind, &oraParams);
+    pgName.PG = QuotedName(pgName.PG);
 
     QStringList values, columns, targets;
     TStringResult left;
@@ -712,20 +713,24 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
         const TRutina::TParam &p = routine->Params[params[k]];
         const TStringResult a = ArgumentValue(p.In() ? p.Type : QString(), args[k]);
         const QString value = p.Out() && !p.Mode.startsWith(QLatin1String("IN")) ? QStringLiteral("NULL") : a.PG;
-        values << (named[k] ? p.Name + QStringLiteral(" => ") + value : value);
+        values << (named[k] ? LocalName(p.Name) + QStringLiteral(" => ") + value : value);
         if (p.Out()) {
-            columns << QStringLiteral("vle_out.") + p.Name;
+            columns << QStringLiteral("vle_out.") + LocalName(p.Name);
             targets << IntoTarget(args[k]).PG;
         }
     }
-    const QString padded = PadCallWithNulls(pgName.PG + u'(' + values.join(u',') + u')', int(args.size()), oraParams, pgParams, kind);
+    // the parameter a procedure has beyond Oracle's (FakeParam) is named too after a named argument,
+    // where PostgreSQL takes no argument by its place
+    const bool fake = !named.isEmpty() && named.last() && !routine->Function && routine->PGParams() > routine->Params.size();
+    const QString padded = fake ? pgName.PG + u'(' + values.join(u',') + QStringLiteral(",FakeParam => NULL)")
+                                : PadCallWithNulls(pgName.PG + u'(' + values.join(u',') + u')', int(args.size()), oraParams, pgParams, kind);
     const TStringResult ora = GetInfoDinExpresie(CallExpr, false);
     if (routine->Procedure()) {
         // a PostgreSQL procedure hands its INOUT parameters back to the variables the call names
         for (qsizetype k = 0, t = 0; k < args.size(); ++k)
             if (routine->Params[params[k]].Out()) {
                 const QString &target = targets[t++];
-                values[k] = named[k] ? routine->Params[params[k]].Name + QStringLiteral(" => ") + target : target;
+                values[k] = named[k] ? LocalName(routine->Params[params[k]].Name) + QStringLiteral(" => ") + target : target;
             }
         FOraOutput->Add(ora.Ora + u';');
         FPGOutput->Add(QStringLiteral("CALL ") + pgName.PG + u'(' + values.join(u',') + QStringLiteral(");"));
@@ -756,7 +761,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
             const IXMLNode def = Kid(p, "default_value");
             const TStringResult d = def.IsNull() ? TStringResult() : GetInfoDinExpresie(def, false);
             ora << name + u' ' + type + (d.Ora.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + d.Ora);
-            pg << name + u' ' + PGType(type);
+            pg << LocalName(name) + u' ' + PGType(type);
             defaults << (d.PG.isEmpty() ? QString() : AssignedValue(type, def, d.PG));
         }
         params = {u'(' + ora.join(QStringLiteral(", ")) + u')', u'(' + pg.join(QStringLiteral(", ")) + u')'};
@@ -767,7 +772,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
     q.PG = ClauseMarkedQuery(q.PG, clauses);
     const QString ora = QStringLiteral(" cursor ") + n + params.Ora + QStringLiteral(" is ");
-    const QString pg = n + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
+    const QString pg = LocalName(n) + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
         // a cursor of the package: declared in each function that uses it, PostgreSQL having no
         // place for it between functions. It is the session's, as in Oracle: its portal is named
@@ -987,12 +992,12 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
             const TStringResult args = CursorArguments(cursor.Text(), Kid(l, "expression_list"));
             TrackCursor(cursor.Text(), TRoutineState::Open);
             Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.Ora + QStringLiteral(" LOOP"),
-                  QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.PG + QStringLiteral(" LOOP"));
+                  QStringLiteral("FOR ") + LocalName(r) + QStringLiteral(" IN ") + LocalName(cursor.Text()) + args.PG + QStringLiteral(" LOOP"));
             TrackCursor(cursor.Text(), TRoutineState::Pass);
         } else {
             const IXMLNode s = Kid(l, "select_statement");
             const TStringResult q = s.IsNull() ? TStringResult() : GetQueryExpression(s);
-            Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN "), QStringLiteral("FOR ") + r + QStringLiteral(" IN "));
+            Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN "), QStringLiteral("FOR ") + LocalName(r) + QStringLiteral(" IN "));
             Write(QStringLiteral("("), QStringLiteral("("));
             Write(q);
             Write(QStringLiteral(")"), QStringLiteral(")"));
@@ -1023,7 +1028,7 @@ void TOracleToPostGre::PerformForLoopStmt(const IXMLNode &aNode)
     const TStringResult lo = GetInfoDinExpresie(Kid(bounds, "lower_bound"), false), hi = GetInfoDinExpresie(Kid(bounds, "upper_bound"), false);
     const QString r = reverse ? QStringLiteral("REVERSE ") : QString();
     Write(QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + r + lo.Ora + QStringLiteral("..") + hi.Ora + QStringLiteral(" LOOP"),
-          QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + r + (reverse ? hi.PG + QStringLiteral("..") + lo.PG : lo.PG + QStringLiteral("..") + hi.PG) +
+          QStringLiteral("FOR ") + LocalName(i) + QStringLiteral(" IN ") + r + (reverse ? hi.PG + QStringLiteral("..") + lo.PG : lo.PG + QStringLiteral("..") + hi.PG) +
               QStringLiteral(" LOOP"));
     const IXMLNode body = Kid(aNode, "loop");
     if (!body.IsNull())
@@ -1494,7 +1499,7 @@ void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
     const IXMLNode s = Kid(f, "statement");
     ++FState->Summing;
     if (s.IsNull() || !WriteForAllInsert(s, i, bounds)) {
-        FPGOutput->Add(QStringLiteral("FOR ") + i + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
+        FPGOutput->Add(QStringLiteral("FOR ") + LocalName(i) + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
         if (!s.IsNull())
             PerformStmt(s);
         else
@@ -1586,7 +1591,7 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     const IXMLNode type = Kid(d, "datatype", "value");
     if (name.IsNull() || type.IsNull())
         return;
-    const QString n = name.Text(), t = StaticType(type.Text(), n + u' ' + type.Text());
+    const QString n = name.Text(), written = type.Text(), t = StaticType(FieldAnchor(written), n + u' ' + written);
     const IXMLNode def = Kid(d, "default_value");
     const TStringResult v = def.IsNull() ? TStringResult() : GetExpresie(def);
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
@@ -1598,7 +1603,7 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     if (collection && constant && !FPackageName.isEmpty()) {
         // a package's constant collection is no setting of the session: each routine that uses it
         // declares it as it is
-        FUnit->PackageConstants.insert(n.toUpper(), {t, n + QStringLiteral(" CONSTANT ") + PGType(t) + QStringLiteral(" := ") + v.PG + u';'});
+        FUnit->PackageConstants.insert(n.toUpper(), {t, LocalName(n) + QStringLiteral(" CONSTANT ") + PGType(t) + QStringLiteral(" := ") + v.PG + u';'});
         FOraOutput->Add(n + QStringLiteral(" CONSTANT ") + t + QStringLiteral(" := ") + v.Ora + u';');
         return;
     }
@@ -1623,23 +1628,28 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FVarGlobale->FieldByName(QStringLiteral("TipData"))->SetAsString(base);
         FVarGlobale->FieldByName(QStringLiteral("ValIni"))->SetAsString(v.Ora);
         FVarGlobale->Post();
+        // known before its initial value is read, which looks the package's variables up
+        FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
         if (!def.IsNull()) {
-            // one that reads other variables of the package reads them as their readers do, each with
-            // its own initial value (the same whenever it is read, for constants made of constants)
+            // one that reads other variables is computed once, as the package starts, from what they
+            // hold then: its readers read its setting, which holds no initial value of its own (written
+            // in each reader, such a value would be written with the values it reads, and theirs)
             QString initial = v.PG;
             if (!ReadsNoVariable(def)) {
                 const QScopedValueRollback<bool> reading(inGetInfoVarGlobale, false);
-                initial = GetExpresie(def).PG;
+                const QString value = SizedValue(base, AssignedValue(base, def, GetExpresie(def).PG));
+                FUnit->PackageStarts[FPackageName.toUpper()] << QStringLiteral("PERFORM set_config('%1.%2', (%3)::varchar, false);")
+                                                                     .arg(FPackageName, n, value);
+                initial = QStringLiteral("");
             }
             FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), initial);
             if (constant)
                 if (const std::optional<double> value = StaticValue(v.Ora, [&](const QString &N) { return PackageConstantValue(N); }))
                     FUnit->StaticConstants.insert(FPackageName.toUpper() + u'.' + n.toUpper(), *value);
         }
-        FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
     }
-    QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % t;
-    QString pg = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
+    QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % written;
+    QString pg = LocalName(n) % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
     if (!v.Ora.isEmpty()) {
         ora += QStringLiteral(" := ") % v.Ora;
         pg += QStringLiteral(" := ") % (local ? AssignedValue(t, def, v.PG) : v.PG);
@@ -1680,7 +1690,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     QString tip, package;
     const QString local = LocalType(left.Ora);
     if (local.isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
-        const QString v = ReplaceFirstNoCase(left.PG, package + u'.', QString());
+        const QString v = ReplaceFirstNoCase(left.Ora, package + u'.', QString());   // the name as written, never quoted
         const QString value = SizedValue(tip, AssignedValue(tip, r, right.PG));
         FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',") +
                                                        PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), PackageVariableInitial(package, v)) +
@@ -1731,14 +1741,18 @@ void TOracleToPostGre::PerformCreatePackage(const IXMLNode &aNode)
     }
     // what the package body runs once in a session: a function that its routines call first
     const IXMLNode start = Kid(p, "body_statement_list");
-    const QString initialised = FirstChild(start).IsNull() ? QString() : FPackageName.isEmpty() ? n : FPackageName;
+    const QString package = FPackageName.isEmpty() ? n : FPackageName;
+    // one whose variables are computed as it starts has an initialisation without statements of its
+    // own too, written with its generated functions
+    const bool statements = !FirstChild(start).IsNull();
+    const QString initialised = statements || FUnit->PackageStarts.contains(package.toUpper()) ? package : QString();
     const QScopedValueRollback<QString> initialisation(FInitialisation, initialised);
     const IXMLNode section = Kid(p, "declare_section");
     if (!section.IsNull()) {
         const QScopedValueRollback<bool> inPackage(FInPackage, true);
         ParcurgeStatements(section);
     }
-    if (!initialised.isEmpty())
+    if (statements)
         WritePackageInitialisation(start, initialised);
     FOraOutput->Add(QStringLiteral("END ") + n + QStringLiteral(" ;"));
 }
@@ -1758,7 +1772,15 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             ++OutCount;
     QString pg;
     OraText = QStringLiteral("(");
-    const TRutina *declared = UnitRoutine(routineName(Spec, !Procedure));
+    const QString routine = routineName(Spec, !Procedure);
+    const TRutina *declared = UnitRoutine(routine);
+    // a package's header declares what its body may leave out: its defaults, converted now that the
+    // variables and routines of the header before and after them are known
+    const bool header = Spec.NameIs(Procedure ? "procedure_declare_statement" : "function_declare_statement");
+    TRutina *headerRoutine = nullptr;
+    if (header && FRoutinePath.isEmpty())
+        if (const auto it = FUnit->Routines.find(FPackageName.toUpper() + u'.' + routine.toUpper()); it != FUnit->Routines.end())
+            headerRoutine = &it.value();
     // PostgreSQL wants a default for every parameter after one that has one; Oracle's callers name
     // the arguments they give after a default they leave out, so NULL is never what they meant
     bool defaulted = false;
@@ -1766,7 +1788,18 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
         ++OraCount;
         const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value"), mode = KidText(p, "mode");
         const IXMLNode def = Kid(p, "default_value");
-        TStringResult d = def.IsNull() ? TStringResult() : GetInfoDinExpresie(def, false);
+        TStringResult d;
+        if (!def.IsNull()) {
+            // computed as the routine is called, before its body runs: it reads the package's
+            // variables once the package is initialised, as a declaration does; a header's, converted
+            // before the body tells whether the package has an initialisation, starts it in any case
+            const QScopedValueRollback<bool> reading(inGetInfoVarGlobale, false);
+            const QScopedValueRollback<bool> declaring(FInDeclarations, true);
+            const QScopedValueRollback<QString> initialisation(FInitialisation, header && FInitialisation.isEmpty() ? FPackageName : FInitialisation);
+            d = GetInfoDinExpresie(def, false);
+            if (headerRoutine && OraCount <= headerRoutine->Params.size())
+                headerRoutine->Params[OraCount - 1].Default = d.PG;
+        }
         if (def.IsNull() && declared && OraCount <= declared->Params.size())
             d.PG = declared->Params[OraCount - 1].Default;
         DeclareLocal(name, type);
@@ -1779,9 +1812,9 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             if (OraCount > 1)
                 pg += u',';
             const bool inOut = PGProcedure ? mode.contains(QLatin1String("OUT"), Qt::CaseInsensitive) : OutCount > 0;
-            pg += name % u' ' % (inOut ? QStringLiteral("INOUT") : mode) % u' ' % ParameterType(type);
+            pg += LocalName(name) % u' ' % (inOut ? QStringLiteral("INOUT") : mode) % u' ' % ParameterType(type);
         } else {
-            pg += u',' % name % QStringLiteral(" INOUT ") % ParameterType(type);
+            pg += u',' % LocalName(name) % QStringLiteral(" INOUT ") % ParameterType(type);
         }
         if (!d.PG.isEmpty())
             pg += QStringLiteral(" default ") % d.PG;
@@ -1833,6 +1866,8 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
             pgCount = oraCount + 1;
         }
         const QString header = QStringLiteral("FUNCTION ") + name + u' ' + oraParams + QStringLiteral(" RETURN ") + r + (forward ? QStringLiteral(";") : QStringLiteral(" IS"));
+        if (!forward && TooManyParameters(header, pgCount))
+            return;
         if (forward) {
             // a forward declaration says nothing a PostgreSQL function needs
             FOraOutput->Add(QString());
@@ -1846,7 +1881,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         Write(QString(), QString());
         FOraOutput->Add(header);
         full = UnitName(name);
-        caller = QStringLiteral("CREATE OR REPLACE FUNCTION ") + full + u'\r' + pgParams + QStringLiteral(" AS");
+        caller = QStringLiteral("CREATE OR REPLACE FUNCTION ") + QuotedName(full) + u'\r' + pgParams + QStringLiteral(" AS");
         if (const TRutina *r = FRoutinePath.isEmpty() ? UnitRoutine(name) : nullptr; r && r->Autonomous)
             autonomous = *r;
         FPGOutput->Add(autonomous ? QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + QStringLiteral("_vle_atx") + pgParams + QStringLiteral(" AS")
@@ -1921,6 +1956,8 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         }
         const QString header = (created ? QStringLiteral("CREATE OR REPLACE ") : QString()) + QStringLiteral("PROCEDURE ") + name + u' ' +
                                oraParams + (forward ? QStringLiteral(";") : QStringLiteral(" IS"));
+        if (!forward && TooManyParameters(header, pgCount))
+            return;
         if (forward) {
             FOraOutput->Add(QString());
             FOraOutput->Add(QString());
@@ -1933,11 +1970,11 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         Write(QString(), QString());
         FOraOutput->Add(header);
         full = UnitName(name);
-        caller = QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION ") + full,
+        caller = QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION ") + QuotedName(full),
                              pgParams + (outCount == 0 ? QStringLiteral(" RETURNS void AS") : QStringLiteral(" AS"))};
         if (pgProcedure || autonomous) {
             // it ends its transactions: a procedure, which PostgreSQL lets do so when CALL runs it
-            FPGOutput->Add(QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + (autonomous ? QStringLiteral("_vle_atx") : QString()));
+            FPGOutput->Add(QStringLiteral("CREATE OR REPLACE PROCEDURE ") + (autonomous ? full + QStringLiteral("_vle_atx") : QuotedName(full)));
             FPGOutput->Add(pgParams + QStringLiteral(" AS"));
         } else {
             for (const QString &line : std::as_const(caller))
@@ -1961,6 +1998,22 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
     EndUnit(bodyLine, declareLine, pgProcedure || autonomous);
     if (autonomous)
         WriteAutonomousCaller(full, caller, *autonomous, workerStart);
+}
+
+// A routine whose PostgreSQL header would have more parameters than PostgreSQL takes (100: a function
+// has its result's besides Oracle's) is marked in its place and not written: the server would refuse
+// it whole. True when it is.
+bool TOracleToPostGre::TooManyParameters(const QString &OraHeader, int PGCount)
+{
+    if (PGCount <= MaxCallArguments)
+        return false;
+    if (!inGetInfoVarGlobale) {
+        Write(QString(), QString());
+        FOraOutput->Add(OraHeader);
+        NotConvertedUnit(QStringLiteral("routine of more than %1 parameters").arg(MaxCallArguments), OraHeader);
+    }
+    FCurrentFunctionName.clear();
+    return true;
 }
 
 // "$BODY$", the declarations and the body of a function or procedure; where the first two lines are.
@@ -2047,7 +2100,7 @@ void TOracleToPostGre::DeclareWhatTheWalkFound(int BodyLine, int DeclareLine)
         ensureDeclare();
         if (DeclareLine >= 0)
             for (int k = 0; k < FCursoareLoop->Count(); ++k)
-                FPGOutput->Insert(DeclareLine + 1 + k, (*FCursoareLoop)[k] + QStringLiteral(" RECORD;"));
+                FPGOutput->Insert(DeclareLine + 1 + k, LocalName((*FCursoareLoop)[k]) + QStringLiteral(" RECORD;"));
         FCursoareLoop->Clear();
     }
     if (FIntoVarGlobale->Count() > 0) {
@@ -2201,7 +2254,7 @@ void TOracleToPostGre::PerformCreateView(const IXMLNode &aNode)
     QString n = KidText(v, "view_name", "full_name");
     QStringList columns;
     for (IXMLNode c = Kid(v, "column_list", "objectName"); !c.IsNull(); c = c.NextSibling())
-        columns << KidText(c, "full_name");
+        columns << QuotedName(KidText(c, "full_name"));
     const QScopedValueRollback<QString> unit(FMarkUnit, QStringLiteral("view ") + n);
     if (!columns.isEmpty())
         n += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
@@ -2281,7 +2334,7 @@ bool TOracleToPostGre::ConvertedForAColumn(const QString &Table, const QString &
 
 static QString columnValue(const QString &Table, const QString &Column, const QString &PG)
 {
-    return QStringLiteral("vle_as(%1, (NULL::%2).%3)").arg(PG, Table, Column);
+    return QStringLiteral("vle_as(%1, (NULL::%2).%3)").arg(PG, QuotedName(Table), QuotedName(Column));
 }
 
 TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
@@ -2294,7 +2347,7 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
     if (alias.toUpper() == QLatin1String("FIELDS"))
         table.PG = ReplaceFirstNoCase(table.PG, QStringLiteral("FIELDS"), QString());
     else if (!alias.isEmpty() && !alias.toUpper().startsWith(QLatin1String("AS ")))
-        table.PG = KidText(named, "table_name", "full_name") + QStringLiteral(" AS ") + alias;   // PostgreSQL's INSERT wants AS
+        table.PG = QuotedName(KidText(named, "table_name", "full_name")) + QStringLiteral(" AS ") + alias;   // PostgreSQL's INSERT wants AS
     TStringResult columns;
     QStringList columnNames;
     for (IXMLNode o = Kid(aNode, "column_list", "objectName"); !o.IsNull(); o = o.NextSibling()) {
@@ -2304,7 +2357,7 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
         if (!columnNames.isEmpty())
             columns += QStringLiteral(", ");
         columnNames << c;
-        columns += c;
+        columns += TStringResult{c, QuotedName(c)};
     }
     QStringList ora{QStringLiteral("INSERT INTO ") + table.Ora}, pg{QStringLiteral("INSERT INTO ") + table.PG};
     if (!columns.Ora.isEmpty()) {
@@ -2446,7 +2499,7 @@ TStringResult TOracleToPostGre::MergeInsertText(const IXMLNode &Action, const TM
             columns += QStringLiteral(", ");
         names << c.mid(c.lastIndexOf(u'.') + 1);
         columns.Ora += c;
-        columns.PG += names.last();
+        columns.PG += QuotedName(names.last());
     }
     qsizetype k = -1;   // the value's column
     for (IXMLNode e = Kid(Action, "row_values", "expression"); !e.IsNull(); e = e.NextSibling()) {

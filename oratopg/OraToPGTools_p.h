@@ -58,6 +58,9 @@ inline TStringResult &operator+=(TStringResult &R, const QString &S)
 
 const QString CRLF = QStringLiteral("\r\n");
 
+// The most arguments a call of a PostgreSQL function can have, and so the most parameters it can have.
+constexpr int MaxCallArguments = 100;
+
 // S.toUpper(), which the converter asks of nearly every name it meets: the same text, made without
 // Qt's case tables when it is ASCII, as names and keywords are.
 QString ToUpper(const QString &S);
@@ -96,6 +99,13 @@ bool LiteralSizes(const QString &OraType);
 std::optional<double> StaticValue(const QString &Expression, const std::function<std::optional<double>(const QString &Name)> &Value);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
+// A name of Oracle's (dotted or not) as PostgreSQL takes it: each part that is a word PostgreSQL
+// reserves in double quotes, in the lower case PostgreSQL folds a name to, which names the same
+// thing; a quoted part, and every other one, as written.
+QString QuotedName(const QString &Name);
+// A name of a routine's variable or parameter (or a field of one) as PL/pgSQL takes it: QuotedName,
+// with one the converter's own parameters bear (VLE_Result, FakeParam) renamed, which would be theirs.
+QString LocalName(const QString &Name);
 // The text of a dynamic statement with Oracle's placeholders (:name, :1) made $1, $2 ... by their
 // order in the text, as Oracle binds a statement's by position, and the RETURNING ... INTO :x it
 // ends with made a RETURNING whose values the EXECUTE's INTO takes (Returning: how many); literals,
@@ -219,6 +229,7 @@ struct TOracleToPostGre::TUnitKnowledge {
     QHash<QString, TRutina> Routines;     // "PACKAGE.NAME" (package empty for a stand-alone one), upper case
     QSet<QString> RoutineNames;           // their own names, upper case: most names are none of them
     QHash<QString, QString> Types;        // collection, record and cursor types: name -> PostgreSQL type of a variable
+    QHash<QString, QHash<QString, QString>> RecordFields;   // record types: name -> field -> its type as Oracle writes it, upper case keys
     QHash<QString, TCollection> Collections;   // collection types by name, upper case
     QSet<QString> CreatedTypes;           // types of packages and scripts made on the server already, upper case
     QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE
@@ -242,6 +253,10 @@ struct TOracleToPostGre::TUnitKnowledge {
     // the values of the constants of those packages that are static expressions, which a declared
     // size may name: "PACKAGE.NAME" (upper case) -> the value
     QHash<QString, double> StaticConstants;
+    // what a package's initialisation sets before its own statements: the variables whose initial
+    // values read other variables, each computed once as the package starts, in the order they are
+    // declared, as Oracle computes them; package (upper case) -> the statements
+    QHash<QString, QStringList> PackageStarts;
     // the routine's own constants whose values read no variable: name (upper case) -> the Oracle type
     // and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> LocalConstants;

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 // ---- tokens --------------------------------------------------------------------------------------
 
 TSqlParser::TSqlParser(const QString &Source, TXTree &Tree) : FT(Tree), FTok(TokenizeSql(Source)) {}
@@ -437,8 +439,10 @@ QString TSqlParser::Datatype()
         if (!Accept("SECOND"))
             Expect("MONTH");
     }
-    if (IsOp("("))
+    if (IsOp("(")) {
+        CheckTypeSize(first);
         SkipParenthesised();   // a length, precision and scale, "*" or CHAR/BYTE: kept as written
+    }
     if (first == QLatin1String("TIMESTAMP") && Is("WITH")) {
         Next();
         Accept("LOCAL");
@@ -450,6 +454,40 @@ QString TSqlParser::Datatype()
         ExpectOp(")");
     }
     return TextOf(from, FPos);
+}
+
+// At the "(" after a type's name: a size that Oracle itself refuses (a NUMBER's precision out of 1 to
+// 38 or its scale out of -84 to 127, a FLOAT's precision out of 1 to 126, a length out of 1 to 32767)
+// refuses the text, at the number, as Oracle's compiler refuses it.
+void TSqlParser::CheckTypeSize(const QString &Base) const
+{
+    static const QSet<QString> numbers = {QStringLiteral("NUMBER"), QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL"), QStringLiteral("DEC")};
+    static const QSet<QString> lengths = {QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR2"),
+                                          QStringLiteral("CHAR"),     QStringLiteral("NCHAR"),   QStringLiteral("CHARACTER"),
+                                          QStringLiteral("RAW")};
+    const bool number = numbers.contains(Base), isFloat = Base == QLatin1String("FLOAT");
+    if (!number && !isFloat && !lengths.contains(Base))
+        return;
+    // the integer at K (a sign before it counted), checked against its range
+    auto check = [this, &Base](int K, const QString &What, int Low, int High) {
+        const bool minus = PeekIsOp(K, "-");
+        const TToken &t = Peek(minus ? K + 1 : K);
+        if (t.Kind != TTokKind::Number || !std::all_of(t.Text.cbegin(), t.Text.cend(), [](QChar c) { return c.isDigit(); }))
+            return -1;   // not a size Oracle takes: the parse says so, or keeps it
+        const QString text = (minus ? QStringLiteral("-") : QString()) + t.Text;
+        bool ok = false;
+        const int value = text.size() <= 9 ? text.toInt(&ok) : 0;
+        if (!ok || value < Low || value > High)
+            throw ESqlSyntax{Peek(K).Line, Peek(K).Col, QStringLiteral("%1 %2 of %3 is out of range (%4 to %5)").arg(What, text, Base).arg(Low).arg(High)};
+        return minus ? K + 2 : K + 1;
+    };
+    if (!number) {
+        check(1, isFloat ? QStringLiteral("the precision") : QStringLiteral("the length"), 1, isFloat ? 126 : 32767);
+        return;
+    }
+    int k = PeekIsOp(1, "*") ? 2 : check(1, QStringLiteral("the precision"), 1, 38);
+    if (k > 0 && PeekIsOp(k, ","))
+        check(k + 1, QStringLiteral("the scale"), -84, 127);
 }
 
 TXNode *TSqlParser::Parameters()

@@ -57,6 +57,7 @@ TXNode *TSqlParser::LiteralWithCodes(const QList<TLiteralPiece> &Pieces)
             TXNode *call = N("functionCall");
             call->SetAttr("type", control ? QStringLiteral("chr_t") : QStringLiteral("unknown_t"));
             call->SetAttr("builtIn", QStringLiteral("TRUE"));
+            call->SetAttr("standard", QStringLiteral("TRUE"));   // Oracle's own, whatever the unit declares
             call->Add(Named("functionName", control ? QStringLiteral("CHR") : QStringLiteral("UNISTR")));
             call->Add(N("generic_function")->Add(N("functionArgs")->Add(
                 Constant(control ? QString::number(p.Code) : QStringLiteral("'\\%1'").arg(p.Code, 4, 16, QLatin1Char('0')).toUpper()))));
@@ -298,6 +299,7 @@ TXNode *TSqlParser::Power()
     TXNode *call = N("functionCall");
     call->SetAttr("type", QStringLiteral("unknown_t"));
     call->SetAttr("builtIn", QStringLiteral("TRUE"));
+    call->SetAttr("standard", QStringLiteral("TRUE"));   // Oracle's own, whatever the unit declares
     call->Add(Named("functionName", QStringLiteral("POWER")));
     call->Add(N("generic_function")->Add(N("functionArgs")->Add(l)->Add(Unary())));
     TXNode *e = N("expression");

@@ -27,21 +27,25 @@ const TreeCase kExpressions[] = {
     {"ControlCharacterInALiteral", QStringLiteral("'it''s\x01!'"), {},
      "e[expr_type=parenthesis_t](parenthesis_expr(first_expr[expr_type=concatenate_t](binary_expr[operator=||]("
      "first_expr[expr_type=concatenate_t](binary_expr[operator=||](" + constant("first_expr", "'it''s'") +
-         " second_expr[expr_type=function_t](functionCall_expr(functionCall[type=chr_t,builtIn=TRUE](functionName(full_name=\"CHR\") "
+         " second_expr[expr_type=function_t](functionCall_expr(functionCall[type=chr_t,builtIn=TRUE,standard=TRUE](functionName(full_name=\"CHR\") "
          "generic_function(functionArgs(" + constant("expression", "1") + "))))))) " + constant("second_expr", "'!'") + "))))"},
     {"ZeroAloneInALiteral", QStringLiteral("'") + QChar(0) + u'\'', {},
-     "e[expr_type=parenthesis_t](parenthesis_expr(first_expr[expr_type=function_t](functionCall_expr(functionCall[type=chr_t,builtIn=TRUE]("
+     "e[expr_type=parenthesis_t](parenthesis_expr(first_expr[expr_type=function_t](functionCall_expr(functionCall[type=chr_t,builtIn=TRUE,standard=TRUE]("
      "functionName(full_name=\"CHR\") generic_function(functionArgs(" + constant("expression", "0") + ")))))))"},
     {"NonCharacterInAQuotedLiteral", QStringLiteral("Nq'[a'") + QChar(0xFFFF) + QStringLiteral("]'"), {},
      "e[expr_type=parenthesis_t](parenthesis_expr(first_expr[expr_type=concatenate_t](binary_expr[operator=||](" +
          constant("first_expr", "N'a'''") +
-         " second_expr[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t,builtIn=TRUE](functionName(full_name=\"UNISTR\") "
+         " second_expr[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t,builtIn=TRUE,standard=TRUE](functionName(full_name=\"UNISTR\") "
          "generic_function(functionArgs(" + constant("expression", "'\\FFFF'") + ")))))))))"},
     {"NullIsAConstant", "NULL", {}, constant("e", "NULL")},
     {"DottedNameIsOneFullName", "s.t.c", {}, name("e", "s.t.c")},
     {"SequenceValue", "SEQ_DOC.NEXTVAL", {}, name("e", "SEQ_DOC.NEXTVAL")},
     {"CursorAttributeOfSql", "SQL%ROWCOUNT", {}, name("e", "SQL%ROWCOUNT")},
     {"BindVariable", ":pCod", {}, token("e", ":pCod")},
+    // Oracle's own POWER, which no routine of the unit's of that name stands for
+    {"PowerOperatorIsTheStandardFunction", "a ** 2",
+     {}, "e[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t,builtIn=TRUE,standard=TRUE](functionName(full_name=\"POWER\") " +
+             QString("generic_function(functionArgs(") + name("expression", "a") + " " + constant("expression", "2") + ")))))"},
     {"TimesBindsTighterThanPlus", "a + b * c",
      {}, "e[expr_type=arithmetic_plus_t](binary_expr[operator=+](" + name("first_expr", "a") +
              " second_expr[expr_type=arithmetic_times_t](binary_expr[operator=*](" + name("first_expr", "b") + " " +
