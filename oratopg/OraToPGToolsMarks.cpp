@@ -100,6 +100,7 @@ void TOracleToPostGre::NotConvertedStatement(const QString &What, const QString 
 // it fails there.
 void TOracleToPostGre::NotConvertedUnit(const QString &What, const QString &Text)
 {
+    ++FWholeMarks;
     FPGOutput->Add(markComment(What, Text));
     const QString message = MarkMessage(What, Text);
     FMarks << message;

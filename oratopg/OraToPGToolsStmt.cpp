@@ -780,7 +780,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
         // OPEN fails as CURSOR_ALREADY_OPEN, and another package's cursor of the name is another one.
         const QString portal = u'"' + QString(FPackageName + u'.' + n).remove(u'"').toLower() + u'"';
         FUnit->PackageCursors.insert(n.toUpper(), portal + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ") + CRLF + q.PG + u';' + CRLF +
-                                                      n + QStringLiteral(" ALIAS FOR ") + portal + u';');
+                                                      LocalName(n) + QStringLiteral(" ALIAS FOR ") + portal + u';');
         FOraOutput->Add(ora);
         FPGOutput->Add(QStringLiteral("-- cursor ") + n + QStringLiteral(": declared in the functions that use it"));
         if (!s.IsNull())
@@ -790,7 +790,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     Write(ora, pg);
     if (!s.IsNull())
         Write(q.Ora + u';', q.PG + u';');
-    FUnit->DeclaredCursors << n;
+    FUnit->DeclaredCursors << LocalName(n);
 }
 
 // PL/pgSQL names a bound cursor's portal after its variable, so that a call of the routine made while

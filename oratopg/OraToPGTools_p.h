@@ -239,7 +239,7 @@ struct TOracleToPostGre::TUnitKnowledge {
     QSet<QString> LocalRoutines;              // local routines written out of their routines in this walk, by PostgreSQL name
     QHash<QString, QString> Subtypes;         // subtype (and package.subtype) -> its base type as Oracle writes it
     QSet<QString> Cursors;                    // the names of the cursors the unit declares, upper case
-    // the cursors the routine or block in hand declares, as written: each call's own (see WriteOwnCursors)
+    // the cursors the routine or block in hand declares, as PL/pgSQL names them: each call's own (see WriteOwnCursors)
     QStringList DeclaredCursors;
     // the defaults of a cursor's parameters in PostgreSQL's text ("" for one without), by the cursor's
     // name, upper case: PostgreSQL's cursors take every argument
