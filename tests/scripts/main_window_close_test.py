@@ -23,7 +23,7 @@ import tempfile
 import time
 import unittest
 
-from xdisplay import Display
+from xdisplay import Display, poll, psql, roles
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 PROGRAM = os.path.join(BUILD, "bin", "VLInstaller")
@@ -40,28 +40,6 @@ START = (160, 220)
 CLOSE_FROM_RIGHT, TITLE_Y = 25, 22
 RIGHT_BUTTON_FROM_CORNER = (63, 28)
 ENDS_WITHIN = 30   # seconds from the click on close to the program's end
-
-
-
-
-def psql(*commands, database=None):
-    cmd = ["psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1"] + (["-d", database] if database else [])
-    for sql in commands:
-        cmd += ["-c", sql]
-    return subprocess.run(cmd, check=True, capture_output=True, text=True, timeout=60).stdout.split()
-
-
-def roles():
-    return set(psql("SELECT rolname FROM pg_roles"))
-
-
-def poll(condition, timeout):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.1)
-    return True
 
 
 class CloseElementTest(unittest.TestCase):

@@ -1,4 +1,5 @@
-"""The virtual display the script tests run the real program on."""
+"""What the script tests that run the real program share: its virtual display, the test server's psql
+and a wait for a condition."""
 import os
 import subprocess
 import time
@@ -24,3 +25,26 @@ class Display:
     def close(self):
         self.proc.terminate()
         self.proc.wait()
+
+
+def psql(*commands, database=None):
+    """The rows of the commands run by psql on the test server (its settings in the environment), one
+    word a value."""
+    cmd = ["psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1"] + (["-d", database] if database else [])
+    for sql in commands:
+        cmd += ["-c", sql]
+    return subprocess.run(cmd, check=True, capture_output=True, text=True, timeout=60).stdout.split()
+
+
+def roles():
+    return set(psql("SELECT rolname FROM pg_roles"))
+
+
+def poll(condition, timeout):
+    """Whether condition() came true within timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.1)
+    return True
