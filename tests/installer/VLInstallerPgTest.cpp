@@ -174,7 +174,7 @@ TEST_P(E2EPgBadArchiveTest, IsShownToTheOperatorAndNothingIsInstalled)
     RunInstaller(
         [&] {
             ChooseFile(FixtureArchive(c.file));
-            AnswerMessages(int(c.messages.size()));
+            AnswerMessages(int(c.messages.size()), mrYes, QStringLiteral("refused_") + QLatin1String(c.name) + u'_');
             ClickStart();
             ExpectFormReady();
         },
