@@ -96,6 +96,10 @@ bool LiteralSizes(const QString &OraType);
 std::optional<double> StaticValue(const QString &Expression, const std::function<std::optional<double>(const QString &Name)> &Value);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
+// An Oracle interval literal (INTERVAL '1-6' YEAR(3) TO MONTH) as PostgreSQL writes it, which has no
+// leading precision: only the fraction of a trailing SECOND is kept; Kind gets 'Y' for one of years
+// and months, 'S' for one of days to seconds. The text itself, Kind 0, for any other text.
+QString IntervalLiteral(const QString &Text, char *Kind = nullptr);
 // The text of a dynamic statement with Oracle's placeholders (:name, :1) made $1, $2 ... by their
 // order in the text, as Oracle binds a statement's by position, and the RETURNING ... INTO :x it
 // ends with made a RETURNING whose values the EXECUTE's INTO takes (Returning: how many); literals,
@@ -129,7 +133,8 @@ struct TOperandType {
 };
 inline constexpr TOperandType OperandTypes[] = {
     {"DATE", 'D', "timestamp(0)"}, {"TIMESTAMP", 'D', "timestamp"}, {"NUMBER", 'N', "numeric"}, {"PLS_INTEGER", 'N', "integer"},
-    {"VARCHAR2", 'S', "varchar"},  {"CHAR", 'S', "bpchar"},         {"NULL", 0, "unknown"},
+    {"VARCHAR2", 'S', "varchar"},  {"CHAR", 'S', "bpchar"},         {"INTERVAL DAY TO SECOND", 'I', "interval day to second"},
+    {"INTERVAL YEAR TO MONTH", 'I', "interval year to month"},      {"NULL", 0, "unknown"},
 };
 inline constexpr const char *BinaryOperators[] = {"+", "-", "*", "/", "||", "=", "<>", "<", "<=", ">", ">="};
 
