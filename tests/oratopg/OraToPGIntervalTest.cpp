@@ -178,7 +178,8 @@ END;
                         {"SELECT vle_result FROM f_sums(NULL, 3)", "40 70"}});
 }
 
-// A package's variable of an interval type, kept in the session between calls, is read as one.
+// A package's variable of an interval type, kept in the session between calls, is read as one, and
+// a function's result of one is one.
 class OraToPGIntervalPackage : public ConvertedCodeTest {
 protected:
     TTestHarness Harness;
@@ -197,6 +198,7 @@ CREATE OR REPLACE PACKAGE pkg_termen AS
   g_termen INTERVAL DAY TO SECOND := INTERVAL '2' HOUR;
   g_perioada INTERVAL YEAR TO MONTH;
   PROCEDURE p_dubleaza;
+  FUNCTION f_perioada(p_ori NUMBER) RETURN INTERVAL YEAR TO MONTH;
   FUNCTION f_scadenta(p_d DATE) RETURN DATE;
 END pkg_termen;
 --body
@@ -206,9 +208,13 @@ CREATE OR REPLACE PACKAGE BODY pkg_termen AS
     g_termen := g_termen * 2;
     g_perioada := NUMTOYMINTERVAL(1, 'YEAR');
   END;
+  FUNCTION f_perioada(p_ori NUMBER) RETURN INTERVAL YEAR TO MONTH IS
+  BEGIN
+    RETURN NVL(g_perioada, INTERVAL '0' MONTH) * p_ori;
+  END;
   FUNCTION f_scadenta(p_d DATE) RETURN DATE IS
   BEGIN
-    RETURN p_d + g_termen + NVL(g_perioada, INTERVAL '0' MONTH);
+    RETURN p_d + g_termen + f_perioada(1);
   END;
 END pkg_termen;
 )"),
