@@ -587,6 +587,7 @@ BEGIN
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
       WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702 WHEN 'VO481' THEN -1481
+      WHEN 'VO839' THEN -1839
       ELSE CASE WHEN state LIKE '22%' THEN -6502 END
     END
   END;
@@ -994,3 +995,91 @@ $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_row_count(n numeric) RETURNS bigint AS $$
   SELECT CASE WHEN n IS NULL OR n <= 0 THEN 0 WHEN n >= 9223372036854775807 THEN 9223372036854775807 ELSE trunc(n)::bigint END
 $$ LANGUAGE sql IMMUTABLE;
+
+-- ---- Oracle's intervals ------------------------------------------------------------------------------
+
+-- A date plus or less an interval of years and months keeps its day of the month, which Oracle
+-- refuses to give where the month has no such day (ORA-01839, SQLSTATE VO839): 31 January and one
+-- month. PostgreSQL gives the month's last day. An interval of days to seconds (no months) is added
+-- as PostgreSQL adds it. These are chosen by the argument types where the converter cannot tell an
+-- interval of years and months from one of days to seconds.
+CREATE OR REPLACE FUNCTION vle_date_plus(d timestamp, i interval) RETURNS timestamp AS $$
+DECLARE
+  months integer := extract(year FROM i) * 12 + extract(month FROM i);
+BEGIN
+  IF months <> 0 AND extract(day FROM d + make_interval(months => months)) <> extract(day FROM d) THEN
+    RAISE EXCEPTION USING ERRCODE = 'VO839', MESSAGE = 'date not valid for month specified';
+  END IF;
+  RETURN d + i;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_plus(d timestamptz, i interval) RETURNS timestamptz AS $$
+DECLARE
+  months integer := extract(year FROM i) * 12 + extract(month FROM i);
+BEGIN
+  IF months <> 0 AND extract(day FROM d + make_interval(months => months)) <> extract(day FROM d) THEN
+    RAISE EXCEPTION USING ERRCODE = 'VO839', MESSAGE = 'date not valid for month specified';
+  END IF;
+  RETURN d + i;
+END $$ LANGUAGE plpgsql STABLE;
+CREATE OR REPLACE FUNCTION vle_date_plus(i interval, d timestamp) RETURNS timestamp AS $$ SELECT vle_date_plus(d, i) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_plus(i interval, d timestamptz) RETURNS timestamptz AS $$ SELECT vle_date_plus(d, i) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_date_minus(d timestamp, i interval) RETURNS timestamp AS $$ SELECT vle_date_plus(d, -i) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_minus(d timestamptz, i interval) RETURNS timestamptz AS $$ SELECT vle_date_plus(d, -i) $$ LANGUAGE sql STABLE;
+
+-- An interval of years and months multiplied or divided by a number: Oracle's holds whole months,
+-- the nearest (as NUMTOYMINTERVAL gives them), where PostgreSQL carries a fraction of a month into
+-- days of 30.
+CREATE OR REPLACE FUNCTION vle_ym_interval(i interval) RETURNS interval AS $$
+  SELECT make_interval(months => round(m + extract(epoch FROM i - make_interval(months => m)) / 2592000)::integer)
+  FROM (SELECT (extract(year FROM i) * 12 + extract(month FROM i))::integer AS m) AS months
+$$ LANGUAGE sql IMMUTABLE;
+
+-- NUMTOYMINTERVAL(n, 'YEAR' | 'MONTH'), which orafce does not have: n years or months, to the nearest
+-- month. NUMTODSINTERVAL is orafce's.
+CREATE OR REPLACE FUNCTION numtoyminterval(n numeric, unit text) RETURNS interval AS $$
+BEGIN
+  IF n IS NULL OR unit IS NULL THEN
+    RETURN NULL;
+  END IF;
+  CASE upper(trim(unit))
+    WHEN 'YEAR' THEN RETURN make_interval(months => round(n * 12)::integer);
+    WHEN 'MONTH' THEN RETURN make_interval(months => round(n)::integer);
+    ELSE RAISE EXCEPTION 'NUMTOYMINTERVAL: illegal argument for function: %', unit USING ERRCODE = 'invalid_parameter_value';
+  END CASE;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- An interval as Oracle writes it into text: one of days to seconds as an INTERVAL DAY TO SECOND
+-- declared without precisions (+DD HH:MI:SS.FFFFFF), one of years and months as an INTERVAL YEAR TO
+-- MONTH (+YY-MM), a sign for the whole; days and years of more digits with all of them. What
+-- PostgreSQL's arithmetic mixed of both it writes itself.
+CREATE OR REPLACE FUNCTION vle_text(v interval) RETURNS text AS $$
+DECLARE
+  months integer := extract(year FROM v) * 12 + extract(month FROM v);
+  s numeric;
+  a numeric;
+  lead numeric;
+BEGIN
+  IF v IS NULL THEN
+    RETURN NULL;
+  END IF;
+  IF months <> 0 THEN
+    IF v <> make_interval(months => months) THEN
+      RETURN v::text;
+    END IF;
+    lead := abs(months) / 12;
+    RETURN CASE WHEN months < 0 THEN '-' ELSE '+' END || CASE WHEN lead < 10 THEN '0' ELSE '' END || lead || '-' ||
+           to_char(abs(months) % 12, 'FM00');
+  END IF;
+  s := extract(epoch FROM v);
+  a := abs(s);
+  lead := trunc(a / 86400);
+  a := a - lead * 86400;
+  RETURN CASE WHEN s < 0 THEN '-' ELSE '+' END || CASE WHEN lead < 10 THEN '0' ELSE '' END || lead || ' ' ||
+         to_char(trunc(a / 3600), 'FM00') || ':' || to_char(trunc(mod(a, 3600) / 60), 'FM00') || ':' || to_char(mod(a, 60), 'FM00.000000');
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- An interval multiplied or divided by a text, as by the number it holds, which Oracle reads it as
+-- (a column whose type only the server knows).
+SELECT vle_operator('*', 'vle_mul_it', 'interval', 'text', 'interval', 'a * vle_number(b)', 'IMMUTABLE');
+SELECT vle_operator('*', 'vle_mul_ti', 'text', 'interval', 'interval', 'vle_number(a) * b', 'IMMUTABLE');
+SELECT vle_operator('/', 'vle_div_it', 'interval', 'text', 'interval', 'a / vle_number(b)', 'IMMUTABLE');

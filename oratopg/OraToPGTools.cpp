@@ -338,6 +338,13 @@ QString OraTypeToPGType(const QString &TypeText)
         return integer;
     if (starts("DATE"))
         return QStringLiteral("timestamp(0)");
+    // PostgreSQL's intervals have no leading precision (DAY(3), YEAR(4)); a fraction of a second's it has
+    if (starts("INTERVALYEAR"))
+        return QStringLiteral("interval year to month");
+    if (starts("INTERVALDAY")) {
+        const qsizetype second = t.indexOf(QLatin1String("TOSECOND("));
+        return QStringLiteral("interval day to second") + (second < 0 ? QString() : t.mid(second + 8).toLower());
+    }
     if (starts("NUMBER") || starts("NUMERIC") || isFloatNumberUpper(t))
         return NumberToNumeric(t);
     if (starts("BLOB") || starts("RAW") || starts("LONGRAW"))
@@ -447,7 +454,7 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
     else if (IsNumericType(TipData, scale))
         read += QStringLiteral("::numeric");
     else if (pgType == QLatin1String("timestamp(0)") || pgType == QLatin1String("bytea") || pgType == QLatin1String("real") ||
-             pgType == QLatin1String("double precision"))
+             pgType == QLatin1String("double precision") || pgType.startsWith(QLatin1String("interval")))
         read += QStringLiteral("::") + pgType;
     if (!hasInitial(ValIni))
         return QStringLiteral("COALESCE(%1, NULL)").arg(read);

@@ -266,6 +266,9 @@ private:
     // Whether Expr is a date of Oracle's TIMESTAMP types (a variable, a call), which a difference with
     // another date makes an interval, where one of two DATEs is a number of days.
     bool TimestampOperand(const IXMLNode &Expr);
+    // Of an expression of an interval type: 'Y' one of years and months, 'S' one of days to seconds,
+    // 0 when the converter cannot tell.
+    char IntervalKind(const IXMLNode &Expr);
     QString OracleToNumber(const IXMLNode &Arg, const QString &PG);
     QString OracleToDate(const IXMLNode &Arg, const QString &PG);
     bool EmptyTextAsNull(const IXMLNode &Call, const QString &PUpper, QString &First);

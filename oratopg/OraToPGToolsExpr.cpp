@@ -61,6 +61,10 @@ bool arithmeticOperator(const QString &Op)
 // What + or - gives of operands of the types L and R (see ExpressionType).
 char sumType(bool Minus, char L, char R)
 {
+    // a date and an interval give a date, two intervals an interval; what else meets an interval
+    // Oracle refuses
+    if (L == 'I' || R == 'I')
+        return L == 'I' && R == 'I' ? 'I' : L == 'D' || R == 'D' ? 'D' : 0;
     if (Minus && L == 'D' && R == 'D')
         return 'N';
     // Oracle adds texts as the numbers they hold
@@ -536,6 +540,33 @@ QString CommentText(QString Text)
 
 QString grouped(const QString &S) { return isSimpleText(S) ? S : u'(' + S + u')'; }
 
+QString IntervalLiteral(const QString &Text, char *Kind)
+{
+    // INTERVAL 'text' FIELD [(leading [, fraction])] [TO FIELD [(fraction)]]
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*INTERVAL\\s*('(?:[^']|'')*')\\s*(YEAR|MONTH|DAY|HOUR|MINUTE|SECOND)\\s*(?:\\(\\s*\\d+\\s*(?:,\\s*(\\d+)\\s*)?\\))?"
+                       "\\s*(?:TO\\s+(YEAR|MONTH|DAY|HOUR|MINUTE|SECOND)\\s*(?:\\(\\s*(\\d+)\\s*\\))?)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(Text);
+    if (Kind)
+        *Kind = 0;
+    if (!m.hasMatch())
+        return Text;
+    const QString lead = m.captured(2).toUpper(), trail = m.captured(4).toUpper();
+    if (Kind)
+        *Kind = lead == QLatin1String("YEAR") || lead == QLatin1String("MONTH") ? 'Y' : 'S';
+    // a leading SECOND's second number, a trailing SECOND's only one: the digits of its fraction
+    QString r = QStringLiteral("INTERVAL ") + m.captured(1) + u' ' + lead;
+    if (!m.captured(3).isEmpty())
+        r += u'(' + m.captured(3) + u')';
+    if (!trail.isEmpty()) {
+        r += QStringLiteral(" TO ") + trail;
+        if (!m.captured(5).isEmpty())
+            r += u'(' + m.captured(5) + u')';
+    }
+    return r;
+}
+
 namespace {
 
 // The words that PostgreSQL 15 takes as no plain name, from its documentation's appendix of SQL key
@@ -743,8 +774,8 @@ bool IsInteger(const QString &Text)
 
 // ---- types -----------------------------------------------------------------------------------------
 
-// What the converter can tell of an expression's type: 'D' a date, 'N' a number, 'S' a text, 0 when
-// it cannot tell (a column, a field of a record).
+// What the converter can tell of an expression's type: 'D' a date, 'N' a number, 'S' a text, 'I' an
+// interval, 0 when it cannot tell (a column, a field of a record).
 char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
 {
     const QString k = Expr.Attribute("expr_type");
@@ -754,6 +785,8 @@ char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
             return 'S';
         if (v.startsWith(QLatin1String("DATE")) || v.startsWith(QLatin1String("TIMESTAMP")))
             return 'D';
+        if (v.startsWith(QLatin1String("INTERVAL")))
+            return 'I';
         if (!v.isEmpty() && (v[0].isDigit() || v[0] == u'.'))
             return 'N';
         return 0;
@@ -766,17 +799,36 @@ char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
         return ExpressionType(Kid(Expr, "parenthesis_expr", "first_expr"));
     if (eq(k, "concatenate_t"))
         return 'S';
-    if (eq(k, "unary_minus_t") || eq(k, "unary_plus_t") || eq(k, "arithmetic_times_t") || eq(k, "arithmetic_divide_t") ||
-        eq(k, "arithmetic_modulo_t"))
+    if (eq(k, "unary_minus_t") || eq(k, "unary_plus_t"))
+        return ExpressionType(Kid(Expr, "unary_expr", "first_expr")) == 'I' ? 'I' : 'N';
+    if (eq(k, "arithmetic_modulo_t"))
         return 'N';
+    if (eq(k, "arithmetic_times_t") || eq(k, "arithmetic_divide_t")) {
+        // an interval multiplied or divided by a number is an interval
+        IXMLNode innermost;
+        const QList<IXMLNode> links = chainLinks(
+            Expr, [](const QString &t) { return eq(t, "arithmetic_times_t") || eq(t, "arithmetic_divide_t"); }, innermost);
+        if (ExpressionType(innermost) == 'I')
+            return 'I';
+        for (const IXMLNode &l : links)
+            if (ExpressionType(Kid(l, "binary_expr", "second_expr")) == 'I')
+                return 'I';
+        return 'N';
+    }
     if (eq(k, "arithmetic_plus_t") || eq(k, "arithmetic_minus_t")) {
         IXMLNode innermost;
         const QList<IXMLNode> sums = chainLinks(
             Expr, [](const QString &t) { return eq(t, "arithmetic_plus_t") || eq(t, "arithmetic_minus_t"); }, innermost);
         char l = ExpressionType(innermost);
-        for (qsizetype i = sums.size() - 1; i >= 0; --i)
-            l = sumType(eq(sums[i].Attribute("expr_type"), "arithmetic_minus_t"), l,
-                        ExpressionType(Kid(sums[i], "binary_expr", "second_expr")));
+        for (qsizetype i = sums.size() - 1; i >= 0; --i) {
+            const bool minus = eq(sums[i].Attribute("expr_type"), "arithmetic_minus_t");
+            const IXMLNode right = Kid(sums[i], "binary_expr", "second_expr");
+            const char r = ExpressionType(right);
+            // a difference with a TIMESTAMP is an interval, as GetInfoDinLant writes it
+            l = minus && l == 'D' && r == 'D' && (TimestampOperand(i == sums.size() - 1 ? innermost : sums[i + 1]) || TimestampOperand(right))
+                    ? 'I'
+                    : sumType(minus, l, r);
+        }
         return l;
     }
     if (eq(k, "case_t")) {
@@ -831,6 +883,8 @@ char TOracleToPostGre::TypeClass(QString type)
         return 0;   // a column's type (t.c%TYPE), a row: the server knows it
     if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP")))
         return 'D';
+    if (type.startsWith(QLatin1String("INTERVAL")))
+        return 'I';
     bool scale;
     if (IsNumericType(type, scale) || type.startsWith(QLatin1String("BINARY_")) || type.startsWith(QLatin1String("FLOAT")))
         return 'N';
@@ -858,6 +912,8 @@ char TOracleToPostGre::CallType(const IXMLNode &Call)
         QStringLiteral("POWER"), QStringLiteral("SQRT"), QStringLiteral("EXTRACT"), QStringLiteral("MONTHS_BETWEEN")};
     if (dates.contains(u))
         return 'D';
+    if (u == QLatin1String("NUMTODSINTERVAL") || u == QLatin1String("NUMTOYMINTERVAL"))
+        return 'I';
     if (texts.contains(u))
         return 'S';
     if (numbers.contains(u))
@@ -885,6 +941,7 @@ char TOracleToPostGre::CallType(const IXMLNode &Call)
     if (eq(Call.Attribute("type"), "cast_t")) {
         const QString t = KidText(Kid(Call, "cast_function"), "datatype", "value").toUpper();
         return t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")) ? 'D'
+               : t.startsWith(QLatin1String("INTERVAL"))                                      ? 'I'
                : t.contains(QLatin1String("CHAR"))                                            ? 'S'
                : t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("INTEGER")) ? 'N'
                                                                                                   : 0;
@@ -896,7 +953,11 @@ char TOracleToPostGre::CallType(const IXMLNode &Call)
     if (const TRutina *r = UnitRoutine(name); r && r->Function) {
         const QString rt = r->ReturnType.toUpper();
         bool scale;
-        return rt.startsWith(QLatin1String("DATE")) ? 'D' : IsNumericType(rt, scale) ? 'N' : rt.contains(QLatin1String("CHAR")) ? 'S' : 0;
+        return rt.startsWith(QLatin1String("DATE"))       ? 'D'
+               : rt.startsWith(QLatin1String("INTERVAL")) ? 'I'
+               : IsNumericType(rt, scale)                 ? 'N'
+               : rt.contains(QLatin1String("CHAR"))       ? 'S'
+                                                          : 0;
     }
     return 0;
 }
@@ -910,9 +971,10 @@ QString TOracleToPostGre::ImplicitlyAs(char To, const IXMLNode &Expr, const QStr
         // PostgreSQL reads a literal text as the type it meets; a number written as a text is Oracle's
         if (To == 'S' && from == 'N')
             return IsInteger(PG) ? literal(PG.trimmed()) : QStringLiteral("vle_text(") + PG + u')';
-        // a date as Oracle writes it, in the session's format; a date written as a text is read in
-        // it, where PostgreSQL would read the order of its own DateStyle
-        if (To == 'S' && from == 'D')
+        // a date as Oracle writes it, in the session's format, an interval as Oracle writes one; a
+        // date written as a text is read in it, where PostgreSQL would read the order of its own
+        // DateStyle
+        if (To == 'S' && (from == 'D' || from == 'I'))
             return QStringLiteral("vle_text(") + PG + u')';
         if (To == 'D' && from == 'S')
             return QStringLiteral("vle_to_date(") + PG + QStringLiteral(", vle_date_format())");
@@ -923,7 +985,7 @@ QString TOracleToPostGre::ImplicitlyAs(char To, const IXMLNode &Expr, const QStr
     }
     if (To == 'N' && from == 'S')   // an empty text is NULL, as in Oracle
         return QStringLiteral("vle_number(") + PG + u')';
-    if (To == 'S' && (from == 'N' || from == 'D' || (from == 0 && Unknown)))
+    if (To == 'S' && (from == 'N' || from == 'D' || from == 'I' || (from == 0 && Unknown)))
         return QStringLiteral("vle_text(") + PG + u')';
     if (To == 'D' && from == 'S')   // in the session's date format, as vle_text writes a date
         return QStringLiteral("vle_to_date(") + PG + QStringLiteral(", vle_date_format())");
@@ -1028,6 +1090,71 @@ bool TOracleToPostGre::TimestampOperand(const IXMLNode &Expr)
         return true;
     const TRutina *r = UnitRoutine(name);
     return r && r->Function && ToUpper(r->ReturnType).trimmed().startsWith(QLatin1String("TIMESTAMP"));
+}
+
+namespace {
+
+char intervalTypeKind(const QString &OraType)
+{
+    const QString t = ToUpper(OraType).trimmed();
+    return !t.startsWith(QLatin1String("INTERVAL")) ? 0 : t.contains(QLatin1String("YEAR")) || t.contains(QLatin1String("MONTH")) ? 'Y' : 'S';
+}
+
+}  // namespace
+
+char TOracleToPostGre::IntervalKind(const IXMLNode &Expr)
+{
+    // down a chain of links to the operand that is the interval, in a loop: a chain is as deep as it
+    // is long
+    IXMLNode e = Expr;
+    while (!e.IsNull()) {
+        const QString k = e.Attribute("expr_type");
+        if (eq(k, "simple_constant_t")) {
+            char kind = 0;
+            IntervalLiteral(KidText(Kid(e, "constant_expr"), "literal", "value"), &kind);
+            return kind;
+        }
+        if (eq(k, "simple_object_name_t")) {
+            const QString name = nameOf(e);
+            QString type = LocalType(name), package;
+            if (type.isEmpty() && !ResolveVariableType(name, type, package))
+                return 0;
+            return intervalTypeKind(SubtypeBase(type));
+        }
+        if (eq(k, "parenthesis_t")) {
+            e = Kid(e, "parenthesis_expr", "first_expr");
+        } else if (eq(k, "unary_minus_t") || eq(k, "unary_plus_t")) {
+            e = Kid(e, "unary_expr", "first_expr");
+        } else if (eq(k, "arithmetic_plus_t") || eq(k, "arithmetic_minus_t") || eq(k, "arithmetic_times_t") || eq(k, "arithmetic_divide_t")) {
+            const IXMLNode b = Kid(e, "binary_expr"), first = Kid(b, "first_expr");
+            // a difference of dates (TIMESTAMPs) is one of days to seconds
+            if (eq(k, "arithmetic_minus_t") && ExpressionType(first) == 'D')
+                return 'S';
+            e = ExpressionType(first) == 'I' ? first : Kid(b, "second_expr");
+        } else if (eq(k, "function_t")) {
+            const IXMLNode call = Kid(e, "functionCall_expr", "functionCall");
+            if (eq(call.Attribute("type"), "cast_t"))
+                return intervalTypeKind(KidText(Kid(call, "cast_function"), "datatype", "value"));
+            const QString name = KidText(Kid(call, "functionName"), "full_name");
+            const QString u = ToUpper(name);
+            if (u == QLatin1String("NUMTOYMINTERVAL"))
+                return 'Y';
+            if (u == QLatin1String("NUMTODSINTERVAL"))
+                return 'S';
+            if (u == QLatin1String("NVL") || u == QLatin1String("COALESCE") || u == QLatin1String("GREATEST") || u == QLatin1String("LEAST") ||
+                u == QLatin1String("NULLIF")) {
+                for (IXMLNode a = Kid(call, "generic_function", "functionArgs", "expression"); !a.IsNull(); a = a.NextSibling())
+                    if (ExpressionType(a) == 'I')
+                        return IntervalKind(a);
+                return 0;
+            }
+            const TRutina *r = UnitRoutine(name);
+            return r && r->Function ? intervalTypeKind(r->ReturnType) : 0;
+        } else {
+            return 0;
+        }
+    }
+    return 0;
 }
 
 // ---- the dispatcher --------------------------------------------------------------------------------
@@ -1596,7 +1723,7 @@ TStringResult TOracleToPostGre::AnalyticWindow(const IXMLNode &Over, const IXMLN
             return TStringResult{type, type};
         const TStringResult o = GetExpresie(offset);
         QString pg = o.PG;
-        if (days)
+        if (days && ExpressionType(offset) != 'I')   // an interval stands as it is
             pg = u'(' + pg + QStringLiteral(") * interval '1 day'");
         else if (eq(unit, "ROWS") && !IsInteger(pg))
             pg = u'(' + pg + QStringLiteral(")::bigint");
@@ -1807,7 +1934,12 @@ TStringResult TOracleToPostGre::GetExtractFunction(const IXMLNode &Call)
     const IXMLNode e = Kid(x, "expression");
     if (!e.IsNull()) {
         r += QStringLiteral(" FROM ");
-        r += GetInfoDinExpresie(e, false);
+        TStringResult from = GetInfoDinExpresie(e, false);
+        // Oracle's interval of days to seconds has fewer than 24 hours, and one sign: PostgreSQL's
+        // keeps hours and days apart as they were written or added ('36:00:00', '1 day -02:00:00')
+        if (ExpressionType(e) == 'I')
+            from.PG = QStringLiteral("justify_hours(") + from.PG + u')';
+        r += from;
     }
     r += QStringLiteral(")");
     return r;
@@ -2005,6 +2137,8 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
     // Oracle's DATE literal is a date with its time of day, as a DATE variable is here: a timestamp
     if (r.PG.size() > 5 && r.PG.startsWith(QLatin1String("DATE"), Qt::CaseInsensitive) && (r.PG[4] == u' ' || r.PG[4] == u'\''))
         return {r.Ora, QStringLiteral("TIMESTAMP") + r.PG.mid(4)};
+    if (r.PG.startsWith(QLatin1String("INTERVAL"), Qt::CaseInsensitive))
+        return {r.Ora, IntervalLiteral(r.PG)};
     // type names in dynamic DDL; a text may name both (a constant shorter than a name holds neither,
     // and most are: the search is not made for them)
     if (r.PG.size() >= 7) {
@@ -2161,7 +2295,9 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const IXMLNode &aNode)
 // A chain of AND, OR, ||, +, -, *, / written from its innermost left operand out, each link as an
 // operator of one link is written: its left operand is what the links inside it gave, of the type
 // they give. Date arithmetic: Oracle adds days to a date and gives days between two dates;
-// PostgreSQL's timestamps add intervals and give intervals.
+// PostgreSQL's timestamps add intervals and give intervals. Oracle's intervals are PostgreSQL's,
+// which a date adds and multiplies as Oracle does, but for those of years and months: Oracle keeps
+// the day of the month (and fails where the month has no such day) and whole months.
 TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
 {
     IXMLNode innermost;
@@ -2174,6 +2310,7 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         TForm Form = fPlain;
         IXMLNode Left;   // the left operand's expression
         char LeftType = 0;
+        bool WholeMonths = false;   // an interval of years and months multiplied or divided: rounded to months
     };
     QList<TLink> forms(links.size());
     char type = ExpressionType(innermost);
@@ -2190,6 +2327,13 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         // its type is known already: asking again would walk the links inside it once per link
         const bool innermostLeft = i == links.size() - 1;
         char linkType = eq(kind, "concatenate_t") ? 'S' : kind.startsWith(QLatin1String("arithmetic")) ? 'N' : 0;
+        if (eq(kind, "arithmetic_times_t") || eq(kind, "arithmetic_divide_t")) {
+            const IXMLNode right = Kid(b, "second_expr");
+            if (type == 'I' || ExpressionType(right) == 'I') {
+                linkType = 'I';
+                L.WholeMonths = IntervalKind(type == 'I' ? left : right) == 'Y';
+            }
+        }
         if (eq(kind, "arithmetic_plus_t") || eq(kind, "arithmetic_minus_t")) {
             const IXMLNode right = Kid(b, "second_expr");
             const char rt = ExpressionType(right);
@@ -2199,11 +2343,24 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
             // known type, an operand that may hold a date) goes to the runtime's functions, which the
             // argument types choose between when the statement runs. A text is the number it holds,
             // but where a date is taken from it: only a date takes a date away.
-            if (type == 'D' && rt == 'D') {
+            if (type == 'I' || rt == 'I') {
+                // a date (or what reads like one) and an interval added, or the interval taken from
+                // it: PostgreSQL's own operator for one of days to seconds, the runtime's, which keeps
+                // Oracle's day of the month, for any other. What else meets an interval Oracle
+                // refuses, and PostgreSQL's operators refuse it too.
+                const bool onRight = rt == 'I';
+                const char other = onRight ? type : rt;
+                const bool date = other == 'D' || (other == 0 && (onRight ? innermostLeft && MaybeDate(left) : MaybeDate(right)));
+                if (date && (onRight || plus)) {
+                    if (IntervalKind(onRight ? right : left) != 'S')
+                        L.Form = fRuntime;
+                    linkType = other;
+                }
+            } else if (type == 'D' && rt == 'D') {
                 if (minus)   // two dates add to nothing
                     L.Form = TimestampOperand(left) || TimestampOperand(right) ? fInterval : fDaysBetween;
                 if (L.Form == fInterval)
-                    linkType = 0;
+                    linkType = 'I';
             } else if (minus && rt == 'D' && (type == 'S' || type == 0)) {
                 L.Form = TimestampOperand(right) ? fInterval : type == 'S' ? fDaysBetween : fRuntime;
                 linkType = L.Form == fDaysBetween ? 'N' : 0;
@@ -2280,6 +2437,8 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         // PLS_INTEGER, a COUNT, an integer column) leaving out the remainder
         const bool exact = op == QLatin1String("/") && !DecimalOperand(L.Left, 4) && !DecimalOperand(second, 4);
         AppendOperand(w.Inner, op, second, exact);
+        if (L.WholeMonths)   // PostgreSQL carries a fraction of a month into days
+            w.Wrap(QStringLiteral("vle_ym_interval("), QStringLiteral(")"));
     }
     return w.Whole();
 }

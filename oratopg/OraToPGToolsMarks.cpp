@@ -83,7 +83,11 @@ QString TOracleToPostGre::NotConverted(const QString &What, const QString &Text,
         FClauseMarks << message;
         return comment;
     }
-    const QString cast = Type == 'N' ? QStringLiteral("::numeric") : Type == 'D' ? QStringLiteral("::timestamp") : Type == 'B' ? QStringLiteral("::boolean") : QString();
+    const QString cast = Type == 'N'   ? QStringLiteral("::numeric")
+                         : Type == 'D' ? QStringLiteral("::timestamp")
+                         : Type == 'I' ? QStringLiteral("::interval")
+                         : Type == 'B' ? QStringLiteral("::boolean")
+                                       : QString();
     return QStringLiteral("vle_not_converted(") + literal(message) + u')' + cast + u' ' + comment;
 }
 

@@ -106,6 +106,10 @@ QString QuotedName(const QString &Name);
 // A name of a routine's variable or parameter (or a field of one) as PL/pgSQL takes it: QuotedName,
 // with one the converter's own parameters bear (VLE_Result, FakeParam) renamed, which would be theirs.
 QString LocalName(const QString &Name);
+// An Oracle interval literal (INTERVAL '1-6' YEAR(3) TO MONTH) as PostgreSQL writes it, which has no
+// leading precision: only the fraction of a trailing SECOND is kept; Kind gets 'Y' for one of years
+// and months, 'S' for one of days to seconds. The text itself, Kind 0, for any other text.
+QString IntervalLiteral(const QString &Text, char *Kind = nullptr);
 // The text of a dynamic statement with Oracle's placeholders (:name, :1) made $1, $2 ... by their
 // order in the text, as Oracle binds a statement's by position, and the RETURNING ... INTO :x it
 // ends with made a RETURNING whose values the EXECUTE's INTO takes (Returning: how many); literals,
@@ -139,7 +143,8 @@ struct TOperandType {
 };
 inline constexpr TOperandType OperandTypes[] = {
     {"DATE", 'D', "timestamp(0)"}, {"TIMESTAMP", 'D', "timestamp"}, {"NUMBER", 'N', "numeric"}, {"PLS_INTEGER", 'N', "integer"},
-    {"VARCHAR2", 'S', "varchar"},  {"CHAR", 'S', "bpchar"},         {"NULL", 0, "unknown"},
+    {"VARCHAR2", 'S', "varchar"},  {"CHAR", 'S', "bpchar"},         {"INTERVAL DAY TO SECOND", 'I', "interval day to second"},
+    {"INTERVAL YEAR TO MONTH", 'I', "interval year to month"},      {"NULL", 0, "unknown"},
 };
 inline constexpr const char *BinaryOperators[] = {"+", "-", "*", "/", "||", "=", "<>", "<", "<=", ">", ">="};
 

@@ -361,8 +361,10 @@ TXNode *TSqlParser::Primary()
         Next();
         Next();
         Name();   // DAY, YEAR, ...
-        if (AcceptOp("(")) {
+        if (AcceptOp("(")) {   // a leading precision; SECOND's, and the digits of its fraction
             Next();
+            if (AcceptOp(","))
+                Next();
             ExpectOp(")");
         }
         if (Accept("TO")) {

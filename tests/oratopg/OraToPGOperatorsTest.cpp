@@ -21,7 +21,14 @@
 //   of nothing is NULL;
 // - a comparison with a date reads a text as a date, with a number as a number; two texts compare
 //   as texts, blank-padded when both are CHAR; a date compared with a number Oracle refuses; NULL
-//   on either side makes every operator's answer NULL but that of ||.
+//   on either side makes every operator's answer NULL but that of ||;
+// - of intervals ("Matrix of Datetime Arithmetic"): a date or a TIMESTAMP plus or less an interval,
+//   and an interval plus one, is a date of its type (one of years and months adds whole months,
+//   keeping the day); intervals of one kind add and subtract, compare, and are multiplied and
+//   divided by numbers (a text is the number it holds, NULL one); anything else with an interval
+//   Oracle refuses (ORA-30081, ORA-00932: a text it reads as a number, never as an interval); ||
+//   writes an interval as its type, declared without precisions, is written: +DD HH:MI:SS.FFFFFF,
+//   +YY-MM. Intervals are shown as hours or months, a NULL of one as NULL.
 #include "oratopg/OraToPGTools_p.h"
 #include "tests/oratopg/oratopgtest.h"
 
@@ -40,7 +47,7 @@ namespace {
 
 // ---- the operands ------------------------------------------------------------------------------------
 
-enum class TOraSem { Date, Timestamp, Number, Text, Char, Null };
+enum class TOraSem { Date, Timestamp, Number, Text, Char, DayToSecond, YearToMonth, Null };
 
 // What this test knows of an Oracle type of the converter's table: how Oracle treats a value of it,
 // how a variable of it is declared, the value it holds (in the session's format for a date), the value
@@ -60,6 +67,10 @@ const TOperandValue kOperandValues[] = {
     {"PLS_INTEGER", TOraSem::Number, "PLS_INTEGER", "2", nullptr, "%1"},
     {"VARCHAR2", TOraSem::Text, "VARCHAR2(20)", "4", "13.03.2024 12:00:00", "'%1'"},
     {"CHAR", TOraSem::Char, "CHAR(19)", "5", "16.03.2024 00:00:00", nullptr},   // a literal is a VARCHAR2's
+    // 30 hours and 100 months: what the numbers, texts and CHARs above multiply and divide them into
+    // is whole seconds and whole months
+    {"INTERVAL DAY TO SECOND", TOraSem::DayToSecond, "INTERVAL DAY TO SECOND", "1 06:00:00", nullptr, "INTERVAL '%1' DAY TO SECOND"},
+    {"INTERVAL YEAR TO MONTH", TOraSem::YearToMonth, "INTERVAL YEAR TO MONTH", "8-4", nullptr, "INTERVAL '%1' YEAR TO MONTH"},
     {"NULL", TOraSem::Null, nullptr, nullptr, nullptr, "NULL"},
 };
 constexpr int kCharLength = 19;
@@ -80,7 +91,7 @@ struct TOperand {
     const TOperandValue *V;
     QString Name() const
     {
-        return QString::fromLatin1(oratopg::OperandTypes[Type].Oracle) +
+        return QString::fromLatin1(oratopg::OperandTypes[Type].Oracle).replace(u' ', u'_') +
                (Form == Column ? QStringLiteral("_COL") : Form == Literal && V->Sem != TOraSem::Null ? QStringLiteral("_LIT") : QString());
     }
     QString ColumnName(bool AsDate) const
@@ -112,6 +123,7 @@ QList<TOperand> operands(QStringList &Unknown)
 }
 
 bool isDate(TOraSem S) { return S == TOraSem::Date || S == TOraSem::Timestamp; }
+bool isInterval(TOraSem S) { return S == TOraSem::DayToSecond || S == TOraSem::YearToMonth; }
 bool isText(TOraSem S) { return S == TOraSem::Text || S == TOraSem::Char; }
 bool comparison(const QString &Op) { return Op.contains(u'=') || Op.contains(u'<') || Op.contains(u'>'); }
 
@@ -155,9 +167,24 @@ QString oracleNumber(double N)
 struct TOraValue {
     TOraSem Sem;
     QString Text;   // a text's or a CHAR's characters (a CHAR's with its blanks)
-    double Number = 0;
+    double Number = 0;   // a number's; an interval's seconds or months
     QDateTime Date;
 };
+
+// An interval as Oracle writes it into text.
+QString intervalText(const TOraValue &V)
+{
+    const qint64 n = qint64(std::llround(V.Number));
+    const QString sign = n < 0 ? QStringLiteral("-") : QStringLiteral("+");
+    const qint64 a = std::abs(n);
+    if (V.Sem == TOraSem::YearToMonth)
+        return sign + QStringLiteral("%1-%2").arg(a / 12, 2, 10, QChar(u'0')).arg(a % 12, 2, 10, QChar(u'0'));
+    return sign + QStringLiteral("%1 %2:%3:%4.000000")
+                      .arg(a / 86400, 2, 10, QChar(u'0'))
+                      .arg(a % 86400 / 3600, 2, 10, QChar(u'0'))
+                      .arg(a % 3600 / 60, 2, 10, QChar(u'0'))
+                      .arg(a % 60, 2, 10, QChar(u'0'));
+}
 
 TOraValue oracleValue(const TOperand &O, bool AsDate)
 {
@@ -177,25 +204,90 @@ TOraValue oracleValue(const TOperand &O, bool AsDate)
     case TOraSem::Text:
         v.Text = text;
         break;
+    case TOraSem::DayToSecond: {   // "d hh:mm:ss"
+        const QStringList parts = text.split(u' ');
+        v.Number = parts[0].toDouble() * 86400 + QTime::fromString(parts[1], QStringLiteral("HH:mm:ss")).msecsSinceStartOfDay() / 1000;
+        break;
+    }
+    case TOraSem::YearToMonth:   // "y-m"
+        v.Number = text.section(u'-', 0, 0).toDouble() * 12 + text.section(u'-', 1, 1).toDouble();
+        break;
     case TOraSem::Null:
         break;
     }
     return v;
 }
 
-// What Oracle gives, written as the test's functions write it; no value when Oracle refuses the pair.
-// Interval: the answer is an INTERVAL DAY TO SECOND (written as hours).
-std::optional<QString> oracleAnswer(const QString &Op, const TOraValue &L, const TOraValue &R, bool &Interval)
+// How a value of an answer is shown: as TO_CHAR writes it, or an interval of days to seconds as its
+// hours, one of years and months as its months.
+enum class TShown { Value, Hours, Months };
+
+// What Oracle gives of intervals (one side at least) and what the arithmetic Op takes with them.
+std::optional<QString> intervalAnswer(const QString &Op, const TOraValue &L, const TOraValue &R, TShown &Shown)
 {
-    Interval = false;
+    const bool li = isInterval(L.Sem), ri = isInterval(R.Sem);
+    const bool lNull = L.Sem == TOraSem::Null, rNull = R.Sem == TOraSem::Null;
+    const auto number = [](const TOraValue &V) { return V.Sem == TOraSem::Number || V.Sem == TOraSem::Null || isText(V.Sem); };
+    const bool plus = Op == QLatin1String("+"), minus = Op == QLatin1String("-");
+    const TOraValue &interval = li ? L : R, &other = li ? R : L;
+    if (plus || minus) {
+        const bool dated = (li && isDate(R.Sem) && plus) || (ri && isDate(L.Sem));
+        const bool both = li && ri && L.Sem == R.Sem;
+        if (!dated && !both && !(lNull || rNull))
+            return std::nullopt;
+        if (lNull || rNull)
+            return QStringLiteral("NULL");
+        const double n = minus ? -interval.Number : interval.Number;
+        if (dated) {
+            const QDateTime d = other.Date;
+            return (interval.Sem == TOraSem::YearToMonth ? d.addMonths(int(n)) : d.addSecs(qint64(n))).toString(kFormat);
+        }
+        Shown = L.Sem == TOraSem::YearToMonth ? TShown::Months : TShown::Hours;
+        const double r = L.Number + (minus ? -R.Number : R.Number);
+        return oracleNumber(Shown == TShown::Hours ? r / 3600 : r);
+    }
+    // * and /: an interval by a number, and a number by an interval
+    if (!(number(other) && (Op == QLatin1String("*") || (li && Op == QLatin1String("/")))) || (li && ri))
+        return std::nullopt;
+    if (lNull || rNull)
+        return QStringLiteral("NULL");
+    const double by = other.Sem == TOraSem::Number ? other.Number : other.Text.trimmed().toDouble();
+    const double r = Op == QLatin1String("*") ? interval.Number * by : interval.Number / by;
+    Shown = interval.Sem == TOraSem::YearToMonth ? TShown::Months : TShown::Hours;
+    return oracleNumber(Shown == TShown::Hours ? r / 3600 : r);
+}
+
+// What Oracle gives, written as the test's functions write it; no value when Oracle refuses the pair.
+// Shown: how an interval answer is written.
+std::optional<QString> oracleAnswer(const QString &Op, const TOraValue &L, const TOraValue &R, TShown &Shown)
+{
+    Shown = TShown::Value;
     const bool nullSide = L.Sem == TOraSem::Null || R.Sem == TOraSem::Null;
     if (Op == QLatin1String("||")) {
         const auto text = [](const TOraValue &V) {
-            return isDate(V.Sem) ? V.Date.toString(kFormat) : V.Sem == TOraSem::Number ? oracleNumber(V.Number) : V.Text;
+            return isDate(V.Sem)                ? V.Date.toString(kFormat)
+                   : V.Sem == TOraSem::Number ? oracleNumber(V.Number)
+                   : isInterval(V.Sem)        ? intervalText(V)
+                                              : V.Text;
         };
         const QString s = text(L) + text(R);
         return s.isEmpty() ? QStringLiteral("NULL") : s;
     }
+    if (comparison(Op) && (isInterval(L.Sem) || isInterval(R.Sem))) {
+        if (nullSide)
+            return QStringLiteral("null");
+        if (L.Sem != R.Sem)   // an interval with anything but one of its kind
+            return std::nullopt;
+        const bool t = Op == QLatin1String("=")    ? L.Number == R.Number
+                       : Op == QLatin1String("<>") ? L.Number != R.Number
+                       : Op == QLatin1String("<")  ? L.Number < R.Number
+                       : Op == QLatin1String("<=") ? L.Number <= R.Number
+                       : Op == QLatin1String(">")  ? L.Number > R.Number
+                                                   : L.Number >= R.Number;
+        return t ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    if (isInterval(L.Sem) || isInterval(R.Sem))
+        return intervalAnswer(Op, L, R, Shown);
     if (comparison(Op)) {
         if ((isDate(L.Sem) && R.Sem == TOraSem::Number) || (L.Sem == TOraSem::Number && isDate(R.Sem)))
             return std::nullopt;
@@ -235,7 +327,8 @@ std::optional<QString> oracleAnswer(const QString &Op, const TOraValue &L, const
     if ((Op == QLatin1String("+") && ld && rd) || (Op == QLatin1String("-") && !ld && rd && L.Sem != TOraSem::Null))
         return std::nullopt;
     // NULL less a TIMESTAMP is read as the difference of two
-    Interval = Op == QLatin1String("-") && ((ld && rd) || L.Sem == TOraSem::Null) && (L.Sem == TOraSem::Timestamp || R.Sem == TOraSem::Timestamp);
+    if (Op == QLatin1String("-") && ((ld && rd) || L.Sem == TOraSem::Null) && (L.Sem == TOraSem::Timestamp || R.Sem == TOraSem::Timestamp))
+        Shown = TShown::Hours;
     if (nullSide)
         return QStringLiteral("NULL");
     const auto number = [](const TOraValue &V) { return V.Sem == TOraSem::Number ? V.Number : V.Text.trimmed().toDouble(); };
@@ -243,7 +336,7 @@ std::optional<QString> oracleAnswer(const QString &Op, const TOraValue &L, const
     if (ld && rd) {
         const QDateTime a = textDate ? dateOf(L.Text) : L.Date;
         const double seconds = R.Date.secsTo(a);
-        return oracleNumber(Interval ? seconds / 3600 : seconds / day);
+        return oracleNumber(Shown == TShown::Hours ? seconds / 3600 : seconds / day);
     }
     if (ld || rd) {
         const QDateTime d = ld ? L.Date : R.Date;
@@ -288,15 +381,18 @@ TPair pairUnit(const TOperand &L, const TOperand &R)
     for (const char *op : oratopg::BinaryOperators) {
         const QString o = QString::fromLatin1(op);
         const bool lDate = readAsDate(o, L.V->Sem, R.V->Sem, true), rDate = readAsDate(o, R.V->Sem, L.V->Sem, false);
-        bool interval = false;
-        const std::optional<QString> answer = oracleAnswer(o, oracleValue(L, lDate), oracleValue(R, rDate), interval);
+        TShown shown;
+        const std::optional<QString> answer = oracleAnswer(o, oracleValue(L, lDate), oracleValue(R, rDate), shown);
         if (!answer)
             continue;
         const QString l = side(L, lDate, QStringLiteral("x")), r = side(R, rDate, QStringLiteral("y"));
         if (comparison(o))
             expressions << QStringLiteral("CASE WHEN %1 %2 %3 THEN 'true' WHEN NOT (%1 %2 %3) THEN 'false' ELSE 'null' END").arg(l, o, r);
-        else if (interval)
-            expressions << QStringLiteral("TO_CHAR(EXTRACT(DAY FROM (%1 - %2)) * 24 + EXTRACT(HOUR FROM (%1 - %2)))").arg(l, r);
+        else if (shown == TShown::Hours)
+            expressions << QStringLiteral("TO_CHAR(EXTRACT(DAY FROM (%1 %2 %3)) * 24 + EXTRACT(HOUR FROM (%1 %2 %3)) + EXTRACT(MINUTE FROM (%1 %2 %3)) / 60)")
+                               .arg(l, o, r);
+        else if (shown == TShown::Months)
+            expressions << QStringLiteral("TO_CHAR(EXTRACT(YEAR FROM (%1 %2 %3)) * 12 + EXTRACT(MONTH FROM (%1 %2 %3)))").arg(l, o, r);
         else
             expressions << QStringLiteral("TO_CHAR(%1 %2 %3)").arg(l, o, r);
         p.Operators << o;

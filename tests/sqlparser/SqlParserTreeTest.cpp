@@ -23,6 +23,9 @@ const TreeCase kExpressions[] = {
     {"StringLiteralKeepsItsQuotes", "'it''s'", {}, constant("e", "'it''s'")},
     {"QuotedLiteralAsWritten", "q'[it's]'", {}, constant("e", "q'[it's]'")},
     {"DateLiteral", "DATE '2024-01-31'", {}, constant("e", "DATE '2024-01-31'")},
+    // an interval's precisions: a leading field's, SECOND's with the digits of its fraction
+    {"IntervalLiteral", "INTERVAL '1 12:30:00.5' DAY(3) TO SECOND(2)", {}, constant("e", "INTERVAL '1 12:30:00.5' DAY(3) TO SECOND(2)")},
+    {"IntervalLiteralOfSeconds", "INTERVAL '15.25' SECOND(2,3)", {}, constant("e", "INTERVAL '15.25' SECOND(2,3)")},
     // characters no XML document can hold: the text as Oracle writes it without them
     {"ControlCharacterInALiteral", QStringLiteral("'it''s\x01!'"), {},
      "e[expr_type=parenthesis_t](parenthesis_expr(first_expr[expr_type=concatenate_t](binary_expr[operator=||]("
