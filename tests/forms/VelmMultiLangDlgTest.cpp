@@ -18,6 +18,7 @@
 #include "tests/common/units.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSet>
 
 #include <algorithm>
