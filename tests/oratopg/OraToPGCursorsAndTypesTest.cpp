@@ -544,14 +544,7 @@ protected:
         for (const QString &unit : GetParam().units) {
             if (!unit.startsWith(QLatin1String("PACKAGE ")))
                 c.FPGOutput->Clear();
-            const QString text = ConvertUnit(c, unit, Harness.MessageBoxes);
-            EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
-            try {
-                Conn->ExecSQL(text);
-            } catch (const Exception &e) {
-                ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << text.toStdString();
-            }
-            pg += text;
+            CreateUnmarked(c, unit, Harness.MessageBoxes, pg);
         }
         ASSERT_FALSE(HasFailure());
         RunChecks(GetParam().checks, pg);

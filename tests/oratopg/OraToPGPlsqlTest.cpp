@@ -872,18 +872,11 @@ END;
 
 class PlsqlOnServer : public ConvertedCodeTest {
 protected:
-    // the unit converted and created; a failure of the test when it is marked or not created
+    // the unit converted and created, a package by the converter of the test's packages
     void Create(const QString &Unit, QString &Pg)
     {
         TestConverter other;
-        const QString text = ConvertUnit(Unit.startsWith(QLatin1String("PACKAGE ")) ? Packages : other, Unit, Harness.MessageBoxes);
-        EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
-        try {
-            Conn->ExecSQL(text);
-        } catch (const Exception &e) {
-            ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << text.toStdString();
-        }
-        Pg += text;
+        CreateUnmarked(Unit.startsWith(QLatin1String("PACKAGE ")) ? Packages : other, Unit, Harness.MessageBoxes, Pg);
     }
 
     TTestHarness Harness;

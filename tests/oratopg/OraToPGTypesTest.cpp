@@ -479,14 +479,7 @@ protected:
             if (unit.isEmpty())
                 continue;
             TestConverter c;
-            const QString text = ConvertUnit(c, unit, Harness.MessageBoxes);
-            EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
-            try {
-                Conn->ExecSQL(text);
-            } catch (const Exception &e) {
-                ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << text.toStdString();
-            }
-            pg += text;
+            CreateUnmarked(c, unit, Harness.MessageBoxes, pg);
         }
         ASSERT_FALSE(HasFailure());
         RunChecks(GetParam().checks, pg);

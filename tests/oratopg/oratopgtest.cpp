@@ -157,6 +157,18 @@ void ConvertedCodeTest::CreateAndCheck(const QString &Pg, const std::vector<TChe
     RunChecks(Checks, Pg);
 }
 
+void ConvertedCodeTest::CreateUnmarked(TestConverter &C, const QString &Unit, const QStringList &Messages, QString &Pg)
+{
+    const QString text = ConvertUnit(C, Unit, Messages);
+    EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
+    try {
+        Conn->ExecSQL(text);
+    } catch (const Exception &e) {
+        ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << text.toStdString();
+    }
+    Pg += text;
+}
+
 void ConvertedCodeTest::RunChecks(const std::vector<TCheck> &Checks, const QString &Pg)
 {
     for (const TCheck &check : Checks) {

@@ -124,6 +124,9 @@ protected:
     // Creates the converted text Pg on the server (a failure when it refuses it) and runs the checks
     // in order, each failure with its query and the text.
     void CreateAndCheck(const QString &Pg, const std::vector<TCheck> &Checks);
+    // Unit converted by C (as ConvertUnit takes it) and created on the server, appended to Pg; a
+    // failure of the test when it is marked or not created.
+    void CreateUnmarked(TestConverter &C, const QString &Unit, const QStringList &Messages, QString &Pg);
     void RunChecks(const std::vector<TCheck> &Checks, const QString &Pg);
 };
 
