@@ -1003,22 +1003,23 @@ $$ LANGUAGE sql IMMUTABLE;
 -- month. PostgreSQL gives the month's last day. An interval of days to seconds (no months) is added
 -- as PostgreSQL adds it. These are chosen by the argument types where the converter cannot tell an
 -- interval of years and months from one of days to seconds.
-CREATE OR REPLACE FUNCTION vle_date_plus(d timestamp, i interval) RETURNS timestamp AS $$
+-- The check of both: d is the wall-clock time the months are added to.
+CREATE OR REPLACE FUNCTION vle_check_month_day(d timestamp, i interval) RETURNS void AS $$
 DECLARE
   months integer := extract(year FROM i) * 12 + extract(month FROM i);
 BEGIN
   IF months <> 0 AND extract(day FROM d + make_interval(months => months)) <> extract(day FROM d) THEN
     RAISE EXCEPTION USING ERRCODE = 'VO839', MESSAGE = 'date not valid for month specified';
   END IF;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date_plus(d timestamp, i interval) RETURNS timestamp AS $$
+BEGIN
+  PERFORM vle_check_month_day(d, i);
   RETURN d + i;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_date_plus(d timestamptz, i interval) RETURNS timestamptz AS $$
-DECLARE
-  months integer := extract(year FROM i) * 12 + extract(month FROM i);
 BEGIN
-  IF months <> 0 AND extract(day FROM d + make_interval(months => months)) <> extract(day FROM d) THEN
-    RAISE EXCEPTION USING ERRCODE = 'VO839', MESSAGE = 'date not valid for month specified';
-  END IF;
+  PERFORM vle_check_month_day(d::timestamp, i);   -- the session's wall clock, which d + i adds months to
   RETURN d + i;
 END $$ LANGUAGE plpgsql STABLE;
 CREATE OR REPLACE FUNCTION vle_date_plus(i interval, d timestamp) RETURNS timestamp AS $$ SELECT vle_date_plus(d, i) $$ LANGUAGE sql IMMUTABLE;

@@ -7,7 +7,7 @@
 
 #include "core/VelmGlobals.h"
 #include "installer/InstallerUnits.h"
-#include "platform/os/RemoteWindow.h"
+#include "tests/oratopg/benchparser.h"
 #include "platform/rtl/Files.h"
 
 #include <QCoreApplication>
@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -82,16 +81,7 @@ int main(int argc, char **argv)
     std::printf("corpus: %lld units, %d lines\n", static_cast<long long>(units.size()), lines);
 
     QProcess parser;
-    parser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    parser.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bin/SqlParser"),
-                 {QStringLiteral("--folder"), folder, QStringLiteral("--stats")});
-    bool up = false;
-    for (int i = 0; i < 500 && !up; ++i) {
-        up = TRemoteWindow::Find(folder, QStringLiteral("ZidoziRader")) != nullptr;
-        if (!up)
-            QThread::msleep(10);
-    }
-    if (!up) {
+    if (!StartParserProgram(parser, folder, {QStringLiteral("--stats")})) {
         std::printf("the parser program did not start\n");
         return 1;
     }

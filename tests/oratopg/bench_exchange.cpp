@@ -7,7 +7,7 @@
 
 #include "core/VelmGlobals.h"
 #include "installer/InstallerUnits.h"
-#include "platform/os/RemoteWindow.h"
+#include "tests/oratopg/benchparser.h"
 #include "platform/rtl/Files.h"
 
 #include <QCoreApplication>
@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,16 +35,7 @@ int main(int argc, char **argv)
     std::printf("unit: %d lines\n", unit.Count());
 
     QProcess parser;
-    parser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    parser.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bin/SqlParser"),
-                 {QStringLiteral("--folder"), folder, QStringLiteral("--stats")});
-    bool up = false;
-    for (int i = 0; i < 500 && !up; ++i) {
-        up = TRemoteWindow::Find(folder, QStringLiteral("ZidoziRader")) != nullptr;
-        if (!up)
-            QThread::msleep(10);
-    }
-    if (!up) {
+    if (!StartParserProgram(parser, folder, {QStringLiteral("--stats")})) {
         std::printf("the parser program did not start\n");
         return 1;
     }

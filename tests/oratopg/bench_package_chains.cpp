@@ -12,14 +12,13 @@
 
 #include "core/VelmGlobals.h"
 #include "installer/InstallerUnits.h"
-#include "platform/os/RemoteWindow.h"
+#include "tests/oratopg/benchparser.h"
 #include "platform/rtl/Files.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,15 +86,7 @@ int main(int argc, char **argv)
     OverrideExeDir(tmp.path());   // no function table file
 
     QProcess parser;
-    parser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    parser.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bin/SqlParser"), {QStringLiteral("--folder"), folder});
-    bool up = false;
-    for (int i = 0; i < 500 && !up; ++i) {
-        up = TRemoteWindow::Find(folder, QStringLiteral("ZidoziRader")) != nullptr;
-        if (!up)
-            QThread::msleep(10);
-    }
-    if (!up) {
+    if (!StartParserProgram(parser, folder)) {
         std::printf("the parser program did not start\n");
         return 1;
     }
