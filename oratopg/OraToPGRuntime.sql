@@ -288,10 +288,14 @@ GRANT USAGE ON SEQUENCE vle_autonomous_exchanges TO PUBLIC;
 -- kept with the number of that exchange. Once a later exchange or a new session took a higher
 -- number, which a rollback does not take back where it takes back this memory, nothing is known.
 CREATE OR REPLACE FUNCTION vle_autonomous_memory(OUT worker integer, OUT sent text) AS $$
-  SELECT split_part(m, ' ', 2)::integer, substr(m, length(split_part(m, ' ', 1)) + length(split_part(m, ' ', 2)) + 3)
-    FROM current_setting('vle.autonomous_sent', true) AS m
-   WHERE CASE WHEN m <> '' THEN split_part(m, ' ', 1)::bigint = currval('vle_autonomous_exchanges') ELSE false END
-$$ LANGUAGE sql;
+DECLARE
+  m CONSTANT text := current_setting('vle.autonomous_sent', true);
+BEGIN
+  IF m <> '' AND split_part(m, ' ', 1)::bigint = currval('vle_autonomous_exchanges') THEN
+    worker := split_part(m, ' ', 2);
+    sent := substr(m, length(split_part(m, ' ', 1)) + length(split_part(m, ' ', 2)) + 3);
+  END IF;
+END $$ LANGUAGE plpgsql;
 
 -- The session out of reach: closed, and PROBLEM raised (with DETAIL and the SQLSTATE CODE), naming
 -- what it was to reach; when that is the foreign server and it names another port than this
@@ -396,20 +400,6 @@ BEGIN
   RETURN dblink_send_query('vle_autonomous', sql) = 1;
 END $$ LANGUAGE plpgsql SET client_min_messages = warning;   -- not dblink's notice of what it could not send
 
--- SQL sent again, to a new session given the settings ASSIGNMENTS first when there are any: the
--- session it was sent to had ended and received nothing.
-CREATE OR REPLACE FUNCTION vle_autonomous_renew(sql text, assignments text) RETURNS void AS $$
-BEGIN
-  PERFORM dblink_disconnect('vle_autonomous');
-  PERFORM vle_autonomous_open();
-  IF assignments IS NOT NULL THEN
-    PERFORM vle_autonomous_exchange(assignments);
-  END IF;
-  IF NOT vle_autonomous_send(sql) THEN
-    PERFORM vle_autonomous_lost('loses its session', dblink_error_message('vle_autonomous'), '08006');
-  END IF;
-END $$ LANGUAGE plpgsql;
-
 -- The answer to what was last sent to the session CONN awaited, for ROUTINE's call when it is one.
 -- When what that call waits for is a lock the caller holds (or a session that waits, at some
 -- remove, for one), none would ever go on: as Oracle, the autonomous transaction fails at once
@@ -419,13 +409,17 @@ END $$ LANGUAGE plpgsql;
 -- of this server worked for it.
 CREATE OR REPLACE FUNCTION vle_autonomous_wait(conn text, routine text, patience interval DEFAULT interval '3 s') RETURNS void AS $$
 DECLARE
-  worker CONSTANT integer := (vle_autonomous_memory()).worker;
+  worker integer;
   start CONSTANT timestamptz := clock_timestamp();
   seen timestamptz := start;   -- when the session's process was last seen at work
-  look timestamptz := start + least(patience / 2, interval '250 ms');
+  look timestamptz;
 BEGIN
   WHILE dblink_is_busy(conn) = 1 LOOP
     CONTINUE WHEN clock_timestamp() < start + interval '2 ms';
+    IF look IS NULL THEN
+      worker := (vle_autonomous_memory()).worker;
+      look := start + least(patience / 2, interval '250 ms');
+    END IF;
     IF routine IS NOT NULL AND EXISTS (WITH RECURSIVE waits(pid) AS (SELECT unnest(pg_blocking_pids(worker))
                                                                      UNION SELECT unnest(pg_blocking_pids(w.pid)) FROM waits w)
                                        SELECT FROM waits WHERE pid = pg_backend_pid()) THEN
@@ -490,6 +484,31 @@ EXCEPTION WHEN OTHERS THEN
   END IF;
 END $$ LANGUAGE plpgsql;
 
+-- SQL sent to the session and its answer awaited (to be read with dblink_get_result), for ROUTINE's
+-- call when it is one. A session that had ended since its last statement received nothing: a new
+-- one takes SQL, given the settings last sent first when it is a call. A cancel of the caller's
+-- call (or its timeout), or a deadlock, stops the statement with it.
+CREATE OR REPLACE FUNCTION vle_autonomous_ask(sql text, routine text) RETURNS void AS $$
+DECLARE
+  sent text;
+BEGIN
+  IF NOT vle_autonomous_send(sql) THEN
+    sent := (vle_autonomous_memory()).sent;
+    PERFORM dblink_disconnect('vle_autonomous');
+    PERFORM vle_autonomous_open();
+    IF routine IS NOT NULL THEN
+      PERFORM vle_autonomous_exchange(sent);
+    END IF;
+    IF NOT vle_autonomous_send(sql) THEN
+      PERFORM vle_autonomous_lost('loses its session', dblink_error_message('vle_autonomous'), '08006');
+    END IF;
+  END IF;
+  PERFORM vle_autonomous_wait('vle_autonomous', routine);
+EXCEPTION WHEN query_canceled OR deadlock_detected THEN
+  PERFORM vle_autonomous_stop('vle_autonomous');
+  RAISE;
+END $$ LANGUAGE plpgsql;
+
 -- The caller's settings ASSIGNMENTS (set_config calls) given to the session, which answers with its
 -- process and shows that it is a session of this server's database; the caller remembers both.
 CREATE OR REPLACE FUNCTION vle_autonomous_exchange(assignments text) RETURNS void AS $$
@@ -499,16 +518,8 @@ DECLARE
                        'pg_backend_pid(), pg_postmaster_start_time(), current_database()';
   answer record;
 BEGIN
-  IF NOT vle_autonomous_send(sql) THEN
-    PERFORM vle_autonomous_renew(sql, NULL);
-  END IF;
-  BEGIN
-    PERFORM vle_autonomous_wait(conn, NULL);
-    SELECT * INTO answer FROM dblink_get_result(conn) AS w(settings text, checks text, pid integer, started timestamptz, db name);
-  EXCEPTION WHEN query_canceled THEN
-    PERFORM vle_autonomous_stop(conn);
-    RAISE;
-  END;
+  PERFORM vle_autonomous_ask(sql, NULL);
+  SELECT * INTO answer FROM dblink_get_result(conn) AS w(settings text, checks text, pid integer, started timestamptz, db name);
   PERFORM vle_autonomous_drain(conn);
   IF answer.started IS DISTINCT FROM pg_postmaster_start_time() OR answer.db IS DISTINCT FROM current_database() THEN
     PERFORM vle_autonomous_lost('finds another database than this one',
@@ -548,23 +559,12 @@ BEGIN
 END $$ LANGUAGE plpgsql;
 
 -- The call CALL of the routine ROUTINE with an autonomous transaction, in its session CONN; the row
--- it gives back as JSON, of COLUMNS ('name type, ...'; NULL when it gives none back). A cancel of
--- the caller's call (or its timeout), or a deadlock, stops the autonomous one with its work undone,
--- the session kept for the next call.
+-- it gives back as JSON, of COLUMNS ('name type, ...'; NULL when it gives none back).
 CREATE OR REPLACE FUNCTION vle_autonomous_run(conn text, call text, routine text, columns text DEFAULT NULL) RETURNS json AS $$
 DECLARE
-  sent CONSTANT text := (vle_autonomous_memory()).sent;
   result json;
 BEGIN
-  IF NOT vle_autonomous_send(call) THEN
-    PERFORM vle_autonomous_renew(call, sent);
-  END IF;
-  BEGIN
-    PERFORM vle_autonomous_wait(conn, routine);
-  EXCEPTION WHEN query_canceled OR deadlock_detected THEN
-    PERFORM vle_autonomous_stop(conn);
-    RAISE;
-  END;
+  PERFORM vle_autonomous_ask(call, routine);
   BEGIN
     IF columns IS NULL THEN
       PERFORM * FROM dblink_get_result(conn) AS r(status text);
