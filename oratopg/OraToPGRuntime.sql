@@ -274,95 +274,297 @@ END $$ LANGUAGE plpgsql;
 -- dblink allows a superuser only). Each call gives it the caller's search path and the caller's
 -- values of the settings the routine reads or sets (its package variables);
 -- vle_autonomous_settings_back takes them back.
+-- A session out of reach fails the call within seconds instead of leaving it waiting for ever: a
+-- connect gives up after 2 seconds for each address of its host (PostgreSQL 15's dblink cannot be
+-- interrupted while it connects, so a cancel or a terminate of the caller takes effect then), and
+-- an answer is given up when none came for 3 seconds while no process of this server worked for
+-- it. Every other wait sleeps a millisecond at a time, where a cancel or a terminate ends it at
+-- once. The session checks every second that its caller is still there: a terminated caller's
+-- autonomous transaction is rolled back, as Oracle's is, instead of going on alone.
+CREATE SEQUENCE IF NOT EXISTS vle_autonomous_exchanges;
+GRANT USAGE ON SEQUENCE vle_autonomous_exchanges TO PUBLIC;
+
+-- What the caller knows of its session: the session's process and the settings last sent to it,
+-- kept with the number of that exchange. Once a later exchange or a new session took a higher
+-- number, which a rollback does not take back where it takes back this memory, nothing is known.
+CREATE OR REPLACE FUNCTION vle_autonomous_memory(OUT worker integer, OUT sent text) AS $$
+DECLARE
+  m CONSTANT text := current_setting('vle.autonomous_sent', true);
+BEGIN
+  IF m <> '' AND split_part(m, ' ', 1)::bigint = currval('vle_autonomous_exchanges') THEN
+    worker := split_part(m, ' ', 2);
+    sent := substr(m, length(split_part(m, ' ', 1)) + length(split_part(m, ' ', 2)) + 3);
+  END IF;
+END $$ LANGUAGE plpgsql;
+
+-- The session out of reach: closed, and PROBLEM raised (with DETAIL and the SQLSTATE CODE), naming
+-- what it was to reach; when that is the foreign server and it names another port than this
+-- server's, the hint is the command that gives it this one.
+CREATE OR REPLACE FUNCTION vle_autonomous_lost(problem text, detail text, code text) RETURNS void AS $$
+DECLARE
+  options text[];
+  port text;
+  place text;
+BEGIN
+  IF 'vle_autonomous' = ANY (dblink_get_connections()) THEN
+    PERFORM dblink_disconnect('vle_autonomous');
+  END IF;
+  SELECT srvoptions INTO options FROM pg_foreign_server WHERE srvname = 'vle_autonomous';
+  IF NOT FOUND THEN
+    RAISE EXCEPTION USING ERRCODE = code, DETAIL = detail,
+      MESSAGE = format('an autonomous transaction of %s %s over the local socket %s (port %s)', current_user, problem,
+                       split_part(current_setting('unix_socket_directories'), ',', 1), current_setting('port'));
+  END IF;
+  port := (SELECT substr(o, 6) FROM unnest(options) AS o WHERE o LIKE 'port=%');
+  place := format('through the foreign server "vle_autonomous" (host %s, port %s)',
+                  coalesce((SELECT substr(o, 6) FROM unnest(options) AS o WHERE o LIKE 'host=%'),
+                           (SELECT substr(o, 10) FROM unnest(options) AS o WHERE o LIKE 'hostaddr=%'), 'libpq''s default'),
+                  coalesce(port, '5432'));
+  IF coalesce(port, '5432') = current_setting('port') THEN
+    RAISE EXCEPTION USING ERRCODE = code, DETAIL = detail,
+      MESSAGE = format('an autonomous transaction of %s %s %s', current_user, problem, place);
+  END IF;
+  RAISE EXCEPTION USING ERRCODE = code, DETAIL = detail,
+    MESSAGE = format('an autonomous transaction of %s %s %s', current_user, problem, place),
+    HINT = format('This server listens on port %s. A superuser gives the foreign server that port: psql -d %s -c "ALTER SERVER vle_autonomous OPTIONS (%s port ''%s'')"',
+                  current_setting('port'), vle_autonomous_shell_word(current_database()), CASE WHEN port IS NULL THEN 'ADD' ELSE 'SET' END,
+                  current_setting('port'));
+END $$ LANGUAGE plpgsql;
+
+-- NAME as one word of a shell's command line.
+CREATE OR REPLACE FUNCTION vle_autonomous_shell_word(name text) RETURNS text AS $$
+  SELECT CASE WHEN name ~ '^[A-Za-z0-9_]+$' THEN name ELSE '''' || replace(name, '''', '''\''''') || '''' END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- Opens the session, the connection "vle_autonomous". Through the foreign server it connects with
+-- the options dblink would put together from the server and the user's mapping, after a time limit
+-- for the connect that a connect_timeout of the server's own replaces; where the mapping's options
+-- are not the user's to read (a mapping for PUBLIC), by the server's name, as dblink does.
+CREATE OR REPLACE FUNCTION vle_autonomous_open() RETURNS void AS $$
+DECLARE
+  conn CONSTANT text := 'vle_autonomous';
+  mapping text[];
+  target text;
+  failure text;
+BEGIN
+  PERFORM nextval('vle_autonomous_exchanges');   -- nothing the caller remembers is true of a new session
+  IF EXISTS (SELECT FROM pg_foreign_server WHERE srvname = conn) THEN
+    SELECT coalesce(m.umoptions, CASE WHEN m.usename <> 'public' AND has_server_privilege(m.srvid, 'USAGE') THEN '{}'::text[] END)
+      INTO mapping
+      FROM pg_user_mappings m
+     WHERE m.srvname = conn AND m.usename IN (current_user, 'public')
+     ORDER BY m.usename = 'public'
+     LIMIT 1;
+    target := conn;
+    IF mapping IS NOT NULL THEN
+      SELECT 'connect_timeout=2 ' || string_agg(format('%s=''%s''', split_part(o, '=', 1),
+                                                     replace(replace(substr(o, strpos(o, '=') + 1), '\', '\\'), '''', '\''')), ' ' ORDER BY n)
+        INTO target
+        FROM pg_foreign_server s
+        JOIN pg_foreign_data_wrapper w ON w.oid = s.srvfdw
+       CROSS JOIN unnest(coalesce(w.fdwoptions, '{}') || coalesce(s.srvoptions, '{}') || mapping) WITH ORDINALITY AS u(o, n)
+       WHERE s.srvname = conn;
+      target := coalesce(target, 'connect_timeout=2');
+    END IF;
+  ELSIF NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+    -- the whole recipe, this database's and this user's names and the server's port put in: a
+    -- server without the port, or a user without the mapping or the USAGE, fails again differently
+    RAISE EXCEPTION 'an autonomous transaction of % needs the foreign server "vle_autonomous"', current_user
+      USING HINT = format('A superuser runs, with PASSWORD the password of %s, which the server must ask for over TCP '
+                          '(pg_hba.conf: scram-sha-256 or md5, not trust): '
+                          'psql -d %s -c "CREATE SERVER vle_autonomous FOREIGN DATA WRAPPER dblink_fdw OPTIONS (dbname %L, host %L, port %L)" '
+                          '-c "CREATE USER MAPPING FOR %I SERVER vle_autonomous OPTIONS (user %L, password %L)" '
+                          '-c "GRANT USAGE ON FOREIGN SERVER vle_autonomous TO %I"',
+                          current_user, vle_autonomous_shell_word(current_database()), current_database(), 'localhost',
+                          current_setting('port'), current_user, current_user, 'PASSWORD', current_user);
+  ELSE
+    SELECT 'connect_timeout=2 ' || string_agg(format('%s=''%s''', k, replace(replace(v, '\', '\\'), '''', '\''')), ' ') INTO target
+      FROM (VALUES ('dbname', current_database()), ('user', current_user::text), ('port', current_setting('port')),
+                   ('host', nullif(split_part(current_setting('unix_socket_directories'), ',', 1), ''))) AS p(k, v)
+     WHERE v IS NOT NULL;
+  END IF;
+  BEGIN
+    PERFORM dblink_connect(conn, target);
+  EXCEPTION WHEN sqlclient_unable_to_establish_sqlconnection THEN
+    GET STACKED DIAGNOSTICS failure = PG_EXCEPTION_DETAIL;
+    PERFORM vle_autonomous_lost('cannot reach its session', failure, '08001');
+  END;
+END $$ LANGUAGE plpgsql;
+
+-- SQL sent to the session: false when the session had ended since its last statement (its process
+-- ended, the server restarted) and received nothing. What it sent meanwhile is read first, so that
+-- an end it announced is known: its last words, then, in a second read, the closed connection.
+CREATE OR REPLACE FUNCTION vle_autonomous_send(sql text) RETURNS boolean AS $$
+BEGIN
+  PERFORM dblink_is_busy('vle_autonomous'), dblink_is_busy('vle_autonomous');
+  RETURN dblink_send_query('vle_autonomous', sql) = 1;
+END $$ LANGUAGE plpgsql SET client_min_messages = warning;   -- not dblink's notice of what it could not send
+
+-- The answer to what was last sent to the session CONN awaited, for ROUTINE's call when it is one.
+-- When what that call waits for is a lock the caller holds (or a session that waits, at some
+-- remove, for one), none would ever go on: as Oracle, the autonomous transaction fails at once
+-- with a deadlock, where PostgreSQL, which does not see the caller waiting, would wait for ever.
+-- Most answers come within a few milliseconds: the caller asks for them without a pause first,
+-- then between pauses of one. The answer is given up when none came for PATIENCE while no process
+-- of this server worked for it.
+CREATE OR REPLACE FUNCTION vle_autonomous_wait(conn text, routine text, patience interval DEFAULT interval '3 s') RETURNS void AS $$
+DECLARE
+  worker integer;
+  start CONSTANT timestamptz := clock_timestamp();
+  seen timestamptz := start;   -- when the session's process was last seen at work
+  look timestamptz;
+BEGIN
+  WHILE dblink_is_busy(conn) = 1 LOOP
+    CONTINUE WHEN clock_timestamp() < start + interval '2 ms';
+    IF look IS NULL THEN
+      worker := (vle_autonomous_memory()).worker;
+      look := start + least(patience / 2, interval '250 ms');
+    END IF;
+    IF routine IS NOT NULL AND EXISTS (WITH RECURSIVE waits(pid) AS (SELECT unnest(pg_blocking_pids(worker))
+                                                                     UNION SELECT unnest(pg_blocking_pids(w.pid)) FROM waits w)
+                                       SELECT FROM waits WHERE pid = pg_backend_pid()) THEN
+      RAISE EXCEPTION 'deadlock detected: the autonomous transaction of % waits for its caller', routine
+        USING DETAIL = 'It waits for a lock its caller holds, or for a session that waits for one.',
+              ERRCODE = 'deadlock_detected';
+    END IF;
+    IF clock_timestamp() >= look THEN
+      IF vle_autonomous_working(worker) THEN
+        seen := clock_timestamp();
+      ELSIF clock_timestamp() - seen > patience THEN
+        PERFORM vle_autonomous_lost('gets no answer from its session',
+                                    format('None came for %s while no process of this server worked for it: what it was sent may or may not have been done.', patience),
+                                    '08006');
+      END IF;
+      look := clock_timestamp() + least(patience / 2, interval '250 ms');
+    END IF;
+    PERFORM pg_sleep(0.001);
+  END LOOP;
+END $$ LANGUAGE plpgsql;
+
+-- Whether the session's process WORKER is at work (or may be: its state is not the caller's to see),
+-- as it is now, not as this transaction first saw it.
+CREATE OR REPLACE FUNCTION vle_autonomous_working(worker integer) RETURNS boolean AS $$
+BEGIN
+  PERFORM pg_stat_clear_snapshot();
+  RETURN EXISTS (SELECT FROM pg_stat_activity WHERE pid = worker AND (state IS NULL OR state NOT LIKE 'idle%'));
+END $$ LANGUAGE plpgsql;
+
+-- What is left of the last statement sent to the session CONN, awaited, read and dropped (its end,
+-- or its error).
+CREATE OR REPLACE FUNCTION vle_autonomous_drain(conn text) RETURNS void AS $$
+BEGIN
+  FOR i IN 1 .. 2 LOOP
+    PERFORM vle_autonomous_wait(conn, NULL);
+    BEGIN
+      PERFORM * FROM dblink_get_result(conn, false) AS r(status text);
+    EXCEPTION WHEN OTHERS THEN
+      NULL;   -- a row of another shape, which the call gave back as it was cancelled: dropped as well
+    END;
+  END LOOP;
+END $$ LANGUAGE plpgsql SET client_min_messages = warning;   -- not the cancelled call's error as a notice
+
+-- The statement running in the session CONN stopped at once, its work undone: the session is kept
+-- when it answers within half a second; given up otherwise, when its process is not at work on the
+-- statement (which never reached it, or whose answer is on its way) or when the caller may not
+-- cancel that process, which finds itself without its caller within a second and ends its work.
+CREATE OR REPLACE FUNCTION vle_autonomous_stop(conn text) RETURNS void AS $$
+DECLARE
+  worker CONSTANT integer := (vle_autonomous_memory()).worker;
+BEGIN
+  IF worker IS NULL OR NOT vle_autonomous_working(worker) THEN
+    PERFORM dblink_disconnect(conn);
+    RETURN;
+  END IF;
+  PERFORM pg_cancel_backend(worker);   -- as dblink_cancel_query, without connecting to what may not answer
+  PERFORM vle_autonomous_wait(conn, NULL, interval '0.5 s');
+  PERFORM vle_autonomous_drain(conn);
+EXCEPTION WHEN OTHERS THEN
+  IF conn = ANY (dblink_get_connections()) THEN
+    PERFORM dblink_disconnect(conn);
+  END IF;
+END $$ LANGUAGE plpgsql;
+
+-- SQL sent to the session and its answer awaited (to be read with dblink_get_result), for ROUTINE's
+-- call when it is one. A session that had ended since its last statement received nothing: a new
+-- one takes SQL, given the settings last sent first when it is a call. A cancel of the caller's
+-- call (or its timeout), or a deadlock, stops the statement with it.
+CREATE OR REPLACE FUNCTION vle_autonomous_ask(sql text, routine text) RETURNS void AS $$
+DECLARE
+  sent text;
+BEGIN
+  IF NOT vle_autonomous_send(sql) THEN
+    sent := (vle_autonomous_memory()).sent;
+    PERFORM dblink_disconnect('vle_autonomous');
+    PERFORM vle_autonomous_open();
+    IF routine IS NOT NULL THEN
+      PERFORM vle_autonomous_exchange(sent);
+    END IF;
+    IF NOT vle_autonomous_send(sql) THEN
+      PERFORM vle_autonomous_lost('loses its session', dblink_error_message('vle_autonomous'), '08006');
+    END IF;
+  END IF;
+  PERFORM vle_autonomous_wait('vle_autonomous', routine);
+EXCEPTION WHEN query_canceled OR deadlock_detected THEN
+  PERFORM vle_autonomous_stop('vle_autonomous');
+  RAISE;
+END $$ LANGUAGE plpgsql;
+
+-- The caller's settings ASSIGNMENTS (set_config calls) given to the session, which answers with its
+-- process and shows that it is a session of this server's database; the caller remembers both.
+CREATE OR REPLACE FUNCTION vle_autonomous_exchange(assignments text) RETURNS void AS $$
+DECLARE
+  conn CONSTANT text := 'vle_autonomous';
+  sql CONSTANT text := 'SELECT concat(' || assignments || '), set_config(''client_connection_check_interval'', ''1s'', false), '
+                       'pg_backend_pid(), pg_postmaster_start_time(), current_database()';
+  answer record;
+BEGIN
+  PERFORM vle_autonomous_ask(sql, NULL);
+  SELECT * INTO answer FROM dblink_get_result(conn) AS w(settings text, checks text, pid integer, started timestamptz, db name);
+  PERFORM vle_autonomous_drain(conn);
+  IF answer.started IS DISTINCT FROM pg_postmaster_start_time() OR answer.db IS DISTINCT FROM current_database() THEN
+    PERFORM vle_autonomous_lost('finds another database than this one',
+                                format('Its session is one of database %s of a server started at %s.', answer.db, answer.started), '08004');
+  END IF;
+  PERFORM set_config('vle.autonomous_sent', concat_ws(' ', nextval('vle_autonomous_exchanges'), answer.pid, assignments), false);
+END $$ LANGUAGE plpgsql;
+
+-- The session's name, the caller's settings SETTINGS and search path given to it.
 CREATE OR REPLACE FUNCTION vle_autonomous_session(settings text[]) RETURNS text AS $$
 DECLARE
   conn CONSTANT text := 'vle_autonomous';
-  target text;
   assignments text;
-  worker integer;
 BEGIN
   IF NOT coalesce(conn = ANY (dblink_get_connections()), false) THEN
-    PERFORM set_config('vle.autonomous_sent', '', false);
-    IF EXISTS (SELECT 1 FROM pg_foreign_server WHERE srvname = conn) THEN
-      target := conn;
-    ELSIF NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
-      -- the whole recipe, this database's and this user's names and the server's port put in: a
-      -- server without the port, or a user without the mapping or the USAGE, fails again differently
-      RAISE EXCEPTION 'an autonomous transaction of % needs the foreign server "vle_autonomous"', current_user
-        USING HINT = format('A superuser runs, with PASSWORD the password of %s, which the server must ask for over TCP '
-                            '(pg_hba.conf: scram-sha-256 or md5, not trust): '
-                            'CREATE SERVER vle_autonomous FOREIGN DATA WRAPPER dblink_fdw OPTIONS (dbname %L, host %L, port %L); '
-                            'CREATE USER MAPPING FOR %I SERVER vle_autonomous OPTIONS (user %L, password %L); '
-                            'GRANT USAGE ON FOREIGN SERVER vle_autonomous TO %I',
-                            current_user, current_database(), 'localhost', current_setting('port'),
-                            current_user, current_user, 'PASSWORD', current_user);
-    ELSE
-      SELECT string_agg(format('%s=''%s''', k, replace(replace(v, '\', '\\'), '''', '\''')), ' ') INTO target
-        FROM (VALUES ('dbname', current_database()), ('user', current_user::text), ('port', current_setting('port')),
-                     ('host', nullif(split_part(current_setting('unix_socket_directories'), ',', 1), ''))) AS p(k, v)
-       WHERE v IS NOT NULL;
-    END IF;
-    PERFORM dblink_connect(conn, target);
+    PERFORM vle_autonomous_open();
   END IF;
   SELECT string_agg(format('set_config(%L, %L, false)', s, coalesce(current_setting(s, true), '')), ', ') INTO assignments
     FROM unnest(settings || 'search_path'::text) AS s;
   -- a routine that reads no package variable needs only the search path, which the session still
-  -- holds from the last call when it is the same: no round trip then (what this session remembers of
-  -- it goes with a rolled back transaction, and is sent again)
-  IF cardinality(settings) = 0 AND current_setting('vle.autonomous_sent', true) = assignments THEN
+  -- holds from the last exchange when it is the same: no round trip then
+  IF cardinality(settings) = 0 AND (vle_autonomous_memory()).sent = assignments THEN
     RETURN conn;
   END IF;
-  -- the session's process, which vle_autonomous_run watches, comes back with the same call
-  SELECT w.pid INTO worker FROM dblink(conn, 'SELECT concat(' || assignments || '), pg_backend_pid()') AS w(v text, pid integer);
-  PERFORM set_config('vle.autonomous_pid', worker::text, false);
-  PERFORM set_config('vle.autonomous_sent', assignments, false);
+  PERFORM vle_autonomous_exchange(assignments);
   RETURN conn;
 END $$ LANGUAGE plpgsql;
 
 CREATE OR REPLACE FUNCTION vle_autonomous_settings_back(settings text[]) RETURNS void AS $$
 BEGIN
-  PERFORM set_config(r.s, r.v, false)
-     FROM dblink('vle_autonomous', format('SELECT s, coalesce(current_setting(s, true), '''') FROM unnest(%L::text[]) AS s', settings)) AS r(s text, v text);
+  IF NOT vle_autonomous_send(format('SELECT s, coalesce(current_setting(s, true), '''') FROM unnest(%L::text[]) AS s', settings)) THEN
+    PERFORM vle_autonomous_lost('loses its session', dblink_error_message('vle_autonomous'), '08006');
+  END IF;
+  PERFORM vle_autonomous_wait('vle_autonomous', NULL);
+  PERFORM set_config(r.s, r.v, false) FROM dblink_get_result('vle_autonomous') AS r(s text, v text);
+  PERFORM vle_autonomous_drain('vle_autonomous');
 END $$ LANGUAGE plpgsql;
 
 -- The call CALL of the routine ROUTINE with an autonomous transaction, in its session CONN; the row
--- it gives back as JSON, of COLUMNS ('name type, ...'; NULL when it gives none back). The caller
--- waits for it; when what it waits for is a lock the caller holds (or a session that waits, at some
--- remove, for one), none would ever go on: as Oracle, the autonomous transaction fails at once with
--- a deadlock (its work undone, the session kept for the next call), where PostgreSQL, which does not
--- see the caller waiting, would wait for ever. Most calls end within a few milliseconds: the caller
--- asks for their end without a pause first, then looks for such a wait between pauses of one.
+-- it gives back as JSON, of COLUMNS ('name type, ...'; NULL when it gives none back).
 CREATE OR REPLACE FUNCTION vle_autonomous_run(conn text, call text, routine text, columns text DEFAULT NULL) RETURNS json AS $$
 DECLARE
-  worker integer := nullif(current_setting('vle.autonomous_pid', true), '')::integer;
   result json;
-  busy_until timestamptz;
 BEGIN
-  IF worker IS NULL THEN
-    SELECT pid INTO worker FROM dblink(conn, 'SELECT pg_backend_pid()') AS w(pid integer);
-  END IF;
-  PERFORM dblink_send_query(conn, call);
-  busy_until := clock_timestamp() + interval '2 ms';
-  BEGIN
-    WHILE dblink_is_busy(conn) = 1 LOOP
-      CONTINUE WHEN clock_timestamp() < busy_until;
-      IF EXISTS (WITH RECURSIVE waits(pid) AS (SELECT unnest(pg_blocking_pids(worker))
-                                               UNION SELECT unnest(pg_blocking_pids(w.pid)) FROM waits w)
-                 SELECT FROM waits WHERE pid = pg_backend_pid()) THEN
-        PERFORM dblink_cancel_query(conn);
-        PERFORM vle_autonomous_drain(conn);
-        RAISE EXCEPTION 'deadlock detected: the autonomous transaction of % waits for its caller', routine
-          USING DETAIL = 'It waits for a lock its caller holds, or for a session that waits for one.',
-                ERRCODE = 'deadlock_detected';
-      END IF;
-      PERFORM pg_sleep(0.001);
-    END LOOP;
-  EXCEPTION WHEN query_canceled THEN
-    -- the caller's call is cancelled (or timed out): the autonomous one with it
-    PERFORM dblink_cancel_query(conn);
-    PERFORM vle_autonomous_drain(conn);
-    RAISE;
-  END;
+  PERFORM vle_autonomous_ask(call, routine);
   BEGIN
     IF columns IS NULL THEN
       PERFORM * FROM dblink_get_result(conn) AS r(status text);
@@ -376,18 +578,6 @@ BEGIN
   PERFORM vle_autonomous_drain(conn);
   RETURN result;
 END $$ LANGUAGE plpgsql;
-
--- What is left of the last call sent to the session CONN, read and dropped (its end, or its error).
-CREATE OR REPLACE FUNCTION vle_autonomous_drain(conn text) RETURNS void AS $$
-BEGIN
-  FOR i IN 1 .. 2 LOOP
-    BEGIN
-      PERFORM * FROM dblink_get_result(conn, false) AS r(status text);
-    EXCEPTION WHEN OTHERS THEN
-      NULL;   -- a row of another shape, which the call gave back as it was cancelled: dropped as well
-    END;
-  END LOOP;
-END $$ LANGUAGE plpgsql SET client_min_messages = warning;   -- not the cancelled call's error as a notice
 
 -- ---- records, dynamic SQL, cursors and the errors handlers catch -------------------------------------
 

@@ -2,14 +2,29 @@
 // database, a user, its password and the server's port put in) by the DBA and then by a user
 // without superuser rights on the test server: that user's converted routines with an autonomous
 // transaction then commit by themselves; a server made for an old port connects once given the new
-// one; and the runtime's hint, where the server is missing, is the recipe.
+// one; and the runtime's hint, where the server is missing, is the recipe. Where the foreign server
+// names a program that accepts connections and never answers, or a session that stops answering, an
+// autonomous call fails within the README's seconds naming it and the command that mends it, and a
+// cancel or a terminate of its caller ends it.
 #include "tests/oratopg/oratopgtest.h"
 
 #include "platform/rtl/Files.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace oratopgtest;
 
@@ -58,6 +73,169 @@ TRecipe Recipe()
     }
     return R;
 }
+
+// A program on 127.0.0.1 where a foreign server may send its sessions: it accepts every connection
+// and answers none, or, given the port of a server, relays each connection to it until it is told
+// to freeze the connections it holds, which from then on hear nothing and are told nothing (new
+// ones are relayed again). It stops with the test.
+class TPeer {
+public:
+    explicit TPeer(int Target = 0) : FTarget(Target)
+    {
+        FListen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (bind(FListen, reinterpret_cast<sockaddr *>(&a), n) == 0 && listen(FListen, 16) == 0 &&
+            getsockname(FListen, reinterpret_cast<sockaddr *>(&a), &n) == 0)
+            FPort = ntohs(a.sin_port);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TPeer()
+    {
+        FStop = true;
+        FThread.join();
+        for (const TLink &l : FLinks)
+            for (int fd : {l.Client, l.Server})
+                if (fd >= 0)
+                    close(fd);
+        close(FListen);
+    }
+    int Port() const { return FPort; }
+    // The connections it holds hear nothing more, once it returns.
+    void Freeze()
+    {
+        FFreeze = true;
+        for (int i = 0; i < 5000 && FFreeze; ++i)
+            QThread::msleep(1);
+    }
+
+private:
+    struct TLink {
+        int Client, Server;   // Server -1: held without an answer
+        bool Frozen;
+    };
+    void Run()
+    {
+        while (!FStop) {
+            if (FFreeze) {
+                for (TLink &l : FLinks)
+                    l.Frozen = true;
+                FFreeze = false;
+            }
+            std::vector<pollfd> fds{{FListen, POLLIN, 0}};
+            std::vector<std::pair<size_t, bool>> whose;   // the link of each further entry, and whether its client's
+            for (size_t i = 0; i < FLinks.size(); ++i)
+                if (!FLinks[i].Frozen && FLinks[i].Server >= 0) {
+                    fds.push_back({FLinks[i].Client, POLLIN, 0});
+                    whose.emplace_back(i, true);
+                    fds.push_back({FLinks[i].Server, POLLIN, 0});
+                    whose.emplace_back(i, false);
+                }
+            if (poll(fds.data(), fds.size(), 20) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN)
+                Accept();
+            for (size_t k = 1; k < fds.size(); ++k) {
+                if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                TLink &l = FLinks[whose[k - 1].first];
+                const int from = whose[k - 1].second ? l.Client : l.Server, to = whose[k - 1].second ? l.Server : l.Client;
+                char buffer[65536];
+                const ssize_t n = from < 0 ? 0 : read(from, buffer, sizeof buffer);
+                if (n <= 0 || write(to, buffer, size_t(n)) != n) {
+                    for (int *fd : {&l.Client, &l.Server})
+                        if (*fd >= 0)
+                            close(std::exchange(*fd, -1));
+                    l.Frozen = true;   // nothing more to relay
+                }
+            }
+        }
+    }
+    void Accept()
+    {
+        const int client = accept(FListen, nullptr, nullptr);
+        if (client < 0)
+            return;
+        int server = -1;
+        if (FTarget) {
+            server = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(uint16_t(FTarget));
+            if (connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+                close(server);
+                close(client);
+                return;
+            }
+        }
+        FLinks.push_back({client, server, false});
+    }
+
+    int FTarget, FListen = -1, FPort = 0;
+    std::atomic<bool> FStop{false}, FFreeze{false};
+    std::vector<TLink> FLinks;   // the thread's own
+    std::thread FThread;
+};
+
+// A session of the test server's own (libpq's), whose statement is watched as it runs.
+class TSession {
+public:
+    explicit TSession(const QString &ConnInfo) : FConn(PQconnectdb(ConnInfo.toUtf8().constData())) {}
+    ~TSession() { PQfinish(FConn); }
+    bool Ok() const { return PQstatus(FConn) == CONNECTION_OK; }
+    QString Error() const { return QString::fromUtf8(PQerrorMessage(FConn)); }
+    int Pid() const { return PQbackendPID(FConn); }
+
+    struct TEnd {
+        double Seconds = -1;    // from the statement's start to its end, -1 when it did not end in a minute
+        QString Value, Message, Hint;   // the first row's first column, or the error
+        bool Lost = false;       // the session itself ended
+    };
+    void Start(const QString &Sql)
+    {
+        FClock.start();
+        PQsendQuery(FConn, Sql.toUtf8().constData());
+    }
+    TEnd End()
+    {
+        TEnd e;
+        while (FClock.elapsed() < 60000) {
+            if (!PQconsumeInput(FConn)) {
+                e.Lost = true;
+                break;
+            }
+            if (!PQisBusy(FConn)) {
+                while (PGresult *r = PQgetResult(FConn)) {
+                    if (PQresultStatus(r) == PGRES_FATAL_ERROR && e.Message.isEmpty()) {
+                        e.Message = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+                        e.Hint = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_HINT));
+                    } else if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+                        e.Value = QString::fromUtf8(PQgetvalue(r, 0, 0));
+                    PQclear(r);
+                }
+                e.Seconds = FClock.elapsed() / 1000.0;
+                return e;
+            }
+            pollfd p{PQsocket(FConn), POLLIN, 0};
+            poll(&p, 1, 20);
+        }
+        if (e.Lost)
+            e.Seconds = FClock.elapsed() / 1000.0;
+        return e;
+    }
+    TEnd Run(const QString &Sql)
+    {
+        Start(Sql);
+        return End();
+    }
+
+private:
+    PGconn *FConn;
+    QElapsedTimer FClock;
+};
 
 class AutonomousRecipe : public ConvertedCodeTest {
 protected:
@@ -118,29 +296,18 @@ protected:
         EXPECT_FALSE(Done.Said.contains(QLatin1String("ERROR"))) << Command.toStdString() << "\n" << Done.Said.toStdString();
     }
 
-    QString Name, Port = vltest::pgEnv().port;
-    const QString Password = QStringLiteral("Rec1pe-%1").arg(QCoreApplication::applicationPid());
-    TRecipe R;
-    std::unique_ptr<TFDConnection> Admin;
-    ExeFolder Exe{true};
-};
-
-TEST_F(AutonomousRecipe, UserWithoutSuperuserRightsRunsAutonomousTransactions)
-{
-    // the database made ready and given the foreign server by the DBA, then the user's own check
-    for (const QString &Command : RecipeCommands()) {
-        SCOPED_TRACE(Command.toStdString());
-        RunOk(Command);
-    }
-
-    // the user's own session: it loads its converted code and calls it
-    Conn = std::make_unique<TFDConnection>();
+    // The user's own session: it loads its converted code, the table Jurnal, F_JURNAL(p), which
+    // logs p and the user in a transaction of its own and gives p * 10, and P_DOCUMENT(p), which
+    // calls it and fails. The converted text.
+    QString UserCode()
+    {
+        Conn = std::make_unique<TFDConnection>();
     SetPgParams(*Conn, true);
     Conn->Params()->SetValues(QStringLiteral("DataBase"), Name);
     Conn->Params()->SetValues(QStringLiteral("User_Name"), Name);
     Conn->Params()->SetValues(QStringLiteral("Password"), Password);
     Conn->Open();
-    ASSERT_EQ(Rows(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")), QStringLiteral("False"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")), QStringLiteral("False"));
     Conn->ExecSQL(QStringLiteral("CREATE TABLE Jurnal (n numeric, cine text)"));
     TestConverter C;
     C.SkemaOraMartor = QStringLiteral("MARTOR");
@@ -159,13 +326,155 @@ BEGIN
   RAISE_APPLICATION_ERROR(-20002, 'Document respins: ' || v);
 END;
 )"));
-    ASSERT_FALSE(Pg.startsWith(QLatin1String("PARSE"))) << Pg.toStdString();
-    const QString Who = Name;
-    CreateAndCheck(Pg, {{QStringLiteral("BEGIN; SELECT vle_result FROM F_JURNAL(NULL, 1); ROLLBACK"), {}},
-                        {QStringLiteral("SELECT P_DOCUMENT(2)"), QStringLiteral("error: Document respins: 20")},
-                        // the caller's work went back, the autonomous transactions' stayed, done as the user
-                        {QStringLiteral("SELECT n, cine FROM Jurnal ORDER BY n"),
-                         QStringLiteral("1 | %1; 2 | %1").arg(Who)}});
+        EXPECT_FALSE(Pg.startsWith(QLatin1String("PARSE"))) << Pg.toStdString();
+        CreateAndCheck(Pg, {});
+        return Pg;
+    }
+    // libpq's settings of a session of the user, or of the DBA, in the user's database.
+    QString ConnInfo(bool Dba = false) const
+    {
+        const vltest::PgEnv E = vltest::pgEnv();
+        return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+            .arg(E.socketDir, E.port, Name, Dba ? E.user : Name, Dba ? E.password : Password);
+    }
+    // The foreign server made by the recipe for the port of Peer.
+    void ServerAt(const TPeer &Peer)
+    {
+        Port = QString::number(Peer.Port());
+        for (const QString &Command : R.Prepare + QStringList{R.Server})
+            RunOk(Command);
+    }
+    // The session Caller's call Sql ended by the DBA's pg_cancel_backend or pg_terminate_backend
+    // (Signal) a moment after it began; what became of it.
+    TSession::TEnd Ended(TSession &Caller, const QString &Sql, const char *Signal)
+    {
+        Caller.Start(Sql);
+        QThread::msleep(300);
+        QElapsedTimer Clock;
+        Clock.start();
+        Admin->ExecSQL(QStringLiteral("SELECT %1(%2)").arg(QLatin1String(Signal)).arg(Caller.Pid()));
+        TSession::TEnd End = Caller.End();
+        End.Seconds = Clock.elapsed() / 1000.0;   // from the signal on
+        return End;
+    }
+
+    QString Name, Port = vltest::pgEnv().port;
+    const QString Password = QStringLiteral("Rec1pe-%1").arg(QCoreApplication::applicationPid());
+    TRecipe R;
+    std::unique_ptr<TFDConnection> Admin;
+    ExeFolder Exe{true};
+};
+
+// the time the README gives an autonomous call whose session is out of reach
+constexpr double kStatedLimit = 5.0;
+
+TEST_F(AutonomousRecipe, UserWithoutSuperuserRightsRunsAutonomousTransactions)
+{
+    // the database made ready and given the foreign server by the DBA, then the user's own check
+    for (const QString &Command : RecipeCommands()) {
+        SCOPED_TRACE(Command.toStdString());
+        RunOk(Command);
+    }
+
+    // the user's own session: it loads its converted code and calls it
+    const QString Pg = UserCode();
+    RunChecks({{QStringLiteral("BEGIN; SELECT vle_result FROM F_JURNAL(NULL, 1); ROLLBACK"), {}},
+               {QStringLiteral("SELECT P_DOCUMENT(2)"), QStringLiteral("error: Document respins: 20")},
+               // the caller's work went back, the autonomous transactions' stayed, done as the user
+               {QStringLiteral("SELECT n, cine FROM Jurnal ORDER BY n"), QStringLiteral("1 | %1; 2 | %1").arg(Name)}},
+              Pg);
+}
+
+// The foreign server names a port where a program accepts connections and never answers (the demo's
+// old port, taken by another program): the call fails within the stated time naming the server, the
+// host and the port it tried, with the command that gives the server this server's port; a cancel or
+// a terminate of the caller while it connects ends it when the connect gives up (PostgreSQL 15's
+// dblink takes neither earlier). The hint's command, run as written, makes the call go through.
+TEST_F(AutonomousRecipe, ServerThatNeverAnswersFailsTheCallWithinSeconds)
+{
+    const TPeer Silent;
+    ASSERT_NE(Silent.Port(), 0);
+    ServerAt(Silent);
+    UserCode();
+    TSession Caller(ConnInfo());
+    ASSERT_TRUE(Caller.Ok()) << Caller.Error().toStdString();
+    const QString Call = QStringLiteral("SELECT vle_result FROM F_JURNAL(NULL, 1)");
+
+    const TSession::TEnd Failed = Caller.Run(Call);
+    EXPECT_GE(Failed.Seconds, 0);
+    EXPECT_LT(Failed.Seconds, kStatedLimit);
+    EXPECT_EQ(Failed.Message, QStringLiteral("an autonomous transaction of %1 cannot reach its session through the foreign server "
+                                             "\"vle_autonomous\" (host localhost, port %2)").arg(Name).arg(Silent.Port()));
+    const QString Command = QStringLiteral("psql -d %1 -c \"ALTER SERVER vle_autonomous OPTIONS (SET port '%2')\"").arg(Name, vltest::pgEnv().port);
+    EXPECT_TRUE(Failed.Hint.endsWith(QStringLiteral(": ") + Command)) << Failed.Hint.toStdString();
+
+    for (const char *Signal : {"pg_cancel_backend", "pg_terminate_backend"}) {
+        SCOPED_TRACE(Signal);
+        TSession Other(ConnInfo());
+        const TSession::TEnd End = Ended(Other, Call, Signal);
+        EXPECT_GE(End.Seconds, 0);
+        EXPECT_LT(End.Seconds, 2.5);   // the connect's 2 seconds, at most
+        if (std::string_view(Signal) == "pg_cancel_backend")
+            EXPECT_EQ(End.Message, QStringLiteral("canceling statement due to user request"));
+        else
+            EXPECT_TRUE(End.Lost || End.Message.contains(QLatin1String("terminating connection")))
+                << End.Message.toStdString();
+    }
+
+    RunOk(Command);
+    EXPECT_EQ(Caller.Run(Call).Value, QStringLiteral("10"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT n FROM Jurnal")), QStringLiteral("1"));
+}
+
+// The session the foreign server reached stops answering (what relays it to this server holds what
+// it is sent): the call fails within the stated time, naming the server, and the next call goes
+// through a new session; a cancel or a terminate of the caller while it waits ends it at once. A
+// terminated caller's autonomous transaction is rolled back, as Oracle's is, not left to commit.
+TEST_F(AutonomousRecipe, SessionThatStopsAnsweringFailsTheCallAndACancelOrTerminateEndsItAtOnce)
+{
+    TPeer Relay(vltest::pgEnv().tcpPort.toInt());
+    ServerAt(Relay);
+    UserCode();
+    TSession Caller(ConnInfo());
+    ASSERT_TRUE(Caller.Ok()) << Caller.Error().toStdString();
+    const auto Call = [](int N) { return QStringLiteral("SELECT vle_result FROM F_JURNAL(NULL, %1)").arg(N); };
+    ASSERT_EQ(Caller.Run(Call(1)).Value, QStringLiteral("10"));
+
+    Relay.Freeze();
+    const TSession::TEnd Failed = Caller.Run(Call(2));
+    EXPECT_GE(Failed.Seconds, 0);
+    EXPECT_LT(Failed.Seconds, kStatedLimit);
+    EXPECT_EQ(Failed.Message, QStringLiteral("an autonomous transaction of %1 gets no answer from its session through the foreign "
+                                             "server \"vle_autonomous\" (host localhost, port %2)").arg(Name).arg(Relay.Port()));
+    EXPECT_TRUE(Failed.Hint.contains(QStringLiteral("ALTER SERVER vle_autonomous OPTIONS (SET port '%1')").arg(vltest::pgEnv().port)))
+        << Failed.Hint.toStdString();
+    EXPECT_EQ(Caller.Run(Call(3)).Value, QStringLiteral("30"));
+
+    for (const char *Signal : {"pg_cancel_backend", "pg_terminate_backend"}) {
+        SCOPED_TRACE(Signal);
+        TSession Other(ConnInfo());
+        ASSERT_EQ(Other.Run(Call(4)).Value, QStringLiteral("40"));
+        Relay.Freeze();
+        const TSession::TEnd End = Ended(Other, Call(5), Signal);
+        EXPECT_GE(End.Seconds, 0);
+        EXPECT_LT(End.Seconds, 1.0);
+        if (std::string_view(Signal) == "pg_cancel_backend")
+            EXPECT_EQ(End.Message, QStringLiteral("canceling statement due to user request"));
+        else
+            EXPECT_TRUE(End.Lost || End.Message.contains(QLatin1String("terminating connection")))
+                << End.Message.toStdString();
+    }
+
+    // the autonomous transaction waits for a lock when its caller is terminated
+    TSession Dba(ConnInfo(true)), Other(ConnInfo());
+    ASSERT_TRUE(Dba.Ok()) << Dba.Error().toStdString();
+    Dba.Run(QStringLiteral("BEGIN; LOCK TABLE Jurnal IN EXCLUSIVE MODE"));
+    const TSession::TEnd End = Ended(Other, Call(6), "pg_terminate_backend");
+    EXPECT_LT(End.Seconds, 1.0);
+    QThread::msleep(1500);   // the session's check that its caller is there, each second
+    Dba.Run(QStringLiteral("COMMIT"));
+    QThread::msleep(300);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT string_agg(n::text, ' ' ORDER BY n) FROM Jurnal")), QStringLiteral("1 3 4 4"));
 }
 
 // A foreign server made while the cluster listened on another port: the user's sessions do not connect
@@ -195,14 +504,15 @@ TEST_F(AutonomousRecipe, HintWithoutTheServerIsTheWholeRecipe)
     const qsizetype Hint = Refused.Said.indexOf(QLatin1String("HINT:"));
     ASSERT_GE(Hint, 0) << Refused.Said.toStdString();
     const QString Said = Refused.Said.mid(Hint).section(u'\n', 0, 0);
-    const qsizetype From = Said.indexOf(QLatin1String("CREATE SERVER"));
+    // the commands in this database, as the DBA runs them, with the password in its place; what the
+    // README's recipe does, the hint does
+    const qsizetype From = Said.indexOf(QStringLiteral("psql -d %1 -c \"CREATE SERVER").arg(Name));
     ASSERT_GE(From, 0) << Said.toStdString();
-    // as the DBA, with the password in its place; what the README's recipe does, the hint does
-    QString Commands = Said.mid(From);
+    const QString Commands = Said.mid(From);
     for (const char *Part : {"host 'localhost'", "CREATE USER MAPPING FOR", "GRANT USAGE ON FOREIGN SERVER"})
         EXPECT_TRUE(Commands.contains(QLatin1String(Part))) << Said.toStdString();
     EXPECT_TRUE(Commands.contains(QStringLiteral("port '%1'").arg(vltest::pgEnv().port))) << Said.toStdString();
-    RunOk(QStringLiteral("psql -d DB -v ON_ERROR_STOP=1 -c \"%1\"").arg(Commands.replace(u'"', QLatin1String("\\\""))));
+    RunOk(Commands);
     RunOk(R.Check);
 }
 

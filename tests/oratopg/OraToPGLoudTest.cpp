@@ -221,7 +221,9 @@ END;
       {"SELECT n FROM Numere", "2"}}},
 
     // the session of autonomous transactions resolves names in the caller's search path of each call,
-    // also when it changes between two calls of a routine that reads no package variable
+    // also when it changes between two calls of a routine that reads no package variable, or goes
+    // back with a rolled back transaction that called one; a session that ended (its process
+    // terminated) is replaced by a new one for the next call, which does its work
     {"AutonomousTransactionFollowsTheCallersSearchPath", "CREATE TABLE Note (m text)",
      R"(PROCEDURE P_NOTEAZA(p VARCHAR2) IS
   PRAGMA AUTONOMOUS_TRANSACTION;
@@ -240,7 +242,16 @@ END;
       {"DO $$ BEGIN PERFORM set_config('search_path', substr(current_setting('search_path'), strpos(current_setting('search_path'), ',') + 2), false); "
        "EXECUTE format('DROP SCHEMA %I CASCADE', current_schema() || '_alt'); END $$", {}},
       {"SELECT P_NOTEAZA('iar')", {}},
-      {"SELECT string_agg(m, ' ' ORDER BY m) FROM Note", "iar intai"}}},
+      {"SELECT string_agg(m, ' ' ORDER BY m) FROM Note", "iar intai"},
+      {"DO $$ BEGIN EXECUTE format('CREATE SCHEMA %I', current_schema() || '_alt'); "
+       "EXECUTE format('CREATE TABLE %I.Note (m text)', current_schema() || '_alt'); END $$", {}},
+      {"BEGIN; SELECT set_config('search_path', quote_ident(current_schema() || '_alt') || ', ' || current_setting('search_path'), false); "
+       "SELECT P_NOTEAZA('alt'); ROLLBACK", {}},
+      {"SELECT P_NOTEAZA('dupa')", {}},
+      {"SELECT pg_terminate_backend((vle_autonomous_memory()).worker, 5000)", "True"},
+      {"SELECT P_NOTEAZA('nou')", {}},
+      {"SELECT string_agg(m, ' ' ORDER BY m) FROM Note", "dupa iar intai nou"},
+      {"DO $$ BEGIN EXECUTE format('DROP SCHEMA %I CASCADE', current_schema() || '_alt'); END $$", {}}}},
 
     // an autonomous transaction that waits for a row its caller locked would wait for ever (the
     // caller waits for it), and so would one that waits for a session waiting for its caller: it

@@ -3,8 +3,11 @@
 meanwhile: the demo's real steps (scripts/demo, its cluster, the installer walked on a virtual display)
 in a copy of the scripts with a cluster of its own, the programs of the tests' build put where the
 demo's build would put them. The demo finishes, installs into "vldemo" again, names the new port in
-DBParams.ini and says both; the other install stays whole. Then the README's commands that take an
-install away, run as written, leave nothing of either install.
+DBParams.ini and says both, the old port being the cluster's own, whatever DBParams.ini said; it
+names the database whose foreign server of autonomous transactions keeps the old port, with the
+command that mends it, and the databases that keep the installer's roles, a mere grant not being an
+install; the other install stays whole. Then the README's commands that take an install away, run
+as written, leave nothing of either install.
 
 usage: demo_reinstall_test.py ROOT BUILD   (the repository and the tests' build tree)
 Exits 77 (skipped) when Xvfb or xdotool is missing.
@@ -27,6 +30,7 @@ BUILD = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT,
 PROGRAMS = [os.path.join(BUILD, "bin", p) for p in ("VLInstaller", "SqlParser")]
 ARCHIVE = os.path.join(BUILD, "fixtures", "PGService.zip")
 SECOND = "vl_second"
+GRANTS = "vl_grant"   # holds a grant to one of the installer's roles, nothing else
 
 LOGIN, MAIN, FILES, MESSAGE, PROGRESS = ("Velmora SERVICE Login", "Velmora ENTERPRISE", "Deschide fisier",
                                          "^MessageForm$", "^MProgres$")
@@ -159,13 +163,25 @@ class DemoAfterAnotherInstallTest(unittest.TestCase):
         self.install(SECOND)
         self.assertEqual(self.psql(FINGERPRINT, database=SECOND), installed, "the second install is whole")
 
-        # the cluster stopped, and its port taken by another program meanwhile
+        # the README's foreign server of autonomous transactions in the other install's database, and a
+        # database that grants a right to one of the installer's roles
         old = self.cluster()["VL_PG_TCP_PORT"]
+        self.psql("CREATE EXTENSION dblink", "CREATE SERVER vle_autonomous FOREIGN DATA WRAPPER dblink_fdw "
+                  f"OPTIONS (dbname '{SECOND}', host 'localhost', port '{old}')", database=SECOND)
+        self.psql(f"CREATE DATABASE {GRANTS}")
+        self.psql("GRANT USAGE ON SCHEMA public TO velmrole_sys", database=GRANTS)
+
+        # the cluster stopped, and its port taken by another program meanwhile; DBParams.ini edited by hand
         self.assertEqual(self.demo("stop").returncode, 0)
         taker = socket.socket()
         self.addCleanup(taker.close)
         taker.bind(("127.0.0.1", int(old)))
         taker.listen()
+        with open(os.path.join(self.bin, "DBParams.ini"), "r+") as f:
+            edited = f.read().replace(f"127.0.0.1:{old}", "127.0.0.1:1")
+            f.seek(0)
+            f.write(edited)
+            f.truncate()
 
         # this time from a desktop's session, whose runtime folder the demo uses as it is
         runtime = os.path.join(self.root, "run")
@@ -179,8 +195,19 @@ class DemoAfterAnotherInstallTest(unittest.TestCase):
             self.assertIn(f"\nDEMO=127.0.0.1:{new}\n", f.read())
         self.assertIn(f"demo: the cluster's port moved from {old} to {new}: DBParams.ini beside the program names "
                       f"127.0.0.1:{new} now", said)
+        alter = f"psql -d {SECOND} -c \"ALTER SERVER vle_autonomous OPTIONS (SET port '{new}')\""
+        self.assertIn(f'demo: {SECOND} holds a foreign server "vle_autonomous" made for another port, which it keeps: '
+                      f'{alter}\n', said)
         self.assertIn(f'demo: the installer\'s roles zurizoriv, "VLEAPPUSER" and velmrole_sys stay as they are, with '
-                      f'their passwords: {SECOND} holds objects or rights of theirs', said)
+                      f'their passwords: {GRANTS}, {SECOND} hold objects or rights of theirs (an install in {SECOND}); '
+                      f'the install into vldemo keeps them', said)
+        # the demo's command, as written, gives the foreign server the new port
+        p = subprocess.run(["bash", "-c", alter], cwd=self.root, env=dict(self.env, **self.cluster()),
+                           capture_output=True, text=True, timeout=60)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(self.psql("SELECT srvoptions FROM pg_foreign_server WHERE srvname = 'vle_autonomous'",
+                                   database=SECOND), [f"{{dbname={SECOND},host=localhost,port={new}}}"])
+        self.psql(f"DROP DATABASE {GRANTS}")
         self.assertEqual(self.psql(FINGERPRINT, database="vldemo"), installed, "the demo installed again")
         self.assertEqual(self.psql(FINGERPRINT, database=SECOND), installed, "the other install stays whole")
 
