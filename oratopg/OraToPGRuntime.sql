@@ -218,16 +218,15 @@ CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_ch
 CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
 
 -- A value of no type the converter can tell (a column, a record's field) compared with a number, as
--- Oracle compares it: a number as it is, a text as the number it holds. The argument's type chooses
--- when the statement is planned; each is inlined, a column staying a column an index serves.
+-- Oracle compares it: a number as it is, a text as the number it holds (below, with the conversions
+-- that refuse what Oracle refuses). The argument's type chooses when the statement is planned; each
+-- is inlined, a column staying a column an index serves.
 CREATE OR REPLACE FUNCTION vle_number(v numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v smallint) RETURNS smallint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v integer) RETURNS integer AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v bigint) RETURNS bigint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v real) RETURNS real AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v double precision) RETURNS double precision AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
--- Oracle's empty text is NULL, where PostgreSQL's numeric refuses it.
-CREATE OR REPLACE FUNCTION vle_number(v text) RETURNS numeric AS $$ SELECT nullif(v, '')::numeric $$ LANGUAGE sql IMMUTABLE;
 
 -- A text given to a package variable of a length, kept as text in the session: one longer fails as
 -- the assignment to a variable of that length fails (VALUE_ERROR).
@@ -388,6 +387,753 @@ BEGIN
     END;
   END LOOP;
 END $$ LANGUAGE plpgsql SET client_min_messages = warning;   -- not the cancelled call's error as a notice
+
+-- ---- Conversions that refuse what Oracle refuses: texts read as numbers and dates -----------------
+
+-- Oracle's TO_NUMBER, TO_DATE, TO_TIMESTAMP and CAST, and the conversions it makes itself (a text given
+-- to a NUMBER or DATE variable, parameter or column, or compared with one), refuse a text that holds
+-- no value in the format; PostgreSQL's to_date rolls fields over (month 00 is January, day 00 the
+-- first) and its to_number reads what it can ('1x2' is 12). Each refusal is Oracle's error: the
+-- SQLSTATE "VO" and the last three digits of Oracle's number (vle_sqlcode gives the number back),
+-- the message Oracle's text after its number (vle_sqlerrm gives it as it stands); no handler but
+-- WHEN OTHERS takes it, as in Oracle, but INVALID_NUMBER's ORA-01722, which a text that holds no
+-- number is in an SQL statement. In PL/SQL it is VALUE_ERROR, ORA-06502, SQLSTATE 22000 (a data
+-- exception). Each conversion reads the common case in one expression, inlined where it is called,
+-- and anything else in PL/pgSQL, as Oracle reads it.
+CREATE OR REPLACE FUNCTION vle_refuse(code integer, input text) RETURNS void AS $$
+BEGIN
+  RAISE EXCEPTION USING
+    ERRCODE = CASE code WHEN 6502 THEN '22000' ELSE 'VO' || lpad((code % 1000)::text, 3, '0') END,
+    MESSAGE = 'ORA-' || lpad(code::text, 5, '0') || ': ' || CASE code
+      WHEN 6502 THEN 'PL/SQL: numeric or value error: character to number conversion error'
+      WHEN 1722 THEN 'invalid number'
+      WHEN 1481 THEN 'invalid number format model'
+      WHEN 1810 THEN 'format code appears twice'
+      WHEN 1820 THEN 'format code cannot appear in date input format'
+      WHEN 1821 THEN 'date format not recognized'
+      WHEN 1830 THEN 'date format picture ends before converting entire input string'
+      WHEN 1835 THEN 'day of week conflicts with Julian date'
+      WHEN 1839 THEN 'date not valid for month specified'
+      WHEN 1840 THEN 'input value not long enough for date format'
+      WHEN 1841 THEN '(full) year must be between -4713 and +9999, and not be 0'
+      WHEN 1843 THEN 'not a valid month'
+      WHEN 1846 THEN 'not a valid day of the week'
+      WHEN 1847 THEN 'day of month must be between 1 and last day of month'
+      WHEN 1848 THEN 'day of year must be between 1 and 365 (366 for leap year)'
+      WHEN 1849 THEN 'hour must be between 1 and 12'
+      WHEN 1850 THEN 'hour must be between 0 and 23'
+      WHEN 1851 THEN 'minutes must be between 0 and 59'
+      WHEN 1852 THEN 'seconds must be between 0 and 59'
+      WHEN 1853 THEN 'seconds in day must be between 0 and 86399'
+      WHEN 1854 THEN 'julian date must be between 1 and 5373484'
+      WHEN 1855 THEN 'AM/A.M. or PM/P.M. required'
+      WHEN 1856 THEN 'BC/B.C. or AD/A.D. required'
+      WHEN 1858 THEN 'a non-numeric character was found where a numeric was expected'
+      WHEN 1861 THEN 'literal does not match format string'
+      WHEN 1862 THEN 'the numeric value does not match the length of the format item'
+      WHEN 1898 THEN 'too many precision specifiers'
+      WHEN 1899 THEN 'bad precision specifier'
+    END,
+    DETAIL = 'text: ' || coalesce(left(input, 200), 'NULL');
+END $$ LANGUAGE plpgsql;
+
+-- A text that is no number as Oracle writes one without a format: NULL for NULL and Oracle's empty
+-- text, else the refusal of PL/SQL (PLSQL) or of SQL. IMMUTABLE, as the conversion it stands in for:
+-- a literal that is no number fails where the expression is planned, as the statement runs.
+CREATE OR REPLACE FUNCTION vle_number_refused(v text, plsql boolean) RETURNS numeric AS $$
+BEGIN
+  IF v IS NOT NULL AND v <> '' THEN
+    PERFORM vle_refuse(CASE WHEN plsql THEN 6502 ELSE 1722 END, v);
+  END IF;
+  RETURN NULL;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- A text as a number in an SQL statement (vle_number) and in PL/SQL (vle_plsql_number), as Oracle
+-- reads one without a format: blanks around it, a sign, digits with one period, an exponent; not
+-- PostgreSQL's NaN, Infinity or tabs. Of a number, the number itself; each is inlined.
+CREATE OR REPLACE FUNCTION vle_number(v text) RETURNS numeric AS $$
+  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? *$' THEN v::numeric ELSE vle_number_refused(v, false) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v text) RETURNS numeric AS $$
+  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? *$' THEN v::numeric ELSE vle_number_refused(v, true) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v smallint) RETURNS smallint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v integer) RETURNS integer AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v bigint) RETURNS bigint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v real) RETURNS real AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v double precision) RETURNS double precision AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+
+-- TO_NUMBER(text, format [, nls]) read as Oracle reads it: the digits of the format's 9s and 0s at
+-- most on either side of its decimal character (D, or a period), the group character (G, or a
+-- comma) between digits only where the format has one, a leading minus sign as TO_CHAR writes one,
+-- a plus sign only for S, a trailing sign only for MI or a trailing S, angle brackets only for PR, $
+-- only where the format has it; blanks around. G and D are the characters nls names
+-- (NLS_NUMERIC_CHARACTERS), else the session's. The formats of other elements (EEEE, V, X, RN, TM,
+-- the currencies) are PostgreSQL's to_number's.
+CREATE OR REPLACE FUNCTION vle_number_parse(s text, fmt text, nls text, plsql boolean) RETURNS numeric AS $$
+DECLARE
+  f text;
+  chars text;
+  dec text;
+  grp text;
+  int_digits integer := 0;
+  frac_digits integer := 0;
+  has_decimal boolean := false;
+  has_group boolean := false;
+  has_dollar boolean := false;
+  lead_sign boolean := false;
+  trail_sign text;    -- 'MI', 'S' or 'PR'
+  in_fraction boolean := false;
+  ch text;
+  t text;
+  negative boolean := false;
+  i integer;
+  whole text := '';
+  fraction text := '';
+  refusal integer := CASE WHEN plsql THEN 6502 ELSE 1722 END;
+BEGIN
+  IF nullif(s, '') IS NULL OR nullif(fmt, '') IS NULL OR (nls IS NOT NULL AND nls = '') THEN
+    RETURN NULL;
+  END IF;
+  f := upper(fmt);
+  chars := CASE WHEN nls IS NOT NULL THEN vle_nls_numeric_characters(nls, fmt) END;
+  IF regexp_replace(f, '"[^"]*"', '', 'g') ~ 'EEEE|V|X|RN|TM|L|C|U' THEN
+    -- elements read as PostgreSQL reads them
+    RETURN CASE WHEN chars IS NULL THEN to_number(s, fmt) ELSE to_number(translate(s, chars, '.,'), (vle_nls_format(fmt)).format) END;
+  END IF;
+  PERFORM vle_nls_format(fmt);   -- G or D beside ',' or '.': ORA-01481
+  dec := coalesce(substr(chars, 1, 1), CASE WHEN f ~ 'D' THEN to_char(0, 'FMD') END, '.');
+  grp := coalesce(substr(chars, 2, 1), CASE WHEN f ~ 'G' THEN substr(to_char(1000, 'FM9G999'), 2, 1) END, ',');
+  f := regexp_replace(f, '^FM', '');
+  i := 1;
+  WHILE i <= length(f) LOOP
+    ch := substr(f, i, 1);
+    IF substr(f, i, 2) IN ('MI', 'PR') AND i = length(f) - 1 THEN
+      trail_sign := substr(f, i, 2);
+      i := i + 2;
+      CONTINUE;
+    END IF;
+    CASE
+      WHEN ch IN ('9', '0') THEN
+        IF in_fraction THEN frac_digits := frac_digits + 1; ELSE int_digits := int_digits + 1; END IF;
+      WHEN ch IN ('.', 'D') THEN
+        IF has_decimal THEN
+          PERFORM vle_refuse(1481, fmt);
+        END IF;
+        has_decimal := true;
+        in_fraction := true;
+        IF ch = '.' THEN dec := '.'; END IF;
+      WHEN ch IN (',', 'G') THEN
+        IF in_fraction THEN
+          PERFORM vle_refuse(1481, fmt);
+        END IF;
+        has_group := true;
+        IF ch = ',' THEN grp := ','; END IF;
+      WHEN ch = '$' THEN has_dollar := true;
+      WHEN ch = 'B' THEN NULL;
+      WHEN ch = 'S' AND i = 1 THEN lead_sign := true;
+      WHEN ch = 'S' AND i = length(f) THEN trail_sign := 'S';
+      ELSE PERFORM vle_refuse(1481, fmt);
+    END CASE;
+    i := i + 1;
+  END LOOP;
+  t := trim(s, ' ');
+  -- the sign
+  IF trail_sign = 'PR' AND t LIKE '<%>' THEN
+    negative := true;
+    t := substr(t, 2, length(t) - 2);
+  ELSIF trail_sign IN ('MI', 'S') AND right(t, 1) IN ('-', '+') AND (trail_sign = 'S' OR right(t, 1) = '-') THEN
+    negative := right(t, 1) = '-';
+    t := left(t, -1);
+  ELSIF left(t, 1) = '-' OR (lead_sign AND left(t, 1) = '+') THEN
+    IF trail_sign IS NOT NULL THEN
+      PERFORM vle_refuse(refusal, s);
+    END IF;
+    negative := left(t, 1) = '-';
+    t := substr(t, 2);
+  END IF;
+  IF has_dollar AND left(t, 1) = '$' THEN
+    t := substr(t, 2);
+  END IF;
+  -- the digits, each group character between two of them
+  i := 1;
+  WHILE i <= length(t) LOOP
+    ch := substr(t, i, 1);
+    IF ch BETWEEN '0' AND '9' THEN
+      IF in_fraction IS NULL THEN fraction := fraction || ch; ELSE whole := whole || ch; END IF;
+    ELSIF has_group AND ch = grp AND in_fraction IS NOT NULL AND whole <> '' AND substr(t, i + 1, 1) BETWEEN '0' AND '9' THEN
+      NULL;
+    ELSIF has_decimal AND ch = dec AND in_fraction IS NOT NULL THEN
+      in_fraction := NULL;   -- past the decimal character
+    ELSE
+      PERFORM vle_refuse(refusal, s);
+    END IF;
+    i := i + 1;
+  END LOOP;
+  IF whole || fraction = '' OR length(whole) > int_digits OR length(fraction) > frac_digits THEN
+    PERFORM vle_refuse(refusal, s);
+  END IF;
+  RETURN (CASE WHEN negative THEN '-' ELSE '' END || coalesce(nullif(whole, ''), '0') || CASE WHEN fraction <> '' THEN '.' || fraction ELSE '' END)::numeric;
+END $$ LANGUAGE plpgsql STABLE;
+
+-- The common case of a format of 9s and 0s with a decimal character (D or a period) and nothing
+-- else but FM, given no NLS parameters or NLS_NUMERIC_CHARACTERS alone: a regular expression of what
+-- it reads without group characters, and its decimal character; NULL for any other format.
+CREATE OR REPLACE FUNCTION vle_number_pattern(fmt text, nls text) RETURNS text[] AS $$
+  SELECT CASE WHEN f ~ '^[90]*([.D][90]*)?$' AND f ~ '[90]' AND d IS NOT NULL THEN
+    ARRAY['^ *-?(?=[0-9]|' || e || '[0-9])[0-9]{0,' || length(split_part(translate(f, 'D', '.'), '.', 1)) || '}(' || e
+          || '[0-9]{0,' || length(split_part(translate(f, 'D', '.'), '.', 2)) || '})? *$', d]
+  END
+  FROM (SELECT f, d, CASE WHEN d ~ '[[:alnum:]]' THEN d ELSE '\' || d END AS e
+        FROM (SELECT f, CASE WHEN nls IS NOT NULL AND (m IS NULL OR m[1] = m[2]) THEN NULL WHEN f ~ 'D' THEN m[1] ELSE '.' END AS d
+              FROM (SELECT regexp_replace(upper(fmt), '^FM', '') AS f,
+                           regexp_match(nls, '^ *NLS_NUMERIC_CHARACTERS *= *''([^0-9+<>''-])([^0-9+<>''-])'' *$', 'i') AS m) AS a) AS b) AS c
+$$ LANGUAGE sql IMMUTABLE;
+
+-- TO_NUMBER(text, format [, nls]), in PL/SQL (PLSQL) or in an SQL statement.
+CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, nls text, plsql boolean) RETURNS numeric AS $$
+  SELECT CASE WHEN s ~ (vle_number_pattern(fmt, nls))[1] THEN translate(s, (vle_number_pattern(fmt, nls))[2], '.')::numeric
+              ELSE vle_number_parse(s, fmt, nls, plsql) END
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, plsql boolean) RETURNS numeric AS $$
+  SELECT vle_to_number(s, fmt, NULL, plsql)
+$$ LANGUAGE sql STABLE;
+
+-- The year Oracle reads from a year of two digits (or one): with YY in the century of NowYear; with
+-- RR (and RRRR given two digits) in the century that puts it nearest NowYear: 00 to 49 in the
+-- century of NowYear while NowYear's own two digits are below 50, else in the next one; 50 to 99
+-- in the previous century while they are below 50, else in the century of NowYear.
+CREATE OR REPLACE FUNCTION vle_oracle_year(yy integer, element text, now_year integer) RETURNS integer AS $$
+  SELECT now_year / 100 * 100 + yy + CASE
+    WHEN upper(element) = 'YY' THEN 0
+    WHEN now_year % 100 < 50 THEN CASE WHEN yy >= 50 THEN -100 ELSE 0 END
+    ELSE CASE WHEN yy < 50 THEN 100 ELSE 0 END
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- Oracle's datetime format elements, a regular expression of the one a format's text begins with:
+-- the longest first, so that DDD is never read as DD and D.
+CREATE OR REPLACE FUNCTION vle_date_elements() RETURNS text AS $$
+  SELECT '^(SYYYY|SYEAR|Y,YYY|SSSSS|MONTH|YYYY|YEAR|RRRR|IYYY|HH24|HH12|A\.M\.|P\.M\.|A\.D\.|B\.C\.|FF[1-9]|YYY|IYY|MON|DDD|DAY'
+         '|TZH|TZM|TZR|TZD|SCC|YY|RR|IY|MM|RM|DD|DY|HH|MI|SS|FF|AM|PM|AD|BC|FM|FX|CC|WW|IW|DL|DS|TS|EE|Y|I|D|J|Q|W|X|E)'
+$$ LANGUAGE sql IMMUTABLE;
+
+-- TO_DATE(text, format) and TO_TIMESTAMP (FRACTIONS: FF reads fractions of a second) as Oracle reads
+-- a text: each element's digits at most as many as it has (a year of YY or RR followed by no other
+-- element up to four, as written when more than two), a month by its number, its English name or
+-- abbreviation, or as a Roman numeral for RM; blanks between elements left out, and any character
+-- that is no letter or digit where the format has punctuation, which a text may leave out after an
+-- element given all its digits ('20240315' for YYYY-MM-DD); the time fields at the end of the format
+-- may be left out. Without FX: with it, punctuation and quoted text as written, every digit, no
+-- blank more. What the text leaves out is the current year, the current month, the first day and
+-- midnight. What Oracle refuses it refuses, with Oracle's error: a field out of its range, a day
+-- past its month's last, text left over (ORA-01830) or missing (ORA-01840), a letter where a number
+-- stands (ORA-01858) or another character than the format's (ORA-01861), a weekday the date does
+-- not fall on (ORA-01835), an element that is no datetime element (ORA-01821) or reads no date
+-- (ORA-01820).
+CREATE OR REPLACE FUNCTION vle_date_parse(s text, fmt text, fractions boolean) RETURNS timestamp AS $$
+DECLARE
+  f text := upper(fmt);
+  n integer := length(s);
+  fi integer := 1;
+  si integer := 1;
+  elements constant text := vle_date_elements();
+  months constant text[] := ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 'AUGUST', 'SEPTEMBER', 'OCTOBER',
+                                  'NOVEMBER', 'DECEMBER'];
+  days constant text[] := ARRAY['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY', 'SATURDAY'];
+  romans constant text[] := ARRAY['VIII', 'XII', 'VII', 'III', 'XI', 'IX', 'VI', 'IV', 'II', 'X', 'V', 'I'];
+  roman_months constant integer[] := ARRAY[8, 12, 7, 3, 11, 9, 6, 4, 2, 10, 5, 1];
+  el text;
+  c text;
+  lit text;
+  digits text;
+  width integer;
+  k integer;
+  v integer;
+  exact boolean := false;     -- FX
+  fill boolean := false;      -- FM
+  ended boolean := false;     -- the text ended before the format
+  full_width boolean := true; -- the last number read had every digit of its element
+  yr integer;
+  yr_digits integer;
+  yr_element text;
+  mo integer;
+  dy integer;
+  doy integer;
+  jd integer;
+  dow integer;
+  hr integer;
+  twelve boolean := false;
+  pm boolean;
+  bc boolean := false;
+  mi integer;
+  sec integer;
+  sssss integer;
+  frac text := '';
+  now_ts timestamp := localtimestamp;
+  result timestamp;
+BEGIN
+  IF s IS NULL OR fmt IS NULL OR s = '' OR fmt = '' THEN
+    RETURN NULL;   -- Oracle's empty text is NULL
+  END IF;
+  WHILE fi <= length(f) LOOP
+    c := substr(f, fi, 1);
+    IF c = '"' THEN   -- quoted text, as written
+      k := strpos(substr(fmt, fi + 1), '"');
+      lit := CASE WHEN k = 0 THEN substr(fmt, fi + 1) ELSE substr(fmt, fi + 1, k - 1) END;
+      fi := CASE WHEN k = 0 THEN length(f) + 1 ELSE fi + k + 1 END;
+      IF NOT exact THEN
+        WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
+      END IF;
+      IF si > n THEN
+        ended := true;
+      ELSIF NOT ended THEN
+        IF upper(substr(s, si, length(lit))) <> upper(lit) THEN
+          PERFORM vle_refuse(1861, s);
+        END IF;
+        si := si + length(lit);
+      END IF;
+      full_width := true;
+      CONTINUE;
+    END IF;
+    IF c !~ '[A-Z0-9]' THEN   -- punctuation
+      fi := fi + 1;
+      IF ended THEN
+        CONTINUE;
+      ELSIF exact THEN
+        IF si > n THEN
+          ended := true;
+        ELSIF substr(s, si, 1) <> substr(fmt, fi - 1, 1) THEN
+          PERFORM vle_refuse(1861, s);
+        ELSE
+          si := si + 1;
+        END IF;
+        CONTINUE;
+      END IF;
+      k := si;
+      WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
+      IF si <= n AND substr(s, si, 1) !~ '[[:alnum:]]' AND NOT (c = ' ' AND si > k) THEN
+        si := si + 1;
+      ELSIF si <= n AND si = k AND NOT full_width THEN
+        PERFORM vle_refuse(1861, s);   -- left out after an element of fewer digits than it has
+      END IF;
+      CONTINUE;
+    END IF;
+    el := substring(substr(f, fi, 5) FROM elements);
+    IF el IS NULL OR el IN ('TZH', 'TZM', 'TZR', 'TZD', 'DL', 'DS', 'TS', 'E', 'EE') OR (el LIKE 'FF%' AND NOT fractions) THEN
+      PERFORM vle_refuse(1821, fmt);
+    ELSIF el IN ('SYEAR', 'YEAR', 'IYYY', 'IYY', 'IY', 'I', 'SCC', 'CC', 'WW', 'IW', 'W', 'Q') THEN
+      PERFORM vle_refuse(1820, fmt);
+    END IF;
+    fi := fi + length(el);
+    IF el = 'FX' THEN
+      exact := NOT exact;
+      CONTINUE;
+    ELSIF el = 'FM' THEN
+      fill := NOT fill;
+      CONTINUE;
+    END IF;
+    IF NOT exact THEN
+      WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
+    END IF;
+    IF si > n THEN
+      ended := true;
+    END IF;
+    IF ended THEN
+      -- the time fields at the end of the format may be left out, nothing else
+      IF el NOT IN ('HH24', 'HH12', 'HH', 'MI', 'SS', 'SSSSS', 'AM', 'PM', 'A.M.', 'P.M.', 'X') AND el NOT LIKE 'FF%' THEN
+        PERFORM vle_refuse(1840, s);
+      END IF;
+      CONTINUE;
+    END IF;
+    IF el IN ('MONTH', 'MON', 'DAY', 'DY', 'RM', 'AM', 'PM', 'A.M.', 'P.M.', 'AD', 'BC', 'A.D.', 'B.C.', 'X')
+       OR (el = 'MM' AND NOT exact AND substr(s, si, 1) ~ '[A-Za-z]') THEN
+      -- names: a month's or a day's, in full or abbreviated (Oracle tries one where the other fails)
+      full_width := true;
+      v := NULL;
+      IF el IN ('MONTH', 'MON', 'MM') THEN
+        FOR k IN 1 .. 12 LOOP
+          IF upper(substr(s, si, length(months[k]))) = months[k] THEN
+            v := k; si := si + length(months[k]); EXIT;
+          ELSIF upper(substr(s, si, 3)) = left(months[k], 3) THEN
+            v := k; si := si + 3; EXIT;
+          END IF;
+        END LOOP;
+        IF v IS NULL THEN
+          PERFORM vle_refuse(1843, s);
+        END IF;
+        mo := v;
+      ELSIF el = 'RM' THEN
+        FOR k IN 1 .. 12 LOOP
+          IF upper(substr(s, si, length(romans[k]))) = romans[k] THEN
+            v := roman_months[k]; si := si + length(romans[k]); EXIT;
+          END IF;
+        END LOOP;
+        IF v IS NULL THEN
+          PERFORM vle_refuse(1843, s);
+        END IF;
+        mo := v;
+      ELSIF el IN ('DAY', 'DY') THEN
+        FOR k IN 1 .. 7 LOOP
+          IF upper(substr(s, si, length(days[k]))) = days[k] THEN
+            v := k; si := si + length(days[k]); EXIT;
+          ELSIF upper(substr(s, si, 3)) = left(days[k], 3) THEN
+            v := k; si := si + 3; EXIT;
+          END IF;
+        END LOOP;
+        IF v IS NULL THEN
+          PERFORM vle_refuse(1846, s);
+        END IF;
+        dow := v;
+      ELSIF el IN ('AM', 'PM', 'A.M.', 'P.M.') THEN
+        IF upper(substr(s, si, 4)) IN ('A.M.', 'P.M.') THEN
+          pm := upper(substr(s, si, 1)) = 'P'; si := si + 4;
+        ELSIF upper(substr(s, si, 2)) IN ('AM', 'PM') THEN
+          pm := upper(substr(s, si, 1)) = 'P'; si := si + 2;
+        ELSE
+          PERFORM vle_refuse(1855, s);
+        END IF;
+      ELSIF el IN ('AD', 'BC', 'A.D.', 'B.C.') THEN
+        IF upper(substr(s, si, 4)) IN ('A.D.', 'B.C.') THEN
+          bc := upper(substr(s, si, 1)) = 'B'; si := si + 4;
+        ELSIF upper(substr(s, si, 2)) IN ('AD', 'BC') THEN
+          bc := upper(substr(s, si, 1)) = 'B'; si := si + 2;
+        ELSE
+          PERFORM vle_refuse(1856, s);
+        END IF;
+      ELSIF el = 'X' THEN   -- the radix character
+        IF substr(s, si, 1) <> '.' THEN
+          PERFORM vle_refuse(1861, s);
+        END IF;
+        si := si + 1;
+      END IF;
+      CONTINUE;
+    END IF;
+    -- a number of at most WIDTH digits
+    width := CASE el WHEN 'SYYYY' THEN 4 WHEN 'YYYY' THEN 4 WHEN 'RRRR' THEN 4 WHEN 'YYY' THEN 3 WHEN 'YY' THEN 2 WHEN 'RR' THEN 2
+                     WHEN 'Y' THEN 1 WHEN 'Y,YYY' THEN 4 WHEN 'DDD' THEN 3 WHEN 'D' THEN 1 WHEN 'J' THEN 7 WHEN 'SSSSS' THEN 5
+                     WHEN 'FF' THEN 9 ELSE CASE WHEN el LIKE 'FF_' THEN substr(el, 3)::integer ELSE 2 END END;
+    IF el = 'SYYYY' AND substr(s, si, 1) IN ('-', '+') THEN
+      bc := substr(s, si, 1) = '-';
+      si := si + 1;
+    END IF;
+    IF el = 'Y,YYY' THEN
+      digits := substring(substr(s, si, 5) FROM '^[0-9],[0-9]{3}');
+      IF digits IS NOT NULL THEN
+        si := si + 1;
+        digits := replace(digits, ',', '');
+      END IF;
+    END IF;
+    IF el IN ('YY', 'RR') AND substr(f, fi, 1) !~ '[A-Z0-9]' THEN
+      digits := substring(substr(s, si, 4) FROM '^[0-9]+');   -- the year as written, of more digits
+    ELSIF digits IS NULL OR el <> 'Y,YYY' THEN
+      digits := substring(substr(s, si, width) FROM '^[0-9]+');
+    END IF;
+    IF digits IS NULL THEN
+      PERFORM vle_refuse(1858, s);
+    END IF;
+    IF exact AND NOT fill AND length(digits) < width THEN
+      PERFORM vle_refuse(1862, s);
+    END IF;
+    si := si + length(digits);
+    full_width := length(digits) >= width;
+    IF el LIKE 'FF%' THEN
+      frac := digits;
+      CONTINUE;
+    END IF;
+    v := digits::integer;
+    CASE
+      WHEN el IN ('SYYYY', 'YYYY', 'RRRR', 'YYY', 'YY', 'RR', 'Y', 'Y,YYY') THEN
+        IF v = 0 AND length(digits) > 2 THEN
+          PERFORM vle_refuse(1841, s);
+        END IF;
+        yr := v;
+        yr_digits := length(digits);
+        yr_element := el;
+      WHEN el = 'MM' THEN
+        IF v NOT BETWEEN 1 AND 12 THEN PERFORM vle_refuse(1843, s); END IF;
+        mo := v;
+      WHEN el = 'DD' THEN
+        IF v NOT BETWEEN 1 AND 31 THEN PERFORM vle_refuse(1847, s); END IF;
+        dy := v;
+      WHEN el = 'DDD' THEN
+        IF v NOT BETWEEN 1 AND 366 THEN PERFORM vle_refuse(1848, s); END IF;
+        doy := v;
+      WHEN el = 'D' THEN
+        IF v NOT BETWEEN 1 AND 7 THEN PERFORM vle_refuse(1846, s); END IF;
+        dow := v;
+      WHEN el = 'J' THEN
+        IF v NOT BETWEEN 1 AND 5373484 THEN PERFORM vle_refuse(1854, s); END IF;
+        jd := v;
+      WHEN el = 'HH24' THEN
+        IF v > 23 THEN PERFORM vle_refuse(1850, s); END IF;
+        hr := v;
+      WHEN el IN ('HH', 'HH12') THEN
+        IF v NOT BETWEEN 1 AND 12 THEN PERFORM vle_refuse(1849, s); END IF;
+        hr := v;
+        twelve := true;
+      WHEN el = 'MI' THEN
+        IF v > 59 THEN PERFORM vle_refuse(1851, s); END IF;
+        mi := v;
+      WHEN el = 'SS' THEN
+        IF v > 59 THEN PERFORM vle_refuse(1852, s); END IF;
+        sec := v;
+      WHEN el = 'SSSSS' THEN
+        IF v > 86399 THEN PERFORM vle_refuse(1853, s); END IF;
+        sssss := v;
+    END CASE;
+  END LOOP;
+  IF NOT exact THEN
+    WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
+  END IF;
+  IF si <= n THEN
+    PERFORM vle_refuse(1830, s);
+  END IF;
+  -- the year: of two digits (or one of YY and RR) in the century Oracle puts it; of YYY and Y the
+  -- current year's first digits before them
+  IF yr IS NULL THEN
+    yr := extract(year FROM now_ts)::integer;
+  ELSIF yr_element IN ('YY', 'RR', 'RRRR') AND yr_digits <= 2 THEN
+    yr := vle_oracle_year(yr, CASE WHEN yr_element = 'YY' THEN 'YY' ELSE 'RR' END, extract(year FROM now_ts)::integer);
+  ELSIF yr_element IN ('YYY', 'Y') THEN
+    yr := extract(year FROM now_ts)::integer / (10 ^ yr_digits)::integer * (10 ^ yr_digits)::integer + yr;
+  END IF;
+  IF bc THEN
+    yr := -yr;
+  END IF;
+  IF jd IS NOT NULL THEN
+    result := to_date(jd::text, 'J');
+  ELSIF doy IS NOT NULL THEN
+    IF doy > 365 + (CASE WHEN (yr % 4 = 0 AND yr % 100 <> 0) OR yr % 400 = 0 THEN 1 ELSE 0 END) THEN
+      PERFORM vle_refuse(1848, s);
+    END IF;
+    result := make_timestamp(yr, 1, 1, 0, 0, 0) + (doy - 1) * interval '1 day';
+  ELSE
+    mo := coalesce(mo, extract(month FROM now_ts)::integer);
+    dy := coalesce(dy, 1);
+    IF dy > extract(day FROM make_timestamp(yr, mo, 1, 0, 0, 0) + interval '1 month - 1 day') THEN
+      PERFORM vle_refuse(1839, s);
+    END IF;
+    result := make_timestamp(yr, mo, dy, 0, 0, 0);
+  END IF;
+  IF twelve THEN
+    hr := hr % 12 + CASE WHEN pm THEN 12 ELSE 0 END;   -- 12 AM is midnight
+  END IF;
+  IF sssss IS NOT NULL THEN
+    hr := sssss / 3600;
+    mi := sssss % 3600 / 60;
+    sec := sssss % 60;
+  END IF;
+  result := result + make_interval(hours => coalesce(hr, 0), mins => coalesce(mi, 0),
+                                   secs => coalesce(sec, 0) + coalesce(('0.' || nullif(frac, ''))::numeric, 0));
+  IF dow IS NOT NULL AND extract(dow FROM result) + 1 <> dow THEN
+    PERFORM vle_refuse(1835, s);
+  END IF;
+  RETURN result;
+END $$ LANGUAGE plpgsql STABLE;
+
+-- The common case, read in one expression: a format of DD, of MM or MON, of YYYY, RR or YY and of HH24,
+-- MI and SS, each once, with punctuation between them, and a text written with every digit and the
+-- format's own punctuation (a day past 28 checked against its month). Its
+-- reading: a regular expression of such a text (matched without regard to case), then where the
+-- year, the month, the day, the hour, the minute and the second begin in it, what the year is
+-- (yyyy, rr or yy) and the month (mm or mon); 0 for what the format does not have. NULL for any
+-- other format.
+CREATE OR REPLACE FUNCTION vle_date_fast(fmt text) RETURNS text[] AS $$
+DECLARE
+  shape text := upper(fmt);
+  tokens text;
+  pattern text;
+  yk text;
+  mk text;
+BEGIN
+  -- each element made lower-case letters as many as the text's characters it reads
+  shape := replace(replace(replace(replace(shape, 'HH24', 'hh'), 'YYYY', 'yyyy'), 'MON', 'nnn'), 'MI', 'ii');
+  shape := replace(replace(replace(replace(replace(shape, 'MM', 'mm'), 'DD', 'dd'), 'SS', 'ss'), 'RR', 'rr'), 'YY', 'uu');
+  tokens := regexp_replace(shape, '[^a-z]+', '', 'g');
+  IF shape ~ '[A-Z0-9"]' OR shape ~ '(yyyy|rr|uu|mm|nnn|dd|hh|ii|ss).*\1'
+     OR (strpos(shape, 'yyyy') > 0)::int + (strpos(shape, 'rr') > 0)::int + (strpos(shape, 'uu') > 0)::int <> 1
+     OR (strpos(shape, 'mm') > 0)::int + (strpos(shape, 'nnn') > 0)::int <> 1 OR strpos(shape, 'dd') = 0
+     OR tokens !~ '^(yyyy|rr|uu|mm|nnn|dd|hh|ii|ss)+$' THEN
+    RETURN NULL;
+  END IF;
+  yk := CASE WHEN strpos(shape, 'yyyy') > 0 THEN 'yyyy' WHEN strpos(shape, 'rr') > 0 THEN 'rr' ELSE 'uu' END;
+  mk := CASE WHEN strpos(shape, 'mm') > 0 THEN 'mm' ELSE 'nnn' END;
+  pattern := regexp_replace(shape, '([^a-z])', '\\\1', 'g');
+  pattern := replace(replace(replace(pattern, 'yyyy', '[1-9][0-9]{3}'), 'rr', '[0-9]{2}'), 'uu', '[0-9]{2}');
+  pattern := replace(replace(pattern, 'mm', '(?:0[1-9]|1[0-2])'), 'nnn', '(?:JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)');
+  pattern := replace(replace(pattern, 'dd', '(?:0[1-9]|[12][0-9]|3[01])'), 'hh', '(?:[01][0-9]|2[0-3])');
+  pattern := replace(replace(pattern, 'ii', '[0-5][0-9]'), 'ss', '[0-5][0-9]');
+  RETURN ARRAY['^' || pattern || '$', strpos(shape, yk)::text, CASE yk WHEN 'rr' THEN 'RR' WHEN 'uu' THEN 'YY' ELSE yk END,
+               strpos(shape, mk)::text, mk, strpos(shape, 'dd')::text, strpos(shape, 'hh')::text, strpos(shape, 'ii')::text,
+               strpos(shape, 'ss')::text];
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- Whether the month M of the year Y has a day D (1 to 31).
+CREATE OR REPLACE FUNCTION vle_month_has_day(y integer, m integer, d integer) RETURNS boolean AS $$
+  SELECT d <= CASE WHEN m = 2 THEN CASE WHEN y % 4 = 0 AND (y % 100 <> 0 OR y % 400 = 0) THEN 29 ELSE 28 END
+                   WHEN m IN (4, 6, 9, 11) THEN 30 ELSE 31 END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- A text read as a date (with fractions of a second when FRACTIONS) in the format FMT, whose reading
+-- in one expression is FAST (vle_date_fast); the text of any other reads as vle_date_parse reads it.
+-- Inlined where it is called, the reading of a constant format made where the statement is planned.
+CREATE OR REPLACE FUNCTION vle_date_from(s text, fmt text, fast text[], fractions boolean) RETURNS timestamp AS $$
+  SELECT CASE WHEN s ~* fast[1]
+                   AND (substr(s, fast[6]::integer, 2) <= '28'
+                        OR vle_month_has_day(CASE fast[3] WHEN 'yyyy' THEN substr(s, fast[2]::integer, 4)::integer
+                ELSE vle_oracle_year(substr(s, fast[2]::integer, 2)::integer, fast[3], extract(year FROM localtimestamp)::integer) END, CASE fast[5] WHEN 'mm' THEN substr(s, fast[4]::integer, 2)::integer
+                ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(substr(s, fast[4]::integer, 3))) / 3 + 1 END, substr(s, fast[6]::integer, 2)::integer)) THEN
+    make_timestamp(CASE fast[3] WHEN 'yyyy' THEN substr(s, fast[2]::integer, 4)::integer
+                ELSE vle_oracle_year(substr(s, fast[2]::integer, 2)::integer, fast[3], extract(year FROM localtimestamp)::integer) END, CASE fast[5] WHEN 'mm' THEN substr(s, fast[4]::integer, 2)::integer
+                ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(substr(s, fast[4]::integer, 3))) / 3 + 1 END, substr(s, fast[6]::integer, 2)::integer,
+                   CASE WHEN fast[7] = '0' THEN 0 ELSE substr(s, fast[7]::integer, 2)::integer END,
+                   CASE WHEN fast[8] = '0' THEN 0 ELSE substr(s, fast[8]::integer, 2)::integer END,
+                   CASE WHEN fast[9] = '0' THEN 0 ELSE substr(s, fast[9]::integer, 2)::integer END)
+    ELSE vle_date_parse(s, fmt, fractions) END
+$$ LANGUAGE sql STABLE;
+
+-- TO_DATE(text, format), TO_TIMESTAMP(text, format), and both of one text, read in the session's
+-- date format (Oracle's NLS_DATE_FORMAT), as a text given where a date stands is read.
+CREATE OR REPLACE FUNCTION vle_to_date(s text, fmt text) RETURNS timestamp AS $$
+  SELECT vle_date_from(s, fmt, vle_date_fast(fmt), false)
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_timestamp(s text, fmt text) RETURNS timestamp AS $$
+  SELECT vle_date_from(s, fmt, vle_date_fast(fmt), true)
+$$ LANGUAGE sql STABLE;
+-- A text in the session's format: the suite's own, DD.MM.YYYY (vle_date_format's without a setting),
+-- read in one expression; another's reading kept in the session (setting "vle.date_fast") while the
+-- format stays the same, as such a text is read a row at a time. STABLE, as what it keeps only
+-- spares work.
+CREATE OR REPLACE FUNCTION vle_session_date(s text) RETURNS timestamp AS $$
+DECLARE
+  fmt text;
+  kept text[];
+  fast text[];
+BEGIN
+  IF s IS NULL OR s = '' THEN
+    RETURN NULL;
+  END IF;
+  fmt := vle_date_format();
+  kept := nullif(current_setting('vle.date_fast', true), '')::text[];
+  IF kept[1] IS DISTINCT FROM fmt THEN
+    kept := fmt || coalesce(vle_date_fast(fmt), ARRAY[NULL]::text[]);
+    PERFORM set_config('vle.date_fast', kept::text, false);
+  END IF;
+  fast := kept[2:];
+  RETURN vle_date_from(s, fmt, fast, false);
+END $$ LANGUAGE plpgsql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_date(s text) RETURNS timestamp AS $$
+  SELECT CASE WHEN vle_date_format() = 'DD.MM.YYYY' THEN vle_date_from(s, 'DD.MM.YYYY', vle_date_fast('DD.MM.YYYY'), false)
+              ELSE vle_session_date(s) END
+$$ LANGUAGE sql STABLE;
+
+-- TRUNC(date, format) and ROUND(date, format) by Oracle's units: the century (from a year ending in
+-- 01; ROUND takes the next from its 51st year), the year (ROUND: from July 1), the ISO year (from
+-- the Monday of its first week; ROUND: from July 1, as the year), the quarter (ROUND: from the 16th
+-- day of its second month), the month (ROUND: from the 16th), the week beginning on the weekday of
+-- January 1 (WW), on Monday (IW), on the weekday of the month's first day (W) or on Sunday (DAY, DY,
+-- D: Oracle's default territory, AMERICA) (ROUND: from 3.5 days into it), the day (ROUND: from noon),
+-- the hour and the minute (ROUND: from their half). The format is Oracle's letters in any case; NULL
+-- gives NULL; a format that is none of them is refused as Oracle refuses it: one of other datetime
+-- elements (SS, AM ...) with ORA-01899, several with ORA-01898, anything else with ORA-01821.
+CREATE OR REPLACE FUNCTION vle_date_unit_refused(fmt text) RETURNS text AS $$
+DECLARE
+  rest text := upper(fmt);
+  e text;
+  found integer := 0;
+BEGIN
+  WHILE rest <> '' LOOP
+    IF left(rest, 1) !~ '[A-Z0-9"]' THEN
+      rest := substr(rest, 2);
+      CONTINUE;
+    END IF;
+    e := substring(left(rest, 5) FROM vle_date_elements());
+    IF e IS NULL THEN
+      PERFORM vle_refuse(1821, fmt);
+    END IF;
+    found := found + 1;
+    rest := substr(rest, length(e) + 1);
+  END LOOP;
+  PERFORM vle_refuse(CASE WHEN found > 1 THEN 1898 WHEN found = 1 THEN 1899 ELSE 1821 END, fmt);
+  RETURN NULL;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- The unit a format names, one of the letters C Y I Q M V (WW) K (IW) W E (day) S (DAY) H N; NULL for
+-- NULL and Oracle's empty text.
+CREATE OR REPLACE FUNCTION vle_date_unit(fmt text) RETURNS text AS $$
+  SELECT CASE WHEN fmt IS NULL OR fmt = '' THEN NULL ELSE CASE upper(fmt)
+    WHEN 'CC' THEN 'C' WHEN 'SCC' THEN 'C'
+    WHEN 'SYYYY' THEN 'Y' WHEN 'YYYY' THEN 'Y' WHEN 'YEAR' THEN 'Y' WHEN 'SYEAR' THEN 'Y' WHEN 'YYY' THEN 'Y' WHEN 'YY' THEN 'Y' WHEN 'Y' THEN 'Y'
+    WHEN 'IYYY' THEN 'I' WHEN 'IYY' THEN 'I' WHEN 'IY' THEN 'I' WHEN 'I' THEN 'I'
+    WHEN 'Q' THEN 'Q'
+    WHEN 'MONTH' THEN 'M' WHEN 'MON' THEN 'M' WHEN 'MM' THEN 'M' WHEN 'RM' THEN 'M'
+    WHEN 'WW' THEN 'V' WHEN 'IW' THEN 'K' WHEN 'W' THEN 'W'
+    WHEN 'DDD' THEN 'E' WHEN 'DD' THEN 'E' WHEN 'J' THEN 'E'
+    WHEN 'DAY' THEN 'S' WHEN 'DY' THEN 'S' WHEN 'D' THEN 'S'
+    WHEN 'HH' THEN 'H' WHEN 'HH12' THEN 'H' WHEN 'HH24' THEN 'H'
+    WHEN 'MI' THEN 'N'
+    ELSE vle_date_unit_refused(fmt) END END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- The start of the ISO year of the year Y: the Monday of the week that holds January 4.
+CREATE OR REPLACE FUNCTION vle_iso_year_start(y integer) RETURNS timestamp AS $$
+  SELECT date_trunc('week', make_timestamp(y, 1, 4, 0, 0, 0))
+$$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_trunc(d timestamp, fmt text) RETURNS timestamp AS $$
+  SELECT CASE vle_date_unit(fmt)
+    WHEN 'C' THEN date_trunc('century', d)
+    WHEN 'Y' THEN date_trunc('year', d)
+    WHEN 'I' THEN vle_iso_year_start(extract(isoyear FROM d)::integer)
+    WHEN 'Q' THEN date_trunc('quarter', d)
+    WHEN 'M' THEN date_trunc('month', d)
+    WHEN 'V' THEN date_trunc('year', d) + (extract(doy FROM d)::integer - 1) / 7 * interval '7 days'
+    WHEN 'K' THEN date_trunc('week', d)
+    WHEN 'W' THEN date_trunc('month', d) + (extract(day FROM d)::integer - 1) / 7 * interval '7 days'
+    WHEN 'E' THEN date_trunc('day', d)
+    WHEN 'S' THEN date_trunc('day', d) - extract(dow FROM d)::integer * interval '1 day'
+    WHEN 'H' THEN date_trunc('hour', d)
+    WHEN 'N' THEN date_trunc('minute', d)
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_round(d timestamp, fmt text) RETURNS timestamp AS $$
+  SELECT CASE vle_date_unit(fmt)
+    WHEN 'C' THEN date_trunc('century', d) + CASE WHEN extract(year FROM d) - extract(year FROM date_trunc('century', d)) >= 50
+                                                  THEN interval '100 years' ELSE interval '0' END
+    WHEN 'Y' THEN date_trunc('year', d) + CASE WHEN extract(month FROM d) >= 7 THEN interval '1 year' ELSE interval '0' END
+    WHEN 'I' THEN vle_iso_year_start(extract(isoyear FROM d)::integer
+                                     + CASE WHEN d >= make_timestamp(extract(isoyear FROM d)::integer, 7, 1, 0, 0, 0) THEN 1 ELSE 0 END)
+    WHEN 'Q' THEN date_trunc('quarter', d) + CASE WHEN d >= date_trunc('quarter', d) + interval '1 month 15 days'
+                                                  THEN interval '3 months' ELSE interval '0' END
+    WHEN 'M' THEN date_trunc('month', d) + CASE WHEN extract(day FROM d) >= 16 THEN interval '1 month' ELSE interval '0' END
+    WHEN 'V' THEN CASE WHEN d >= vle_trunc(d, 'WW') + interval '3 days 12 hours'
+                       THEN least(vle_trunc(d, 'WW') + interval '7 days', date_trunc('year', d) + interval '1 year') ELSE vle_trunc(d, 'WW') END
+    WHEN 'K' THEN date_trunc('week', d + interval '3 days 12 hours')
+    WHEN 'W' THEN CASE WHEN d >= vle_trunc(d, 'W') + interval '3 days 12 hours'
+                       THEN least(vle_trunc(d, 'W') + interval '7 days', date_trunc('month', d) + interval '1 month') ELSE vle_trunc(d, 'W') END
+    WHEN 'E' THEN date_trunc('day', d + interval '12 hours')
+    WHEN 'S' THEN vle_trunc(d + interval '3 days 12 hours', 'DAY')
+    WHEN 'H' THEN date_trunc('hour', d + interval '30 minutes')
+    WHEN 'N' THEN date_trunc('minute', d + interval '30 seconds')
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- Of a TIMESTAMP WITH TIME ZONE (SYSDATE, SYSTIMESTAMP): by the session's wall clock, as Oracle's
+-- DATE of it.
+CREATE OR REPLACE FUNCTION vle_trunc(d timestamptz, fmt text) RETURNS timestamptz AS $$
+  SELECT vle_trunc(d::timestamp, fmt)::timestamptz
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_round(d timestamptz, fmt text) RETURNS timestamptz AS $$
+  SELECT vle_round(d::timestamp, fmt)::timestamptz
+$$ LANGUAGE sql STABLE;
+
+-- TO_NUMBER(text, format, nls) as converted code written before read it: in an SQL statement.
+CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, nls text) RETURNS numeric AS $$
+  SELECT vle_to_number(s, fmt, nls, false)
+$$ LANGUAGE sql STABLE;
 
 -- ---- records, dynamic SQL, cursors and the errors handlers catch -------------------------------------
 
@@ -586,9 +1332,9 @@ BEGIN
       WHEN '22P02' THEN -1722 WHEN '22007' THEN -1861 WHEN '22008' THEN -1843
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
-      WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702 WHEN 'VO481' THEN -1481
-      WHEN 'VO839' THEN -1839
-      ELSE CASE WHEN state LIKE '22%' THEN -6502 END
+      WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702
+      -- the runtime's refusals: "VO" and the last three digits of ORA-01xxx
+      ELSE CASE WHEN state LIKE '22%' THEN -6502 WHEN state ~ '^VO[0-9]{3}$' THEN -1000 - substr(state, 3)::int END
     END
   END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
@@ -604,9 +1350,14 @@ BEGIN
     WHEN code = 100 THEN 'ORA-01403: no data found'
     WHEN code = 1 THEN 'User-Defined Exception'
     WHEN code IS NULL THEN message
+    -- the runtime's refusals, whose messages are Oracle's with its number
+    WHEN (state LIKE 'VO%' OR state = '22000') AND message ~ '^ORA-[0-9]{5}: ' THEN message
     -- a text too long for its variable, a number too large for its precision
     WHEN state = '22001' THEN 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small'
     WHEN state = '22003' THEN 'ORA-06502: PL/SQL: numeric or value error: number precision too large'
+    -- RAISE VALUE_ERROR and RAISE INVALID_NUMBER, whose messages are their names
+    WHEN state = '22000' AND message = 'data_exception' THEN 'ORA-06502: PL/SQL: numeric or value error'
+    WHEN state = 'VO722' THEN 'ORA-01722: invalid number'
     WHEN code = -30926 THEN 'ORA-30926: unable to get a stable set of rows in the source tables'
     ELSE 'ORA-' || lpad((-code)::text, 5, '0') || ': ' || message
   END;
@@ -627,92 +1378,7 @@ BEGIN
   RETURN vle_sqlerrm(left(e, 5), substr(e, 6));
 END $$ LANGUAGE plpgsql STABLE;
 
--- ---- Oracle's years of two digits, and the session's context ----------------------------------
-
--- The year Oracle reads from a year of two digits (or one): with YY in the century of NowYear; with
--- RR (and RRRR given two digits) in the century that puts it nearest NowYear: 00 to 49 in the
--- century of NowYear while NowYear's own two digits are below 50, else in the next one; 50 to 99
--- in the previous century while they are below 50, else in the century of NowYear.
-CREATE OR REPLACE FUNCTION vle_oracle_year(yy integer, element text, now_year integer) RETURNS integer AS $$
-  SELECT now_year / 100 * 100 + yy + CASE
-    WHEN upper(element) = 'YY' THEN 0
-    WHEN now_year % 100 < 50 THEN CASE WHEN yy >= 50 THEN -100 ELSE 0 END
-    ELSE CASE WHEN yy < 50 THEN 100 ELSE 0 END
-  END
-$$ LANGUAGE sql IMMUTABLE;
-
--- TO_DATE(text, format) with Oracle's years: PostgreSQL puts a year of two digits nearest 2020 and
--- reads neither RR nor RRRR. A format whose year is YY, RR or RRRR is read by PostgreSQL with YY in
--- that place, and the year it made of the digits is put right; four digits are the year as written,
--- as in Oracle. Any other format is PostgreSQL's to_timestamp, as orafce's TO_DATE is. A text of
--- digits alone is read without the format's punctuation, as Oracle reads it.
-CREATE OR REPLACE FUNCTION vle_to_date(s text, fmt text) RETURNS timestamp AS $$
-DECLARE
-  u text := upper(fmt);
-  -- the elements that hold a Y or an R, longest first, so that DY, YEAR or RM is never taken for a year
-  elements text[] := ARRAY['SYYYY', 'SYEAR', 'YEAR', 'Y,YYY', 'YYYY', 'YYY', 'RRRR', 'RR', 'YY', 'Y', 'DAY', 'DY', 'IYYY',
-                           'IYY', 'IY', 'RM', 'TZR'];
-  e text;
-  element text;
-  at integer;
-  i integer := 1;
-  w integer;
-  quote integer;
-  pg_format text;
-  parsed timestamp;
-  as_written timestamp;
-BEGIN
-  IF s IS NULL OR fmt IS NULL OR s = '' OR fmt = '' THEN
-    RETURN NULL;   -- Oracle's empty text is NULL: PostgreSQL would read the first day of year 1 BC
-  END IF;
-  -- a text of digits alone leaves out the format's punctuation, which Oracle allows when every digit
-  -- of its elements is given ('20240315' for RRRR/MM/DD)
-  IF s ~ '^\s*[0-9]+\s*$' AND fmt ~ '[^A-Za-z0-9]' AND position('"' IN fmt) = 0 THEN
-    fmt := regexp_replace(fmt, '[^A-Za-z0-9]+', '', 'g');
-    u := upper(fmt);
-  END IF;
-  -- the format read element by element, text in double quotes skipped, up to its year
-  WHILE i <= length(u) AND element IS NULL LOOP
-    IF substr(u, i, 1) = '"' THEN
-      quote := strpos(substr(u, i + 1), '"');
-      i := CASE WHEN quote = 0 THEN length(u) + 1 ELSE i + quote + 1 END;
-      CONTINUE;
-    END IF;
-    w := 1;
-    FOREACH e IN ARRAY elements LOOP
-      IF substr(u, i, length(e)) = e THEN
-        w := length(e);
-        IF e IN ('RRRR', 'RR', 'YY') THEN
-          element := e;
-          at := i;
-        END IF;
-        EXIT;
-      END IF;
-    END LOOP;
-    i := i + w;
-  END LOOP;
-  IF element IS NULL THEN
-    RETURN to_timestamp(s, fmt)::timestamp;
-  END IF;
-  pg_format := overlay(fmt PLACING 'YY' FROM at FOR length(element));
-  IF substr(u, at + length(element), 1) ~ '[A-Z]' THEN
-    -- another element follows at once: the year is as many digits as its element has letters
-    IF element = 'RRRR' THEN
-      RETURN to_timestamp(s, overlay(fmt PLACING 'YYYY' FROM at FOR 4))::timestamp;
-    END IF;
-  ELSE
-    -- the digits up to what follows: more than two of them are the year as written
-    as_written := to_timestamp(s, overlay(fmt PLACING 'YYYY' FROM at FOR length(element)))::timestamp;
-    IF extract(year FROM as_written) >= 100 THEN
-      RETURN as_written;
-    END IF;
-  END IF;
-  parsed := to_timestamp(s, pg_format)::timestamp;
-  RETURN make_timestamp(vle_oracle_year(extract(year FROM parsed)::integer % 100, element, extract(year FROM localtimestamp)::integer),
-                        extract(month FROM parsed)::integer, extract(day FROM parsed)::integer,
-                        extract(hour FROM parsed)::integer, extract(minute FROM parsed)::integer,
-                        extract(second FROM parsed)::double precision);
-END $$ LANGUAGE plpgsql STABLE;
+-- ---- Texts given to columns, compared and computed with, where only the server knows the types -----
 
 -- A text given to a column in INSERT or UPDATE, whose type only the server knows, as Oracle converts
 -- it: T is a NULL of the column's type, which chooses when the statement is planned; each is inlined,
@@ -724,8 +1390,8 @@ CREATE OR REPLACE FUNCTION vle_as(v text, t integer) RETURNS numeric AS $$ SELEC
 CREATE OR REPLACE FUNCTION vle_as(v text, t bigint) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t real) RETURNS double precision AS $$ SELECT nullif(v, '')::double precision $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t double precision) RETURNS double precision AS $$ SELECT nullif(v, '')::double precision $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_as(v text, t timestamp) RETURNS timestamp AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
-CREATE OR REPLACE FUNCTION vle_as(v text, t timestamptz) RETURNS timestamptz AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t timestamp) RETURNS timestamp AS $$ SELECT vle_to_date(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t timestamptz) RETURNS timestamptz AS $$ SELECT vle_to_date(v) $$ LANGUAGE sql STABLE;
 -- A number given to a column the same way: a text column takes it as Oracle's TO_CHAR writes it.
 CREATE OR REPLACE FUNCTION vle_as(v numeric, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v numeric, t numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
@@ -759,9 +1425,9 @@ BEGIN
     PERFORM vle_operator(op, 'vle_' || fn || '_nt', 'numeric', 'text', 'boolean', format('a %s vle_number(b)', op), 'IMMUTABLE');
     PERFORM vle_operator(op, 'vle_' || fn || '_tn', 'text', 'numeric', 'boolean', format('vle_number(a) %s b', op), 'IMMUTABLE');
     PERFORM vle_operator(op, 'vle_' || fn || '_dt', 'timestamp', 'text', 'boolean',
-                         format('a %s vle_to_date(b, vle_date_format())', op), 'STABLE');
+                         format('a %s vle_to_date(b)', op), 'STABLE');
     PERFORM vle_operator(op, 'vle_' || fn || '_td', 'text', 'timestamp', 'boolean',
-                         format('vle_to_date(a, vle_date_format()) %s b', op), 'STABLE');
+                         format('vle_to_date(a) %s b', op), 'STABLE');
   END LOOP;
   FOR op, fn IN VALUES ('+', 'add'), ('-', 'sub'), ('*', 'mul'), ('/', 'div') LOOP
     PERFORM vle_operator(op, 'vle_' || fn || '_nt', 'numeric', 'text', 'numeric', format('a %s vle_number(b)', op), 'IMMUTABLE');
@@ -799,10 +1465,10 @@ CREATE OR REPLACE FUNCTION vle_date_minus(d timestamptz, t text) RETURNS timesta
   SELECT d - vle_number(t) * interval '1 day'
 $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_date_minus(t text, d timestamp) RETURNS numeric AS $$
-  SELECT trim_scale(extract(epoch FROM vle_to_date(t, vle_date_format()) - d) / 86400)
+  SELECT trim_scale(extract(epoch FROM vle_to_date(t) - d) / 86400)
 $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_date_minus(t text, d timestamptz) RETURNS numeric AS $$
-  SELECT trim_scale(extract(epoch FROM vle_to_date(t, vle_date_format()) - d) / 86400)
+  SELECT trim_scale(extract(epoch FROM vle_to_date(t) - d) / 86400)
 $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_date_plus(a numeric, b text) RETURNS numeric AS $$ SELECT a + vle_number(b) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_date_plus(a text, b numeric) RETURNS numeric AS $$ SELECT vle_number(a) + b $$ LANGUAGE sql IMMUTABLE;
@@ -810,8 +1476,8 @@ CREATE OR REPLACE FUNCTION vle_date_plus(a text, b text) RETURNS numeric AS $$ S
 CREATE OR REPLACE FUNCTION vle_date_minus(a numeric, b text) RETURNS numeric AS $$ SELECT a - vle_number(b) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_date_minus(a text, b numeric) RETURNS numeric AS $$ SELECT vle_number(a) - b $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_date_minus(a text, b text) RETURNS numeric AS $$ SELECT vle_number(a) - vle_number(b) $$ LANGUAGE sql IMMUTABLE;
-SELECT vle_operator('-', 'vle_sub_tdi', 'text', 'timestamp', 'interval', 'vle_to_date(a, vle_date_format()) - b', 'STABLE');
-SELECT vle_operator('-', 'vle_sub_tzi', 'text', 'timestamptz', 'interval', 'vle_to_date(a, vle_date_format()) - b', 'STABLE');
+SELECT vle_operator('-', 'vle_sub_tdi', 'text', 'timestamp', 'interval', 'vle_to_date(a) - b', 'STABLE');
+SELECT vle_operator('-', 'vle_sub_tzi', 'text', 'timestamptz', 'interval', 'vle_to_date(a) - b', 'STABLE');
 
 -- SYS_CONTEXT('USERENV', parameter [, length]): what Oracle tells of the session, from PostgreSQL's
 -- nearest counterparts. Names of users and schemas that PostgreSQL folded to lower case (as it folds
@@ -900,13 +1566,13 @@ BEGIN
     EXIT WHEN rest = '';
     m := regexp_match(rest, '^([A-Za-z_]+)\s*=\s*''([^'']*)''(.*)$', 's');
     IF m IS NULL THEN
-      RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+      RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
     END IF;
     rest := m[3];
     CASE upper(m[1])
       WHEN 'NLS_NUMERIC_CHARACTERS' THEN
         IF length(m[2]) <> 2 OR substr(m[2], 1, 1) = substr(m[2], 2, 1) OR m[2] ~ '[0-9+<>-]' THEN
-          RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+          RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
         END IF;
         chars := m[2];
       WHEN 'NLS_CURRENCY', 'NLS_ISO_CURRENCY', 'NLS_DUAL_CURRENCY' THEN
@@ -915,7 +1581,7 @@ BEGIN
           RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = 'not converted: a currency of TO_CHAR''s NLS parameters';
         END IF;
       ELSE
-        RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+        RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
     END CASE;
   END LOOP;
   RETURN chars;
@@ -947,7 +1613,7 @@ BEGIN
     format := format || ch;
   END LOOP;
   IF separators AND literal THEN
-    RAISE EXCEPTION USING ERRCODE = 'VO481', MESSAGE = 'invalid number format model', DETAIL = 'format: ' || fmt;
+    RAISE EXCEPTION USING ERRCODE = 'VO481', MESSAGE = 'ORA-01481: invalid number format model', DETAIL = 'format: ' || fmt;
   END IF;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
@@ -966,22 +1632,6 @@ BEGIN
     RETURN to_char(n, fmt);
   END IF;
   RETURN translate(to_char(n, f.format), ',.' || chr(57344) || chr(57345), substr(chars, 2, 1) || substr(chars, 1, 1) || ',.');
-END $$ LANGUAGE plpgsql IMMUTABLE;
-
-CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, nls text) RETURNS numeric AS $$
-DECLARE
-  chars text;
-  f record;
-BEGIN
-  IF nullif(s, '') IS NULL OR nullif(fmt, '') IS NULL OR nullif(nls, '') IS NULL THEN
-    RETURN NULL;
-  END IF;
-  chars := vle_nls_numeric_characters(nls, fmt);
-  f := vle_nls_format(fmt);
-  IF NOT f.separators OR chars IS NULL THEN
-    RETURN to_number(s, fmt);
-  END IF;
-  RETURN to_number(translate(s, chars, '.,'), f.format);
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- ---- row limits -------------------------------------------------------------------------------------
@@ -1009,7 +1659,7 @@ DECLARE
   months integer := extract(year FROM i) * 12 + extract(month FROM i);
 BEGIN
   IF months <> 0 AND extract(day FROM d + make_interval(months => months)) <> extract(day FROM d) THEN
-    RAISE EXCEPTION USING ERRCODE = 'VO839', MESSAGE = 'date not valid for month specified';
+    RAISE EXCEPTION USING ERRCODE = 'VO839', MESSAGE = 'ORA-01839: date not valid for month specified';
   END IF;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_date_plus(d timestamp, i interval) RETURNS timestamp AS $$
