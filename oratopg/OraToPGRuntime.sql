@@ -582,8 +582,9 @@ END $$ LANGUAGE plpgsql STABLE;
 -- it reads without group characters, and its decimal character; NULL for any other format.
 CREATE OR REPLACE FUNCTION vle_number_pattern(fmt text, nls text) RETURNS text[] AS $$
   SELECT CASE WHEN f ~ '^[90]*([.D][90]*)?$' AND f ~ '[90]' AND d IS NOT NULL THEN
-    ARRAY['^ *-?(?=[0-9]|' || e || '[0-9])[0-9]{0,' || length(split_part(translate(f, 'D', '.'), '.', 1)) || '}(' || e
-          || '[0-9]{0,' || length(split_part(translate(f, 'D', '.'), '.', 2)) || '})? *$', d]
+    ARRAY['^ *-?(?=[0-9]|' || e || '[0-9])[0-9]{0,' || length(split_part(translate(f, 'D', '.'), '.', 1)) || '}'
+          || CASE WHEN f ~ '[.D]' THEN '(' || e || '[0-9]{0,' || length(split_part(translate(f, 'D', '.'), '.', 2)) || '})?' ELSE '' END
+          || ' *$', d]
   END
   FROM (SELECT f, d, CASE WHEN d ~ '[[:alnum:]]' THEN d ELSE '\' || d END AS e
         FROM (SELECT f, CASE WHEN nls IS NOT NULL AND (m IS NULL OR m[1] = m[2]) THEN NULL WHEN f ~ 'D' THEN m[1] ELSE '.' END AS d
@@ -630,8 +631,8 @@ $$ LANGUAGE sql IMMUTABLE;
 -- midnight. What Oracle refuses it refuses, with Oracle's error: a field out of its range, a day
 -- past its month's last, text left over (ORA-01830) or missing (ORA-01840), a letter where a number
 -- stands (ORA-01858) or another character than the format's (ORA-01861), a weekday the date does
--- not fall on (ORA-01835), an element that is no datetime element (ORA-01821) or reads no date
--- (ORA-01820).
+-- not fall on (ORA-01835), an element that is no datetime element (ORA-01821), reads no date
+-- (ORA-01820) or stands twice (ORA-01810).
 CREATE OR REPLACE FUNCTION vle_date_parse(s text, fmt text, fractions boolean) RETURNS timestamp AS $$
 DECLARE
   f text := upper(fmt);
@@ -671,6 +672,7 @@ DECLARE
   sec integer;
   sssss integer;
   frac text := '';
+  seen text[] := '{}';
   now_ts timestamp := localtimestamp;
   result timestamp;
 BEGIN
@@ -727,6 +729,10 @@ BEGIN
       PERFORM vle_refuse(1820, fmt);
     END IF;
     fi := fi + length(el);
+    IF el NOT IN ('FX', 'FM') AND seen @> ARRAY[el] THEN
+      PERFORM vle_refuse(1810, fmt);
+    END IF;
+    seen := seen || el;
     IF el = 'FX' THEN
       exact := NOT exact;
       CONTINUE;
@@ -1027,6 +1033,30 @@ END $$ LANGUAGE plpgsql STABLE;
 CREATE OR REPLACE FUNCTION vle_to_date(s text) RETURNS timestamp AS $$
   SELECT CASE WHEN vle_date_format() = 'DD.MM.YYYY' THEN vle_date_from(s, 'DD.MM.YYYY', vle_date_fast('DD.MM.YYYY'), false)
               ELSE vle_session_date(s) END
+$$ LANGUAGE sql STABLE;
+
+-- TO_DATE and TO_TIMESTAMP given NLS parameters known only as the code runs: NLS_DATE_LANGUAGE of
+-- English (AMERICAN or ENGLISH), whose names the reading knows; another language has no form here,
+-- any other parameter Oracle refuses (ORA-12702). NULL for NULL and Oracle's empty text.
+CREATE OR REPLACE FUNCTION vle_date_language(nls text) RETURNS text AS $$
+DECLARE
+  m text[] := regexp_match(nls, '^\s*NLS_DATE_LANGUAGE\s*=\s*(''?)([A-Za-z ]*[A-Za-z])\1\s*$', 'i');
+BEGIN
+  IF nls IS NULL OR nls = '' THEN
+    RETURN NULL;
+  ELSIF m IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function',
+                          DETAIL = 'NLS parameters: ' || nls;
+  ELSIF upper(m[2]) NOT IN ('AMERICAN', 'ENGLISH') THEN
+    PERFORM vle_not_converted('not converted: a date in another language: ' || nls);
+  END IF;
+  RETURN nls;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_to_date(s text, fmt text, nls text) RETURNS timestamp AS $$
+  SELECT CASE WHEN vle_date_language(nls) IS NOT NULL THEN vle_to_date(s, fmt) END
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_timestamp(s text, fmt text, nls text) RETURNS timestamp AS $$
+  SELECT CASE WHEN vle_date_language(nls) IS NOT NULL THEN vle_to_timestamp(s, fmt) END
 $$ LANGUAGE sql STABLE;
 
 -- TRUNC(date, format) and ROUND(date, format) by Oracle's units: the century (from a year ending in

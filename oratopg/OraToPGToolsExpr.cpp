@@ -132,7 +132,6 @@ bool textFunction(const QString &Upper)
     return names.contains(Upper);
 }
 
-// The arguments of text functions that Oracle turns into text when they are numbers.
 // A literal's text that Oracle reads as a number without a format: blanks around a sign, digits with
 // one period and an exponent.
 bool oracleNumber(const QString &Text)
@@ -141,6 +140,7 @@ bool oracleNumber(const QString &Text)
     return !Text.isNull() && number.match(Text).hasMatch();
 }
 
+// The arguments of text functions that Oracle turns into text when they are numbers.
 bool textArgument(const QString &Upper, int K)
 {
     if (K == 1)

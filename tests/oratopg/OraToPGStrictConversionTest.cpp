@@ -97,6 +97,7 @@ const TStrictCase kStrictConversions[] = {
     {"TO_DATE", "1.3.2024", "FXDD.MM.YYYY", nullptr, "ORA-01862"},
     {"TO_DATE", "15.03.2024", "DD.MM.YYYY.FF", nullptr, "ORA-01821"},
     {"TO_DATE", "15.03.2024", "DD.MM.IYYY", nullptr, "ORA-01820"},
+    {"TO_DATE", "15.03.15", "DD.MM.DD", nullptr, "ORA-01810"},
     {"TO_DATE", "15.03.2024 10:30", nullptr, nullptr, "ORA-01830"},
     {"TO_DATE", "31.06.2024", nullptr, nullptr, "ORA-01839"},
     // TO_TIMESTAMP: fractions of a second
@@ -126,6 +127,7 @@ const TStrictCase kStrictConversions[] = {
     {"TO_NUMBER", "1234.5", "999.99", nullptr, "ORA-01722"},
     {"TO_NUMBER", "12.345", "999.99", nullptr, "ORA-01722"},
     {"TO_NUMBER", "1,234", "9999", nullptr, "ORA-01722"},
+    {"TO_NUMBER", "12.", "999", nullptr, "ORA-01722"},
     {"TO_NUMBER", "+12", "99", nullptr, "ORA-01722"},
     {"TO_NUMBER", "12-", "99", nullptr, "ORA-01722"},
     {"TO_NUMBER", "1x2", "999", nullptr, "ORA-01722"},
@@ -193,6 +195,33 @@ TEST_F(OraToPGStrictConversion, ExplicitConversionsGiveOraclesAnswersAndErrors)
                               strictExpected(k.Expected, plsql)});
     }
     ConvertCreateAndCheck(units, checks);
+}
+
+// NLS parameters of TO_DATE and TO_TIMESTAMP: an English language reads the text as written; another
+// fails loudly, whether written in the code (the call is marked) or known only as the code runs;
+// another parameter is refused as Oracle refuses it (ORA-12702).
+TEST_F(OraToPGStrictConversion, ADateLanguageOtherThanEnglishFailsLoudly)
+{
+    VL_REQUIRE_PG();
+    TestConverter c;
+    const QString pg = Convert(c, QStringLiteral(R"(FUNCTION F_NLS(p VARCHAR2, n VARCHAR2) RETURN VARCHAR2 IS
+BEGIN
+  RETURN TO_CHAR(TO_DATE(p, 'DD-MON-YYYY', n), 'YYYY-MM-DD');
+END;
+/
+FUNCTION F_ROMANIAN(p VARCHAR2) RETURN DATE IS
+BEGIN
+  RETURN TO_TIMESTAMP(p, 'DD-MON-YYYY', 'NLS_DATE_LANGUAGE = ROMANIAN');
+END;
+)"));
+    EXPECT_TRUE(pg.contains(QLatin1String("not converted (TO_TIMESTAMP in another language)"))) << pg.toStdString();
+    CreateAndCheck(pg, {{"SELECT vle_result FROM f_nls(NULL, '15-MAR-2024', 'NLS_DATE_LANGUAGE = AMERICAN')", "2024-03-15"},
+                        {"SELECT vle_result FROM f_nls(NULL, '15-MAR-2024', 'NLS_DATE_LANGUAGE = ''English''')", "2024-03-15"},
+                        {"SELECT vle_result FROM f_nls(NULL, '15-MAR-2024', NULL)", "NULL"},
+                        {"SELECT vle_result FROM f_nls(NULL, '15-MAR-2024', 'NLS_DATE_LANGUAGE = ROMANIAN')",
+                         "error: not converted: a date in another language"},
+                        {"SELECT vle_result FROM f_nls(NULL, '15-MAR-2024', 'NLS_TERRITORY = AMERICA')", "error: ORA-12702:"},
+                        {"SELECT vle_result FROM f_romanian(NULL, '15-MAR-2024')", "error: not converted: TO_TIMESTAMP in another language"}});
 }
 
 // Where Oracle converts a text itself: given to a DATE or NUMBER variable (in its declaration too), to
