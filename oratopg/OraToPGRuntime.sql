@@ -579,14 +579,15 @@ END $$ LANGUAGE plpgsql STABLE;
 
 -- The common case of a format of 9s and 0s with a decimal character (D or a period) and nothing
 -- else but FM, given no NLS parameters or NLS_NUMERIC_CHARACTERS alone: a regular expression of what
--- it reads without group characters, and its decimal character; NULL for any other format.
+-- it reads without blanks and group characters, and its decimal character; NULL for any other
+-- format.
 CREATE OR REPLACE FUNCTION vle_number_pattern(fmt text, nls text) RETURNS text[] AS $$
   SELECT CASE WHEN f ~ '^[90]*([.D][90]*)?$' AND f ~ '[90]' AND d IS NOT NULL THEN
-    ARRAY['^ *-?(?=[0-9]|' || e || '[0-9])[0-9]{0,' || length(split_part(translate(f, 'D', '.'), '.', 1)) || '}'
-          || CASE WHEN f ~ '[.D]' THEN '(' || e || '[0-9]{0,' || length(split_part(translate(f, 'D', '.'), '.', 2)) || '})?' ELSE '' END
-          || ' *$', d]
+    ARRAY['^-?(' || concat_ws('|', CASE WHEN i > 0 THEN '[0-9]{1,' || i || '}' || CASE WHEN f ~ '[.D]' THEN '(' || e || '[0-9]{0,' || fr || '})?' ELSE '' END END,
+                               CASE WHEN fr > 0 THEN e || '[0-9]{1,' || fr || '}' END) || ')$', d]
   END
-  FROM (SELECT f, d, CASE WHEN d ~ '[[:alnum:]]' THEN d ELSE '\' || d END AS e
+  FROM (SELECT f, d, CASE WHEN d ~ '[[:alnum:]]' THEN d ELSE '\' || d END AS e, length(split_part(translate(f, 'D', '.'), '.', 1)) AS i,
+               length(split_part(translate(f, 'D', '.'), '.', 2)) AS fr
         FROM (SELECT f, CASE WHEN nls IS NOT NULL AND (m IS NULL OR m[1] = m[2]) THEN NULL WHEN f ~ 'D' THEN m[1] ELSE '.' END AS d
               FROM (SELECT regexp_replace(upper(fmt), '^FM', '') AS f,
                            regexp_match(nls, '^ *NLS_NUMERIC_CHARACTERS *= *''([^0-9+<>''-])([^0-9+<>''-])'' *$', 'i') AS m) AS a) AS b) AS c
@@ -594,7 +595,8 @@ $$ LANGUAGE sql IMMUTABLE;
 
 -- TO_NUMBER(text, format [, nls]), in PL/SQL (PLSQL) or in an SQL statement.
 CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, nls text, plsql boolean) RETURNS numeric AS $$
-  SELECT CASE WHEN s ~ (vle_number_pattern(fmt, nls))[1] THEN translate(s, (vle_number_pattern(fmt, nls))[2], '.')::numeric
+  SELECT CASE WHEN s ~ (vle_number_pattern(fmt, nls))[1]
+              THEN CASE (vle_number_pattern(fmt, nls))[2] WHEN '.' THEN s ELSE translate(s, (vle_number_pattern(fmt, nls))[2], '.') END::numeric
               ELSE vle_number_parse(s, fmt, nls, plsql) END
 $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, plsql boolean) RETURNS numeric AS $$
@@ -942,10 +944,11 @@ END $$ LANGUAGE plpgsql STABLE;
 -- The common case, read in one expression: a format of DD, of MM or MON, of YYYY, RR or YY and of HH24,
 -- MI and SS, each once, with punctuation between them, and a text written with every digit and the
 -- format's own punctuation (a day past 28 checked against its month). Its
--- reading: a regular expression of such a text (matched without regard to case), then where the
--- year, the month, the day, the hour, the minute and the second begin in it, what the year is
--- (yyyy, rr or yy) and the month (mm or mon); 0 for what the format does not have. NULL for any
--- other format.
+-- reading: a regular expression of such a text (a month's name in any case), then where the year,
+-- the month, the day, the hour, the minute and the second begin in it, what the year is (yyyy, rr or
+-- yy) and the month (mm or mon), 0 for what the format does not have; last "date" for a format of
+-- DD, MM and YYYY alone, which PostgreSQL's to_date reads as Oracle does such a text, else "parts".
+-- NULL for any other format.
 CREATE OR REPLACE FUNCTION vle_date_fast(fmt text) RETURNS text[] AS $$
 DECLARE
   shape text := upper(fmt);
@@ -971,32 +974,40 @@ BEGIN
   pattern := replace(replace(pattern, 'mm', '(?:0[1-9]|1[0-2])'), 'nnn', '(?:JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)');
   pattern := replace(replace(pattern, 'dd', '(?:0[1-9]|[12][0-9]|3[01])'), 'hh', '(?:[01][0-9]|2[0-3])');
   pattern := replace(replace(pattern, 'ii', '[0-5][0-9]'), 'ss', '[0-5][0-9]');
-  RETURN ARRAY['^' || pattern || '$', strpos(shape, yk)::text, CASE yk WHEN 'rr' THEN 'RR' WHEN 'uu' THEN 'YY' ELSE yk END,
-               strpos(shape, mk)::text, mk, strpos(shape, 'dd')::text, strpos(shape, 'hh')::text, strpos(shape, 'ii')::text,
-               strpos(shape, 'ss')::text];
+  RETURN ARRAY[CASE mk WHEN 'nnn' THEN '(?i)' ELSE '' END || '^' || pattern || '$', strpos(shape, yk)::text,
+               CASE yk WHEN 'rr' THEN 'RR' WHEN 'uu' THEN 'YY' ELSE yk END, strpos(shape, mk)::text, mk, strpos(shape, 'dd')::text,
+               strpos(shape, 'hh')::text, strpos(shape, 'ii')::text, strpos(shape, 'ss')::text,
+               CASE WHEN length(tokens) = 8 AND yk = 'yyyy' AND mk = 'mm' THEN 'date' ELSE 'parts' END];
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
--- Whether the month M of the year Y has a day D (1 to 31).
+-- Whether the month M of the year Y has a day D (1 to 31). Each argument is read as seldom as it can
+-- be, so that the function is inlined whatever they are: the year only for 29 February.
 CREATE OR REPLACE FUNCTION vle_month_has_day(y integer, m integer, d integer) RETURNS boolean AS $$
-  SELECT d <= CASE WHEN m = 2 THEN CASE WHEN y % 4 = 0 AND (y % 100 <> 0 OR y % 400 = 0) THEN 29 ELSE 28 END
-                   WHEN m IN (4, 6, 9, 11) THEN 30 ELSE 31 END
+  SELECT d <= 28 OR CASE WHEN m = 2 THEN d = 29 AND extract(day FROM make_date(y, 3, 1) - 1) = 29
+                         WHEN m IN (4, 6, 9, 11) THEN d <= 30 ELSE d <= 31 END
 $$ LANGUAGE sql IMMUTABLE;
 
 -- A text read as a date (with fractions of a second when FRACTIONS) in the format FMT, whose reading
 -- in one expression is FAST (vle_date_fast); the text of any other reads as vle_date_parse reads it.
 -- Inlined where it is called, the reading of a constant format made where the statement is planned.
 CREATE OR REPLACE FUNCTION vle_date_from(s text, fmt text, fast text[], fractions boolean) RETURNS timestamp AS $$
-  SELECT CASE WHEN s ~* fast[1]
-                   AND (substr(s, fast[6]::integer, 2) <= '28'
-                        OR vle_month_has_day(CASE fast[3] WHEN 'yyyy' THEN substr(s, fast[2]::integer, 4)::integer
-                ELSE vle_oracle_year(substr(s, fast[2]::integer, 2)::integer, fast[3], extract(year FROM localtimestamp)::integer) END, CASE fast[5] WHEN 'mm' THEN substr(s, fast[4]::integer, 2)::integer
-                ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(substr(s, fast[4]::integer, 3))) / 3 + 1 END, substr(s, fast[6]::integer, 2)::integer)) THEN
-    make_timestamp(CASE fast[3] WHEN 'yyyy' THEN substr(s, fast[2]::integer, 4)::integer
-                ELSE vle_oracle_year(substr(s, fast[2]::integer, 2)::integer, fast[3], extract(year FROM localtimestamp)::integer) END, CASE fast[5] WHEN 'mm' THEN substr(s, fast[4]::integer, 2)::integer
-                ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(substr(s, fast[4]::integer, 3))) / 3 + 1 END, substr(s, fast[6]::integer, 2)::integer,
-                   CASE WHEN fast[7] = '0' THEN 0 ELSE substr(s, fast[7]::integer, 2)::integer END,
-                   CASE WHEN fast[8] = '0' THEN 0 ELSE substr(s, fast[8]::integer, 2)::integer END,
-                   CASE WHEN fast[9] = '0' THEN 0 ELSE substr(s, fast[9]::integer, 2)::integer END)
+  SELECT CASE
+    WHEN s ~ fast[1] AND vle_month_has_day(
+                CASE fast[3] WHEN 'yyyy' THEN substr(s, fast[2]::integer, 4)::integer
+                     ELSE vle_oracle_year(substr(s, fast[2]::integer, 2)::integer, fast[3], extract(year FROM localtimestamp)::integer) END,
+                CASE fast[5] WHEN 'mm' THEN substr(s, fast[4]::integer, 2)::integer
+                     ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(substr(s, fast[4]::integer, 3))) / 3 + 1 END,
+                substr(s, fast[6]::integer, 2)::integer) THEN
+      CASE fast[10] WHEN 'date' THEN pg_catalog.to_date(s, fmt)::timestamp
+      ELSE make_timestamp(
+                CASE fast[3] WHEN 'yyyy' THEN substr(s, fast[2]::integer, 4)::integer
+                     ELSE vle_oracle_year(substr(s, fast[2]::integer, 2)::integer, fast[3], extract(year FROM localtimestamp)::integer) END,
+                CASE fast[5] WHEN 'mm' THEN substr(s, fast[4]::integer, 2)::integer
+                     ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(substr(s, fast[4]::integer, 3))) / 3 + 1 END,
+                substr(s, fast[6]::integer, 2)::integer,
+                CASE WHEN fast[7] = '0' THEN 0 ELSE substr(s, fast[7]::integer, 2)::integer END,
+                CASE WHEN fast[8] = '0' THEN 0 ELSE substr(s, fast[8]::integer, 2)::integer END,
+                CASE WHEN fast[9] = '0' THEN 0 ELSE substr(s, fast[9]::integer, 2)::integer END) END
     ELSE vle_date_parse(s, fmt, fractions) END
 $$ LANGUAGE sql STABLE;
 
