@@ -602,6 +602,10 @@ $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, plsql boolean) RETURNS numeric AS $$
   SELECT vle_to_number(s, fmt, NULL, plsql)
 $$ LANGUAGE sql STABLE;
+-- as converted code written before called it: in an SQL statement
+CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, nls text) RETURNS numeric AS $$
+  SELECT vle_to_number(s, fmt, nls, false)
+$$ LANGUAGE sql STABLE;
 
 -- The year Oracle reads from a year of two digits (or one): with YY in the century of NowYear; with
 -- RR (and RRRR given two digits) in the century that puts it nearest NowYear: 00 to 49 in the
@@ -621,6 +625,30 @@ CREATE OR REPLACE FUNCTION vle_date_elements() RETURNS text AS $$
   SELECT '^(SYYYY|SYEAR|Y,YYY|SSSSS|MONTH|YYYY|YEAR|RRRR|IYYY|HH24|HH12|A\.M\.|P\.M\.|A\.D\.|B\.C\.|FF[1-9]|YYY|IYY|MON|DDD|DAY'
          '|TZH|TZM|TZR|TZD|SCC|YY|RR|IY|MM|RM|DD|DY|HH|MI|SS|FF|AM|PM|AD|BC|FM|FX|CC|WW|IW|DL|DS|TS|EE|Y|I|D|J|Q|W|X|E)'
 $$ LANGUAGE sql IMMUTABLE;
+
+-- Whether the month M of the year Y has a day D (1 to 31). Each argument is read as seldom as it can
+-- be, so that the function is inlined whatever they are: the year only for 29 February.
+CREATE OR REPLACE FUNCTION vle_month_has_day(y integer, m integer, d integer) RETURNS boolean AS $$
+  SELECT d <= 28 OR CASE WHEN m = 2 THEN d = 29 AND extract(day FROM make_date(y, 3, 1) - 1) = 29
+                         WHEN m IN (4, 6, 9, 11) THEN d <= 30 ELSE d <= 31 END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- The name of NAMES that S holds at AT without regard to case, in full or, when ABBREVIATED, by its
+-- first three letters: its place K in NAMES and the characters it takes; K NULL for none.
+CREATE OR REPLACE FUNCTION vle_date_name(s text, at integer, names text[], abbreviated boolean, OUT k integer, OUT width integer) AS $$
+BEGIN
+  FOR i IN 1 .. array_length(names, 1) LOOP
+    IF upper(substr(s, at, length(names[i]))) = names[i] THEN
+      k := i;
+      width := length(names[i]);
+      RETURN;
+    ELSIF abbreviated AND upper(substr(s, at, 3)) = left(names[i], 3) THEN
+      k := i;
+      width := 3;
+      RETURN;
+    END IF;
+  END LOOP;
+END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- TO_DATE(text, format) and TO_TIMESTAMP (FRACTIONS: FF reads fractions of a second) as Oracle reads
 -- a text: each element's digits at most as many as it has (a year of YY or RR followed by no other
@@ -647,9 +675,15 @@ DECLARE
   days constant text[] := ARRAY['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY', 'SATURDAY'];
   romans constant text[] := ARRAY['VIII', 'XII', 'VII', 'III', 'XI', 'IX', 'VI', 'IV', 'II', 'X', 'V', 'I'];
   roman_months constant integer[] := ARRAY[8, 12, 7, 3, 11, 9, 6, 4, 2, 10, 5, 1];
+  -- the numbers of fields, their ranges and Oracle's error beyond them
+  fields constant text[] := ARRAY['MM', 'DD', 'DDD', 'D', 'J', 'HH24', 'HH', 'HH12', 'MI', 'SS', 'SSSSS'];
+  lows constant integer[] := ARRAY[1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0];
+  highs constant integer[] := ARRAY[12, 31, 366, 7, 5373484, 23, 12, 12, 59, 59, 86399];
+  codes constant integer[] := ARRAY[1843, 1847, 1848, 1846, 1854, 1850, 1849, 1849, 1851, 1852, 1853];
   el text;
   c text;
   lit text;
+  found record;
   digits text;
   width integer;
   k integer;
@@ -757,65 +791,27 @@ BEGIN
     END IF;
     IF el IN ('MONTH', 'MON', 'DAY', 'DY', 'RM', 'AM', 'PM', 'A.M.', 'P.M.', 'AD', 'BC', 'A.D.', 'B.C.', 'X')
        OR (el = 'MM' AND NOT exact AND substr(s, si, 1) ~ '[A-Za-z]') THEN
-      -- names: a month's or a day's, in full or abbreviated (Oracle tries one where the other fails)
-      full_width := true;
-      v := NULL;
-      IF el IN ('MONTH', 'MON', 'MM') THEN
-        FOR k IN 1 .. 12 LOOP
-          IF upper(substr(s, si, length(months[k]))) = months[k] THEN
-            v := k; si := si + length(months[k]); EXIT;
-          ELSIF upper(substr(s, si, 3)) = left(months[k], 3) THEN
-            v := k; si := si + 3; EXIT;
-          END IF;
-        END LOOP;
-        IF v IS NULL THEN
-          PERFORM vle_refuse(1843, s);
-        END IF;
-        mo := v;
-      ELSIF el = 'RM' THEN
-        FOR k IN 1 .. 12 LOOP
-          IF upper(substr(s, si, length(romans[k]))) = romans[k] THEN
-            v := roman_months[k]; si := si + length(romans[k]); EXIT;
-          END IF;
-        END LOOP;
-        IF v IS NULL THEN
-          PERFORM vle_refuse(1843, s);
-        END IF;
-        mo := v;
-      ELSIF el IN ('DAY', 'DY') THEN
-        FOR k IN 1 .. 7 LOOP
-          IF upper(substr(s, si, length(days[k]))) = days[k] THEN
-            v := k; si := si + length(days[k]); EXIT;
-          ELSIF upper(substr(s, si, 3)) = left(days[k], 3) THEN
-            v := k; si := si + 3; EXIT;
-          END IF;
-        END LOOP;
-        IF v IS NULL THEN
-          PERFORM vle_refuse(1846, s);
-        END IF;
-        dow := v;
-      ELSIF el IN ('AM', 'PM', 'A.M.', 'P.M.') THEN
-        IF upper(substr(s, si, 4)) IN ('A.M.', 'P.M.') THEN
-          pm := upper(substr(s, si, 1)) = 'P'; si := si + 4;
-        ELSIF upper(substr(s, si, 2)) IN ('AM', 'PM') THEN
-          pm := upper(substr(s, si, 1)) = 'P'; si := si + 2;
-        ELSE
-          PERFORM vle_refuse(1855, s);
-        END IF;
-      ELSIF el IN ('AD', 'BC', 'A.D.', 'B.C.') THEN
-        IF upper(substr(s, si, 4)) IN ('A.D.', 'B.C.') THEN
-          bc := upper(substr(s, si, 1)) = 'B'; si := si + 4;
-        ELSIF upper(substr(s, si, 2)) IN ('AD', 'BC') THEN
-          bc := upper(substr(s, si, 1)) = 'B'; si := si + 2;
-        ELSE
-          PERFORM vle_refuse(1856, s);
-        END IF;
-      ELSIF el = 'X' THEN   -- the radix character
-        IF substr(s, si, 1) <> '.' THEN
-          PERFORM vle_refuse(1861, s);
-        END IF;
-        si := si + 1;
+      -- names: a month's or a day's in full or abbreviated (Oracle tries one where the other fails),
+      -- a Roman month, the meridian and the era with or without their periods, the radix character
+      found := vle_date_name(s, si, CASE WHEN el IN ('MONTH', 'MON', 'MM') THEN months WHEN el = 'RM' THEN romans
+                                         WHEN el IN ('DAY', 'DY') THEN days WHEN el = 'X' THEN ARRAY['.']
+                                         WHEN el IN ('AM', 'PM', 'A.M.', 'P.M.') THEN ARRAY['A.M.', 'P.M.', 'AM', 'PM']
+                                         ELSE ARRAY['A.D.', 'B.C.', 'AD', 'BC'] END,
+                             el IN ('MONTH', 'MON', 'MM', 'DAY', 'DY'));
+      IF found.k IS NULL THEN
+        PERFORM vle_refuse(CASE WHEN el IN ('MONTH', 'MON', 'MM', 'RM') THEN 1843 WHEN el IN ('DAY', 'DY') THEN 1846
+                                WHEN el = 'X' THEN 1861 WHEN el IN ('AM', 'PM', 'A.M.', 'P.M.') THEN 1855 ELSE 1856 END, s);
       END IF;
+      si := si + found.width;
+      full_width := true;
+      CASE
+        WHEN el IN ('MONTH', 'MON', 'MM') THEN mo := found.k;
+        WHEN el = 'RM' THEN mo := roman_months[found.k];
+        WHEN el IN ('DAY', 'DY') THEN dow := found.k;
+        WHEN el IN ('AM', 'PM', 'A.M.', 'P.M.') THEN pm := found.k % 2 = 0;
+        WHEN el IN ('AD', 'BC', 'A.D.', 'B.C.') THEN bc := found.k % 2 = 0;
+        ELSE NULL;
+      END CASE;
       CONTINUE;
     END IF;
     -- a number of at most WIDTH digits
@@ -851,6 +847,10 @@ BEGIN
       CONTINUE;
     END IF;
     v := digits::integer;
+    k := array_position(fields, el);
+    IF k IS NOT NULL AND (v < lows[k] OR v > highs[k]) THEN
+      PERFORM vle_refuse(codes[k], s);
+    END IF;
     CASE
       WHEN el IN ('SYYYY', 'YYYY', 'RRRR', 'YYY', 'YY', 'RR', 'Y', 'Y,YYY') THEN
         IF v = 0 AND length(digits) > 2 THEN
@@ -859,37 +859,18 @@ BEGIN
         yr := v;
         yr_digits := length(digits);
         yr_element := el;
-      WHEN el = 'MM' THEN
-        IF v NOT BETWEEN 1 AND 12 THEN PERFORM vle_refuse(1843, s); END IF;
-        mo := v;
-      WHEN el = 'DD' THEN
-        IF v NOT BETWEEN 1 AND 31 THEN PERFORM vle_refuse(1847, s); END IF;
-        dy := v;
-      WHEN el = 'DDD' THEN
-        IF v NOT BETWEEN 1 AND 366 THEN PERFORM vle_refuse(1848, s); END IF;
-        doy := v;
-      WHEN el = 'D' THEN
-        IF v NOT BETWEEN 1 AND 7 THEN PERFORM vle_refuse(1846, s); END IF;
-        dow := v;
-      WHEN el = 'J' THEN
-        IF v NOT BETWEEN 1 AND 5373484 THEN PERFORM vle_refuse(1854, s); END IF;
-        jd := v;
-      WHEN el = 'HH24' THEN
-        IF v > 23 THEN PERFORM vle_refuse(1850, s); END IF;
-        hr := v;
+      WHEN el = 'MM' THEN mo := v;
+      WHEN el = 'DD' THEN dy := v;
+      WHEN el = 'DDD' THEN doy := v;
+      WHEN el = 'D' THEN dow := v;
+      WHEN el = 'J' THEN jd := v;
+      WHEN el = 'HH24' THEN hr := v;
       WHEN el IN ('HH', 'HH12') THEN
-        IF v NOT BETWEEN 1 AND 12 THEN PERFORM vle_refuse(1849, s); END IF;
         hr := v;
         twelve := true;
-      WHEN el = 'MI' THEN
-        IF v > 59 THEN PERFORM vle_refuse(1851, s); END IF;
-        mi := v;
-      WHEN el = 'SS' THEN
-        IF v > 59 THEN PERFORM vle_refuse(1852, s); END IF;
-        sec := v;
-      WHEN el = 'SSSSS' THEN
-        IF v > 86399 THEN PERFORM vle_refuse(1853, s); END IF;
-        sssss := v;
+      WHEN el = 'MI' THEN mi := v;
+      WHEN el = 'SS' THEN sec := v;
+      WHEN el = 'SSSSS' THEN sssss := v;
     END CASE;
   END LOOP;
   IF NOT exact THEN
@@ -911,16 +892,16 @@ BEGIN
     yr := -yr;
   END IF;
   IF jd IS NOT NULL THEN
-    result := to_date(jd::text, 'J');
+    result := pg_catalog.to_date(jd::text, 'J');
   ELSIF doy IS NOT NULL THEN
-    IF doy > 365 + (CASE WHEN (yr % 4 = 0 AND yr % 100 <> 0) OR yr % 400 = 0 THEN 1 ELSE 0 END) THEN
+    IF doy > extract(doy FROM make_timestamp(yr, 12, 31, 0, 0, 0)) THEN
       PERFORM vle_refuse(1848, s);
     END IF;
     result := make_timestamp(yr, 1, 1, 0, 0, 0) + (doy - 1) * interval '1 day';
   ELSE
     mo := coalesce(mo, extract(month FROM now_ts)::integer);
     dy := coalesce(dy, 1);
-    IF dy > extract(day FROM make_timestamp(yr, mo, 1, 0, 0, 0) + interval '1 month - 1 day') THEN
+    IF NOT vle_month_has_day(yr, mo, dy) THEN
       PERFORM vle_refuse(1839, s);
     END IF;
     result := make_timestamp(yr, mo, dy, 0, 0, 0);
@@ -979,13 +960,6 @@ BEGIN
                strpos(shape, 'hh')::text, strpos(shape, 'ii')::text, strpos(shape, 'ss')::text,
                CASE WHEN length(tokens) = 8 AND yk = 'yyyy' AND mk = 'mm' THEN 'date' ELSE 'parts' END];
 END $$ LANGUAGE plpgsql IMMUTABLE;
-
--- Whether the month M of the year Y has a day D (1 to 31). Each argument is read as seldom as it can
--- be, so that the function is inlined whatever they are: the year only for 29 February.
-CREATE OR REPLACE FUNCTION vle_month_has_day(y integer, m integer, d integer) RETURNS boolean AS $$
-  SELECT d <= 28 OR CASE WHEN m = 2 THEN d = 29 AND extract(day FROM make_date(y, 3, 1) - 1) = 29
-                         WHEN m IN (4, 6, 9, 11) THEN d <= 30 ELSE d <= 31 END
-$$ LANGUAGE sql IMMUTABLE;
 
 -- A text read as a date (with fractions of a second when FRACTIONS) in the format FMT, whose reading
 -- in one expression is FAST (vle_date_fast); the text of any other reads as vle_date_parse reads it.
@@ -1169,11 +1143,6 @@ CREATE OR REPLACE FUNCTION vle_trunc(d timestamptz, fmt text) RETURNS timestampt
 $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_round(d timestamptz, fmt text) RETURNS timestamptz AS $$
   SELECT vle_round(d::timestamp, fmt)::timestamptz
-$$ LANGUAGE sql STABLE;
-
--- TO_NUMBER(text, format, nls) as converted code written before read it: in an SQL statement.
-CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, nls text) RETURNS numeric AS $$
-  SELECT vle_to_number(s, fmt, nls, false)
 $$ LANGUAGE sql STABLE;
 
 -- ---- records, dynamic SQL, cursors and the errors handlers catch -------------------------------------

@@ -1930,7 +1930,8 @@ TStringResult TOracleToPostGre::GetCastFunction(const IXMLNode &Call)
     const IXMLNode value = Kid(c, "datatype", "value");
     // a text made a number or a date as Oracle reads it, in the session's date format, refusing
     // what Oracle refuses
-    if (const char to = value.IsNull() ? 0 : TypeClass(SubtypeBase(value.Text())); (to == 'N' || to == 'D') && ExpressionType(expression) == 'S')
+    const char to = value.IsNull() ? 0 : TypeClass(SubtypeBase(value.Text()));
+    if ((to == 'N' || to == 'D') && ExpressionType(expression) == 'S')
         e.PG = ImplicitlyAs(to, expression, e.PG);
     r += e;
     if (!value.IsNull()) {

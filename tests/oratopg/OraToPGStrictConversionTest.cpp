@@ -147,7 +147,10 @@ const TStrictCase kStrictConversions[] = {
     {"CAST AS NUMBER", "4x", nullptr, nullptr, "ORA-01722"},
 };
 
-QString strictLiteral(const char *Text) { return Text ? QStringLiteral("'%1'").arg(QString::fromUtf8(Text).replace(u'\'', QStringLiteral("''"))) : QStringLiteral("NULL"); }
+QString strictLiteral(const char *Text)
+{
+    return Text ? QStringLiteral("'%1'").arg(QString::fromUtf8(Text).replace(u'\'', QStringLiteral("''"))) : QStringLiteral("NULL");
+}
 
 // The Oracle expression of the case's conversion of p, written as text.
 QString strictConversionOf(const TStrictCase &k)
@@ -191,7 +194,10 @@ TEST_F(OraToPGStrictConversion, ExplicitConversionsGiveOraclesAnswersAndErrors)
                      .arg(i)
                      .arg(conversion);
         for (const bool plsql : {true, false})
-            checks.push_back({QStringLiteral("SELECT vle_result FROM f_%1%2(NULL, %3)").arg(plsql ? QStringLiteral("p") : QStringLiteral("s")).arg(i).arg(strictLiteral(k.Input)),
+            checks.push_back({QStringLiteral("SELECT vle_result FROM f_%1%2(NULL, %3)")
+                                  .arg(plsql ? QStringLiteral("p") : QStringLiteral("s"))
+                                  .arg(i)
+                                  .arg(strictLiteral(k.Input)),
                               strictExpected(k.Expected, plsql)});
     }
     ConvertCreateAndCheck(units, checks);
@@ -454,8 +460,10 @@ TEST_F(OraToPGStrictConversion, TruncAndRoundOfADateTakeEveryOracleFormat)
             // of a DATE with the format written, of a TIMESTAMP with the format given (in lower case:
             // Oracle takes either)
             units << QStringLiteral("FUNCTION F_R%1(p_d DATE, p_t TIMESTAMP, p_f VARCHAR2) RETURN VARCHAR2 IS\nBEGIN\n"
-                                    "  RETURN TO_CHAR(TRUNC(p_d, '%2'), 'YYYY-MM-DD HH24:MI:SS') || ' ' || TO_CHAR(ROUND(p_d, '%2'), 'YYYY-MM-DD HH24:MI:SS')\n"
-                                    "    || ' ' || TO_CHAR(TRUNC(p_t, p_f), 'YYYY-MM-DD HH24:MI:SS') || ' ' || TO_CHAR(ROUND(p_t, p_f), 'YYYY-MM-DD HH24:MI:SS');\n"
+                                    "  RETURN TO_CHAR(TRUNC(p_d, '%2'), 'YYYY-MM-DD HH24:MI:SS') || ' '\n"
+                                    "    || TO_CHAR(ROUND(p_d, '%2'), 'YYYY-MM-DD HH24:MI:SS') || ' '\n"
+                                    "    || TO_CHAR(TRUNC(p_t, p_f), 'YYYY-MM-DD HH24:MI:SS') || ' '\n"
+                                    "    || TO_CHAR(ROUND(p_t, p_f), 'YYYY-MM-DD HH24:MI:SS');\n"
                                     "END;\n")
                          .arg(n)
                          .arg(format);
