@@ -218,16 +218,15 @@ CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_ch
 CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
 
 -- A value of no type the converter can tell (a column, a record's field) compared with a number, as
--- Oracle compares it: a number as it is, a text as the number it holds. The argument's type chooses
--- when the statement is planned; each is inlined, a column staying a column an index serves.
+-- Oracle compares it: a number as it is, a text as the number it holds (below, with the conversions
+-- that refuse what Oracle refuses). The argument's type chooses when the statement is planned; each
+-- is inlined, a column staying a column an index serves.
 CREATE OR REPLACE FUNCTION vle_number(v numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v smallint) RETURNS smallint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v integer) RETURNS integer AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v bigint) RETURNS bigint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v real) RETURNS real AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number(v double precision) RETURNS double precision AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
--- Oracle's empty text is NULL, where PostgreSQL's numeric refuses it.
-CREATE OR REPLACE FUNCTION vle_number(v text) RETURNS numeric AS $$ SELECT nullif(v, '')::numeric $$ LANGUAGE sql IMMUTABLE;
 
 -- A text given to a package variable of a length, kept as text in the session: one longer fails as
 -- the assignment to a variable of that length fails (VALUE_ERROR).
@@ -579,6 +578,763 @@ BEGIN
   RETURN result;
 END $$ LANGUAGE plpgsql;
 
+-- ---- Conversions that refuse what Oracle refuses: texts read as numbers and dates -----------------
+
+-- Oracle's TO_NUMBER, TO_DATE, TO_TIMESTAMP and CAST, and the conversions it makes itself (a text given
+-- to a NUMBER or DATE variable, parameter or column, or compared with one), refuse a text that holds
+-- no value in the format; PostgreSQL's to_date rolls fields over (month 00 is January, day 00 the
+-- first) and its to_number reads what it can ('1x2' is 12). Each refusal is Oracle's error: the
+-- SQLSTATE "VO" and the last three digits of Oracle's number (vle_sqlcode gives the number back),
+-- the message Oracle's text after its number (vle_sqlerrm gives it as it stands); no handler but
+-- WHEN OTHERS takes it, as in Oracle, but INVALID_NUMBER's ORA-01722, which a text that holds no
+-- number is in an SQL statement. In PL/SQL it is VALUE_ERROR, ORA-06502, SQLSTATE 22000 (a data
+-- exception). Each conversion reads the common case in one expression, inlined where it is called,
+-- and anything else in PL/pgSQL, as Oracle reads it.
+CREATE OR REPLACE FUNCTION vle_refuse(code integer, input text) RETURNS void AS $$
+BEGIN
+  RAISE EXCEPTION USING
+    ERRCODE = CASE code WHEN 6502 THEN '22000' ELSE 'VO' || lpad((code % 1000)::text, 3, '0') END,
+    MESSAGE = 'ORA-' || lpad(code::text, 5, '0') || ': ' || CASE code
+      WHEN 6502 THEN 'PL/SQL: numeric or value error: character to number conversion error'
+      WHEN 1722 THEN 'invalid number'
+      WHEN 1481 THEN 'invalid number format model'
+      WHEN 1810 THEN 'format code appears twice'
+      WHEN 1820 THEN 'format code cannot appear in date input format'
+      WHEN 1821 THEN 'date format not recognized'
+      WHEN 1830 THEN 'date format picture ends before converting entire input string'
+      WHEN 1835 THEN 'day of week conflicts with Julian date'
+      WHEN 1839 THEN 'date not valid for month specified'
+      WHEN 1840 THEN 'input value not long enough for date format'
+      WHEN 1841 THEN '(full) year must be between -4713 and +9999, and not be 0'
+      WHEN 1843 THEN 'not a valid month'
+      WHEN 1846 THEN 'not a valid day of the week'
+      WHEN 1847 THEN 'day of month must be between 1 and last day of month'
+      WHEN 1848 THEN 'day of year must be between 1 and 365 (366 for leap year)'
+      WHEN 1849 THEN 'hour must be between 1 and 12'
+      WHEN 1850 THEN 'hour must be between 0 and 23'
+      WHEN 1851 THEN 'minutes must be between 0 and 59'
+      WHEN 1852 THEN 'seconds must be between 0 and 59'
+      WHEN 1853 THEN 'seconds in day must be between 0 and 86399'
+      WHEN 1854 THEN 'julian date must be between 1 and 5373484'
+      WHEN 1855 THEN 'AM/A.M. or PM/P.M. required'
+      WHEN 1856 THEN 'BC/B.C. or AD/A.D. required'
+      WHEN 1858 THEN 'a non-numeric character was found where a numeric was expected'
+      WHEN 1861 THEN 'literal does not match format string'
+      WHEN 1862 THEN 'the numeric value does not match the length of the format item'
+      WHEN 1898 THEN 'too many precision specifiers'
+      WHEN 1899 THEN 'bad precision specifier'
+    END,
+    DETAIL = 'text: ' || coalesce(left(input, 200), 'NULL');
+END $$ LANGUAGE plpgsql;
+
+-- A text that is no number as Oracle writes one without a format: NULL for NULL and Oracle's empty
+-- text, else the refusal of PL/SQL (PLSQL) or of SQL. IMMUTABLE, as the conversion it stands in for:
+-- a literal that is no number fails where the expression is planned, as the statement runs.
+CREATE OR REPLACE FUNCTION vle_number_refused(v text, plsql boolean) RETURNS numeric AS $$
+BEGIN
+  IF v IS NOT NULL AND v <> '' THEN
+    PERFORM vle_refuse(CASE WHEN plsql THEN 6502 ELSE 1722 END, v);
+  END IF;
+  RETURN NULL;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- A text as a number in an SQL statement (vle_number) and in PL/SQL (vle_plsql_number), as Oracle
+-- reads one without a format: blanks around it, a sign, digits with one period, an exponent; not
+-- PostgreSQL's NaN, Infinity or tabs. Of a number, the number itself; each is inlined.
+CREATE OR REPLACE FUNCTION vle_number(v text) RETURNS numeric AS $$
+  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? *$' THEN v::numeric ELSE vle_number_refused(v, false) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v text) RETURNS numeric AS $$
+  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? *$' THEN v::numeric ELSE vle_number_refused(v, true) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v smallint) RETURNS smallint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v integer) RETURNS integer AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v bigint) RETURNS bigint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v real) RETURNS real AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_number(v double precision) RETURNS double precision AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+
+-- TO_NUMBER(text, format [, nls]) read as Oracle reads it: the digits of the format's 9s and 0s at
+-- most on either side of its decimal character (D, or a period), the group character (G, or a
+-- comma) between digits only where the format has one, a leading minus sign as TO_CHAR writes one,
+-- a plus sign only for S, a trailing sign only for MI or a trailing S, angle brackets only for PR, $
+-- only where the format has it; blanks around. G and D are the characters nls names
+-- (NLS_NUMERIC_CHARACTERS), else the session's. The formats of other elements (EEEE, V, X, RN, TM,
+-- the currencies) are PostgreSQL's to_number's.
+CREATE OR REPLACE FUNCTION vle_number_parse(s text, fmt text, nls text, plsql boolean) RETURNS numeric AS $$
+DECLARE
+  f text;
+  chars text;
+  dec text;
+  grp text;
+  int_digits integer := 0;
+  frac_digits integer := 0;
+  has_decimal boolean := false;
+  has_group boolean := false;
+  has_dollar boolean := false;
+  lead_sign boolean := false;
+  trail_sign text;    -- 'MI', 'S' or 'PR'
+  in_fraction boolean := false;
+  ch text;
+  t text;
+  negative boolean := false;
+  i integer;
+  whole text := '';
+  fraction text := '';
+  refusal integer := CASE WHEN plsql THEN 6502 ELSE 1722 END;
+BEGIN
+  IF nullif(s, '') IS NULL OR nullif(fmt, '') IS NULL OR (nls IS NOT NULL AND nls = '') THEN
+    RETURN NULL;
+  END IF;
+  f := upper(fmt);
+  chars := CASE WHEN nls IS NOT NULL THEN vle_nls_numeric_characters(nls, fmt) END;
+  IF regexp_replace(f, '"[^"]*"', '', 'g') ~ 'EEEE|V|X|RN|TM|L|C|U' THEN
+    -- elements read as PostgreSQL reads them
+    RETURN CASE WHEN chars IS NULL THEN to_number(s, fmt) ELSE to_number(translate(s, chars, '.,'), (vle_nls_format(fmt)).format) END;
+  END IF;
+  PERFORM vle_nls_format(fmt);   -- G or D beside ',' or '.': ORA-01481
+  dec := coalesce(substr(chars, 1, 1), CASE WHEN f ~ 'D' THEN to_char(0, 'FMD') END, '.');
+  grp := coalesce(substr(chars, 2, 1), CASE WHEN f ~ 'G' THEN substr(to_char(1000, 'FM9G999'), 2, 1) END, ',');
+  f := regexp_replace(f, '^FM', '');
+  i := 1;
+  WHILE i <= length(f) LOOP
+    ch := substr(f, i, 1);
+    IF substr(f, i, 2) IN ('MI', 'PR') AND i = length(f) - 1 THEN
+      trail_sign := substr(f, i, 2);
+      i := i + 2;
+      CONTINUE;
+    END IF;
+    CASE
+      WHEN ch IN ('9', '0') THEN
+        IF in_fraction THEN frac_digits := frac_digits + 1; ELSE int_digits := int_digits + 1; END IF;
+      WHEN ch IN ('.', 'D') THEN
+        IF has_decimal THEN
+          PERFORM vle_refuse(1481, fmt);
+        END IF;
+        has_decimal := true;
+        in_fraction := true;
+        IF ch = '.' THEN dec := '.'; END IF;
+      WHEN ch IN (',', 'G') THEN
+        IF in_fraction THEN
+          PERFORM vle_refuse(1481, fmt);
+        END IF;
+        has_group := true;
+        IF ch = ',' THEN grp := ','; END IF;
+      WHEN ch = '$' THEN has_dollar := true;
+      WHEN ch = 'B' THEN NULL;
+      WHEN ch = 'S' AND i = 1 THEN lead_sign := true;
+      WHEN ch = 'S' AND i = length(f) THEN trail_sign := 'S';
+      ELSE PERFORM vle_refuse(1481, fmt);
+    END CASE;
+    i := i + 1;
+  END LOOP;
+  t := trim(s, ' ');
+  -- the sign
+  IF trail_sign = 'PR' AND t LIKE '<%>' THEN
+    negative := true;
+    t := substr(t, 2, length(t) - 2);
+  ELSIF trail_sign IN ('MI', 'S') AND right(t, 1) IN ('-', '+') AND (trail_sign = 'S' OR right(t, 1) = '-') THEN
+    negative := right(t, 1) = '-';
+    t := left(t, -1);
+  ELSIF left(t, 1) = '-' OR (lead_sign AND left(t, 1) = '+') THEN
+    IF trail_sign IS NOT NULL THEN
+      PERFORM vle_refuse(refusal, s);
+    END IF;
+    negative := left(t, 1) = '-';
+    t := substr(t, 2);
+  END IF;
+  IF has_dollar AND left(t, 1) = '$' THEN
+    t := substr(t, 2);
+  END IF;
+  -- the digits, each group character between two of them
+  i := 1;
+  WHILE i <= length(t) LOOP
+    ch := substr(t, i, 1);
+    IF ch BETWEEN '0' AND '9' THEN
+      IF in_fraction IS NULL THEN fraction := fraction || ch; ELSE whole := whole || ch; END IF;
+    ELSIF has_group AND ch = grp AND in_fraction IS NOT NULL AND whole <> '' AND substr(t, i + 1, 1) BETWEEN '0' AND '9' THEN
+      NULL;
+    ELSIF has_decimal AND ch = dec AND in_fraction IS NOT NULL THEN
+      in_fraction := NULL;   -- past the decimal character
+    ELSE
+      PERFORM vle_refuse(refusal, s);
+    END IF;
+    i := i + 1;
+  END LOOP;
+  IF whole || fraction = '' OR length(whole) > int_digits OR length(fraction) > frac_digits THEN
+    PERFORM vle_refuse(refusal, s);
+  END IF;
+  RETURN (CASE WHEN negative THEN '-' ELSE '' END || coalesce(nullif(whole, ''), '0') || CASE WHEN fraction <> '' THEN '.' || fraction ELSE '' END)::numeric;
+END $$ LANGUAGE plpgsql STABLE;
+
+-- The common case of a format of 9s and 0s with a decimal character (D or a period) and nothing
+-- else but FM, given no NLS parameters or NLS_NUMERIC_CHARACTERS alone: a regular expression of what
+-- it reads without blanks and group characters, and its decimal character; NULL for any other
+-- format.
+CREATE OR REPLACE FUNCTION vle_number_pattern(fmt text, nls text) RETURNS text[] AS $$
+  SELECT CASE WHEN f ~ '^[90]*([.D][90]*)?$' AND f ~ '[90]' AND d IS NOT NULL THEN
+    ARRAY['^-?(' || concat_ws('|', CASE WHEN i > 0 THEN '[0-9]{1,' || i || '}' || CASE WHEN f ~ '[.D]' THEN '(' || e || '[0-9]{0,' || fr || '})?' ELSE '' END END,
+                               CASE WHEN fr > 0 THEN e || '[0-9]{1,' || fr || '}' END) || ')$', d]
+  END
+  FROM (SELECT f, d, CASE WHEN d ~ '[[:alnum:]]' THEN d ELSE '\' || d END AS e, length(split_part(translate(f, 'D', '.'), '.', 1)) AS i,
+               length(split_part(translate(f, 'D', '.'), '.', 2)) AS fr
+        FROM (SELECT f, CASE WHEN nls IS NOT NULL AND (m IS NULL OR m[1] = m[2]) THEN NULL WHEN f ~ 'D' THEN m[1] ELSE '.' END AS d
+              FROM (SELECT regexp_replace(upper(fmt), '^FM', '') AS f,
+                           regexp_match(nls, '^ *NLS_NUMERIC_CHARACTERS *= *''([^0-9+<>''-])([^0-9+<>''-])'' *$', 'i') AS m) AS a) AS b) AS c
+$$ LANGUAGE sql IMMUTABLE;
+
+-- TO_NUMBER(text, format [, nls]), in PL/SQL (PLSQL) or in an SQL statement.
+CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, nls text, plsql boolean) RETURNS numeric AS $$
+  SELECT CASE WHEN s ~ (vle_number_pattern(fmt, nls))[1]
+              THEN CASE (vle_number_pattern(fmt, nls))[2] WHEN '.' THEN s ELSE translate(s, (vle_number_pattern(fmt, nls))[2], '.') END::numeric
+              ELSE vle_number_parse(s, fmt, nls, plsql) END
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, plsql boolean) RETURNS numeric AS $$
+  SELECT vle_to_number(s, fmt, NULL, plsql)
+$$ LANGUAGE sql STABLE;
+-- as converted code written before called it: in an SQL statement
+CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, nls text) RETURNS numeric AS $$
+  SELECT vle_to_number(s, fmt, nls, false)
+$$ LANGUAGE sql STABLE;
+
+-- The year Oracle reads from a year of two digits (or one): with YY in the century of NowYear; with
+-- RR (and RRRR given two digits) in the century that puts it nearest NowYear: 00 to 49 in the
+-- century of NowYear while NowYear's own two digits are below 50, else in the next one; 50 to 99
+-- in the previous century while they are below 50, else in the century of NowYear.
+CREATE OR REPLACE FUNCTION vle_oracle_year(yy integer, element text, now_year integer) RETURNS integer AS $$
+  SELECT now_year / 100 * 100 + yy + CASE
+    WHEN upper(element) = 'YY' THEN 0
+    WHEN now_year % 100 < 50 THEN CASE WHEN yy >= 50 THEN -100 ELSE 0 END
+    ELSE CASE WHEN yy < 50 THEN 100 ELSE 0 END
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- Oracle's datetime format elements, a regular expression of the one a format's text begins with:
+-- the longest first, so that DDD is never read as DD and D.
+CREATE OR REPLACE FUNCTION vle_date_elements() RETURNS text AS $$
+  SELECT '^(SYYYY|SYEAR|Y,YYY|SSSSS|MONTH|YYYY|YEAR|RRRR|IYYY|HH24|HH12|A\.M\.|P\.M\.|A\.D\.|B\.C\.|FF[1-9]|YYY|IYY|MON|DDD|DAY'
+         '|TZH|TZM|TZR|TZD|SCC|YY|RR|IY|MM|RM|DD|DY|HH|MI|SS|FF|AM|PM|AD|BC|FM|FX|CC|WW|IW|DL|DS|TS|EE|Y|I|D|J|Q|W|X|E)'
+$$ LANGUAGE sql IMMUTABLE;
+
+-- Whether the month M of the year Y has a day D (1 to 31). Each argument is read as seldom as it can
+-- be, so that the function is inlined whatever they are: the year only for 29 February.
+CREATE OR REPLACE FUNCTION vle_month_has_day(y integer, m integer, d integer) RETURNS boolean AS $$
+  SELECT d <= 28 OR CASE WHEN m = 2 THEN d = 29 AND extract(day FROM make_date(y, 3, 1) - 1) = 29
+                         WHEN m IN (4, 6, 9, 11) THEN d <= 30 ELSE d <= 31 END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- The name of NAMES that S holds at AT without regard to case, in full or, when ABBREVIATED, by its
+-- first three letters: its place K in NAMES and the characters it takes; K NULL for none.
+CREATE OR REPLACE FUNCTION vle_date_name(s text, at integer, names text[], abbreviated boolean, OUT k integer, OUT width integer) AS $$
+BEGIN
+  FOR i IN 1 .. array_length(names, 1) LOOP
+    IF upper(substr(s, at, length(names[i]))) = names[i] THEN
+      k := i;
+      width := length(names[i]);
+      RETURN;
+    ELSIF abbreviated AND upper(substr(s, at, 3)) = left(names[i], 3) THEN
+      k := i;
+      width := 3;
+      RETURN;
+    END IF;
+  END LOOP;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- TO_DATE(text, format) and TO_TIMESTAMP (FRACTIONS: FF reads fractions of a second) as Oracle reads
+-- a text: each element's digits at most as many as it has (a year of YY or RR followed by no other
+-- element up to four, as written when more than two), a month by its number, its English name or
+-- abbreviation, or as a Roman numeral for RM; blanks between elements left out, and any character
+-- that is no letter or digit where the format has punctuation, which a text may leave out after an
+-- element given all its digits ('20240315' for YYYY-MM-DD); the time fields at the end of the format
+-- may be left out. Without FX: with it, punctuation and quoted text as written, every digit, no
+-- blank more. What the text leaves out is the current year, the current month, the first day and
+-- midnight. What Oracle refuses it refuses, with Oracle's error: a field out of its range, a day
+-- past its month's last, text left over (ORA-01830) or missing (ORA-01840), a letter where a number
+-- stands (ORA-01858) or another character than the format's (ORA-01861), a weekday the date does
+-- not fall on (ORA-01835), an element that is no datetime element (ORA-01821), reads no date
+-- (ORA-01820) or stands twice (ORA-01810).
+CREATE OR REPLACE FUNCTION vle_date_parse(s text, fmt text, fractions boolean) RETURNS timestamp AS $$
+DECLARE
+  f text := upper(fmt);
+  n integer := length(s);
+  fi integer := 1;
+  si integer := 1;
+  elements constant text := vle_date_elements();
+  months constant text[] := ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 'AUGUST', 'SEPTEMBER', 'OCTOBER',
+                                  'NOVEMBER', 'DECEMBER'];
+  days constant text[] := ARRAY['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY', 'SATURDAY'];
+  romans constant text[] := ARRAY['VIII', 'XII', 'VII', 'III', 'XI', 'IX', 'VI', 'IV', 'II', 'X', 'V', 'I'];
+  roman_months constant integer[] := ARRAY[8, 12, 7, 3, 11, 9, 6, 4, 2, 10, 5, 1];
+  -- the numbers of fields, their ranges and Oracle's error beyond them
+  fields constant text[] := ARRAY['MM', 'DD', 'DDD', 'D', 'J', 'HH24', 'HH', 'HH12', 'MI', 'SS', 'SSSSS'];
+  lows constant integer[] := ARRAY[1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0];
+  highs constant integer[] := ARRAY[12, 31, 366, 7, 5373484, 23, 12, 12, 59, 59, 86399];
+  codes constant integer[] := ARRAY[1843, 1847, 1848, 1846, 1854, 1850, 1849, 1849, 1851, 1852, 1853];
+  el text;
+  c text;
+  lit text;
+  found record;
+  digits text;
+  width integer;
+  k integer;
+  v integer;
+  exact boolean := false;     -- FX
+  fill boolean := false;      -- FM
+  ended boolean := false;     -- the text ended before the format
+  full_width boolean := true; -- the last number read had every digit of its element
+  yr integer;
+  yr_digits integer;
+  yr_element text;
+  mo integer;
+  dy integer;
+  doy integer;
+  jd integer;
+  dow integer;
+  hr integer;
+  twelve boolean := false;
+  pm boolean;
+  bc boolean := false;
+  mi integer;
+  sec integer;
+  sssss integer;
+  frac text := '';
+  seen text[] := '{}';
+  now_ts timestamp := localtimestamp;
+  result timestamp;
+BEGIN
+  IF s IS NULL OR fmt IS NULL OR s = '' OR fmt = '' THEN
+    RETURN NULL;   -- Oracle's empty text is NULL
+  END IF;
+  WHILE fi <= length(f) LOOP
+    c := substr(f, fi, 1);
+    IF c = '"' THEN   -- quoted text, as written
+      k := strpos(substr(fmt, fi + 1), '"');
+      lit := CASE WHEN k = 0 THEN substr(fmt, fi + 1) ELSE substr(fmt, fi + 1, k - 1) END;
+      fi := CASE WHEN k = 0 THEN length(f) + 1 ELSE fi + k + 1 END;
+      IF NOT exact THEN
+        WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
+      END IF;
+      IF si > n THEN
+        ended := true;
+      ELSIF NOT ended THEN
+        IF upper(substr(s, si, length(lit))) <> upper(lit) THEN
+          PERFORM vle_refuse(1861, s);
+        END IF;
+        si := si + length(lit);
+      END IF;
+      full_width := true;
+      CONTINUE;
+    END IF;
+    IF c !~ '[A-Z0-9]' THEN   -- punctuation
+      fi := fi + 1;
+      IF ended THEN
+        CONTINUE;
+      ELSIF exact THEN
+        IF si > n THEN
+          ended := true;
+        ELSIF substr(s, si, 1) <> substr(fmt, fi - 1, 1) THEN
+          PERFORM vle_refuse(1861, s);
+        ELSE
+          si := si + 1;
+        END IF;
+        CONTINUE;
+      END IF;
+      k := si;
+      WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
+      IF si <= n AND substr(s, si, 1) !~ '[[:alnum:]]' AND NOT (c = ' ' AND si > k) THEN
+        si := si + 1;
+      ELSIF si <= n AND si = k AND NOT full_width THEN
+        PERFORM vle_refuse(1861, s);   -- left out after an element of fewer digits than it has
+      END IF;
+      CONTINUE;
+    END IF;
+    el := substring(substr(f, fi, 5) FROM elements);
+    IF el IS NULL OR el IN ('TZH', 'TZM', 'TZR', 'TZD', 'DL', 'DS', 'TS', 'E', 'EE') OR (el LIKE 'FF%' AND NOT fractions) THEN
+      PERFORM vle_refuse(1821, fmt);
+    ELSIF el IN ('SYEAR', 'YEAR', 'IYYY', 'IYY', 'IY', 'I', 'SCC', 'CC', 'WW', 'IW', 'W', 'Q') THEN
+      PERFORM vle_refuse(1820, fmt);
+    END IF;
+    fi := fi + length(el);
+    IF el NOT IN ('FX', 'FM') AND seen @> ARRAY[el] THEN
+      PERFORM vle_refuse(1810, fmt);
+    END IF;
+    seen := seen || el;
+    IF el = 'FX' THEN
+      exact := NOT exact;
+      CONTINUE;
+    ELSIF el = 'FM' THEN
+      fill := NOT fill;
+      CONTINUE;
+    END IF;
+    IF NOT exact THEN
+      WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
+    END IF;
+    IF si > n THEN
+      ended := true;
+    END IF;
+    IF ended THEN
+      -- the time fields at the end of the format may be left out, nothing else
+      IF el NOT IN ('HH24', 'HH12', 'HH', 'MI', 'SS', 'SSSSS', 'AM', 'PM', 'A.M.', 'P.M.', 'X') AND el NOT LIKE 'FF%' THEN
+        PERFORM vle_refuse(1840, s);
+      END IF;
+      CONTINUE;
+    END IF;
+    IF el IN ('MONTH', 'MON', 'DAY', 'DY', 'RM', 'AM', 'PM', 'A.M.', 'P.M.', 'AD', 'BC', 'A.D.', 'B.C.', 'X')
+       OR (el = 'MM' AND NOT exact AND substr(s, si, 1) ~ '[A-Za-z]') THEN
+      -- names: a month's or a day's in full or abbreviated (Oracle tries one where the other fails),
+      -- a Roman month, the meridian and the era with or without their periods, the radix character
+      found := vle_date_name(s, si, CASE WHEN el IN ('MONTH', 'MON', 'MM') THEN months WHEN el = 'RM' THEN romans
+                                         WHEN el IN ('DAY', 'DY') THEN days WHEN el = 'X' THEN ARRAY['.']
+                                         WHEN el IN ('AM', 'PM', 'A.M.', 'P.M.') THEN ARRAY['A.M.', 'P.M.', 'AM', 'PM']
+                                         ELSE ARRAY['A.D.', 'B.C.', 'AD', 'BC'] END,
+                             el IN ('MONTH', 'MON', 'MM', 'DAY', 'DY'));
+      IF found.k IS NULL THEN
+        PERFORM vle_refuse(CASE WHEN el IN ('MONTH', 'MON', 'MM', 'RM') THEN 1843 WHEN el IN ('DAY', 'DY') THEN 1846
+                                WHEN el = 'X' THEN 1861 WHEN el IN ('AM', 'PM', 'A.M.', 'P.M.') THEN 1855 ELSE 1856 END, s);
+      END IF;
+      si := si + found.width;
+      full_width := true;
+      CASE
+        WHEN el IN ('MONTH', 'MON', 'MM') THEN mo := found.k;
+        WHEN el = 'RM' THEN mo := roman_months[found.k];
+        WHEN el IN ('DAY', 'DY') THEN dow := found.k;
+        WHEN el IN ('AM', 'PM', 'A.M.', 'P.M.') THEN pm := found.k % 2 = 0;
+        WHEN el IN ('AD', 'BC', 'A.D.', 'B.C.') THEN bc := found.k % 2 = 0;
+        ELSE NULL;
+      END CASE;
+      CONTINUE;
+    END IF;
+    -- a number of at most WIDTH digits
+    width := CASE el WHEN 'SYYYY' THEN 4 WHEN 'YYYY' THEN 4 WHEN 'RRRR' THEN 4 WHEN 'YYY' THEN 3 WHEN 'YY' THEN 2 WHEN 'RR' THEN 2
+                     WHEN 'Y' THEN 1 WHEN 'Y,YYY' THEN 4 WHEN 'DDD' THEN 3 WHEN 'D' THEN 1 WHEN 'J' THEN 7 WHEN 'SSSSS' THEN 5
+                     WHEN 'FF' THEN 9 ELSE CASE WHEN el LIKE 'FF_' THEN substr(el, 3)::integer ELSE 2 END END;
+    IF el = 'SYYYY' AND substr(s, si, 1) IN ('-', '+') THEN
+      bc := substr(s, si, 1) = '-';
+      si := si + 1;
+    END IF;
+    IF el = 'Y,YYY' THEN
+      digits := substring(substr(s, si, 5) FROM '^[0-9],[0-9]{3}');
+      IF digits IS NOT NULL THEN
+        si := si + 1;
+        digits := replace(digits, ',', '');
+      END IF;
+    END IF;
+    IF el IN ('YY', 'RR') AND substr(f, fi, 1) !~ '[A-Z0-9]' THEN
+      digits := substring(substr(s, si, 4) FROM '^[0-9]+');   -- the year as written, of more digits
+    ELSIF digits IS NULL OR el <> 'Y,YYY' THEN
+      digits := substring(substr(s, si, width) FROM '^[0-9]+');
+    END IF;
+    IF digits IS NULL THEN
+      PERFORM vle_refuse(1858, s);
+    END IF;
+    IF exact AND NOT fill AND length(digits) < width THEN
+      PERFORM vle_refuse(1862, s);
+    END IF;
+    si := si + length(digits);
+    full_width := length(digits) >= width;
+    IF el LIKE 'FF%' THEN
+      frac := digits;
+      CONTINUE;
+    END IF;
+    v := digits::integer;
+    k := array_position(fields, el);
+    IF k IS NOT NULL AND (v < lows[k] OR v > highs[k]) THEN
+      PERFORM vle_refuse(codes[k], s);
+    END IF;
+    CASE
+      WHEN el IN ('SYYYY', 'YYYY', 'RRRR', 'YYY', 'YY', 'RR', 'Y', 'Y,YYY') THEN
+        IF v = 0 AND length(digits) > 2 THEN
+          PERFORM vle_refuse(1841, s);
+        END IF;
+        yr := v;
+        yr_digits := length(digits);
+        yr_element := el;
+      WHEN el = 'MM' THEN mo := v;
+      WHEN el = 'DD' THEN dy := v;
+      WHEN el = 'DDD' THEN doy := v;
+      WHEN el = 'D' THEN dow := v;
+      WHEN el = 'J' THEN jd := v;
+      WHEN el = 'HH24' THEN hr := v;
+      WHEN el IN ('HH', 'HH12') THEN
+        hr := v;
+        twelve := true;
+      WHEN el = 'MI' THEN mi := v;
+      WHEN el = 'SS' THEN sec := v;
+      WHEN el = 'SSSSS' THEN sssss := v;
+    END CASE;
+  END LOOP;
+  IF NOT exact THEN
+    WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
+  END IF;
+  IF si <= n THEN
+    PERFORM vle_refuse(1830, s);
+  END IF;
+  -- the year: of two digits (or one of YY and RR) in the century Oracle puts it; of YYY and Y the
+  -- current year's first digits before them
+  IF yr IS NULL THEN
+    yr := extract(year FROM now_ts)::integer;
+  ELSIF yr_element IN ('YY', 'RR', 'RRRR') AND yr_digits <= 2 THEN
+    yr := vle_oracle_year(yr, CASE WHEN yr_element = 'YY' THEN 'YY' ELSE 'RR' END, extract(year FROM now_ts)::integer);
+  ELSIF yr_element IN ('YYY', 'Y') THEN
+    yr := extract(year FROM now_ts)::integer / (10 ^ yr_digits)::integer * (10 ^ yr_digits)::integer + yr;
+  END IF;
+  IF bc THEN
+    yr := -yr;
+  END IF;
+  IF jd IS NOT NULL THEN
+    result := pg_catalog.to_date(jd::text, 'J');
+  ELSIF doy IS NOT NULL THEN
+    IF doy > extract(doy FROM make_timestamp(yr, 12, 31, 0, 0, 0)) THEN
+      PERFORM vle_refuse(1848, s);
+    END IF;
+    result := make_timestamp(yr, 1, 1, 0, 0, 0) + (doy - 1) * interval '1 day';
+  ELSE
+    mo := coalesce(mo, extract(month FROM now_ts)::integer);
+    dy := coalesce(dy, 1);
+    IF NOT vle_month_has_day(yr, mo, dy) THEN
+      PERFORM vle_refuse(1839, s);
+    END IF;
+    result := make_timestamp(yr, mo, dy, 0, 0, 0);
+  END IF;
+  IF twelve THEN
+    hr := hr % 12 + CASE WHEN pm THEN 12 ELSE 0 END;   -- 12 AM is midnight
+  END IF;
+  IF sssss IS NOT NULL THEN
+    hr := sssss / 3600;
+    mi := sssss % 3600 / 60;
+    sec := sssss % 60;
+  END IF;
+  result := result + make_interval(hours => coalesce(hr, 0), mins => coalesce(mi, 0),
+                                   secs => coalesce(sec, 0) + coalesce(('0.' || nullif(frac, ''))::numeric, 0));
+  IF dow IS NOT NULL AND extract(dow FROM result) + 1 <> dow THEN
+    PERFORM vle_refuse(1835, s);
+  END IF;
+  RETURN result;
+END $$ LANGUAGE plpgsql STABLE;
+
+-- The common case, read in one expression: a format of DD, of MM or MON, of YYYY, RR or YY and of HH24,
+-- MI and SS, each once, with punctuation between them, and a text written with every digit and the
+-- format's own punctuation (a day past 28 checked against its month). Its
+-- reading: a regular expression of such a text (a month's name in any case), then where the year,
+-- the month, the day, the hour, the minute and the second begin in it, what the year is (yyyy, rr or
+-- yy) and the month (mm or mon), 0 for what the format does not have; last "date" for a format of
+-- DD, MM and YYYY alone, which PostgreSQL's to_date reads as Oracle does such a text, else "parts".
+-- NULL for any other format.
+CREATE OR REPLACE FUNCTION vle_date_fast(fmt text) RETURNS text[] AS $$
+DECLARE
+  shape text := upper(fmt);
+  tokens text;
+  pattern text;
+  yk text;
+  mk text;
+BEGIN
+  -- each element made lower-case letters as many as the text's characters it reads
+  shape := replace(replace(replace(replace(shape, 'HH24', 'hh'), 'YYYY', 'yyyy'), 'MON', 'nnn'), 'MI', 'ii');
+  shape := replace(replace(replace(replace(replace(shape, 'MM', 'mm'), 'DD', 'dd'), 'SS', 'ss'), 'RR', 'rr'), 'YY', 'uu');
+  tokens := regexp_replace(shape, '[^a-z]+', '', 'g');
+  IF shape ~ '[A-Z0-9"]' OR shape ~ '(yyyy|rr|uu|mm|nnn|dd|hh|ii|ss).*\1'
+     OR (strpos(shape, 'yyyy') > 0)::int + (strpos(shape, 'rr') > 0)::int + (strpos(shape, 'uu') > 0)::int <> 1
+     OR (strpos(shape, 'mm') > 0)::int + (strpos(shape, 'nnn') > 0)::int <> 1 OR strpos(shape, 'dd') = 0
+     OR tokens !~ '^(yyyy|rr|uu|mm|nnn|dd|hh|ii|ss)+$' THEN
+    RETURN NULL;
+  END IF;
+  yk := CASE WHEN strpos(shape, 'yyyy') > 0 THEN 'yyyy' WHEN strpos(shape, 'rr') > 0 THEN 'rr' ELSE 'uu' END;
+  mk := CASE WHEN strpos(shape, 'mm') > 0 THEN 'mm' ELSE 'nnn' END;
+  pattern := regexp_replace(shape, '([^a-z])', '\\\1', 'g');
+  pattern := replace(replace(replace(pattern, 'yyyy', '[1-9][0-9]{3}'), 'rr', '[0-9]{2}'), 'uu', '[0-9]{2}');
+  pattern := replace(replace(pattern, 'mm', '(?:0[1-9]|1[0-2])'), 'nnn', '(?:JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)');
+  pattern := replace(replace(pattern, 'dd', '(?:0[1-9]|[12][0-9]|3[01])'), 'hh', '(?:[01][0-9]|2[0-3])');
+  pattern := replace(replace(pattern, 'ii', '[0-5][0-9]'), 'ss', '[0-5][0-9]');
+  RETURN ARRAY[CASE mk WHEN 'nnn' THEN '(?i)' ELSE '' END || '^' || pattern || '$', strpos(shape, yk)::text,
+               CASE yk WHEN 'rr' THEN 'RR' WHEN 'uu' THEN 'YY' ELSE yk END, strpos(shape, mk)::text, mk, strpos(shape, 'dd')::text,
+               strpos(shape, 'hh')::text, strpos(shape, 'ii')::text, strpos(shape, 'ss')::text,
+               CASE WHEN length(tokens) = 8 AND yk = 'yyyy' AND mk = 'mm' THEN 'date' ELSE 'parts' END];
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- A text read as a date (with fractions of a second when FRACTIONS) in the format FMT, whose reading
+-- in one expression is FAST (vle_date_fast); the text of any other reads as vle_date_parse reads it.
+-- Inlined where it is called, the reading of a constant format made where the statement is planned.
+CREATE OR REPLACE FUNCTION vle_date_from(s text, fmt text, fast text[], fractions boolean) RETURNS timestamp AS $$
+  SELECT CASE
+    WHEN s ~ fast[1] AND vle_month_has_day(
+                CASE fast[3] WHEN 'yyyy' THEN substr(s, fast[2]::integer, 4)::integer
+                     ELSE vle_oracle_year(substr(s, fast[2]::integer, 2)::integer, fast[3], extract(year FROM localtimestamp)::integer) END,
+                CASE fast[5] WHEN 'mm' THEN substr(s, fast[4]::integer, 2)::integer
+                     ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(substr(s, fast[4]::integer, 3))) / 3 + 1 END,
+                substr(s, fast[6]::integer, 2)::integer) THEN
+      CASE fast[10] WHEN 'date' THEN pg_catalog.to_date(s, fmt)::timestamp
+      ELSE make_timestamp(
+                CASE fast[3] WHEN 'yyyy' THEN substr(s, fast[2]::integer, 4)::integer
+                     ELSE vle_oracle_year(substr(s, fast[2]::integer, 2)::integer, fast[3], extract(year FROM localtimestamp)::integer) END,
+                CASE fast[5] WHEN 'mm' THEN substr(s, fast[4]::integer, 2)::integer
+                     ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(substr(s, fast[4]::integer, 3))) / 3 + 1 END,
+                substr(s, fast[6]::integer, 2)::integer,
+                CASE WHEN fast[7] = '0' THEN 0 ELSE substr(s, fast[7]::integer, 2)::integer END,
+                CASE WHEN fast[8] = '0' THEN 0 ELSE substr(s, fast[8]::integer, 2)::integer END,
+                CASE WHEN fast[9] = '0' THEN 0 ELSE substr(s, fast[9]::integer, 2)::integer END) END
+    ELSE vle_date_parse(s, fmt, fractions) END
+$$ LANGUAGE sql STABLE;
+
+-- TO_DATE(text, format), TO_TIMESTAMP(text, format), and both of one text, read in the session's
+-- date format (Oracle's NLS_DATE_FORMAT), as a text given where a date stands is read.
+CREATE OR REPLACE FUNCTION vle_to_date(s text, fmt text) RETURNS timestamp AS $$
+  SELECT vle_date_from(s, fmt, vle_date_fast(fmt), false)
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_timestamp(s text, fmt text) RETURNS timestamp AS $$
+  SELECT vle_date_from(s, fmt, vle_date_fast(fmt), true)
+$$ LANGUAGE sql STABLE;
+-- A text in the session's format: the suite's own, DD.MM.YYYY (vle_date_format's without a setting),
+-- read in one expression; another's reading kept in the session (setting "vle.date_fast") while the
+-- format stays the same, as such a text is read a row at a time. STABLE, as what it keeps only
+-- spares work.
+CREATE OR REPLACE FUNCTION vle_session_date(s text) RETURNS timestamp AS $$
+DECLARE
+  fmt text;
+  kept text[];
+  fast text[];
+BEGIN
+  IF s IS NULL OR s = '' THEN
+    RETURN NULL;
+  END IF;
+  fmt := vle_date_format();
+  kept := nullif(current_setting('vle.date_fast', true), '')::text[];
+  IF kept[1] IS DISTINCT FROM fmt THEN
+    kept := fmt || coalesce(vle_date_fast(fmt), ARRAY[NULL]::text[]);
+    PERFORM set_config('vle.date_fast', kept::text, false);
+  END IF;
+  fast := kept[2:];
+  RETURN vle_date_from(s, fmt, fast, false);
+END $$ LANGUAGE plpgsql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_date(s text) RETURNS timestamp AS $$
+  SELECT CASE WHEN vle_date_format() = 'DD.MM.YYYY' THEN vle_date_from(s, 'DD.MM.YYYY', vle_date_fast('DD.MM.YYYY'), false)
+              ELSE vle_session_date(s) END
+$$ LANGUAGE sql STABLE;
+
+-- TO_DATE and TO_TIMESTAMP given NLS parameters known only as the code runs: NLS_DATE_LANGUAGE of
+-- English (AMERICAN or ENGLISH), whose names the reading knows; another language has no form here,
+-- any other parameter Oracle refuses (ORA-12702). NULL for NULL and Oracle's empty text.
+CREATE OR REPLACE FUNCTION vle_date_language(nls text) RETURNS text AS $$
+DECLARE
+  m text[] := regexp_match(nls, '^\s*NLS_DATE_LANGUAGE\s*=\s*(''?)([A-Za-z ]*[A-Za-z])\1\s*$', 'i');
+BEGIN
+  IF nls IS NULL OR nls = '' THEN
+    RETURN NULL;
+  ELSIF m IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function',
+                          DETAIL = 'NLS parameters: ' || nls;
+  ELSIF upper(m[2]) NOT IN ('AMERICAN', 'ENGLISH') THEN
+    PERFORM vle_not_converted('not converted: a date in another language: ' || nls);
+  END IF;
+  RETURN nls;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_to_date(s text, fmt text, nls text) RETURNS timestamp AS $$
+  SELECT CASE WHEN vle_date_language(nls) IS NOT NULL THEN vle_to_date(s, fmt) END
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_timestamp(s text, fmt text, nls text) RETURNS timestamp AS $$
+  SELECT CASE WHEN vle_date_language(nls) IS NOT NULL THEN vle_to_timestamp(s, fmt) END
+$$ LANGUAGE sql STABLE;
+
+-- TRUNC(date, format) and ROUND(date, format) by Oracle's units: the century (from a year ending in
+-- 01; ROUND takes the next from its 51st year), the year (ROUND: from July 1), the ISO year (from
+-- the Monday of its first week; ROUND: from July 1, as the year), the quarter (ROUND: from the 16th
+-- day of its second month), the month (ROUND: from the 16th), the week beginning on the weekday of
+-- January 1 (WW), on Monday (IW), on the weekday of the month's first day (W) or on Sunday (DAY, DY,
+-- D: Oracle's default territory, AMERICA) (ROUND: from 3.5 days into it), the day (ROUND: from noon),
+-- the hour and the minute (ROUND: from their half). The format is Oracle's letters in any case; NULL
+-- gives NULL; a format that is none of them is refused as Oracle refuses it: one of other datetime
+-- elements (SS, AM ...) with ORA-01899, several with ORA-01898, anything else with ORA-01821.
+CREATE OR REPLACE FUNCTION vle_date_unit_refused(fmt text) RETURNS text AS $$
+DECLARE
+  rest text := upper(fmt);
+  e text;
+  found integer := 0;
+BEGIN
+  WHILE rest <> '' LOOP
+    IF left(rest, 1) !~ '[A-Z0-9"]' THEN
+      rest := substr(rest, 2);
+      CONTINUE;
+    END IF;
+    e := substring(left(rest, 5) FROM vle_date_elements());
+    IF e IS NULL THEN
+      PERFORM vle_refuse(1821, fmt);
+    END IF;
+    found := found + 1;
+    rest := substr(rest, length(e) + 1);
+  END LOOP;
+  PERFORM vle_refuse(CASE WHEN found > 1 THEN 1898 WHEN found = 1 THEN 1899 ELSE 1821 END, fmt);
+  RETURN NULL;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- The unit a format names, one of the letters C Y I Q M V (WW) K (IW) W E (day) S (DAY) H N; NULL for
+-- NULL and Oracle's empty text.
+CREATE OR REPLACE FUNCTION vle_date_unit(fmt text) RETURNS text AS $$
+  SELECT CASE WHEN fmt IS NULL OR fmt = '' THEN NULL ELSE CASE upper(fmt)
+    WHEN 'CC' THEN 'C' WHEN 'SCC' THEN 'C'
+    WHEN 'SYYYY' THEN 'Y' WHEN 'YYYY' THEN 'Y' WHEN 'YEAR' THEN 'Y' WHEN 'SYEAR' THEN 'Y' WHEN 'YYY' THEN 'Y' WHEN 'YY' THEN 'Y' WHEN 'Y' THEN 'Y'
+    WHEN 'IYYY' THEN 'I' WHEN 'IYY' THEN 'I' WHEN 'IY' THEN 'I' WHEN 'I' THEN 'I'
+    WHEN 'Q' THEN 'Q'
+    WHEN 'MONTH' THEN 'M' WHEN 'MON' THEN 'M' WHEN 'MM' THEN 'M' WHEN 'RM' THEN 'M'
+    WHEN 'WW' THEN 'V' WHEN 'IW' THEN 'K' WHEN 'W' THEN 'W'
+    WHEN 'DDD' THEN 'E' WHEN 'DD' THEN 'E' WHEN 'J' THEN 'E'
+    WHEN 'DAY' THEN 'S' WHEN 'DY' THEN 'S' WHEN 'D' THEN 'S'
+    WHEN 'HH' THEN 'H' WHEN 'HH12' THEN 'H' WHEN 'HH24' THEN 'H'
+    WHEN 'MI' THEN 'N'
+    ELSE vle_date_unit_refused(fmt) END END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- The start of the ISO year of the year Y: the Monday of the week that holds January 4.
+CREATE OR REPLACE FUNCTION vle_iso_year_start(y integer) RETURNS timestamp AS $$
+  SELECT date_trunc('week', make_timestamp(y, 1, 4, 0, 0, 0))
+$$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_trunc(d timestamp, fmt text) RETURNS timestamp AS $$
+  SELECT CASE vle_date_unit(fmt)
+    WHEN 'C' THEN date_trunc('century', d)
+    WHEN 'Y' THEN date_trunc('year', d)
+    WHEN 'I' THEN vle_iso_year_start(extract(isoyear FROM d)::integer)
+    WHEN 'Q' THEN date_trunc('quarter', d)
+    WHEN 'M' THEN date_trunc('month', d)
+    WHEN 'V' THEN date_trunc('year', d) + (extract(doy FROM d)::integer - 1) / 7 * interval '7 days'
+    WHEN 'K' THEN date_trunc('week', d)
+    WHEN 'W' THEN date_trunc('month', d) + (extract(day FROM d)::integer - 1) / 7 * interval '7 days'
+    WHEN 'E' THEN date_trunc('day', d)
+    WHEN 'S' THEN date_trunc('day', d) - extract(dow FROM d)::integer * interval '1 day'
+    WHEN 'H' THEN date_trunc('hour', d)
+    WHEN 'N' THEN date_trunc('minute', d)
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_round(d timestamp, fmt text) RETURNS timestamp AS $$
+  SELECT CASE vle_date_unit(fmt)
+    WHEN 'C' THEN date_trunc('century', d) + CASE WHEN extract(year FROM d) - extract(year FROM date_trunc('century', d)) >= 50
+                                                  THEN interval '100 years' ELSE interval '0' END
+    WHEN 'Y' THEN date_trunc('year', d) + CASE WHEN extract(month FROM d) >= 7 THEN interval '1 year' ELSE interval '0' END
+    WHEN 'I' THEN vle_iso_year_start(extract(isoyear FROM d)::integer
+                                     + CASE WHEN d >= make_timestamp(extract(isoyear FROM d)::integer, 7, 1, 0, 0, 0) THEN 1 ELSE 0 END)
+    WHEN 'Q' THEN date_trunc('quarter', d) + CASE WHEN d >= date_trunc('quarter', d) + interval '1 month 15 days'
+                                                  THEN interval '3 months' ELSE interval '0' END
+    WHEN 'M' THEN date_trunc('month', d) + CASE WHEN extract(day FROM d) >= 16 THEN interval '1 month' ELSE interval '0' END
+    WHEN 'V' THEN CASE WHEN d >= vle_trunc(d, 'WW') + interval '3 days 12 hours'
+                       THEN least(vle_trunc(d, 'WW') + interval '7 days', date_trunc('year', d) + interval '1 year') ELSE vle_trunc(d, 'WW') END
+    WHEN 'K' THEN date_trunc('week', d + interval '3 days 12 hours')
+    WHEN 'W' THEN CASE WHEN d >= vle_trunc(d, 'W') + interval '3 days 12 hours'
+                       THEN least(vle_trunc(d, 'W') + interval '7 days', date_trunc('month', d) + interval '1 month') ELSE vle_trunc(d, 'W') END
+    WHEN 'E' THEN date_trunc('day', d + interval '12 hours')
+    WHEN 'S' THEN vle_trunc(d + interval '3 days 12 hours', 'DAY')
+    WHEN 'H' THEN date_trunc('hour', d + interval '30 minutes')
+    WHEN 'N' THEN date_trunc('minute', d + interval '30 seconds')
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- Of a TIMESTAMP WITH TIME ZONE (SYSDATE, SYSTIMESTAMP): by the session's wall clock, as Oracle's
+-- DATE of it.
+CREATE OR REPLACE FUNCTION vle_trunc(d timestamptz, fmt text) RETURNS timestamptz AS $$
+  SELECT vle_trunc(d::timestamp, fmt)::timestamptz
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_round(d timestamptz, fmt text) RETURNS timestamptz AS $$
+  SELECT vle_round(d::timestamp, fmt)::timestamptz
+$$ LANGUAGE sql STABLE;
+
 -- ---- records, dynamic SQL, cursors and the errors handlers catch -------------------------------------
 
 -- A record's fields in order, as the columns of TAB by name: Oracle's INSERT ... VALUES r and
@@ -776,9 +1532,9 @@ BEGIN
       WHEN '22P02' THEN -1722 WHEN '22007' THEN -1861 WHEN '22008' THEN -1843
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
-      WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702 WHEN 'VO481' THEN -1481
-      WHEN 'VO839' THEN -1839
-      ELSE CASE WHEN state LIKE '22%' THEN -6502 END
+      WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702
+      -- the runtime's refusals: "VO" and the last three digits of ORA-01xxx
+      ELSE CASE WHEN state LIKE '22%' THEN -6502 WHEN state ~ '^VO[0-9]{3}$' THEN -1000 - substr(state, 3)::int END
     END
   END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
@@ -794,9 +1550,14 @@ BEGIN
     WHEN code = 100 THEN 'ORA-01403: no data found'
     WHEN code = 1 THEN 'User-Defined Exception'
     WHEN code IS NULL THEN message
+    -- the runtime's refusals, whose messages are Oracle's with its number
+    WHEN (state LIKE 'VO%' OR state = '22000') AND message ~ '^ORA-[0-9]{5}: ' THEN message
     -- a text too long for its variable, a number too large for its precision
     WHEN state = '22001' THEN 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small'
     WHEN state = '22003' THEN 'ORA-06502: PL/SQL: numeric or value error: number precision too large'
+    -- RAISE VALUE_ERROR and RAISE INVALID_NUMBER, whose messages are their names
+    WHEN state = '22000' AND message = 'data_exception' THEN 'ORA-06502: PL/SQL: numeric or value error'
+    WHEN state = 'VO722' THEN 'ORA-01722: invalid number'
     WHEN code = -30926 THEN 'ORA-30926: unable to get a stable set of rows in the source tables'
     ELSE 'ORA-' || lpad((-code)::text, 5, '0') || ': ' || message
   END;
@@ -817,92 +1578,7 @@ BEGIN
   RETURN vle_sqlerrm(left(e, 5), substr(e, 6));
 END $$ LANGUAGE plpgsql STABLE;
 
--- ---- Oracle's years of two digits, and the session's context ----------------------------------
-
--- The year Oracle reads from a year of two digits (or one): with YY in the century of NowYear; with
--- RR (and RRRR given two digits) in the century that puts it nearest NowYear: 00 to 49 in the
--- century of NowYear while NowYear's own two digits are below 50, else in the next one; 50 to 99
--- in the previous century while they are below 50, else in the century of NowYear.
-CREATE OR REPLACE FUNCTION vle_oracle_year(yy integer, element text, now_year integer) RETURNS integer AS $$
-  SELECT now_year / 100 * 100 + yy + CASE
-    WHEN upper(element) = 'YY' THEN 0
-    WHEN now_year % 100 < 50 THEN CASE WHEN yy >= 50 THEN -100 ELSE 0 END
-    ELSE CASE WHEN yy < 50 THEN 100 ELSE 0 END
-  END
-$$ LANGUAGE sql IMMUTABLE;
-
--- TO_DATE(text, format) with Oracle's years: PostgreSQL puts a year of two digits nearest 2020 and
--- reads neither RR nor RRRR. A format whose year is YY, RR or RRRR is read by PostgreSQL with YY in
--- that place, and the year it made of the digits is put right; four digits are the year as written,
--- as in Oracle. Any other format is PostgreSQL's to_timestamp, as orafce's TO_DATE is. A text of
--- digits alone is read without the format's punctuation, as Oracle reads it.
-CREATE OR REPLACE FUNCTION vle_to_date(s text, fmt text) RETURNS timestamp AS $$
-DECLARE
-  u text := upper(fmt);
-  -- the elements that hold a Y or an R, longest first, so that DY, YEAR or RM is never taken for a year
-  elements text[] := ARRAY['SYYYY', 'SYEAR', 'YEAR', 'Y,YYY', 'YYYY', 'YYY', 'RRRR', 'RR', 'YY', 'Y', 'DAY', 'DY', 'IYYY',
-                           'IYY', 'IY', 'RM', 'TZR'];
-  e text;
-  element text;
-  at integer;
-  i integer := 1;
-  w integer;
-  quote integer;
-  pg_format text;
-  parsed timestamp;
-  as_written timestamp;
-BEGIN
-  IF s IS NULL OR fmt IS NULL OR s = '' OR fmt = '' THEN
-    RETURN NULL;   -- Oracle's empty text is NULL: PostgreSQL would read the first day of year 1 BC
-  END IF;
-  -- a text of digits alone leaves out the format's punctuation, which Oracle allows when every digit
-  -- of its elements is given ('20240315' for RRRR/MM/DD)
-  IF s ~ '^\s*[0-9]+\s*$' AND fmt ~ '[^A-Za-z0-9]' AND position('"' IN fmt) = 0 THEN
-    fmt := regexp_replace(fmt, '[^A-Za-z0-9]+', '', 'g');
-    u := upper(fmt);
-  END IF;
-  -- the format read element by element, text in double quotes skipped, up to its year
-  WHILE i <= length(u) AND element IS NULL LOOP
-    IF substr(u, i, 1) = '"' THEN
-      quote := strpos(substr(u, i + 1), '"');
-      i := CASE WHEN quote = 0 THEN length(u) + 1 ELSE i + quote + 1 END;
-      CONTINUE;
-    END IF;
-    w := 1;
-    FOREACH e IN ARRAY elements LOOP
-      IF substr(u, i, length(e)) = e THEN
-        w := length(e);
-        IF e IN ('RRRR', 'RR', 'YY') THEN
-          element := e;
-          at := i;
-        END IF;
-        EXIT;
-      END IF;
-    END LOOP;
-    i := i + w;
-  END LOOP;
-  IF element IS NULL THEN
-    RETURN to_timestamp(s, fmt)::timestamp;
-  END IF;
-  pg_format := overlay(fmt PLACING 'YY' FROM at FOR length(element));
-  IF substr(u, at + length(element), 1) ~ '[A-Z]' THEN
-    -- another element follows at once: the year is as many digits as its element has letters
-    IF element = 'RRRR' THEN
-      RETURN to_timestamp(s, overlay(fmt PLACING 'YYYY' FROM at FOR 4))::timestamp;
-    END IF;
-  ELSE
-    -- the digits up to what follows: more than two of them are the year as written
-    as_written := to_timestamp(s, overlay(fmt PLACING 'YYYY' FROM at FOR length(element)))::timestamp;
-    IF extract(year FROM as_written) >= 100 THEN
-      RETURN as_written;
-    END IF;
-  END IF;
-  parsed := to_timestamp(s, pg_format)::timestamp;
-  RETURN make_timestamp(vle_oracle_year(extract(year FROM parsed)::integer % 100, element, extract(year FROM localtimestamp)::integer),
-                        extract(month FROM parsed)::integer, extract(day FROM parsed)::integer,
-                        extract(hour FROM parsed)::integer, extract(minute FROM parsed)::integer,
-                        extract(second FROM parsed)::double precision);
-END $$ LANGUAGE plpgsql STABLE;
+-- ---- Texts given to columns, compared and computed with, where only the server knows the types -----
 
 -- A text given to a column in INSERT or UPDATE, whose type only the server knows, as Oracle converts
 -- it: T is a NULL of the column's type, which chooses when the statement is planned; each is inlined,
@@ -914,8 +1590,8 @@ CREATE OR REPLACE FUNCTION vle_as(v text, t integer) RETURNS numeric AS $$ SELEC
 CREATE OR REPLACE FUNCTION vle_as(v text, t bigint) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t real) RETURNS double precision AS $$ SELECT nullif(v, '')::double precision $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t double precision) RETURNS double precision AS $$ SELECT nullif(v, '')::double precision $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_as(v text, t timestamp) RETURNS timestamp AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
-CREATE OR REPLACE FUNCTION vle_as(v text, t timestamptz) RETURNS timestamptz AS $$ SELECT vle_to_date(v, vle_date_format()) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t timestamp) RETURNS timestamp AS $$ SELECT vle_to_date(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t timestamptz) RETURNS timestamptz AS $$ SELECT vle_to_date(v) $$ LANGUAGE sql STABLE;
 -- A number given to a column the same way: a text column takes it as Oracle's TO_CHAR writes it.
 CREATE OR REPLACE FUNCTION vle_as(v numeric, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v numeric, t numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
@@ -949,9 +1625,9 @@ BEGIN
     PERFORM vle_operator(op, 'vle_' || fn || '_nt', 'numeric', 'text', 'boolean', format('a %s vle_number(b)', op), 'IMMUTABLE');
     PERFORM vle_operator(op, 'vle_' || fn || '_tn', 'text', 'numeric', 'boolean', format('vle_number(a) %s b', op), 'IMMUTABLE');
     PERFORM vle_operator(op, 'vle_' || fn || '_dt', 'timestamp', 'text', 'boolean',
-                         format('a %s vle_to_date(b, vle_date_format())', op), 'STABLE');
+                         format('a %s vle_to_date(b)', op), 'STABLE');
     PERFORM vle_operator(op, 'vle_' || fn || '_td', 'text', 'timestamp', 'boolean',
-                         format('vle_to_date(a, vle_date_format()) %s b', op), 'STABLE');
+                         format('vle_to_date(a) %s b', op), 'STABLE');
   END LOOP;
   FOR op, fn IN VALUES ('+', 'add'), ('-', 'sub'), ('*', 'mul'), ('/', 'div') LOOP
     PERFORM vle_operator(op, 'vle_' || fn || '_nt', 'numeric', 'text', 'numeric', format('a %s vle_number(b)', op), 'IMMUTABLE');
@@ -989,10 +1665,10 @@ CREATE OR REPLACE FUNCTION vle_date_minus(d timestamptz, t text) RETURNS timesta
   SELECT d - vle_number(t) * interval '1 day'
 $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_date_minus(t text, d timestamp) RETURNS numeric AS $$
-  SELECT trim_scale(extract(epoch FROM vle_to_date(t, vle_date_format()) - d) / 86400)
+  SELECT trim_scale(extract(epoch FROM vle_to_date(t) - d) / 86400)
 $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_date_minus(t text, d timestamptz) RETURNS numeric AS $$
-  SELECT trim_scale(extract(epoch FROM vle_to_date(t, vle_date_format()) - d) / 86400)
+  SELECT trim_scale(extract(epoch FROM vle_to_date(t) - d) / 86400)
 $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_date_plus(a numeric, b text) RETURNS numeric AS $$ SELECT a + vle_number(b) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_date_plus(a text, b numeric) RETURNS numeric AS $$ SELECT vle_number(a) + b $$ LANGUAGE sql IMMUTABLE;
@@ -1000,8 +1676,8 @@ CREATE OR REPLACE FUNCTION vle_date_plus(a text, b text) RETURNS numeric AS $$ S
 CREATE OR REPLACE FUNCTION vle_date_minus(a numeric, b text) RETURNS numeric AS $$ SELECT a - vle_number(b) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_date_minus(a text, b numeric) RETURNS numeric AS $$ SELECT vle_number(a) - b $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_date_minus(a text, b text) RETURNS numeric AS $$ SELECT vle_number(a) - vle_number(b) $$ LANGUAGE sql IMMUTABLE;
-SELECT vle_operator('-', 'vle_sub_tdi', 'text', 'timestamp', 'interval', 'vle_to_date(a, vle_date_format()) - b', 'STABLE');
-SELECT vle_operator('-', 'vle_sub_tzi', 'text', 'timestamptz', 'interval', 'vle_to_date(a, vle_date_format()) - b', 'STABLE');
+SELECT vle_operator('-', 'vle_sub_tdi', 'text', 'timestamp', 'interval', 'vle_to_date(a) - b', 'STABLE');
+SELECT vle_operator('-', 'vle_sub_tzi', 'text', 'timestamptz', 'interval', 'vle_to_date(a) - b', 'STABLE');
 
 -- SYS_CONTEXT('USERENV', parameter [, length]): what Oracle tells of the session, from PostgreSQL's
 -- nearest counterparts. Names of users and schemas that PostgreSQL folded to lower case (as it folds
@@ -1090,13 +1766,13 @@ BEGIN
     EXIT WHEN rest = '';
     m := regexp_match(rest, '^([A-Za-z_]+)\s*=\s*''([^'']*)''(.*)$', 's');
     IF m IS NULL THEN
-      RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+      RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
     END IF;
     rest := m[3];
     CASE upper(m[1])
       WHEN 'NLS_NUMERIC_CHARACTERS' THEN
         IF length(m[2]) <> 2 OR substr(m[2], 1, 1) = substr(m[2], 2, 1) OR m[2] ~ '[0-9+<>-]' THEN
-          RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+          RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
         END IF;
         chars := m[2];
       WHEN 'NLS_CURRENCY', 'NLS_ISO_CURRENCY', 'NLS_DUAL_CURRENCY' THEN
@@ -1105,7 +1781,7 @@ BEGIN
           RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = 'not converted: a currency of TO_CHAR''s NLS parameters';
         END IF;
       ELSE
-        RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+        RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
     END CASE;
   END LOOP;
   RETURN chars;
@@ -1137,7 +1813,7 @@ BEGIN
     format := format || ch;
   END LOOP;
   IF separators AND literal THEN
-    RAISE EXCEPTION USING ERRCODE = 'VO481', MESSAGE = 'invalid number format model', DETAIL = 'format: ' || fmt;
+    RAISE EXCEPTION USING ERRCODE = 'VO481', MESSAGE = 'ORA-01481: invalid number format model', DETAIL = 'format: ' || fmt;
   END IF;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
@@ -1156,22 +1832,6 @@ BEGIN
     RETURN to_char(n, fmt);
   END IF;
   RETURN translate(to_char(n, f.format), ',.' || chr(57344) || chr(57345), substr(chars, 2, 1) || substr(chars, 1, 1) || ',.');
-END $$ LANGUAGE plpgsql IMMUTABLE;
-
-CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, nls text) RETURNS numeric AS $$
-DECLARE
-  chars text;
-  f record;
-BEGIN
-  IF nullif(s, '') IS NULL OR nullif(fmt, '') IS NULL OR nullif(nls, '') IS NULL THEN
-    RETURN NULL;
-  END IF;
-  chars := vle_nls_numeric_characters(nls, fmt);
-  f := vle_nls_format(fmt);
-  IF NOT f.separators OR chars IS NULL THEN
-    RETURN to_number(s, fmt);
-  END IF;
-  RETURN to_number(translate(s, chars, '.,'), f.format);
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- ---- row limits -------------------------------------------------------------------------------------
@@ -1199,7 +1859,7 @@ DECLARE
   months integer := extract(year FROM i) * 12 + extract(month FROM i);
 BEGIN
   IF months <> 0 AND extract(day FROM d + make_interval(months => months)) <> extract(day FROM d) THEN
-    RAISE EXCEPTION USING ERRCODE = 'VO839', MESSAGE = 'date not valid for month specified';
+    RAISE EXCEPTION USING ERRCODE = 'VO839', MESSAGE = 'ORA-01839: date not valid for month specified';
   END IF;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_date_plus(d timestamp, i interval) RETURNS timestamp AS $$

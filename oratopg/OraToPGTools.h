@@ -271,7 +271,21 @@ private:
     char IntervalKind(const IXMLNode &Expr);
     QString OracleToNumber(const IXMLNode &Arg, const QString &PG);
     QString OracleToDate(const IXMLNode &Arg, const QString &PG);
-    bool EmptyTextAsNull(const IXMLNode &Call, const QString &PUpper, QString &First);
+    // PG, a text, as the number it holds where Oracle reads it without a format: the runtime's
+    // vle_number in an SQL statement, which refuses what Oracle refuses with INVALID_NUMBER, and
+    // vle_plsql_number in PL/SQL, with VALUE_ERROR.
+    QString TextAsNumber(const QString &PG) const { return TextToNumber() + PG + u')'; }
+    QString TextToNumber() const;   // the same's opening, up to the value
+    // "true" in PL/SQL, "false" in an SQL statement: which error a number the runtime refuses is.
+    QString PlsqlFlag() const { return FSqlDepth > 0 ? QStringLiteral("false") : QStringLiteral("true"); }
+    // TO_NUMBER, TO_DATE or TO_TIMESTAMP (PUpper, not of the function table) with a format and NLS
+    // parameters or none, as the runtime reads them; "" for any other call.
+    QString FormattedConversion(const IXMLNode &Call, const QString &PUpper, const QStringList &Args, const QString &Ora);
+    // Whether the first argument of Call is a date, or reads as one where a date is compared.
+    bool DateArgument(const IXMLNode &Call);
+    // ROUND of a date by the unit of its format (Args[1], or the day).
+    QString DateRound(const QStringList &Args) const;
+    int FSqlDepth = 0;   // the SQL statements (a query, INSERT, UPDATE, DELETE, MERGE) the expression in hand stands in
 
     // statements
     void Write(const QString &Ora, const QString &PG);
@@ -323,8 +337,8 @@ private:
     TStringResult GetInfoDinLant(const IXMLNode &aNode);
     TStringResult GetUnknownExpression(const IXMLNode &aNode);
     TStringResult GetFieldSelection(const IXMLNode &aNode);
-    // TO_CHAR or TO_NUMBER (PUpper) with its third argument, NLS parameters.
-    QString WithNlsParameters(const IXMLNode &Call, const QString &PUpper, const QStringList &Args, const QString &Ora);
+    // TO_CHAR with its third argument, NLS parameters.
+    QString WithNlsParameters(const IXMLNode &Call, const QStringList &Args, const QString &Ora);
     QString OracleReplace(const IXMLNode &Call, const QStringList &Args);
     TStringResult GetGenericArguments(const IXMLNode &Call, const QString &PUpper, QStringList &Args, bool &HasArgs,
                                       const TRutina *Routine = nullptr);
@@ -340,9 +354,9 @@ private:
     TStringResult CursorAttribute(const QString &Name);
 
     // ---- Oracle's years of two digits and the character 0
-    // The PostgreSQL text of a call of TO_DATE, TO_CHAR, CHR, NCHR or UNISTR (not of the function
-    // table) where PostgreSQL would read or write another text than Oracle; "" for any other call.
-    // Args are the arguments' PostgreSQL texts, Ora the call's Oracle text.
+    // The PostgreSQL text of a call of TO_CHAR, CHR, NCHR or UNISTR (not of the function table) where
+    // PostgreSQL would write another text than Oracle; "" for any other call. Args are the arguments'
+    // PostgreSQL texts, Ora the call's Oracle text.
     QString ConvertYearOrCharacter(const IXMLNode &Call, const QString &PUpper, QStringList &Args, const QString &Ora);
 
     // queries

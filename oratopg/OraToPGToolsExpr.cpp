@@ -132,6 +132,14 @@ bool textFunction(const QString &Upper)
     return names.contains(Upper);
 }
 
+// A literal's text that Oracle reads as a number without a format: blanks around a sign, digits with
+// one period and an exponent.
+bool oracleNumber(const QString &Text)
+{
+    static const QRegularExpression number(QStringLiteral("^ *[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)? *$"));
+    return !Text.isNull() && number.match(Text).hasMatch();
+}
+
 // The arguments of text functions that Oracle turns into text when they are numbers.
 bool textArgument(const QString &Upper, int K)
 {
@@ -221,6 +229,7 @@ QString truncField(QString Format)
         {QStringLiteral("Q"), QStringLiteral("quarter")},   {QStringLiteral("IW"), QStringLiteral("week")},
         {QStringLiteral("HH"), QStringLiteral("hour")},     {QStringLiteral("HH12"), QStringLiteral("hour")},
         {QStringLiteral("HH24"), QStringLiteral("hour")},   {QStringLiteral("MI"), QStringLiteral("minute")},
+        {QStringLiteral("CC"), QStringLiteral("century")},  {QStringLiteral("SCC"), QStringLiteral("century")},
     };
     return fields.value(Format);
 }
@@ -977,18 +986,19 @@ QString TOracleToPostGre::ImplicitlyAs(char To, const IXMLNode &Expr, const QStr
         if (To == 'S' && (from == 'D' || from == 'I'))
             return QStringLiteral("vle_text(") + PG + u')';
         if (To == 'D' && from == 'S')
-            return QStringLiteral("vle_to_date(") + PG + QStringLiteral(", vle_date_format())");
-        // a number written as a text beside an integer is no integer: 2 / '4' is .5
+            return QStringLiteral("vle_to_date(") + PG + u')';
+        // a number written as a text beside an integer is no integer: 2 / '4' is .5; a text that
+        // holds no number is refused as the statement runs, as Oracle refuses it
         if (To == 'N' && from == 'S')
-            return PG + QStringLiteral("::numeric");
+            return oracleNumber(LiteralText(Expr)) ? PG + QStringLiteral("::numeric") : TextAsNumber(PG);
         return PG;
     }
     if (To == 'N' && from == 'S')   // an empty text is NULL, as in Oracle
-        return QStringLiteral("vle_number(") + PG + u')';
+        return TextAsNumber(PG);
     if (To == 'S' && (from == 'N' || from == 'D' || from == 'I' || (from == 0 && Unknown)))
         return QStringLiteral("vle_text(") + PG + u')';
     if (To == 'D' && from == 'S')   // in the session's date format, as vle_text writes a date
-        return QStringLiteral("vle_to_date(") + PG + QStringLiteral(", vle_date_format())");
+        return QStringLiteral("vle_to_date(") + PG + u')';
     return PG;
 }
 
@@ -1012,7 +1022,7 @@ QString TOracleToPostGre::ComparedAs(const IXMLNode &Expr, const IXMLNode &Other
         return QStringLiteral("vle_as(") + PG + QStringLiteral(", ") + OtherPG + u')';
     if (own == 0 && other == 'N' && !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !MaybeDate(Expr) &&
         !PG.contains(QLatin1String("/* not converted")))
-        return QStringLiteral("vle_number(") + PG + u')';
+        return TextAsNumber(PG);
     return PG;
 }
 
@@ -1411,8 +1421,6 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         const TStringResult a = GetGenericArguments(f, pu, args, hasArgs, found ? UnitRoutine(n) : nullptr);
         r.Ora += a.Ora;
         r.PG += a.PG;
-        if (!found && args.size() == 2 && EmptyTextAsNull(f, pu, args[0]))
-            r.PG = MapBuiltinName(p) + u'(' + args.join(QStringLiteral(", ")) + u')';
         if (pu == QLatin1String("STRAGG3200"))
             r.PG = ReplaceFirstNoCase(r.PG, QStringLiteral("STRAGG3200"), QStringLiteral("STRING_AGG"));
         // the rewrites that replace the whole call
@@ -1422,8 +1430,12 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = OracleToNumber(Kid(f, "generic_function", "functionArgs", "expression"), args[0]);
         else if (!found && (pu == QLatin1String("TO_DATE") || pu == QLatin1String("TO_TIMESTAMP")) && args.size() == 1)
             r.PG = OracleToDate(Kid(f, "generic_function", "functionArgs", "expression"), args[0]);
+        else if (const QString conversion = found ? QString() : FormattedConversion(f, pu, args, r.Ora); !conversion.isEmpty())
+            r.PG = conversion;
         else if (pu == QLatin1String("TRUNC") && !args.isEmpty())
             r.PG = ConvertTrunc(f, args, r.PG).PG;
+        else if (!found && pu == QLatin1String("ROUND") && !args.isEmpty() && DateArgument(f))
+            r.PG = DateRound(args);
         else if (pu == QLatin1String("DECODE") && args.size() >= 3) {
             // NULL matches NULL in DECODE, which = never does
             QString s = QStringLiteral("CASE \r");
@@ -1448,8 +1460,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = QStringLiteral("NULLIF(") + r.PG + QStringLiteral(", '')");   // Oracle's empty text is NULL
         else if (const QString special = found ? QString() : ConvertYearOrCharacter(f, pu, args, r.Ora); !special.isEmpty())
             r.PG = special;
-        else if (!found && (pu == QLatin1String("TO_CHAR") || pu == QLatin1String("TO_NUMBER")) && args.size() == 3)
-            r.PG = WithNlsParameters(f, pu, args, r.Ora);
+        else if (!found && pu == QLatin1String("TO_CHAR") && args.size() == 3)
+            r.PG = WithNlsParameters(f, args, r.Ora);
         else if (!found && pu == QLatin1String("GROUP_ID"))
             r.PG = NotConverted(QStringLiteral("GROUP_ID"), r.Ora + QStringLiteral("()"), 'N');
 
@@ -1490,14 +1502,15 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     return r;
 }
 
-// TO_NUMBER of one argument: Oracle's empty text is NULL, where PostgreSQL's numeric refuses it.
+// TO_NUMBER of one argument: a text as the number it holds, refused as Oracle refuses it, Oracle's
+// empty text NULL.
 QString TOracleToPostGre::OracleToNumber(const IXMLNode &Arg, const QString &PG)
 {
     const char t = ExpressionType(Arg);
     if (t == 'N' || PG.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
         return u'(' + PG + QStringLiteral(")::numeric");
-    // of no type the converter can tell, the runtime's vle_number, which the value's type chooses
-    return t == 'S' ? QStringLiteral("vle_number(") + PG + u')' : QStringLiteral("vle_number(") + PG + QStringLiteral(")::numeric");
+    // of no type the converter can tell, the runtime's function, which the value's type chooses
+    return t == 'S' ? ImplicitlyAs('N', Arg, PG) : TextAsNumber(PG) + QStringLiteral("::numeric");
 }
 
 // TO_DATE and TO_TIMESTAMP of one argument read it in the session's date format, as Oracle does, and
@@ -1507,22 +1520,12 @@ QString TOracleToPostGre::OracleToDate(const IXMLNode &Arg, const QString &PG)
     if (PG.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("NULL::timestamp");
     const QString text = ExpressionType(Arg) == 'S' ? PG : QStringLiteral("vle_text(") + PG + u')';
-    return QStringLiteral("vle_to_date(") + text + QStringLiteral(", vle_date_format())");
+    return QStringLiteral("vle_to_date(") + text + u')';
 }
 
-// TO_DATE, TO_TIMESTAMP and TO_NUMBER with a format: Oracle's empty text is NULL, where PostgreSQL's
-// (and orafce's) read it as the first day of year 1 BC, or fail; a text that is no literal is made
-// NULL when it is empty (First, the first argument's text). False for any other call.
-bool TOracleToPostGre::EmptyTextAsNull(const IXMLNode &Call, const QString &PUpper, QString &First)
+QString TOracleToPostGre::TextToNumber() const
 {
-    if (PUpper != QLatin1String("TO_DATE") && PUpper != QLatin1String("TO_TIMESTAMP") && PUpper != QLatin1String("TO_NUMBER"))
-        return false;
-    const IXMLNode arg = Kid(Call, "generic_function", "functionArgs", "expression");
-    const char t = ExpressionType(arg);
-    if ((t != 'S' && t != 0) || eq(arg.Attribute("expr_type"), "simple_constant_t"))
-        return false;
-    First = QStringLiteral("nullif(") + First + QStringLiteral(", '')");
-    return true;
+    return FSqlDepth > 0 ? QStringLiteral("vle_number(") : QStringLiteral("vle_plsql_number(");
 }
 
 // The argument list of an ordinary call, "(" to ")", with the casts and renames PostgreSQL needs;
@@ -1644,7 +1647,7 @@ TStringResult TOracleToPostGre::ArgumentValue(const QString &ParamType, const IX
     const QString k = Value.Attribute("expr_type");
     if (!ParamType.isEmpty() && TypeClass(SubtypeBase(ParamType)) == 'N' && ExpressionType(Value) == 0 &&
         (eq(k, "function_t") || eq(k, "field_selection_t") || eq(k, "simple_object_name_t")))
-        v.PG = QStringLiteral("vle_number(") + v.PG + u')';
+        v.PG = TextAsNumber(v.PG);
     const QString integer = ParamType.isEmpty() ? QString() : IntegerType(SubtypeBase(ParamType));
     if (integer.isEmpty() || IsInteger(v.PG.trimmed()))
         return v;
@@ -1806,17 +1809,28 @@ QString TOracleToPostGre::OracleReplace(const IXMLNode &Call, const QStringList 
 // date function, or the other side of the comparison the call stands in.
 TStringResult TOracleToPostGre::ConvertTrunc(const IXMLNode &Call, const QStringList &Args, const QString &Text)
 {
-    const IXMLNode first = Kid(Call, "generic_function", "functionArgs", "expression");
-    const char type = ExpressionType(first);
-    if (!(type == 'D' || (type == 0 && FDateContext == 'D')))
+    if (!DateArgument(Call))
         return {{}, Text};
     QString field = QStringLiteral("day");
     if (Args.size() > 1) {
+        // a unit of PostgreSQL's own, or the runtime's, which refuses a format as Oracle refuses it
         field = truncField(Args[1]);
         if (field.isEmpty())
-            return {{}, NotConverted(QStringLiteral("TRUNC format"), Text, 'D')};
+            return {{}, QStringLiteral("vle_trunc(") + Args[0] + QStringLiteral(", ") + Args[1] + u')'};
     }
     return {{}, QStringLiteral("DATE_TRUNC('") + field + QStringLiteral("', ") + Args[0] + u')'};
+}
+
+bool TOracleToPostGre::DateArgument(const IXMLNode &Call)
+{
+    const char type = ExpressionType(Kid(Call, "generic_function", "functionArgs", "expression"));
+    return type == 'D' || (type == 0 && FDateContext == 'D');
+}
+
+// ROUND of a date: the runtime's, by Oracle's units.
+QString TOracleToPostGre::DateRound(const QStringList &Args) const
+{
+    return QStringLiteral("vle_round(") + Args[0] + QStringLiteral(", ") + (Args.size() > 1 ? Args[1] : QStringLiteral("'DD'")) + u')';
 }
 
 // MAX(x) KEEP (DENSE_RANK LAST ORDER BY d) is the greatest x of the rows that rank last by d: the
@@ -1911,8 +1925,15 @@ TStringResult TOracleToPostGre::GetCastFunction(const IXMLNode &Call)
     if (c.IsNull())
         return r;
     r += QStringLiteral("( ");
-    r += GetInfoDinExpresie(Kid(c, "expression"), false);
+    const IXMLNode expression = Kid(c, "expression");
+    TStringResult e = GetInfoDinExpresie(expression, false);
     const IXMLNode value = Kid(c, "datatype", "value");
+    // a text made a number or a date as Oracle reads it, in the session's date format, refusing
+    // what Oracle refuses
+    const char to = value.IsNull() ? 0 : TypeClass(SubtypeBase(value.Text()));
+    if ((to == 'N' || to == 'D') && ExpressionType(expression) == 'S')
+        e.PG = ImplicitlyAs(to, expression, e.PG);
+    r += e;
     if (!value.IsNull()) {
         r.Ora += QStringLiteral(" AS ") + value.Text();
         r.PG += QStringLiteral(" AS ") + CastType(SubtypeBase(value.Text()));
@@ -2137,6 +2158,11 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
     // Oracle's DATE literal is a date with its time of day, as a DATE variable is here: a timestamp
     if (r.PG.size() > 5 && r.PG.startsWith(QLatin1String("DATE"), Qt::CaseInsensitive) && (r.PG[4] == u' ' || r.PG[4] == u'\''))
         return {r.Ora, QStringLiteral("TIMESTAMP") + r.PG.mid(4)};
+    // a TIMESTAMP literal with a time zone is Oracle's TIMESTAMP WITH TIME ZONE: the instant it names
+    static const QRegularExpression zoned(QStringLiteral(R"(^TIMESTAMP\s*'[^']*\d:\d\d(:\d\d(\.\d*)?)?\s*([+-]\d|[A-Za-z])[^']*'$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (r.PG.startsWith(QLatin1String("TIMESTAMP"), Qt::CaseInsensitive) && zoned.match(r.PG).hasMatch())
+        return {r.Ora, QStringLiteral("TIMESTAMPTZ") + r.PG.mid(9)};
     if (r.PG.startsWith(QLatin1String("INTERVAL"), Qt::CaseInsensitive))
         return {r.Ora, IntervalLiteral(r.PG)};
     // type names in dynamic DDL; a text may name both (a constant shorter than a name holds neither,
@@ -2392,8 +2418,7 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
             TStringResult c = GetInfoDinExpresie(second, false);
             w.Inner.Ora += u' ' + op + u' ' + c.Ora;
             if (L.Form != fRuntime && L.LeftType == 'S')   // a text a date is taken from is one; one added to a date, days
-                w.Wrap(L.Form == fDays ? QStringLiteral("vle_number(") : QStringLiteral("vle_to_date("),
-                       L.Form == fDays ? QStringLiteral(")") : QStringLiteral(", vle_date_format())"));
+                w.Wrap(L.Form == fDays ? TextToNumber() : QStringLiteral("vle_to_date("), QStringLiteral(")"));
             if (L.Form == fDaysBetween) {
                 w.Wrap(QStringLiteral("trim_scale(extract(epoch FROM ("), QStringLiteral(" - ") + c.PG + QStringLiteral(")) / 86400)"));
             } else if (L.Form == fInterval) {
@@ -2431,7 +2456,7 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         } else if (!L.Left.IsNull()) {
             inAnalizaElementLeft = false;
             if (L.LeftType == 'S' && arithmeticOperator(op))
-                w.Wrap(QStringLiteral("vle_number("), QStringLiteral(")"));   // a text the operator reads as a number
+                w.Wrap(TextToNumber(), QStringLiteral(")"));   // a text the operator reads as a number
         }
         // Oracle divides exactly whatever the operands are; PostgreSQL divides two integers (a
         // PLS_INTEGER, a COUNT, an integer column) leaving out the remainder

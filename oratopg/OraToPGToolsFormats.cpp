@@ -1,18 +1,13 @@
 // Calls whose text PostgreSQL would read or write otherwise than Oracle: date formats whose year has
-// two digits (YY, RR, RRRR), the character 0, which no PostgreSQL text can hold, and the group and
+// two digits (RR, RRRR), the character 0, which no PostgreSQL text can hold, and the group and
 // decimal characters of NLS parameters.
 #include "oratopg/OraToPGTools_p.h"
 
 #include <QRegularExpression>
 
-#include <algorithm>
-
 using namespace oratopg;
 
-namespace {
-
-// A text literal's characters between its quotes; a null string for any other expression.
-QString literalText(const IXMLNode &Arg)
+QString oratopg::LiteralText(const IXMLNode &Arg)
 {
     if (!eq(Arg.Attribute("expr_type"), "simple_constant_t"))
         return {};
@@ -21,6 +16,8 @@ QString literalText(const IXMLNode &Arg)
         return {};
     return v.mid(1, v.size() - 2);
 }
+
+namespace {
 
 // Each run of one letter in a format, the text in double quotes left out, given to Run with where it
 // begins and how long it is.
@@ -43,16 +40,6 @@ void letterRuns(const QString &Format, QChar Letter, RunF Run)
     }
 }
 
-// A format that reads its year with YY, RR or RRRR, whose digits PostgreSQL puts in another century
-// than Oracle (or does not read at all).
-bool shortYearFormat(const QString &Format)
-{
-    bool shortYear = false;
-    letterRuns(Format, u'Y', [&](qsizetype, qsizetype Length) { shortYear = shortYear || Length == 2; });
-    letterRuns(Format, u'R', [&](qsizetype, qsizetype Length) { shortYear = shortYear || Length == 2 || Length == 4; });
-    return shortYear;
-}
-
 // Oracle writes the year's digits for RR and RRRR as for YY and YYYY; PostgreSQL writes the letters.
 QString withoutRoundYear(const QString &Format)
 {
@@ -64,30 +51,22 @@ QString withoutRoundYear(const QString &Format)
     return f;
 }
 
-// A format without its punctuation, which Oracle lets a text of digits leave out (YYYY/MM/DD reads
-// 20240315); "" for a format that has none, or text in double quotes.
-QString withoutPunctuation(const QString &Format)
-{
-    if (Format.contains(u'"'))
-        return {};
-    QString bare;
-    for (QChar c : Format)
-        if (c.isLetterOrNumber())
-            bare += c;
-    return bare.size() == Format.size() ? QString() : bare;
-}
-
-bool digitsOnly(const QString &Text)
-{
-    const QString t = Text.trimmed();
-    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 // An escape of UNISTR that gives the character 0: \0000 after an even number of backslashes.
 bool zeroEscape(const QString &Text)
 {
     static const QRegularExpression zero(QStringLiteral("(^|[^\\\\])(\\\\\\\\)*\\\\0000"));
     return zero.match(Text).hasMatch();
+}
+
+// Of NLS parameters that name only a date language (NLS_DATE_LANGUAGE = ...): 1 for English, whose
+// names PostgreSQL reads and writes, 0 for another; -1 for any other parameters.
+int englishDateLanguage(const QString &Nls)
+{
+    QString bare = Nls.toUpper();
+    bare.remove(u' ').remove(u'\'');
+    if (!bare.startsWith(QLatin1String("NLS_DATE_LANGUAGE=")))
+        return -1;
+    return bare == QLatin1String("NLS_DATE_LANGUAGE=ENGLISH") || bare == QLatin1String("NLS_DATE_LANGUAGE=AMERICAN") ? 1 : 0;
 }
 
 }  // namespace
@@ -96,56 +75,62 @@ QString TOracleToPostGre::ConvertYearOrCharacter(const IXMLNode &Call, const QSt
 {
     const IXMLNode first = Kid(Call, "generic_function", "functionArgs", "expression");
     const IXMLNode second = first.IsNull() ? IXMLNode() : first.NextSibling();
-    if (PUpper == QLatin1String("TO_DATE") && Args.size() == 2) {
-        // a format known only when the statement runs may read its year with two digits too
-        const QString format = literalText(second);
-        if (format.isNull() || shortYearFormat(format))
-            return QStringLiteral("vle_to_date(") + Args[0] + QStringLiteral(", ") + Args[1] + u')';
-        // a text of digits alone leaves out the format's punctuation
-        const QString bare = withoutPunctuation(format);
-        if (bare.isEmpty())
-            return {};
-        if (const QString text = literalText(first); !text.isNull())
-            return digitsOnly(text) ? QStringLiteral("TO_DATE(") + Args[0] + QStringLiteral(", ") + literal(bare) + u')' : QString();
-        if (nameOf(first).isEmpty())
-            return QStringLiteral("vle_to_date(") + Args[0] + QStringLiteral(", ") + Args[1] + u')';
-        return QStringLiteral("TO_DATE(%1, CASE WHEN %1 ~ '^\\s*[0-9]+\\s*$' THEN %2 ELSE %3 END)").arg(Args[0], literal(bare), Args[1]);
-    }
     if (PUpper == QLatin1String("TO_CHAR") && (Args.size() == 2 || Args.size() == 3)) {
-        const QString format = literalText(second);
+        const QString format = LiteralText(second);
         if (format.isNull() || withoutRoundYear(format) == format)
             return {};
         Args[1] = literal(withoutRoundYear(format).replace(QStringLiteral("''"), QStringLiteral("'")));
-        return Args.size() == 3 ? WithNlsParameters(Call, PUpper, Args, Ora) : QStringLiteral("TO_CHAR(") + Args.join(QStringLiteral(", ")) + u')';
+        return Args.size() == 3 ? WithNlsParameters(Call, Args, Ora) : QStringLiteral("TO_CHAR(") + Args.join(QStringLiteral(", ")) + u')';
     }
     // a text holding the character 0 cannot be made here: the statement that needs it is marked
     const bool zero = Args.size() == 1 && (((PUpper == QLatin1String("CHR") || PUpper == QLatin1String("NCHR")) &&
                                             IsInteger(Args[0]) && Args[0].trimmed().toInt() == 0) ||
-                                           (PUpper == QLatin1String("UNISTR") && zeroEscape(literalText(first))));
+                                           (PUpper == QLatin1String("UNISTR") && zeroEscape(LiteralText(first))));
     if (zero)
         return NotConverted(QStringLiteral("a text with the character 0"), Ora, 'S');
     return {};
 }
 
-// TO_CHAR and TO_NUMBER given NLS parameters. A date's language: PostgreSQL's names of months and
-// days (outside the TM patterns) are English, so an English language needs no third argument; another
-// has no form. A number's group and decimal characters are those NLS_NUMERIC_CHARACTERS names: the
-// runtime reads the parameters as the call runs and fails as Oracle does on what it cannot read.
-QString TOracleToPostGre::WithNlsParameters(const IXMLNode &Call, const QString &PUpper, const QStringList &Args, const QString &Ora)
+// TO_CHAR given NLS parameters. A date's language: PostgreSQL's names of months and days (outside the
+// TM patterns) are English, so an English language needs no third argument; another has no form. A
+// number's group and decimal characters are those NLS_NUMERIC_CHARACTERS names: the runtime reads the
+// parameters as the call runs and fails as Oracle does on what it cannot read.
+QString TOracleToPostGre::WithNlsParameters(const IXMLNode &Call, const QStringList &Args, const QString &Ora)
 {
     const IXMLNode first = Kid(Call, "generic_function", "functionArgs", "expression");
     const IXMLNode third = first.IsNull() ? IXMLNode() : first.NextSibling().NextSibling();
-    const QString nls = literalText(third);
-    if (PUpper == QLatin1String("TO_NUMBER"))
-        return QStringLiteral("vle_to_number(%1, %2, %3)").arg(ImplicitlyAs('S', first, Args[0]), Args[1], Args[2]);
-    QString bare = nls.toUpper();
-    bare.remove(u' ').remove(u'\'');
-    if (bare.startsWith(QLatin1String("NLS_DATE_LANGUAGE="))) {
-        if (bare == QLatin1String("NLS_DATE_LANGUAGE=ENGLISH") || bare == QLatin1String("NLS_DATE_LANGUAGE=AMERICAN"))
+    if (const int english = englishDateLanguage(LiteralText(third)); english >= 0) {
+        if (english)
             return QStringLiteral("TO_CHAR(") + Args[0] + QStringLiteral(", ") + Args[1] + u')';
         return NotConverted(QStringLiteral("TO_CHAR in another language"), Ora, 'S');
     }
     if (ExpressionType(first) == 'D')
         return NotConverted(QStringLiteral("TO_CHAR of a date with NLS parameters other than its language"), Ora, 'S');
     return QStringLiteral("vle_to_char(%1, %2, %3)").arg(ImplicitlyAs('N', first, Args[0]), Args[1], Args[2]);
+}
+
+// TO_NUMBER, TO_DATE and TO_TIMESTAMP with a format read as Oracle reads them, refusing what it
+// refuses (the runtime's vle_to_number, vle_to_date, vle_to_timestamp), a number made text first as
+// Oracle makes it, and a date in the session's format. Their NLS parameters: TO_NUMBER's as the
+// runtime reads them; a date's English language is PostgreSQL's own, another has no form, and one
+// known only as the code runs is read then.
+QString TOracleToPostGre::FormattedConversion(const IXMLNode &Call, const QString &PUpper, const QStringList &Args, const QString &Ora)
+{
+    const bool number = PUpper == QLatin1String("TO_NUMBER");
+    if ((!number && PUpper != QLatin1String("TO_DATE") && PUpper != QLatin1String("TO_TIMESTAMP")) || Args.size() < 2 || Args.size() > 3)
+        return {};
+    const IXMLNode first = Kid(Call, "generic_function", "functionArgs", "expression");
+    const QString text = ImplicitlyAs('S', first, Args[0]);
+    if (number)
+        return QStringLiteral("vle_to_number(") + text + QStringLiteral(", ") + Args.mid(1).join(QStringLiteral(", ")) + QStringLiteral(", ") +
+               PlsqlFlag() + u')';
+    const QString function = PUpper == QLatin1String("TO_DATE") ? QStringLiteral("vle_to_date(") : QStringLiteral("vle_to_timestamp(");
+    if (Args.size() == 3) {
+        const QString nls = LiteralText(first.NextSibling().NextSibling());
+        if (nls.isNull())
+            return function + text + QStringLiteral(", ") + Args[1] + QStringLiteral(", ") + Args[2] + u')';
+        if (englishDateLanguage(nls) != 1)
+            return NotConverted(PUpper + QStringLiteral(" in another language"), Ora, 'D');
+    }
+    return function + text + QStringLiteral(", ") + Args[1] + u')';
 }

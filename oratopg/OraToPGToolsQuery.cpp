@@ -142,6 +142,7 @@ TStringResult TOracleToPostGre::AnalizaSelect(const IXMLNode &aNode)
 // the text has them.
 TStringResult TOracleToPostGre::GetQueryExpression(const IXMLNode &QueryExpr)
 {
+    const TNested sql(FSqlDepth);   // what converts in it converts as Oracle's SQL does
     QList<IXMLNode> links;   // the set operations, outermost first
     QList<TStringResult> withs;
     IXMLNode n = QueryExpr;
@@ -414,7 +415,7 @@ QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conju
         const QString op = c.Attribute("type");
         QString n = GetInfoDinExpresie(second, false).PG;
         if (!IsInteger(n) && ExpressionType(second) != 'N')
-            n = QStringLiteral("vle_number(") + n + u')';   // a count held as text is the number it holds
+            n = TextAsNumber(n);   // a count held as text is the number it holds
         QString limit;
         if (op == QLatin1String("<=") || op == QLatin1String("<"))
             limit = rowsBelow(n, op == QLatin1String("<"));

@@ -34,7 +34,7 @@ const QHash<QString, QString> &predefinedExceptions()
         {QStringLiteral("TOO_MANY_ROWS"), QStringLiteral("too_many_rows")},
         {QStringLiteral("DUP_VAL_ON_INDEX"), QStringLiteral("unique_violation")},
         {QStringLiteral("ZERO_DIVIDE"), QStringLiteral("division_by_zero")},
-        {QStringLiteral("INVALID_NUMBER"), QStringLiteral("invalid_text_representation")},
+        {QStringLiteral("INVALID_NUMBER"), QStringLiteral("SQLSTATE 'VO722'")},   // the runtime's refusal of a text in SQL
         {QStringLiteral("VALUE_ERROR"), QStringLiteral("data_exception")},
         {QStringLiteral("CASE_NOT_FOUND"), QStringLiteral("case_not_found")},
         {QStringLiteral("CURSOR_ALREADY_OPEN"), QStringLiteral("duplicate_cursor")},
@@ -55,6 +55,10 @@ QString stateOfOracleError(int Code)
 {
     if (Code <= -20000 && Code >= -20999)
         return QStringLiteral("VE%1").arg(-Code - 20000, 3, 10, QLatin1Char('0'));
+    // the runtime's refusals of a number or a date, and of their formats: "VO" and the last three
+    // digits
+    if (Code == -1722 || Code == -1481 || (Code <= -1800 && Code >= -1899))
+        return QStringLiteral("VO%1").arg(-Code - 1000);
     // (the runtime's vle_sqlcode gives the numbers of these states back)
     static const QHash<int, QString> states = {
         {100, QStringLiteral("P0002")},   {-1403, QStringLiteral("P0002")}, {-1, QStringLiteral("23505")},
@@ -62,10 +66,8 @@ QString stateOfOracleError(int Code)
         {-2291, QStringLiteral("23503")}, {-2292, QStringLiteral("23503")}, {-1422, QStringLiteral("P0003")},
         {-1427, QStringLiteral("21000")}, {-1476, QStringLiteral("22012")}, {-54, QStringLiteral("55P03")},
         {-30006, QStringLiteral("55P03")}, {-60, QStringLiteral("40P01")}, {-8177, QStringLiteral("40001")},
-        {-1722, QStringLiteral("22P02")}, {-6502, QStringLiteral("22000")}, {-12899, QStringLiteral("22001")},
-        {-1438, QStringLiteral("22003")}, {-1861, QStringLiteral("22007")}, {-1830, QStringLiteral("22007")},
-        {-1858, QStringLiteral("22007")}, {-1840, QStringLiteral("22007")}, {-1843, QStringLiteral("22008")},
-        {-1847, QStringLiteral("22008")}, {-1841, QStringLiteral("22008")}, {-942, QStringLiteral("42P01")},
+        {-6502, QStringLiteral("22000")}, {-12899, QStringLiteral("22001")}, {-1438, QStringLiteral("22003")},
+        {-942, QStringLiteral("42P01")},
         {-2289, QStringLiteral("42P01")}, {-955, QStringLiteral("42P07")}, {-904, QStringLiteral("42703")},
         {-1430, QStringLiteral("42701")}, {-4043, QStringLiteral("42704")}, {-1418, QStringLiteral("42704")},
         {-1031, QStringLiteral("42501")}, {-2449, QStringLiteral("2BP01")}, {-6511, QStringLiteral("42P03")},
@@ -73,7 +75,7 @@ QString stateOfOracleError(int Code)
         {-6532, QStringLiteral("2202E")}, {-1013, QStringLiteral("57014")},
         {-30926, QStringLiteral("21000")},   // a MERGE that would change a row twice
         // the runtime's own, for the errors of TO_CHAR's and TO_NUMBER's NLS parameters
-        {-12702, QStringLiteral("VO702")}, {-1481, QStringLiteral("VO481")},
+        {-12702, QStringLiteral("VO702")},
     };
     return states.value(Code);
 }
@@ -2339,6 +2341,7 @@ static QString columnValue(const QString &Table, const QString &Column, const QS
 
 TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
 {
+    const TNested sql(FSqlDepth);   // what converts in it converts as Oracle's SQL does
     QString alias;
     TStringResult table;
     const IXMLNode named = Kid(aNode, "target_table", "named_table_reference");
@@ -2404,6 +2407,7 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
 
 TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
 {
+    const TNested sql(FSqlDepth);   // what converts in it converts as Oracle's SQL does
     if (const IXMLNode row = Kid(aNode, "set_row"); !row.IsNull()) {
         const TStringResult r = RecordUpdate(aNode, row);
         return {r.Ora + CRLF, r.PG.isEmpty() ? QString() : r.PG + CRLF};
@@ -2460,6 +2464,7 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
 
 TStringResult TOracleToPostGre::GetDeleteExpression(const IXMLNode &aNode)
 {
+    const TNested sql(FSqlDepth);   // what converts in it converts as Oracle's SQL does
     TStringResult table;
     const IXMLNode named = Kid(aNode, "target_table", "named_table_reference");
     if (!named.IsNull()) {
@@ -2601,6 +2606,7 @@ QString TOracleToPostGre::MergeNewValue(const IXMLNode &Name, const QString &Tex
 
 TStringResult TOracleToPostGre::AnalizaMerge(const IXMLNode &aNode)
 {
+    const TNested sql(FSqlDepth);   // what converts in it converts as Oracle's SQL does
     const IXMLNode target = Kid(aNode, "target_table"), source = Kid(aNode, "source_table"), condition = Kid(aNode, "search_condition");
     if (target.IsNull() || source.IsNull() || condition.IsNull())
         return {};

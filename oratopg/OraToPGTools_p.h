@@ -21,6 +21,18 @@ inline QString KidText(const IXMLNode &Node, const char *Name, const char *Inner
     return n.IsNull() ? QString() : n.Text();
 }
 inline IXMLNode FirstChild(const IXMLNode &Node) { return Node.IsNull() ? IXMLNode() : Node.ChildNodes().Nodes(0); }
+// A text literal's characters between its quotes (its doubled quotes as they stand); a null string
+// for any other expression.
+QString LiteralText(const IXMLNode &Arg);
+
+// One more level of a nesting while it lives.
+struct TNested {
+    int &Depth;
+    explicit TNested(int &D) : Depth(D) { ++Depth; }
+    ~TNested() { --Depth; }
+    TNested(const TNested &) = delete;
+    TNested &operator=(const TNested &) = delete;
+};
 
 // A text as an SQL literal, its quotes doubled.
 inline QString literal(QString Text) { return u'\'' + Text.replace(u'\'', QStringLiteral("''")) + u'\''; }

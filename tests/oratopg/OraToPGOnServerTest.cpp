@@ -341,10 +341,10 @@ END;
       // with YY the year less the century of today: the digits as written
       {"SELECT txt, extract(year FROM vle_result)::int - extract(year FROM localtimestamp)::int / 100 * 100, "
        "to_char(vle_result, 'MM-DD HH24:MI') FROM (VALUES ('31.12.99', 'DD.MM.YY'), ('01.01.00', 'DD.MM.YY'), "
-       "('290200 13:45', 'DDMMYY HH24:MI'), ('1.1.5', 'dd.mm.yy'), ('Mon 31-DEC-49', 'DY DD-MON-YY')) t(txt, fm), "
+       "('290200 13:45', 'DDMMYY HH24:MI'), ('1.1.5', 'dd.mm.yy'), ('Fri 31-DEC-49', 'DY DD-MON-YY')) t(txt, fm), "
        "F_DATA(NULL, txt, fm) ORDER BY 1",
        "01.01.00 | 0 | 01-01 00:00; 1.1.5 | 5 | 01-01 00:00; 290200 13:45 | 0 | 02-29 13:45; 31.12.99 | 99 | 12-31 00:00; "
-       "Mon 31-DEC-49 | 49 | 12-31 00:00"},
+       "Fri 31-DEC-49 | 49 | 12-31 00:00"},
       // with RR the year Oracle's rule gives for today; four digits and YYYY as written
       {"SELECT txt, extract(year FROM vle_result)::int - vle_oracle_year(extract(year FROM vle_result)::int % 100, 'RR', "
        "extract(year FROM localtimestamp)::int), to_char(vle_result, 'MM-DD HH24:MI') FROM (VALUES ('31.12.49 23:59'), "
@@ -356,7 +356,7 @@ END;
        "'dd-mon-rrrr')) t(k, txt, fm), F_DATA(NULL, txt, fm) ORDER BY k",
        "1950-12-31; 1999-12-31; 2000-01-01; 0095-12-31; 1995-12-31; 1949-12-31"},
       {"SELECT vle_result FROM F_DATA(NULL, NULL, 'DD.MM.RR')", "NULL"},
-      {"SELECT vle_result FROM F_DATA(NULL, '29.02.01', 'DD.MM.RR')", "error: out of range"},
+      {"SELECT vle_result FROM F_DATA(NULL, '29.02.01', 'DD.MM.RR')", "error: ORA-01839:"},
       // back from its text: the year of today's century with YY, the nearest with RR
       {"SELECT to_char(dt, 'YYYY-MM-DD'), split_part(r, ' ', 1) = to_char(make_date(vle_oracle_year(extract(year FROM dt)::int % 100, "
        "'RR', extract(year FROM localtimestamp)::int), extract(month FROM dt)::int, extract(day FROM dt)::int), 'YYYY-MM-DD') AS rr, "

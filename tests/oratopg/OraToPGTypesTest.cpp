@@ -216,7 +216,7 @@ END;
       {"SELECT vle_result FROM F_EGAL(NULL, '1', 15)", "intre"},
       {"SELECT vle_result FROM F_EGAL(NULL, '1', 100)", "diferit"},
       {"SELECT vle_result FROM F_EGAL(NULL, NULL, 1)", "diferit"},
-      {"SELECT vle_result FROM F_EGAL(NULL, 'x', 1)", "error: invalid input syntax for type numeric"}}},
+      {"SELECT vle_result FROM F_EGAL(NULL, 'x', 1)", "error: ORA-06502:"}}},
 
     // texts added and subtracted as the numbers they hold: the years between two dates
     {"TextsInArithmetic", {},
@@ -326,7 +326,7 @@ END;
       {"SELECT set_config('vle.nls_date_format', 'DD-MON-RR', false)", QString()},
       {"SELECT vle_result FROM F_ZI(NULL, '2024-03-15', '15-MAR-24')", "egal 15-MAR-24 2024-03-15"},
       {"SELECT vle_result FROM F_ZI(NULL, '1999-12-31', '31-DEC-99')", "egal 31-DEC-99 1999-12-31"},
-      {"SELECT vle_result FROM F_ZI(NULL, '2024-03-15', '15.03.2024')", "error: invalid value"}}},
+      {"SELECT vle_result FROM F_ZI(NULL, '2024-03-15', '15.03.2024')", "error: ORA-01843:"}}},
 
     // a column or a record's field, whose type only the server knows, compared with a number is
     // compared as a number, a text column by the number it holds, and a number column compared with
@@ -399,7 +399,7 @@ END PKG_CONT;
       {"SELECT P_ADAUGA('78;')", QString()},
       {"SELECT Nr, Sold, Cod, Deschis FROM Conturi WHERE Nr LIKE '7%' ORDER BY Nr",
        "77 | -0.13 | 77   | 2024-03-15 00:00:00; 78 | NULL | NULL | NULL"},
-      {"SELECT P_ADAUGA('79;x')", "error: invalid input syntax for type numeric"}}},
+      {"SELECT P_ADAUGA('79;x')", "error: ORA-01722:"}}},
 
     // where neither side's type is known to the converter (a column and a query's value), the
     // runtime's operators compare a text with a number as numbers and with a date as dates; a number
@@ -431,7 +431,7 @@ END;
       {"SELECT P_NOTA(2)", QString()},
       {"SELECT Nr, Nota FROM Solduri WHERE Nota IS NOT NULL ORDER BY Nr", "1 | .5; 3 | -.25; 4 | .5"},
       {"UPDATE Praguri SET Valoare = 'x' WHERE Nume = 'SOLD'", QString()},
-      {"SELECT vle_result FROM F_PRAGURI(NULL, NULL)", "error: invalid input syntax for type numeric"}}},
+      {"SELECT vle_result FROM F_PRAGURI(NULL, NULL)", "error: ORA-01722:"}}},
 
     // a number made text is written as Oracle's TO_CHAR without a format writes it: no zero before
     // the point, none after the last digit, at most 40 significant digits, the exponent form past

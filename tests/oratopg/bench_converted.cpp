@@ -1,5 +1,5 @@
 // Converted code beside the PL/pgSQL a careful PostgreSQL developer would write for the same results:
-// nine Oracle units of ERP batch and reporting code, each run on N rows, converted by the converter
+// ten Oracle units of ERP batch and reporting code, each run on N rows, converted by the converter
 // and created on the test server next to the hand-written code. Each unit is run both ways on the
 // same data, their results compared (a difference stops the benchmark), and the time of the
 // converted code divided by the hand-written one's, each the best of a few runs, at two sizes. The
@@ -345,6 +345,27 @@ BEGIN
   RETURN v_rows;
 END $$ LANGUAGE plpgsql;)",
      "SELECT vle_result FROM f_totals(NULL, %1)", "SELECT h_totals(%1)", "SELECT count(*) || ' ' || sum(total) || ' ' || sum(cust * total) FROM b_report"},
+
+    // documents imported from a staging table of texts, read as dates and numbers a row at a time:
+    // with their formats, and a date in the session's format; the due date and the amount with VAT
+    {"texts read as values",
+     "DROP TABLE IF EXISTS b_text, b_doc; CREATE TABLE b_text AS SELECT id, to_char(d, 'DD.MM.YYYY') AS d_text, "
+     "to_char(amount, 'FM99990.00') AS amount_text FROM b_src; "
+     "CREATE TABLE b_doc (id numeric PRIMARY KEY, d timestamp(0), due timestamp(0), amount numeric);",
+     R"(CREATE OR REPLACE PROCEDURE p_load(p_n NUMBER) IS
+BEGIN
+  INSERT INTO b_doc (id, d, due, amount)
+  SELECT id, TO_DATE(d_text, 'DD.MM.YYYY'), TO_DATE(d_text) + 30, ROUND(TO_NUMBER(amount_text, '99999.99') * 1.19, 2)
+  FROM b_text WHERE id <= p_n;
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_load(p_n numeric) RETURNS void AS $$
+  INSERT INTO b_doc (id, d, due, amount)
+  SELECT id, pg_catalog.to_date(d_text, 'DD.MM.YYYY'), pg_catalog.to_date(d_text, 'DD.MM.YYYY') + 30,
+         round(to_number(amount_text, '99999.99') * 1.19, 2)
+  FROM b_text WHERE id <= p_n
+$$ LANGUAGE sql;)",
+     "SELECT p_load(%1)", "SELECT h_load(%1)", "SELECT count(*) || ' ' || sum(amount) || ' ' || min(d) || ' ' || max(due) FROM b_doc"},
 
     // a function of the application called for every row of a report's query
     {"function in a query", "",
