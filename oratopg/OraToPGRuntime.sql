@@ -587,7 +587,7 @@ BEGIN
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
       WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702 WHEN 'VO481' THEN -1481
-      WHEN 'VO839' THEN -1839
+      WHEN 'VO839' THEN -1839 WHEN 'VO760' THEN -1760
       ELSE CASE WHEN state LIKE '22%' THEN -6502 END
     END
   END;
@@ -1084,3 +1084,22 @@ END $$ LANGUAGE plpgsql IMMUTABLE;
 SELECT vle_operator('*', 'vle_mul_it', 'interval', 'text', 'interval', 'a * vle_number(b)', 'IMMUTABLE');
 SELECT vle_operator('*', 'vle_mul_ti', 'text', 'interval', 'interval', 'vle_number(a) * b', 'IMMUTABLE');
 SELECT vle_operator('/', 'vle_div_it', 'interval', 'text', 'interval', 'a / vle_number(b)', 'IMMUTABLE');
+
+-- ---- Oracle's own functions that neither PostgreSQL nor orafce has ---------------------------------
+-- (the converter's table of Oracle's names, oratopg/OraToPGOracleNames.cpp, says which are here)
+
+-- BIN_TO_NUM(bit, ...): the number the bits make, the first the highest. A bit other than 0 or 1,
+-- NULL among them, fails as Oracle's does: ORA-01760, illegal argument for function.
+CREATE OR REPLACE FUNCTION bin_to_num(VARIADIC bits numeric[]) RETURNS numeric AS $$
+DECLARE
+  n numeric := 0;
+  b numeric;
+BEGIN
+  FOREACH b IN ARRAY bits LOOP
+    IF b IS NULL OR b NOT IN (0, 1) THEN
+      RAISE EXCEPTION USING ERRCODE = 'VO760', MESSAGE = 'illegal argument for function';
+    END IF;
+    n := n * 2 + b;
+  END LOOP;
+  RETURN n;
+END $$ LANGUAGE plpgsql IMMUTABLE;

@@ -479,6 +479,16 @@ private:
     // (MarkedWhole: its own walk marked it); the statements nested in it were looked at by their own.
     void MarkUnread(const IXMLNode &Statement, const TMarkState &Before, bool MarkedWhole);
     QString ClauseMarkedQuery(const QString &PG, qsizetype Clauses);
+    // Oracle's own names under Statement (not in the statements nested in it) that neither the
+    // converter's rules, PostgreSQL, orafce nor the runtime provide, and database links: each
+    // appended to Marks as what it names and its text.
+    void MarkedNames(const IXMLNode &Statement, QList<std::pair<QString, QString>> &Marks);
+    // Whether Name, written where Context says ('F' a call, 'N' a bare name, 'T' a type), is one of
+    // Oracle's that is marked, and not the unit's, the function table's or a variable's: What its
+    // name, Why what it has no counterpart of.
+    bool MarkedOracleName(const QString &Name, char Context, QString &What, QString &Why);
+    // Oracle's collection types of its supplied packages that converted code declares variables of.
+    void KnowOracleTypes();
     void PerformStmtOfKind(const IXMLNode &aNode);
     void PerformUnsupported(const IXMLNode &aNode);
     void PerformTransactionStmt(const IXMLNode &aNode);

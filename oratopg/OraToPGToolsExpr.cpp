@@ -1,6 +1,7 @@
 // The converter's expressions: the dispatcher by expression kind, function calls with the rewrites
 // that let Oracle's built-in functions run on PostgreSQL, and the forms of names, constants and
 // operators.
+#include "oratopg/OraToPGOracleNames.h"
 #include "oratopg/OraToPGTools_p.h"
 
 #include <QRegularExpression>
@@ -136,7 +137,8 @@ bool textFunction(const QString &Upper)
 bool textArgument(const QString &Upper, int K)
 {
     if (K == 1)
-        return textFunction(Upper) || Upper == QLatin1String("INSTR") || Upper == QLatin1String("CONCAT");
+        return textFunction(Upper) || Upper == QLatin1String("INSTR") || Upper == QLatin1String("CONCAT") ||
+               Upper == QLatin1String("DBMS_OUTPUT.PUT_LINE") || Upper == QLatin1String("DBMS_OUTPUT.PUT");
     if (K == 2)
         return Upper == QLatin1String("REPLACE") || Upper == QLatin1String("TRANSLATE") || Upper == QLatin1String("INSTR") ||
                Upper == QLatin1String("CONCAT");
@@ -1318,6 +1320,9 @@ QString TOracleToPostGre::MapBuiltinName(const QString &Name) const
     for (const auto &d : dictionary)
         if (Name.contains(QLatin1String(d[0])))
             return ReplaceFirstNoCase(Name, QLatin1String(d[0]), QLatin1String(d[1]));
+    // a member of Oracle's packages that PostgreSQL has under a name of its own (DBMS_LOCK.SLEEP)
+    if (const TOracleName *o = Name.contains(u'.') ? OracleName(u) : nullptr; o && o->PG && o->Kind != 'T' && o->Way != TOracleWay::Marked)
+        return QLatin1String(o->PG);
     return Name;
 }
 
@@ -2042,6 +2047,11 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         if (statement) {
             r.PG = QStringLiteral("PERFORM ") + r.PG + QStringLiteral("()");
             TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), name);
+            return r;
+        }
+        // a function of Oracle's packages called without arguments: PostgreSQL's needs its parentheses
+        if (const TOracleName *o = name.contains(u'.') ? OracleName(upper) : nullptr; o && o->Kind == 'V' && o->Way != TOracleWay::Marked) {
+            r.PG += QStringLiteral("()");
             return r;
         }
     }

@@ -1,0 +1,133 @@
+// Every name converted code calls or declares exists on the server, or its statement is marked. A
+// name of Oracle's own (oratopg/OraToPGOracleNames.cpp) that no rule converts and neither
+// PostgreSQL, orafce nor the runtime has marks the statement it stands in, naming it, as an element
+// no rule read does: the unit fails loudly there instead of at every call with PostgreSQL's "does not
+// exist". A database link names another server, which converted code cannot reach. The unit's own
+// routines, types and variables, and the function table's routines, are never Oracle's.
+#include "oratopg/OraToPGOracleNames.h"
+#include "oratopg/OraToPGTools_p.h"
+
+#include <QSet>
+#include <QVarLengthArray>
+
+using namespace oratopg;
+
+namespace {
+
+// Whether a name holds @ outside double quotes: a database link (t@remote, pkg.f@remote).
+bool linked(const QString &Name)
+{
+    bool quoted = false;
+    for (QChar c : Name) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (c == u'@' && !quoted)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TOracleToPostGre::MarkedOracleName(const QString &Name, char Context, QString &What, QString &Why)
+{
+    QString upper = ToUpper(Name.trimmed());
+    if (Context == 'T') {
+        // a type: its size and anchors say nothing of whose it is
+        upper = upper.section(u'(', 0, 0).section(u'%', 0, 0).remove(u' ');
+        if (!upper.contains(u'.') || FUnit->Types.contains(upper))
+            return false;
+    }
+    const qsizetype dot = upper.indexOf(u'.');
+    if (Context != 'T' && dot < 0 && Context == 'N') {
+        // a bare name of one part is Oracle's only as one of its functions without arguments; any
+        // other is a column's or a variable's
+        const TOracleName *o = OracleName(upper);
+        if (!o || o->Kind != 'V')
+            return false;
+    }
+    if (dot > 0 && !IsOraclePackage(upper) && !upper.startsWith(QLatin1String("SYS.")))
+        return false;
+    const TOracleName *o = OracleName(upper);
+    if (!o || o->Way != TOracleWay::Marked)
+        return false;
+    // the unit's own: a variable (an element or a method of a collection), a routine, a type
+    if (!LocalType(upper.section(u'.', 0, 0)).isEmpty() || !LocalType(upper).isEmpty() || UnitRoutine(upper) ||
+        FUnit->Collections.contains(upper) || FUnit->Types.contains(upper))
+        return false;
+    QString tip, package;
+    if (ResolveVariableType(upper, tip, package))
+        return false;
+    TStringResult fn{Name, {}};
+    int pgParams = 0;
+    QString kind;
+    if (ResolveFunctionName(fn, pgParams, kind))
+        return false;
+    What = o->Kind == 'K' ? upper.startsWith(QLatin1String("SYS.")) ? upper.mid(4) : upper : QLatin1String(o->Name);
+    Why = QStringLiteral("Oracle's own") + (o->Why ? QStringLiteral(": ") + QLatin1String(o->Why) : QString());
+    return true;
+}
+
+void TOracleToPostGre::MarkedNames(const IXMLNode &Statement, QList<std::pair<QString, QString>> &Marks)
+{
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
+    QSet<QString> seen;
+    const auto mark = [&](const QString &What, const QString &Text) {
+        if (!seen.contains(What + Text)) {
+            seen.insert(What + Text);
+            Marks.append({What, Text});
+        }
+    };
+    QVarLengthArray<IXMLNode, 64> stack{Statement};
+    while (!stack.isEmpty()) {
+        const IXMLNode n = stack.back();
+        stack.pop_back();
+        // the statements nested in it are looked at by their own walk; a handler's exceptions are
+        // raised by the routines that are marked themselves
+        if ((n.NameIs("statement") && !(n == Statement)) || n.NameIs("exception_name_list"))
+            continue;
+        QString what, why;
+        if (n.NameIs("full_name")) {
+            const QString name = n.Text();
+            const IXMLNode parent = n.ParentNode();
+            if (linked(name))
+                mark(QStringLiteral("database link"), name);
+            else if (parent.NameIs("functionName") && parent.ParentNode().Attribute("standard") != QLatin1String("TRUE") &&
+                     MarkedOracleName(name, 'F', what, why))
+                mark(what, why);
+            else if (parent.NameIs("objectName") && parent.ParentNode().NameIs("column_referenced_expr") && MarkedOracleName(name, 'N', what, why))
+                mark(what, why);
+            continue;
+        }
+        if (n.NameIs("value")) {
+            const IXMLNode parent = n.ParentNode();
+            if ((parent.NameIs("datatype") || parent.NameIs("return_datatype") || parent.NameIs("element_type")) &&
+                MarkedOracleName(n.Text(), 'T', what, why))
+                mark(what, why);
+            continue;
+        }
+        QVarLengthArray<IXMLNode, 16> kids;
+        for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling())
+            if (!k.IsText())
+                kids.append(k);
+        for (qsizetype i = kids.size() - 1; i >= 0; --i)
+            stack.append(kids[i]);
+    }
+}
+
+// The index-by tables Oracle's packages declare, which converted code keeps as arrays as it keeps
+// the unit's own (see DeclareType).
+void TOracleToPostGre::KnowOracleTypes()
+{
+    for (const TOracleName &o : OracleNames()) {
+        if (o.Kind != 'T' || o.Way == TOracleWay::Marked || !o.PG)
+            continue;
+        TCollection c;
+        c.Kind = QStringLiteral("INDEX BY");
+        c.Element = QLatin1String(o.PG);
+        c.PGArray = ArrayOf(c.Element);
+        c.PGElement = c.PGArray.chopped(2);
+        FUnit->Collections.insert(QLatin1String(o.Name), c);
+        FUnit->Types.insert(QLatin1String(o.Name), c.PGArray);
+    }
+}
