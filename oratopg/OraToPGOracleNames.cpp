@@ -87,7 +87,7 @@ constexpr TOracleName kNames[] = {
     {"LOWER", 'F', S, nullptr, nullptr},
     {"LPAD", 'F', O, nullptr, nullptr},
     {"LTRIM", 'F', O, nullptr, nullptr},
-    {"NCHR", 'F', R, nullptr, "as CHR"},
+    {"NCHR", 'F', M, nullptr, "Oracle's national character set"},
     {"NLS_CHARSET_DECL_LEN", 'F', M, nullptr, kNls},
     {"NLS_CHARSET_ID", 'F', M, nullptr, kNls},
     {"NLS_CHARSET_NAME", 'F', M, nullptr, kNls},
@@ -326,7 +326,7 @@ constexpr TOracleName kNames[] = {
     {"MAX", 'A', S, nullptr, nullptr},
     {"MEDIAN", 'A', O, nullptr, nullptr},
     {"MIN", 'A', S, nullptr, nullptr},
-    {"NTH_VALUE", 'A', S, nullptr, nullptr},
+    {"NTH_VALUE", 'A', M, nullptr, "not among the analytic functions converted as PostgreSQL's (its FROM FIRST / FROM LAST)"},
     {"NTILE", 'A', S, nullptr, nullptr},
     {"PERCENT_RANK", 'A', S, nullptr, "analytic; its hypothetical-set form is marked for its WITHIN GROUP"},
     {"PERCENTILE_CONT", 'A', M, nullptr, "PostgreSQL's ordered-set aggregates take no window"},
@@ -495,8 +495,8 @@ constexpr TOracleName kNames[] = {
     {"DBMS_RANDOM.NORMAL", 'V', O, nullptr, nullptr},
     {"DBMS_RANDOM.STRING", 'F', O, nullptr, nullptr},
     {"DBMS_RANDOM.RANDOM", 'V', O, nullptr, nullptr},
-    {"DBMS_RANDOM.SEED", 'P', O, nullptr, "a seed of PostgreSQL's generator: the numbers after it are other than Oracle's"},
-    {"DBMS_RANDOM.INITIALIZE", 'P', O, nullptr, nullptr},
+    {"DBMS_RANDOM.SEED", 'P', O, nullptr, "the same seed gives the same numbers again (other numbers than Oracle's)"},
+    {"DBMS_RANDOM.INITIALIZE", 'P', O, nullptr, "as SEED"},
     {"DBMS_RANDOM.TERMINATE", 'P', O, nullptr, nullptr},
 
     // ---- UTL_RAW, DBMS_CRYPTO, UTL_ENCODE, UTL_I18N

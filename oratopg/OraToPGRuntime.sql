@@ -213,7 +213,11 @@ $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v numeric) RETURNS text AS $$ SELECT vle_number_text(trim_scale(v)::text) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v integer) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v bigint) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
+-- of a double (what PostgreSQL's statistics and analytic functions give) written as Oracle writes the
+-- number: .5, not 0.5; the exponent form and the infinities as PostgreSQL writes them
+CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$
+  SELECT CASE WHEN v::text ~ '[eEaI]' THEN v::text ELSE vle_number_text(v::text) END
+$$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
 
