@@ -87,7 +87,7 @@ constexpr TOracleName kNames[] = {
     {"LOWER", 'F', S, nullptr, nullptr},
     {"LPAD", 'F', O, nullptr, nullptr},
     {"LTRIM", 'F', O, nullptr, nullptr},
-    {"NCHR", 'F', M, nullptr, "Oracle's national character set"},
+    {"NCHR", 'F', R, nullptr, "CHR of the Unicode code, the national character set's"},
     {"NLS_CHARSET_DECL_LEN", 'F', M, nullptr, kNls},
     {"NLS_CHARSET_ID", 'F', M, nullptr, kNls},
     {"NLS_CHARSET_NAME", 'F', M, nullptr, kNls},
