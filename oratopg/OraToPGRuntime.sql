@@ -591,7 +591,7 @@ BEGIN
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
       WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702 WHEN 'VO481' THEN -1481
-      WHEN 'VO839' THEN -1839 WHEN 'VO760' THEN -1760
+      WHEN 'VO839' THEN -1839 WHEN 'VO760' THEN -1760 WHEN 'VO493' THEN -30493
       ELSE CASE WHEN state LIKE '22%' THEN -6502 END
     END
   END;
@@ -1107,3 +1107,56 @@ BEGIN
   END LOOP;
   RETURN n;
 END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- PERCENTILE_CONT, PERCENTILE_DISC and MEDIAN (PERCENTILE_CONT of 0.5) of the values V, which the
+-- converted call gathers in the order its WITHIN GROUP names, NULLs left out (as Oracle leaves them
+-- out). Oracle's rule: PERCENTILE_CONT is the value of the row RN = 1 + P * (N - 1) of the N values,
+-- or, between two rows, (CEIL(RN) - RN) times the value of the row FLOOR(RN) plus (RN - FLOOR(RN))
+-- times that of the row CEIL(RN); PERCENTILE_DISC the first value whose cumulative distribution (its
+-- row over N) reaches P. Numbers are interpolated exactly; a percentile outside 0 to 1 fails as
+-- Oracle's does (ORA-30493).
+CREATE OR REPLACE FUNCTION vle_percentile_row(p numeric, n integer) RETURNS numeric AS $$
+BEGIN
+  IF p < 0 OR p > 1 THEN
+    RAISE EXCEPTION USING ERRCODE = 'VO493', MESSAGE = 'The percentile value should be a number between 0 and 1.';
+  END IF;
+  RETURN 1 + p * (n - 1);
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v numeric[]) RETURNS numeric AS $$
+DECLARE
+  rn numeric := vle_percentile_row(p, cardinality(v));
+BEGIN
+  RETURN CASE WHEN rn = floor(rn) THEN v[rn::integer]
+              ELSE (ceil(rn) - rn) * v[floor(rn)::integer] + (rn - floor(rn)) * v[ceil(rn)::integer] END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v double precision[]) RETURNS double precision AS $$
+DECLARE
+  rn numeric := vle_percentile_row(p, cardinality(v));
+BEGIN
+  RETURN CASE WHEN rn = floor(rn) THEN v[rn::integer]
+              ELSE (ceil(rn) - rn)::double precision * v[floor(rn)::integer] + (rn - floor(rn))::double precision * v[ceil(rn)::integer] END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+-- of dates, timestamps and intervals: by the time between the two rows
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v anyarray) RETURNS anyelement AS $$
+DECLARE
+  rn numeric := vle_percentile_row(p, cardinality(v));
+BEGIN
+  RETURN CASE WHEN rn = floor(rn) THEN v[rn::integer]
+              ELSE v[floor(rn)::integer] + (rn - floor(rn))::double precision * (v[ceil(rn)::integer] - v[floor(rn)::integer]) END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+-- integers give numbers (the middle of 1 and 2 is 1.5), reals doubles: each named, since the
+-- arrays of either would fit more than one of the above
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v smallint[]) RETURNS numeric AS $$ SELECT vle_percentile_cont(p, v::numeric[]) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v integer[]) RETURNS numeric AS $$ SELECT vle_percentile_cont(p, v::numeric[]) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v bigint[]) RETURNS numeric AS $$ SELECT vle_percentile_cont(p, v::numeric[]) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v real[]) RETURNS double precision AS $$ SELECT vle_percentile_cont(p, v::double precision[]) $$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_percentile_disc(p numeric, v anyarray) RETURNS anyelement AS $$
+DECLARE
+  n integer := cardinality(v);
+BEGIN
+  PERFORM vle_percentile_row(p, n);
+  RETURN v[greatest(ceil(p * n), 1)::integer];
+END $$ LANGUAGE plpgsql IMMUTABLE;
+

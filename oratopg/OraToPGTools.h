@@ -489,6 +489,13 @@ private:
     bool MarkedOracleName(const QString &Name, char Context, QString &What, QString &Why);
     // Oracle's collection types of its supplied packages that converted code declares variables of.
     void KnowOracleTypes();
+    // STDDEV and VARIANCE (Fn) of the argument list Arguments, "(DISTINCT x)" or "(x)", over the
+    // window Over (" OVER (...)", or none for the aggregate).
+    QString SpreadAggregate(const QString &Fn, const QString &Arguments, const QString &Over) const;
+    // PERCENTILE_CONT, PERCENTILE_DISC and MEDIAN (Fn) of the call Call whose arguments are Args: the
+    // aggregate for a null Window, else the analytic function of the window's PARTITION BY; "" for a
+    // form they do not take.
+    QString InverseDistribution(const IXMLNode &Call, const QString &Fn, const QStringList &Args, const QString &Window);
     void PerformStmtOfKind(const IXMLNode &aNode);
     void PerformUnsupported(const IXMLNode &aNode);
     void PerformTransactionStmt(const IXMLNode &aNode);

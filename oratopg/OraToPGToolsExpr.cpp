@@ -1313,6 +1313,8 @@ QString TOracleToPostGre::MapBuiltinName(const QString &Name) const
         return QStringLiteral("GROUPING");
     if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP"))
         return QStringLiteral("CURRENT_TIMESTAMP");
+    if (u == QLatin1String("CURRENT_DATE"))   // Oracle's is a DATE, of whole seconds; PostgreSQL's has no time
+        return QStringLiteral("date_trunc('second', CURRENT_TIMESTAMP)");
     static const char *const dictionary[][2] = {{"COLUMN_ID", "ORDINAL_POSITION"},
                                                 {"DATA_PRECISION", "NUMERIC_PRECISION"},
                                                 {"DATA_SCALE", "NUMERIC_SCALE"},
@@ -1457,6 +1459,13 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = WithNlsParameters(f, pu, args, r.Ora);
         else if (!found && pu == QLatin1String("GROUP_ID"))
             r.PG = NotConverted(QStringLiteral("GROUP_ID"), r.Ora + QStringLiteral("()"), 'N');
+        else if (!found && (pu == QLatin1String("STDDEV") || pu == QLatin1String("VARIANCE")) && args.size() == 1)
+            r.PG = SpreadAggregate(pu, a.PG, {});
+        else if (const QString inverse = found ? QString() : InverseDistribution(f, pu, args, QString()); !inverse.isEmpty()) {
+            if (const IXMLNode order = Kid(f, "order_by_clause"); !order.IsNull())
+                r.Ora += QStringLiteral(" WITHIN GROUP (ORDER BY ") + GetOrderByList(order).Ora + u')';
+            r.PG = inverse;
+        }
 
         if (found) {
             const QString padded = PadCallWithNulls(r.PG, int(args.size()), oraParams, pgParams, kind);
@@ -1776,6 +1785,12 @@ TStringResult TOracleToPostGre::AnalyticCall(const IXMLNode &Call, const TString
         r.PG = NotConverted(QStringLiteral("IGNORE NULLS of an analytic function"), r.Ora, analyticType(fn));
     else if (!Kid(Call, "keep_dense_rank").IsNull())
         r.PG = NotConverted(QStringLiteral("KEEP of an analytic function"), r.Ora, analyticType(fn));
+    else if (eq(Call.Attribute("aggregateType"), "DISTINCT"))   // PostgreSQL's windows take no DISTINCT
+        r.PG = NotConverted(QStringLiteral("DISTINCT of an analytic function"), r.Ora, analyticType(fn));
+    else if ((fn == QLatin1String("STDDEV") || fn == QLatin1String("VARIANCE")) && Args.size() == 1)
+        r.PG = SpreadAggregate(fn, u'(' + Args[0] + u')', QStringLiteral(" OVER (") + window + u')');
+    else if (const QString inverse = InverseDistribution(Call, fn, Args, window); !inverse.isEmpty())
+        r.PG = inverse;
     else if (!same.contains(fn) || (fn == QLatin1String("RATIO_TO_REPORT") && Args.size() != 1))
         r.PG = NotConverted(QStringLiteral("analytic function ") + fn, r.Ora, analyticType(fn));
     else if (fn == QLatin1String("RATIO_TO_REPORT"))

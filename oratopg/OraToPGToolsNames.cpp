@@ -131,3 +131,33 @@ void TOracleToPostGre::KnowOracleTypes()
         FUnit->Types.insert(QLatin1String(o.Name), c.PGArray);
     }
 }
+
+// Oracle's STDDEV and VARIANCE are 0 of one row, where PostgreSQL's (the sample's) are NULL; the
+// population's is 0 of one row and NULL of none, as Oracle's. Both read one state, which PostgreSQL
+// computes once for the aggregate.
+QString TOracleToPostGre::SpreadAggregate(const QString &Fn, const QString &Arguments, const QString &Over) const
+{
+    const QString base = Fn == QLatin1String("STDDEV") ? QStringLiteral("STDDEV") : QStringLiteral("VAR");
+    return QStringLiteral("COALESCE(%1_SAMP%2%3, %1_POP%2%3)").arg(base, Arguments, Over);
+}
+
+// The runtime's function (OraToPGRuntime.sql) of the percentile and of the values, without their
+// NULLs, gathered in the order WITHIN GROUP names (MEDIAN's value's): an aggregate's by its own ORDER
+// BY, an analytic one's by its window's, which is its whole partition.
+QString TOracleToPostGre::InverseDistribution(const IXMLNode &Call, const QString &Fn, const QStringList &Args, const QString &Window)
+{
+    const bool median = Fn == QLatin1String("MEDIAN");
+    if ((!median && Fn != QLatin1String("PERCENTILE_CONT") && Fn != QLatin1String("PERCENTILE_DISC")) || Args.size() != 1)
+        return {};
+    const IXMLNode order = Kid(Call, "order_by_clause");
+    if (median ? !order.IsNull() : CountChildNodesNamed(order, QStringLiteral("order_by_item")) != 1)
+        return {};
+    const QString value = median ? Args[0] : GetExpresie(Kid(order, "order_by_item", "sort_key")).PG;
+    const QString sort = median ? value : GetOrderByList(order).PG.trimmed();
+    QString values = QStringLiteral("array_agg(%1%2) FILTER (WHERE %1 IS NOT NULL)").arg(value, Window.isNull() ? QStringLiteral(" ORDER BY ") + sort : QString());
+    if (!Window.isNull())
+        values += QStringLiteral(" OVER (%1%2ORDER BY %3 ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)")
+                      .arg(Window, Window.isEmpty() ? QString() : QStringLiteral(" "), sort);
+    return QStringLiteral("vle_percentile_%1(%2, %3)")
+        .arg(Fn == QLatin1String("PERCENTILE_DISC") ? QStringLiteral("disc") : QStringLiteral("cont"), median ? QStringLiteral("0.5") : Args[0], values);
+}
