@@ -29,7 +29,8 @@ const char *const kApprox = "approximate and statistical aggregates PostgreSQL h
 const char *const kModel = "the MODEL clause is not converted";
 const char *const kContainer = "multitenant containers do not exist in PostgreSQL";
 const char *const kRowid = "ROWIDs and SCNs do not exist in PostgreSQL";
-const char *const kOutParams = "a routine of OUT parameters PostgreSQL's counterpart returns as a row instead";
+// Converted, how.
+const char *const kAppInfo = "kept in the session, the module as its application_name too";
 const char *const kSession = "the session's and the instance's state of Oracle (V$SESSION, contexts, instances)";
 const char *const kDictionary = "Oracle's data dictionary, statistics and DDL of the database";
 const char *const kJobs = "Oracle's job queue and scheduler";
@@ -383,8 +384,8 @@ constexpr TOracleName kNames[] = {
     {"DBMS_OUTPUT.NEW_LINE", 'P', O, nullptr, nullptr},
     {"DBMS_OUTPUT.ENABLE", 'P', O, nullptr, nullptr},
     {"DBMS_OUTPUT.DISABLE", 'P', O, nullptr, nullptr},
-    {"DBMS_OUTPUT.GET_LINE", 'P', M, nullptr, kOutParams},
-    {"DBMS_OUTPUT.GET_LINES", 'P', M, nullptr, kOutParams},
+    {"DBMS_OUTPUT.GET_LINE", 'P', O, "dbms_output.get_line", nullptr, "OO"},
+    {"DBMS_OUTPUT.GET_LINES", 'P', U, "vle_output_get_lines", "orafce's, of a number of lines of any type", "OB"},
     {"DBMS_OUTPUT.CHARARR", 'T', R, "VARCHAR2(32767)", "an index-by table of texts"},
     {"DBMS_OUTPUT.DBMSOUTPUT_LINESARRAY", 'T', M, nullptr, kObject},
 
@@ -400,10 +401,10 @@ constexpr TOracleName kNames[] = {
     {"DBMS_UTILITY.INSTANCE_RECORD", 'T', M, nullptr, kSession},
     {"DBMS_UTILITY.INSTANCE_TABLE", 'T', M, nullptr, kSession},
     {"DBMS_UTILITY.FORMAT_CALL_STACK", 'V', M, nullptr, "orafce's call stack is PostgreSQL's, not in Oracle's form"},
-    {"DBMS_UTILITY.FORMAT_ERROR_STACK", 'V', M, nullptr, "Oracle's stack of errors and their lines"},
+    {"DBMS_UTILITY.FORMAT_ERROR_STACK", 'V', U, nullptr, "of the error caught, as SQLERRM's, and a line feed"},
     {"DBMS_UTILITY.FORMAT_ERROR_BACKTRACE", 'V', M, nullptr, "Oracle's stack of errors and their lines"},
-    {"DBMS_UTILITY.COMMA_TO_TABLE", 'P', M, nullptr, "Oracle's parsing of names into OUT parameters"},
-    {"DBMS_UTILITY.TABLE_TO_COMMA", 'P', M, nullptr, "Oracle's parsing of names into OUT parameters"},
+    {"DBMS_UTILITY.COMMA_TO_TABLE", 'P', M, nullptr, "Oracle's parsing of names (quoted, dotted, with a database link) and its errors for what is none"},
+    {"DBMS_UTILITY.TABLE_TO_COMMA", 'P', U, "vle_table_to_comma", nullptr, "IOO"},
     {"DBMS_UTILITY.NAME_TOKENIZE", 'P', M, nullptr, "Oracle's parsing of names into OUT parameters"},
     {"DBMS_UTILITY.NAME_RESOLVE", 'P', M, nullptr, kDictionary},
     {"DBMS_UTILITY.COMPILE_SCHEMA", 'P', M, nullptr, kDictionary},
@@ -573,11 +574,11 @@ constexpr TOracleName kNames[] = {
     {"DBMS_SESSION.MODIFY_PACKAGE_STATE", 'P', M, nullptr, kSession},
     {"DBMS_SESSION.FREE_UNUSED_USER_MEMORY", 'P', M, nullptr, kSession},
     {"DBMS_APPLICATION_INFO", 'K', M, nullptr, kSession},
-    {"DBMS_APPLICATION_INFO.SET_MODULE", 'P', M, nullptr, kSession},
-    {"DBMS_APPLICATION_INFO.SET_ACTION", 'P', M, nullptr, kSession},
-    {"DBMS_APPLICATION_INFO.SET_CLIENT_INFO", 'P', M, nullptr, kSession},
-    {"DBMS_APPLICATION_INFO.READ_MODULE", 'P', M, nullptr, kSession},
-    {"DBMS_APPLICATION_INFO.READ_CLIENT_INFO", 'P', M, nullptr, kSession},
+    {"DBMS_APPLICATION_INFO.SET_MODULE", 'P', U, "vle_set_module", kAppInfo},
+    {"DBMS_APPLICATION_INFO.SET_ACTION", 'P', U, "vle_set_action", kAppInfo},
+    {"DBMS_APPLICATION_INFO.SET_CLIENT_INFO", 'P', U, "vle_set_client_info", kAppInfo},
+    {"DBMS_APPLICATION_INFO.READ_MODULE", 'P', U, "vle_read_module", kAppInfo, "OO"},
+    {"DBMS_APPLICATION_INFO.READ_CLIENT_INFO", 'P', U, "vle_read_client_info", kAppInfo, "O"},
     {"DBMS_APPLICATION_INFO.SET_SESSION_LONGOPS", 'P', M, nullptr, kSession},
 
     // ---- UTL_FILE, UTL_HTTP

@@ -24,6 +24,10 @@ struct TOracleName {
     // the PostgreSQL name it is called by where that is another; nullptr otherwise
     const char *PG;
     const char *Why;   // a marked name: what PostgreSQL lacks; a converted one: how, where it says more
+    // a converted procedure with OUT parameters: the mode of each, in order ('I' IN, 'O' OUT, 'B' IN
+    // OUT); its PostgreSQL function (PG) takes the IN and IN OUT arguments and gives back the OUT and IN
+    // OUT values, in their order, which the call's variables take
+    const char *Modes = nullptr;
 };
 
 std::span<const TOracleName> OracleNames();

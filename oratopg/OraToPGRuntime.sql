@@ -1160,3 +1160,69 @@ BEGIN
   RETURN v[greatest(ceil(p * n), 1)::integer];
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
+-- DBMS_UTILITY.FORMAT_ERROR_STACK: Oracle's "ORA-nnnnn: message" and a line feed of the error the
+-- handler caught (of the one the running handler of a caller caught, without arguments); a
+-- user-defined exception is ORA-06510, and no error NULL.
+CREATE OR REPLACE FUNCTION vle_error_stack(state text, message text) RETURNS text AS $$
+DECLARE
+  code integer := vle_sqlcode(state, message);
+BEGIN
+  RETURN CASE WHEN code = 0 THEN NULL
+              WHEN code = 1 THEN 'ORA-06510: PL/SQL: unhandled user-defined exception'
+              ELSE vle_sqlerrm(state, message) END || chr(10);
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_error_stack() RETURNS text AS $$
+DECLARE
+  e text := coalesce(current_setting('vle.error', true), '');
+BEGIN
+  RETURN vle_error_stack(left(e, 5), substr(e, 6));
+END $$ LANGUAGE plpgsql STABLE;
+
+-- DBMS_UTILITY.TABLE_TO_COMMA(tab, tablen, list): the names of tab from its first element to the
+-- element before the first NULL, joined by commas, and how many they are.
+CREATE OR REPLACE FUNCTION vle_table_to_comma(tab text[], OUT tablen integer, OUT list text) AS $$
+BEGIN
+  tablen := 0;
+  WHILE tablen < coalesce(array_upper(tab, 1), 0) AND nullif(tab[tablen + 1], '') IS NOT NULL LOOP
+    tablen := tablen + 1;
+    list := CASE WHEN tablen = 1 THEN tab[1] ELSE list || ',' || tab[tablen] END;
+  END LOOP;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- DBMS_APPLICATION_INFO: the module, the action and the client information kept in the session
+-- (settings vle.module, vle.action and vle.client_info), cut to Oracle's 48, 32 and 64 bytes, read back
+-- by READ_MODULE and READ_CLIENT_INFO; the module is the session's application_name as well, which
+-- PostgreSQL shows where Oracle shows the module.
+CREATE OR REPLACE FUNCTION vle_left_bytes(t text, n integer) RETURNS text AS $$
+DECLARE
+  r text := left(t, n);
+BEGIN
+  WHILE octet_length(r) > n LOOP
+    r := left(r, -1);
+  END LOOP;
+  RETURN r;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_set_module(module_name text, action_name text) RETURNS void AS $$
+BEGIN
+  PERFORM set_config('vle.module', coalesce(vle_left_bytes(module_name, 48), ''), false);
+  PERFORM set_config('vle.action', coalesce(vle_left_bytes(action_name, 32), ''), false);
+  PERFORM set_config('application_name', coalesce(vle_left_bytes(module_name, 48), ''), false);
+END $$ LANGUAGE plpgsql;
+CREATE OR REPLACE FUNCTION vle_set_action(action_name text) RETURNS void AS $$
+  SELECT set_config('vle.action', coalesce(vle_left_bytes(action_name, 32), ''), false);
+$$ LANGUAGE sql;
+CREATE OR REPLACE FUNCTION vle_set_client_info(client_info text) RETURNS void AS $$
+  SELECT set_config('vle.client_info', coalesce(vle_left_bytes(client_info, 64), ''), false);
+$$ LANGUAGE sql;
+CREATE OR REPLACE FUNCTION vle_read_module(OUT module_name text, OUT action_name text) AS $$
+  SELECT nullif(current_setting('vle.module', true), ''), nullif(current_setting('vle.action', true), '');
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_read_client_info() RETURNS text AS $$
+  SELECT nullif(current_setting('vle.client_info', true), '');
+$$ LANGUAGE sql STABLE;
+
+-- DBMS_OUTPUT.GET_LINES(lines, numlines): orafce's, of a number of lines of any numeric type.
+CREATE OR REPLACE FUNCTION vle_output_get_lines(OUT lines text[], INOUT numlines numeric) AS $$
+  SELECT g.lines, g.numlines FROM dbms_output.get_lines(numlines::integer) g;
+$$ LANGUAGE sql;

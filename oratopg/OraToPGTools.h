@@ -421,6 +421,8 @@ private:
     bool HandlerRunsARoutine(const IXMLNode &Statements);
     void RestoreCaughtError(bool Innermost);
     QString SqlErrm() const;
+    QString ErrorStack() const;
+    QString CaughtErrorCall(const char *Function) const;
     // SUBTYPE: its base type wherever its name is used, or the domain made of it.
     void PerformSubtypeDecl(const IXMLNode &aNode);
     QString SubtypeBase(const QString &OraType) const;
@@ -489,6 +491,9 @@ private:
     bool MarkedOracleName(const QString &Name, char Context, QString &What, QString &Why);
     // Oracle's collection types of its supplied packages that converted code declares variables of.
     void KnowOracleTypes();
+    // A call, as a statement, of one of Oracle's procedures with OUT parameters that the table of its
+    // names converts: false for any other statement.
+    bool WriteOracleOutCall(const IXMLNode &CallExpr);
     // STDDEV and VARIANCE (Fn) of the argument list Arguments, "(DISTINCT x)" or "(x)", over the
     // window Over (" OVER (...)", or none for the aggregate).
     QString SpreadAggregate(const QString &Fn, const QString &Arguments, const QString &Over) const;

@@ -1244,6 +1244,13 @@ TStringResult TOracleToPostGre::GetFieldSelection(const IXMLNode &aNode)
     return {of.Ora + u'.' + field, target ? of.PG + u'.' + field : u'(' + of.PG + QStringLiteral(").") + field};
 }
 
+// DBMS_UTILITY.FORMAT_ERROR_STACK (Upper, "SYS." before it or not), which reads the error in hand.
+static bool errorStack(const QString &Upper)
+{
+    const TOracleName *o = Upper.endsWith(QLatin1String(".FORMAT_ERROR_STACK")) ? OracleName(Upper) : nullptr;
+    return o && qstrcmp(o->Name, "DBMS_UTILITY.FORMAT_ERROR_STACK") == 0;
+}
+
 // The type of what an analytic function gives, where its name says it.
 static char analyticType(const QString &Text)
 {
@@ -1398,6 +1405,11 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             const IXMLNode arg = Kid(f, "generic_function", "functionArgs", "expression");
             r.PG = args.isEmpty() || nameOf(arg).toUpper() == QLatin1String("SQLCODE") ? SqlErrm()
                                                                                        : NotConverted(QStringLiteral("SQLERRM of an error number"), r.Ora, 'S');
+            return r;
+        }
+        if (errorStack(pu) && !found) {
+            r.Ora += GetGenericArguments(f, QString(), args, hasArgs).Ora;
+            r.PG = ErrorStack();
             return r;
         }
         if (pu == QLatin1String("SYS_CONNECT_BY_PATH") && !found) {
@@ -2019,6 +2031,10 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     const QString upper = ToUpper(name);
     if (upper == QLatin1String("SQLCODE") || upper == QLatin1String("SQLERRM")) {
         r.PG = upper == QLatin1String("SQLCODE") ? SqlCode() : SqlErrm();
+        return r;
+    }
+    if (errorStack(upper)) {
+        r.PG = ErrorStack();
         return r;
     }
     if (upper == QLatin1String("ROWNUM") && FRownum != TRownum::Marked) {

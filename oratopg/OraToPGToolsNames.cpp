@@ -132,6 +132,54 @@ void TOracleToPostGre::KnowOracleTypes()
     }
 }
 
+bool TOracleToPostGre::WriteOracleOutCall(const IXMLNode &CallExpr)
+{
+    if (!eq(CallExpr.Attribute("expr_type"), "function_t"))
+        return false;
+    const IXMLNode call = Kid(CallExpr, "functionCall_expr", "functionCall");
+    const QString name = KidText(Kid(call, "functionName"), "full_name");
+    const TOracleName *o = OracleName(ToUpper(name));
+    if (!o || !o->Modes || UnitRoutine(name))
+        return false;
+    TStringResult routine{name, {}};
+    int pgParams = 0;
+    QString kind;
+    if (ResolveFunctionName(routine, pgParams, kind))
+        return false;
+    // each argument by its place, every OUT one given (Oracle refuses the call otherwise)
+    const QLatin1String modes(o->Modes);
+    QList<IXMLNode> args;
+    bool named = false;
+    for (IXMLNode a = Kid(call, "generic_function", "functionArgs", "expression"); !a.IsNull(); a = a.NextSibling()) {
+        named = named || eq(a.Attribute("expr_type"), "ref_arrow_t");
+        args << a;
+    }
+    if (args.size() > modes.size())
+        return false;
+    for (qsizetype k = args.size(); k < modes.size(); ++k)
+        if (modes[k] != 'I')
+            return false;
+    if (named) {   // the table knows no parameter's name
+        const QString ora = GetInfoDinExpresie(CallExpr, false).Ora;
+        FOraOutput->Add(ora + u';');
+        NotConvertedStatement(QStringLiteral("named arguments of ") + QLatin1String(o->Name), ora);
+        return true;
+    }
+    QStringList in, targets;
+    for (qsizetype k = 0; k < args.size(); ++k) {
+        if (modes[k] != 'O')
+            in << GetInfoDinExpresie(args[k], false).PG;
+        if (modes[k] != 'I')
+            targets << IntoTarget(args[k]).PG;
+    }
+    const QString pg = QLatin1String(o->PG) + u'(' + in.join(QStringLiteral(", ")) + u')';
+    Write(GetInfoDinExpresie(CallExpr, false).Ora + u';', targets.size() == 1 ? QStringLiteral("SELECT %1 INTO %2;").arg(pg, targets[0])
+                                                                              : QStringLiteral("SELECT * INTO %1 FROM %2;").arg(targets.join(QStringLiteral(", ")), pg));
+    WriteElementTargets(false);
+    WriteIntoGlobals(true);   // the call gives its one row
+    return true;
+}
+
 // Oracle's STDDEV and VARIANCE are 0 of one row, where PostgreSQL's (the sample's) are NULL; the
 // population's is 0 of one row and NULL of none, as Oracle's. Both read one state, which PostgreSQL
 // computes once for the aggregate.

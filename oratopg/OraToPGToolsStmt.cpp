@@ -658,7 +658,7 @@ void TOracleToPostGre::PerformBasicStmt(const IXMLNode &aNode)
         Write(QStringLiteral(";"), QStringLiteral(";"));
         return;
     }
-    if (WriteCallWithOutArguments(e, IXMLNode()))
+    if (WriteCallWithOutArguments(e, IXMLNode()) || WriteOracleOutCall(e))
         return;
     const TStringResult r = GetInfoDinExpresie(e, false);
     Write(r.Ora + u';', ProcedureCall(e, r.PG) + u';');
