@@ -18,7 +18,7 @@ constexpr TOracleWay R = TOracleWay::Rule, S = TOracleWay::PostgreSQL, O = TOrac
 
 // Why a name is marked, where many share the reason.
 const char *const kRaw = "RAW values have no PostgreSQL type the converter writes";
-const char *const kLob = "LOB locators (BFILE, temporary and empty LOBs) have no PostgreSQL counterpart here";
+const char *const kLob = "LOB locators (files, BLOBs, empty LOBs, a LOB opened or read and written in place) have no PostgreSQL counterpart here";
 const char *const kNls = "Oracle's character sets, collations and NLS settings have no PostgreSQL counterpart";
 const char *const kTz = "TIMESTAMP WITH TIME ZONE values keep their zone in Oracle, not in PostgreSQL";
 const char *const kObject = "object types, REFs and nested tables of SQL have no counterpart here";
@@ -30,6 +30,7 @@ const char *const kModel = "the MODEL clause is not converted";
 const char *const kContainer = "multitenant containers do not exist in PostgreSQL";
 const char *const kRowid = "ROWIDs and SCNs do not exist in PostgreSQL";
 // Converted, how.
+const char *const kOwnLob = "of a LOB the routine made (not one a query, a parameter or another LOB gave, which may be a table's)";
 const char *const kAppInfo = "kept in the session, the module as its application_name too";
 const char *const kSession = "the session's and the instance's state of Oracle (V$SESSION, contexts, instances)";
 const char *const kDictionary = "Oracle's data dictionary, statistics and DDL of the database";
@@ -424,19 +425,19 @@ constexpr TOracleName kNames[] = {
 
     // ---- DBMS_LOB
     {"DBMS_LOB", 'K', M, nullptr, kLob},
-    {"DBMS_LOB.GETLENGTH", 'F', M, nullptr, kLob},
-    {"DBMS_LOB.SUBSTR", 'F', M, nullptr, kLob},
-    {"DBMS_LOB.INSTR", 'F', M, nullptr, kLob},
-    {"DBMS_LOB.APPEND", 'P', M, nullptr, kLob},
-    {"DBMS_LOB.WRITEAPPEND", 'P', M, nullptr, kLob},
+    {"DBMS_LOB.GETLENGTH", 'F', S, "char_length", "of a CLOB, which converted code keeps as text"},
+    {"DBMS_LOB.SUBSTR", 'F', U, "vle_lob_substr", nullptr},
+    {"DBMS_LOB.INSTR", 'F', U, "vle_lob_instr", nullptr},
+    {"DBMS_LOB.APPEND", 'P', U, "vle_lob_append", kOwnLob, "BI"},
+    {"DBMS_LOB.WRITEAPPEND", 'P', U, "vle_lob_writeappend", kOwnLob, "BII"},
     {"DBMS_LOB.WRITE", 'P', M, nullptr, kLob},
     {"DBMS_LOB.READ", 'P', M, nullptr, kLob},
     {"DBMS_LOB.COPY", 'P', M, nullptr, kLob},
     {"DBMS_LOB.ERASE", 'P', M, nullptr, kLob},
-    {"DBMS_LOB.TRIM", 'P', M, nullptr, kLob},
-    {"DBMS_LOB.COMPARE", 'F', M, nullptr, kLob},
-    {"DBMS_LOB.CREATETEMPORARY", 'P', M, nullptr, kLob},
-    {"DBMS_LOB.FREETEMPORARY", 'P', M, nullptr, kLob},
+    {"DBMS_LOB.TRIM", 'P', U, "vle_lob_trim", kOwnLob, "BI"},
+    {"DBMS_LOB.COMPARE", 'F', U, "vle_lob_compare", nullptr},
+    {"DBMS_LOB.CREATETEMPORARY", 'P', U, "vle_lob_temporary", "a new empty text", "BII"},
+    {"DBMS_LOB.FREETEMPORARY", 'P', U, "vle_lob_free", "the variable made NULL", "B"},
     {"DBMS_LOB.ISTEMPORARY", 'F', M, nullptr, kLob},
     {"DBMS_LOB.OPEN", 'P', M, nullptr, kLob},
     {"DBMS_LOB.CLOSE", 'P', M, nullptr, kLob},
@@ -449,11 +450,11 @@ constexpr TOracleName kNames[] = {
     {"DBMS_LOB.CONVERTTOBLOB", 'P', M, nullptr, kLob},
     {"DBMS_LOB.CONVERTTOCLOB", 'P', M, nullptr, kLob},
     {"DBMS_LOB.GETCHUNKSIZE", 'F', M, nullptr, kLob},
-    {"DBMS_LOB.LOBMAXSIZE", 'C', M, nullptr, kLob},
+    {"DBMS_LOB.LOBMAXSIZE", 'C', R, "18446744073709551615", nullptr},
     {"DBMS_LOB.LOB_READONLY", 'C', M, nullptr, kLob},
     {"DBMS_LOB.LOB_READWRITE", 'C', M, nullptr, kLob},
-    {"DBMS_LOB.CALL", 'C', M, nullptr, kLob},
-    {"DBMS_LOB.SESSION", 'C', M, nullptr, kLob},
+    {"DBMS_LOB.CALL", 'C', R, "12", nullptr},
+    {"DBMS_LOB.SESSION", 'C', R, "10", nullptr},
 
     // ---- DBMS_SQL
     {"DBMS_SQL", 'K', M, nullptr, kDynamic},

@@ -591,7 +591,7 @@ BEGIN
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
       WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702 WHEN 'VO481' THEN -1481
-      WHEN 'VO839' THEN -1839 WHEN 'VO760' THEN -1760 WHEN 'VO493' THEN -30493
+      WHEN 'VO839' THEN -1839 WHEN 'VO760' THEN -1760 WHEN 'VO493' THEN -30493 WHEN 'VO560' THEN -21560 WHEN 'VO926' THEN -22926
       ELSE CASE WHEN state LIKE '22%' THEN -6502 END
     END
   END;
@@ -1159,6 +1159,94 @@ BEGIN
   PERFORM vle_percentile_row(p, n);
   RETURN v[greatest(ceil(p * n), 1)::integer];
 END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- DBMS_LOB on the CLOBs converted code keeps as text. A LOB, an amount or an offset that is NULL, or out
+-- of the range Oracle takes, gives what Oracle's gives: NULL from its functions, and from its
+-- procedures VALUE_ERROR (a NULL LOB or text), INVALID_ARGVAL (ORA-21560: an amount out of range) or
+-- ORA-22926 (TRIM past the end). Amounts and offsets are Oracle's INTEGERs, a fraction rounded; the
+-- empty text is a VARCHAR2's NULL, and an empty LOB (CREATETEMPORARY's, or TRIM's to 0) is ''. The
+-- procedures are functions of the LOB's new value, which the converted call assigns to the variable.
+CREATE OR REPLACE FUNCTION vle_lob_value_error() RETURNS text AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'invalid_parameter_value', MESSAGE = 'PL/SQL: numeric or value error';
+END $$ LANGUAGE plpgsql;
+
+CREATE OR REPLACE FUNCTION vle_lob_invalid_argval(arg integer) RETURNS text AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'VO560', MESSAGE = format('argument %s is null, invalid, or out of range', arg);
+END $$ LANGUAGE plpgsql;
+
+-- SUBSTR(lob, amount, offset): amount characters from the offset; NULL for an amount below 1 or
+-- above 32767 and an offset below 1, and for nothing there.
+CREATE OR REPLACE FUNCTION vle_lob_substr(lob text, amount numeric DEFAULT 32767, pos numeric DEFAULT 1) RETURNS text AS $$
+  SELECT CASE WHEN round(amount) BETWEEN 1 AND 32767 AND round(pos) BETWEEN 1 AND char_length(lob)
+              THEN substr(lob, round(pos)::integer, round(amount)::integer) END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- INSTR(lob, pattern, offset, nth): where the nth occurrence from the offset begins (occurrences may
+-- overlap), 0 for none; NULL for an offset or an nth below 1.
+CREATE OR REPLACE FUNCTION vle_lob_instr(lob text, pattern text, pos numeric DEFAULT 1, nth numeric DEFAULT 1) RETURNS integer AS $$
+DECLARE
+  at bigint := round(pos);
+  k integer;
+BEGIN
+  IF lob IS NULL OR nullif(pattern, '') IS NULL OR at IS NULL OR round(nth) IS NULL OR at < 1 OR round(nth) < 1 THEN
+    RETURN NULL;
+  END IF;
+  FOR i IN 1 .. round(nth) LOOP
+    k := CASE WHEN at > char_length(lob) THEN 0 ELSE strpos(substr(lob, at::integer), pattern) END;
+    IF k = 0 THEN
+      RETURN 0;
+    END IF;
+    at := at + k;
+  END LOOP;
+  RETURN at - 1;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- COMPARE(lob1, lob2, amount, offset1, offset2): 0 where the amount of characters from each offset
+-- is the same, else Oracle's nonzero: -1 or 1 as the first that differs is the lower or the higher
+-- code; NULL for an amount or an offset below 1.
+CREATE OR REPLACE FUNCTION vle_lob_compare(lob1 text, lob2 text, amount numeric DEFAULT 18446744073709551615, pos1 numeric DEFAULT 1,
+                                           pos2 numeric DEFAULT 1) RETURNS integer AS $$
+DECLARE
+  n numeric := least(round(amount), 2147483647);
+  a text := substr(lob1, least(round(pos1), 2147483647)::integer, n::integer);
+  b text := substr(lob2, least(round(pos2), 2147483647)::integer, n::integer);
+BEGIN
+  IF n < 1 OR round(pos1) < 1 OR round(pos2) < 1 OR a IS NULL OR b IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN CASE WHEN a = b THEN 0 WHEN a COLLATE "C" < b COLLATE "C" THEN -1 ELSE 1 END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- APPEND(dest, src)
+CREATE OR REPLACE FUNCTION vle_lob_append(dest text, src text) RETURNS text AS $$
+  SELECT CASE WHEN dest IS NULL OR src IS NULL THEN vle_lob_value_error() ELSE dest || src END
+$$ LANGUAGE sql;
+
+-- WRITEAPPEND(lob, amount, buffer): the first amount characters of the buffer, which must have them.
+CREATE OR REPLACE FUNCTION vle_lob_writeappend(lob text, amount numeric, buffer text) RETURNS text AS $$
+  SELECT CASE WHEN lob IS NULL OR amount IS NULL OR nullif(buffer, '') IS NULL THEN vle_lob_value_error()
+              WHEN round(amount) < 1 OR round(amount) > least(32767, char_length(buffer)) THEN vle_lob_invalid_argval(2)
+              ELSE lob || left(buffer, round(amount)::integer) END
+$$ LANGUAGE sql;
+
+-- TRIM(lob, newlen): the first newlen characters; an empty LOB stays as it is.
+CREATE OR REPLACE FUNCTION vle_lob_trim(lob text, newlen numeric) RETURNS text AS $$
+BEGIN
+  IF lob IS NULL THEN
+    RETURN vle_lob_value_error();
+  ELSIF newlen IS NULL OR round(newlen) < 0 OR round(newlen) > 18446744073709551615 THEN
+    RETURN vle_lob_invalid_argval(2);
+  ELSIF round(newlen) > char_length(lob) AND lob <> '' THEN
+    RAISE EXCEPTION USING ERRCODE = 'VO926', MESSAGE = 'specified trim length is greater than current LOB value''s length';
+  END IF;
+  RETURN left(lob, round(newlen)::integer);
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- CREATETEMPORARY(lob, cache, duration): a new empty LOB. FREETEMPORARY(lob): none.
+CREATE OR REPLACE FUNCTION vle_lob_temporary(lob text, cache boolean, duration numeric DEFAULT 10) RETURNS text AS $$ SELECT ''::text $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_lob_free(lob text) RETURNS text AS $$ SELECT NULL::text $$ LANGUAGE sql IMMUTABLE;
 
 -- DBMS_UTILITY.FORMAT_ERROR_STACK: Oracle's "ORA-nnnnn: message" and a line feed of the error the
 -- handler caught (of the one the running handler of a caller caught, without arguments); a

@@ -494,6 +494,8 @@ private:
     // A call, as a statement, of one of Oracle's procedures with OUT parameters that the table of its
     // names converts: false for any other statement.
     bool WriteOracleOutCall(const IXMLNode &CallExpr);
+    // Whether the LOB a call of DBMS_LOB writes into is one its routine made, not one that may be a table's.
+    bool OwnLob(const IXMLNode &Call) const;
     // STDDEV and VARIANCE (Fn) of the argument list Arguments, "(DISTINCT x)" or "(x)", over the
     // window Over (" OVER (...)", or none for the aggregate).
     QString SpreadAggregate(const QString &Fn, const QString &Arguments, const QString &Over) const;

@@ -27,6 +27,13 @@ bool linked(const QString &Name)
     return false;
 }
 
+// DBMS_LOB's procedures that write into the LOB they are given, which converted code has.
+bool writesLob(const QString &Name)
+{
+    const TOracleName *o = OracleName(ToUpper(Name));
+    return o && (qstrcmp(o->Name, "DBMS_LOB.APPEND") == 0 || qstrcmp(o->Name, "DBMS_LOB.WRITEAPPEND") == 0 || qstrcmp(o->Name, "DBMS_LOB.TRIM") == 0);
+}
+
 }  // namespace
 
 bool TOracleToPostGre::MarkedOracleName(const QString &Name, char Context, QString &What, QString &Why)
@@ -97,6 +104,8 @@ void TOracleToPostGre::MarkedNames(const IXMLNode &Statement, QList<std::pair<QS
                 mark(what, why);
             else if (parent.NameIs("objectName") && parent.ParentNode().NameIs("column_referenced_expr") && MarkedOracleName(name, 'N', what, why))
                 mark(what, why);
+            else if (parent.NameIs("functionName") && writesLob(name) && !UnitRoutine(name) && !OwnLob(parent.ParentNode()))
+                mark(ToUpper(name), QStringLiteral("of a LOB a query, a parameter or another LOB gave, which Oracle writes in place"));
             continue;
         }
         if (n.NameIs("value")) {
@@ -178,6 +187,59 @@ bool TOracleToPostGre::WriteOracleOutCall(const IXMLNode &CallExpr)
     WriteElementTargets(false);
     WriteIntoGlobals(true);   // the call gives its one row
     return true;
+}
+
+// Oracle writes a table's LOB in place through the locator a query gave (of a row it locked), where
+// converted code holds a copy of the LOB's text and would leave the row as it was. A variable of the
+// routine's own qualifies that only text is given: no query's INTO, no argument of another routine
+// that may be an OUT one, no other variable, field or routine's result assigned to it.
+bool TOracleToPostGre::OwnLob(const IXMLNode &Call) const
+{
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
+    const IXMLNode destination = Kid(Call, "generic_function", "functionArgs", "expression");
+    const QString name = nameOf(destination);
+    if (name.isEmpty() || name.contains(u'.') || LocalType(name).isEmpty() ||
+        !eq(Kid(destination, "column_referenced_expr", "objectName").Attribute("object_type"), "variable"))
+        return false;
+    // a call whose arguments only read: Oracle's own functions and procedures (its DBMS_LOB's
+    // writes are looked at where they stand), the IN parameters of the unit's routines
+    const auto reads = [this](const IXMLNode &Call, qsizetype Argument) {
+        const QString callee = KidText(Kid(Call, "functionName"), "full_name");
+        if (const TRutina *r = UnitRoutine(callee))
+            return Argument >= 0 && Argument < r->Params.size() && !r->Params[Argument].Out();
+        return OracleName(ToUpper(callee)) != nullptr;
+    };
+    IXMLNode routine = Call;
+    while (!routine.ParentNode().IsNull() && !routine.NodeName().endsWith(QLatin1String("_specification_statement")))
+        routine = routine.ParentNode();
+    // a place that may give the variable a LOB: an INTO, an argument that may be an OUT one, an
+    // assignment of another variable, a field or a routine's result
+    return !anyBelow(routine, [&](const IXMLNode &n) {
+        if (!n.NameIs("objectName") || KidText(n, "full_name").compare(name, Qt::CaseInsensitive) != 0)
+            return TLook::Into;
+        const IXMLNode use = n.ParentNode().ParentNode(), place = use.ParentNode();
+        if (place.NameIs("into_list") || (place.NameIs("expression_list") && (place.ParentNode().NameIs("into_list") || place.ParentNode().NameIs("into_clause"))))
+            return TLook::Found;
+        if (use.NameIs("left") && place.NameIs("assignment_statement")) {
+            const IXMLNode value = Kid(place, "right");
+            const QString k = value.Attribute("expr_type");
+            if (eq(k, "simple_object_name_t") || eq(k, "field_selection_t") ||
+                (eq(k, "function_t") && !reads(Kid(value, "functionCall_expr", "functionCall"), -1)))
+                return TLook::Found;
+        }
+        if (place.NameIs("functionArgs")) {
+            qsizetype argument = 0;
+            for (IXMLNode a = FirstChild(place); !a.IsNull() && !(a == use); a = a.NextSibling())
+                argument += a.IsText() ? 0 : 1;
+            if (!reads(place.ParentNode().ParentNode(), argument))
+                return TLook::Found;
+        }
+        // an argument named with =>: of a call of Oracle's only
+        if (place.NameIs("binary_expr") && eq(place.ParentNode().Attribute("expr_type"), "ref_arrow_t") &&
+            !reads(place.ParentNode().ParentNode().ParentNode().ParentNode(), -1))
+            return TLook::Found;
+        return TLook::Skip;
+    });
 }
 
 // Oracle's STDDEV and VARIANCE are 0 of one row, where PostgreSQL's (the sample's) are NULL; the

@@ -159,4 +159,36 @@ END $$ LANGUAGE plpgsql)"));
     }
 }
 
+// Oracle writes a table's LOB in place through a locator a query gave (of a row it locked), where
+// converted code would write a copy of its text and leave the row as it was: DBMS_LOB's writes of a
+// LOB the routine did not make itself mark their statement.
+TEST(OraToPGNamesLob, AWriteOfALobTheRoutineDidNotMakeIsMarked)
+{
+    ExeFolder exe{true};
+    const struct {
+        const char *Declarations, *Code;
+        bool Marked;
+    } cases[] = {
+        {"", "DBMS_LOB.CREATETEMPORARY(c, TRUE); DBMS_LOB.APPEND(c, 'x');", false},
+        {"", "c := 'a' || r; DBMS_LOB.WRITEAPPEND(c, 1, 'x'); DBMS_LOB.TRIM(c, 1);", false},
+        {"PROCEDURE show(p IN CLOB) IS BEGIN NULL; END;", "c := 'a'; show(c); DBMS_LOB.APPEND(c, 'x');", false},
+        {"", "SELECT doc INTO c FROM docs WHERE id = 1 FOR UPDATE; DBMS_LOB.APPEND(c, 'x');", true},
+        {"CURSOR k IS SELECT doc FROM docs FOR UPDATE;", "OPEN k; FETCH k INTO c; DBMS_LOB.TRIM(c, 1);", true},
+        {"", "UPDATE docs SET doc = 'a' WHERE id = 1 RETURNING doc INTO c; DBMS_LOB.WRITEAPPEND(c, 1, 'x');", true},
+        {"d CLOB;", "c := d; DBMS_LOB.APPEND(c, 'x');", true},
+        {"FUNCTION doc_of(i NUMBER) RETURN CLOB IS BEGIN RETURN NULL; END;", "c := doc_of(1); DBMS_LOB.APPEND(c, 'x');", true},
+        {"PROCEDURE get(p OUT CLOB) IS BEGIN p := NULL; END;", "get(c); DBMS_LOB.APPEND(c, 'x');", true},
+        {"PROCEDURE add(p IN OUT CLOB) IS BEGIN DBMS_LOB.APPEND(p, 'x'); END;", "add(c);", true},
+        {"", "FOR x IN (SELECT doc FROM docs FOR UPDATE) LOOP DBMS_LOB.APPEND(x.doc, 'y'); END LOOP;", true},
+    };
+    for (const auto &k : cases) {
+        const QString oracle = QStringLiteral("FUNCTION F_L RETURN VARCHAR2 IS\n  r VARCHAR2(100);\n  c CLOB;\n  %1\nBEGIN\n  %2\n  RETURN r;\nEND;\n")
+                                   .arg(QLatin1String(k.Declarations), QLatin1String(k.Code));
+        TestConverter c;
+        const QString pg = Convert(c, oracle);
+        EXPECT_EQ(pg.contains(QLatin1String("not converted: DBMS_LOB.")), k.Marked) << k.Code << "\n" << pg.toStdString();
+        EXPECT_FALSE(pg.contains(QLatin1String("PARSE"))) << pg.toStdString();
+    }
+}
+
 }  // namespace
