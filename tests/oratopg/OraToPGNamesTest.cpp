@@ -22,9 +22,9 @@ using oratopg::TOracleWay;
 namespace {
 
 struct TUse {
-    QString Name, Expected, Code, Declarations;
+    QString Name, Expected, Code, Declarations = {};
     bool Marked = false, Refused = false;
-    QString Function, Oracle, PG;
+    QString Function = {}, Oracle = {}, PG = {};
 };
 
 QList<TUse> fixtureUses()
