@@ -1279,8 +1279,9 @@ END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- DBMS_APPLICATION_INFO: the module, the action and the client information kept in the session
 -- (settings vle.module, vle.action and vle.client_info), cut to Oracle's 48, 32 and 64 bytes, read back
--- by READ_MODULE and READ_CLIENT_INFO; the module is the session's application_name as well, which
--- PostgreSQL shows where Oracle shows the module.
+-- by READ_MODULE and READ_CLIENT_INFO. The module is the session's application_name as well, which
+-- PostgreSQL shows where Oracle shows the module and SYS_CONTEXT reads it from (in ASCII and 63
+-- bytes); before any SET_MODULE of the session READ_MODULE gives it, the client's name for itself.
 CREATE OR REPLACE FUNCTION vle_left_bytes(t text, n integer) RETURNS text AS $$
 DECLARE
   r text := left(t, n);
@@ -1304,7 +1305,8 @@ CREATE OR REPLACE FUNCTION vle_set_client_info(client_info text) RETURNS void AS
   SELECT set_config('vle.client_info', coalesce(vle_left_bytes(client_info, 64), ''), false);
 $$ LANGUAGE sql;
 CREATE OR REPLACE FUNCTION vle_read_module(OUT module_name text, OUT action_name text) AS $$
-  SELECT nullif(current_setting('vle.module', true), ''), nullif(current_setting('vle.action', true), '');
+  SELECT nullif(coalesce(current_setting('vle.module', true), current_setting('application_name')), ''),
+         nullif(current_setting('vle.action', true), '');
 $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_read_client_info() RETURNS text AS $$
   SELECT nullif(current_setting('vle.client_info', true), '');
