@@ -1260,11 +1260,8 @@ BEGIN
               ELSE vle_sqlerrm(state, message) END || chr(10);
 END $$ LANGUAGE plpgsql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_error_stack() RETURNS text AS $$
-DECLARE
-  e text := coalesce(current_setting('vle.error', true), '');
-BEGIN
-  RETURN vle_error_stack(left(e, 5), substr(e, 6));
-END $$ LANGUAGE plpgsql STABLE;
+  SELECT vle_error_stack(left(e, 5), substr(e, 6)) FROM coalesce(current_setting('vle.error', true), '') AS e;
+$$ LANGUAGE sql STABLE;
 
 -- DBMS_UTILITY.TABLE_TO_COMMA(tab, tablen, list): the names of tab from its first element to the
 -- element before the first NULL, joined by commas, and how many they are.
