@@ -213,7 +213,11 @@ $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v numeric) RETURNS text AS $$ SELECT vle_number_text(trim_scale(v)::text) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v integer) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v bigint) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$ SELECT v::text $$ LANGUAGE sql IMMUTABLE;
+-- of a double (what PostgreSQL's statistics and analytic functions give) written as Oracle writes the
+-- number: .5, not 0.5; the exponent form and the infinities as PostgreSQL writes them
+CREATE OR REPLACE FUNCTION vle_text(v double precision) RETURNS text AS $$
+  SELECT CASE WHEN v::text ~ '[eEaI]' THEN v::text ELSE vle_number_text(v::text) END
+$$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamp) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_text(v timestamptz) RETURNS text AS $$ SELECT to_char(v, vle_date_format_written()) $$ LANGUAGE sql STABLE;
 
@@ -1533,7 +1537,8 @@ BEGIN
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
       WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702
-      -- the runtime's refusals: "VO" and the last three digits of ORA-01xxx
+      WHEN 'VO493' THEN -30493 WHEN 'VO560' THEN -21560 WHEN 'VO926' THEN -22926
+      -- the runtime's other refusals: "VO" and the last three digits of ORA-01xxx
       ELSE CASE WHEN state LIKE '22%' THEN -6502 WHEN state ~ '^VO[0-9]{3}$' THEN -1000 - substr(state, 3)::int END
     END
   END;
@@ -1934,3 +1939,228 @@ END $$ LANGUAGE plpgsql IMMUTABLE;
 SELECT vle_operator('*', 'vle_mul_it', 'interval', 'text', 'interval', 'a * vle_number(b)', 'IMMUTABLE');
 SELECT vle_operator('*', 'vle_mul_ti', 'text', 'interval', 'interval', 'vle_number(a) * b', 'IMMUTABLE');
 SELECT vle_operator('/', 'vle_div_it', 'interval', 'text', 'interval', 'a / vle_number(b)', 'IMMUTABLE');
+
+-- ---- Oracle's own functions that neither PostgreSQL nor orafce has ---------------------------------
+-- (the converter's table of Oracle's names, oratopg/OraToPGOracleNames.cpp, says which are here)
+
+-- BIN_TO_NUM(bit, ...): the number the bits make, the first the highest. A bit other than 0 or 1,
+-- NULL among them, fails as Oracle's does: ORA-01760, illegal argument for function.
+CREATE OR REPLACE FUNCTION bin_to_num(VARIADIC bits numeric[]) RETURNS numeric AS $$
+DECLARE
+  n numeric := 0;
+  b numeric;
+BEGIN
+  FOREACH b IN ARRAY bits LOOP
+    IF b IS NULL OR b NOT IN (0, 1) THEN
+      RAISE EXCEPTION USING ERRCODE = 'VO760', MESSAGE = 'illegal argument for function';
+    END IF;
+    n := n * 2 + b;
+  END LOOP;
+  RETURN n;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- PERCENTILE_CONT, PERCENTILE_DISC and MEDIAN (PERCENTILE_CONT of 0.5) of the values V, which the
+-- converted call gathers in the order its WITHIN GROUP names, NULLs left out (as Oracle leaves them
+-- out). Oracle's rule: PERCENTILE_CONT is the value of the row RN = 1 + P * (N - 1) of the N values,
+-- or, between two rows, (CEIL(RN) - RN) times the value of the row FLOOR(RN) plus (RN - FLOOR(RN))
+-- times that of the row CEIL(RN); PERCENTILE_DISC the first value whose cumulative distribution (its
+-- row over N) reaches P. Numbers are interpolated exactly; a percentile outside 0 to 1 fails as
+-- Oracle's does (ORA-30493).
+CREATE OR REPLACE FUNCTION vle_percentile_row(p numeric, n integer) RETURNS numeric AS $$
+BEGIN
+  IF p < 0 OR p > 1 THEN
+    RAISE EXCEPTION USING ERRCODE = 'VO493', MESSAGE = 'The percentile value should be a number between 0 and 1.';
+  END IF;
+  RETURN 1 + p * (n - 1);
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v numeric[]) RETURNS numeric AS $$
+DECLARE
+  rn numeric := vle_percentile_row(p, cardinality(v));
+BEGIN
+  RETURN CASE WHEN rn = floor(rn) THEN v[rn::integer]
+              ELSE (ceil(rn) - rn) * v[floor(rn)::integer] + (rn - floor(rn)) * v[ceil(rn)::integer] END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v double precision[]) RETURNS double precision AS $$
+DECLARE
+  rn numeric := vle_percentile_row(p, cardinality(v));
+BEGIN
+  RETURN CASE WHEN rn = floor(rn) THEN v[rn::integer]
+              ELSE (ceil(rn) - rn)::double precision * v[floor(rn)::integer] + (rn - floor(rn))::double precision * v[ceil(rn)::integer] END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+-- of dates, timestamps and intervals: by the time between the two rows
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v anyarray) RETURNS anyelement AS $$
+DECLARE
+  rn numeric := vle_percentile_row(p, cardinality(v));
+BEGIN
+  RETURN CASE WHEN rn = floor(rn) THEN v[rn::integer]
+              ELSE v[floor(rn)::integer] + (rn - floor(rn))::double precision * (v[ceil(rn)::integer] - v[floor(rn)::integer]) END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+-- integers give numbers (the middle of 1 and 2 is 1.5), reals doubles: each named, since the
+-- arrays of either would fit more than one of the above
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v smallint[]) RETURNS numeric AS $$ SELECT vle_percentile_cont(p, v::numeric[]) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v integer[]) RETURNS numeric AS $$ SELECT vle_percentile_cont(p, v::numeric[]) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v bigint[]) RETURNS numeric AS $$ SELECT vle_percentile_cont(p, v::numeric[]) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_percentile_cont(p numeric, v real[]) RETURNS double precision AS $$ SELECT vle_percentile_cont(p, v::double precision[]) $$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_percentile_disc(p numeric, v anyarray) RETURNS anyelement AS $$
+DECLARE
+  n integer := cardinality(v);
+BEGIN
+  PERFORM vle_percentile_row(p, n);
+  RETURN v[greatest(ceil(p * n), 1)::integer];
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- DBMS_LOB on the CLOBs converted code keeps as text. A LOB, an amount or an offset that is NULL, or out
+-- of the range Oracle takes, gives what Oracle's gives: NULL from its functions, and from its
+-- procedures VALUE_ERROR (a NULL LOB or text), INVALID_ARGVAL (ORA-21560: an amount out of range) or
+-- ORA-22926 (TRIM past the end). Amounts and offsets are Oracle's INTEGERs, a fraction rounded; the
+-- empty text is a VARCHAR2's NULL, and an empty LOB (CREATETEMPORARY's, or TRIM's to 0) is ''. The
+-- procedures are functions of the LOB's new value, which the converted call assigns to the variable.
+CREATE OR REPLACE FUNCTION vle_lob_value_error() RETURNS text AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'invalid_parameter_value', MESSAGE = 'PL/SQL: numeric or value error';
+END $$ LANGUAGE plpgsql;
+
+CREATE OR REPLACE FUNCTION vle_lob_invalid_argval(arg integer) RETURNS text AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'VO560', MESSAGE = format('argument %s is null, invalid, or out of range', arg);
+END $$ LANGUAGE plpgsql;
+
+-- SUBSTR(lob, amount, offset): amount characters from the offset; NULL for an amount below 1 or
+-- above 32767 and an offset below 1, and for nothing there.
+CREATE OR REPLACE FUNCTION vle_lob_substr(lob text, amount numeric DEFAULT 32767, pos numeric DEFAULT 1) RETURNS text AS $$
+  SELECT CASE WHEN round(amount) BETWEEN 1 AND 32767 AND round(pos) BETWEEN 1 AND char_length(lob)
+              THEN substr(lob, round(pos)::integer, round(amount)::integer) END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- INSTR(lob, pattern, offset, nth): where the nth occurrence from the offset begins (occurrences may
+-- overlap), 0 for none; NULL for an offset or an nth below 1.
+CREATE OR REPLACE FUNCTION vle_lob_instr(lob text, pattern text, pos numeric DEFAULT 1, nth numeric DEFAULT 1) RETURNS integer AS $$
+DECLARE
+  at bigint := round(pos);
+  k integer;
+BEGIN
+  IF lob IS NULL OR nullif(pattern, '') IS NULL OR at IS NULL OR round(nth) IS NULL OR at < 1 OR round(nth) < 1 THEN
+    RETURN NULL;
+  END IF;
+  FOR i IN 1 .. round(nth) LOOP
+    k := CASE WHEN at > char_length(lob) THEN 0 ELSE strpos(substr(lob, at::integer), pattern) END;
+    IF k = 0 THEN
+      RETURN 0;
+    END IF;
+    at := at + k;
+  END LOOP;
+  RETURN at - 1;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- COMPARE(lob1, lob2, amount, offset1, offset2): 0 where the amount of characters from each offset
+-- is the same, else Oracle's nonzero: -1 or 1 as the first that differs is the lower or the higher
+-- code; NULL for an amount or an offset below 1.
+CREATE OR REPLACE FUNCTION vle_lob_compare(lob1 text, lob2 text, amount numeric DEFAULT 18446744073709551615, pos1 numeric DEFAULT 1,
+                                           pos2 numeric DEFAULT 1) RETURNS integer AS $$
+DECLARE
+  n numeric := least(round(amount), 2147483647);
+  a text := substr(lob1, least(round(pos1), 2147483647)::integer, n::integer);
+  b text := substr(lob2, least(round(pos2), 2147483647)::integer, n::integer);
+BEGIN
+  IF n < 1 OR round(pos1) < 1 OR round(pos2) < 1 OR a IS NULL OR b IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN CASE WHEN a = b THEN 0 WHEN a COLLATE "C" < b COLLATE "C" THEN -1 ELSE 1 END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- APPEND(dest, src)
+CREATE OR REPLACE FUNCTION vle_lob_append(dest text, src text) RETURNS text AS $$
+  SELECT CASE WHEN dest IS NULL OR src IS NULL THEN vle_lob_value_error() ELSE dest || src END
+$$ LANGUAGE sql;
+
+-- WRITEAPPEND(lob, amount, buffer): the first amount characters of the buffer, which must have them.
+CREATE OR REPLACE FUNCTION vle_lob_writeappend(lob text, amount numeric, buffer text) RETURNS text AS $$
+  SELECT CASE WHEN lob IS NULL OR amount IS NULL OR nullif(buffer, '') IS NULL THEN vle_lob_value_error()
+              WHEN round(amount) < 1 OR round(amount) > least(32767, char_length(buffer)) THEN vle_lob_invalid_argval(2)
+              ELSE lob || left(buffer, round(amount)::integer) END
+$$ LANGUAGE sql;
+
+-- TRIM(lob, newlen): the first newlen characters; an empty LOB stays as it is.
+CREATE OR REPLACE FUNCTION vle_lob_trim(lob text, newlen numeric) RETURNS text AS $$
+BEGIN
+  IF lob IS NULL THEN
+    RETURN vle_lob_value_error();
+  ELSIF newlen IS NULL OR round(newlen) < 0 OR round(newlen) > 18446744073709551615 THEN
+    RETURN vle_lob_invalid_argval(2);
+  ELSIF round(newlen) > char_length(lob) AND lob <> '' THEN
+    RAISE EXCEPTION USING ERRCODE = 'VO926', MESSAGE = 'specified trim length is greater than current LOB value''s length';
+  END IF;
+  RETURN left(lob, round(newlen)::integer);
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- CREATETEMPORARY(lob, cache, duration): a new empty LOB. FREETEMPORARY(lob): none.
+CREATE OR REPLACE FUNCTION vle_lob_temporary(lob text, cache boolean, duration numeric DEFAULT 10) RETURNS text AS $$ SELECT ''::text $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_lob_free(lob text) RETURNS text AS $$ SELECT NULL::text $$ LANGUAGE sql IMMUTABLE;
+
+-- DBMS_UTILITY.FORMAT_ERROR_STACK: Oracle's "ORA-nnnnn: message" and a line feed of the error the
+-- handler caught (of the one the running handler of a caller caught, without arguments); a
+-- user-defined exception is ORA-06510, and no error NULL.
+CREATE OR REPLACE FUNCTION vle_error_stack(state text, message text) RETURNS text AS $$
+DECLARE
+  code integer := vle_sqlcode(state, message);
+BEGIN
+  RETURN CASE WHEN code = 0 THEN NULL
+              WHEN code = 1 THEN 'ORA-06510: PL/SQL: unhandled user-defined exception'
+              ELSE vle_sqlerrm(state, message) END || chr(10);
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_error_stack() RETURNS text AS $$
+  SELECT vle_error_stack(left(e, 5), substr(e, 6)) FROM coalesce(current_setting('vle.error', true), '') AS e;
+$$ LANGUAGE sql STABLE;
+
+-- DBMS_UTILITY.TABLE_TO_COMMA(tab, tablen, list): the names of tab from its first element to the
+-- element before the first NULL, joined by commas, and how many they are.
+CREATE OR REPLACE FUNCTION vle_table_to_comma(tab text[], OUT tablen integer, OUT list text) AS $$
+BEGIN
+  tablen := 0;
+  WHILE tablen < coalesce(array_upper(tab, 1), 0) AND nullif(tab[tablen + 1], '') IS NOT NULL LOOP
+    tablen := tablen + 1;
+    list := CASE WHEN tablen = 1 THEN tab[1] ELSE list || ',' || tab[tablen] END;
+  END LOOP;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- DBMS_APPLICATION_INFO: the module, the action and the client information kept in the session
+-- (settings vle.module, vle.action and vle.client_info), cut to Oracle's 48, 32 and 64 bytes, read back
+-- by READ_MODULE and READ_CLIENT_INFO. The module is the session's application_name as well, which
+-- PostgreSQL shows where Oracle shows the module and SYS_CONTEXT reads it from (in ASCII and 63
+-- bytes); before any SET_MODULE of the session READ_MODULE gives it, the client's name for itself.
+CREATE OR REPLACE FUNCTION vle_left_bytes(t text, n integer) RETURNS text AS $$
+DECLARE
+  r text := left(t, n);
+BEGIN
+  WHILE octet_length(r) > n LOOP
+    r := left(r, -1);
+  END LOOP;
+  RETURN r;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_set_module(module_name text, action_name text) RETURNS void AS $$
+BEGIN
+  PERFORM set_config('vle.module', coalesce(vle_left_bytes(module_name, 48), ''), false);
+  PERFORM set_config('vle.action', coalesce(vle_left_bytes(action_name, 32), ''), false);
+  PERFORM set_config('application_name', coalesce(vle_left_bytes(module_name, 48), ''), false);
+END $$ LANGUAGE plpgsql;
+CREATE OR REPLACE FUNCTION vle_set_action(action_name text) RETURNS void AS $$
+  SELECT set_config('vle.action', coalesce(vle_left_bytes(action_name, 32), ''), false);
+$$ LANGUAGE sql;
+CREATE OR REPLACE FUNCTION vle_set_client_info(client_info text) RETURNS void AS $$
+  SELECT set_config('vle.client_info', coalesce(vle_left_bytes(client_info, 64), ''), false);
+$$ LANGUAGE sql;
+CREATE OR REPLACE FUNCTION vle_read_module(OUT module_name text, OUT action_name text) AS $$
+  SELECT nullif(coalesce(current_setting('vle.module', true), current_setting('application_name')), ''),
+         nullif(current_setting('vle.action', true), '');
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_read_client_info() RETURNS text AS $$
+  SELECT nullif(current_setting('vle.client_info', true), '');
+$$ LANGUAGE sql STABLE;
+
+-- DBMS_OUTPUT.GET_LINES(lines, numlines): orafce's, of a number of lines of any numeric type.
+CREATE OR REPLACE FUNCTION vle_output_get_lines(OUT lines text[], INOUT numlines numeric) AS $$
+  SELECT g.lines, g.numlines FROM dbms_output.get_lines(numlines::integer) g;
+$$ LANGUAGE sql;

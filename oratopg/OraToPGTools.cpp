@@ -477,6 +477,7 @@ TOracleToPostGre::TOracleToPostGre(TComponent *)
     ListaFunctii = std::make_unique<TStringList>();
     CreazaTabelaFunctii();
     CreazaTabelaVarGlobale();
+    KnowOracleTypes();
 }
 
 TOracleToPostGre::~TOracleToPostGre()

@@ -435,6 +435,8 @@ private:
     bool HandlerRunsARoutine(const IXMLNode &Statements);
     void RestoreCaughtError(bool Innermost);
     QString SqlErrm() const;
+    QString ErrorStack() const;
+    QString CaughtErrorCall(const char *Function) const;
     // SUBTYPE: its base type wherever its name is used, or the domain made of it.
     void PerformSubtypeDecl(const IXMLNode &aNode);
     QString SubtypeBase(const QString &OraType) const;
@@ -493,6 +495,28 @@ private:
     // (MarkedWhole: its own walk marked it); the statements nested in it were looked at by their own.
     void MarkUnread(const IXMLNode &Statement, const TMarkState &Before, bool MarkedWhole);
     QString ClauseMarkedQuery(const QString &PG, qsizetype Clauses);
+    // Oracle's own names under Statement (not in the statements nested in it) that neither the
+    // converter's rules, PostgreSQL, orafce nor the runtime provide, and database links: each
+    // appended to Marks as what it names and its text.
+    void MarkedNames(const IXMLNode &Statement, QList<std::pair<QString, QString>> &Marks);
+    // Whether Name, written where Context says ('F' a call, 'N' a bare name, 'T' a type), is one of
+    // Oracle's that is marked, and not the unit's, the function table's or a variable's: What its
+    // name, Why what it has no counterpart of.
+    bool MarkedOracleName(const QString &Name, char Context, QString &What, QString &Why);
+    // Oracle's collection types of its supplied packages that converted code declares variables of.
+    void KnowOracleTypes();
+    // A call, as a statement, of one of Oracle's procedures with OUT parameters that the table of its
+    // names converts: false for any other statement.
+    bool WriteOracleOutCall(const IXMLNode &CallExpr);
+    // Whether the LOB a call of DBMS_LOB writes into is one its routine made, not one that may be a table's.
+    bool OwnLob(const IXMLNode &Call) const;
+    // STDDEV and VARIANCE (Fn) of the argument list Arguments, "(DISTINCT x)" or "(x)", over the
+    // window Over (" OVER (...)", or none for the aggregate).
+    QString SpreadAggregate(const QString &Fn, const QString &Arguments, const QString &Over) const;
+    // PERCENTILE_CONT, PERCENTILE_DISC and MEDIAN (Fn) of the call Call whose arguments are Args: the
+    // aggregate for a null Window, else the analytic function of the window's PARTITION BY; "" for a
+    // form they do not take.
+    QString InverseDistribution(const IXMLNode &Call, const QString &Fn, const QStringList &Args, const QString &Window);
     void PerformStmtOfKind(const IXMLNode &aNode);
     void PerformUnsupported(const IXMLNode &aNode);
     void PerformTransactionStmt(const IXMLNode &aNode);

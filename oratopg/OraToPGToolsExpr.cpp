@@ -1,6 +1,7 @@
 // The converter's expressions: the dispatcher by expression kind, function calls with the rewrites
 // that let Oracle's built-in functions run on PostgreSQL, and the forms of names, constants and
 // operators.
+#include "oratopg/OraToPGOracleNames.h"
 #include "oratopg/OraToPGTools_p.h"
 
 #include <QRegularExpression>
@@ -144,7 +145,8 @@ bool oracleNumber(const QString &Text)
 bool textArgument(const QString &Upper, int K)
 {
     if (K == 1)
-        return textFunction(Upper) || Upper == QLatin1String("INSTR") || Upper == QLatin1String("CONCAT");
+        return textFunction(Upper) || Upper == QLatin1String("INSTR") || Upper == QLatin1String("CONCAT") ||
+               Upper == QLatin1String("DBMS_OUTPUT.PUT_LINE") || Upper == QLatin1String("DBMS_OUTPUT.PUT");
     if (K == 2)
         return Upper == QLatin1String("REPLACE") || Upper == QLatin1String("TRANSLATE") || Upper == QLatin1String("INSTR") ||
                Upper == QLatin1String("CONCAT");
@@ -1252,6 +1254,13 @@ TStringResult TOracleToPostGre::GetFieldSelection(const IXMLNode &aNode)
     return {of.Ora + u'.' + field, target ? of.PG + u'.' + field : u'(' + of.PG + QStringLiteral(").") + field};
 }
 
+// DBMS_UTILITY.FORMAT_ERROR_STACK (Upper, "SYS." before it or not), which reads the error in hand.
+static bool errorStack(const QString &Upper)
+{
+    const TOracleName *o = Upper.endsWith(QLatin1String(".FORMAT_ERROR_STACK")) ? OracleName(Upper) : nullptr;
+    return o && qstrcmp(o->Name, "DBMS_UTILITY.FORMAT_ERROR_STACK") == 0;
+}
+
 // The type of what an analytic function gives, where its name says it.
 static char analyticType(const QString &Text)
 {
@@ -1321,6 +1330,8 @@ QString TOracleToPostGre::MapBuiltinName(const QString &Name) const
         return QStringLiteral("GROUPING");
     if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP"))
         return QStringLiteral("CURRENT_TIMESTAMP");
+    if (u == QLatin1String("CURRENT_DATE"))   // Oracle's is a DATE, of whole seconds; PostgreSQL's has no time
+        return QStringLiteral("date_trunc('second', CURRENT_TIMESTAMP)");
     static const char *const dictionary[][2] = {{"COLUMN_ID", "ORDINAL_POSITION"},
                                                 {"DATA_PRECISION", "NUMERIC_PRECISION"},
                                                 {"DATA_SCALE", "NUMERIC_SCALE"},
@@ -1328,6 +1339,9 @@ QString TOracleToPostGre::MapBuiltinName(const QString &Name) const
     for (const auto &d : dictionary)
         if (Name.contains(QLatin1String(d[0])))
             return ReplaceFirstNoCase(Name, QLatin1String(d[0]), QLatin1String(d[1]));
+    // a member of Oracle's packages that PostgreSQL has under a name of its own (DBMS_LOCK.SLEEP)
+    if (const TOracleName *o = Name.contains(u'.') ? OracleName(u) : nullptr; o && o->PG && o->Kind != 'T' && o->Way != TOracleWay::Marked)
+        return QLatin1String(o->PG);
     return Name;
 }
 
@@ -1403,6 +1417,11 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                                                                                        : NotConverted(QStringLiteral("SQLERRM of an error number"), r.Ora, 'S');
             return r;
         }
+        if (errorStack(pu) && !found) {
+            r.Ora += GetGenericArguments(f, QString(), args, hasArgs).Ora;
+            r.PG = ErrorStack();
+            return r;
+        }
         if (pu == QLatin1String("SYS_CONNECT_BY_PATH") && !found) {
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
@@ -1464,6 +1483,13 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = WithNlsParameters(f, args, r.Ora);
         else if (!found && pu == QLatin1String("GROUP_ID"))
             r.PG = NotConverted(QStringLiteral("GROUP_ID"), r.Ora + QStringLiteral("()"), 'N');
+        else if (!found && (pu == QLatin1String("STDDEV") || pu == QLatin1String("VARIANCE")) && args.size() == 1)
+            r.PG = SpreadAggregate(pu, a.PG, {});
+        else if (const QString inverse = found ? QString() : InverseDistribution(f, pu, args, QString()); !inverse.isEmpty()) {
+            if (const IXMLNode order = Kid(f, "order_by_clause"); !order.IsNull())
+                r.Ora += QStringLiteral(" WITHIN GROUP (ORDER BY ") + GetOrderByList(order).Ora + u')';
+            r.PG = inverse;
+        }
 
         if (found) {
             const QString padded = PadCallWithNulls(r.PG, int(args.size()), oraParams, pgParams, kind);
@@ -1774,6 +1800,12 @@ TStringResult TOracleToPostGre::AnalyticCall(const IXMLNode &Call, const TString
         r.PG = NotConverted(QStringLiteral("IGNORE NULLS of an analytic function"), r.Ora, analyticType(fn));
     else if (!Kid(Call, "keep_dense_rank").IsNull())
         r.PG = NotConverted(QStringLiteral("KEEP of an analytic function"), r.Ora, analyticType(fn));
+    else if (eq(Call.Attribute("aggregateType"), "DISTINCT"))   // PostgreSQL's windows take no DISTINCT
+        r.PG = NotConverted(QStringLiteral("DISTINCT of an analytic function"), r.Ora, analyticType(fn));
+    else if ((fn == QLatin1String("STDDEV") || fn == QLatin1String("VARIANCE")) && Args.size() == 1)
+        r.PG = SpreadAggregate(fn, u'(' + Args[0] + u')', QStringLiteral(" OVER (") + window + u')');
+    else if (const QString inverse = InverseDistribution(Call, fn, Args, window); !inverse.isEmpty())
+        r.PG = inverse;
     else if (!same.contains(fn) || (fn == QLatin1String("RATIO_TO_REPORT") && Args.size() != 1))
         r.PG = NotConverted(QStringLiteral("analytic function ") + fn, r.Ora, analyticType(fn));
     else if (fn == QLatin1String("RATIO_TO_REPORT"))
@@ -2022,6 +2054,10 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         r.PG = upper == QLatin1String("SQLCODE") ? SqlCode() : SqlErrm();
         return r;
     }
+    if (errorStack(upper)) {
+        r.PG = ErrorStack();
+        return r;
+    }
     if (upper == QLatin1String("ROWNUM") && FRownum != TRownum::Marked) {
         // the rows' numbers in the order they come, before any sort: a window of its own or the
         // column the query's source numbers them in
@@ -2063,6 +2099,11 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         if (statement) {
             r.PG = QStringLiteral("PERFORM ") + r.PG + QStringLiteral("()");
             TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), name);
+            return r;
+        }
+        // a function of Oracle's packages called without arguments: PostgreSQL's needs its parentheses
+        if (const TOracleName *o = name.contains(u'.') ? OracleName(upper) : nullptr; o && o->Kind == 'V' && o->Way != TOracleWay::Marked) {
+            r.PG += QStringLiteral("()");
             return r;
         }
     }

@@ -88,6 +88,9 @@ QString TOracleToPostGre::ConvertYearOrCharacter(const IXMLNode &Call, const QSt
                                            (PUpper == QLatin1String("UNISTR") && zeroEscape(LiteralText(first))));
     if (zero)
         return NotConverted(QStringLiteral("a text with the character 0"), Ora, 'S');
+    // the national character set's character of the code: PostgreSQL's CHR of the Unicode code point
+    if (PUpper == QLatin1String("NCHR") && Args.size() == 1)
+        return QStringLiteral("CHR((") + Args[0] + QStringLiteral(")::int)");
     return {};
 }
 

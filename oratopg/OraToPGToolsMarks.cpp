@@ -274,7 +274,17 @@ void TOracleToPostGre::MarkUnread(const IXMLNode &Statement, const TMarkState &B
     QList<IXMLNode> unread = Statement.Unread();
     unread.removeIf(meaningless);
     Statement.MarkReadWhole();
-    if (fails || unread.isEmpty())
+    if (fails)
+        return;
+    // each mark as what it names and its text: the elements no rule read, then Oracle's own names
+    // that nothing here provides
+    QList<std::pair<QString, QString>> marks;
+    for (const IXMLNode &n : std::as_const(unread)) {
+        marks.append({n.ParentNode().NodeName() + u'/' + n.NodeName(), leafTexts(n)});
+        FUnread << marks.last().first;
+    }
+    MarkedNames(Statement, marks);
+    if (marks.isEmpty())
         return;
     // A clause of a statement makes it fail whole where it stands (EscalateMarks). A declaration
     // stays, so that what names it is still created, and its block raises as it starts, before the
@@ -287,9 +297,7 @@ void TOracleToPostGre::MarkUnread(const IXMLNode &Statement, const TMarkState &B
         std::swap(FPGOutput, FPGOutput_Analiza);
     const int end = FPGOutput->Count();
     QString failure;
-    for (const IXMLNode &n : std::as_const(unread)) {
-        const QString what = n.ParentNode().NodeName() + u'/' + n.NodeName(), text = leafTexts(n);
-        FUnread << what;
+    for (const auto &[what, text] : std::as_const(marks)) {
         if (!declaration && !inGetInfoVarGlobale) {
             FPGOutput->Add(NotConverted(what, text, 'Q'));
             continue;

@@ -220,16 +220,18 @@ void TOracleToPostGre::RestoreCaughtError(bool Innermost)
     FPGOutput->Add(QStringLiteral("PERFORM vle_error_restore(vle_caught%1);").arg(Innermost ? FState->Keeping.last() : FState->Keeping.first()));
 }
 
-// Oracle's SQLCODE and SQLERRM: of the error the handler they stand in caught (PostgreSQL's SQLSTATE
-// and SQLERRM there), else of the error the running handler of a routine that called them caught.
-QString TOracleToPostGre::SqlCode() const
-{
-    return FInHandler > 0 ? QStringLiteral("vle_sqlcode(%1)").arg(CaughtError()) : QStringLiteral("vle_sqlcode()");
-}
+// Oracle's SQLCODE, SQLERRM and DBMS_UTILITY.FORMAT_ERROR_STACK: of the error the handler they stand
+// in caught (PostgreSQL's SQLSTATE and SQLERRM there), else of the error the running handler of a
+// routine that called them caught.
+QString TOracleToPostGre::SqlCode() const { return CaughtErrorCall("vle_sqlcode"); }
 
-QString TOracleToPostGre::SqlErrm() const
+QString TOracleToPostGre::SqlErrm() const { return CaughtErrorCall("vle_sqlerrm"); }
+
+QString TOracleToPostGre::ErrorStack() const { return CaughtErrorCall("vle_error_stack"); }
+
+QString TOracleToPostGre::CaughtErrorCall(const char *Function) const
 {
-    return FInHandler > 0 ? QStringLiteral("vle_sqlerrm(%1)").arg(CaughtError()) : QStringLiteral("vle_sqlerrm()");
+    return QLatin1String(Function) + (FInHandler > 0 ? u'(' + CaughtError() + u')' : QStringLiteral("()"));
 }
 
 // The SQLSTATE and the message of the error the innermost handler took: PL/pgSQL's own in a handler,

@@ -1,5 +1,6 @@
 // The converter's statement walk: PL/SQL statements, declarations and assignments, data changes,
 // packages, functions, procedures and views, and MERGE.
+#include "oratopg/OraToPGOracleNames.h"
 #include "oratopg/OraToPGTools_p.h"
 
 #include "core/VelmHolder.h"
@@ -277,6 +278,10 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
         return QuotedName(OraType.left(OraType.indexOf(u'%')).trimmed()) + QStringLiteral("%ROWTYPE");
     // a type of another package (pkg.t): made on the server under the package's name and its own
     const qsizetype dot = u.indexOf(u'.');
+    // one of Oracle's packages that nothing converts is marked where it stands (MarkedNames): its
+    // variables are records, which any use of them compiles with until the block raises
+    if (dot > 0 && IsOraclePackage(u))
+        return QStringLiteral("record");
     if (dot > 0 && u.indexOf(u'.', dot + 1) < 0 && !u.contains(u'%') && !u.contains(u'(')) {
         const QString t = OraType.trimmed();
         return t.left(t.indexOf(u'.')) + u'_' + t.mid(t.indexOf(u'.') + 1);
@@ -655,7 +660,7 @@ void TOracleToPostGre::PerformBasicStmt(const IXMLNode &aNode)
         Write(QStringLiteral(";"), QStringLiteral(";"));
         return;
     }
-    if (WriteCallWithOutArguments(e, IXMLNode()))
+    if (WriteCallWithOutArguments(e, IXMLNode()) || WriteOracleOutCall(e))
         return;
     const TStringResult r = GetInfoDinExpresie(e, false);
     Write(r.Ora + u';', ProcedureCall(e, r.PG) + u';');

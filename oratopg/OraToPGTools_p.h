@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 class TFDMemTable;
 #include <QStringList>
@@ -36,6 +37,34 @@ struct TNested {
 
 // A text as an SQL literal, its quotes doubled.
 inline QString literal(QString Text) { return u'\'' + Text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+// What a scan makes of a node: the node it looks for, one whose nodes below are not looked at, or
+// one looked into.
+enum class TLook { Found, Skip, Into };
+
+// Whether Look finds a node of the tree below Node (Node included). The tree is walked with a stack
+// of its own: a chain of operators is a tree as deep as it is long. Look names each node once: the
+// scans are asked of every clause of every query.
+template <class Looker>
+bool anyBelow(const IXMLNode &Node, Looker Look)
+{
+    // most queries fit the room kept here: a scan makes no list of its own
+    QVarLengthArray<IXMLNode, 64> open{Node};
+    while (!open.isEmpty()) {
+        const IXMLNode n = open.last();
+        open.removeLast();
+        if (n.IsNull())
+            continue;
+        const TLook look = Look(n);
+        if (look == TLook::Found)
+            return true;
+        if (look == TLook::Skip)
+            continue;
+        for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling())
+            open.append(k);
+    }
+    return false;
+}
 
 // A == QLatin1String(B), ended at the first difference: most of the names a tree's kinds are told
 // by differ from the one asked for in their first letters.
