@@ -162,8 +162,10 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 const IXMLNode def = Kid(p, "default_value");
                 param.HasDefault = !def.IsNull();
                 // a package's header gives the defaults its body may leave out
-                if (forward && param.HasDefault)
+                if (forward && param.HasDefault) {
+                    const QScopedValueRollback<bool> parameter(FInParameterDefault, true);
                     param.Default = GetInfoDinExpresie(def, false).PG;
+                }
                 r.Params.append(param);
             }
             r.Transactional = ReadTransactions(Kid(spec, "body_statement_list"), r.Calls);
@@ -1631,16 +1633,20 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         // known before its initial value is read, which looks the package's variables up
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
         if (!def.IsNull()) {
-            // one that reads other variables is computed once, as the package starts, from what they
-            // hold then: its readers read its setting, which holds no initial value of its own (written
-            // in each reader, such a value would be written with the values it reads, and theirs)
-            QString initial = v.PG;
-            if (!ReadsNoVariable(def)) {
+            // every initial value is computed once, as the package starts, from what the variables it
+            // reads hold then. Readers that know the package write one that reads no variable in their
+            // own text too, for a setting not made yet; one that reads others they read from its
+            // setting only (written in each reader, such a value would be written with the values it
+            // reads, and theirs)
+            const bool computed = !ReadsNoVariable(def);
+            const QString initial = computed ? QStringLiteral("") : v.PG;
+            if (computed || HasInitialValue(initial)) {
                 const QScopedValueRollback<bool> reading(inGetInfoVarGlobale, false);
+                const QScopedValueRollback<bool> starting(FInStart, true);
                 const QString value = SizedValue(base, AssignedValue(base, def, GetExpresie(def).PG));
-                FUnit->PackageStarts[FPackageName.toUpper()] << QStringLiteral("PERFORM set_config('%1.%2', (%3)::varchar, false);")
-                                                                     .arg(FPackageName, n, value);
-                initial = QStringLiteral("");
+                FUnit->PackageStarts[FPackageName.toUpper()]
+                    << QStringLiteral("PERFORM set_config('%1.%2', %3, false);")
+                           .arg(FPackageName, n, PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), initial));
             }
             FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), initial);
             if (constant)
@@ -1690,15 +1696,18 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     QString tip, package;
     const QString local = LocalType(left.Ora);
     if (local.isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
+        // of a package known only by the function table, its setter knows whether NULL is to be told
+        // from the initial value, and starts it
+        if (!PackageKnown(package))
+            if (const QString setter = GeneratedSetterCall(left.Ora, right.PG); !setter.isEmpty()) {
+                FPGOutput->Add(setter);
+                return;
+            }
         const QString v = ReplaceFirstNoCase(left.Ora, package + u'.', QString());   // the name as written, never quoted
         const QString value = SizedValue(tip, AssignedValue(tip, r, right.PG));
         FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',") +
                                                        PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), PackageVariableInitial(package, v)) +
                                                        QStringLiteral(",false);")));
-        return;
-    }
-    if (const QString setter = GeneratedSetterCall(left.Ora, right.PG); !setter.isEmpty()) {
-        FPGOutput->Add(setter);
         return;
     }
     QString targetType = local;
@@ -1747,6 +1756,7 @@ void TOracleToPostGre::PerformCreatePackage(const IXMLNode &aNode)
     const bool statements = !FirstChild(start).IsNull();
     const QString initialised = statements || FUnit->PackageStarts.contains(package.toUpper()) ? package : QString();
     const QScopedValueRollback<QString> initialisation(FInitialisation, initialised);
+    const QScopedValueRollback<QString> walked(FPackageWalked, package);
     const IXMLNode section = Kid(p, "declare_section");
     if (!section.IsNull()) {
         const QScopedValueRollback<bool> inPackage(FInPackage, true);
@@ -1796,6 +1806,7 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             const QScopedValueRollback<bool> reading(inGetInfoVarGlobale, false);
             const QScopedValueRollback<bool> declaring(FInDeclarations, true);
             const QScopedValueRollback<QString> initialisation(FInitialisation, header && FInitialisation.isEmpty() ? FPackageName : FInitialisation);
+            const QScopedValueRollback<bool> parameter(FInParameterDefault, true);
             d = GetInfoDinExpresie(def, false);
             if (headerRoutine && OraCount <= headerRoutine->Params.size())
                 headerRoutine->Params[OraCount - 1].Default = d.PG;

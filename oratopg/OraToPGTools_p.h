@@ -258,10 +258,17 @@ struct TOracleToPostGre::TUnitKnowledge {
     // the values of the constants of those packages that are static expressions, which a declared
     // size may name: "PACKAGE.NAME" (upper case) -> the value
     QHash<QString, double> StaticConstants;
-    // what a package's initialisation sets before its own statements: the variables whose initial
-    // values read other variables, each computed once as the package starts, in the order they are
-    // declared, as Oracle computes them; package (upper case) -> the statements
+    // what a package's initialisation sets before its own statements: every variable with an initial
+    // value, each computed once as the package starts, in the order they are declared, as Oracle
+    // computes them (so that a reader that knows the package only by its function table finds them
+    // set too); package (upper case) -> the statements
     QHash<QString, QStringList> PackageStarts;
+    // the packages converted so far, upper case, and whether each has a function that starts it
+    // (<package>_vle_init): a reader of a package without one reads its variables as they stand
+    QHash<QString, bool> PackagesConverted;
+    // their variables: "PACKAGE.NAME" (upper case) -> the Oracle type, which other units read and
+    // set as the package's own routines do
+    QHash<QString, QString> PackageVariables;
     // the routine's own constants whose values read no variable: name (upper case) -> the Oracle type
     // and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> LocalConstants;
