@@ -796,7 +796,7 @@ QString TOracleToPostGre::GeneratedSetterCall(const QString &Name, const QString
         !FFunctii->FindKey({SkemaOraMartor.toUpper(), parts[0], QStringLiteral("SET") + parts[1]}) ||
         str(*FFunctii, "NumeVarGlobala") != parts[1] || num(*FFunctii, "PGParams") != 1)
         return {};
-    return QStringLiteral("PERFORM %1_SET%2((%3)::%4);").arg(parts[0], parts[1], Value, OraTypeToPGType(str(*FFunctii, "TipData")));
+    return QStringLiteral("PERFORM %1_SET%2((%3)::%4);").arg(parts[0], parts[1], Value, ParameterType(str(*FFunctii, "TipData")));
 }
 
 // ---- package variables ---------------------------------------------------------------------------
@@ -808,7 +808,7 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     TStringList &o = *FPGOutput_Analiza;
     o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + u'_' + F);
     o.Add(QStringLiteral("("));
-    o.Add(QStringLiteral("a") + V + u' ' + OraTypeToPGType(TipData));
+    o.Add(QStringLiteral("a") + V + u' ' + ParameterType(TipData));
     o.Add(QStringLiteral(") RETURNS void AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
@@ -832,7 +832,7 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
     TStringList &o = *FPGOutput_Analiza;
     o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + FPackageName + u'_' + F);
     o.Add(QStringLiteral("("));
-    o.Add(QStringLiteral("VLE_RESULT INOUT ") + OraTypeToPGType(TipData) + QStringLiteral(", FakeParam INOUT numeric "));
+    o.Add(QStringLiteral("VLE_RESULT INOUT ") + ParameterType(TipData) + QStringLiteral(", FakeParam INOUT numeric "));
     o.Add(QStringLiteral(") AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
@@ -879,6 +879,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     FPackageName = PackageName;
     SkemaOraMartor = SkemaMartorOracle;
     FUnit->PackageStarts.remove(PackageName.toUpper());
+    FUnit->PackageCollections.removeIf([&](const auto &c) { return c.key().startsWith(PackageName.toUpper() + u'.'); });
     inGetInfoVarGlobale = true;
     struct TFlag {
         bool &Flag;
@@ -962,6 +963,17 @@ void TOracleToPostGre::WriteStartsOnly(const QStringList &Starts)
     o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + FPackageName + QStringLiteral("_vle_init()"));
     o.Add(QStringLiteral(" RETURNS void AS"));
     o.Add(QStringLiteral("$BODY$"));
+    // the package's collections are its variables here, given their initial values first
+    QStringList collections;
+    for (const TUnitKnowledge::TPackageCollection &c : std::as_const(FUnit->PackageCollections))
+        if (c.Package.compare(FPackageName, Qt::CaseInsensitive) == 0)
+            collections << oratopg::LocalName(c.Name) + u' ' + PGType(c.Type) + u';';
+    if (!collections.isEmpty()) {
+        collections.sort();
+        o.Add(QStringLiteral("DECLARE"));
+        for (const QString &c : std::as_const(collections))
+            o.Add(c);
+    }
     o.Add(QStringLiteral("begin"));
     o.Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(FPackageName));
     for (const QString &s : Starts)

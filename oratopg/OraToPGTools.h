@@ -239,6 +239,8 @@ private:
     // scale of a built-in type kept.
     QString DeclaredType(const QString &OraType) const;
     QString ParameterType(const QString &OraType) const;
+    // Whether a variable of the type is a row: of a table (t%ROWTYPE) or of a record type.
+    bool IsRowType(const QString &OraType) const;
     // OraType with the sizes written as static expressions computed, their names read as the
     // constants of packages they are; a size that is none is marked (when Mark, Text its
     // declaration's), the type standing without its sizes.
@@ -499,6 +501,17 @@ private:
     bool PackageKnown(const QString &Package) const;
     QString GeneratedSetterCall(const QString &Name, const QString &Value) const;
     void WriteOtherPackagesInitialisation(int Line);
+    // Lines put in before line Line of the routine in hand, the lines that keep its cursor attributes
+    // moving with the statements they follow.
+    void InsertLines(int Line, const QStringList &Lines);
+    // ---- a package's collections, kept in settings of the session as their texts
+    void DeclarePackageCollection(const QString &Name, const QString &Type, bool Constant, const IXMLNode &Default);
+    QStringList PackageCollectionsIn(const IXMLNode &Statement);
+    QString PackageCollectionRead(const QString &Key);
+    QString PackageCollectionWrite(const QString &Key, const QString &Value) const;
+    bool WritesCollection(const IXMLNode &Statement, const QString &Key) const;
+    void WriteCollectionCopies(const IXMLNode &Statement, const QStringList &Keys, int First);
+    QStringList CollectionDeclarations();
     void WritePackageInitialisation(const IXMLNode &Statements, const QString &Package);
     void WriteStartsOnly(const QStringList &Starts);
     void WriteAutonomousCaller(const QString &Full, const QStringList &Header, const TRutina &Routine, qsizetype WorkerStart);

@@ -639,13 +639,21 @@ QString TOracleToPostGre::PackageVariableUse(const QString &Package, const QStri
 // before it (Line, its first line).
 void TOracleToPostGre::WriteOtherPackagesInitialisation(int Line)
 {
-    for (qsizetype k = 0; k < FPackagesUsed.size(); ++k)
-        FPGOutput->Insert(Line + int(k), QStringLiteral("IF current_setting('%1.vle_initialised', true) IS DISTINCT FROM 'true' THEN "
-                                                        "PERFORM vle_package_init('%1'); END IF;")
-                                             .arg(FPackagesUsed[k]));
+    QStringList checks;
+    for (const QString &package : std::as_const(FPackagesUsed))
+        checks << QStringLiteral("IF current_setting('%1.vle_initialised', true) IS DISTINCT FROM 'true' THEN "
+                                 "PERFORM vle_package_init('%1'); END IF;")
+                      .arg(package);
+    InsertLines(Line, checks);
+}
+
+void TOracleToPostGre::InsertLines(int Line, const QStringList &Lines)
+{
+    for (qsizetype k = 0; k < Lines.size(); ++k)
+        FPGOutput->Insert(Line + int(k), Lines[k]);
     for (TRoutineState::TPoint &p : FState->Points)
         if (p.Line > Line)
-            p.Line += int(FPackagesUsed.size());
+            p.Line += int(Lines.size());
 }
 
 // The statements between BEGIN and END of a package body, as a function of the package's own. The
@@ -670,6 +678,11 @@ void TOracleToPostGre::WritePackageInitialisation(const IXMLNode &Statements, co
     FPGOutput->Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(Package));
     for (const QString &s : FUnit->PackageStarts.value(Package.toUpper()))
         FPGOutput->Add(s);
+    // the package's collections are its variables here, given their initial values first
+    for (auto it = FUnit->PackageCollections.cbegin(); it != FUnit->PackageCollections.cend(); ++it)
+        if (it->Package.compare(Package, Qt::CaseInsensitive) == 0)
+            FState->Collections.insert(it.key(), LocalName(it->Name));
+    const QScopedValueRollback<bool> starting(FInStart, true);
     FCurrentFunctionName = QStringLiteral("vle_init");
     ParcurgeStatements(Statements);
     FCurrentFunctionName.clear();

@@ -303,6 +303,12 @@ QString TOracleToPostGre::ParameterType(const QString &OraType) const
     return PGType(OraType);
 }
 
+bool TOracleToPostGre::IsRowType(const QString &OraType) const
+{
+    const QString u = ToUpper(SubtypeBase(OraType)).remove(u' ');
+    return (u.endsWith(QLatin1String("%ROWTYPE")) && !FUnit->Cursors.contains(u.chopped(8))) || FUnit->RecordFields.contains(u);
+}
+
 // Since Oracle 12.2 a size may be a static expression: numbers, operators and the constants of
 // packages (of the package in hand by their names alone, of others with the package's) whose values
 // are such expressions themselves. A local variable or constant, a call or anything else Oracle
@@ -444,11 +450,14 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
         Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
     const TMarkState before = MarkState();
     const int outerWholeMarks = std::exchange(FWholeMarks, 0);
+    const QStringList collections = PackageCollectionsIn(aNode);
     PerformStmtOfKind(aNode);
     MarkUnread(aNode, before, std::exchange(FWholeMarks, outerWholeMarks) > 0);
     EscalateMarks(aNode, before);
     if (alone)
         FPGOutput->Add(QStringLiteral("EXCEPTION WHEN OTHERS THEN ") + CaughtByTry() + QStringLiteral(" END;"));
+    if (!collections.isEmpty())
+        WriteCollectionCopies(aNode, collections, first);
     if (!FPackagesUsed.isEmpty() && !FInDeclarations)
         WriteOtherPackagesInitialisation(first);
     FPackagesUsed = outerUsed;
@@ -740,6 +749,19 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
         return true;
     }
     FOraOutput->Add((routine->Function ? left.Ora + QStringLiteral(" := ") : QString()) + ora.Ora + u';');
+    // a row (of a table, of a record type) is no item of an INTO of several: the result row is read
+    // into a record of its own, and each value given from there
+    bool rows = routine->Function && IsRowType(routine->ReturnType);
+    for (qsizetype k = 0; k < args.size() && !rows; ++k)
+        rows = routine->Params[params[k]].Out() && IsRowType(routine->Params[params[k]].Type);
+    if (rows) {
+        const QString row = QStringLiteral("vle_outrow%1").arg(FState->StandIns.size() + 1);
+        FState->StandIns << row + QStringLiteral(" record;");
+        FPGOutput->Add(QStringLiteral("SELECT * INTO ") + row + QStringLiteral(" FROM ") + padded + QStringLiteral(" vle_out;"));
+        for (qsizetype k = 0; k < targets.size(); ++k)
+            FPGOutput->Add(targets[k] + QStringLiteral(" := ") + row + columns[k].mid(columns[k].indexOf(u'.')) + u';');
+        return true;
+    }
     FPGOutput->Add(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" INTO ") + targets.join(QStringLiteral(", ")) +
                    QStringLiteral(" FROM ") + padded + QStringLiteral(" vle_out;"));
     return true;
@@ -1599,18 +1621,20 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
     if (local)
         DeclareLocal(n, t);
-    if (local && !FUnit->PackageConstants.isEmpty() && FUnit->PackageConstants.contains(n.toUpper()))
+    if (local && ((!FUnit->EnclosingConstants.isEmpty() && FUnit->EnclosingConstants.contains(n.toUpper())) ||
+                  (!FPackageWalked.isEmpty() && FUnit->PackageCollections.contains(ToUpper(FPackageWalked) + u'.' + n.toUpper()))))
         FState->Shadowing.insert(n.toUpper());
     const bool collection = !local && !CollectionArray(SubtypeBase(t)).isEmpty();
-    if (collection && constant && !FPackageName.isEmpty()) {
-        // a package's constant collection is no setting of the session: each routine that uses it
-        // declares it as it is
-        FUnit->PackageConstants.insert(n.toUpper(), {t, LocalName(n) + QStringLiteral(" CONSTANT ") + PGType(t) + QStringLiteral(" := ") + v.PG + u';'});
-        FOraOutput->Add(n + QStringLiteral(" CONSTANT ") + t + QStringLiteral(" := ") + v.Ora + u';');
+    if (collection && !FPackageName.isEmpty()) {
+        FOraOutput->Add(n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % written %
+                        (v.Ora.isEmpty() ? QString() : QStringLiteral(" := ") + v.Ora) % u';');
+        if (inGetInfoVarGlobale)
+            DeclarePackageCollection(n, t, constant, def);
         return;
     }
     if (collection) {
-        // a package's variable of a collection type: a setting of the session holds no collection
+        // a variable of a collection type of a package converted outside the harvest, whose
+        // routines know nothing of it
         FOraOutput->Add(n + u' ' + t + u';');
         // while the package is read for its variables the mark goes before its functions
         if (inGetInfoVarGlobale)
@@ -2119,11 +2143,11 @@ void TOracleToPostGre::DeclareWhatTheWalkFound(int BodyLine, int DeclareLine)
         if (DeclareLine >= 0)
             for (int k = 0; k < FIntoVarGlobale->Count(); ++k) {
                 const QStringList parts = (*FIntoVarGlobale)[k].split(u'|');
-                FPGOutput->Insert(DeclareLine + 1 + k, parts[0] + u' ' + OraTypeToPGType(parts.value(1)) + u';');
+                FPGOutput->Insert(DeclareLine + 1 + k, parts[0] + u' ' + ParameterType(parts.value(1)) + u';');
             }
         FIntoVarGlobale->Clear();
     }
-    if (const QStringList own = TrackedDeclarations(); !own.isEmpty() && BodyLine >= 0) {
+    if (const QStringList own = CollectionDeclarations() + TrackedDeclarations(); !own.isEmpty() && BodyLine >= 0) {
         ensureDeclare();
         for (qsizetype k = 0; k < own.size(); ++k)
             FPGOutput->Insert(DeclareLine + 1 + int(k), own[k]);
@@ -2215,12 +2239,12 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
     const QHash<QString, QString> outerEnclosing = std::exchange(FEnclosing, enclosing);
     const QStringList outerReads = std::exchange(FReadsEnclosing, {});
     // the constants around it whose values it can have its own copy of
-    const auto outerConstants = FUnit->PackageConstants, outerLocalConstants = std::exchange(FUnit->LocalConstants, {});
-    FUnit->PackageConstants.insert(outerLocalConstants);
+    const auto outerConstants = FUnit->EnclosingConstants, outerLocalConstants = std::exchange(FUnit->LocalConstants, {});
+    FUnit->EnclosingConstants.insert(outerLocalConstants);
 
     Function ? PerformCreateFunction(aNode) : PerformCreateProcedure(aNode);
 
-    FUnit->PackageConstants = outerConstants;
+    FUnit->EnclosingConstants = outerConstants;
     FUnit->LocalConstants = outerLocalConstants;
 
     QStringList written;
