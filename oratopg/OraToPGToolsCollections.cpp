@@ -9,11 +9,35 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 
+#include <functional>
+
 using namespace oratopg;
 
 namespace {
 
 bool endsWithNoCase(const QString &Text, const char *Suffix) { return Text.trimmed().endsWith(QLatin1String(Suffix), Qt::CaseInsensitive); }
+
+// Visits the elements under Part, Part among them, but not those of the statements it holds when Own
+// (Part's own statement aside). Visit answers 1 to end the walk, found; -1 to pass by what is under
+// the element; 0 to go on under it.
+bool anyElement(const IXMLNode &Part, bool Own, const std::function<int(const IXMLNode &)> &Visit)
+{
+    QList<IXMLNode> pending{Part};
+    while (!pending.isEmpty()) {
+        const IXMLNode e = pending.takeLast();
+        if (e.IsNull() || (Own && e.NameIs("statement") && !(e == Part)))
+            continue;
+        if (const int v = Visit(e); v != 0) {
+            if (v > 0)
+                return true;
+            continue;
+        }
+        for (IXMLNode c = FirstChild(e); !c.IsNull(); c = c.NextSibling())
+            if (!c.IsText())
+                pending << c;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -331,35 +355,30 @@ QStringList TOracleToPostGre::PackageCollectionsIn(const IXMLNode &Statement)
         return keys;
     const TXMLReadsPaused lookAhead(*FXmlDoc);
     const QString walked = ToUpper(FPackageWalked);
-    QList<IXMLNode> pending{Statement};
-    while (!pending.isEmpty()) {
-        const IXMLNode e = pending.takeLast();
-        if (!e.NameIs("full_name")) {
-            for (IXMLNode c = FirstChild(e); !c.IsNull(); c = c.NextSibling())
-                if (!c.IsText())
-                    pending << c;
-            continue;
-        }
+    anyElement(Statement, false, [&](const IXMLNode &e) {
+        if (!e.NameIs("full_name"))
+            return 0;
         const QString name = ToUpper(e.Text()).remove(u' ');
         const qsizetype dot = name.indexOf(u'.'), second = dot < 0 ? -1 : name.indexOf(u'.', dot + 1);
         QString key = dot > 0 ? name.left(second < 0 ? name.size() : second) : QString();
-        bool dotted = FUnit->PackageCollections.contains(key);
+        const bool dotted = FUnit->PackageCollections.contains(key);
         if (!dotted) {
             // by its name alone, in its package's routines, where no variable of theirs hides it
             const QString head = dot < 0 ? name : name.left(dot);
             key = walked + u'.' + head;
             if (walked.isEmpty() || FState->Shadowing.contains(head) || !FUnit->PackageCollections.contains(key))
-                continue;
+                return -1;
         }
         if (keys.contains(key))
-            continue;
+            return -1;
         keys << key;
         const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[key];
         const bool own = c.Package.compare(FPackageWalked, Qt::CaseInsensitive) == 0 && !FState->Shadowing.contains(ToUpper(c.Name));
         FState->Collections.insert(key, LocalName(own ? c.Name : c.Package + u'_' + c.Name));
         if (dotted)
             FUnit->Locals.Insert(key, c.Type);
-    }
+        return -1;
+    });
     return keys;
 }
 
@@ -384,26 +403,14 @@ bool TOracleToPostGre::WritesCollection(const IXMLNode &Statement, const QString
 {
     const TXMLReadsPaused lookAhead(*FXmlDoc);
     const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[Key];
-    const QString bare = ToUpper(c.Name), dotted = Key;
+    // by its name alone where the routine's variable that holds it is so named
+    const QString bare = FState->Collections.value(Key) == LocalName(c.Name) ? ToUpper(c.Name) : Key;
+    auto named = [&](const QString &Name, bool Method) {
+        const QString n = ToUpper(Name).remove(u' ');
+        return Method ? n.startsWith(Key + u'.') || n.startsWith(bare + u'.') : n == Key || n == bare;
+    };
     auto names = [&](const IXMLNode &Part) {
-        QList<IXMLNode> pending{Part};
-        while (!pending.isEmpty()) {
-            const IXMLNode e = pending.takeLast();
-            if (e.IsNull())
-                continue;
-            if (e.NameIs("statement") && !(e == Statement))
-                continue;   // one of its own
-            if (e.NameIs("full_name")) {
-                const QString n = ToUpper(e.Text()).remove(u' ');
-                if (n == dotted || n.startsWith(dotted + u'.') || n == bare || n.startsWith(bare + u'.'))
-                    return true;
-                continue;
-            }
-            for (IXMLNode k = FirstChild(e); !k.IsNull(); k = k.NextSibling())
-                if (!k.IsText())
-                    pending << k;
-        }
-        return false;
+        return anyElement(Part, true, [&](const IXMLNode &e) { return !e.NameIs("full_name") ? 0 : named(e.Text(), false) || named(e.Text(), true) ? 1 : -1; });
     };
     const QString type = Statement.Attribute("type");
     if (eq(type, "sst_assignstmt"))
@@ -412,35 +419,19 @@ bool TOracleToPostGre::WritesCollection(const IXMLNode &Statement, const QString
         // its method (v.EXTEND), or the whole collection given to a call, which may take it OUT; one
         // read in an argument's expression the callee may change, which would be undone if written back
         const IXMLNode e = Kid(Statement, "plsql_basic_statement", "expression");
-        const QString callee = ToUpper(eq(e.Attribute("expr_type"), "function_t") ? KidText(Kid(e, "functionCall_expr", "functionCall", "functionName"), "full_name")
-                                                                                 : nameOf(e))
-                                   .remove(u' ');
-        if (callee.startsWith(dotted + u'.') || callee.startsWith(bare + u'.'))
-            return true;
         const IXMLNode call = Kid(e, "functionCall_expr", "functionCall");
-        for (IXMLNode arg = Kid(call, "generic_function", "functionArgs", "expression"); !arg.IsNull(); arg = arg.NextSibling()) {
-            const IXMLNode value = eq(arg.Attribute("expr_type"), "ref_arrow_t") ? Kid(arg, "binary_expr", "second_expr") : arg;
-            const QString n = ToUpper(nameOf(value)).remove(u' ');
-            if (n == dotted || n == bare)
+        if (named(eq(e.Attribute("expr_type"), "function_t") ? KidText(Kid(call, "functionName"), "full_name") : nameOf(e), true))
+            return true;
+        for (IXMLNode arg = Kid(call, "generic_function", "functionArgs", "expression"); !arg.IsNull(); arg = arg.NextSibling())
+            if (named(nameOf(eq(arg.Attribute("expr_type"), "ref_arrow_t") ? Kid(arg, "binary_expr", "second_expr") : arg), false))
                 return true;
-        }
         return false;
     }
-    QList<IXMLNode> pending{Statement};
-    while (!pending.isEmpty()) {
-        const IXMLNode e = pending.takeLast();
-        if (e.NameIs("into_list") || e.NameIs("into_clause") || e.NameIs("returning_into")) {
-            if (names(e))
-                return true;
-            continue;
-        }
-        if (e.NameIs("statement") && !(e == Statement))
-            continue;
-        for (IXMLNode k = FirstChild(e); !k.IsNull(); k = k.NextSibling())
-            if (!k.IsText())
-                pending << k;
-    }
-    return false;
+    return anyElement(Statement, true, [&](const IXMLNode &e) {
+        if (!e.NameIs("into_list") && !e.NameIs("into_clause") && !e.NameIs("returning_into"))
+            return 0;
+        return names(e) ? 1 : -1;
+    });
 }
 
 // Around a statement that uses package collections: each read into the routine's variable before it
