@@ -431,20 +431,23 @@ namespace {
 // would be read for an empty setting.
 const QLatin1String kNullMark("E'\\x01'");
 
-bool hasInitial(const QString &ValIni) { return !ValIni.isEmpty() && ValIni.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0; }
-
 }  // namespace
+
+bool HasInitialValue(const QString &ValIni) { return !ValIni.isEmpty() && ValIni.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0; }
 
 QString PackageVariableValue(const QString &Text, const QString &ValIni)
 {
-    return hasInitial(ValIni) ? QStringLiteral("coalesce(") + Text + QStringLiteral(", ") + kNullMark + u')' : Text;
+    return HasInitialValue(ValIni) ? QStringLiteral("coalesce(") + Text + QStringLiteral(", ") + kNullMark + u')' : Text;
 }
 
-QString PackageVariableRead(const QString &Package, const QString &Variable, const QString &TipData, const QString &ValIni)
+QString PackageVariableRead(const QString &Package, const QString &Variable, const QString &TipData, const QString &ValIni, bool InitialKnown)
 {
     // current_setting gives NULL for a setting never made and '' for one a transaction made and
-    // ended: both mean the variable still holds its initial value
+    // ended: both mean the variable still holds its initial value. A reader that does not know
+    // whether the variable has one may find the mark of NULL given to it.
     QString read = QStringLiteral("NULLIF(current_setting('%1.%2', true), '')").arg(Package, Variable);
+    if (!InitialKnown)
+        read = QStringLiteral("NULLIF(%1, %2)").arg(read, kNullMark);
     // read in the variable's own type: a PLS_INTEGER constant read as numeric finds no routine whose
     // parameter is an integer
     bool scale;
@@ -456,7 +459,7 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
     else if (pgType == QLatin1String("timestamp(0)") || pgType == QLatin1String("bytea") || pgType == QLatin1String("real") ||
              pgType == QLatin1String("double precision") || pgType.startsWith(QLatin1String("interval")))
         read += QStringLiteral("::") + pgType;
-    if (!hasInitial(ValIni))
+    if (!HasInitialValue(ValIni))
         return QStringLiteral("COALESCE(%1, NULL)").arg(read);
     // in parentheses: PL/pgSQL's IF reads its condition up to the first THEN outside them; the initial
     // value as the variable keeps it: rounded to its scale
@@ -748,6 +751,13 @@ bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData
     const QString variable = parts[1].toString();
     if (parts[0] == FPackageName && inPackage(variable))
         return true;
+    // a variable of a package converted before
+    if (parts.size() == 2 && !FUnit->PackageVariables.isEmpty())
+        if (const auto known = FUnit->PackageVariables.constFind(upper); known != FUnit->PackageVariables.constEnd()) {
+            PackageName = parts[0].toString();
+            TipData = *known;
+            return true;
+        }
     if (FUnit->Setters.MayHold(FFunctiiSet.get(), "NumeVarGlobala", variable) &&
         FFunctiiSet->FindKey({oratopg::ToUpper(SkemaOraMartor), parts[0].toString(), variable})) {
         PackageName = parts[0].toString();
@@ -778,9 +788,8 @@ QString TOracleToPostGre::PackageVariableType(const QString &OraType) const
     return {};
 }
 
-// The call of the setter a package converted before in the same harvest has for its variable Name
-// ("pkg.var"), which runs the package's initialisation before it sets it, with Value made its type;
-// "" when there is none.
+// The call of the setter the function table holds for the package variable Name ("pkg.var"), which
+// runs the package's initialisation before it sets it, with Value made its type; "" when there is none.
 QString TOracleToPostGre::GeneratedSetterCall(const QString &Name, const QString &Value) const
 {
     const QStringList parts = Name.trimmed().toUpper().split(u'.');
@@ -788,7 +797,7 @@ QString TOracleToPostGre::GeneratedSetterCall(const QString &Name, const QString
         !FFunctii->FindKey({SkemaOraMartor.toUpper(), parts[0], QStringLiteral("SET") + parts[1]}) ||
         str(*FFunctii, "NumeVarGlobala") != parts[1] || num(*FFunctii, "PGParams") != 1)
         return {};
-    return QStringLiteral("PERFORM %1_SET%2((%3)::%4);").arg(parts[0], parts[1], Value, OraTypeToPGType(str(*FFunctii, "TipData")));
+    return QStringLiteral("PERFORM %1_SET%2((%3)::%4);").arg(parts[0], parts[1], Value, ParameterType(str(*FFunctii, "TipData")));
 }
 
 // ---- package variables ---------------------------------------------------------------------------
@@ -800,7 +809,7 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     TStringList &o = *FPGOutput_Analiza;
     o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + u'_' + F);
     o.Add(QStringLiteral("("));
-    o.Add(QStringLiteral("a") + V + u' ' + OraTypeToPGType(TipData));
+    o.Add(QStringLiteral("a") + V + u' ' + ParameterType(TipData));
     o.Add(QStringLiteral(") RETURNS void AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
@@ -824,7 +833,7 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
     TStringList &o = *FPGOutput_Analiza;
     o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + FPackageName + u'_' + F);
     o.Add(QStringLiteral("("));
-    o.Add(QStringLiteral("VLE_RESULT INOUT ") + OraTypeToPGType(TipData) + QStringLiteral(", FakeParam INOUT numeric "));
+    o.Add(QStringLiteral("VLE_RESULT INOUT ") + ParameterType(TipData) + QStringLiteral(", FakeParam INOUT numeric "));
     o.Add(QStringLiteral(") AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
@@ -871,6 +880,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     FPackageName = PackageName;
     SkemaOraMartor = SkemaMartorOracle;
     FUnit->PackageStarts.remove(PackageName.toUpper());
+    FUnit->PackageCollections.removeIf([&](const auto &c) { return c.key().startsWith(PackageName.toUpper() + u'.'); });
     inGetInfoVarGlobale = true;
     struct TFlag {
         bool &Flag;
@@ -916,6 +926,11 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     for (FVarGlobale->First(); !FVarGlobale->Eof(); FVarGlobale->Next())
         vars.append({str(*FVarGlobale, "Nume"), str(*FVarGlobale, "NumeOriginal"), str(*FVarGlobale, "TipData"),
                      FUnit->PackageInitials.value(package + u'.' + str(*FVarGlobale, "Nume"), str(*FVarGlobale, "ValIni"))});
+    // what the units converted after it know of it
+    FUnit->PackagesConverted.insert(package, !FInitialisation.isEmpty());
+    FUnit->PackageVariables.removeIf([&](const auto &v) { return v.key().startsWith(package + u'.'); });
+    for (const TVar &v : vars)
+        FUnit->PackageVariables.insert(package + u'.' + v.Nume, v.TipData);
     for (const TVar &v : vars) {
         const int known = existing(QStringLiteral("SET") + v.Nume);
         if (known == 1)
@@ -949,6 +964,17 @@ void TOracleToPostGre::WriteStartsOnly(const QStringList &Starts)
     o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + FPackageName + QStringLiteral("_vle_init()"));
     o.Add(QStringLiteral(" RETURNS void AS"));
     o.Add(QStringLiteral("$BODY$"));
+    // the package's collections are its variables here, given their initial values first
+    QStringList collections;
+    for (const TUnitKnowledge::TPackageCollection &c : std::as_const(FUnit->PackageCollections))
+        if (c.Package.compare(FPackageName, Qt::CaseInsensitive) == 0)
+            collections << oratopg::LocalName(c.Name) + u' ' + PGType(c.Type) + u';';
+    if (!collections.isEmpty()) {
+        collections.sort();
+        o.Add(QStringLiteral("DECLARE"));
+        for (const QString &c : std::as_const(collections))
+            o.Add(c);
+    }
     o.Add(QStringLiteral("begin"));
     o.Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(FPackageName));
     for (const QString &s : Starts)

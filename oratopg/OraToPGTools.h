@@ -52,11 +52,15 @@ QString PadCallWithNulls(const QString &CallText, int ArgCount, int OraParams, i
 QString AddAsKeyword(const QString &Expr, const QString &Alias);
 QString StripSetAlias(const QString &SetItem, const QString &Alias);
 // The read of a package variable kept in the session's settings: its initial value while the
-// setting is unset or empty, in the variable's type.
-QString PackageVariableRead(const QString &Package, const QString &Variable, const QString &TipData, const QString &ValIni);
+// setting is unset or empty, in the variable's type. InitialKnown false: the reader does not know
+// whether the variable has an initial value (its package is known to it only by the function table).
+QString PackageVariableRead(const QString &Package, const QString &Variable, const QString &TipData, const QString &ValIni,
+                            bool InitialKnown = true);
 // What the setting of a package variable receives for Text, the value as text: NULL given to a
 // variable with an initial value is kept as a mark, which its reads tell from a setting never made.
 QString PackageVariableValue(const QString &Text, const QString &ValIni);
+// Whether a package variable's initial value (Oracle's or PostgreSQL's text) is one: not empty, not NULL.
+bool HasInitialValue(const QString &ValIni);
 
 class TOracleToPostGre : public TObject {
 public:
@@ -235,6 +239,8 @@ private:
     // scale of a built-in type kept.
     QString DeclaredType(const QString &OraType) const;
     QString ParameterType(const QString &OraType) const;
+    // Whether a variable of the type is a row: of a table (t%ROWTYPE) or of a record type.
+    bool IsRowType(const QString &OraType) const;
     // OraType with the sizes written as static expressions computed, their names read as the
     // constants of packages they are; a size that is none is marked (when Mark, Text its
     // declaration's), the type standing without its sizes.
@@ -530,8 +536,20 @@ private:
     QString ProcedureCall(const IXMLNode &Call, const QString &PG) const;
     QString InitialisationCheck() const;
     QString PackageVariableUse(const QString &Package, const QString &PG);
+    bool PackageKnown(const QString &Package) const;
     QString GeneratedSetterCall(const QString &Name, const QString &Value) const;
     void WriteOtherPackagesInitialisation(int Line);
+    // Lines put in before line Line of the routine in hand, the lines that keep its cursor attributes
+    // moving with the statements they follow.
+    void InsertLines(int Line, const QStringList &Lines);
+    // ---- a package's collections, kept in settings of the session as their texts
+    void DeclarePackageCollection(const QString &Name, const QString &Type, bool Constant, const IXMLNode &Default);
+    QStringList PackageCollectionsIn(const IXMLNode &Statement);
+    QString PackageCollectionRead(const QString &Key);
+    QString PackageCollectionWrite(const QString &Key, const QString &Value) const;
+    bool WritesCollection(const IXMLNode &Statement, const QString &Key) const;
+    void WriteCollectionCopies(const IXMLNode &Statement, const QStringList &Keys, int First);
+    QStringList CollectionDeclarations();
     void WritePackageInitialisation(const IXMLNode &Statements, const QString &Package);
     void WriteStartsOnly(const QStringList &Starts);
     void WriteAutonomousCaller(const QString &Full, const QStringList &Header, const TRutina &Routine, qsizetype WorkerStart);
@@ -557,6 +575,9 @@ private:
     int FDeclarationMarks = 0;
     QString FMarkUnit;           // what the marks name, where the walk cannot tell: a view, a package's initialisation
     QString FInitialisation;     // the function that initialises the package in hand; "" when it has none
+    QString FPackageWalked;      // the package whose declarations and routines are walked; "" outside one
+    bool FInStart = false;       // writing what the package's start computes
+    bool FInParameterDefault = false;   // converting a parameter's default, where PostgreSQL takes no query
     QStringList FPackagesUsed;   // other packages whose variables the statement in hand reads or sets
 
     std::unique_ptr<TUnitKnowledge> FUnit;

@@ -6,11 +6,38 @@
 // before the unit by the runtime's vle_create_type, which reads the column's type there.
 #include "oratopg/OraToPGTools_p.h"
 
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+
+#include <functional>
+
 using namespace oratopg;
 
 namespace {
 
 bool endsWithNoCase(const QString &Text, const char *Suffix) { return Text.trimmed().endsWith(QLatin1String(Suffix), Qt::CaseInsensitive); }
+
+// Visits the elements under Part, Part among them, but not those of the statements it holds when Own
+// (Part's own statement aside). Visit answers 1 to end the walk, found; -1 to pass by what is under
+// the element; 0 to go on under it.
+bool anyElement(const IXMLNode &Part, bool Own, const std::function<int(const IXMLNode &)> &Visit)
+{
+    QList<IXMLNode> pending{Part};
+    while (!pending.isEmpty()) {
+        const IXMLNode e = pending.takeLast();
+        if (e.IsNull() || (Own && e.NameIs("statement") && !(e == Part)))
+            continue;
+        if (const int v = Visit(e); v != 0) {
+            if (v > 0)
+                return true;
+            continue;
+        }
+        for (IXMLNode c = FirstChild(e); !c.IsNull(); c = c.NextSibling())
+            if (!c.IsText())
+                pending << c;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -294,4 +321,155 @@ bool TOracleToPostGre::MapMethod(const QString &Owner, const QString &Method, co
         PG = (Statement ? QStringLiteral("PERFORM ") : QString()) +
              NotConverted(QStringLiteral("collection method"), Owner + u'.' + Method + (Args.isEmpty() ? QString() : u'(' + Args.join(QStringLiteral(", ")) + u')'));
     return true;
+}
+
+// ---- a package's collections ------------------------------------------------------------------------
+
+// A package's variable or constant of a collection type, met as the harvest reads the package. A
+// setting of the session holds it as its text, given its initial value as the package starts: in a
+// variable of the start's own first, which what the start computes after it may read by its name.
+void TOracleToPostGre::DeclarePackageCollection(const QString &Name, const QString &Type, bool Constant, const IXMLNode &Default)
+{
+    const QString package = ToUpper(FPackageName), key = package + u'.' + ToUpper(Name);
+    // a type of the package's own is named with the package's name in other units
+    const QString type = FUnit->Collections.contains(package + u'.' + ToUpper(Type).remove(u' ')) ? FPackageName + u'.' + Type.trimmed() : Type;
+    FUnit->PackageCollections.insert(key, {FPackageName, Name, type, Constant});
+    FUnit->Locals.Insert(Name, type);
+    if (Default.IsNull())
+        return;
+    const QScopedValueRollback<bool> reading(inGetInfoVarGlobale, false);
+    const QScopedValueRollback<bool> starting(FInStart, true);
+    const QString value = GetExpresie(Default).PG;
+    FUnit->PackageStarts[package] << LocalName(Name) + QStringLiteral(" := ") + value + u';' << PackageCollectionWrite(key, LocalName(Name));
+}
+
+// The package collections the statement names (of the package walked by their names alone, of any
+// package by the package's name and theirs), each made known to the routine by the variable of its
+// own that holds it: the collection's name where the package's own routine names it so, else the
+// package's name, "_" and the collection's.
+QStringList TOracleToPostGre::PackageCollectionsIn(const IXMLNode &Statement)
+{
+    QStringList keys;
+    // a statement of a routine or a block, or a declaration of one; not the routine itself
+    if (FUnit->PackageCollections.isEmpty() || inGetInfoVarGlobale || MarkPlace() == TMarkPlace::Load)
+        return keys;
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
+    const QString walked = ToUpper(FPackageWalked);
+    anyElement(Statement, false, [&](const IXMLNode &e) {
+        if (!e.NameIs("full_name"))
+            return 0;
+        const QString name = ToUpper(e.Text()).remove(u' ');
+        const qsizetype dot = name.indexOf(u'.'), second = dot < 0 ? -1 : name.indexOf(u'.', dot + 1);
+        QString key = dot > 0 ? name.left(second < 0 ? name.size() : second) : QString();
+        const bool dotted = FUnit->PackageCollections.contains(key);
+        if (!dotted) {
+            // by its name alone, in its package's routines, where no variable of theirs hides it
+            const QString head = dot < 0 ? name : name.left(dot);
+            key = walked + u'.' + head;
+            if (walked.isEmpty() || FState->Shadowing.contains(head) || !FUnit->PackageCollections.contains(key))
+                return -1;
+        }
+        if (keys.contains(key))
+            return -1;
+        keys << key;
+        const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[key];
+        const bool own = c.Package.compare(FPackageWalked, Qt::CaseInsensitive) == 0 && !FState->Shadowing.contains(ToUpper(c.Name));
+        FState->Collections.insert(key, LocalName(own ? c.Name : c.Package + u'_' + c.Name));
+        if (dotted)
+            FUnit->Locals.Insert(key, c.Type);
+        return -1;
+    });
+    return keys;
+}
+
+// The value of a package collection as its setting holds it, the package started first where it
+// stands.
+QString TOracleToPostGre::PackageCollectionRead(const QString &Key)
+{
+    const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[Key];
+    return PackageVariableUse(c.Package, QStringLiteral("NULLIF(current_setting('%1.%2', true), '')::%3").arg(c.Package, c.Name, PGType(c.Type)));
+}
+
+QString TOracleToPostGre::PackageCollectionWrite(const QString &Key, const QString &Value) const
+{
+    const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[Key];
+    return QStringLiteral("PERFORM set_config('%1.%2', coalesce((%3)::text, ''), false);").arg(c.Package, c.Name, Value);
+}
+
+// Whether the statement's own parts (not the statements it holds) change the collection: the target
+// of an assignment, a target of INTO, the collection of a method called as a statement (EXTEND, DELETE,
+// TRIM) or an argument of a call, which may be an OUT one.
+bool TOracleToPostGre::WritesCollection(const IXMLNode &Statement, const QString &Key) const
+{
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
+    const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[Key];
+    // by its name alone where the routine's variable that holds it is so named
+    const QString bare = FState->Collections.value(Key) == LocalName(c.Name) ? ToUpper(c.Name) : Key;
+    auto named = [&](const QString &Name, bool Method) {
+        const QString n = ToUpper(Name).remove(u' ');
+        return Method ? n.startsWith(Key + u'.') || n.startsWith(bare + u'.') : n == Key || n == bare;
+    };
+    auto names = [&](const IXMLNode &Part) {
+        return anyElement(Part, true, [&](const IXMLNode &e) { return !e.NameIs("full_name") ? 0 : named(e.Text(), false) || named(e.Text(), true) ? 1 : -1; });
+    };
+    const QString type = Statement.Attribute("type");
+    if (eq(type, "sst_assignstmt"))
+        return names(Kid(Statement, "assignment_statement", "left"));
+    if (eq(type, "sstplsql_procbasicstmt")) {
+        // its method (v.EXTEND), or the whole collection given to a call, which may take it OUT; one
+        // read in an argument's expression the callee may change, which would be undone if written back
+        const IXMLNode e = Kid(Statement, "plsql_basic_statement", "expression");
+        const IXMLNode call = Kid(e, "functionCall_expr", "functionCall");
+        if (named(eq(e.Attribute("expr_type"), "function_t") ? KidText(Kid(call, "functionName"), "full_name") : nameOf(e), true))
+            return true;
+        for (IXMLNode arg = Kid(call, "generic_function", "functionArgs", "expression"); !arg.IsNull(); arg = arg.NextSibling())
+            if (named(nameOf(eq(arg.Attribute("expr_type"), "ref_arrow_t") ? Kid(arg, "binary_expr", "second_expr") : arg), false))
+                return true;
+        return false;
+    }
+    return anyElement(Statement, true, [&](const IXMLNode &e) {
+        if (!e.NameIs("into_list") && !e.NameIs("into_clause") && !e.NameIs("returning_into"))
+            return 0;
+        return names(e) ? 1 : -1;
+    });
+}
+
+// Around a statement that uses package collections: each read into the routine's variable before it
+// and written back after it when it changes it, so that the routines it calls, and those called after
+// it, find it as it is; the names written with the package's name become that variable's.
+void TOracleToPostGre::WriteCollectionCopies(const IXMLNode &Statement, const QStringList &Keys, int First)
+{
+    QStringList before;
+    for (const QString &key : Keys) {
+        const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[key];
+        const QString standIn = FState->Collections.value(key);
+        const QRegularExpression written(QStringLiteral("(?<![\\w$.\"'])%1\\s*\\.\\s*%2(?![\\w$\"'])")
+                                             .arg(QRegularExpression::escape(c.Package), QRegularExpression::escape(c.Name)),
+                                         QRegularExpression::CaseInsensitiveOption);
+        for (int i = First; i < FPGOutput->Count(); ++i)
+            if ((*FPGOutput)[i].contains(written))
+                FPGOutput->SetStrings(i, QString((*FPGOutput)[i]).replace(written, standIn));
+        if (c.Constant || FInDeclarations)
+            continue;
+        before << standIn + QStringLiteral(" := ") + PackageCollectionRead(key) + u';';
+        if (WritesCollection(Statement, key))
+            FPGOutput->Add(PackageCollectionWrite(key, standIn));
+    }
+    InsertLines(First, before);
+}
+
+// The variables that hold the package collections the routine uses, each given the collection as it
+// stands when the routine starts (the package started first: its declarations run before it).
+QStringList TOracleToPostGre::CollectionDeclarations()
+{
+    QStringList d;
+    const QScopedValueRollback<bool> declaring(FInDeclarations, true);
+    for (auto it = FState->Collections.cbegin(); it != FState->Collections.cend(); ++it) {
+        const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[it.key()];
+        // the package's start gives the constants their values
+        d << it.value() + (c.Constant && !FInStart ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) + PGType(c.Type) + QStringLiteral(" := ") +
+                 PackageCollectionRead(it.key()) + u';';
+    }
+    d.sort();
+    return d;
 }

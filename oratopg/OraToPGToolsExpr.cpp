@@ -2080,7 +2080,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             const qsizetype at = variable.indexOf(package + u'.', 0, Qt::CaseInsensitive);
             if (at >= 0)
                 variable.remove(at, package.size() + 1);
-            r.PG = PackageVariableUse(package, PackageVariableRead(package, variable, tip, PackageVariableInitial(package, variable)));
+            r.PG = PackageVariableUse(package, PackageVariableRead(package, variable, tip, PackageVariableInitial(package, variable), PackageKnown(package)));
             return r;
         }
         TStringResult fn{name, {}};
@@ -2151,10 +2151,14 @@ QString TOracleToPostGre::MapPackageGlobalRead(const QString &PGName)
         return {};
     const QString tip = table->FieldByName(QStringLiteral("TipData"))->AsString();
     // a package read before has its variable's initial value known
-    if (const QString initial = FUnit->PackageInitials.value(k + u'.' + v); !initial.isNull())
-        return PackageVariableUse(k, PackageVariableRead(k, v, tip, initial));
-    return PackageVariableUse(k, QStringLiteral("current_setting('") + k + u'.' + v + QStringLiteral("', true)") +
-                                     (tip.contains(QLatin1String("NUMBER")) ? QStringLiteral("::numeric") : QString()));
+    return PackageVariableUse(k, PackageVariableRead(k, v, tip, FUnit->PackageInitials.value(k + u'.' + v), PackageKnown(k)));
+}
+
+// Whether the walk knows Package's variables, and so their initial values: the package in hand, or
+// one converted before. Of another, only the function table tells.
+bool TOracleToPostGre::PackageKnown(const QString &Package) const
+{
+    return Package.compare(FPackageName, Qt::CaseInsensitive) == 0 || FUnit->PackagesConverted.contains(ToUpper(Package));
 }
 
 // Whether Expr reads no variable (of the routine, of those around it or of a package), so that its

@@ -617,35 +617,51 @@ QString TOracleToPostGre::InitialisationCheck() const
     return QStringLiteral("IF current_setting('%1.vle_initialised', true) IS DISTINCT FROM 'true' THEN PERFORM %1_vle_init(); END IF;").arg(FInitialisation);
 }
 
-// PG, a read or a setting of a variable of Package, in the routine in hand: another package is
-// initialised before its variable is first used, as in Oracle (its own routines do it themselves). A
-// statement does it before it runs (WriteOtherPackagesInitialisation), which keeps the read a
-// setting's value that a query's plan can use; a declaration's default and a view or a script's
-// statement, which have no statement before them, do it in their expression. A routine's
-// declarations run before its own package's check too.
+// PG, a read or a setting of a variable of Package, started first where it stands, as Oracle starts a
+// package where it is first used. The package's own routines start it as they begin, and its start
+// needs no other; a package converted before without a start needs none. A statement of a routine
+// starts the package before it runs (WriteOtherPackagesInitialisation), which keeps the read a
+// setting's value that a query's plan can use. Elsewhere (a declaration's default, a view, a script's
+// query) the read starts the package itself: in a query of its own, which the server runs once for
+// the statement that holds it, not once a row; a parameter's default, where PostgreSQL takes no
+// query, in the expression, once a call.
 QString TOracleToPostGre::PackageVariableUse(const QString &Package, const QString &PG)
 {
-    const bool own = Package.compare(FPackageName, Qt::CaseInsensitive) == 0, statement = MarkPlace() == TMarkPlace::Statement;
-    if (own && (FInitialisation.isEmpty() || statement))
+    const bool own = !FPackageWalked.isEmpty() && Package.compare(FPackageWalked, Qt::CaseInsensitive) == 0;
+    const bool statement = MarkPlace() == TMarkPlace::Statement;
+    if (own && (FInitialisation.isEmpty() || FInStart || statement))
         return PG;
-    if (!statement)
-        return QStringLiteral("CASE WHEN vle_package_init('%1') THEN %2 END").arg(Package, PG);
-    if (!FPackagesUsed.contains(Package, Qt::CaseInsensitive))
-        FPackagesUsed << Package;
-    return PG;
+    if (!own)
+        if (const auto known = FUnit->PackagesConverted.constFind(ToUpper(Package)); known != FUnit->PackagesConverted.constEnd() && !*known)
+            return PG;
+    if (statement) {
+        if (!FPackagesUsed.contains(Package, Qt::CaseInsensitive))
+            FPackagesUsed << Package;
+        return PG;
+    }
+    const QString started = QStringLiteral("CASE WHEN vle_package_init('%1') THEN %2 END").arg(Package, PG);
+    return FInParameterDefault ? started : QStringLiteral("(SELECT ") + started + u')';
 }
 
 // The initialisation of the other packages whose variables the statement just written uses, put in
 // before it (Line, its first line).
 void TOracleToPostGre::WriteOtherPackagesInitialisation(int Line)
 {
-    for (qsizetype k = 0; k < FPackagesUsed.size(); ++k)
-        FPGOutput->Insert(Line + int(k), QStringLiteral("IF current_setting('%1.vle_initialised', true) IS DISTINCT FROM 'true' THEN "
-                                                        "PERFORM vle_package_init('%1'); END IF;")
-                                             .arg(FPackagesUsed[k]));
+    QStringList checks;
+    for (const QString &package : std::as_const(FPackagesUsed))
+        checks << QStringLiteral("IF current_setting('%1.vle_initialised', true) IS DISTINCT FROM 'true' THEN "
+                                 "PERFORM vle_package_init('%1'); END IF;")
+                      .arg(package);
+    InsertLines(Line, checks);
+}
+
+void TOracleToPostGre::InsertLines(int Line, const QStringList &Lines)
+{
+    for (qsizetype k = 0; k < Lines.size(); ++k)
+        FPGOutput->Insert(Line + int(k), Lines[k]);
     for (TRoutineState::TPoint &p : FState->Points)
         if (p.Line > Line)
-            p.Line += int(FPackagesUsed.size());
+            p.Line += int(Lines.size());
 }
 
 // The statements between BEGIN and END of a package body, as a function of the package's own. The
@@ -670,6 +686,11 @@ void TOracleToPostGre::WritePackageInitialisation(const IXMLNode &Statements, co
     FPGOutput->Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(Package));
     for (const QString &s : FUnit->PackageStarts.value(Package.toUpper()))
         FPGOutput->Add(s);
+    // the package's collections are its variables here, given their initial values first
+    for (auto it = FUnit->PackageCollections.cbegin(); it != FUnit->PackageCollections.cend(); ++it)
+        if (it->Package.compare(Package, Qt::CaseInsensitive) == 0)
+            FState->Collections.insert(it.key(), LocalName(it->Name));
+    const QScopedValueRollback<bool> starting(FInStart, true);
     FCurrentFunctionName = QStringLiteral("vle_init");
     ParcurgeStatements(Statements);
     FCurrentFunctionName.clear();

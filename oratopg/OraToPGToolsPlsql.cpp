@@ -47,15 +47,20 @@ bool literalText(const IXMLNode &Expr, QString &Text)
 
 // ---- the routine's state -----------------------------------------------------------------------------
 
-// A routine starts knowing nothing of its own; a package's constant collections are its locals, which
-// it declares when it uses them.
+// A routine starts knowing nothing of its own; the constants of the routines around a local one, and
+// its package's collections, are its locals, which it declares when it uses them.
 void TOracleToPostGre::StartRoutineState()
 {
     FState = std::make_unique<TRoutineState>();
     FUnit->Locals.Clear();
     FUnit->LocalConstants.clear();
-    for (auto it = FUnit->PackageConstants.cbegin(); it != FUnit->PackageConstants.cend(); ++it)
+    for (auto it = FUnit->EnclosingConstants.cbegin(); it != FUnit->EnclosingConstants.cend(); ++it)
         FUnit->Locals.Insert(it.key(), SubtypeBase(it->first));
+    // the collections of its package, by their names
+    if (!FPackageWalked.isEmpty())
+        for (const TUnitKnowledge::TPackageCollection &c : std::as_const(FUnit->PackageCollections))
+            if (c.Package.compare(FPackageWalked, Qt::CaseInsensitive) == 0)
+                FUnit->Locals.Insert(c.Name, c.Type);
 }
 
 // ---- cursor attributes ------------------------------------------------------------------------------
@@ -160,9 +165,9 @@ QStringList TOracleToPostGre::TrackedDeclarations() const
         d << QStringLiteral("vle_caught%1 text;").arg(k);
     if (FState->Returning)
         d << QStringLiteral("vle_returned integer;");
-    // the package's constant collections that the routine names and declares no variable of the name of
+    // the constants of the routines around it that it names and declares no variable of the name of
     QStringList constants;
-    for (auto it = FUnit->PackageConstants.cbegin(); it != FUnit->PackageConstants.cend(); ++it) {
+    for (auto it = FUnit->EnclosingConstants.cbegin(); it != FUnit->EnclosingConstants.cend(); ++it) {
         if (FState->Shadowing.contains(it.key()))
             continue;
         const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(it.key())), QRegularExpression::CaseInsensitiveOption);

@@ -165,8 +165,10 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
                 const IXMLNode def = Kid(p, "default_value");
                 param.HasDefault = !def.IsNull();
                 // a package's header gives the defaults its body may leave out
-                if (forward && param.HasDefault)
+                if (forward && param.HasDefault) {
+                    const QScopedValueRollback<bool> parameter(FInParameterDefault, true);
                     param.Default = GetInfoDinExpresie(def, false).PG;
+                }
                 r.Params.append(param);
             }
             r.Transactional = ReadTransactions(Kid(spec, "body_statement_list"), r.Calls);
@@ -306,6 +308,12 @@ QString TOracleToPostGre::ParameterType(const QString &OraType) const
     if (u.endsWith(QLatin1String("%ROWTYPE")))
         return QuotedName(OraType.left(OraType.indexOf(u'%')).trimmed());
     return PGType(OraType);
+}
+
+bool TOracleToPostGre::IsRowType(const QString &OraType) const
+{
+    const QString u = ToUpper(SubtypeBase(OraType)).remove(u' ');
+    return (u.endsWith(QLatin1String("%ROWTYPE")) && !FUnit->Cursors.contains(u.chopped(8))) || FUnit->RecordFields.contains(u);
 }
 
 // Since Oracle 12.2 a size may be a static expression: numbers, operators and the constants of
@@ -449,11 +457,14 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
         Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
     const TMarkState before = MarkState();
     const int outerWholeMarks = std::exchange(FWholeMarks, 0);
+    const QStringList collections = PackageCollectionsIn(aNode);
     PerformStmtOfKind(aNode);
     MarkUnread(aNode, before, std::exchange(FWholeMarks, outerWholeMarks) > 0);
     EscalateMarks(aNode, before);
     if (alone)
         FPGOutput->Add(QStringLiteral("EXCEPTION WHEN OTHERS THEN ") + CaughtByTry() + QStringLiteral(" END;"));
+    if (!collections.isEmpty())
+        WriteCollectionCopies(aNode, collections, first);
     if (!FPackagesUsed.isEmpty() && !FInDeclarations)
         WriteOtherPackagesInitialisation(first);
     FPackagesUsed = outerUsed;
@@ -745,6 +756,19 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
         return true;
     }
     FOraOutput->Add((routine->Function ? left.Ora + QStringLiteral(" := ") : QString()) + ora.Ora + u';');
+    // a row (of a table, of a record type) is no item of an INTO of several: the result row is read
+    // into a record of its own, and each value given from there
+    bool rows = routine->Function && IsRowType(routine->ReturnType);
+    for (qsizetype k = 0; k < args.size() && !rows; ++k)
+        rows = routine->Params[params[k]].Out() && IsRowType(routine->Params[params[k]].Type);
+    if (rows) {
+        const QString row = QStringLiteral("vle_outrow%1").arg(FState->StandIns.size() + 1);
+        FState->StandIns << row + QStringLiteral(" record;");
+        FPGOutput->Add(QStringLiteral("SELECT * INTO ") + row + QStringLiteral(" FROM ") + padded + QStringLiteral(" vle_out;"));
+        for (qsizetype k = 0; k < targets.size(); ++k)
+            FPGOutput->Add(targets[k] + QStringLiteral(" := ") + row + columns[k].mid(columns[k].indexOf(u'.')) + u';');
+        return true;
+    }
     FPGOutput->Add(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" INTO ") + targets.join(QStringLiteral(", ")) +
                    QStringLiteral(" FROM ") + padded + QStringLiteral(" vle_out;"));
     return true;
@@ -1604,18 +1628,20 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
     if (local)
         DeclareLocal(n, t);
-    if (local && !FUnit->PackageConstants.isEmpty() && FUnit->PackageConstants.contains(n.toUpper()))
+    if (local && ((!FUnit->EnclosingConstants.isEmpty() && FUnit->EnclosingConstants.contains(n.toUpper())) ||
+                  (!FPackageWalked.isEmpty() && FUnit->PackageCollections.contains(ToUpper(FPackageWalked) + u'.' + n.toUpper()))))
         FState->Shadowing.insert(n.toUpper());
     const bool collection = !local && !CollectionArray(SubtypeBase(t)).isEmpty();
-    if (collection && constant && !FPackageName.isEmpty()) {
-        // a package's constant collection is no setting of the session: each routine that uses it
-        // declares it as it is
-        FUnit->PackageConstants.insert(n.toUpper(), {t, LocalName(n) + QStringLiteral(" CONSTANT ") + PGType(t) + QStringLiteral(" := ") + v.PG + u';'});
-        FOraOutput->Add(n + QStringLiteral(" CONSTANT ") + t + QStringLiteral(" := ") + v.Ora + u';');
+    if (collection && !FPackageName.isEmpty()) {
+        FOraOutput->Add(n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % written %
+                        (v.Ora.isEmpty() ? QString() : QStringLiteral(" := ") + v.Ora) % u';');
+        if (inGetInfoVarGlobale)
+            DeclarePackageCollection(n, t, constant, def);
         return;
     }
     if (collection) {
-        // a package's variable of a collection type: a setting of the session holds no collection
+        // a variable of a collection type of a package converted outside the harvest, whose
+        // routines know nothing of it
         FOraOutput->Add(n + u' ' + t + u';');
         // while the package is read for its variables the mark goes before its functions
         if (inGetInfoVarGlobale)
@@ -1638,16 +1664,20 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         // known before its initial value is read, which looks the package's variables up
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
         if (!def.IsNull()) {
-            // one that reads other variables is computed once, as the package starts, from what they
-            // hold then: its readers read its setting, which holds no initial value of its own (written
-            // in each reader, such a value would be written with the values it reads, and theirs)
-            QString initial = v.PG;
-            if (!ReadsNoVariable(def)) {
+            // every initial value is computed once, as the package starts, from what the variables it
+            // reads hold then. Readers that know the package write one that reads no variable in their
+            // own text too, for a setting not made yet; one that reads others they read from its
+            // setting only (written in each reader, such a value would be written with the values it
+            // reads, and theirs)
+            const bool computed = !ReadsNoVariable(def);
+            const QString initial = computed ? QStringLiteral("") : v.PG;
+            if (computed || HasInitialValue(initial)) {
                 const QScopedValueRollback<bool> reading(inGetInfoVarGlobale, false);
+                const QScopedValueRollback<bool> starting(FInStart, true);
                 const QString value = SizedValue(base, AssignedValue(base, def, GetExpresie(def).PG));
-                FUnit->PackageStarts[FPackageName.toUpper()] << QStringLiteral("PERFORM set_config('%1.%2', (%3)::varchar, false);")
-                                                                     .arg(FPackageName, n, value);
-                initial = QStringLiteral("");
+                FUnit->PackageStarts[FPackageName.toUpper()]
+                    << QStringLiteral("PERFORM set_config('%1.%2', %3, false);")
+                           .arg(FPackageName, n, PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), initial));
             }
             FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), initial);
             if (constant)
@@ -1697,15 +1727,18 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     QString tip, package;
     const QString local = LocalType(left.Ora);
     if (local.isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
+        // of a package known only by the function table, its setter knows whether NULL is to be told
+        // from the initial value, and starts it
+        if (!PackageKnown(package))
+            if (const QString setter = GeneratedSetterCall(left.Ora, right.PG); !setter.isEmpty()) {
+                FPGOutput->Add(setter);
+                return;
+            }
         const QString v = ReplaceFirstNoCase(left.Ora, package + u'.', QString());   // the name as written, never quoted
         const QString value = SizedValue(tip, AssignedValue(tip, r, right.PG));
         FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',") +
                                                        PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), PackageVariableInitial(package, v)) +
                                                        QStringLiteral(",false);")));
-        return;
-    }
-    if (const QString setter = GeneratedSetterCall(left.Ora, right.PG); !setter.isEmpty()) {
-        FPGOutput->Add(setter);
         return;
     }
     QString targetType = local;
@@ -1754,6 +1787,7 @@ void TOracleToPostGre::PerformCreatePackage(const IXMLNode &aNode)
     const bool statements = !FirstChild(start).IsNull();
     const QString initialised = statements || FUnit->PackageStarts.contains(package.toUpper()) ? package : QString();
     const QScopedValueRollback<QString> initialisation(FInitialisation, initialised);
+    const QScopedValueRollback<QString> walked(FPackageWalked, package);
     const IXMLNode section = Kid(p, "declare_section");
     if (!section.IsNull()) {
         const QScopedValueRollback<bool> inPackage(FInPackage, true);
@@ -1803,6 +1837,7 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             const QScopedValueRollback<bool> reading(inGetInfoVarGlobale, false);
             const QScopedValueRollback<bool> declaring(FInDeclarations, true);
             const QScopedValueRollback<QString> initialisation(FInitialisation, header && FInitialisation.isEmpty() ? FPackageName : FInitialisation);
+            const QScopedValueRollback<bool> parameter(FInParameterDefault, true);
             d = GetInfoDinExpresie(def, false);
             if (headerRoutine && OraCount <= headerRoutine->Params.size())
                 headerRoutine->Params[OraCount - 1].Default = d.PG;
@@ -2115,11 +2150,11 @@ void TOracleToPostGre::DeclareWhatTheWalkFound(int BodyLine, int DeclareLine)
         if (DeclareLine >= 0)
             for (int k = 0; k < FIntoVarGlobale->Count(); ++k) {
                 const QStringList parts = (*FIntoVarGlobale)[k].split(u'|');
-                FPGOutput->Insert(DeclareLine + 1 + k, parts[0] + u' ' + OraTypeToPGType(parts.value(1)) + u';');
+                FPGOutput->Insert(DeclareLine + 1 + k, parts[0] + u' ' + ParameterType(parts.value(1)) + u';');
             }
         FIntoVarGlobale->Clear();
     }
-    if (const QStringList own = TrackedDeclarations(); !own.isEmpty() && BodyLine >= 0) {
+    if (const QStringList own = CollectionDeclarations() + TrackedDeclarations(); !own.isEmpty() && BodyLine >= 0) {
         ensureDeclare();
         for (qsizetype k = 0; k < own.size(); ++k)
             FPGOutput->Insert(DeclareLine + 1 + int(k), own[k]);
@@ -2211,12 +2246,12 @@ void TOracleToPostGre::WriteLocalRoutine(const IXMLNode &aNode, bool Function)
     const QHash<QString, QString> outerEnclosing = std::exchange(FEnclosing, enclosing);
     const QStringList outerReads = std::exchange(FReadsEnclosing, {});
     // the constants around it whose values it can have its own copy of
-    const auto outerConstants = FUnit->PackageConstants, outerLocalConstants = std::exchange(FUnit->LocalConstants, {});
-    FUnit->PackageConstants.insert(outerLocalConstants);
+    const auto outerConstants = FUnit->EnclosingConstants, outerLocalConstants = std::exchange(FUnit->LocalConstants, {});
+    FUnit->EnclosingConstants.insert(outerLocalConstants);
 
     Function ? PerformCreateFunction(aNode) : PerformCreateProcedure(aNode);
 
-    FUnit->PackageConstants = outerConstants;
+    FUnit->EnclosingConstants = outerConstants;
     FUnit->LocalConstants = outerLocalConstants;
 
     QStringList written;

@@ -290,19 +290,36 @@ struct TOracleToPostGre::TUnitKnowledge {
     // the defaults of a cursor's parameters in PostgreSQL's text ("" for one without), by the cursor's
     // name, upper case: PostgreSQL's cursors take every argument
     QHash<QString, QStringList> CursorDefaults;
-    // a package's constant collections, declared in each of its routines that uses one: name (upper
-    // case) -> the Oracle type and the PostgreSQL declaration
-    QHash<QString, std::pair<QString, QString>> PackageConstants;
+    // the constants of the routines around a local one, whose values read no variable, declared again
+    // in the local one where it uses one: name (upper case) -> the Oracle type and the PostgreSQL
+    // declaration
+    QHash<QString, std::pair<QString, QString>> EnclosingConstants;
     // the initial values of the variables of the packages read so far that their readers can write
     // in their place: "PACKAGE.NAME" (upper case) -> PostgreSQL's text
     QHash<QString, QString> PackageInitials;
     // the values of the constants of those packages that are static expressions, which a declared
     // size may name: "PACKAGE.NAME" (upper case) -> the value
     QHash<QString, double> StaticConstants;
-    // what a package's initialisation sets before its own statements: the variables whose initial
-    // values read other variables, each computed once as the package starts, in the order they are
-    // declared, as Oracle computes them; package (upper case) -> the statements
+    // what a package's initialisation sets before its own statements: every variable with an initial
+    // value, each computed once as the package starts, in the order they are declared, as Oracle
+    // computes them (so that a reader that knows the package only by its function table finds them
+    // set too); package (upper case) -> the statements
     QHash<QString, QStringList> PackageStarts;
+    // the packages converted so far, upper case, and whether each has a function that starts it
+    // (<package>_vle_init): a reader of a package without one reads its variables as they stand
+    QHash<QString, bool> PackagesConverted;
+    // their variables: "PACKAGE.NAME" (upper case) -> the Oracle type, which other units read and
+    // set as the package's own routines do
+    QHash<QString, QString> PackageVariables;
+    // their variables and constants of a collection type, each kept in a setting of the session as its
+    // text: "PACKAGE.NAME" (upper case) -> what it is. A routine that uses one keeps it in a variable
+    // of its own (TRoutineState::Collections)
+    struct TPackageCollection {
+        QString Package, Name;   // as written
+        QString Type;            // its collection type, as any unit names it
+        bool Constant = false;
+    };
+    QHash<QString, TPackageCollection> PackageCollections;
     // the routine's own constants whose values read no variable: name (upper case) -> the Oracle type
     // and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> LocalConstants;
@@ -331,7 +348,10 @@ struct TOracleToPostGre::TRoutineState {
     QList<int> Keeping;      // the depths of the handlers, the statement in hand stands in, that keep it
     QStringList StandIns;    // the declarations of the variables that stand in for INTO targets
     QStringList PendingElements;   // the assignments that give their values to the elements after the statement
-    QSet<QString> Shadowing;       // the package's constants it declares a variable of the name of
+    QSet<QString> Shadowing;       // the constants around it and its package's collections it declares a variable of the name of
+    // the package collections it uses: "PACKAGE.NAME" (upper case) -> the name of its variable that
+    // holds one, read before each statement that uses it and written back after each that changes it
+    QHash<QString, QString> Collections;
     bool Returning = false;        // a dynamic statement's RETURNING INTO is checked for one row
 };
 

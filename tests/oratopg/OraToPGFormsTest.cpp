@@ -324,10 +324,12 @@ TEST(OraToPGState, GettersGeneratedEarlierAreReadAsSettings)
                                        {"ExistaInOracle", "0"}, {"NumeVarGlobala", "VAL"}, {"TipData", "NUMBER(10)"}})
         c.FFunctii->FieldByName(QLatin1String(field))->SetAsString(QLatin1String(value));
     c.FFunctii->Post();
-    // the package is initialised first, as its getter would: in the expression, in a script's query
+    // the package is started first, as its getter would start it: in a query of its own, once for the
+    // script's query; what the variable starts with only the package knows, NULL given to it too
+    const QString read = QStringLiteral("(SELECT CASE WHEN vle_package_init('PKG_X') THEN "
+                                        "COALESCE(NULLIF(NULLIF(current_setting('PKG_X.VAL', true), ''), E'\\x01')::numeric, NULL) END)");
     EXPECT_EQ(Squeezed(Convert(c, QStringLiteral("SELECT PKG_X.GETVal, PKG_X.GETVal + 1 FROM dual"))),
-              QStringLiteral("SELECT CASE WHEN vle_package_init('PKG_X') THEN current_setting('PKG_X.VAL', true)::numeric END, "
-                             "CASE WHEN vle_package_init('PKG_X') THEN current_setting('PKG_X.VAL', true)::numeric END + 1;"));
+              QStringLiteral("SELECT ") + read + QStringLiteral(", ") + read + QStringLiteral(" + 1;"));
 }
 
 // ---- what is traced --------------------------------------------------------------------------------

@@ -197,13 +197,13 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
         EXPECT_EQ(PadCallWithNulls(k.call, k.args, ora, pg, kind), k.padded);
     }
 
-    EXPECT_EQ(block(*c.FPGOutput, QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_SETDataStart"), 14),
+    EXPECT_EQ(block(*c.FPGOutput, QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_SETDataStart"), 15),
               QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_SETDataStart\n(\naDataStart timestamp(0)\n) RETURNS void AS\n"
-                             "$BODY$\nbegin\nperform set_config('PKG_GLOBALS.DataStart',aDataStart::varchar,false);\nend;\n$BODY$\n"
+                             "$BODY$\nbegin\nIF current_setting('PKG_GLOBALS.vle_initialised', true) IS DISTINCT FROM 'true' THEN PERFORM PKG_GLOBALS_vle_init(); END IF;\nperform set_config('PKG_GLOBALS.DataStart',aDataStart::varchar,false);\nend;\n$BODY$\n"
                              "LANGUAGE plpgsql VOLATILE\nCOST 100;\n\n\n"));
-    EXPECT_EQ(block(*c.FPGOutput, QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA"), 20),
+    EXPECT_EQ(block(*c.FPGOutput, QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA"), 21),
               QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA\n(\nVLE_RESULT INOUT numeric, FakeParam INOUT numeric \n"
-                             ") AS\n$BODY$\nbegin\nBEGIN \n"
+                             ") AS\n$BODY$\nbegin\nIF current_setting('PKG_GLOBALS.vle_initialised', true) IS DISTINCT FROM 'true' THEN PERFORM PKG_GLOBALS_vle_init(); END IF;\nBEGIN \n"
                              "  VLE_Result := (CASE current_setting('PKG_GLOBALS.Cota_TVA', true) WHEN E'\\x01' THEN NULL ELSE "
                              "COALESCE(NULLIF(current_setting('PKG_GLOBALS.Cota_TVA', true), '')::numeric, (19.00)::numeric(5,2)) END);\n"
                              "  RETURN ;\n  EXCEPTION WHEN undefined_object THEN\nVLE_Result := (19.00)::numeric(5,2);\nRETURN ;\nEND;\nend;\n$BODY$\n"
@@ -291,12 +291,12 @@ TEST_F(PackageVariablesOnServer, GettersGiveTheInitialValueUntilSetAndSettersTak
     EXPECT_THROW(Conn->ExecSQL(QStringLiteral("SELECT PKG_GLOBALS_SetPerioada(2025, 13)")), Exception);
     EXPECT_EQ(Value("SELECT vle_result FROM PKG_GLOBALS_GetLunaLucru(NULL, NULL)").toString(), QStringLiteral("3"));
 
-    // a setting a transaction made and ended reads as empty text: the initial value again
+    // a setting a transaction made and ended holds what the package's start gave it: its initial value
     Conn->StartTransaction();
     Conn->ExecSQL(QStringLiteral("SELECT set_config('PKG_GLOBALS.Cota_TVA', '24', true)"));
     EXPECT_EQ(Value("SELECT vle_result::text FROM PKG_GLOBALS_Cota_TVA(NULL, NULL)").toString(), QStringLiteral("24"));
     Conn->Commit();
-    EXPECT_EQ(Value("SELECT current_setting('PKG_GLOBALS.Cota_TVA', true)").toString(), QString());
+    EXPECT_EQ(Value("SELECT current_setting('PKG_GLOBALS.Cota_TVA', true)").toString(), QStringLiteral("19.00"));
     EXPECT_EQ(Value("SELECT vle_result::text FROM PKG_GLOBALS_Cota_TVA(NULL, NULL)").toString(), QStringLiteral("19.00"));
 }
 

@@ -1,9 +1,11 @@
 // Converted code beside the PL/pgSQL a careful PostgreSQL developer would write for the same results:
-// ten Oracle units of ERP batch and reporting code, each run on N rows, converted by the converter
-// and created on the test server next to the hand-written code. Each unit is run both ways on the
+// eleven Oracle units of ERP batch and reporting code, each run on N rows, converted by the converter
+// (a unit's package as the function harvest converts one, through the parser program, and its other
+// units after it) and created on the test server next to the hand-written code. Each unit is run both ways on the
 // same data, their results compared (a difference stops the benchmark), and the time of the
 // converted code divided by the hand-written one's, each the best of a few runs, at two sizes. The
-// last line gives the worst ratio at the larger size.
+// last lines give the ratio of the view reading a package's state and the worst ratio, at the
+// larger size.
 //
 // Server: the PG* environment variables (scripts/pg-test-server start); the database "vl_oratopg",
 // which has orafce, dblink and the converter's runtime, in a schema of the benchmark's own.
@@ -12,10 +14,13 @@
 #include "sqlparser/SqlExchange.h"
 
 #include "core/VelmGlobals.h"
+#include "installer/InstallerUnits.h"
+#include "tests/oratopg/benchparser.h"
 #include "platform/rtl/Files.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <libpq-fe.h>
 
@@ -28,17 +33,20 @@ namespace {
 struct TUnit {
     const char *Name;
     const char *Reset;       // PostgreSQL: the unit's tables as they are before a run
-    const char *Oracle;      // the Oracle units, separated by "/" lines
+    const char *Oracle;      // the Oracle units, separated by "/" lines; a package's: its header, "--body" and its body
     const char *Hand;        // the hand-written PL/pgSQL
     const char *Converted;   // the call of the converted code, %1 the size
     const char *Written;     // the call of the hand-written code
     const char *Result;      // a query of what both must leave the same; "": what the calls give
+    const char *Package = nullptr;   // the name of the unit's package, converted before its other units
+    const char *PackageText = nullptr;
 };
 
-// The data: N rows of a staging table, every tenth with an amount that fails a check.
+// The data: N rows of a staging table, every tenth with an amount that fails a check; made anew in
+// the table the views read.
 const char *kData = R"(
-DROP TABLE IF EXISTS b_src;
-CREATE TABLE b_src (id numeric PRIMARY KEY, cust numeric, amount numeric, d timestamp(0));
+CREATE TABLE IF NOT EXISTS b_src (id numeric PRIMARY KEY, cust numeric, amount numeric, d timestamp(0));
+TRUNCATE b_src;
 INSERT INTO b_src SELECT g, g % 100, CASE WHEN g % 10 = 0 THEN -1 ELSE g % 97 + 1 END, timestamp '2024-01-01' + (g % 365) * interval '1 day'
   FROM generate_series(1, %1) g;
 ANALYZE b_src;
@@ -406,6 +414,34 @@ CREATE OR REPLACE FUNCTION h_invoice(p_n numeric) RETURNS numeric AS $$
   SELECT sum(h_price(amount, cust)) FROM b_src WHERE id <= p_n
 $$ LANGUAGE sql STABLE;)",
      "SELECT vle_result FROM f_invoice(NULL, %1)", "SELECT h_invoice(%1)", ""},
+
+    // a view reading a package's settings, two on every row: its rate and its threshold
+    {"view of package settings", "",
+     R"(CREATE OR REPLACE VIEW v_priced AS
+SELECT id, cust, ROUND(amount * (1 + PKG_BENCH_CFG.g_rate), 2) AS gross,
+       CASE WHEN amount > PKG_BENCH_CFG.g_threshold THEN 'HIGH' ELSE 'LOW' END AS band
+FROM b_src;
+)",
+     R"(SELECT set_config('h_cfg.rate', '0.19', false), set_config('h_cfg.threshold', '50', false);
+CREATE OR REPLACE VIEW h_priced AS
+SELECT id, cust, round(amount * (1 + current_setting('h_cfg.rate')::numeric), 2) AS gross,
+       CASE WHEN amount > current_setting('h_cfg.threshold')::numeric THEN 'HIGH' ELSE 'LOW' END AS band
+FROM b_src;)",
+     "SELECT sum(gross) || ' ' || count(*) FILTER (WHERE band = 'HIGH') FROM v_priced WHERE id <= %1",
+     "SELECT sum(gross) || ' ' || count(*) FILTER (WHERE band = 'HIGH') FROM h_priced WHERE id <= %1", "", "PKG_BENCH_CFG",
+     R"(CREATE OR REPLACE PACKAGE PKG_BENCH_CFG IS
+  g_rate NUMBER := 0.19;
+  g_threshold NUMBER := 50;
+  PROCEDURE set_rate(p NUMBER);
+END PKG_BENCH_CFG;
+--body
+CREATE OR REPLACE PACKAGE BODY PKG_BENCH_CFG IS
+  PROCEDURE set_rate(p NUMBER) IS
+  BEGIN
+    g_rate := p;
+  END;
+END PKG_BENCH_CFG;
+)"},
 };
 
 PGconn *Server = nullptr;
@@ -424,20 +460,42 @@ QString Run(const QString &Sql)
     return v;
 }
 
-// The Oracle text converted in this process, as the converter's callers convert a script.
-QString Convert(const QString &Oracle)
+class TBenchConverter : public TOracleToPostGre {
+public:
+    using TOracleToPostGre::FPackageName;
+};
+
+// The unit converted: its package through the parser program, as the function harvest converts one,
+// then its Oracle text in this process by the same converter, as the harvest converts the routines
+// after the packages.
+QString Convert(const TUnit &U)
 {
+    TBenchConverter c;
+    c.SkemaOraMartor = QStringLiteral("MARTOR");
+    QString pg;
+    if (U.Package) {
+        const QString text = QString::fromUtf8(U.PackageText);
+        const qsizetype body = text.indexOf(QLatin1String("--body\n"));
+        auto spec = std::make_unique<TStringList>(), lines = std::make_unique<TStringList>();
+        spec->SetText(text.left(body));
+        lines->SetText(text.mid(body + 7));
+        if (!c.OraPackageToPGFunctions(QString::fromUtf8(U.Package), QStringLiteral("MARTOR"), spec, lines)) {
+            std::fprintf(stderr, "package %s not converted: %s\n", U.Package, qPrintable(c.Refusal));
+            std::exit(1);
+        }
+        pg = c.FPGOutput->Text();
+        c.FPGOutput->Clear();
+        c.FPackageName.clear();
+    }
     bool ok = false;
-    const QByteArray xml = ParseSqlToXml(Oracle, &ok);
+    const QByteArray xml = ParseSqlToXml(QString::fromUtf8(U.Oracle), &ok);
     if (!ok) {
         std::fprintf(stderr, "not parsed: %s\n", xml.left(500).constData());
         std::exit(1);
     }
-    TOracleToPostGre c;
-    c.SkemaOraMartor = QStringLiteral("MARTOR");
     c.FXmlDoc->SetXMLText(QString::fromUtf8(xml));
     c.XmlToPostgres();
-    return c.FPGOutput->Text();
+    return pg + c.FPGOutput->Text();
 }
 
 // Seconds of the best of Runs runs of Call, each on the unit's tables made anew; Result gets what it left.
@@ -475,6 +533,16 @@ int main(int argc, char **argv)
         runs = std::max(1, std::atoi(argv[3]));
     QTemporaryDir tmp;
     OverrideExeDir(tmp.path());   // no function table file
+    const QString folder = tmp.path() + QStringLiteral("/OraToPGServer/");
+    EnsurePrivateFolder(folder);
+    ParserExchangeFolder = folder;
+    QProcess parser;
+    if (!StartParserProgram(parser, folder)) {
+        std::fprintf(stderr, "the parser program did not start\n");
+        return 2;
+    }
+    SetVelmUnits(VLInstallerUnits());
+    StartVelmUnit(VelmUnit("OraToPGTools"));
 
     Server = PQconnectdb("dbname=vl_oratopg");
     if (PQstatus(Server) != CONNECTION_OK) {
@@ -487,11 +555,11 @@ int main(int argc, char **argv)
     Run(QString::fromUtf8(kData).arg(1));
     for (const TUnit &u : kUnits) {
         Run(QString::fromUtf8(u.Reset));
-        Run(Convert(QString::fromUtf8(u.Oracle)));
+        Run(Convert(u));
         Run(QString::fromUtf8(u.Hand));
     }
 
-    double worst = 0;
+    double worst = 0, packageView = 0;
     QString worstName;
     for (int s = 0; s < 2; ++s) {
         Run(QString::fromUtf8(kData).arg(sizes[s]));
@@ -507,6 +575,8 @@ int main(int argc, char **argv)
             const double ratio = c / h;
             std::printf("%-24s N=%-7d converted %8.1f ms  hand-written %8.1f ms  ratio %.2f\n", u.Name, sizes[s], c * 1e3, h * 1e3, ratio);
             std::fflush(stdout);
+            if (s == 1 && u.Package)
+                packageView = ratio;
             if (s == 1 && ratio > worst) {
                 worst = ratio;
                 worstName = QString::fromUtf8(u.Name);
@@ -515,6 +585,9 @@ int main(int argc, char **argv)
     }
     Run(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
     PQfinish(Server);
+    parser.terminate();
+    parser.waitForFinished(5000);
+    std::printf("a view reading package state at N=%d: ratio %.2f\n", sizes[1], packageView);
     std::printf("worst at N=%d: %s\n", sizes[1], qPrintable(worstName));
     std::printf("converted ratio %.2f\n", worst);
     return 0;
