@@ -12,11 +12,6 @@ using namespace oratopgtest;
 
 namespace {
 
-struct TUnitLoad {
-    QString text;        // as ConvertUnit takes it
-    QString loadError;   // what loading its conversion fails with; "" when it loads
-};
-
 struct FormCase {
     const char *name;
     QString setup;
@@ -171,22 +166,7 @@ TEST_P(RefusedForms, AreConvertedOrMarked)
     ExeFolder exe{false};
     TestConverter c;
     QString all;
-    for (const TUnitLoad &u : fc.units) {
-        if (!u.text.startsWith(QLatin1String("PACKAGE ")))
-            c.FPackageName.clear();
-        c.FPGOutput->Clear();
-        const QString pg = ConvertUnit(c, u.text, {});
-        all += pg;
-        try {
-            Conn->ExecSQL(pg);
-            EXPECT_TRUE(u.loadError.isEmpty()) << "loaded, though it was to fail with: " << u.loadError.toStdString() << "\n" << pg.toStdString();
-        } catch (const Exception &e) {
-            if (u.loadError.isEmpty())
-                ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << pg.toStdString();
-            else
-                EXPECT_TRUE(e.Message.contains(u.loadError)) << e.Message.toStdString();
-        }
-    }
+    LoadUnits(c, fc.units, all);
     RunChecks(fc.checks, all);
 }
 
