@@ -423,6 +423,7 @@ private:
     QString SqlErrm() const;
     // SUBTYPE: its base type wherever its name is used, or the domain made of it.
     void PerformSubtypeDecl(const IXMLNode &aNode);
+    void PerformRefCursorTypeDecl(const IXMLNode &aNode);
     QString SubtypeBase(const QString &OraType) const;
     // The Oracle type of a package's variable that OraType names as v%TYPE (v alone or after its
     // package); "" for any other type.

@@ -303,6 +303,20 @@ void TOracleToPostGre::PerformSubtypeDecl(const IXMLNode &aNode)
         FPGOutput->Add(QStringLiteral("-- ") + text + QStringLiteral(": ") + pg);
 }
 
+// TYPE c IS REF CURSOR [RETURN ...]: its variables are refcursors, which PL/pgSQL opens for any query,
+// as SYS_REFCURSOR's are; a package's type is known after the package's name too.
+void TOracleToPostGre::PerformRefCursorTypeDecl(const IXMLNode &aNode)
+{
+    const QString name = KidText(aNode, "full_name"), text = KidText(aNode, "unknown_expr");
+    FOraOutput->Add(text + u';');
+    const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
+    FUnit->Types.insert(name.toUpper(), QStringLiteral("REFCURSOR"));
+    if (!local && !FPackageName.isEmpty())
+        FUnit->Types.insert(ToUpper(FPackageName) + u'.' + name.toUpper(), QStringLiteral("REFCURSOR"));
+    if (local)
+        FPGOutput->Add(QStringLiteral("-- ") + text + QStringLiteral(": refcursor"));
+}
+
 // ---- records as rows --------------------------------------------------------------------------------
 
 // INSERT INTO t VALUES r: the record's fields in order are the row's values. A variable of a table's

@@ -497,6 +497,7 @@ void TOracleToPostGre::PerformStmtOfKind(const IXMLNode &aNode)
         {QStringLiteral("sstplsql_exceptiondecl"), &TOracleToPostGre::PerformExceptionDecl},
         {QStringLiteral("sstplsql_pragma"), &TOracleToPostGre::PerformExceptionDecl},
         {QStringLiteral("sstplsql_subtypedecl"), &TOracleToPostGre::PerformSubtypeDecl},
+        {QStringLiteral("sstplsql_refcursortypedef"), &TOracleToPostGre::PerformRefCursorTypeDecl},
         {QStringLiteral("sstcommit"), &TOracleToPostGre::PerformTransactionStmt},
         {QStringLiteral("sstrollback"), &TOracleToPostGre::PerformTransactionStmt},
         {QStringLiteral("sstsavepoint"), &TOracleToPostGre::PerformTransactionStmt},

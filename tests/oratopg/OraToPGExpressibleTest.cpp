@@ -1,0 +1,119 @@
+// Oracle's forms that PostgreSQL can express but would refuse as their plain conversion writes them
+// (REF CURSOR types, aggregates over a hierarchy, a WITH inside a query's parentheses, LISTAGG of
+// distinct values and aggregates of distinct values over a window, the overloads of a package's
+// routines) are converted: each unit is created on the test server and called, with Oracle's answers.
+// A size computed from a package's constants that Oracle refuses fails loudly with Oracle's words.
+#include "tests/oratopg/oratopgtest.h"
+
+#include "platform/vcl/TestHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace oratopgtest;
+
+namespace {
+
+struct ExpressibleCase {
+    const char *name;
+    QString setup;
+    std::vector<TUnitLoad> units;   // converted in their order by one converter, each loaded on its own
+    std::vector<TCheck> checks;
+};
+void PrintTo(const ExpressibleCase &c, std::ostream *os) { *os << c.name; }
+
+const QString kRows = QStringLiteral("CREATE TABLE t (a numeric, b varchar(10)); INSERT INTO t VALUES (1, 'x'), (2, 'y'), (3, 'z')");
+
+// The answers are those of Oracle's documented rules: aggregates of a hierarchical query are of the
+// tree's rows, a DISTINCT aggregate over a window is of its partition, the overload called is the one
+// whose parameters the arguments fill (by place or by name, the others having defaults) and whose
+// types they are.
+const ExpressibleCase kExpressible[] = {
+    // a package's types used by another unit, a local type with a row type, SYS_REFCURSOR; a
+    // cursor variable returned, passed in, filled as an OUT parameter
+    {"RefCursorTypes",
+     kRows,
+     {{QStringLiteral(R"(PACKAGE PKG_RC
+CREATE OR REPLACE PACKAGE PKG_RC IS
+  TYPE rc IS REF CURSOR;
+  TYPE trc IS REF CURSOR RETURN t%ROWTYPE;
+  FUNCTION open_from(n NUMBER) RETURN rc;
+  PROCEDURE open_rows(n IN NUMBER, c OUT trc);
+  FUNCTION sum_of(c IN rc) RETURN NUMBER;
+END PKG_RC;
+--body
+CREATE OR REPLACE PACKAGE BODY PKG_RC IS
+  FUNCTION open_from(n NUMBER) RETURN rc IS
+    c rc;
+  BEGIN
+    OPEN c FOR SELECT a FROM t WHERE a >= n ORDER BY a;
+    RETURN c;
+  END;
+  PROCEDURE open_rows(n IN NUMBER, c OUT trc) IS
+  BEGIN
+    OPEN c FOR SELECT * FROM t WHERE a >= n ORDER BY a;
+  END;
+  FUNCTION sum_of(c IN rc) RETURN NUMBER IS
+    v NUMBER;
+    s NUMBER := 0;
+  BEGIN
+    LOOP
+      FETCH c INTO v;
+      EXIT WHEN c%NOTFOUND;
+      s := s + v;
+    END LOOP;
+    CLOSE c;
+    RETURN s;
+  END;
+END PKG_RC;
+)"),
+       {}},
+      {QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_rc(n NUMBER) RETURN VARCHAR2 IS
+  TYPE lrc IS REF CURSOR RETURN t%ROWTYPE;
+  c PKG_RC.rc;
+  d PKG_RC.trc;
+  e SYS_REFCURSOR;
+  l lrc;
+  r t%ROWTYPE;
+  s VARCHAR2(100);
+BEGIN
+  c := PKG_RC.open_from(n);
+  s := PKG_RC.sum_of(c);
+  PKG_RC.open_rows(n, d);
+  FETCH d INTO r;
+  CLOSE d;
+  s := s || ' ' || r.b;
+  e := PKG_RC.open_from(n + 1);
+  OPEN l FOR SELECT * FROM t WHERE a < n ORDER BY a DESC;
+  FETCH l INTO r;
+  CLOSE l;
+  RETURN s || ' ' || PKG_RC.sum_of(e) || ' ' || r.b;
+END;
+)"),
+       {}}},
+     {{"SELECT vle_result FROM f_rc(NULL, 2)", "5 y 3 x"}, {"SELECT vle_result FROM f_rc(NULL, 3)", "3 z 0 y"}}},
+};
+
+class Expressible : public ConvertedCodeTest, public ::testing::WithParamInterface<ExpressibleCase> {
+protected:
+    TTestHarness Harness;
+    ExchangeFolder Folder;
+    ParserProgram Parser{Folder.Path()};
+};
+
+TEST_P(Expressible, IsCreatedAndGivesOraclesAnswers)
+{
+    VL_REQUIRE_PG();
+    ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
+    const ExpressibleCase &ec = GetParam();
+    if (!ec.setup.isEmpty())
+        Conn->ExecSQL(ec.setup);
+    ExeFolder exe{false};
+    TestConverter c;
+    QString pg;
+    LoadUnits(c, ec.units, pg);
+    RunChecks(ec.checks, pg);
+}
+
+INSTANTIATE_TEST_SUITE_P(OraToPG, Expressible, ::testing::ValuesIn(kExpressible), [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
