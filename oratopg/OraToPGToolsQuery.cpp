@@ -90,18 +90,40 @@ bool mentionsRownum(const IXMLNode &Node)
     return anyBelow(Node, [](const IXMLNode &n) { return rownumName(n, true); });
 }
 
+// Oracle's aggregate functions: a query that calls one without OVER gives a row per group.
+bool isAggregateName(const QString &Name)
+{
+    static const QSet<QString> aggregates = {
+        QStringLiteral("COUNT"),       QStringLiteral("SUM"),         QStringLiteral("MAX"),           QStringLiteral("MIN"),
+        QStringLiteral("AVG"),         QStringLiteral("LISTAGG"),     QStringLiteral("STDDEV"),        QStringLiteral("STDDEV_POP"),
+        QStringLiteral("STDDEV_SAMP"), QStringLiteral("VARIANCE"),    QStringLiteral("VAR_POP"),       QStringLiteral("VAR_SAMP"),
+        QStringLiteral("MEDIAN"),      QStringLiteral("CORR"),        QStringLiteral("COVAR_POP"),     QStringLiteral("COVAR_SAMP"),
+        QStringLiteral("COLLECT"),     QStringLiteral("PERCENTILE_CONT"), QStringLiteral("PERCENTILE_DISC"), QStringLiteral("GROUPING"),
+        QStringLiteral("GROUPING_ID"), QStringLiteral("XMLAGG"),      QStringLiteral("RANK"),          QStringLiteral("DENSE_RANK"),
+        QStringLiteral("PERCENT_RANK"), QStringLiteral("CUME_DIST")};
+    return aggregates.contains(Name.toUpper());
+}
+
 // An aggregate or an analytic function of the query itself (not of a subquery in it), which a LIMIT
 // would come after.
 bool hasAggregate(const IXMLNode &Node)
 {
-    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
-                                             QStringLiteral("MIN"), QStringLiteral("AVG"), QStringLiteral("LISTAGG"),
-                                             QStringLiteral("STDDEV"), QStringLiteral("VARIANCE")};
     return anyBelow(Node, [](const IXMLNode &n) {
         if (n.NameIs("analytic_clause"))
             return TLook::Found;
         if (n.NameIs("functionName"))
-            return aggregates.contains(KidText(n, "full_name").toUpper()) ? TLook::Found : TLook::Skip;
+            return isAggregateName(KidText(n, "full_name")) ? TLook::Found : TLook::Skip;
+        return isSubquery(n) ? TLook::Skip : TLook::Into;
+    });
+}
+
+// An aggregate of the query itself, not over a window (nor of a subquery in it): the query's rows are
+// its groups.
+bool aggregates(const IXMLNode &Node)
+{
+    return anyBelow(Node, [](const IXMLNode &n) {
+        if (n.NameIs("functionCall") && Kid(n, "analytic_clause").IsNull() && isAggregateName(KidText(n, "functionName", "full_name")))
+            return TLook::Found;
         return isSubquery(n) ? TLook::Skip : TLook::Into;
     });
 }
@@ -941,8 +963,10 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
         if (!Q.Recursive || !siblings)
             pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + Q.Order.PG;
     }
-    if (Q.Recursive && (siblings || Q.Order.Ora.isEmpty()))
-        pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + Q.Hier.Alias + QStringLiteral(".vle_order");   // the tree's own order
+    // the tree's own order, where the query's rows are the tree's: not its groups, nor its distinct rows
+    if (Q.Recursive && (siblings || Q.Order.Ora.isEmpty()) && Q.Group.Ora.isEmpty() && Q.Having.Ora.isEmpty() && Q.Distinct.isEmpty() &&
+        !aggregates(Kid(Spec, "select_list")) && !aggregates(orderNode))
+        pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + Q.Hier.Alias + QStringLiteral(".vle_order");
     if (Q.Recursive)
         WriteRecursiveWith(Spec, Q);
     if (!Q.RowLimit.Ora.isEmpty()) {
@@ -954,11 +978,17 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
     WriteForUpdate(Spec, Q);
     if (!Kid(Spec, "into_clause").IsNull())
         WriteBulkCollect(Q);
+    // an operand of UNION, INTERSECT or MINUS that begins with WITH (a tree's) stands in parentheses
+    // in PostgreSQL
+    const IXMLNode operand = Spec.ParentNode();
+    const bool withOperand = Q.Recursive && (operand.NameIs("first_query_expression") || operand.NameIs("second_query_expression"));
+    if (Q.Paren || withOperand) {
+        pg.prepend(QStringLiteral("("));
+        pg << QStringLiteral(")");
+    }
     if (Q.Paren) {
         ora.prepend(QStringLiteral("("));
-        pg.prepend(QStringLiteral("("));
         ora << QStringLiteral(")");
-        pg << QStringLiteral(")");
     }
     Q.Ora << ora;
     Q.PG << pg;

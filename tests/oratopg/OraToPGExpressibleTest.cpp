@@ -91,6 +91,47 @@ END;
 )"),
        {}}},
      {{"SELECT vle_result FROM f_rc(NULL, 2)", "5 y 3 x"}, {"SELECT vle_result FROM f_rc(NULL, 3)", "3 z 0 y"}}},
+    // an aggregate, GROUP BY, DISTINCT, HAVING over a tree's rows, a tree as an operand of UNION and in
+    // IN; an analytic function keeps the rows and their order
+    {"AggregatesOverAHierarchy",
+     "CREATE TABLE e (id numeric, mgr numeric, sal numeric); INSERT INTO e VALUES (1, NULL, 10), (2, 1, 20), (3, 1, 30), (4, 2, 40)",
+     {{QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_tree(n NUMBER) RETURN VARCHAR2 IS
+  v VARCHAR2(200);
+BEGIN
+  IF n = 1 THEN
+    SELECT COUNT(*) INTO v FROM dual CONNECT BY LEVEL <= 5;
+  ELSIF n = 2 THEN
+    SELECT SUM(sal) || '/' || MAX(LEVEL) INTO v FROM e START WITH mgr IS NULL CONNECT BY PRIOR id = mgr;
+  ELSIF n = 3 THEN
+    SELECT LISTAGG(lv || ':' || c, ',') WITHIN GROUP (ORDER BY lv) INTO v
+      FROM (SELECT LEVEL lv, COUNT(*) c FROM e START WITH mgr IS NULL CONNECT BY PRIOR id = mgr GROUP BY LEVEL);
+  ELSIF n = 4 THEN
+    SELECT COUNT(*) INTO v FROM (SELECT DISTINCT MOD(LEVEL, 2) FROM dual CONNECT BY LEVEL <= 5);
+  ELSIF n = 5 THEN
+    SELECT COUNT(*) INTO v FROM (SELECT LEVEL FROM dual CONNECT BY LEVEL <= 3 UNION SELECT 7 FROM dual);
+  ELSIF n = 6 THEN
+    SELECT MEDIAN(LEVEL) || '/' || AVG(LEVEL) || '/' || MIN(LEVEL) INTO v FROM dual CONNECT BY LEVEL <= 4;
+  ELSIF n = 7 THEN
+    SELECT LISTAGG(id || '-' || c, ',') WITHIN GROUP (ORDER BY id) INTO v
+      FROM (SELECT id, COUNT(*) OVER () c FROM e START WITH mgr IS NULL CONNECT BY PRIOR id = mgr);
+  ELSIF n = 8 THEN
+    SELECT COUNT(*) INTO v FROM dual WHERE 3 IN (SELECT LEVEL FROM dual CONNECT BY LEVEL <= 4);
+  ELSE
+    SELECT COUNT(DISTINCT mgr) INTO v FROM e START WITH mgr IS NULL CONNECT BY PRIOR id = mgr HAVING COUNT(*) > 1;
+  END IF;
+  RETURN v;
+END;
+)"),
+       {}}},
+     {{"SELECT vle_result FROM f_tree(NULL, 1)", "5"},
+      {"SELECT vle_result FROM f_tree(NULL, 2)", "100/3"},
+      {"SELECT vle_result FROM f_tree(NULL, 3)", "1:1,2:2,3:1"},
+      {"SELECT vle_result FROM f_tree(NULL, 4)", "2"},
+      {"SELECT vle_result FROM f_tree(NULL, 5)", "4"},
+      {"SELECT vle_result FROM f_tree(NULL, 6)", "2.5/2.5/1"},
+      {"SELECT vle_result FROM f_tree(NULL, 7)", "1-4,2-4,3-4,4-4"},
+      {"SELECT vle_result FROM f_tree(NULL, 8)", "1"},
+      {"SELECT vle_result FROM f_tree(NULL, 9)", "2"}}},
 };
 
 class Expressible : public ConvertedCodeTest, public ::testing::WithParamInterface<ExpressibleCase> {
