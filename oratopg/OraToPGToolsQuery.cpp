@@ -145,18 +145,32 @@ QList<IXMLNode> conjuncts(const IXMLNode &Condition, const IXMLNode &Keep = {})
     return found;
 }
 
+bool inParentheses(const IXMLNode &Query) { return Query.Attribute("is_parenthesis").toUpper() == QLatin1String("TRUE"); }
+
+// A WITH list inside the parentheses of its query ("(WITH w AS (...) SELECT ...)": an inline view, a
+// subquery): the tree gives the parentheses to the query after the list, which would leave the list
+// where PostgreSQL takes none (after FROM, EXISTS, IN); the list and its query stand in parentheses
+// of their own.
+TStringResult withInside(const TStringResult &With, const TStringResult &Query)
+{
+    TStringResult r{u'(' + CRLF, u'(' + CRLF};
+    r += With;
+    r += Query;
+    r += CRLF + u')';
+    return r;
+}
+
 }  // namespace
 
 TStringResult TOracleToPostGre::AnalizaSelect(const IXMLNode &aNode)
 {
-    TStringResult r;
-    const IXMLNode cte = Kid(aNode, "cte_list");
-    if (!cte.IsNull())
-        r += GetWithExpression(cte);
-    const IXMLNode q = Kid(aNode, "query_expression");
-    if (!q.IsNull())
-        r += GetQueryExpression(q);
-    return r;
+    const IXMLNode cte = Kid(aNode, "cte_list"), q = Kid(aNode, "query_expression");
+    TStringResult with = cte.IsNull() ? TStringResult() : GetWithExpression(cte);
+    const TStringResult query = q.IsNull() ? TStringResult() : GetQueryExpression(q);
+    if (!cte.IsNull() && inParentheses(q))
+        return withInside(with, query);
+    with += query;
+    return with;
 }
 
 // A chain of set operations (a UNION b MINUS c ...) is a tree as deep as it is long: its first
@@ -181,28 +195,32 @@ TStringResult TOracleToPostGre::GetQueryExpression(const IXMLNode &QueryExpr)
             break;
         }
     }
-    const auto inParentheses = [](const IXMLNode &Q) { return Q.Attribute("is_parenthesis").toUpper() == QLatin1String("TRUE"); };
-    // Each link stands around the text of the links inside it: what goes before that text (its WITH
-    // list, its opening parenthesis) and what goes after it (its operator, its second query, its
-    // closing parenthesis). The befores are joined outermost first and the afters innermost first,
-    // once: a link that copied the text inside it would copy a chain's text once per link.
+    // Each link stands around the text of the links inside it: what goes before that text (its
+    // opening parenthesis, its WITH list, which only a query in parentheses has of its own) and what
+    // goes after it (its operator, its second query, its closing parenthesis). The befores are joined
+    // outermost first and the afters innermost first, once: a link that copied the text inside it
+    // would copy a chain's text once per link.
     TStringResult before, inner, after;
     if (!whole)
         links.removeLast();
     for (qsizetype i = 0; i < links.size(); ++i) {
-        before += withs[i];
         if (inParentheses(links[i]))
             before += QStringLiteral("(") + CRLF;
+        before += withs[i];
     }
-    before += withs[links.size()];
+    const TStringResult &innerWith = withs[links.size()];
     if (whole) {
         // the innermost: a query of its own
         TQueryContext q;
-        q.Paren = inParentheses(n);
+        q.Paren = inParentheses(n) && innerWith.Ora.isEmpty();
         if (const IXMLNode spec = Kid(n, "query_specification"); !spec.IsNull())
             GetQuerySpecification(spec, q);
         inner = {q.Ora.join(CRLF), q.PG.join(CRLF)};
     }
+    if (!innerWith.Ora.isEmpty() && inParentheses(n))
+        inner = withInside(innerWith, inner);
+    else
+        before += innerWith;
     for (qsizetype i = links.size() - 1; i >= 0; --i) {
         TQueryContext q;
         GetBinaryQueryExpression(Kid(links[i], "binary_query_expression"), q);

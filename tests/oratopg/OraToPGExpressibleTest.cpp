@@ -132,6 +132,53 @@ END;
       {"SELECT vle_result FROM f_tree(NULL, 7)", "1-4,2-4,3-4,4-4"},
       {"SELECT vle_result FROM f_tree(NULL, 8)", "1"},
       {"SELECT vle_result FROM f_tree(NULL, 9)", "2"}}},
+    // WITH inside the parentheses of an inline view, a join's view, EXISTS, IN, a scalar subquery, an
+    // operand of UNION ALL, a loop's query, another WITH's query, a MERGE's source and a view
+    {"WithInsideParentheses",
+     kRows + QStringLiteral("; CREATE TABLE u (a numeric)"),
+     {{QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_with(n NUMBER) RETURN NUMBER IS
+  v NUMBER;
+BEGIN
+  IF n = 1 THEN
+    SELECT SUM(x) INTO v FROM (WITH w AS (SELECT a x FROM t) SELECT x FROM w);
+  ELSIF n = 2 THEN
+    SELECT COUNT(*) INTO v FROM t JOIN (WITH w AS (SELECT a FROM t WHERE a > 1) SELECT a FROM w) s ON s.a = t.a;
+  ELSIF n = 3 THEN
+    SELECT COUNT(*) INTO v FROM t WHERE EXISTS (WITH w AS (SELECT a FROM t) SELECT 1 FROM w WHERE w.a = t.a + 1);
+  ELSIF n = 4 THEN
+    SELECT COUNT(*) INTO v FROM t WHERE a IN (WITH w AS (SELECT 2 a FROM dual) SELECT a FROM w);
+  ELSIF n = 5 THEN
+    SELECT (WITH w AS (SELECT MAX(a) m FROM t) SELECT m FROM w) * 10 INTO v FROM dual;
+  ELSIF n = 6 THEN
+    SELECT COUNT(*) INTO v FROM ((WITH w AS (SELECT a FROM t) SELECT a FROM w) UNION ALL SELECT 7 FROM dual);
+  ELSIF n = 7 THEN
+    v := 0;
+    FOR r IN (WITH w AS (SELECT a FROM t) SELECT a FROM w) LOOP
+      v := v + r.a;
+    END LOOP;
+  ELSIF n = 8 THEN
+    WITH z AS (SELECT * FROM (WITH w AS (SELECT a FROM t) SELECT a FROM w)) SELECT SUM(a) INTO v FROM z;
+  ELSE
+    INSERT INTO u WITH w AS (SELECT a FROM t) SELECT a FROM w;
+    MERGE INTO u USING (WITH w AS (SELECT a FROM t WHERE a > 1) SELECT a FROM w) s ON (u.a = s.a)
+      WHEN MATCHED THEN UPDATE SET u.a = u.a + 100;
+    SELECT SUM(a) INTO v FROM u;
+  END IF;
+  RETURN v;
+END;
+)"),
+       {}},
+      {QStringLiteral("CREATE OR REPLACE VIEW v_with AS SELECT x FROM (WITH w AS (SELECT a x FROM t WHERE a > 1) SELECT x FROM w)\n"), {}}},
+     {{"SELECT vle_result FROM f_with(NULL, 1)", "6"},
+      {"SELECT vle_result FROM f_with(NULL, 2)", "2"},
+      {"SELECT vle_result FROM f_with(NULL, 3)", "2"},
+      {"SELECT vle_result FROM f_with(NULL, 4)", "1"},
+      {"SELECT vle_result FROM f_with(NULL, 5)", "30"},
+      {"SELECT vle_result FROM f_with(NULL, 6)", "4"},
+      {"SELECT vle_result FROM f_with(NULL, 7)", "6"},
+      {"SELECT vle_result FROM f_with(NULL, 8)", "6"},
+      {"SELECT vle_result FROM f_with(NULL, 9)", "206"},
+      {"SELECT x FROM v_with ORDER BY x", "2; 3"}}},
 };
 
 class Expressible : public ConvertedCodeTest, public ::testing::WithParamInterface<ExpressibleCase> {
