@@ -383,6 +383,7 @@ private:
     TStringResult AnalyticWindow(const IXMLNode &Over, const IXMLNode &OrderBy);
     TStringResult AnalyticCall(const IXMLNode &Call, const TStringResult &Function, const QStringList &Args);
     QString ListaggOverflow(const IXMLNode &Call, const QString &Aggregate, const QStringList &Args, const QString &Window = QString());
+    QString DistinctOverWindow(const QString &Function, const QString &Arg, const QString &Window, const QString &Ora);
     // What ROWNUM is while a query's parts are converted: marked, the text of the condition a LIMIT
     // stands for, a window numbering the rows, or the column its source numbers them in.
     enum class TRownum { Marked, Limit, Window, Column };

@@ -1658,17 +1658,20 @@ TStringResult TOracleToPostGre::ArgumentValue(const QString &ParamType, const IX
     return v;
 }
 
-// LISTAGG ... ON OVERFLOW, Aggregate being its STRING_AGG (over Window, for an analytic one): ERROR
-// fails past Oracle's 4000 bytes; TRUNCATE needs the values one by one to cut after a whole one and
-// count the rest, so they are gathered in their order instead and the runtime joins them.
+// LISTAGG ... ON OVERFLOW or LISTAGG (DISTINCT ...), Aggregate being its STRING_AGG (over Window, for
+// an analytic one): ERROR fails past Oracle's 4000 bytes; TRUNCATE needs the values one by one to cut
+// after a whole one and count the rest, and DISTINCT to keep each value once in the order of
+// WITHIN GROUP, which STRING_AGG's DISTINCT cannot follow when the order is not of its text (nor at
+// all over a window): so the values are gathered in their order instead and the runtime joins them.
 QString TOracleToPostGre::ListaggOverflow(const IXMLNode &Call, const QString &Aggregate, const QStringList &Args, const QString &Window)
 {
     const IXMLNode overflow = Kid(Call, "listagg_overflow_clause");
-    if (overflow.IsNull() || Args.isEmpty())
+    const bool distinct = eq(Call.Attribute("aggregateType"), "DISTINCT");
+    if ((overflow.IsNull() && !distinct) || Args.isEmpty())
         return Aggregate;
-    if (eq(overflow.Attribute("type"), "ERROR"))
+    const bool error = eq(overflow.Attribute("type"), "ERROR");
+    if (error && !distinct)
         return QStringLiteral("vle_listagg_error(") + Aggregate + u')';
-    const IXMLNode indicator = Kid(overflow, "expression");
     const IXMLNode order = Kid(Call, "order_by_clause");
     QString items = QStringLiteral("array_agg((") + Args[0] + QStringLiteral(")::text");
     if (!order.IsNull() && Window.isNull())
@@ -1676,8 +1679,16 @@ QString TOracleToPostGre::ListaggOverflow(const IXMLNode &Call, const QString &A
     items += u')';
     if (!Window.isNull())
         items += QStringLiteral(" OVER (") + Window + u')';
-    return QStringLiteral("vle_listagg_truncate(") + items + QStringLiteral(", ") + (Args.size() > 1 ? Args[1] : QStringLiteral("NULL")) +
-           QStringLiteral(", ") + (indicator.IsNull() ? QStringLiteral("'...'") : GetExpresie(indicator).PG) + QStringLiteral(", ") +
+    if (distinct)
+        items = QStringLiteral("vle_distinct(") + items + u')';
+    const QString separator = Args.size() > 1 ? Args[1] : QStringLiteral("NULL");
+    if (overflow.IsNull() || error) {
+        const QString list = QStringLiteral("vle_listagg(") + items + QStringLiteral(", ") + separator + u')';
+        return error ? QStringLiteral("vle_listagg_error(") + list + u')' : list;
+    }
+    const IXMLNode indicator = Kid(overflow, "expression");
+    return QStringLiteral("vle_listagg_truncate(") + items + QStringLiteral(", ") + separator + QStringLiteral(", ") +
+           (indicator.IsNull() ? QStringLiteral("'...'") : GetExpresie(indicator).PG) + QStringLiteral(", ") +
            (eq(overflow.Attribute("count"), "WITHOUT") ? QStringLiteral("false") : QStringLiteral("true")) + u')';
 }
 
@@ -1773,6 +1784,8 @@ TStringResult TOracleToPostGre::AnalyticCall(const IXMLNode &Call, const TString
         r.PG = NotConverted(QStringLiteral("KEEP of an analytic function"), r.Ora, analyticType(fn));
     else if (!same.contains(fn) || (fn == QLatin1String("RATIO_TO_REPORT") && Args.size() != 1))
         r.PG = NotConverted(QStringLiteral("analytic function ") + fn, r.Ora, analyticType(fn));
+    else if (eq(Call.Attribute("aggregateType"), "DISTINCT") && !listagg && !Args.isEmpty())
+        r.PG = DistinctOverWindow(fn, Args[0], window, r.Ora);
     else if (fn == QLatin1String("RATIO_TO_REPORT"))
         r.PG = u'(' + Args[0] + QStringLiteral(")::numeric / NULLIF(SUM(") + Args[0] + QStringLiteral(") OVER (") + window + QStringLiteral("), 0)");
     else if (listagg)
@@ -1780,6 +1793,21 @@ TStringResult TOracleToPostGre::AnalyticCall(const IXMLNode &Call, const TString
     else
         r.PG += QStringLiteral(" OVER (") + window + u')';
     return r;
+}
+
+// An aggregate of the distinct values over a window (Oracle's window of DISTINCT is its partition
+// alone), which PostgreSQL does not compute: the partition's values gathered, and the distinct ones
+// counted or summed by the runtime; the least and the greatest are those of all the values.
+QString TOracleToPostGre::DistinctOverWindow(const QString &Function, const QString &Arg, const QString &Window, const QString &Ora)
+{
+    if (Function == QLatin1String("MIN") || Function == QLatin1String("MAX"))
+        return Function + u'(' + Arg + QStringLiteral(") OVER (") + Window + u')';
+    if (Function == QLatin1String("COUNT"))
+        return QStringLiteral("cardinality(vle_distinct(array_agg(") + Arg + QStringLiteral(") OVER (") + Window + QStringLiteral(")))");
+    if (Function == QLatin1String("SUM") || Function == QLatin1String("AVG"))
+        return QStringLiteral("vle_aggregate_distinct('") + Function + QStringLiteral("', array_agg((") + Arg + QStringLiteral(")::numeric) OVER (") +
+               Window + QStringLiteral("))");
+    return NotConverted(QStringLiteral("DISTINCT of the analytic function ") + Function, Ora, analyticType(Function));
 }
 
 // Oracle's REPLACE removes what it finds when there is no replacement (left out or NULL) and leaves

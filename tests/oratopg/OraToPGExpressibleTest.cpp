@@ -179,6 +179,48 @@ END;
       {"SELECT vle_result FROM f_with(NULL, 8)", "6"},
       {"SELECT vle_result FROM f_with(NULL, 9)", "206"},
       {"SELECT x FROM v_with ORDER BY x", "2; 3"}}},
+    // LISTAGG of distinct values in the order of WITHIN GROUP (of numbers too, one way and the other),
+    // without NULLs, by group, over a window, with ON OVERFLOW; COUNT, SUM, AVG and MAX of distinct
+    // values over a window
+    {"DistinctAggregates",
+     "CREATE TABLE g (k numeric, a numeric, b varchar(10)); "
+     "INSERT INTO g VALUES (1, 10, 'x'), (1, 2, 'y'), (1, 10, 'z'), (2, 1, NULL), (2, 3, 'x'), (1, 2, 'y')",
+     {{QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_distinct(n NUMBER) RETURN VARCHAR2 IS
+  v VARCHAR2(200);
+BEGIN
+  IF n = 1 THEN
+    SELECT LISTAGG(DISTINCT b, ',') WITHIN GROUP (ORDER BY b) INTO v FROM g;
+  ELSIF n = 2 THEN
+    SELECT LISTAGG(DISTINCT a, ';') WITHIN GROUP (ORDER BY a DESC) INTO v FROM g;
+  ELSIF n = 3 THEN
+    SELECT LISTAGG(k || ':' || l, ' ') WITHIN GROUP (ORDER BY k) INTO v
+      FROM (SELECT k, LISTAGG(DISTINCT a, ',') WITHIN GROUP (ORDER BY a) l FROM g GROUP BY k);
+  ELSIF n = 4 THEN
+    SELECT LISTAGG(DISTINCT b) INTO v FROM g WHERE k = 2;
+  ELSIF n = 5 THEN
+    SELECT LISTAGG(DISTINCT l, '|') WITHIN GROUP (ORDER BY l) INTO v
+      FROM (SELECT LISTAGG(DISTINCT a, ',') WITHIN GROUP (ORDER BY a) OVER (PARTITION BY k) l FROM g);
+  ELSIF n = 6 THEN
+    SELECT LISTAGG(DISTINCT b, ',' ON OVERFLOW TRUNCATE '~' WITH COUNT) WITHIN GROUP (ORDER BY b) INTO v FROM g;
+  ELSIF n = 7 THEN
+    SELECT LISTAGG(DISTINCT b, ',' ON OVERFLOW ERROR) WITHIN GROUP (ORDER BY b) INTO v FROM g WHERE b IS NULL;
+  ELSE
+    SELECT LISTAGG(k || ':' || c || ':' || s || ':' || av || ':' || mx, ' ') WITHIN GROUP (ORDER BY k) INTO v
+      FROM (SELECT DISTINCT k, COUNT(DISTINCT b) OVER (PARTITION BY k) c, SUM(DISTINCT a) OVER (PARTITION BY k) s,
+                   AVG(DISTINCT a) OVER () av, MAX(DISTINCT a) OVER (PARTITION BY k) mx FROM g);
+  END IF;
+  RETURN v;
+END;
+)"),
+       {}}},
+     {{"SELECT vle_result FROM f_distinct(NULL, 1)", "x,y,z"},
+      {"SELECT vle_result FROM f_distinct(NULL, 2)", "10;3;2;1"},
+      {"SELECT vle_result FROM f_distinct(NULL, 3)", "1:2,10 2:1,3"},
+      {"SELECT vle_result FROM f_distinct(NULL, 4)", "x"},
+      {"SELECT vle_result FROM f_distinct(NULL, 5)", "1,3|2,10"},
+      {"SELECT vle_result FROM f_distinct(NULL, 6)", "x,y,z"},
+      {"SELECT vle_result FROM f_distinct(NULL, 7)", "NULL"},
+      {"SELECT vle_result FROM f_distinct(NULL, 8)", "1:3:12:4:10 2:1:4:4:3"}}},
 };
 
 class Expressible : public ConvertedCodeTest, public ::testing::WithParamInterface<ExpressibleCase> {
