@@ -410,6 +410,32 @@ bool LiteralSizes(const QString &OraType)
     return true;
 }
 
+QString SizeOutOfRange(const QString &OraType)
+{
+    const qsizetype open = OraType.indexOf(u'(');
+    const QString base = OraType.left(open).trimmed().toUpper();
+    static const QSet<QString> numbers = {QStringLiteral("NUMBER"), QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL"), QStringLiteral("DEC")};
+    static const QSet<QString> lengths = {QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR2"), QStringLiteral("CHAR"),
+                                          QStringLiteral("NCHAR"),    QStringLiteral("CHARACTER"), QStringLiteral("RAW")};
+    const bool number = numbers.contains(base), isFloat = base == QLatin1String("FLOAT");
+    if (open < 0 || (!number && !isFloat && !lengths.contains(base)))
+        return {};
+    const QStringList items = OraType.mid(open + 1, OraType.indexOf(u')', open) - open - 1).split(u',');
+    for (qsizetype i = 0; i < items.size() && i < (number ? 2 : 1); ++i) {
+        bool ok = false;
+        const qint64 v = items[i].trimmed().section(u' ', 0, 0).toLongLong(&ok);
+        const int low = i == 1 ? -84 : 1, high = number ? (i == 1 ? 127 : 38) : isFloat ? 126 : 32767;
+        if (ok && (v < low || v > high))
+            return QStringLiteral("%1 %2 of %3 is out of range (%4 to %5)")
+                .arg(i == 1 ? QStringLiteral("the scale") : number || isFloat ? QStringLiteral("the precision") : QStringLiteral("the length"))
+                .arg(v)
+                .arg(base)
+                .arg(low)
+                .arg(high);
+    }
+    return {};
+}
+
 std::optional<double> StaticValue(const QString &Expression, const std::function<std::optional<double>(const QString &)> &Value)
 {
     return TStaticExpression(Expression, Value).Result();

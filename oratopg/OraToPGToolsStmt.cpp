@@ -317,13 +317,21 @@ std::optional<double> TOracleToPostGre::PackageConstantValue(const QString &Name
 QString TOracleToPostGre::StaticType(const QString &OraType, const QString &Text, bool Mark)
 {
     QString result;
-    if (StaticSizes(OraType, [&](const QString &N) { return PackageConstantValue(N); }, result))
-        return result;
+    // the parser program refuses a size out of Oracle's ranges that it computes; one naming a
+    // constant only the converter computes
+    QString refused;
+    if (StaticSizes(OraType, [&](const QString &N) { return PackageConstantValue(N); }, result)) {
+        refused = result == OraType ? QString() : SizeOutOfRange(result);
+        if (refused.isEmpty())
+            return result;
+    }
     if (Mark) {
         // while a package is read for its variables the mark goes before its functions
         if (inGetInfoVarGlobale)
             std::swap(FPGOutput, FPGOutput_Analiza);
-        NotConvertedStatement(QStringLiteral("size that is not a static expression of whole numbers"), Text);
+        NotConvertedStatement(refused.isEmpty() ? QStringLiteral("size that is not a static expression of whole numbers")
+                                                : QStringLiteral("size Oracle refuses, ") + refused,
+                              Text);
         if (inGetInfoVarGlobale)
             std::swap(FPGOutput, FPGOutput_Analiza);
     }

@@ -95,6 +95,9 @@ QString SizedValue(const QString &OraType, const QString &Value);
 bool StaticSizes(const QString &OraType, const std::function<std::optional<double>(const QString &Name)> &Value, QString &Result);
 // Whether every size of OraType is written as a number, as SQL (a CAST, a table's column) requires.
 bool LiteralSizes(const QString &OraType);
+// What Oracle's compiler says of a type whose sizes (computed) are out of its ranges: "the length 0 of
+// VARCHAR2 is out of range (1 to 32767)"; "" for sizes it takes.
+QString SizeOutOfRange(const QString &OraType);
 // The value of such an expression; nullopt for any other text.
 std::optional<double> StaticValue(const QString &Expression, const std::function<std::optional<double>(const QString &Name)> &Value);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.

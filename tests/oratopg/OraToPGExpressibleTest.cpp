@@ -221,6 +221,37 @@ END;
       {"SELECT vle_result FROM f_distinct(NULL, 6)", "x,y,z"},
       {"SELECT vle_result FROM f_distinct(NULL, 7)", "NULL"},
       {"SELECT vle_result FROM f_distinct(NULL, 8)", "1:3:12:4:10 2:1:4:4:3"}}},
+    // a size written as an expression the parser program computes, within Oracle's range; sizes of a
+    // package's constants out of Oracle's range, in the package (which then fails to load) and in a
+    // routine (which raises as it starts)
+    {"SizesComputedAgainstOraclesRanges",
+     {},
+     {{QStringLiteral(R"(PACKAGE PKG_C
+CREATE OR REPLACE PACKAGE PKG_C IS
+  c_len CONSTANT PLS_INTEGER := 5;
+  c_big CONSTANT PLS_INTEGER := 1024;
+  FUNCTION f(n NUMBER) RETURN NUMBER;
+END PKG_C;
+--body
+CREATE OR REPLACE PACKAGE BODY PKG_C IS
+  FUNCTION f(n NUMBER) RETURN NUMBER IS
+    v VARCHAR2(40000 / 10);
+  BEGIN
+    v := RPAD('x', 2000, 'y') || RPAD('x', n - 2000, 'y');
+    RETURN LENGTH(v);
+  END;
+END PKG_C;
+)"),
+       {}},
+      {QStringLiteral("PACKAGE PKG_D\nCREATE OR REPLACE PACKAGE PKG_D IS\n  g_none VARCHAR2(PKG_C.c_len - 5);\nEND PKG_D;\n--body\n"
+                      "CREATE OR REPLACE PACKAGE BODY PKG_D IS\nEND PKG_D;\n"),
+       "not converted: size Oracle refuses, the length 0 of VARCHAR2 is out of range (1 to 32767) in package PKG_D: g_none VARCHAR2(PKG_C.c_len - 5)"},
+      {QStringLiteral("CREATE OR REPLACE FUNCTION f_big(n NUMBER) RETURN NUMBER IS\n  m NUMBER(PKG_C.c_big);\n  l VARCHAR2(PKG_C.c_big * 40);\n"
+                      "BEGIN\n  RETURN n;\nEND;\n"),
+       {}}},
+     {{"SELECT vle_result FROM PKG_C_f(NULL, 4000)", "4000"},
+      {"SELECT vle_result FROM PKG_C_f(NULL, 4001)", "error: value too long for type character varying(4000)"},
+      {"SELECT vle_result FROM f_big(NULL, 1)", "error: not converted: size Oracle refuses, the precision 1024 of NUMBER is out of range (1 to 38) in f_big"}}},
 };
 
 class Expressible : public ConvertedCodeTest, public ::testing::WithParamInterface<ExpressibleCase> {
