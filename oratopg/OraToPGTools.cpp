@@ -799,15 +799,17 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     TStringList &o = *FPGOutput_Analiza;
     o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + u'_' + F);
     o.Add(QStringLiteral("("));
-    o.Add(QStringLiteral("a") + V + u' ' + OraTypeToPGType(TipData));
+    // "a" and the name may make a word PostgreSQL reserves (s, ll, nd: as, all, and)
+    const QString param = oratopg::QuotedName(u'a' + V);
+    o.Add(param + u' ' + OraTypeToPGType(TipData));
     o.Add(QStringLiteral(") RETURNS void AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
     if (!FInitialisation.isEmpty())
         o.Add(InitialisationCheck());
     // set_config takes text: every value goes as text, whatever its type
-    const QString value = oratopg::SizedValue(TipData, u'a' + V);
-    const QString text = (value == u'a' + V ? value : u'(' + value + u')') + QStringLiteral("::varchar");
+    const QString value = oratopg::SizedValue(TipData, param);
+    const QString text = (value == param ? value : u'(' + value + u')') + QStringLiteral("::varchar");
     o.Add(QStringLiteral("perform set_config('%1.%2',%3,false);").arg(P, V, PackageVariableValue(text, ValIni)));
     o.Add(QStringLiteral("end;"));
     o.Add(QStringLiteral("$BODY$"));

@@ -648,10 +648,9 @@ bool reservedInPostgreSQL(QStringView Word)
 QString QuotedName(const QString &Name)
 {
     // the values Oracle gives these words are PostgreSQL's too (USER, CURRENT_DATE ...): no names
-    static const QSet<QString> values = {QStringLiteral("USER"),           QStringLiteral("CURRENT_DATE"),   QStringLiteral("CURRENT_TIMESTAMP"),
-                                         QStringLiteral("CURRENT_TIME"),   QStringLiteral("LOCALTIMESTAMP"), QStringLiteral("LOCALTIME"),
-                                         QStringLiteral("SESSION_USER"),   QStringLiteral("CURRENT_USER"),   QStringLiteral("CURRENT_ROLE"),
-                                         QStringLiteral("CURRENT_CATALOG"), QStringLiteral("CURRENT_SCHEMA")};
+    // (PostgreSQL's others, CURRENT_ROLE, LOCALTIME ..., are names in Oracle)
+    static const QSet<QString> values = {QStringLiteral("USER"), QStringLiteral("CURRENT_DATE"), QStringLiteral("CURRENT_TIMESTAMP"),
+                                         QStringLiteral("LOCALTIMESTAMP")};
     if (Name.isEmpty() || !Name.front().isLetter() || values.contains(ToUpper(Name)))
         return Name;
     QString quoted;
@@ -682,6 +681,16 @@ QString LocalName(const QString &Name)
     if (upper == QLatin1String("VLE_RESULT") || upper == QLatin1String("FAKEPARAM"))
         return head + u'_' + (dot < 0 ? QString() : QuotedName(Name.mid(dot)));
     return QuotedName(Name);
+}
+
+QString CursorName(const QString &Name)
+{
+    static const QSet<QString> directions = {QStringLiteral("NEXT"),     QStringLiteral("PRIOR"),    QStringLiteral("FIRST"),
+                                             QStringLiteral("LAST"),     QStringLiteral("ABSOLUTE"), QStringLiteral("RELATIVE"),
+                                             QStringLiteral("FORWARD"),  QStringLiteral("BACKWARD")};
+    if (directions.contains(ToUpper(Name)))
+        return u'"' + Name.toLower() + u'"';
+    return LocalName(Name);
 }
 
 namespace {
@@ -2211,6 +2220,10 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const IXMLNode &aN
     if (t.startsWith(u':') && !FBinds.isEmpty())   // a placeholder of a dynamic block written in place
         if (const auto it = FBinds.constFind(t.mid(1).toUpper()); it != FBinds.constEnd())
             return {t, it.value()};
+    // WHERE CURRENT OF c: the cursor as the routine declares it
+    static const QRegularExpression currentOf(QStringLiteral("^CURRENT OF (\\S+)$"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = currentOf.match(t); m.hasMatch())
+        return {t, QStringLiteral("CURRENT OF ") + CursorName(m.captured(1))};
     return {t, t};
 }
 

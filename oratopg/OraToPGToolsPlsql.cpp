@@ -82,7 +82,7 @@ TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
         if (implicit)
             return {Name, QStringLiteral("false")};
         FUnit->UsedCursors.insert(c);   // a package's cursor, which the routine declares
-        return {Name, QStringLiteral("vle_cursor_isopen(") + cursor + u')'};
+        return {Name, QStringLiteral("vle_cursor_isopen(") + CursorName(cursor) + u')'};
     }
     const bool found = attribute == QLatin1String("FOUND"), notFound = attribute == QLatin1String("NOTFOUND");
     if (!found && !notFound && attribute != QLatin1String("ROWCOUNT"))

@@ -781,7 +781,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
     q.PG = ClauseMarkedQuery(q.PG, clauses);
     const QString ora = QStringLiteral(" cursor ") + n + params.Ora + QStringLiteral(" is ");
-    const QString pg = LocalName(n) + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
+    const QString pg = CursorName(n) + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
         // a cursor of the package: declared in each function that uses it, PostgreSQL having no
         // place for it between functions. It is the session's, as in Oracle: its portal is named
@@ -789,7 +789,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
         // OPEN fails as CURSOR_ALREADY_OPEN, and another package's cursor of the name is another one.
         const QString portal = u'"' + QString(FPackageName + u'.' + n).remove(u'"').toLower() + u'"';
         FUnit->PackageCursors.insert(n.toUpper(), portal + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ") + CRLF + q.PG + u';' + CRLF +
-                                                      LocalName(n) + QStringLiteral(" ALIAS FOR ") + portal + u';');
+                                                      CursorName(n) + QStringLiteral(" ALIAS FOR ") + portal + u';');
         FOraOutput->Add(ora);
         FPGOutput->Add(QStringLiteral("-- cursor ") + n + QStringLiteral(": declared in the functions that use it"));
         if (!s.IsNull())
@@ -799,7 +799,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     Write(ora, pg);
     if (!s.IsNull())
         Write(q.Ora + u';', q.PG + u';');
-    FUnit->DeclaredCursors << LocalName(n);
+    FUnit->DeclaredCursors << CursorName(n);
 }
 
 // PL/pgSQL names a bound cursor's portal after its variable, so that a call of the routine made while
@@ -831,7 +831,7 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
         first = false;
         into += IntoTarget(e);
     }
-    Write(QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';', QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.PG + u';');
+    Write(QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';', QStringLiteral("FETCH ") + CursorName(c) + QStringLiteral(" INTO ") + into.PG + u';');
     TrackCursor(c, TRoutineState::Fetch);
     WriteElementTargets(true);
 }
@@ -895,7 +895,7 @@ void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Curs
     FPGOutput->Add(QStringLiteral("LOOP"));
     if (!limit.IsNull())
         FPGOutput->Add(QStringLiteral("EXIT WHEN vle_bulk_rows >= vle_bulk_limit;"));
-    FPGOutput->Add(QStringLiteral("FETCH ") + Cursor + QStringLiteral(" INTO ") + standIns.join(QStringLiteral(", ")) + u';');
+    FPGOutput->Add(QStringLiteral("FETCH ") + CursorName(Cursor) + QStringLiteral(" INTO ") + standIns.join(QStringLiteral(", ")) + u';');
     FPGOutput->Add(QStringLiteral("EXIT WHEN NOT FOUND;"));
     FPGOutput->Add(QStringLiteral("vle_bulk_rows := vle_bulk_rows + 1;"));
     for (qsizetype k = 0; k < collections.size(); ++k)
@@ -911,8 +911,7 @@ void TOracleToPostGre::PerformCloseStmt(const IXMLNode &aNode)
         return;
     const QString name = KidText(c, "cursor_name", "full_name");
     FUnit->UsedCursors.insert(name.toUpper());   // a package's cursor, which the routine declares
-    const QString line = QStringLiteral("CLOSE ") + name + u';';
-    Write(line, line);
+    Write(QStringLiteral("CLOSE ") + name + u';', QStringLiteral("CLOSE ") + CursorName(name) + u';');
 }
 
 void TOracleToPostGre::PerformOpenCursorDeclaration(const IXMLNode &aNode)
@@ -923,7 +922,7 @@ void TOracleToPostGre::PerformOpenCursorDeclaration(const IXMLNode &aNode)
         return;
     FUnit->UsedCursors.insert(name.Text().toUpper());
     const TStringResult args = CursorArguments(name.Text(), Kid(o, "expression_list"));
-    Write(QStringLiteral("OPEN ") + name.Text() + args.Ora + u';', QStringLiteral("OPEN ") + name.Text() + args.PG + u';');
+    Write(QStringLiteral("OPEN ") + name.Text() + args.Ora + u';', QStringLiteral("OPEN ") + CursorName(name.Text()) + args.PG + u';');
     TrackCursor(name.Text(), TRoutineState::Open);
 }
 
@@ -935,7 +934,7 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     const QString v = KidText(o, "variable_name", "full_name");
     const IXMLNode s = Kid(o, "select_statement");
     if (!s.IsNull()) {
-        Write(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "));
+        Write(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
         const TStringResult q = AnalizaSelect(s);
         Write(q.Ora + u';', q.PG + u';');
         TrackCursor(v, TRoutineState::Open);
@@ -953,7 +952,7 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
         NotConvertedStatement(refusal, QStringLiteral("OPEN ") + v + QStringLiteral(" FOR ") + text.Ora);
         return;
     }
-    FPGOutput->Add(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "));
+    FPGOutput->Add(QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
     FPGOutput->Add(QStringLiteral("EXECUTE ") + dynamic.PG + binds.PG + u';');
     TrackCursor(v, TRoutineState::Open);
 }
@@ -1001,7 +1000,7 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
             const TStringResult args = CursorArguments(cursor.Text(), Kid(l, "expression_list"));
             TrackCursor(cursor.Text(), TRoutineState::Open);
             Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.Ora + QStringLiteral(" LOOP"),
-                  QStringLiteral("FOR ") + LocalName(r) + QStringLiteral(" IN ") + LocalName(cursor.Text()) + args.PG + QStringLiteral(" LOOP"));
+                  QStringLiteral("FOR ") + LocalName(r) + QStringLiteral(" IN ") + CursorName(cursor.Text()) + args.PG + QStringLiteral(" LOOP"));
             TrackCursor(cursor.Text(), TRoutineState::Pass);
         } else {
             const IXMLNode s = Kid(l, "select_statement");

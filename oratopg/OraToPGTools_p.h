@@ -109,6 +109,9 @@ QString QuotedName(const QString &Name);
 // A name of a routine's variable or parameter (or a field of one) as PL/pgSQL takes it: QuotedName,
 // with one the converter's own parameters bear (VLE_Result, FakeParam) renamed, which would be theirs.
 QString LocalName(const QString &Name);
+// A cursor's name where PL/pgSQL reads one: as LocalName writes it, and quoted when FETCH would read
+// it as its direction (FETCH next INTO ...).
+QString CursorName(const QString &Name);
 // An Oracle interval literal (INTERVAL '1-6' YEAR(3) TO MONTH) as PostgreSQL writes it, which has no
 // leading precision: only the fraction of a trailing SECOND is kept; Kind gets 'Y' for one of years
 // and months, 'S' for one of days to seconds. The text itself, Kind 0, for any other text.
