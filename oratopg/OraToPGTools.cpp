@@ -650,7 +650,7 @@ void TKeyFilter::Added(TFDMemTable *T, const QString &Upper)
     ++Rows;
 }
 
-bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams)
+bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams, const IXMLNode *Args)
 {
     Name.PG = Name.Ora;
     PGParams = 0;
@@ -660,7 +660,7 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
         return false;
     const TNameParts parts = nameParts(Name.Ora);
     // a routine of the unit in hand, with what its own header says
-    if (const TRutina *r = UnitRoutine(Name.Ora)) {
+    if (const TRutina *r = Args ? CalledRoutine(Name.Ora, *Args) : UnitRoutine(Name.Ora)) {
         if (parts.size() < 2)
             Name.PG = r->Package.isEmpty() ? r->Enclosing + Name.Ora : r->Package.toUpper() + u'_' + r->Enclosing + Name.Ora;
         else if (r->Package.isEmpty())

@@ -114,7 +114,8 @@ public:
     bool OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,
                                  std::unique_ptr<TStringList> &PackageBlock, std::unique_ptr<TStringList> &PackageBody);
 
-    bool ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams = nullptr);
+    // Args: a call's arguments (its functionArgs), which choose among the unit's overloads of Name
+    bool ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams = nullptr, const IXMLNode *Args = nullptr);
     bool ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName) const;
 
     // ---- the statement walk
@@ -218,7 +219,11 @@ private:
     // the unit
     void CollectUnit(const IXMLNode &Root);
     void CollectRoutines(const IXMLNode &Node, int Depth, const QString &Enclosing);
+    // The routine of the unit a name calls (of several overloads the first); the overloads of the name.
     const TRutina *UnitRoutine(const QString &Name) const;
+    const QList<TRutina> *UnitRoutines(const QString &Name) const;
+    const TRutina *DeclaredRoutine(const QString &Name, const IXMLNode &Spec) const;
+    const TRutina *CalledRoutine(const QString &Name, const IXMLNode &Args);
     void DeclareLocal(const QString &Name, const QString &OraType);
     QString LocalType(const QString &Name) const;
     QString CollectionArray(const QString &OraType) const;
@@ -542,6 +547,7 @@ private:
     };
     std::optional<TForall> FForall;
     QStringList FRoutinePath;       // the routine in hand, after the routines around it
+    QStringList FRoutineSignatures;   // and the signatures of their headers (see TRutina)
     QStringList FLocalRoutines;     // the routines it declares, written out, to go before it
     QStringList FTypeCreations;     // the types it declares, made on the server before it
     QHash<QString, QString> FEnclosing;   // the variables of the routines around a local one

@@ -985,7 +985,7 @@ char TOracleToPostGre::CallType(const IXMLNode &Call)
         return TypeClass(c->Element);   // an element
     if (const char t = MethodType(name))
         return t;
-    if (const TRutina *r = UnitRoutine(name); r && r->Function) {
+    if (const TRutina *r = CalledRoutine(name, Kid(Call, "generic_function", "functionArgs")); r && r->Function) {
         const QString rt = r->ReturnType.toUpper();
         bool scale;
         return rt.startsWith(QLatin1String("DATE"))       ? 'D'
@@ -1123,7 +1123,7 @@ bool TOracleToPostGre::TimestampOperand(const IXMLNode &Expr)
     const QString u = ToUpper(name);
     if (u.startsWith(QLatin1String("TO_TIMESTAMP")) || u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("LOCALTIMESTAMP"))
         return true;
-    const TRutina *r = UnitRoutine(name);
+    const TRutina *r = CalledRoutine(name, Kid(call, "generic_function", "functionArgs"));
     return r && r->Function && ToUpper(r->ReturnType).trimmed().startsWith(QLatin1String("TIMESTAMP"));
 }
 
@@ -1183,7 +1183,7 @@ char TOracleToPostGre::IntervalKind(const IXMLNode &Expr)
                         return IntervalKind(a);
                 return 0;
             }
-            const TRutina *r = UnitRoutine(name);
+            const TRutina *r = CalledRoutine(name, Kid(call, "generic_function", "functionArgs"));
             return r && r->Function ? intervalTypeKind(r->ReturnType) : 0;
         } else {
             return 0;
@@ -1381,7 +1381,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     // what the parser program writes for ** and for a control character of a literal is Oracle's own
     // function, never a routine or a collection of the unit's of that name
     const bool standard = f.Attribute("standard") == QLatin1String("TRUE");
-    const bool found = !standard && ResolveFunctionName(name, pgParams, kind, &oraParams);
+    const IXMLNode callArgs = Kid(f, "generic_function", "functionArgs");
+    const bool found = !standard && ResolveFunctionName(name, pgParams, kind, &oraParams, &callArgs);
     const QString p = name.PG;
     const QString pu = ToUpper(p);
     r.Ora = n;
@@ -1443,7 +1444,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 CollectionMethod(n.left(dot), n.mid(dot + 1), args, AsStatement, r.PG);
             return r;
         }
-        const TStringResult a = GetGenericArguments(f, pu, args, hasArgs, found ? UnitRoutine(n) : nullptr);
+        const TStringResult a = GetGenericArguments(f, pu, args, hasArgs, found ? CalledRoutine(n, callArgs) : nullptr);
         r.Ora += a.Ora;
         r.PG += a.PG;
         if (!found && args.size() == 2 && EmptyTextAsNull(f, pu, args[0]))
@@ -2092,7 +2093,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         TStringResult fn{name, {}};
         int pgParams = 0, oraParams = 0;
         QString kind;
-        if (ResolveFunctionName(fn, pgParams, kind, &oraParams)) {
+        const IXMLNode noArguments;
+        if (ResolveFunctionName(fn, pgParams, kind, &oraParams, &noArguments)) {
             const QString padded = PadCallWithNulls(QuotedName(fn.PG), 0, oraParams, pgParams, kind);
             if (statement) {
                 r.PG = QStringLiteral("PERFORM ") + padded;

@@ -26,6 +26,16 @@ QString routineName(const IXMLNode &Spec, bool Function)
     return name.mid(name.lastIndexOf(u'.') + 1);
 }
 
+// The names and types of a header's parameters, which tell the overloads of a name apart and pair a
+// body with its declaration in the package's header.
+QString routineSignature(const IXMLNode &Spec)
+{
+    QString signature;
+    for (IXMLNode p = Kid(Spec, "parameter_declaration_list", "parameter_declaration"); !p.IsNull(); p = p.NextSibling())
+        signature += ToUpper(KidText(p, "name", "full_name")) + u' ' + ToUpper(KidText(p, "datatype", "value")).remove(u' ') + u',';
+    return signature;
+}
+
 // Oracle's predefined exceptions and the PostgreSQL conditions that are raised where they are.
 const QHash<QString, QString> &predefinedExceptions()
 {
@@ -168,15 +178,21 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
             }
             r.Transactional = ReadTransactions(Kid(spec, "body_statement_list"), r.Calls);
             r.Autonomous = IsAutonomous(Kid(spec, "declaration_section"));
-            const QString key = FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper();
-            if (const auto declared = FUnit->Routines.constFind(key); !forward && declared != FUnit->Routines.constEnd())
+            r.Signature = routineSignature(spec);
+            // the overloads of a name each with its own declaration: a body takes what the header
+            // declared of its own parameters
+            QList<TRutina> &overloads = FUnit->Routines[FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper()];
+            const auto declared = std::find_if(overloads.begin(), overloads.end(), [&](const TRutina &o) { return o.Signature == r.Signature; });
+            if (declared == overloads.end()) {
+                overloads.append(r);
+            } else if (!forward) {
                 for (qsizetype k = 0; k < r.Params.size() && k < declared->Params.size(); ++k)
                     if (!r.Params[k].HasDefault && declared->Params[k].HasDefault) {
                         r.Params[k].HasDefault = true;
                         r.Params[k].Default = declared->Params[k].Default;
                     }
-            if (!forward || !FUnit->Routines.contains(key))
-                FUnit->Routines.insert(key, r);
+                *declared = r;
+            }
             FUnit->RoutineNames.insert(r.Name.toUpper());
             CollectRoutines(Kid(spec, "declaration_section"), Depth + 1, Enclosing + r.Name + u'_');
             CollectRoutines(Kid(spec, "body_statement_list"), Depth + 1, Enclosing + r.Name + u'_');
@@ -214,6 +230,78 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
 }
 
 const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Name) const
+{
+    const QList<TRutina> *overloads = UnitRoutines(Name);
+    return overloads ? &overloads->first() : nullptr;
+}
+
+// The overload of Name whose header is Spec's.
+const TOracleToPostGre::TRutina *TOracleToPostGre::DeclaredRoutine(const QString &Name, const IXMLNode &Spec) const
+{
+    const QList<TRutina> *overloads = UnitRoutines(Name);
+    if (!overloads)
+        return nullptr;
+    const QString signature = routineSignature(Spec);
+    for (const TRutina &r : *overloads)
+        if (r.Signature == signature)
+            return &r;
+    return &overloads->first();
+}
+
+// The overload of Name a call with these arguments (the call's functionArgs; null for none) runs, as
+// Oracle chooses it: the one that takes as many arguments by place and those it names, whose other
+// parameters have defaults, and, of several, the one whose parameters are of the arguments' types
+// where the converter knows them.
+const TOracleToPostGre::TRutina *TOracleToPostGre::CalledRoutine(const QString &Name, const IXMLNode &Args)
+{
+    const QList<TRutina> *overloads = UnitRoutines(Name);
+    if (!overloads || overloads->size() == 1)
+        return overloads ? &overloads->first() : nullptr;
+    // each argument by its place, or by the name it gives before "=>"
+    QList<std::pair<QString, IXMLNode>> args;
+    for (IXMLNode a = Kid(Args, "expression"); !a.IsNull(); a = a.NextSibling()) {
+        const IXMLNode arrow = Kid(a, "binary_expr");
+        if (eq(a.Attribute("expr_type"), "ref_arrow_t"))
+            args.append({ToUpper(KidText(arrow, "first_expr", "unknown_expr").trimmed()), Kid(arrow, "second_expr")});
+        else
+            args.append({QString(), a});
+    }
+    // Params: the parameter each argument fills; false when one fills none (or one already filled),
+    // or a parameter left has no default
+    const auto fills = [&](const TRutina &r, QList<qsizetype> &Params) {
+        Params.clear();
+        for (qsizetype k = 0; k < args.size(); ++k) {
+            qsizetype p = args[k].first.isEmpty() ? k : -1;
+            for (qsizetype j = 0; j < r.Params.size() && p < 0; ++j)
+                if (ToUpper(r.Params[j].Name) == args[k].first)
+                    p = j;
+            if (p < 0 || p >= r.Params.size() || Params.contains(p))
+                return false;
+            Params << p;
+        }
+        for (qsizetype j = 0; j < r.Params.size(); ++j)
+            if (!Params.contains(j) && !r.Params[j].HasDefault)
+                return false;
+        return true;
+    };
+    const TRutina *taking = nullptr;
+    QList<qsizetype> params;
+    for (const TRutina &r : *overloads) {
+        if (!fills(r, params))
+            continue;
+        bool ofTypes = true;
+        for (qsizetype k = 0; k < args.size() && ofTypes; ++k) {
+            const char given = ExpressionType(args[k].second), taken = TypeClass(SubtypeBase(r.Params[params[k]].Type));
+            ofTypes = !given || !taken || given == taken;
+        }
+        if (ofTypes)
+            return &r;
+        taking = taking ? taking : &r;
+    }
+    return taking ? taking : &overloads->first();
+}
+
+const QList<TOracleToPostGre::TRutina> *TOracleToPostGre::UnitRoutines(const QString &Name) const
 {
     const QString upper = ToUpper(Name);
     const qsizetype dot = upper.lastIndexOf(u'.');
@@ -677,7 +765,8 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
         return false;
     const IXMLNode call = Kid(CallExpr, "functionCall_expr", "functionCall");
     const QString name = KidText(Kid(call, "functionName"), "full_name");
-    const TRutina *routine = UnitRoutine(name);
+    const IXMLNode callArgs = Kid(call, "generic_function", "functionArgs");
+    const TRutina *routine = CalledRoutine(name, callArgs);
     if (!routine || routine->OutCount() == 0 || routine->Function != !Target.IsNull())
         return false;
     // each argument with the parameter it fills: by its place, or by its name after "=>"
@@ -708,7 +797,7 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     TStringResult pgName{name, {}};
     int pgParams = 0, oraParams = 0;
     QString kind;
-    ResolveFunctionName(pgName, pgParams, kind, &oraParams);
+    ResolveFunctionName(pgName, pgParams, kind, &oraParams, &callArgs);
     pgName.PG = QuotedName(pgName.PG);
 
     QStringList values, columns, targets;
@@ -1781,14 +1870,16 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
     QString pg;
     OraText = QStringLiteral("(");
     const QString routine = routineName(Spec, !Procedure);
-    const TRutina *declared = UnitRoutine(routine);
+    const TRutina *declared = DeclaredRoutine(routine, Spec);
     // a package's header declares what its body may leave out: its defaults, converted now that the
     // variables and routines of the header before and after them are known
     const bool header = Spec.NameIs(Procedure ? "procedure_declare_statement" : "function_declare_statement");
     TRutina *headerRoutine = nullptr;
     if (header && FRoutinePath.isEmpty())
         if (const auto it = FUnit->Routines.find(FPackageName.toUpper() + u'.' + routine.toUpper()); it != FUnit->Routines.end())
-            headerRoutine = &it.value();
+            for (TRutina &r : it.value())
+                if (r.Signature == routineSignature(Spec))
+                    headerRoutine = &r;
     // PostgreSQL wants a default for every parameter after one that has one; Oracle's callers name
     // the arguments they give after a default they leave out, so NULL is never what they meant
     bool defaulted = false;
@@ -1890,7 +1981,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         FOraOutput->Add(header);
         full = UnitName(name);
         caller = QStringLiteral("CREATE OR REPLACE FUNCTION ") + QuotedName(full) + u'\r' + pgParams + QStringLiteral(" AS");
-        if (const TRutina *r = FRoutinePath.isEmpty() ? UnitRoutine(name) : nullptr; r && r->Autonomous)
+        if (const TRutina *r = FRoutinePath.isEmpty() ? DeclaredRoutine(name, s) : nullptr; r && r->Autonomous)
             autonomous = *r;
         FPGOutput->Add(autonomous ? QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + QStringLiteral("_vle_atx") + pgParams + QStringLiteral(" AS")
                                   : caller);
@@ -1905,8 +1996,10 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
             return;
         }
         FRoutinePath.append(name);
+        FRoutineSignatures.append(routineSignature(s));
         WriteUnitBody(s, bodyLine, declareLine);
         FRoutinePath.removeLast();
+        FRoutineSignatures.removeLast();
     }
     FCurrentFunctionName.clear();
     EndUnit(bodyLine, declareLine, autonomous.has_value());
@@ -1948,7 +2041,7 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         FCurrentFunctionName = name;
         QString oraParams;
         int oraCount = 0, pgCount = 0, outCount = 0;
-        const TRutina *routine = UnitRoutine(name);
+        const TRutina *routine = DeclaredRoutine(name, s);
         pgProcedure = routine && routine->Procedure();
         if (routine && routine->Autonomous && FRoutinePath.isEmpty())
             autonomous = *routine;
@@ -1999,8 +2092,10 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
             return;
         }
         FRoutinePath.append(name);
+        FRoutineSignatures.append(routineSignature(s));
         WriteUnitBody(s, bodyLine, declareLine);
         FRoutinePath.removeLast();
+        FRoutineSignatures.removeLast();
     }
     FCurrentFunctionName.clear();
     EndUnit(bodyLine, declareLine, pgProcedure || autonomous);

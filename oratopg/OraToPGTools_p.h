@@ -175,6 +175,7 @@ struct TOracleToPostGre::TRutina {
     bool Transactional = false;
     bool Autonomous = false;
     QStringList Calls;   // the routines its statements call, as written
+    QString Signature;   // its parameters' names and types, which tell it from another routine of its name
     bool Procedure() const { return !Function && Transactional && !Autonomous; }
     int OutCount() const;
     int PGParams() const;    // what its PostgreSQL function takes, as the unit conversion writes it
@@ -237,7 +238,9 @@ struct TKeyFilter {
 };
 
 struct TOracleToPostGre::TUnitKnowledge {
-    QHash<QString, TRutina> Routines;     // "PACKAGE.NAME" (package empty for a stand-alone one), upper case
+    // "PACKAGE.NAME" (package empty for a stand-alone one), upper case: the routines of the name, one
+    // for each overload, in the order they are declared
+    QHash<QString, QList<TRutina>> Routines;
     QSet<QString> RoutineNames;           // their own names, upper case: most names are none of them
     QHash<QString, QString> Types;        // collection, record and cursor types: name -> PostgreSQL type of a variable
     QHash<QString, QHash<QString, QString>> RecordFields;   // record types: name -> field -> its type as Oracle writes it, upper case keys

@@ -221,6 +221,43 @@ END;
       {"SELECT vle_result FROM f_distinct(NULL, 6)", "x,y,z"},
       {"SELECT vle_result FROM f_distinct(NULL, 7)", "NULL"},
       {"SELECT vle_result FROM f_distinct(NULL, 8)", "1:3:12:4:10 2:1:4:4:3"}}},
+    // each overload keeps the defaults its own header gives; a call runs the overload its arguments
+    // fill, by place or by name, of their types
+    {"OverloadsOfAPackagesRoutines",
+     "CREATE TABLE log (v varchar(20))",
+     {{QStringLiteral(R"(PACKAGE PKG_O
+CREATE OR REPLACE PACKAGE PKG_O IS
+  FUNCTION f(a NUMBER, b NUMBER := 10) RETURN NUMBER;
+  FUNCTION f(a VARCHAR2, c VARCHAR2 := 'z', d NUMBER := 5) RETURN VARCHAR2;
+  PROCEDURE p(a NUMBER := 1);
+  PROCEDURE p(a VARCHAR2, b VARCHAR2 := 'q');
+  FUNCTION g RETURN VARCHAR2;
+  PROCEDURE calls;
+END PKG_O;
+--body
+CREATE OR REPLACE PACKAGE BODY PKG_O IS
+  FUNCTION f(a NUMBER, b NUMBER) RETURN NUMBER IS BEGIN RETURN a + b; END;
+  FUNCTION f(a VARCHAR2, c VARCHAR2, d NUMBER) RETURN VARCHAR2 IS BEGIN RETURN a || c || d; END;
+  PROCEDURE p(a NUMBER) IS BEGIN INSERT INTO log VALUES ('n' || a); END;
+  PROCEDURE p(a VARCHAR2, b VARCHAR2) IS BEGIN INSERT INTO log VALUES (a || b); END;
+  FUNCTION g RETURN VARCHAR2 IS
+  BEGIN
+    RETURN f(1) || ' ' || f('x') || ' ' || f('y', 'w') || ' ' || f(a => 'v', d => 2) || ' ' || f(b => 3, a => 4);
+  END;
+  PROCEDURE calls IS
+  BEGIN
+    p;
+    p(2);
+    p('x');
+    p('x', 'y');
+    p(a => 'w');
+  END;
+END PKG_O;
+)"),
+       {}}},
+     {{"SELECT vle_result FROM PKG_O_g(NULL, NULL)", "11 xz5 yw5 vz2 7"},
+      {"SELECT PKG_O_calls()", {}},
+      {"SELECT string_agg(v, ',' ORDER BY v) FROM log", "n1,n2,wq,xq,xy"}}},
     // a size written as an expression the parser program computes, within Oracle's range; sizes of a
     // package's constants out of Oracle's range, in the package (which then fails to load) and in a
     // routine (which raises as it starts)
