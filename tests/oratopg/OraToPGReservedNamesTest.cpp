@@ -188,8 +188,45 @@ BEGIN
   END LOOP;
   RETURN s;
 END;
+)"),
+      // a package's cursors, the session's: opened by one routine, fetched from by another
+      QStringLiteral(R"(PACKAGE PKG_K
+CREATE OR REPLACE PACKAGE PKG_K IS
+  CURSOR next IS SELECT id FROM credit_lines ORDER BY id;
+  CURSOR offset IS SELECT id FROM credit_lines ORDER BY id DESC;
+  PROCEDURE open_both;
+  FUNCTION fetch_both RETURN VARCHAR2;
+  FUNCTION run RETURN VARCHAR2;
+END PKG_K;
+--body
+CREATE OR REPLACE PACKAGE BODY PKG_K IS
+  PROCEDURE open_both IS
+  BEGIN
+    OPEN next;
+    OPEN offset;
+  END;
+  FUNCTION fetch_both RETURN VARCHAR2 IS
+    a NUMBER;
+    b NUMBER;
+  BEGIN
+    FETCH next INTO a;
+    FETCH offset INTO b;
+    IF next%ISOPEN THEN
+      CLOSE next;
+    END IF;
+    CLOSE offset;
+    RETURN a || b;
+  END;
+  FUNCTION run RETURN VARCHAR2 IS
+  BEGIN
+    open_both;
+    RETURN fetch_both;
+  END;
+END PKG_K;
 )")},
-     {{"SELECT vle_result FROM f_named(NULL, NULL)", "122112121121212"}, {"SELECT id, \"limit\" FROM credit_lines ORDER BY id", "1 | 200; 2 | 50"}}},
+     {{"SELECT vle_result FROM f_named(NULL, NULL)", "122112121121212"},
+      {"SELECT id, \"limit\" FROM credit_lines ORDER BY id", "1 | 200; 2 | 50"},
+      {"SELECT vle_result FROM PKG_K_run(NULL, NULL)", "12"}}},
     // the words PostgreSQL gives values to and Oracle does not (CURRENT_ROLE, LOCALTIME ...) as a
     // routine, a parameter, variables and a column
     {"PostgreSQLsValuesAsNames",
