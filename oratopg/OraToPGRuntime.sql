@@ -112,6 +112,23 @@ BEGIN
   EXECUTE format('CREATE TYPE %I AS (%s)', lower(name), fields);
 END $$ LANGUAGE plpgsql;
 
+-- LISTAGG (DISTINCT ...): the values gathered in their order, each kept at its first place, without
+-- NULLs; then joined, NULL when there is none. PostgreSQL's own DISTINCT aggregate orders only by its
+-- argument, and not at all in a window.
+CREATE OR REPLACE FUNCTION vle_distinct(items anyarray) RETURNS anyarray AS $$
+  SELECT coalesce(array_agg(v ORDER BY k), items[0:0])
+    FROM (SELECT v, min(k) AS k FROM unnest(items) WITH ORDINALITY AS u(v, k) WHERE v IS NOT NULL GROUP BY v) d
+$$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_listagg(items text[], sep text) RETURNS text AS $$
+  SELECT nullif(array_to_string(items, coalesce(sep, '')), '')
+$$ LANGUAGE sql IMMUTABLE;
+
+-- SUM (DISTINCT ...) and AVG (DISTINCT ...) over a window: of the values of the window gathered.
+CREATE OR REPLACE FUNCTION vle_aggregate_distinct(kind text, items numeric[]) RETURNS numeric AS $$
+  SELECT CASE kind WHEN 'SUM' THEN sum(v) ELSE avg(v) END FROM unnest(vle_distinct(items)) AS u(v)
+$$ LANGUAGE sql IMMUTABLE;
+
 -- LISTAGG ... ON OVERFLOW: Oracle's list is a VARCHAR2 of at most 4000 bytes. ERROR fails past it, as
 -- Oracle does; TRUNCATE keeps the whole values that fit, each with its separator, then the indicator
 -- and, WITH COUNT, the number of values left out in parentheses.

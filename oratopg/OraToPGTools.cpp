@@ -654,7 +654,7 @@ void TKeyFilter::Added(TFDMemTable *T, const QString &Upper)
     ++Rows;
 }
 
-bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams)
+bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams, const IXMLNode *Args)
 {
     Name.PG = Name.Ora;
     PGParams = 0;
@@ -664,7 +664,7 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
         return false;
     const TNameParts parts = nameParts(Name.Ora);
     // a routine of the unit in hand, with what its own header says
-    if (const TRutina *r = UnitRoutine(Name.Ora)) {
+    if (const TRutina *r = Args ? CalledRoutine(Name.Ora, *Args) : UnitRoutine(Name.Ora)) {
         if (parts.size() < 2)
             Name.PG = r->Package.isEmpty() ? r->Enclosing + Name.Ora : r->Package.toUpper() + u'_' + r->Enclosing + Name.Ora;
         else if (r->Package.isEmpty())
@@ -809,15 +809,17 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     TStringList &o = *FPGOutput_Analiza;
     o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + u'_' + F);
     o.Add(QStringLiteral("("));
-    o.Add(QStringLiteral("a") + V + u' ' + ParameterType(TipData));
+    // "a" and the name may make a word PostgreSQL reserves (s, ll, nd: as, all, and)
+    const QString param = oratopg::QuotedName(u'a' + V);
+    o.Add(param + u' ' + ParameterType(TipData));
     o.Add(QStringLiteral(") RETURNS void AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
     if (!FInitialisation.isEmpty())
         o.Add(InitialisationCheck());
     // set_config takes text: every value goes as text, whatever its type
-    const QString value = oratopg::SizedValue(TipData, u'a' + V);
-    const QString text = (value == u'a' + V ? value : u'(' + value + u')') + QStringLiteral("::varchar");
+    const QString value = oratopg::SizedValue(TipData, param);
+    const QString text = (value == param ? value : u'(' + value + u')') + QStringLiteral("::varchar");
     o.Add(QStringLiteral("perform set_config('%1.%2',%3,false);").arg(P, V, PackageVariableValue(text, ValIni)));
     o.Add(QStringLiteral("end;"));
     o.Add(QStringLiteral("$BODY$"));

@@ -118,7 +118,8 @@ public:
     bool OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,
                                  std::unique_ptr<TStringList> &PackageBlock, std::unique_ptr<TStringList> &PackageBody);
 
-    bool ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams = nullptr);
+    // Args: a call's arguments (its functionArgs), which choose among the unit's overloads of Name
+    bool ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams = nullptr, const IXMLNode *Args = nullptr);
     bool ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName) const;
 
     // ---- the statement walk
@@ -222,7 +223,11 @@ private:
     // the unit
     void CollectUnit(const IXMLNode &Root);
     void CollectRoutines(const IXMLNode &Node, int Depth, const QString &Enclosing);
+    // The routine of the unit a name calls (of several overloads the first); the overloads of the name.
     const TRutina *UnitRoutine(const QString &Name) const;
+    const QList<TRutina> *UnitRoutines(const QString &Name) const;
+    const TRutina *DeclaredRoutine(const QString &Name, const IXMLNode &Spec) const;
+    const TRutina *CalledRoutine(const QString &Name, const IXMLNode &Args);
     void DeclareLocal(const QString &Name, const QString &OraType);
     QString LocalType(const QString &Name) const;
     QString CollectionArray(const QString &OraType) const;
@@ -403,6 +408,7 @@ private:
     TStringResult AnalyticWindow(const IXMLNode &Over, const IXMLNode &OrderBy);
     TStringResult AnalyticCall(const IXMLNode &Call, const TStringResult &Function, const QStringList &Args);
     QString ListaggOverflow(const IXMLNode &Call, const QString &Aggregate, const QStringList &Args, const QString &Window = QString());
+    QString DistinctOverWindow(const QString &Function, const QString &Arg, const QString &Window, const QString &Ora);
     // What ROWNUM is while a query's parts are converted: marked, the text of the condition a LIMIT
     // stands for, a window numbering the rows, or the column its source numbers them in.
     enum class TRownum { Marked, Limit, Window, Column };
@@ -445,6 +451,7 @@ private:
     QString CaughtErrorCall(const char *Function) const;
     // SUBTYPE: its base type wherever its name is used, or the domain made of it.
     void PerformSubtypeDecl(const IXMLNode &aNode);
+    void PerformRefCursorTypeDecl(const IXMLNode &aNode);
     QString SubtypeBase(const QString &OraType) const;
     // The Oracle type of a package's variable that OraType names as v%TYPE (v alone or after its
     // package); "" for any other type.
@@ -599,6 +606,7 @@ private:
     };
     std::optional<TForall> FForall;
     QStringList FRoutinePath;       // the routine in hand, after the routines around it
+    QStringList FRoutineSignatures;   // and the signatures of their headers (see TRutina)
     QStringList FLocalRoutines;     // the routines it declares, written out, to go before it
     QStringList FTypeCreations;     // the types it declares, made on the server before it
     QHash<QString, QString> FEnclosing;   // the variables of the routines around a local one

@@ -71,14 +71,14 @@ namespace {
 QString constraintText(const IXMLNode &Constraint)
 {
     const QString name = KidText(Constraint, "constraint_name", "full_name");
-    return (name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + name + u' ') + Constraint.Attribute("kind");
+    return (name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT ") + QuotedName(name) + u' ') + Constraint.Attribute("kind");
 }
 
 QString columnsText(const IXMLNode &List)
 {
     QStringList names;
     for (IXMLNode o = Kid(List, "objectName"); !o.IsNull(); o = o.NextSibling())
-        names << KidText(o, "full_name");
+        names << QuotedName(KidText(o, "full_name"));
     return u'(' + names.join(QStringLiteral(", ")) + u')';
 }
 
@@ -88,7 +88,7 @@ QString columnsText(const IXMLNode &List)
 // its default converted, its constraints as written.
 QString TOracleToPostGre::ColumnDefinitionText(const IXMLNode &Column, QString &Refusal)
 {
-    QString text = KidText(Column, "name", "full_name");
+    QString text = QuotedName(KidText(Column, "name", "full_name"));
     if (const IXMLNode type = Kid(Column, "datatype", "value"); !type.IsNull()) {
         const QString t = type.Text();
         if (!LiteralSizes(t) || t.contains(u'%')) {
@@ -113,10 +113,10 @@ QString TOracleToPostGre::DdlText(const IXMLNode &Statement, QString &Refusal)
 {
     const QString type = Statement.Attribute("type");
     if (eq(type, "sst_truncate"))
-        return QStringLiteral("TRUNCATE TABLE ") + KidText(Kid(Statement, "truncate_statement"), "table_name", "full_name");
+        return QStringLiteral("TRUNCATE TABLE ") + QuotedName(KidText(Kid(Statement, "truncate_statement"), "table_name", "full_name"));
     if (eq(type, "sst_drop")) {
         const IXMLNode d = Kid(Statement, "drop_statement");
-        return QStringLiteral("DROP ") + d.Attribute("object") + u' ' + KidText(d, "object_name", "full_name");
+        return QStringLiteral("DROP ") + d.Attribute("object") + u' ' + QuotedName(KidText(d, "object_name", "full_name"));
     }
     if (eq(type, "sst_create_index")) {
         const IXMLNode i = Kid(Statement, "create_index_statement");
@@ -130,7 +130,7 @@ QString TOracleToPostGre::DdlText(const IXMLNode &Statement, QString &Refusal)
         // PostgreSQL makes an index in its table's schema, and names it without one
         const QString name = KidText(i, "index_name", "full_name");
         return QStringLiteral("CREATE ") + (eq(i.Attribute("unique"), "TRUE") ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
-               name.mid(name.lastIndexOf(u'.') + 1) + QStringLiteral(" ON ") + KidText(i, "table_name", "full_name") + QStringLiteral(" (") +
+               QuotedName(name.mid(name.lastIndexOf(u'.') + 1)) + QStringLiteral(" ON ") + QuotedName(KidText(i, "table_name", "full_name")) + QStringLiteral(" (") +
                keys.join(QStringLiteral(", ")) + u')';
     }
     if (eq(type, "sst_create_table")) {
@@ -141,7 +141,7 @@ QString TOracleToPostGre::DdlText(const IXMLNode &Statement, QString &Refusal)
             if (!Refusal.isEmpty())
                 return {};
         }
-        QString text = QStringLiteral("CREATE TABLE ") + KidText(c, "table_name", "full_name");
+        QString text = QStringLiteral("CREATE TABLE ") + QuotedName(KidText(c, "table_name", "full_name"));
         if (!items.isEmpty())
             text += QStringLiteral(" (") + items.join(QStringLiteral(", ")) + u')';
         if (const IXMLNode q = Kid(c, "select_statement"); !q.IsNull())
@@ -157,16 +157,16 @@ QString TOracleToPostGre::DdlText(const IXMLNode &Statement, QString &Refusal)
             else if (i.NameIs("table_constraint"))
                 actions << QStringLiteral("ADD ") + constraintText(i) + u' ' + columnsText(Kid(i, "column_list"));
             else if (i.NameIs("drop_column"))
-                actions << QStringLiteral("DROP COLUMN ") + KidText(i, "name", "full_name");
+                actions << QStringLiteral("DROP COLUMN ") + QuotedName(KidText(i, "name", "full_name"));
             else if (i.NameIs("drop_constraint"))
-                actions << QStringLiteral("DROP CONSTRAINT ") + KidText(i, "constraint_name", "full_name");
+                actions << QStringLiteral("DROP CONSTRAINT ") + QuotedName(KidText(i, "constraint_name", "full_name"));
             else if (i.NameIs("rename"))
-                actions << (Kid(i, "name").IsNull() ? QString() : QStringLiteral("RENAME COLUMN ") + KidText(i, "name", "full_name") + u' ') +
-                               (Kid(i, "name").IsNull() ? QStringLiteral("RENAME TO ") : QStringLiteral("TO ")) + KidText(i, "new_name", "full_name");
+                actions << (Kid(i, "name").IsNull() ? QString() : QStringLiteral("RENAME COLUMN ") + QuotedName(KidText(i, "name", "full_name")) + u' ') +
+                               (Kid(i, "name").IsNull() ? QStringLiteral("RENAME TO ") : QStringLiteral("TO ")) + QuotedName(KidText(i, "new_name", "full_name"));
             if (!Refusal.isEmpty())
                 return {};
         }
-        return QStringLiteral("ALTER TABLE ") + KidText(a, "table_name", "full_name") + u' ' + actions.join(QStringLiteral(", "));
+        return QStringLiteral("ALTER TABLE ") + QuotedName(KidText(a, "table_name", "full_name")) + u' ' + actions.join(QStringLiteral(", "));
     }
     Refusal = QStringLiteral("statement ") + type + QStringLiteral(" in dynamic SQL");
     return {};

@@ -421,6 +421,32 @@ bool LiteralSizes(const QString &OraType)
     return true;
 }
 
+QString SizeOutOfRange(const QString &OraType)
+{
+    const qsizetype open = OraType.indexOf(u'(');
+    const QString base = OraType.left(open).trimmed().toUpper();
+    static const QSet<QString> numbers = {QStringLiteral("NUMBER"), QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL"), QStringLiteral("DEC")};
+    static const QSet<QString> lengths = {QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR2"), QStringLiteral("CHAR"),
+                                          QStringLiteral("NCHAR"),    QStringLiteral("CHARACTER"), QStringLiteral("RAW")};
+    const bool number = numbers.contains(base), isFloat = base == QLatin1String("FLOAT");
+    if (open < 0 || (!number && !isFloat && !lengths.contains(base)))
+        return {};
+    const QStringList items = OraType.mid(open + 1, OraType.indexOf(u')', open) - open - 1).split(u',');
+    for (qsizetype i = 0; i < items.size() && i < (number ? 2 : 1); ++i) {
+        bool ok = false;
+        const qint64 v = items[i].trimmed().section(u' ', 0, 0).toLongLong(&ok);
+        const int low = i == 1 ? -84 : 1, high = number ? (i == 1 ? 127 : 38) : isFloat ? 126 : 32767;
+        if (ok && (v < low || v > high))
+            return QStringLiteral("%1 %2 of %3 is out of range (%4 to %5)")
+                .arg(i == 1 ? QStringLiteral("the scale") : number || isFloat ? QStringLiteral("the precision") : QStringLiteral("the length"))
+                .arg(v)
+                .arg(base)
+                .arg(low)
+                .arg(high);
+    }
+    return {};
+}
+
 std::optional<double> StaticValue(const QString &Expression, const std::function<std::optional<double>(const QString &)> &Value)
 {
     return TStaticExpression(Expression, Value).Result();
@@ -633,10 +659,9 @@ bool reservedInPostgreSQL(QStringView Word)
 QString QuotedName(const QString &Name)
 {
     // the values Oracle gives these words are PostgreSQL's too (USER, CURRENT_DATE ...): no names
-    static const QSet<QString> values = {QStringLiteral("USER"),           QStringLiteral("CURRENT_DATE"),   QStringLiteral("CURRENT_TIMESTAMP"),
-                                         QStringLiteral("CURRENT_TIME"),   QStringLiteral("LOCALTIMESTAMP"), QStringLiteral("LOCALTIME"),
-                                         QStringLiteral("SESSION_USER"),   QStringLiteral("CURRENT_USER"),   QStringLiteral("CURRENT_ROLE"),
-                                         QStringLiteral("CURRENT_CATALOG"), QStringLiteral("CURRENT_SCHEMA")};
+    // (PostgreSQL's others, CURRENT_ROLE, LOCALTIME ..., are names in Oracle)
+    static const QSet<QString> values = {QStringLiteral("USER"), QStringLiteral("CURRENT_DATE"), QStringLiteral("CURRENT_TIMESTAMP"),
+                                         QStringLiteral("LOCALTIMESTAMP")};
     if (Name.isEmpty() || !Name.front().isLetter() || values.contains(ToUpper(Name)))
         return Name;
     QString quoted;
@@ -667,6 +692,16 @@ QString LocalName(const QString &Name)
     if (upper == QLatin1String("VLE_RESULT") || upper == QLatin1String("FAKEPARAM"))
         return head + u'_' + (dot < 0 ? QString() : QuotedName(Name.mid(dot)));
     return QuotedName(Name);
+}
+
+QString CursorName(const QString &Name)
+{
+    static const QSet<QString> directions = {QStringLiteral("NEXT"),     QStringLiteral("PRIOR"),    QStringLiteral("FIRST"),
+                                             QStringLiteral("LAST"),     QStringLiteral("ABSOLUTE"), QStringLiteral("RELATIVE"),
+                                             QStringLiteral("FORWARD"),  QStringLiteral("BACKWARD")};
+    if (directions.contains(ToUpper(Name)))
+        return u'"' + Name.toLower() + u'"';
+    return LocalName(Name);
 }
 
 namespace {
@@ -961,7 +996,7 @@ char TOracleToPostGre::CallType(const IXMLNode &Call)
         return TypeClass(c->Element);   // an element
     if (const char t = MethodType(name))
         return t;
-    if (const TRutina *r = UnitRoutine(name); r && r->Function) {
+    if (const TRutina *r = CalledRoutine(name, Kid(Call, "generic_function", "functionArgs")); r && r->Function) {
         const QString rt = r->ReturnType.toUpper();
         bool scale;
         return rt.startsWith(QLatin1String("DATE"))       ? 'D'
@@ -1100,7 +1135,7 @@ bool TOracleToPostGre::TimestampOperand(const IXMLNode &Expr)
     const QString u = ToUpper(name);
     if (u.startsWith(QLatin1String("TO_TIMESTAMP")) || u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("LOCALTIMESTAMP"))
         return true;
-    const TRutina *r = UnitRoutine(name);
+    const TRutina *r = CalledRoutine(name, Kid(call, "generic_function", "functionArgs"));
     return r && r->Function && ToUpper(r->ReturnType).trimmed().startsWith(QLatin1String("TIMESTAMP"));
 }
 
@@ -1160,7 +1195,7 @@ char TOracleToPostGre::IntervalKind(const IXMLNode &Expr)
                         return IntervalKind(a);
                 return 0;
             }
-            const TRutina *r = UnitRoutine(name);
+            const TRutina *r = CalledRoutine(name, Kid(call, "generic_function", "functionArgs"));
             return r && r->Function ? intervalTypeKind(r->ReturnType) : 0;
         } else {
             return 0;
@@ -1370,7 +1405,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     // what the parser program writes for ** and for a control character of a literal is Oracle's own
     // function, never a routine or a collection of the unit's of that name
     const bool standard = f.Attribute("standard") == QLatin1String("TRUE");
-    const bool found = !standard && ResolveFunctionName(name, pgParams, kind, &oraParams);
+    const IXMLNode callArgs = Kid(f, "generic_function", "functionArgs");
+    const bool found = !standard && ResolveFunctionName(name, pgParams, kind, &oraParams, &callArgs);
     const QString p = name.PG;
     const QString pu = ToUpper(p);
     r.Ora = n;
@@ -1437,7 +1473,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 CollectionMethod(n.left(dot), n.mid(dot + 1), args, AsStatement, r.PG);
             return r;
         }
-        const TStringResult a = GetGenericArguments(f, pu, args, hasArgs, found ? UnitRoutine(n) : nullptr);
+        const TStringResult a = GetGenericArguments(f, pu, args, hasArgs, found ? CalledRoutine(n, callArgs) : nullptr);
         r.Ora += a.Ora;
         r.PG += a.PG;
         if (pu == QLatin1String("STRAGG3200"))
@@ -1687,17 +1723,20 @@ TStringResult TOracleToPostGre::ArgumentValue(const QString &ParamType, const IX
     return v;
 }
 
-// LISTAGG ... ON OVERFLOW, Aggregate being its STRING_AGG (over Window, for an analytic one): ERROR
-// fails past Oracle's 4000 bytes; TRUNCATE needs the values one by one to cut after a whole one and
-// count the rest, so they are gathered in their order instead and the runtime joins them.
+// LISTAGG ... ON OVERFLOW or LISTAGG (DISTINCT ...), Aggregate being its STRING_AGG (over Window, for
+// an analytic one): ERROR fails past Oracle's 4000 bytes; TRUNCATE needs the values one by one to cut
+// after a whole one and count the rest, and DISTINCT to keep each value once in the order of
+// WITHIN GROUP, which STRING_AGG's DISTINCT cannot follow when the order is not of its text (nor at
+// all over a window): so the values are gathered in their order instead and the runtime joins them.
 QString TOracleToPostGre::ListaggOverflow(const IXMLNode &Call, const QString &Aggregate, const QStringList &Args, const QString &Window)
 {
     const IXMLNode overflow = Kid(Call, "listagg_overflow_clause");
-    if (overflow.IsNull() || Args.isEmpty())
+    const bool distinct = eq(Call.Attribute("aggregateType"), "DISTINCT");
+    if ((overflow.IsNull() && !distinct) || Args.isEmpty())
         return Aggregate;
-    if (eq(overflow.Attribute("type"), "ERROR"))
+    const bool error = eq(overflow.Attribute("type"), "ERROR");
+    if (error && !distinct)
         return QStringLiteral("vle_listagg_error(") + Aggregate + u')';
-    const IXMLNode indicator = Kid(overflow, "expression");
     const IXMLNode order = Kid(Call, "order_by_clause");
     QString items = QStringLiteral("array_agg((") + Args[0] + QStringLiteral(")::text");
     if (!order.IsNull() && Window.isNull())
@@ -1705,8 +1744,16 @@ QString TOracleToPostGre::ListaggOverflow(const IXMLNode &Call, const QString &A
     items += u')';
     if (!Window.isNull())
         items += QStringLiteral(" OVER (") + Window + u')';
-    return QStringLiteral("vle_listagg_truncate(") + items + QStringLiteral(", ") + (Args.size() > 1 ? Args[1] : QStringLiteral("NULL")) +
-           QStringLiteral(", ") + (indicator.IsNull() ? QStringLiteral("'...'") : GetExpresie(indicator).PG) + QStringLiteral(", ") +
+    if (distinct)
+        items = QStringLiteral("vle_distinct(") + items + u')';
+    const QString separator = Args.size() > 1 ? Args[1] : QStringLiteral("NULL");
+    if (overflow.IsNull() || error) {
+        const QString list = QStringLiteral("vle_listagg(") + items + QStringLiteral(", ") + separator + u')';
+        return error ? QStringLiteral("vle_listagg_error(") + list + u')' : list;
+    }
+    const IXMLNode indicator = Kid(overflow, "expression");
+    return QStringLiteral("vle_listagg_truncate(") + items + QStringLiteral(", ") + separator + QStringLiteral(", ") +
+           (indicator.IsNull() ? QStringLiteral("'...'") : GetExpresie(indicator).PG) + QStringLiteral(", ") +
            (eq(overflow.Attribute("count"), "WITHOUT") ? QStringLiteral("false") : QStringLiteral("true")) + u')';
 }
 
@@ -1808,6 +1855,8 @@ TStringResult TOracleToPostGre::AnalyticCall(const IXMLNode &Call, const TString
         r.PG = inverse;
     else if (!same.contains(fn) || (fn == QLatin1String("RATIO_TO_REPORT") && Args.size() != 1))
         r.PG = NotConverted(QStringLiteral("analytic function ") + fn, r.Ora, analyticType(fn));
+    else if (eq(Call.Attribute("aggregateType"), "DISTINCT") && !listagg && !Args.isEmpty())
+        r.PG = DistinctOverWindow(fn, Args[0], window, r.Ora);
     else if (fn == QLatin1String("RATIO_TO_REPORT"))
         r.PG = u'(' + Args[0] + QStringLiteral(")::numeric / NULLIF(SUM(") + Args[0] + QStringLiteral(") OVER (") + window + QStringLiteral("), 0)");
     else if (listagg)
@@ -1815,6 +1864,21 @@ TStringResult TOracleToPostGre::AnalyticCall(const IXMLNode &Call, const TString
     else
         r.PG += QStringLiteral(" OVER (") + window + u')';
     return r;
+}
+
+// An aggregate of the distinct values over a window (Oracle's window of DISTINCT is its partition
+// alone), which PostgreSQL does not compute: the partition's values gathered, and the distinct ones
+// counted or summed by the runtime; the least and the greatest are those of all the values.
+QString TOracleToPostGre::DistinctOverWindow(const QString &Function, const QString &Arg, const QString &Window, const QString &Ora)
+{
+    if (Function == QLatin1String("MIN") || Function == QLatin1String("MAX"))
+        return Function + u'(' + Arg + QStringLiteral(") OVER (") + Window + u')';
+    if (Function == QLatin1String("COUNT"))
+        return QStringLiteral("cardinality(vle_distinct(array_agg(") + Arg + QStringLiteral(") OVER (") + Window + QStringLiteral(")))");
+    if (Function == QLatin1String("SUM") || Function == QLatin1String("AVG"))
+        return QStringLiteral("vle_aggregate_distinct('") + Function + QStringLiteral("', array_agg((") + Arg + QStringLiteral(")::numeric) OVER (") +
+               Window + QStringLiteral("))");
+    return NotConverted(QStringLiteral("DISTINCT of the analytic function ") + Function, Ora, analyticType(Function));
 }
 
 // Oracle's REPLACE removes what it finds when there is no replacement (left out or NULL) and leaves
@@ -2086,7 +2150,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         TStringResult fn{name, {}};
         int pgParams = 0, oraParams = 0;
         QString kind;
-        if (ResolveFunctionName(fn, pgParams, kind, &oraParams)) {
+        const IXMLNode noArguments;
+        if (ResolveFunctionName(fn, pgParams, kind, &oraParams, &noArguments)) {
             const QString padded = PadCallWithNulls(QuotedName(fn.PG), 0, oraParams, pgParams, kind);
             if (statement) {
                 r.PG = QStringLiteral("PERFORM ") + padded;
@@ -2228,6 +2293,10 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieSimpleToken(const IXMLNode &aN
     if (t.startsWith(u':') && !FBinds.isEmpty())   // a placeholder of a dynamic block written in place
         if (const auto it = FBinds.constFind(t.mid(1).toUpper()); it != FBinds.constEnd())
             return {t, it.value()};
+    // WHERE CURRENT OF c: the cursor as the routine declares it
+    static const QRegularExpression currentOf(QStringLiteral("^CURRENT OF (\\S+)$"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = currentOf.match(t); m.hasMatch())
+        return {t, QStringLiteral("CURRENT OF ") + CursorName(m.captured(1))};
     return {t, t};
 }
 

@@ -425,7 +425,12 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::CurrentRoutine() const
     if (FRoutinePath.isEmpty())
         return nullptr;
     const auto it = FUnit->Routines.constFind(FPackageName.toUpper() + u'.' + FRoutinePath.join(u'_').toUpper());
-    return it == FUnit->Routines.constEnd() ? nullptr : &it.value();
+    if (it == FUnit->Routines.constEnd())
+        return nullptr;
+    for (const TRutina &r : it.value())
+        if (r.Signature == FRoutineSignatures.last())
+            return &r;
+    return &it->first();
 }
 
 // A procedure that calls one ending its transactions ends them too: it is a procedure as well, so
@@ -443,21 +448,21 @@ void TOracleToPostGre::PropagateTransactions()
                  << package + u'.' + parts[0];
         for (const QString &k : std::as_const(keys))
             if (const auto it = FUnit->Routines.constFind(k); it != FUnit->Routines.constEnd())
-                return &it.value();
+                return &it->first();
         return nullptr;
     };
     for (bool changed = true; changed;) {
         changed = false;
-        for (auto it = FUnit->Routines.begin(); it != FUnit->Routines.end(); ++it) {
-            TRutina &r = it.value();
-            if (r.Function || r.Transactional)
-                continue;
-            for (const QString &c : std::as_const(r.Calls))
-                if (const TRutina *called = callee(r, c); called && called->Procedure()) {
-                    r.Transactional = changed = true;
-                    break;
-                }
-        }
+        for (auto it = FUnit->Routines.begin(); it != FUnit->Routines.end(); ++it)
+            for (TRutina &r : it.value()) {
+                if (r.Function || r.Transactional)
+                    continue;
+                for (const QString &c : std::as_const(r.Calls))
+                    if (const TRutina *called = callee(r, c); called && called->Procedure()) {
+                        r.Transactional = changed = true;
+                        break;
+                    }
+            }
     }
 }
 

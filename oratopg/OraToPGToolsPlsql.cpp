@@ -87,7 +87,7 @@ TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
         if (implicit)
             return {Name, QStringLiteral("false")};
         FUnit->UsedCursors.insert(c);   // a package's cursor, which the routine declares
-        return {Name, QStringLiteral("vle_cursor_isopen(") + cursor + u')'};
+        return {Name, QStringLiteral("vle_cursor_isopen(") + CursorName(cursor) + u')'};
     }
     const bool found = attribute == QLatin1String("FOUND"), notFound = attribute == QLatin1String("NOTFOUND");
     if (!found && !notFound && attribute != QLatin1String("ROWCOUNT"))
@@ -308,6 +308,20 @@ void TOracleToPostGre::PerformSubtypeDecl(const IXMLNode &aNode)
     }
     if (local)
         FPGOutput->Add(QStringLiteral("-- ") + text + QStringLiteral(": ") + pg);
+}
+
+// TYPE c IS REF CURSOR [RETURN ...]: its variables are refcursors, which PL/pgSQL opens for any query,
+// as SYS_REFCURSOR's are; a package's type is known after the package's name too.
+void TOracleToPostGre::PerformRefCursorTypeDecl(const IXMLNode &aNode)
+{
+    const QString name = KidText(aNode, "full_name"), text = KidText(aNode, "unknown_expr");
+    FOraOutput->Add(text + u';');
+    const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
+    FUnit->Types.insert(name.toUpper(), QStringLiteral("REFCURSOR"));
+    if (!local && !FPackageName.isEmpty())
+        FUnit->Types.insert(ToUpper(FPackageName) + u'.' + name.toUpper(), QStringLiteral("REFCURSOR"));
+    if (local)
+        FPGOutput->Add(QStringLiteral("-- ") + text + QStringLiteral(": refcursor"));
 }
 
 // ---- records as rows --------------------------------------------------------------------------------

@@ -62,18 +62,40 @@ bool mentionsRownum(const IXMLNode &Node)
     return anyBelow(Node, [](const IXMLNode &n) { return rownumName(n, true); });
 }
 
+// Oracle's aggregate functions: a query that calls one without OVER gives a row per group.
+bool isAggregateName(const QString &Name)
+{
+    static const QSet<QString> aggregates = {
+        QStringLiteral("COUNT"),       QStringLiteral("SUM"),         QStringLiteral("MAX"),           QStringLiteral("MIN"),
+        QStringLiteral("AVG"),         QStringLiteral("LISTAGG"),     QStringLiteral("STDDEV"),        QStringLiteral("STDDEV_POP"),
+        QStringLiteral("STDDEV_SAMP"), QStringLiteral("VARIANCE"),    QStringLiteral("VAR_POP"),       QStringLiteral("VAR_SAMP"),
+        QStringLiteral("MEDIAN"),      QStringLiteral("CORR"),        QStringLiteral("COVAR_POP"),     QStringLiteral("COVAR_SAMP"),
+        QStringLiteral("COLLECT"),     QStringLiteral("PERCENTILE_CONT"), QStringLiteral("PERCENTILE_DISC"), QStringLiteral("GROUPING"),
+        QStringLiteral("GROUPING_ID"), QStringLiteral("XMLAGG"),      QStringLiteral("RANK"),          QStringLiteral("DENSE_RANK"),
+        QStringLiteral("PERCENT_RANK"), QStringLiteral("CUME_DIST")};
+    return aggregates.contains(Name.toUpper());
+}
+
 // An aggregate or an analytic function of the query itself (not of a subquery in it), which a LIMIT
 // would come after.
 bool hasAggregate(const IXMLNode &Node)
 {
-    static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
-                                             QStringLiteral("MIN"), QStringLiteral("AVG"), QStringLiteral("LISTAGG"),
-                                             QStringLiteral("STDDEV"), QStringLiteral("VARIANCE")};
     return anyBelow(Node, [](const IXMLNode &n) {
         if (n.NameIs("analytic_clause"))
             return TLook::Found;
         if (n.NameIs("functionName"))
-            return aggregates.contains(KidText(n, "full_name").toUpper()) ? TLook::Found : TLook::Skip;
+            return isAggregateName(KidText(n, "full_name")) ? TLook::Found : TLook::Skip;
+        return isSubquery(n) ? TLook::Skip : TLook::Into;
+    });
+}
+
+// An aggregate of the query itself, not over a window (nor of a subquery in it): the query's rows are
+// its groups.
+bool aggregates(const IXMLNode &Node)
+{
+    return anyBelow(Node, [](const IXMLNode &n) {
+        if (n.NameIs("functionCall") && Kid(n, "analytic_clause").IsNull() && isAggregateName(KidText(n, "functionName", "full_name")))
+            return TLook::Found;
         return isSubquery(n) ? TLook::Skip : TLook::Into;
     });
 }
@@ -95,18 +117,32 @@ QList<IXMLNode> conjuncts(const IXMLNode &Condition, const IXMLNode &Keep = {})
     return found;
 }
 
+bool inParentheses(const IXMLNode &Query) { return Query.Attribute("is_parenthesis").toUpper() == QLatin1String("TRUE"); }
+
+// A WITH list inside the parentheses of its query ("(WITH w AS (...) SELECT ...)": an inline view, a
+// subquery): the tree gives the parentheses to the query after the list, which would leave the list
+// where PostgreSQL takes none (after FROM, EXISTS, IN); the list and its query stand in parentheses
+// of their own.
+TStringResult withInside(const TStringResult &With, const TStringResult &Query)
+{
+    TStringResult r{u'(' + CRLF, u'(' + CRLF};
+    r += With;
+    r += Query;
+    r += CRLF + u')';
+    return r;
+}
+
 }  // namespace
 
 TStringResult TOracleToPostGre::AnalizaSelect(const IXMLNode &aNode)
 {
-    TStringResult r;
-    const IXMLNode cte = Kid(aNode, "cte_list");
-    if (!cte.IsNull())
-        r += GetWithExpression(cte);
-    const IXMLNode q = Kid(aNode, "query_expression");
-    if (!q.IsNull())
-        r += GetQueryExpression(q);
-    return r;
+    const IXMLNode cte = Kid(aNode, "cte_list"), q = Kid(aNode, "query_expression");
+    TStringResult with = cte.IsNull() ? TStringResult() : GetWithExpression(cte);
+    const TStringResult query = q.IsNull() ? TStringResult() : GetQueryExpression(q);
+    if (!cte.IsNull() && inParentheses(q))
+        return withInside(with, query);
+    with += query;
+    return with;
 }
 
 // A chain of set operations (a UNION b MINUS c ...) is a tree as deep as it is long: its first
@@ -132,28 +168,32 @@ TStringResult TOracleToPostGre::GetQueryExpression(const IXMLNode &QueryExpr)
             break;
         }
     }
-    const auto inParentheses = [](const IXMLNode &Q) { return Q.Attribute("is_parenthesis").toUpper() == QLatin1String("TRUE"); };
-    // Each link stands around the text of the links inside it: what goes before that text (its WITH
-    // list, its opening parenthesis) and what goes after it (its operator, its second query, its
-    // closing parenthesis). The befores are joined outermost first and the afters innermost first,
-    // once: a link that copied the text inside it would copy a chain's text once per link.
+    // Each link stands around the text of the links inside it: what goes before that text (its
+    // opening parenthesis, its WITH list, which only a query in parentheses has of its own) and what
+    // goes after it (its operator, its second query, its closing parenthesis). The befores are joined
+    // outermost first and the afters innermost first, once: a link that copied the text inside it
+    // would copy a chain's text once per link.
     TStringResult before, inner, after;
     if (!whole)
         links.removeLast();
     for (qsizetype i = 0; i < links.size(); ++i) {
-        before += withs[i];
         if (inParentheses(links[i]))
             before += QStringLiteral("(") + CRLF;
+        before += withs[i];
     }
-    before += withs[links.size()];
+    const TStringResult &innerWith = withs[links.size()];
     if (whole) {
         // the innermost: a query of its own
         TQueryContext q;
-        q.Paren = inParentheses(n);
+        q.Paren = inParentheses(n) && innerWith.Ora.isEmpty();
         if (const IXMLNode spec = Kid(n, "query_specification"); !spec.IsNull())
             GetQuerySpecification(spec, q);
         inner = {q.Ora.join(CRLF), q.PG.join(CRLF)};
     }
+    if (!innerWith.Ora.isEmpty() && inParentheses(n))
+        inner = withInside(innerWith, inner);
+    else
+        before += innerWith;
     for (qsizetype i = links.size() - 1; i >= 0; --i) {
         TQueryContext q;
         GetBinaryQueryExpression(Kid(links[i], "binary_query_expression"), q);
@@ -914,8 +954,10 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
         if (!Q.Recursive || !siblings)
             pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + Q.Order.PG;
     }
-    if (Q.Recursive && (siblings || Q.Order.Ora.isEmpty()))
-        pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + Q.Hier.Alias + QStringLiteral(".vle_order");   // the tree's own order
+    // the tree's own order, where the query's rows are the tree's: not its groups, nor its distinct rows
+    if (Q.Recursive && (siblings || Q.Order.Ora.isEmpty()) && Q.Group.Ora.isEmpty() && Q.Having.Ora.isEmpty() && Q.Distinct.isEmpty() &&
+        !aggregates(Kid(Spec, "select_list")) && !aggregates(orderNode))
+        pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + Q.Hier.Alias + QStringLiteral(".vle_order");
     if (Q.Recursive)
         WriteRecursiveWith(Spec, Q);
     if (!Q.RowLimit.Ora.isEmpty()) {
@@ -927,11 +969,17 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
     WriteForUpdate(Spec, Q);
     if (!Kid(Spec, "into_clause").IsNull())
         WriteBulkCollect(Q);
+    // an operand of UNION, INTERSECT or MINUS that begins with WITH (a tree's) stands in parentheses
+    // in PostgreSQL
+    const IXMLNode operand = Spec.ParentNode();
+    const bool withOperand = Q.Recursive && (operand.NameIs("first_query_expression") || operand.NameIs("second_query_expression"));
+    if (Q.Paren || withOperand) {
+        pg.prepend(QStringLiteral("("));
+        pg << QStringLiteral(")");
+    }
     if (Q.Paren) {
         ora.prepend(QStringLiteral("("));
-        pg.prepend(QStringLiteral("("));
         ora << QStringLiteral(")");
-        pg << QStringLiteral(")");
     }
     Q.Ora << ora;
     Q.PG << pg;

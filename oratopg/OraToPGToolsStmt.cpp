@@ -27,6 +27,16 @@ QString routineName(const IXMLNode &Spec, bool Function)
     return name.mid(name.lastIndexOf(u'.') + 1);
 }
 
+// The names and types of a header's parameters, which tell the overloads of a name apart and pair a
+// body with its declaration in the package's header.
+QString routineSignature(const IXMLNode &Spec)
+{
+    QString signature;
+    for (IXMLNode p = Kid(Spec, "parameter_declaration_list", "parameter_declaration"); !p.IsNull(); p = p.NextSibling())
+        signature += ToUpper(KidText(p, "name", "full_name")) + u' ' + ToUpper(KidText(p, "datatype", "value")).remove(u' ') + u',';
+    return signature;
+}
+
 // Oracle's predefined exceptions and the PostgreSQL conditions that are raised where they are.
 const QHash<QString, QString> &predefinedExceptions()
 {
@@ -173,15 +183,21 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
             }
             r.Transactional = ReadTransactions(Kid(spec, "body_statement_list"), r.Calls);
             r.Autonomous = IsAutonomous(Kid(spec, "declaration_section"));
-            const QString key = FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper();
-            if (const auto declared = FUnit->Routines.constFind(key); !forward && declared != FUnit->Routines.constEnd())
+            r.Signature = routineSignature(spec);
+            // the overloads of a name each with its own declaration: a body takes what the header
+            // declared of its own parameters
+            QList<TRutina> &overloads = FUnit->Routines[FPackageName.toUpper() + u'.' + (Enclosing + r.Name).toUpper()];
+            const auto declared = std::find_if(overloads.begin(), overloads.end(), [&](const TRutina &o) { return o.Signature == r.Signature; });
+            if (declared == overloads.end()) {
+                overloads.append(r);
+            } else if (!forward) {
                 for (qsizetype k = 0; k < r.Params.size() && k < declared->Params.size(); ++k)
                     if (!r.Params[k].HasDefault && declared->Params[k].HasDefault) {
                         r.Params[k].HasDefault = true;
                         r.Params[k].Default = declared->Params[k].Default;
                     }
-            if (!forward || !FUnit->Routines.contains(key))
-                FUnit->Routines.insert(key, r);
+                *declared = r;
+            }
             FUnit->RoutineNames.insert(r.Name.toUpper());
             CollectRoutines(Kid(spec, "declaration_section"), Depth + 1, Enclosing + r.Name + u'_');
             CollectRoutines(Kid(spec, "body_statement_list"), Depth + 1, Enclosing + r.Name + u'_');
@@ -219,6 +235,78 @@ void TOracleToPostGre::CollectRoutines(const IXMLNode &Node, int Depth, const QS
 }
 
 const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Name) const
+{
+    const QList<TRutina> *overloads = UnitRoutines(Name);
+    return overloads ? &overloads->first() : nullptr;
+}
+
+// The overload of Name whose header is Spec's.
+const TOracleToPostGre::TRutina *TOracleToPostGre::DeclaredRoutine(const QString &Name, const IXMLNode &Spec) const
+{
+    const QList<TRutina> *overloads = UnitRoutines(Name);
+    if (!overloads)
+        return nullptr;
+    const QString signature = routineSignature(Spec);
+    for (const TRutina &r : *overloads)
+        if (r.Signature == signature)
+            return &r;
+    return &overloads->first();
+}
+
+// The overload of Name a call with these arguments (the call's functionArgs; null for none) runs, as
+// Oracle chooses it: the one that takes as many arguments by place and those it names, whose other
+// parameters have defaults, and, of several, the one whose parameters are of the arguments' types
+// where the converter knows them.
+const TOracleToPostGre::TRutina *TOracleToPostGre::CalledRoutine(const QString &Name, const IXMLNode &Args)
+{
+    const QList<TRutina> *overloads = UnitRoutines(Name);
+    if (!overloads || overloads->size() == 1)
+        return overloads ? &overloads->first() : nullptr;
+    // each argument by its place, or by the name it gives before "=>"
+    QList<std::pair<QString, IXMLNode>> args;
+    for (IXMLNode a = Kid(Args, "expression"); !a.IsNull(); a = a.NextSibling()) {
+        const IXMLNode arrow = Kid(a, "binary_expr");
+        if (eq(a.Attribute("expr_type"), "ref_arrow_t"))
+            args.append({ToUpper(KidText(arrow, "first_expr", "unknown_expr").trimmed()), Kid(arrow, "second_expr")});
+        else
+            args.append({QString(), a});
+    }
+    // Params: the parameter each argument fills; false when one fills none (or one already filled),
+    // or a parameter left has no default
+    const auto fills = [&](const TRutina &r, QList<qsizetype> &Params) {
+        Params.clear();
+        for (qsizetype k = 0; k < args.size(); ++k) {
+            qsizetype p = args[k].first.isEmpty() ? k : -1;
+            for (qsizetype j = 0; j < r.Params.size() && p < 0; ++j)
+                if (ToUpper(r.Params[j].Name) == args[k].first)
+                    p = j;
+            if (p < 0 || p >= r.Params.size() || Params.contains(p))
+                return false;
+            Params << p;
+        }
+        for (qsizetype j = 0; j < r.Params.size(); ++j)
+            if (!Params.contains(j) && !r.Params[j].HasDefault)
+                return false;
+        return true;
+    };
+    const TRutina *taking = nullptr;
+    QList<qsizetype> params;
+    for (const TRutina &r : *overloads) {
+        if (!fills(r, params))
+            continue;
+        bool ofTypes = true;
+        for (qsizetype k = 0; k < args.size() && ofTypes; ++k) {
+            const char given = ExpressionType(args[k].second), taken = TypeClass(SubtypeBase(r.Params[params[k]].Type));
+            ofTypes = !given || !taken || given == taken;
+        }
+        if (ofTypes)
+            return &r;
+        taking = taking ? taking : &r;
+    }
+    return taking ? taking : &overloads->first();
+}
+
+const QList<TOracleToPostGre::TRutina> *TOracleToPostGre::UnitRoutines(const QString &Name) const
 {
     const QString upper = ToUpper(Name);
     const qsizetype dot = upper.lastIndexOf(u'.');
@@ -332,13 +420,21 @@ std::optional<double> TOracleToPostGre::PackageConstantValue(const QString &Name
 QString TOracleToPostGre::StaticType(const QString &OraType, const QString &Text, bool Mark)
 {
     QString result;
-    if (StaticSizes(OraType, [&](const QString &N) { return PackageConstantValue(N); }, result))
-        return result;
+    // the parser program refuses a size out of Oracle's ranges that it computes; one naming a
+    // constant only the converter computes
+    QString refused;
+    if (StaticSizes(OraType, [&](const QString &N) { return PackageConstantValue(N); }, result)) {
+        refused = result == OraType ? QString() : SizeOutOfRange(result);
+        if (refused.isEmpty())
+            return result;
+    }
     if (Mark) {
         // while a package is read for its variables the mark goes before its functions
         if (inGetInfoVarGlobale)
             std::swap(FPGOutput, FPGOutput_Analiza);
-        NotConvertedStatement(QStringLiteral("size that is not a static expression of whole numbers"), Text);
+        NotConvertedStatement(refused.isEmpty() ? QStringLiteral("size that is not a static expression of whole numbers")
+                                                : QStringLiteral("size Oracle refuses, ") + refused,
+                              Text);
         if (inGetInfoVarGlobale)
             std::swap(FPGOutput, FPGOutput_Analiza);
     }
@@ -515,6 +611,7 @@ void TOracleToPostGre::PerformStmtOfKind(const IXMLNode &aNode)
         {QStringLiteral("sstplsql_exceptiondecl"), &TOracleToPostGre::PerformExceptionDecl},
         {QStringLiteral("sstplsql_pragma"), &TOracleToPostGre::PerformExceptionDecl},
         {QStringLiteral("sstplsql_subtypedecl"), &TOracleToPostGre::PerformSubtypeDecl},
+        {QStringLiteral("sstplsql_refcursortypedef"), &TOracleToPostGre::PerformRefCursorTypeDecl},
         {QStringLiteral("sstcommit"), &TOracleToPostGre::PerformTransactionStmt},
         {QStringLiteral("sstrollback"), &TOracleToPostGre::PerformTransactionStmt},
         {QStringLiteral("sstsavepoint"), &TOracleToPostGre::PerformTransactionStmt},
@@ -686,7 +783,8 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
         return false;
     const IXMLNode call = Kid(CallExpr, "functionCall_expr", "functionCall");
     const QString name = KidText(Kid(call, "functionName"), "full_name");
-    const TRutina *routine = UnitRoutine(name);
+    const IXMLNode callArgs = Kid(call, "generic_function", "functionArgs");
+    const TRutina *routine = CalledRoutine(name, callArgs);
     if (!routine || routine->OutCount() == 0 || routine->Function != !Target.IsNull())
         return false;
     // each argument with the parameter it fills: by its place, or by its name after "=>"
@@ -717,7 +815,7 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     TStringResult pgName{name, {}};
     int pgParams = 0, oraParams = 0;
     QString kind;
-    ResolveFunctionName(pgName, pgParams, kind, &oraParams);
+    ResolveFunctionName(pgName, pgParams, kind, &oraParams, &callArgs);
     pgName.PG = QuotedName(pgName.PG);
 
     QStringList values, columns, targets;
@@ -803,7 +901,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
     q.PG = ClauseMarkedQuery(q.PG, clauses);
     const QString ora = QStringLiteral(" cursor ") + n + params.Ora + QStringLiteral(" is ");
-    const QString pg = LocalName(n) + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
+    const QString pg = CursorName(n) + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
         // a cursor of the package: declared in each function that uses it, PostgreSQL having no
         // place for it between functions. It is the session's, as in Oracle: its portal is named
@@ -811,7 +909,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
         // OPEN fails as CURSOR_ALREADY_OPEN, and another package's cursor of the name is another one.
         const QString portal = u'"' + QString(FPackageName + u'.' + n).remove(u'"').toLower() + u'"';
         FUnit->PackageCursors.insert(n.toUpper(), portal + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ") + CRLF + q.PG + u';' + CRLF +
-                                                      LocalName(n) + QStringLiteral(" ALIAS FOR ") + portal + u';');
+                                                      CursorName(n) + QStringLiteral(" ALIAS FOR ") + portal + u';');
         FOraOutput->Add(ora);
         FPGOutput->Add(QStringLiteral("-- cursor ") + n + QStringLiteral(": declared in the functions that use it"));
         if (!s.IsNull())
@@ -821,7 +919,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     Write(ora, pg);
     if (!s.IsNull())
         Write(q.Ora + u';', q.PG + u';');
-    FUnit->DeclaredCursors << LocalName(n);
+    FUnit->DeclaredCursors << CursorName(n);
 }
 
 // PL/pgSQL names a bound cursor's portal after its variable, so that a call of the routine made while
@@ -853,7 +951,7 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
         first = false;
         into += IntoTarget(e);
     }
-    Write(QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';', QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.PG + u';');
+    Write(QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';', QStringLiteral("FETCH ") + CursorName(c) + QStringLiteral(" INTO ") + into.PG + u';');
     TrackCursor(c, TRoutineState::Fetch);
     WriteElementTargets(true);
 }
@@ -917,7 +1015,7 @@ void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Curs
     FPGOutput->Add(QStringLiteral("LOOP"));
     if (!limit.IsNull())
         FPGOutput->Add(QStringLiteral("EXIT WHEN vle_bulk_rows >= vle_bulk_limit;"));
-    FPGOutput->Add(QStringLiteral("FETCH ") + Cursor + QStringLiteral(" INTO ") + standIns.join(QStringLiteral(", ")) + u';');
+    FPGOutput->Add(QStringLiteral("FETCH ") + CursorName(Cursor) + QStringLiteral(" INTO ") + standIns.join(QStringLiteral(", ")) + u';');
     FPGOutput->Add(QStringLiteral("EXIT WHEN NOT FOUND;"));
     FPGOutput->Add(QStringLiteral("vle_bulk_rows := vle_bulk_rows + 1;"));
     for (qsizetype k = 0; k < collections.size(); ++k)
@@ -933,8 +1031,7 @@ void TOracleToPostGre::PerformCloseStmt(const IXMLNode &aNode)
         return;
     const QString name = KidText(c, "cursor_name", "full_name");
     FUnit->UsedCursors.insert(name.toUpper());   // a package's cursor, which the routine declares
-    const QString line = QStringLiteral("CLOSE ") + name + u';';
-    Write(line, line);
+    Write(QStringLiteral("CLOSE ") + name + u';', QStringLiteral("CLOSE ") + CursorName(name) + u';');
 }
 
 void TOracleToPostGre::PerformOpenCursorDeclaration(const IXMLNode &aNode)
@@ -945,7 +1042,7 @@ void TOracleToPostGre::PerformOpenCursorDeclaration(const IXMLNode &aNode)
         return;
     FUnit->UsedCursors.insert(name.Text().toUpper());
     const TStringResult args = CursorArguments(name.Text(), Kid(o, "expression_list"));
-    Write(QStringLiteral("OPEN ") + name.Text() + args.Ora + u';', QStringLiteral("OPEN ") + name.Text() + args.PG + u';');
+    Write(QStringLiteral("OPEN ") + name.Text() + args.Ora + u';', QStringLiteral("OPEN ") + CursorName(name.Text()) + args.PG + u';');
     TrackCursor(name.Text(), TRoutineState::Open);
 }
 
@@ -957,7 +1054,7 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     const QString v = KidText(o, "variable_name", "full_name");
     const IXMLNode s = Kid(o, "select_statement");
     if (!s.IsNull()) {
-        Write(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "));
+        Write(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
         const TStringResult q = AnalizaSelect(s);
         Write(q.Ora + u';', q.PG + u';');
         TrackCursor(v, TRoutineState::Open);
@@ -975,7 +1072,7 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
         NotConvertedStatement(refusal, QStringLiteral("OPEN ") + v + QStringLiteral(" FOR ") + text.Ora);
         return;
     }
-    FPGOutput->Add(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "));
+    FPGOutput->Add(QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
     FPGOutput->Add(QStringLiteral("EXECUTE ") + dynamic.PG + binds.PG + u';');
     TrackCursor(v, TRoutineState::Open);
 }
@@ -1023,7 +1120,7 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
             const TStringResult args = CursorArguments(cursor.Text(), Kid(l, "expression_list"));
             TrackCursor(cursor.Text(), TRoutineState::Open);
             Write(QStringLiteral("FOR ") + r + QStringLiteral(" IN ") + cursor.Text() + args.Ora + QStringLiteral(" LOOP"),
-                  QStringLiteral("FOR ") + LocalName(r) + QStringLiteral(" IN ") + LocalName(cursor.Text()) + args.PG + QStringLiteral(" LOOP"));
+                  QStringLiteral("FOR ") + LocalName(r) + QStringLiteral(" IN ") + CursorName(cursor.Text()) + args.PG + QStringLiteral(" LOOP"));
             TrackCursor(cursor.Text(), TRoutineState::Pass);
         } else {
             const IXMLNode s = Kid(l, "select_statement");
@@ -1814,14 +1911,16 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
     QString pg;
     OraText = QStringLiteral("(");
     const QString routine = routineName(Spec, !Procedure);
-    const TRutina *declared = UnitRoutine(routine);
+    const TRutina *declared = DeclaredRoutine(routine, Spec);
     // a package's header declares what its body may leave out: its defaults, converted now that the
     // variables and routines of the header before and after them are known
     const bool header = Spec.NameIs(Procedure ? "procedure_declare_statement" : "function_declare_statement");
     TRutina *headerRoutine = nullptr;
     if (header && FRoutinePath.isEmpty())
         if (const auto it = FUnit->Routines.find(FPackageName.toUpper() + u'.' + routine.toUpper()); it != FUnit->Routines.end())
-            headerRoutine = &it.value();
+            for (TRutina &r : it.value())
+                if (r.Signature == routineSignature(Spec))
+                    headerRoutine = &r;
     // PostgreSQL wants a default for every parameter after one that has one; Oracle's callers name
     // the arguments they give after a default they leave out, so NULL is never what they meant
     bool defaulted = false;
@@ -1924,7 +2023,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         FOraOutput->Add(header);
         full = UnitName(name);
         caller = QStringLiteral("CREATE OR REPLACE FUNCTION ") + QuotedName(full) + u'\r' + pgParams + QStringLiteral(" AS");
-        if (const TRutina *r = FRoutinePath.isEmpty() ? UnitRoutine(name) : nullptr; r && r->Autonomous)
+        if (const TRutina *r = FRoutinePath.isEmpty() ? DeclaredRoutine(name, s) : nullptr; r && r->Autonomous)
             autonomous = *r;
         FPGOutput->Add(autonomous ? QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + QStringLiteral("_vle_atx") + pgParams + QStringLiteral(" AS")
                                   : caller);
@@ -1939,8 +2038,10 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
             return;
         }
         FRoutinePath.append(name);
+        FRoutineSignatures.append(routineSignature(s));
         WriteUnitBody(s, bodyLine, declareLine);
         FRoutinePath.removeLast();
+        FRoutineSignatures.removeLast();
     }
     FCurrentFunctionName.clear();
     EndUnit(bodyLine, declareLine, autonomous.has_value());
@@ -1982,7 +2083,7 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         FCurrentFunctionName = name;
         QString oraParams;
         int oraCount = 0, pgCount = 0, outCount = 0;
-        const TRutina *routine = UnitRoutine(name);
+        const TRutina *routine = DeclaredRoutine(name, s);
         pgProcedure = routine && routine->Procedure();
         if (routine && routine->Autonomous && FRoutinePath.isEmpty())
             autonomous = *routine;
@@ -2033,8 +2134,10 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
             return;
         }
         FRoutinePath.append(name);
+        FRoutineSignatures.append(routineSignature(s));
         WriteUnitBody(s, bodyLine, declareLine);
         FRoutinePath.removeLast();
+        FRoutineSignatures.removeLast();
     }
     FCurrentFunctionName.clear();
     EndUnit(bodyLine, declareLine, pgProcedure || autonomous);

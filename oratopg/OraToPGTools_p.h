@@ -136,6 +136,9 @@ QString SizedValue(const QString &OraType, const QString &Value);
 bool StaticSizes(const QString &OraType, const std::function<std::optional<double>(const QString &Name)> &Value, QString &Result);
 // Whether every size of OraType is written as a number, as SQL (a CAST, a table's column) requires.
 bool LiteralSizes(const QString &OraType);
+// What Oracle's compiler says of a type whose sizes (computed) are out of its ranges: "the length 0 of
+// VARCHAR2 is out of range (1 to 32767)"; "" for sizes it takes.
+QString SizeOutOfRange(const QString &OraType);
 // The value of such an expression; nullopt for any other text.
 std::optional<double> StaticValue(const QString &Expression, const std::function<std::optional<double>(const QString &Name)> &Value);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
@@ -147,6 +150,9 @@ QString QuotedName(const QString &Name);
 // A name of a routine's variable or parameter (or a field of one) as PL/pgSQL takes it: QuotedName,
 // with one the converter's own parameters bear (VLE_Result, FakeParam) renamed, which would be theirs.
 QString LocalName(const QString &Name);
+// A cursor's name where PL/pgSQL reads one: as LocalName writes it, and quoted when FETCH would read
+// it as its direction (FETCH next INTO ...).
+QString CursorName(const QString &Name);
 // An Oracle interval literal (INTERVAL '1-6' YEAR(3) TO MONTH) as PostgreSQL writes it, which has no
 // leading precision: only the fraction of a trailing SECOND is kept; Kind gets 'Y' for one of years
 // and months, 'S' for one of days to seconds. The text itself, Kind 0, for any other text.
@@ -210,6 +216,7 @@ struct TOracleToPostGre::TRutina {
     bool Transactional = false;
     bool Autonomous = false;
     QStringList Calls;   // the routines its statements call, as written
+    QString Signature;   // its parameters' names and types, which tell it from another routine of its name
     bool Procedure() const { return !Function && Transactional && !Autonomous; }
     int OutCount() const;
     int PGParams() const;    // what its PostgreSQL function takes, as the unit conversion writes it
@@ -272,7 +279,9 @@ struct TKeyFilter {
 };
 
 struct TOracleToPostGre::TUnitKnowledge {
-    QHash<QString, TRutina> Routines;     // "PACKAGE.NAME" (package empty for a stand-alone one), upper case
+    // "PACKAGE.NAME" (package empty for a stand-alone one), upper case: the routines of the name, one
+    // for each overload, in the order they are declared
+    QHash<QString, QList<TRutina>> Routines;
     QSet<QString> RoutineNames;           // their own names, upper case: most names are none of them
     QHash<QString, QString> Types;        // collection, record and cursor types: name -> PostgreSQL type of a variable
     QHash<QString, QHash<QString, QString>> RecordFields;   // record types: name -> field -> its type as Oracle writes it, upper case keys

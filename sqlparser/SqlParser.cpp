@@ -3,6 +3,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 // ---- tokens --------------------------------------------------------------------------------------
 
@@ -456,10 +458,64 @@ QString TSqlParser::Datatype()
     return TextOf(from, FPos);
 }
 
+namespace {
+
+// The value of a size written as a static expression of numbers (+ - * / **, signs, parentheses), as
+// Oracle computes it when it compiles; none for any other, such as one naming a constant, which only
+// the converter knows, or one deeper than a person writes (a chain of operators is a tree as deep as
+// it is long).
+std::optional<double> staticValue(const TXNode *E, int Depth = 0)
+{
+    if (!E || Depth > 100)
+        return std::nullopt;
+    const QString type = E->Attr("expr_type");
+    const auto operand = [Depth](const TXNode *Holder, const char *Name) { return Holder ? staticValue(Holder->Child(Name), Depth + 1) : std::nullopt; };
+    if (type == QLatin1String("simple_constant_t")) {
+        const TXNode *literal = E->Child("constant_expr") ? E->Child("constant_expr")->Child("literal") : nullptr;
+        const TXNode *value = literal ? literal->Child("value") : nullptr;
+        bool ok = false;
+        const double v = value ? value->Text.toDouble(&ok) : 0;
+        return ok ? std::optional<double>(v) : std::nullopt;
+    }
+    if (type == QLatin1String("parenthesis_t"))
+        return operand(E->Child("parenthesis_expr"), "first_expr");
+    if (type == QLatin1String("unary_minus_t") || type == QLatin1String("unary_plus_t")) {
+        const std::optional<double> v = operand(E->Child("unary_expr"), "first_expr");
+        return v && type == QLatin1String("unary_minus_t") ? std::optional<double>(-*v) : v;
+    }
+    if (type == QLatin1String("function_t")) {
+        // a ** b, the parse's call of Oracle's own POWER
+        const TXNode *call = E->Child("functionCall_expr") ? E->Child("functionCall_expr")->Child("functionCall") : nullptr;
+        const TXNode *args = call && call->Attr("standard") == QLatin1String("TRUE") && call->Child("generic_function")
+                                 ? call->Child("generic_function")->Child("functionArgs")
+                                 : nullptr;
+        if (!args || args->Kids.size() != 2)
+            return std::nullopt;
+        const std::optional<double> base = staticValue(args->Kids[0], Depth + 1), exponent = staticValue(args->Kids[1], Depth + 1);
+        return base && exponent ? std::optional<double>(std::pow(*base, *exponent)) : std::nullopt;
+    }
+    const TXNode *b = E->Child("binary_expr");
+    const std::optional<double> l = operand(b, "first_expr"), r = operand(b, "second_expr");
+    if (!l || !r)
+        return std::nullopt;
+    if (type == QLatin1String("arithmetic_plus_t"))
+        return *l + *r;
+    if (type == QLatin1String("arithmetic_minus_t"))
+        return *l - *r;
+    if (type == QLatin1String("arithmetic_times_t"))
+        return *l * *r;
+    if (type == QLatin1String("arithmetic_divide_t") && *r != 0)
+        return *l / *r;
+    return std::nullopt;
+}
+
+}  // namespace
+
 // At the "(" after a type's name: a size that Oracle itself refuses (a NUMBER's precision out of 1 to
 // 38 or its scale out of -84 to 127, a FLOAT's precision out of 1 to 126, a length out of 1 to 32767)
-// refuses the text, at the number, as Oracle's compiler refuses it.
-void TSqlParser::CheckTypeSize(const QString &Base) const
+// refuses the text, at the size, as Oracle's compiler refuses it. A size may be a static expression
+// (VARCHAR2(40000 / 10)): its value is what is checked. The parser stays at the "(".
+void TSqlParser::CheckTypeSize(const QString &Base)
 {
     static const QSet<QString> numbers = {QStringLiteral("NUMBER"), QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL"), QStringLiteral("DEC")};
     static const QSet<QString> lengths = {QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR2"),
@@ -468,26 +524,41 @@ void TSqlParser::CheckTypeSize(const QString &Base) const
     const bool number = numbers.contains(Base), isFloat = Base == QLatin1String("FLOAT");
     if (!number && !isFloat && !lengths.contains(Base))
         return;
-    // the integer at K (a sign before it counted), checked against its range
-    auto check = [this, &Base](int K, const QString &What, int Low, int High) {
-        const bool minus = PeekIsOp(K, "-");
-        const TToken &t = Peek(minus ? K + 1 : K);
-        if (t.Kind != TTokKind::Number || !std::all_of(t.Text.cbegin(), t.Text.cend(), [](QChar c) { return c.isDigit(); }))
-            return -1;   // not a size Oracle takes: the parse says so, or keeps it
-        const QString text = (minus ? QStringLiteral("-") : QString()) + t.Text;
-        bool ok = false;
-        const int value = text.size() <= 9 ? text.toInt(&ok) : 0;
-        if (!ok || value < Low || value > High)
-            throw ESqlSyntax{Peek(K).Line, Peek(K).Col, QStringLiteral("%1 %2 of %3 is out of range (%4 to %5)").arg(What, text, Base).arg(Low).arg(High)};
-        return minus ? K + 2 : K + 1;
-    };
-    if (!number) {
-        check(1, isFloat ? QStringLiteral("the precision") : QStringLiteral("the length"), 1, isFloat ? 126 : 32767);
-        return;
+    struct TBack {
+        int &Pos;
+        const int From;
+        ~TBack() { Pos = From; }
+    } back{FPos, FPos};
+    Next();
+    for (int item = 0; item < 2; ++item) {
+        const TToken first = Cur();
+        const int from = FPos;
+        std::optional<double> value;
+        if (!AcceptOp("*")) {
+            try {
+                value = staticValue(Additive());
+            } catch (const ESqlSyntax &) {
+                return;   // not a size Oracle takes: the parse says so, or keeps it
+            }
+        }
+        const QString text = TextOf(from, FPos);
+        if (!Accept("CHAR"))
+            Accept("BYTE");
+        if (!IsOp(",") && !IsOp(")"))
+            return;
+        const QString what = number && item == 1 ? QStringLiteral("the scale") : number || isFloat ? QStringLiteral("the precision") : QStringLiteral("the length");
+        const int low = number && item == 1 ? -84 : 1, high = number ? (item == 1 ? 127 : 38) : isFloat ? 126 : 32767;
+        // a value that is no whole number Oracle does not take either; the converter says so
+        if (value && std::isfinite(*value) && *value == std::round(*value) && (*value < low || *value > high)) {
+            const QString shown = QString::number(*value, 'f', 0);
+            throw ESqlSyntax{first.Line, first.Col, QStringLiteral("%1 %2 of %3 is out of range (%4 to %5)")
+                                                        .arg(what, QString(text).remove(u' ') == shown ? shown : shown + QStringLiteral(" (") + text + u')', Base)
+                                                        .arg(low)
+                                                        .arg(high)};
+        }
+        if (!number || !AcceptOp(","))
+            return;
     }
-    int k = PeekIsOp(1, "*") ? 2 : check(1, QStringLiteral("the precision"), 1, 38);
-    if (k > 0 && PeekIsOp(k, ","))
-        check(k + 1, QStringLiteral("the scale"), -84, 127);
 }
 
 TXNode *TSqlParser::Parameters()

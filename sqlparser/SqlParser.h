@@ -98,7 +98,7 @@ private:
     TXNode *Subprogram(bool IsFunction, bool InPackageSpec, bool Created);
     TXNode *Parameters();
     QString Datatype();
-    void CheckTypeSize(const QString &Base) const;
+    void CheckTypeSize(const QString &Base);
     void Declarations(TXNode *Section, bool InPackageSpec);
     TXNode *Declaration(bool InPackageSpec);
     TXNode *TypeDeclaration();

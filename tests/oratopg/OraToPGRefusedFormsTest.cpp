@@ -12,11 +12,6 @@ using namespace oratopgtest;
 
 namespace {
 
-struct TUnitLoad {
-    QString text;        // as ConvertUnit takes it
-    QString loadError;   // what loading its conversion fails with; "" when it loads
-};
-
 struct FormCase {
     const char *name;
     QString setup;
@@ -171,29 +166,14 @@ TEST_P(RefusedForms, AreConvertedOrMarked)
     ExeFolder exe{false};
     TestConverter c;
     QString all;
-    for (const TUnitLoad &u : fc.units) {
-        if (!u.text.startsWith(QLatin1String("PACKAGE ")))
-            c.FPackageName.clear();
-        c.FPGOutput->Clear();
-        const QString pg = ConvertUnit(c, u.text, {});
-        all += pg;
-        try {
-            Conn->ExecSQL(pg);
-            EXPECT_TRUE(u.loadError.isEmpty()) << "loaded, though it was to fail with: " << u.loadError.toStdString() << "\n" << pg.toStdString();
-        } catch (const Exception &e) {
-            if (u.loadError.isEmpty())
-                ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << pg.toStdString();
-            else
-                EXPECT_TRUE(e.Message.contains(u.loadError)) << e.Message.toStdString();
-        }
-    }
+    LoadUnits(c, fc.units, all);
     RunChecks(fc.checks, all);
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, RefusedForms, ::testing::ValuesIn(kForms), [](const auto &info) { return std::string(info.param.name); });
 
-// A size Oracle refuses (NUMBER(0), VARCHAR2(0), NUMBER(1001)) is refused by the converter as Oracle
-// refuses it, with the place: nothing is converted.
+// A size Oracle refuses (NUMBER(0), VARCHAR2(0), NUMBER(1001), NUMBER(2**10), VARCHAR2(5*0)) is refused
+// by the converter as Oracle refuses it, with the place: nothing is converted.
 TEST(RefusedSizes, AreRefusedWithTheirPlace)
 {
     TTestHarness harness;
@@ -205,6 +185,8 @@ TEST(RefusedSizes, AreRefusedWithTheirPlace)
         {"  a NUMBER(0);", "ERROR at line 2, column 12: the precision 0 of NUMBER is out of range (1 to 38)"},
         {"  a VARCHAR2(0);", "ERROR at line 2, column 14: the length 0 of VARCHAR2 is out of range (1 to 32767)"},
         {"  a NUMBER(1001);", "ERROR at line 2, column 12: the precision 1001 of NUMBER is out of range (1 to 38)"},
+        {"  a NUMBER(2**10);", "ERROR at line 2, column 12: the precision 1024 (2**10) of NUMBER is out of range (1 to 38)"},
+        {"  a VARCHAR2(5*0);", "ERROR at line 2, column 14: the length 0 (5*0) of VARCHAR2 is out of range (1 to 32767)"},
     };
     for (const auto &[declaration, refusal] : cases) {
         TestConverter c;

@@ -143,6 +143,166 @@ END;
      {{"SELECT vle_result FROM \"both\"(NULL, 3)", "6"},
       {"SELECT \"returning\" FROM \"array\"(NULL, NULL)", "42"},
       {"SELECT id, \"left\" FROM v_lines ORDER BY id", "1 | 97; 2 | 51"}}},
+    // cursors named by words PostgreSQL reserves (LIMIT, WINDOW, OFFSET), by words PL/pgSQL's FETCH
+    // reads as its direction (NEXT, ABSOLUTE, RELATIVE, FORWARD, BACKWARD, FIRST, LAST) and by the
+    // converter's own parameters, opened, fetched from, closed, looped over, with their attributes
+    // and WHERE CURRENT OF
+    {"CursorsNamedByKeywords",
+     kCreditLines,
+     {QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_named RETURN VARCHAR2 IS
+  CURSOR limit IS SELECT id FROM credit_lines ORDER BY id FOR UPDATE;
+  CURSOR window IS SELECT id FROM credit_lines ORDER BY id DESC;
+  CURSOR offset(p NUMBER) IS SELECT id FROM credit_lines WHERE id > p ORDER BY id;
+  CURSOR next IS SELECT id FROM credit_lines ORDER BY id;
+  CURSOR absolute IS SELECT id FROM credit_lines ORDER BY id;
+  CURSOR relative IS SELECT id FROM credit_lines ORDER BY id DESC;
+  CURSOR forward IS SELECT id FROM credit_lines ORDER BY id;
+  CURSOR backward IS SELECT id FROM credit_lines ORDER BY id DESC;
+  CURSOR first IS SELECT id FROM credit_lines ORDER BY id;
+  CURSOR last IS SELECT id FROM credit_lines ORDER BY id DESC;
+  CURSOR vle_result IS SELECT id FROM credit_lines ORDER BY id;
+  CURSOR fakeparam IS SELECT id FROM credit_lines ORDER BY id DESC;
+  v NUMBER;
+  s VARCHAR2(100);
+BEGIN
+  OPEN limit;
+  FETCH limit INTO v;
+  UPDATE credit_lines SET limit = limit * 2 WHERE CURRENT OF limit;
+  s := s || v;
+  IF limit%ISOPEN THEN
+    CLOSE limit;
+  END IF;
+  OPEN window; FETCH window INTO v; s := s || v; CLOSE window;
+  OPEN offset(1); FETCH offset INTO v; s := s || v; CLOSE offset;
+  OPEN next; FETCH next INTO v; s := s || v; CLOSE next;
+  OPEN absolute; FETCH absolute INTO v; s := s || v; CLOSE absolute;
+  OPEN relative; FETCH relative INTO v; s := s || v; CLOSE relative;
+  OPEN forward; FETCH forward INTO v; s := s || v; CLOSE forward;
+  OPEN backward; FETCH backward INTO v; s := s || v || backward%ROWCOUNT; CLOSE backward;
+  OPEN first; FETCH first INTO v; s := s || v; CLOSE first;
+  OPEN last; FETCH last INTO v; s := s || v; CLOSE last;
+  OPEN vle_result; FETCH vle_result INTO v; s := s || v; CLOSE vle_result;
+  OPEN fakeparam; FETCH fakeparam INTO v; s := s || v; CLOSE fakeparam;
+  FOR r IN next LOOP
+    s := s || r.id;
+  END LOOP;
+  RETURN s;
+END;
+)"),
+      // a package's cursors, the session's: opened by one routine, fetched from by another
+      QStringLiteral(R"(PACKAGE PKG_K
+CREATE OR REPLACE PACKAGE PKG_K IS
+  CURSOR next IS SELECT id FROM credit_lines ORDER BY id;
+  CURSOR offset IS SELECT id FROM credit_lines ORDER BY id DESC;
+  PROCEDURE open_both;
+  FUNCTION fetch_both RETURN VARCHAR2;
+  FUNCTION run RETURN VARCHAR2;
+END PKG_K;
+--body
+CREATE OR REPLACE PACKAGE BODY PKG_K IS
+  PROCEDURE open_both IS
+  BEGIN
+    OPEN next;
+    OPEN offset;
+  END;
+  FUNCTION fetch_both RETURN VARCHAR2 IS
+    a NUMBER;
+    b NUMBER;
+  BEGIN
+    FETCH next INTO a;
+    FETCH offset INTO b;
+    IF next%ISOPEN THEN
+      CLOSE next;
+    END IF;
+    CLOSE offset;
+    RETURN a || b;
+  END;
+  FUNCTION run RETURN VARCHAR2 IS
+  BEGIN
+    open_both;
+    RETURN fetch_both;
+  END;
+END PKG_K;
+)")},
+     {{"SELECT vle_result FROM f_named(NULL, NULL)", "122112121121212"},
+      {"SELECT id, \"limit\" FROM credit_lines ORDER BY id", "1 | 200; 2 | 50"},
+      {"SELECT vle_result FROM PKG_K_run(NULL, NULL)", "12"}}},
+    // the words PostgreSQL gives values to and Oracle does not (CURRENT_ROLE, LOCALTIME ...) as a
+    // routine, a parameter, variables and a column
+    {"PostgreSQLsValuesAsNames",
+     QStringLiteral("CREATE TABLE roles (\"current_schema\" numeric); INSERT INTO roles VALUES (1000)"),
+     {QStringLiteral(R"(CREATE OR REPLACE FUNCTION current_role(localtime NUMBER) RETURN NUMBER IS
+  current_time NUMBER := 1;
+  current_user NUMBER := 2;
+  session_user NUMBER := 3;
+  current_catalog NUMBER := 4;
+  localtime_ NUMBER;
+BEGIN
+  SELECT r.current_schema + current_catalog INTO localtime_ FROM roles r;
+  RETURN localtime * 100 + current_time + current_user + session_user + current_catalog + localtime_;
+END;
+)"),
+      QStringLiteral("CREATE OR REPLACE FUNCTION localtime RETURN NUMBER IS\nBEGIN\n  RETURN current_role(2);\nEND;\n")},
+     {{"SELECT vle_result FROM \"current_role\"(NULL, 1)", "1114"}, {"SELECT vle_result FROM \"localtime\"(NULL, NULL)", "1214"}}},
+    // a package's variables whose setters' parameters, "a" and the name, are words PostgreSQL reserves
+    {"SettersOfPackageVariables",
+     {},
+     {QStringLiteral(R"(PACKAGE PKG_ST
+CREATE OR REPLACE PACKAGE PKG_ST IS
+  s NUMBER := 1;
+  ll VARCHAR2(10) := 'l';
+  nd NUMBER := 3;
+  symmetric NUMBER := 4;
+  ny NUMBER;
+  FUNCTION f RETURN VARCHAR2;
+END PKG_ST;
+--body
+CREATE OR REPLACE PACKAGE BODY PKG_ST IS
+  FUNCTION f RETURN VARCHAR2 IS
+  BEGIN
+    s := s + 1;
+    ll := ll || 'x';
+    nd := nd * 2;
+    symmetric := symmetric - 1;
+    ny := 7;
+    RETURN s || ll || nd || symmetric || ny;
+  END;
+END PKG_ST;
+)")},
+     {{"SELECT vle_result FROM PKG_ST_f(NULL, NULL)", "2lx637"},
+      {"SELECT PKG_ST_SETs(10), PKG_ST_SETll('m'), PKG_ST_SETny(8)", {}},
+      {"SELECT vle_result FROM PKG_ST_f(NULL, NULL)", "11mx1227"}}},
+    // columns, a table, an index and a constraint named by reserved words in the statements of
+    // literal dynamic SQL: queries, DML and DDL
+    {"DynamicStatements",
+     QStringLiteral("CREATE TABLE lines (id numeric, \"limit\" numeric, \"offset\" numeric); INSERT INTO lines VALUES (1, 10, 2), (2, 20, 4)"),
+     {QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_dyn RETURN VARCHAR2 IS
+  v NUMBER;
+  w NUMBER;
+  x NUMBER;
+  c SYS_REFCURSOR;
+BEGIN
+  EXECUTE IMMEDIATE 'SELECT limit FROM lines WHERE id = 1' INTO v;
+  EXECUTE IMMEDIATE 'SELECT offset FROM lines WHERE id = 1 ORDER BY limit' INTO w;
+  EXECUTE IMMEDIATE 'INSERT INTO lines (id, limit, offset) VALUES (:1, :2, :3)' USING 3, 30, 6;
+  EXECUTE IMMEDIATE 'DELETE FROM lines WHERE offset = 4';
+  EXECUTE IMMEDIATE 'CREATE TABLE window (limit NUMBER, offset NUMBER DEFAULT 1, CONSTRAINT only UNIQUE (limit))';
+  EXECUTE IMMEDIATE 'INSERT INTO window (limit) SELECT limit FROM lines';
+  EXECUTE IMMEDIATE 'CREATE INDEX both ON window (limit, offset)';
+  EXECUTE IMMEDIATE 'ALTER TABLE window ADD (fetch NUMBER)';
+  EXECUTE IMMEDIATE 'UPDATE window l SET l.fetch = l.limit + l.offset';
+  EXECUTE IMMEDIATE 'ALTER TABLE window RENAME COLUMN fetch TO array';
+  OPEN c FOR 'SELECT SUM(limit), SUM(offset), SUM(array) FROM window GROUP BY offset HAVING MAX(limit) > 0';
+  FETCH c INTO v, w, x;
+  CLOSE c;
+  EXECUTE IMMEDIATE 'DROP INDEX both';
+  EXECUTE IMMEDIATE 'TRUNCATE TABLE window';
+  RETURN v || ' ' || w || ' ' || x;
+END;
+)")},
+     {{"SELECT vle_result FROM f_dyn(NULL, NULL)", "40 2 42"},
+      {"SELECT id, \"limit\", \"offset\" FROM lines ORDER BY id", "1 | 10 | 2; 3 | 30 | 6"},
+      {"SELECT count(*) FROM \"window\"", "0"}}},
 };
 
 class ReservedNames : public ConvertedCodeTest, public ::testing::WithParamInterface<NamesCase> {

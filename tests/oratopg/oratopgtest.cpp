@@ -169,6 +169,26 @@ void ConvertedCodeTest::CreateUnmarked(TestConverter &C, const QString &Unit, co
     Pg += text;
 }
 
+void ConvertedCodeTest::LoadUnits(TestConverter &C, const std::vector<TUnitLoad> &Units, QString &Pg)
+{
+    for (const TUnitLoad &u : Units) {
+        if (!u.text.startsWith(QLatin1String("PACKAGE ")))
+            C.FPackageName.clear();
+        C.FPGOutput->Clear();
+        const QString pg = ConvertUnit(C, u.text, {});
+        Pg += pg;
+        try {
+            Conn->ExecSQL(pg);
+            EXPECT_TRUE(u.loadError.isEmpty()) << "loaded, though it was to fail with: " << u.loadError.toStdString() << "\n" << pg.toStdString();
+        } catch (const Exception &e) {
+            if (u.loadError.isEmpty())
+                ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << pg.toStdString();
+            else
+                EXPECT_TRUE(e.Message.contains(u.loadError)) << e.Message.toStdString();
+        }
+    }
+}
+
 void ConvertedCodeTest::RunChecks(const std::vector<TCheck> &Checks, const QString &Pg)
 {
     for (const TCheck &check : Checks) {

@@ -112,6 +112,12 @@ struct TCheck {
     QString Sql, Expected;
 };
 
+// A unit as ConvertUnit takes it, and what loading its conversion fails with ("" when it loads).
+struct TUnitLoad {
+    QString text;
+    QString loadError;
+};
+
 // A schema of the test's own in the test server's database for converted code ("vl_oratopg", which
 // has orafce), searched before orafce's schema "oracle" and that before pg_catalog, with the
 // converter's runtime (oratopg/OraToPGRuntime.sql) loaded into it.
@@ -127,6 +133,9 @@ protected:
     // Unit converted by C (as ConvertUnit takes it) and created on the server, appended to Pg; a
     // failure of the test when it is marked or not created.
     void CreateUnmarked(TestConverter &C, const QString &Unit, const QStringList &Messages, QString &Pg);
+    // Units converted in their order by C (the package in hand forgotten before a unit that is no
+    // package) and each loaded on its own, failing as its loadError says; their texts appended to Pg.
+    void LoadUnits(TestConverter &C, const std::vector<TUnitLoad> &Units, QString &Pg);
     void RunChecks(const std::vector<TCheck> &Checks, const QString &Pg);
 };
 

@@ -46,11 +46,11 @@ const QStringList kStatementTypes = QStringLiteral(
     "sstplsql_createprocedure sstplsql_vardecl sstplsql_tabletypedef sstplsql_procbasicstmt sstplsql_execimmestmt "
     "sstplsql_forallstmt sst_ifstmt sst_loopstmt sst_assignstmt sst_returnstmt sst_exitstmt sst_closestmt sst_openstmt "
     "sst_openforstmt sst_fetchstmt sst_cursordecl sst_casestmt sst_block_with_label sstl_raisestmt sst_continuestmt "
-    "sstplsql_varraytypedef sstplsql_recordtypedef sstplsql_subtypedecl").split(u' ');
+    "sstplsql_varraytypedef sstplsql_recordtypedef sstplsql_subtypedecl sstplsql_refcursortypedef").split(u' ');
 // The statements no walker converts, which the converter marks as such.
 const QStringList kOtherStatementTypes = QStringLiteral(
     "sstcommit sstrollback sstsavepoint sst_forloopstmt sst_gotostmt sstplsql_exceptiondecl sstplsql_pragma "
-    "sstplsql_refcursortypedef sst_unsupported sstsqlplus").split(u' ');
+    "sst_unsupported sstsqlplus").split(u' ');
 const QStringList kExprTypes = QStringLiteral(
     "arithmetic_divide_t arithmetic_minus_t arithmetic_modulo_t arithmetic_plus_t arithmetic_times_t assignment_t between_t case_t "
     "cast_t chr_t concatenate_t exists_t extract_t function_t in_t list_t logical_not_t null_t parenthesis_t pattern_matching_t "
