@@ -1847,16 +1847,14 @@ TStringResult TOracleToPostGre::AnalyticCall(const IXMLNode &Call, const TString
         r.PG = NotConverted(QStringLiteral("IGNORE NULLS of an analytic function"), r.Ora, analyticType(fn));
     else if (!Kid(Call, "keep_dense_rank").IsNull())
         r.PG = NotConverted(QStringLiteral("KEEP of an analytic function"), r.Ora, analyticType(fn));
-    else if (eq(Call.Attribute("aggregateType"), "DISTINCT"))   // PostgreSQL's windows take no DISTINCT
-        r.PG = NotConverted(QStringLiteral("DISTINCT of an analytic function"), r.Ora, analyticType(fn));
+    else if (eq(Call.Attribute("aggregateType"), "DISTINCT") && !listagg)   // PostgreSQL's windows take no DISTINCT
+        r.PG = DistinctOverWindow(fn, Args.value(0), window, r.Ora);
     else if ((fn == QLatin1String("STDDEV") || fn == QLatin1String("VARIANCE")) && Args.size() == 1)
         r.PG = SpreadAggregate(fn, u'(' + Args[0] + u')', QStringLiteral(" OVER (") + window + u')');
     else if (const QString inverse = InverseDistribution(Call, fn, Args, window); !inverse.isEmpty())
         r.PG = inverse;
     else if (!same.contains(fn) || (fn == QLatin1String("RATIO_TO_REPORT") && Args.size() != 1))
         r.PG = NotConverted(QStringLiteral("analytic function ") + fn, r.Ora, analyticType(fn));
-    else if (eq(Call.Attribute("aggregateType"), "DISTINCT") && !listagg && !Args.isEmpty())
-        r.PG = DistinctOverWindow(fn, Args[0], window, r.Ora);
     else if (fn == QLatin1String("RATIO_TO_REPORT"))
         r.PG = u'(' + Args[0] + QStringLiteral(")::numeric / NULLIF(SUM(") + Args[0] + QStringLiteral(") OVER (") + window + QStringLiteral("), 0)");
     else if (listagg)

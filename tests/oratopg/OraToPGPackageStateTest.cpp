@@ -198,7 +198,7 @@ TEST_P(PackageState, EveryReaderStartsThePackageAndSeesWhatOracleSees)
         // a writer starts the package first, which would otherwise give the variable its initial value later
         {"a writer, then a reader", "SELECT r_set('M');; SELECT vle_result FROM r_label(NULL, NULL)", "M6", true},
         {"NULL given to a variable with an initial value", "SELECT r_set(NULL);; SELECT vle_result FROM r_label(NULL, NULL)", "-6", true},
-        {"a start that fails", "SELECT vle_result FROM r_bad(NULL, NULL)", "error: [FireDAC][Phys][PG][libpq] ERROR:  date not valid for month specified",
+        {"a start that fails", "SELECT vle_result FROM r_bad(NULL, NULL)", "error: [FireDAC][Phys][PG][libpq] ERROR:  ORA-01839: date not valid for month specified",
          true},
         {"a start that fails, in a handler", "SELECT vle_result FROM r_bad_caught(NULL, NULL)", "-1839", true},
         {"a view", "SELECT six, label FROM v_st ORDER BY id", "6 | L; 6 | L; 6 | L", false},
