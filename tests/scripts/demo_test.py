@@ -94,7 +94,7 @@ class DemoTest(unittest.TestCase):
         with open(asked) as f:
             build_dir, build_type, targets = f.read().strip().split("|")
         self.assertEqual(build_dir, os.path.join(self.root, "build-demo"))
-        # the parser program too, which the README says to start beside the program
+        # the parser program too, beside the program, for the programs built on the framework that convert
         self.assertEqual(targets.split(), ["VLInstaller", "SqlParser", "fixture_archives"])
 
         # that build, configured from the tree: what it compiles and links the programs with
