@@ -20,7 +20,7 @@ import tempfile
 import time
 import unittest
 
-from xdisplay import Display
+from xdisplay import Display, Windows
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build"))
@@ -110,19 +110,18 @@ class DemoAfterAnotherInstallTest(unittest.TestCase):
                     f"SRV={c['VL_PG_TCP_HOST']}:{c['VL_PG_TCP_PORT']}\n")
         display = Display(170)
         env = dict(self.env, DISPLAY=display.name)
-        xdotool = lambda *a, timeout=90: subprocess.run(["xdotool", *a], env=env, capture_output=True, text=True,
-                                                         timeout=timeout).stdout.split()
-        visible = lambda name: xdotool("search", "--onlyvisible", "--name", name)
+        windows = Windows(env)
+        xdotool, visible = windows.xdotool, windows.search
         err = open(os.path.join(folder, "stderr.txt"), "w+")
         proc = subprocess.Popen([os.path.join(folder, "VLInstaller")], cwd=folder, env=env,
                                 stdout=subprocess.DEVNULL, stderr=err)
         try:
             def window(name):
-                found = xdotool("search", "--sync", "--onlyvisible", "--name", name)
+                found = windows.wait(name)
                 err.seek(0)
                 self.assertTrue(found, f"no window {name!r}; the program said:\n{err.read()}")
                 time.sleep(0.3)
-                return found[0]
+                return found
             xdotool("windowfocus", "--sync", window(LOGIN))
             xdotool("type", "--delay", "5", c["PGPASSWORD"])
             xdotool("key", "Return")
@@ -138,8 +137,7 @@ class DemoAfterAnotherInstallTest(unittest.TestCase):
                     time.sleep(0.3)
                     xdotool("windowfocus", "--sync", dialog[0])
                     xdotool("key", "Return")
-                    while dialog[0] in visible(MESSAGE):
-                        time.sleep(0.1)
+                    windows.gone(MESSAGE, dialog[0])
                 elif not visible(PROGRESS) and not visible(FILES):
                     break
                 time.sleep(0.2)

@@ -1,5 +1,5 @@
-"""What the script tests that run the real program share: its virtual display, the test server's psql
-and a wait for a condition."""
+"""What the script tests that run the real program share: its virtual display, the search of its windows
+there, the test server's psql and a wait for a condition."""
 import os
 import subprocess
 import time
@@ -25,6 +25,52 @@ class Display:
     def close(self):
         self.proc.terminate()
         self.proc.wait()
+
+
+class Windows:
+    """The program's windows on a display (env names it), found by name among the visible ones (name is
+    a regular expression, as xdotool's --name takes it). xdotool ends at the first X error it meets,
+    which a window that closes while its search walks the windows gives, with an empty answer and the
+    error on stderr: such an answer says nothing of the windows, so every search here is made again,
+    until it meets no error or its own time is up."""
+
+    def __init__(self, env):
+        self.env = env
+
+    def xdotool(self, *args, timeout=30):
+        """xdotool's words of output."""
+        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
+                              timeout=timeout).stdout.split()
+
+    def search(self, name, timeout=30):
+        """The visible windows named name, as a search that met no X error answers (RuntimeError when
+        none did within timeout seconds)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            p = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=self.env,
+                               capture_output=True, text=True, timeout=30)
+            if p.returncode in (0, 1) and not p.stderr.strip():   # 1: no such window
+                return p.stdout.split()
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"xdotool could not search the windows named {name!r}: {p.stderr.strip()}")
+            time.sleep(0.1)
+
+    def wait(self, name, timeout=90):
+        """The first visible window named name once one shows, or None when none did within timeout
+        seconds (the program starts slowly under the sanitizers)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = self.search(name)
+            if found:
+                return found[0]
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(0.1)
+
+    def gone(self, name, window=None, timeout=30):
+        """Whether window (None: every window named name) has left the visible windows named name
+        within timeout seconds."""
+        return poll(lambda: (window not in self.search(name)) if window else not self.search(name), timeout)
 
 
 def psql(*commands, database=None):
