@@ -25,7 +25,7 @@ import tempfile
 import time
 import unittest
 
-from xdisplay import Display, Windows
+from xdisplay import Display, Windows, scripts_copy
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build"))
@@ -60,12 +60,7 @@ class DemoCopy(unittest.TestCase):
     archive = ARCHIVE
 
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="vldemo-again-")
-        self.addCleanup(shutil.rmtree, self.root, True)
-        os.chmod(self.root, 0o755)   # the server's user enters it
-        shutil.copytree(os.path.join(ROOT, "scripts"), os.path.join(self.root, "scripts"))
-        os.makedirs(os.path.join(self.root, "oratopg"))
-        shutil.copy(os.path.join(ROOT, "oratopg", "OraToPGRuntime.sql"), os.path.join(self.root, "oratopg"))
+        self.root = scripts_copy(self, ROOT, "vldemo-walk-")
         # the demo's build is the tests' build's programs and archive, linked where it would put them;
         # the packages are there
         with open(os.path.join(self.root, "scripts", "build"), "w") as f:

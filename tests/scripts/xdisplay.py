@@ -1,7 +1,10 @@
 """What the script tests that run the real program share: its virtual display, the search of its windows
-there, the test server's psql and a wait for a condition."""
+there, the test server's psql, a wait for a condition, and a copy of the scripts whose demo has a
+cluster of its own."""
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 
 
@@ -94,3 +97,15 @@ def poll(condition, timeout):
             return False
         time.sleep(0.1)
     return True
+
+
+def scripts_copy(test, root, prefix):
+    """A folder of its own with a copy of root's scripts and the converter's runtime, which the demo's
+    cluster is given, removed when test ends."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    test.addCleanup(shutil.rmtree, folder, True)
+    os.chmod(folder, 0o755)   # the server's user enters it
+    shutil.copytree(os.path.join(root, "scripts"), os.path.join(folder, "scripts"))
+    os.makedirs(os.path.join(folder, "oratopg"))
+    shutil.copy(os.path.join(root, "oratopg", "OraToPGRuntime.sql"), os.path.join(folder, "oratopg"))
+    return folder
