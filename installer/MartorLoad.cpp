@@ -38,6 +38,15 @@ const QString MsgNoVersion = QStringLiteral("Arhiva nu este valida !!! Nu pot de
 const QChar LF = u'\n';
 const QChar DoubleQuote = u'"';
 
+// The load routines of a PostgreSQL archive, each file created by the load's first step, in this
+// order, qualified as its object kind; the steps after it call them.
+struct TLoadRoutine {
+    const char *File;
+    int Kind;
+};
+constexpr TLoadRoutine PGLoadRoutines[] = {
+    {"fnc_load_tab_from_xml.fnc", 10}, {"prc_load_struct_pas1.prc", 9}, {"prc_load_struct_pas2.prc", 9}};
+
 void Exec(const QString &Command, bool SkipTranslation = true)
 {
     InstallConnection->ExecuteDirect(Command, SkipTranslation);
@@ -574,10 +583,18 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
 }
 
 // Before the first statement of the load: a row whose file is missing would load its table empty
-// without a word, and a later step would fail on what the table lacks, half-way through the load.
+// without a word, and a later step would fail on what the table lacks, half-way through the load;
+// a load routine missing from a schema the load makes would stop it once the schema holds what the
+// routines before it made.
 bool TMartorLoad::CheckArchiveLists()
 {
     QString List, Fault;
+    if (m_DBType == dbPG && (m_LoadType == ltInstall || (m_LoadType == ltLoad && m_SkemaMartor.isEmpty())))
+        for (const TLoadRoutine &R : PGLoadRoutines)
+            if (!FileExists(m_StructDir + QLatin1String(R.File))) {
+                ShowLoadError(Format(MLSERV->mlArhivaSFisierulSLipsesteDinArhiva->Text(), {m_ZipName, QString::fromLatin1(R.File)}));
+                return false;
+            }
     // the first fault of the rows of List, whose files FileOf names
     const auto Check = [&](const QList<TListRow> &Rows, const std::function<QString(const QString &)> &FileOf) {
         QSet<QString> Named;
@@ -784,9 +801,8 @@ bool TMartorLoad::LoadStructureOracle()
 bool TMartorLoad::LoadStructurePG()
 {
     const QString S = m_SkemaMartor;
-    ExecScriptFile(QStringLiteral("fnc_load_tab_from_xml.fnc"), 10);
-    ExecScriptFile(QStringLiteral("prc_load_struct_pas1.prc"), 9);
-    ExecScriptFile(QStringLiteral("prc_load_struct_pas2.prc"), 9);
+    for (const TLoadRoutine &R : PGLoadRoutines)
+        ExecScriptFile(QLatin1String(R.File), R.Kind);
     ExecStep(QStringLiteral("CALL ") + S + QStringLiteral(".prc_load_struct_pas1 ('") + S + QStringLiteral("');"));
     CallLoadTabFromXml(m_StructDir + QStringLiteral("objects.xml"), QStringLiteral("objects_ddl"));
     CallLoadTabFromXml(m_StructDir + QStringLiteral("public.xml"), QStringLiteral("public_ddl"));

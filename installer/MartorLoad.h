@@ -70,8 +70,9 @@ public:
 private:
     void ParseInfoLine(const QString &Line);
     bool UnpackArchive(const QString &FileName);
-    // The archive's lists that this load reads: every row that loads a file names one the archive
-    // holds, and no list names a file twice; false after telling the operator.
+    // The archive's files that this load reads: the load routines a schema the load makes needs, and
+    // every row of the lists that loads a file names one the archive holds, no list naming a file
+    // twice; false after telling the operator.
     bool CheckArchiveLists();
     void PrepareSchema();
     bool LoadStructure();

@@ -4,8 +4,8 @@
 
 class TmlText;
 
-// The suite's 248 items, then the installer's own twelve (an interrupted install, a login without
-// the rights, the missing server address, a cancelled install, the faults of an archive's lists),
+// The suite's 248 items, then the installer's own thirteen (an interrupted install, a login without
+// the rights, the missing server address, a cancelled install, the faults of an archive's files),
 // in the resource's order, one published field each.
 #define VL_MLSERV_ITEMS(X) \
     X(mlSigurDoritiSaSFirmaS) X(mlConfirmare) X(mlStergetiObiectulSSigurContinuati) \
@@ -117,7 +117,8 @@ class TmlText;
     X(mlArhivaSRandulSDinListaSNuEsteNumeleUnuiFisierDinArhiva) \
     X(mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva) \
     X(mlArhivaSRandulSDinListaSNumesteDinNouFisierulS) \
-    X(mlArhivaSListaSNuPoateFiCitita)
+    X(mlArhivaSListaSNuPoateFiCitita) \
+    X(mlArhivaSFisierulSLipsesteDinArhiva)
 
 class TMLSERV : public TDataModule {
     VL_CLASS(TMLSERV)

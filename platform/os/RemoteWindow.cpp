@@ -26,6 +26,15 @@ QString UserRuntimeFolder(const QString &Name)
 
 namespace {
 
+// Path as one word of a POSIX shell, whatever it holds: in single quotes, each quote of its own
+// closed, escaped and opened again; a name that begins with "-" is not read as an option.
+QString shellWord(const QString &Path)
+{
+    QString word = Path.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + Path : Path;
+    word.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + word + QLatin1Char('\'');
+}
+
 bool checkPrivate(const QString &Folder, QString *Error)
 {
     struct stat st {};
@@ -43,7 +52,7 @@ bool checkPrivate(const QString &Folder, QString *Error)
         return fail(QStringLiteral("belongs to another user: choose a folder of your own"));
     // what passes through it is the user's SQL: nobody else may read it or put an answer there
     if (st.st_mode & 077)
-        return fail(QStringLiteral("may be entered by other users: make it private with chmod 700 '%1'").arg(QDir::cleanPath(Folder)));
+        return fail(QStringLiteral("may be entered by other users: make it private with chmod 700 %1").arg(shellWord(QDir::cleanPath(Folder))));
     return true;
 }
 

@@ -580,16 +580,21 @@ QPoint TMemo::CaretPos() const
 
 void TMemo::Append(const QString &Line)
 {
+    QPlainTextEdit *e = plainEdit(this);
     if (Line.contains(QLatin1Char('\r')) || Line.contains(QLatin1Char('\n')) || (FLines->Count() == 0 && Line.isEmpty())) {
         FLines->Add(Line);
-        return;
+    } else {
+        FSyncing = true;
+        FText = FLines->Count() == 0 ? Line : FText + QLatin1String("\r\n") + Line;
+        FLines->Add(Line);
+        e->appendPlainText(Line);
+        FSyncing = false;
+        Change();
     }
-    FSyncing = true;
-    FText = FLines->Count() == 0 ? Line : FText + QLatin1String("\r\n") + Line;
-    FLines->Add(Line);
-    plainEdit(this)->appendPlainText(Line);
-    FSyncing = false;
-    Change();
+    // the caret ends after the line added and the view follows it, as a line added to the original's
+    // memo does: a log shows its last line, also after one of several lines, whose text is set anew
+    e->moveCursor(QTextCursor::End);
+    e->ensureCursorVisible();
 }
 
 int TMemo::HeightForRows(int Rows) const

@@ -186,7 +186,8 @@ class TMemo : public TCustomEdit {
     void SetSelText(const QString &Value) override;
     // The caret as (column, line).
     QPoint CaretPos() const;
-    // Adds a line at the end without setting the whole text again, so a long log grows cheaply.
+    // Adds a line at the end without setting the whole text again, so a long log grows cheaply; the
+    // caret goes after it and the view shows it.
     void Append(const QString &Line);
     // The height at which the memo shows Rows whole lines of its font, with its frame and scroll bars.
     int HeightForRows(int Rows) const;

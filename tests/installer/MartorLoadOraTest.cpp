@@ -84,6 +84,20 @@ TEST_F(OraLoadTest, RoleIsSetBeforeTheArchiveIsChosen)
     EXPECT_THAT(Sent(), ElementsAre("SET ROLE DBA"));
 }
 
+// The load package is optional on Oracle: without its two files the load calls the package the
+// server holds.
+TEST_F(OraLoadTest, ArchiveWithoutThePackageLoadsWithThePackageOnTheServer)
+{
+    ScriptPackage("ZURIZORIV");
+    InitProgress(nullptr, nullptr, nullptr, "Creare ZURIZORIV", false);
+    ChooseFile(Archive("OraService_nopackage.zip"));
+    AnswerMessages(1);
+    TMartorLoad L(0, ltInstall);
+    L.IncarcaMartor();
+    EXPECT_TRUE(L.m_OK);
+    EXPECT_THAT(Sent(), ElementsAreArray(OraInstallTranscript(Unpacked(), true, false)));
+}
+
 // The archive's data list names a file it lacks: the load stops before its first statement, with
 // the archive, the list, the row and the file named.
 TEST_F(OraLoadTest, DataRowWithoutItsFileStopsTheLoadBeforeItsFirstStatement)

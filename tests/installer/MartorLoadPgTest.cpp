@@ -4,9 +4,11 @@
 
 #include "tests/db/pgfixture.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Files.h"
 #include "core/VelmSQLConnection.h"
 #include "forms/VelmProgres.h"
 #include "tests/common/makezip.h"
+#include "tests/common/testenv.h"
 #include "tests/installer/installertest.h"
 
 #include <QCoreApplication>
@@ -157,6 +159,25 @@ TEST_F(PgInstallTest, DataRowOfNoLinesNeedsNoFile)
     ASSERT_TRUE(Install("PGService_noemptyfile.zip"));
     EXPECT_THAT(Messages, ElementsAre("Versiune arhiva service : 5,12 !. Continuati incarcarea?"));
     ExpectSampleStructure();
+}
+
+// A load into a schema that exists calls the load routines the server holds there: the archive
+// may leave them out. (An install, whose schema is new, refuses such an archive before its first
+// statement: E2EPgBadArchiveTest.)
+TEST_F(PgInstallTest, ServiceLoadIntoAnExistingSchemaTakesTheLoadRoutinesItHolds)
+{
+    VL_REQUIRE_PG();
+    Conn.ExecSQL("CREATE SCHEMA zurizoriv AUTHORIZATION zurizoriv");
+    QString Routine = ReadTextFile(vltest::fixturesDir() + "/PGService/prc_load_struct_pas2.prc");
+    QualifyDdl(Routine, "zurizoriv", 9);
+    Conn.ExecSQL(Routine);
+    ChooseFile(Archive("PGService_nopas2.zip"));
+    AnswerMessages(1);
+    TMartorLoad L(0, ltVerServ);
+    L.IncarcaMartor();
+    EXPECT_TRUE(L.m_OK);
+    EXPECT_THAT(Messages, ElementsAre("Versiune arhiva service : 5,12 !. Continuati incarcarea?"));
+    EXPECT_EQ(Value(Conn, "SELECT count(*) FROM zurizoriv.judet"), "42");
 }
 
 // A light check whose object list names a script the archive lacks stops before any script reaches

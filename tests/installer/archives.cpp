@@ -11,16 +11,16 @@ void ScriptOraPackage(TFDScript &Script, const QString &Schema, int Ok)
     Script.OnPattern("DATE_OLDH").Returns({"NAME"}, {{"TARA"}, {"JUDET"}, {"NOFILE"}});
 }
 
-QStringList OraInstallTranscript(const QString &Unpacked, bool Complete)
+QStringList OraInstallTranscript(const QString &Unpacked, bool Complete, bool Package)
 {
     const auto File = [&](const QString &Name) { return ReadTextFile(Unpacked + '/' + Name); };
     const auto Call = [&](const QString &Table, const QString &Name) {
         return "CALL ZURIZORIV.INCARCARE_STRUCT.INCARCA_XML('" + Table + "', '" + File(Name) + "')";
     };
-    QStringList T = {"SET ROLE DBA",
-                     File("INCARCARE_STRUCT.PLS").insert(26, "ZURIZORIV."),
-                     File("INCARCARE_STRUCT.PLB").insert(31, "ZURIZORIV."),
-                     "BEGIN ZURIZORIV.INCARCARE_STRUCT.INCEPE_INCARCARE; END;",
+    QStringList T = {"SET ROLE DBA"};
+    if (Package)
+        T << File("INCARCARE_STRUCT.PLS").insert(26, "ZURIZORIV.") << File("INCARCARE_STRUCT.PLB").insert(31, "ZURIZORIV.");
+    T << QStringList{"BEGIN ZURIZORIV.INCARCARE_STRUCT.INCEPE_INCARCARE; END;",
                      Call("OBJECTS_DDL", "objects.xml"),
                      Call("DATE_HASH", "hash_date.xml"),
                      "BEGIN ZURIZORIV.INCARCARE_STRUCT.STERGE_TABELE; END;",

@@ -41,6 +41,9 @@ inline const BadArchive kBadArchives[] = {
     {"DataFileMissingOfATableNothingRefersTo", "PGService_noactivitate.zip",
      {ServiceConfirm, "Arhiva PGService_noactivitate.zip: fisierul Date/activitate.xml, cerut de randul \"activitate\" "
                       "din lista hash_date.xml, lipseste din arhiva !!"}},
+    // a load routine: the install's new schema has none of its own
+    {"LoadRoutineMissing", "PGService_nopas2.zip",
+     {ServiceConfirm, "Arhiva PGService_nopas2.zip: fisierul prc_load_struct_pas2.prc lipseste din arhiva !!"}},
     {"DataFileNamedTwice", "PGService_twice.zip",
      {ServiceConfirm, "Arhiva PGService_twice.zip: randul \"judet\" din lista hash_date.xml numeste din nou fisierul "
                       "Date/judet.xml !!"}},
@@ -69,5 +72,6 @@ inline ::testing::AssertionResult ShownAs(const QString &Shown, const QString &E
 class TFDScript;
 void ScriptOraPackage(TFDScript &Script, const QString &Schema, int Ok = 1);
 // The install load's commands on Oracle from "SET ROLE DBA" to the end, the archive unpacked in
-// Unpacked; Complete: the data was reported whole and the install step runs.
-QStringList OraInstallTranscript(const QString &Unpacked, bool Complete);
+// Unpacked; Complete: the data was reported whole and the install step runs; Package: the archive
+// carries the load package.
+QStringList OraInstallTranscript(const QString &Unpacked, bool Complete, bool Package = true);

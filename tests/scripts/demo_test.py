@@ -14,19 +14,15 @@ import sys
 import tempfile
 import unittest
 
+from xdisplay import scripts_copy
+
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 PGBIN = (sorted(glob.glob("/usr/lib/postgresql/*/bin")) or [None])[-1]
 
 
 class DemoTest(unittest.TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="vldemo-test-")
-        self.addCleanup(shutil.rmtree, self.root, True)
-        os.chmod(self.root, 0o755)   # the server's user enters it
-        shutil.copytree(os.path.join(ROOT, "scripts"), os.path.join(self.root, "scripts"))
-        # the cluster's database for converted code is given the converter's runtime
-        os.makedirs(os.path.join(self.root, "oratopg"))
-        shutil.copy(os.path.join(ROOT, "oratopg", "OraToPGRuntime.sql"), os.path.join(self.root, "oratopg"))
+        self.root = scripts_copy(self, ROOT, "vldemo-test-")
         self.cluster = os.path.join(self.root, "build", "demo-pg")
         self.env = dict(os.environ, VL_PG_OWNER=str(os.getpid()))
         for name in ("VL_PG_DIR", "VL_PG_SOCKET_DIR", "VL_PG_KEEP", "PGHOST", "PGPORT", "PGPASSWORD", "DISPLAY"):
@@ -94,7 +90,7 @@ class DemoTest(unittest.TestCase):
         with open(asked) as f:
             build_dir, build_type, targets = f.read().strip().split("|")
         self.assertEqual(build_dir, os.path.join(self.root, "build-demo"))
-        # the parser program too, which the README says to start beside the program
+        # the parser program too, beside the program, for the programs built on the framework that convert
         self.assertEqual(targets.split(), ["VLInstaller", "SqlParser", "fixture_archives"])
 
         # that build, configured from the tree: what it compiles and links the programs with

@@ -18,7 +18,7 @@ import tempfile
 import time
 import unittest
 
-from xdisplay import Display, poll, psql, roles
+from xdisplay import Display, Windows, psql, roles
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 PROGRAM = os.path.join(BUILD, "bin", "VLInstaller")
@@ -69,6 +69,7 @@ class ExitCodeTest(unittest.TestCase):
         self.env = dict(os.environ, DISPLAY=self.display.name)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("VL_DEMO_MSGLOG", None)
+        self.windows = Windows(self.env)
         self.proc = None
         self.database = None
 
@@ -84,15 +85,14 @@ class ExitCodeTest(unittest.TestCase):
             psql(f"DROP DATABASE IF EXISTS {self.database} WITH (FORCE)")
             self.database = None
 
-    def xdotool(self, *args, timeout=60):
-        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
-                              timeout=timeout).stdout.split()
+    def xdotool(self, *args):
+        return self.windows.xdotool(*args)
 
     def window(self, name):
-        """The window named name, once it shows (the program starts slowly under the sanitizers)."""
-        found = self.xdotool("search", "--sync", "--onlyvisible", "--name", name, timeout=90)
+        """The window named name, once it shows."""
+        found = self.windows.wait(name)
         self.assertTrue(found, f"no window {name!r}; the program said:\n{self.output()}")
-        return found[0]
+        return found
 
     def output(self):
         with open(os.path.join(self.folder, "stderr.txt")) as f:
@@ -128,8 +128,7 @@ class ExitCodeTest(unittest.TestCase):
         time.sleep(0.3)
         self.xdotool("windowfocus", "--sync", w)
         self.xdotool("key", "Return")
-        self.assertTrue(poll(lambda: w not in self.xdotool("search", "--onlyvisible", "--name", MESSAGE), 30),
-                        "the message was not answered")
+        self.assertTrue(self.windows.gone(MESSAGE, w), "the message was not answered")
 
     def click(self, window, x, y):
         self.xdotool("mousemove", "--sync", "--window", window, str(x), str(y))
@@ -154,14 +153,12 @@ class ExitCodeTest(unittest.TestCase):
         time.sleep(0.3)
         self.xdotool("windowfocus", "--sync", files)
         self.xdotool("key", archive_key)
-        self.assertTrue(poll(lambda: files not in self.xdotool("search", "--onlyvisible", "--name", FILES), 30),
-                        "the archive dialog did not close")
+        self.assertTrue(self.windows.gone(FILES, files), "the archive dialog did not close")
 
     def close(self, main):
         """Once Start has ended (its progress window closes as it gives the main window back), a click on
         the main window's close element."""
-        self.assertTrue(poll(lambda: not self.xdotool("search", "--onlyvisible", "--name", PROGRESS), 60),
-                        "Start did not end")
+        self.assertTrue(self.windows.gone(PROGRESS, timeout=60), "Start did not end")
         time.sleep(0.3)
         lines = self.xdotool("getwindowgeometry", main)
         width = int(lines[lines.index("Geometry:") + 1].split("x")[0])

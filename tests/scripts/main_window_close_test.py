@@ -23,7 +23,7 @@ import tempfile
 import time
 import unittest
 
-from xdisplay import Display, poll, psql, roles
+from xdisplay import Display, Windows, poll, psql, roles
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 PROGRAM = os.path.join(BUILD, "bin", "VLInstaller")
@@ -70,6 +70,7 @@ class CloseElementTest(unittest.TestCase):
         self.env = dict(os.environ, DISPLAY=self.display.name)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("VL_DEMO_MSGLOG", None)
+        self.windows = Windows(self.env)
         self.proc = None
         self.database = None
         self.runs = 0
@@ -86,22 +87,18 @@ class CloseElementTest(unittest.TestCase):
             psql(f"DROP DATABASE IF EXISTS {self.database} WITH (FORCE)")
             self.database = None
 
-    def xdotool(self, *args, timeout=30):
-        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
-                              timeout=timeout).stdout.split()
+    def xdotool(self, *args):
+        return self.windows.xdotool(*args)
 
     def output(self):
         with open(os.path.join(self.folder, "stderr.txt")) as f:
             return f.read()
 
     def window(self, name):
-        """The window named name, once it shows (the program starts slowly under the sanitizers)."""
-        try:
-            found = self.xdotool("search", "--sync", "--onlyvisible", "--name", name, timeout=90)
-        except subprocess.TimeoutExpired:
-            found = []
+        """The window named name, once it shows."""
+        found = self.windows.wait(name)
         self.assertTrue(found, f"no window {name!r}; the program said:\n{self.output()}")
-        return found[0]
+        return found
 
     def size(self, window):
         lines = self.xdotool("getwindowgeometry", window)
@@ -176,8 +173,7 @@ class CloseElementTest(unittest.TestCase):
         else:   # a click on the right one of its buttons, "Nu" of the question, "OK" of the message
             width, height = self.size(dialog)
             self.click(dialog, width - RIGHT_BUTTON_FROM_CORNER[0], height - RIGHT_BUTTON_FROM_CORNER[1])
-        self.assertTrue(poll(lambda: dialog not in self.xdotool("search", "--onlyvisible", "--name", MESSAGE), 30),
-                        f"the dialog was not answered by {how}")
+        self.assertTrue(self.windows.gone(MESSAGE, dialog), f"the dialog was not answered by {how}")
 
     def close_once(self, main, code=0):
         """One click on the close element: the program ends, with the exit code code (0: no Start, or the

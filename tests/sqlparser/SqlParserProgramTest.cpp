@@ -90,4 +90,41 @@ TEST(SqlParser, RefusesAFolderOthersMayEnterOrWhoseParentIsMissing)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("mistyped"))));
 }
 
+// The command its refusal gives is one a shell runs as it stands, whatever the folder's name holds:
+// run by bash, it makes the folder private, and the program then serves it.
+TEST(SqlParser, RefusalsCommandMakesTheFolderPrivateWhateverItsName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString hint = QStringLiteral("make it private with ");
+    for (const QString &name : {QStringLiteral("it's"), QStringLiteral("-x"), QStringLiteral("a $(touch b) `touch c` \\'\"")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = dir.filePath(name);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        // named as the user typed it, from the folder that holds it
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(vltest::binaryDir() + QStringLiteral("/bin/SqlParser"), {QStringLiteral("--folder"), name});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_EQ(p.exitCode(), 1);
+        const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        const qsizetype at = said.indexOf(hint);
+        ASSERT_NE(at, -1) << said.toStdString();
+        const QString command = said.mid(at + hint.size());
+
+        QProcess bash;
+        bash.setWorkingDirectory(dir.path());
+        bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+        ASSERT_TRUE(bash.waitForFinished(30000));
+        EXPECT_EQ(bash.exitCode(), 0) << command.toStdString() << ": " << bash.readAllStandardError().toStdString();
+        EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+                  QFile::Permissions()) << command.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("-x"), QStringLiteral("a $(touch b) `touch c` \\'\""), QStringLiteral("it's")}))
+        << "the command ran nothing but chmod";
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,27 @@ TEST_F(StdControls, MemoLinesAndTextFollowEachOther)
     EXPECT_EQ(m->Lines()->Strings(2), QStringLiteral("cd"));
     SetPropValue(m, QStringLiteral("Lines"), QStringList{"x", "y"});
     EXPECT_EQ(m->Text(), QStringLiteral("x\r\ny"));
+}
+
+// A line appended to a memo shows, wherever its view stood: a line of several lines too, whose text
+// is set anew (the message-stack window's copy of a failure's message is one).
+TEST_F(StdControls, MemoShowsTheLineAppendedLast)
+{
+    TMemo *m = Make<TMemo>(10, 10, 200, 60);
+    m->SetScrollBars(ssVertical);
+    Form->Show();
+    auto *e = qobject_cast<QPlainTextEdit *>(m->Widget());
+    for (const QString &Last : {QStringLiteral("one line"), QStringLiteral("a failure\rand its reason")}) {
+        SCOPED_TRACE(Last.toStdString());
+        for (int i = 0; i < 40; ++i)
+            m->Append(QStringLiteral("line %1").arg(i));
+        e->verticalScrollBar()->setValue(0);   // the reader went back to the top
+        m->Append(Last);
+        TTestHarness::ProcessEvents();
+        EXPECT_TRUE(e->textCursor().atEnd());
+        EXPECT_GT(e->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(e->viewport()->rect().contains(e->cursorRect())) << "the last line is out of view";
+    }
 }
 
 // A memo made as high as HeightForRows shows that many whole rows, with or without a scroll bar below.

@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""make demo after an install into another database of its cluster, whose port another program took
-meanwhile: the demo's real steps (scripts/demo, its cluster, the installer walked on a virtual display)
-in a copy of the scripts with a cluster of its own, the programs of the tests' build put where the
-demo's build would put them. The demo finishes, installs into "vldemo" again, names the new port in
-DBParams.ini and says both, the old port being the cluster's own, whatever DBParams.ini said; it
-names the database whose foreign server of autonomous transactions keeps the old port, with the
-command that mends it, and the databases that keep the installer's roles, a mere grant not being an
-install; the other install stays whole. Then the README's commands that take an install away, run
-as written, leave nothing of either install.
+"""make demo's real steps (scripts/demo, its cluster, the installer walked on a virtual display) in a copy
+of the scripts with a cluster of its own, the programs of the tests' build put where the demo's build
+would put them:
+- after an install into another database of its cluster, whose port another program took meanwhile: the
+  demo finishes, installs into "vldemo" again, names the new port in DBParams.ini and says both, the old
+  port being the cluster's own, whatever DBParams.ini said; it names the database whose foreign server
+  of autonomous transactions keeps the old port, with the command that mends it, and the databases that
+  keep the installer's roles, a mere grant not being an install; the other install stays whole. Then
+  the README's commands that take an install away, run as written, leave nothing of either install.
+- over an install that stops with an error (an archive whose data file changed after its hash was
+  taken): the walk takes a picture of every box, the error's too, and of the message-stack window once
+  the box is closed, and the summary says no schema was installed. The pictures are kept in
+  BUILD/test-output/demo_walk/.
 
-usage: demo_reinstall_test.py ROOT BUILD   (the repository and the tests' build tree)
+usage: demo_walk_test.py ROOT BUILD   (the repository and the tests' build tree)
 Exits 77 (skipped) when Xvfb or xdotool is missing.
 """
 import os
@@ -23,12 +27,14 @@ import tempfile
 import time
 import unittest
 
-from xdisplay import Display
+from xdisplay import Display, Windows, scripts_copy
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build"))
 PROGRAMS = [os.path.join(BUILD, "bin", p) for p in ("VLInstaller", "SqlParser")]
 ARCHIVE = os.path.join(BUILD, "fixtures", "PGService.zip")
+FAILING_ARCHIVE = os.path.join(BUILD, "fixtures", "PGService_altered.zip")
+SHOTS = os.path.join(os.environ.get("VL_TEST_OUTPUT", os.path.join(BUILD, "test-output")), "demo_walk")
 SECOND = "vl_second"
 GRANTS = "vl_grant"   # holds a grant to one of the installer's roles, nothing else
 
@@ -52,19 +58,17 @@ ORDER BY 1
 """
 
 
-class DemoAfterAnotherInstallTest(unittest.TestCase):
+class DemoCopy(unittest.TestCase):
+    """The demo in a copy of the scripts, whose build puts archive beside the program as its sample."""
+    archive = ARCHIVE
+
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="vldemo-again-")
-        self.addCleanup(shutil.rmtree, self.root, True)
-        os.chmod(self.root, 0o755)   # the server's user enters it
-        shutil.copytree(os.path.join(ROOT, "scripts"), os.path.join(self.root, "scripts"))
-        os.makedirs(os.path.join(self.root, "oratopg"))
-        shutil.copy(os.path.join(ROOT, "oratopg", "OraToPGRuntime.sql"), os.path.join(self.root, "oratopg"))
+        self.root = scripts_copy(self, ROOT, "vldemo-walk-")
         # the demo's build is the tests' build's programs and archive, linked where it would put them;
         # the packages are there
         with open(os.path.join(self.root, "scripts", "build"), "w") as f:
             f.write("#!/bin/sh\nset -e\nmkdir -p \"$BUILD_DIR/bin\" \"$BUILD_DIR/fixtures\"\n")
-            for source, target in [(p, "bin/" + os.path.basename(p)) for p in PROGRAMS] + [(ARCHIVE, "fixtures/PGService.zip")]:
+            for source, target in [(p, "bin/" + os.path.basename(p)) for p in PROGRAMS] + [(self.archive, "fixtures/PGService.zip")]:
                 f.write(f'ln -f {shlex.quote(source)} "$BUILD_DIR/{target}" 2>/dev/null || '
                         f'cp {shlex.quote(source)} "$BUILD_DIR/{target}"\n')
         with open(os.path.join(self.root, "scripts", "deps"), "w") as f:
@@ -114,19 +118,18 @@ class DemoAfterAnotherInstallTest(unittest.TestCase):
                     f"SRV={c['VL_PG_TCP_HOST']}:{c['VL_PG_TCP_PORT']}\n")
         display = Display(170)
         env = dict(self.env, DISPLAY=display.name)
-        xdotool = lambda *a, timeout=90: subprocess.run(["xdotool", *a], env=env, capture_output=True, text=True,
-                                                         timeout=timeout).stdout.split()
-        visible = lambda name: xdotool("search", "--onlyvisible", "--name", name)
+        windows = Windows(env)
+        xdotool, visible = windows.xdotool, windows.search
         err = open(os.path.join(folder, "stderr.txt"), "w+")
         proc = subprocess.Popen([os.path.join(folder, "VLInstaller")], cwd=folder, env=env,
                                 stdout=subprocess.DEVNULL, stderr=err)
         try:
             def window(name):
-                found = xdotool("search", "--sync", "--onlyvisible", "--name", name)
+                found = windows.wait(name)
                 err.seek(0)
                 self.assertTrue(found, f"no window {name!r}; the program said:\n{err.read()}")
                 time.sleep(0.3)
-                return found[0]
+                return found
             xdotool("windowfocus", "--sync", window(LOGIN))
             xdotool("type", "--delay", "5", c["PGPASSWORD"])
             xdotool("key", "Return")
@@ -142,8 +145,7 @@ class DemoAfterAnotherInstallTest(unittest.TestCase):
                     time.sleep(0.3)
                     xdotool("windowfocus", "--sync", dialog[0])
                     xdotool("key", "Return")
-                    while dialog[0] in visible(MESSAGE):
-                        time.sleep(0.1)
+                    windows.gone(MESSAGE, dialog[0])
                 elif not visible(PROGRESS) and not visible(FILES):
                     break
                 time.sleep(0.2)
@@ -153,6 +155,8 @@ class DemoAfterAnotherInstallTest(unittest.TestCase):
             err.close()
             display.close()
 
+
+class DemoAfterAnotherInstallTest(DemoCopy):
     def test_demo_again_after_another_install_and_a_taken_port(self):
         p = self.demo()
         self.assertEqual(p.returncode, 0, p.stdout[-3000:] + p.stderr[-3000:])
@@ -231,12 +235,39 @@ class DemoAfterAnotherInstallTest(unittest.TestCase):
                                    "'velmrole_sys')"), [])
 
 
+class DemoOfAFailingInstallTest(DemoCopy):
+    archive = FAILING_ARCHIVE
+
+    def test_walk_pictures_the_error_and_the_summary_says_no_schema_was_installed(self):
+        p = self.demo()
+        said = p.stdout + p.stderr
+        shutil.rmtree(SHOTS, ignore_errors=True)
+        shutil.copytree(os.path.join(self.root, "build", "demo"), SHOTS)
+        shots = sorted(os.listdir(SHOTS))
+        self.assertEqual(p.returncode, 4, said[-6000:])   # the install stopped with an error
+        self.assertIn("demo: the install stopped with an error (exit code 4)", p.stdout)
+        # the summary's, after the message-stack window's text, which holds the server's error
+        summary = p.stdout[p.stdout.rindex("\n== "):]
+        self.assertTrue(summary.startswith("\n== no schema was installed in vldemo"), summary)
+        self.assertNotIn("psql:", said)
+        self.assertIn("is the parser program of the framework's Oracle-to-PostgreSQL conversion, which a program "
+                      "built on the framework calls; the installer converts nothing", p.stdout)
+
+        pictures = [re.sub(r"^\d+-|\.png$", "", f) for f in shots if f.endswith(".png")]
+        # the version's question and the error, each pictured before it is answered; then the windows
+        # as the closed box left them
+        after = pictures[pictures.index("archive-dialog") + 1:]
+        self.assertEqual(after, ["message", "message", "main-window-after", "message-stack-after"], shots)
+        with open(os.path.join(SHOTS, "message-stack.txt")) as f:
+            self.assertIn("Instalarea nu s-a terminat! A esuat pasul:", f.read())
+
+
 if __name__ == "__main__":
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
-            print(f"demo_reinstall_test: {tool} is missing (scripts/deps installs it)")
+            print(f"demo_walk_test: {tool} is missing (scripts/deps installs it)")
             sys.exit(77)
-    for needed in PROGRAMS + [ARCHIVE]:
+    for needed in PROGRAMS + [ARCHIVE, FAILING_ARCHIVE]:
         if not os.path.exists(needed):
-            sys.exit(f"demo_reinstall_test: {needed} is missing (build the programs and fixture_archives)")
+            sys.exit(f"demo_walk_test: {needed} is missing (build the programs and fixture_archives)")
     unittest.main(argv=sys.argv[:1], verbosity=2)
