@@ -362,6 +362,7 @@ private:
     TStringResult GetCastFunction(const IXMLNode &Call);
     TStringResult GetExtractFunction(const IXMLNode &Call);
     QString MapPackageGlobalRead(const QString &PGName);
+    bool ColumnOwner(const IXMLNode &Name, const QString &Head) const;
     TStringResult CursorAttribute(const QString &Name);
 
     // ---- Oracle's years of two digits and the character 0

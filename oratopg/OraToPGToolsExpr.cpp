@@ -2136,8 +2136,18 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         const qsizetype dot = name.lastIndexOf(u'.');
         if (dot > 0 && CollectionMethod(name.left(dot), name.mid(dot + 1), {}, statement, r.PG))
             return r;
+        // a column of a table the statement reads, or a field of a record of the routine, hides a
+        // package's variable and a routine of its name, as Oracle's scopes do (t.x, r.limit)
+        std::optional<bool> field;
+        const auto isField = [&] {
+            if (!field) {
+                const QString head = name.section(u'.', 0, 0);
+                field = dot > 0 && !statement && (!LocalType(head).isEmpty() || ColumnOwner(aNode, head));
+            }
+            return *field;
+        };
         QString tip, package;
-        if (!inGetInfoVarGlobale && ResolveVariableType(name, tip, package)) {
+        if (!inGetInfoVarGlobale && ResolveVariableType(name, tip, package) && !isField()) {
             QString variable = name;
             const qsizetype at = variable.indexOf(package + u'.', 0, Qt::CaseInsensitive);
             if (at >= 0)
@@ -2149,7 +2159,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         int pgParams = 0, oraParams = 0;
         QString kind;
         const IXMLNode noArguments;
-        if (ResolveFunctionName(fn, pgParams, kind, &oraParams, &noArguments)) {
+        if (ResolveFunctionName(fn, pgParams, kind, &oraParams, &noArguments) && !isField()) {
             const QString padded = PadCallWithNulls(QuotedName(fn.PG), 0, oraParams, pgParams, kind);
             if (statement) {
                 r.PG = QStringLiteral("PERFORM ") + padded;
@@ -2176,6 +2186,35 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     else if (upper.endsWith(QLatin1String(".CURRVAL")))
         r.PG = QStringLiteral("CURRVAL('") + upper.left(upper.size() - 8) + QStringLiteral("')");
     return r;
+}
+
+// Whether Head names a table, or the alias of one, that the statement Name stands in reads: of the
+// FROM of its query or of a query around it, or the target or source of its UPDATE, DELETE or MERGE.
+bool TOracleToPostGre::ColumnOwner(const IXMLNode &Name, const QString &Head) const
+{
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
+    const auto names = [&](const IXMLNode &Named) {
+        const QString n = KidText(Named, "full_name");
+        return n.compare(Head, Qt::CaseInsensitive) == 0 || n.section(u'.', -1).compare(Head, Qt::CaseInsensitive) == 0;
+    };
+    for (IXMLNode a = Name.ParentNode(); !a.IsNull() && !a.NameIs("statement"); a = a.ParentNode())
+        for (IXMLNode c = FirstChild(a); !c.IsNull(); c = c.NextSibling()) {
+            if (!c.NameIs("from_clause") && !c.NameIs("target_table") && !c.NameIs("source_table"))
+                continue;
+            // the tables of its joins, not those of the queries it holds
+            QList<IXMLNode> pending{c};
+            while (!pending.isEmpty()) {
+                const IXMLNode e = pending.takeLast();
+                if (e.NameIs("named_table_reference") && names(Kid(e, "table_name")))
+                    return true;
+                if ((e.NameIs("named_table_reference") || e.NameIs("query_table_reference")) && names(Kid(e, "alias_clause", "object_name")))
+                    return true;
+                for (IXMLNode k = FirstChild(e); !k.IsNull(); k = k.NextSibling())
+                    if (!k.IsText() && !k.NameIs("query_expression"))
+                        pending << k;
+            }
+        }
+    return false;
 }
 
 QString TOracleToPostGre::MapPackageGlobalRead(const QString &PGName)
