@@ -1976,6 +1976,30 @@ BEGIN
   RETURN n;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
+-- LPAD and RPAD (S padded with PAD to N characters), as Oracle's: NULL of a NULL or empty S or PAD;
+-- in an SQL statement (PLSQL false) at most 4000 characters, the rest cut off silently, as orafce's
+-- are; in PL/SQL up to 32767 bytes, and VALUE_ERROR past them (Oracle's buffer is too small). Up to
+-- 4000 orafce's pads, which count a wide character's display width as Oracle's do; past them
+-- PostgreSQL's, which count characters. Each is inlined where it is called.
+CREATE OR REPLACE FUNCTION vle_long_pad(s text, n integer, pad text, on_left boolean) RETURNS text AS $$
+DECLARE
+  r text := CASE WHEN on_left THEN pg_catalog.lpad(s, n, pad) ELSE pg_catalog.rpad(s, n, pad) END;
+BEGIN
+  IF octet_length(r) > 32767 THEN
+    RAISE EXCEPTION USING ERRCODE = 'string_data_right_truncation',
+      MESSAGE = 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small';
+  END IF;
+  RETURN r;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_lpad(s text, n numeric, pad text, plsql boolean) RETURNS text AS $$
+  SELECT CASE WHEN n::integer <= 4000 OR NOT plsql THEN oracle.lpad(nullif(s, ''), n::integer, nullif(pad, ''))
+              ELSE vle_long_pad(nullif(s, ''), n::integer, nullif(pad, ''), true) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_rpad(s text, n numeric, pad text, plsql boolean) RETURNS text AS $$
+  SELECT CASE WHEN n::integer <= 4000 OR NOT plsql THEN oracle.rpad(nullif(s, ''), n::integer, nullif(pad, ''))
+              ELSE vle_long_pad(nullif(s, ''), n::integer, nullif(pad, ''), false) END
+$$ LANGUAGE sql IMMUTABLE;
+
 -- PERCENTILE_CONT, PERCENTILE_DISC and MEDIAN (PERCENTILE_CONT of 0.5) of the values V, which the
 -- converted call gathers in the order its WITHIN GROUP names, NULLs left out (as Oracle leaves them
 -- out). Oracle's rule: PERCENTILE_CONT is the value of the row RN = 1 + P * (N - 1) of the N values,

@@ -1511,6 +1511,10 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = QStringLiteral("trim_scale(power((") + args[0] + QStringLiteral(")::numeric, ") + args[1] + QStringLiteral("))");
         else if (!found && pu == QLatin1String("REPLACE") && (args.size() == 2 || args.size() == 3))
             r.PG = QStringLiteral("NULLIF(") + OracleReplace(f, args) + QStringLiteral(", '')");
+        else if (!found && (pu == QLatin1String("LPAD") || pu == QLatin1String("RPAD")) && (args.size() == 2 || args.size() == 3))
+            // PL/SQL's pads up to 32767 bytes where SQL's stop at 4000
+            r.PG = QStringLiteral("NULLIF(vle_%1(%2, %3, %4, %5), '')")
+                       .arg(pu.toLower(), args[0], args[1], args.size() == 3 ? args[2] : QStringLiteral("' '"), PlsqlFlag());
         else if (!found && emptyTextFunction(pu))
             r.PG = QStringLiteral("NULLIF(") + r.PG + QStringLiteral(", '')");   // Oracle's empty text is NULL
         else if (const QString special = found ? QString() : ConvertYearOrCharacter(f, pu, args, r.Ora); !special.isEmpty())
