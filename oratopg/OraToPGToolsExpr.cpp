@@ -21,6 +21,9 @@ using namespace oratopg;
 
 namespace {
 
+// SYSDATE and CURRENT_DATE: the session's date and time in whole seconds
+const QString kWholeSecondsNow = QStringLiteral("date_trunc('second', CURRENT_TIMESTAMP)");
+
 bool isSimpleText(const QString &S)
 {
     for (QChar c : S)
@@ -1363,10 +1366,12 @@ QString TOracleToPostGre::MapBuiltinName(const QString &Name) const
         return QStringLiteral("COALESCE");
     if (u == QLatin1String("GROUPING_ID"))   // PostgreSQL's GROUPING of several makes the same bits
         return QStringLiteral("GROUPING");
-    if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP"))
+    if (u == QLatin1String("SYSTIMESTAMP"))
         return QStringLiteral("CURRENT_TIMESTAMP");
-    if (u == QLatin1String("CURRENT_DATE"))   // Oracle's is a DATE, of whole seconds; PostgreSQL's has no time
-        return QStringLiteral("date_trunc('second', CURRENT_TIMESTAMP)");
+    // Oracle's are DATEs, of whole seconds, which a DATE keeps as they are (PostgreSQL's
+    // CURRENT_DATE has no time, and a timestamp(0) rounds the fraction of a second)
+    if (u == QLatin1String("SYSDATE") || u == QLatin1String("CURRENT_DATE"))
+        return kWholeSecondsNow;
     static const char *const dictionary[][2] = {{"COLUMN_ID", "ORDINAL_POSITION"},
                                                 {"DATA_PRECISION", "NUMERIC_PRECISION"},
                                                 {"DATA_SCALE", "NUMERIC_SCALE"},
@@ -1916,7 +1921,9 @@ TStringResult TOracleToPostGre::ConvertTrunc(const IXMLNode &Call, const QString
         if (field.isEmpty())
             return {{}, QStringLiteral("vle_trunc(") + Args[0] + QStringLiteral(", ") + Args[1] + u')'};
     }
-    return {{}, QStringLiteral("DATE_TRUNC('") + field + QStringLiteral("', ") + Args[0] + u')'};
+    // SYSDATE cut to a day (an hour, a minute) is the same of the time it is cut from
+    const QString date = Args[0] == kWholeSecondsNow ? QStringLiteral("CURRENT_TIMESTAMP") : Args[0];
+    return {{}, QStringLiteral("DATE_TRUNC('") + field + QStringLiteral("', ") + date + u')'};
 }
 
 bool TOracleToPostGre::DateArgument(const IXMLNode &Call)
