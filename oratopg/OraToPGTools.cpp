@@ -917,7 +917,10 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
         FInitialisation = FPackageName;
     if (!statements && !starts.isEmpty())
         WriteStartsOnly(starts);
+    // a routine the package has of its own, as Oracle's dictionary or its body says
     auto existing = [&](const QString &F) {
+        if (FUnit->Routines.contains(package + u'.' + F))
+            return 1;
         return FFunctii->FindKey({skema, package, F}) ? (num(*FFunctii, "ExistaInOracle") != 0 ? 1 : 0) : -1;
     };
     struct TVar {
