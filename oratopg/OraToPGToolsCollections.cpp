@@ -47,14 +47,14 @@ QString replaceInCode(const QString &Text, const QRegularExpression &Pattern, co
 {
     const qsizetype n = Text.size();
     QVarLengthArray<bool, 256> code(n);
-    char lineComment = 0;
+    bool lineComment = false;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = Text[i], next = i + 1 < n ? Text[i + 1] : QChar();
         code[i] = false;
         if (lineComment) {
-            lineComment = c == u'\n' ? 0 : lineComment;
+            lineComment = c != u'\n';
         } else if (Open == '\'' || Open == '"') {
-            if (c == QLatin1Char(Open) && next == c && Open == '\'')
+            if (c == u'\'' && next == u'\'' && Open == '\'')
                 code[++i] = false;   // a quote written twice stays in the literal
             else if (c == QLatin1Char(Open))
                 Open = 0;
@@ -66,7 +66,7 @@ QString replaceInCode(const QString &Text, const QRegularExpression &Pattern, co
         } else if (c == u'\'' || c == u'"') {
             Open = char(c.unicode());
         } else if (c == u'-' && next == u'-') {
-            lineComment = '-';
+            lineComment = true;
         } else if (c == u'/' && next == u'*') {
             code[++i] = false;
             Open = '*';
