@@ -120,7 +120,7 @@ constexpr TOracleName kNames[] = {
 
     // ---- datetime functions
     {"ADD_MONTHS", 'F', O, nullptr, nullptr},
-    {"CURRENT_DATE", 'V', R, nullptr, "the session's date and time, in whole seconds, as SYSDATE's CURRENT_TIMESTAMP"},
+    {"CURRENT_DATE", 'V', R, nullptr, "the session's date and time, in whole seconds, as SYSDATE"},
     {"CURRENT_TIMESTAMP", 'V', S, nullptr, nullptr},
     {"DBTIMEZONE", 'V', M, nullptr, kTz},
     {"EXTRACT", 'F', R, nullptr, nullptr},
@@ -137,7 +137,7 @@ constexpr TOracleName kNames[] = {
     {"ORA_DST_ERROR", 'F', M, nullptr, kTz},
     {"SESSIONTIMEZONE", 'V', M, nullptr, kTz},
     {"SYS_EXTRACT_UTC", 'F', M, nullptr, kTz},
-    {"SYSDATE", 'V', R, nullptr, "CURRENT_TIMESTAMP"},
+    {"SYSDATE", 'V', R, nullptr, "CURRENT_TIMESTAMP in whole seconds"},
     {"SYSTIMESTAMP", 'V', R, nullptr, "CURRENT_TIMESTAMP"},
     {"TO_DSINTERVAL", 'F', M, nullptr, "Oracle's interval texts (ISO and SQL forms) are not read"},
     {"TO_TIMESTAMP", 'F', R, nullptr, "in the session's date format, or the format given"},

@@ -1561,29 +1561,80 @@ BEGIN
   END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
--- Oracle's SQLERRM of the same: "ORA-", the number and the message; Oracle's own texts where it
--- has no other.
+-- The schema, upper case, of the table or the constraint a server's message names (of the one the
+-- search path finds first), which Oracle's message writes before its name; else the first of the path.
+CREATE OR REPLACE FUNCTION vle_error_schema(relation text, constraint_name text) RETURNS text AS $$
+  SELECT upper(coalesce(
+    (SELECT n.nspname FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace
+      WHERE c.conname = constraint_name ORDER BY pg_table_is_visible(c.conrelid) IS TRUE DESC LIMIT 1),
+    (SELECT n.nspname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+      WHERE c.relname = relation ORDER BY pg_table_is_visible(c.oid) DESC LIMIT 1),
+    current_schema()))
+$$ LANGUAGE sql STABLE;
+
+-- Oracle's SQLERRM of the same: "ORA-", the number and Oracle's message for it (as the Database Error
+-- Messages reference writes each), with the names PostgreSQL's message gives put where Oracle's
+-- stand, upper case and with their schema; the runtime's own refusals and RAISE_APPLICATION_ERROR's
+-- messages as they stand. A message that does not give the names Oracle's holds keeps PostgreSQL's
+-- words after Oracle's number.
 CREATE OR REPLACE FUNCTION vle_sqlerrm(state text, message text) RETURNS text AS $$
 DECLARE
   code integer := vle_sqlcode(state, message);
+  constraint_name text := substring(message FROM 'constraint "([^"]+)"');
+  relation text := substring(message FROM '(?:relation|table) "([^"]+)"');
+  column_name text := upper(substring(message FROM 'column "([^"]+)" of relation'));
+  quoted text := upper(substring(message FROM '"([^"]+)"'));
+  undefined text := upper(replace(substring(message FROM '^column (.+?)(?: of relation "[^"]*")? does not exist$'), '"', ''));
+  owner text;
 BEGIN
+  IF code IN (-1, -2290, -2291, -2292, -1400) THEN
+    owner := vle_error_schema(relation, constraint_name);
+    constraint_name := upper(constraint_name);
+  END IF;
   RETURN CASE
     WHEN code = 0 THEN 'ORA-0000: normal, successful completion'
     WHEN code = 100 THEN 'ORA-01403: no data found'
     WHEN code = 1 THEN 'User-Defined Exception'
     WHEN code IS NULL THEN message
     -- the runtime's refusals, whose messages are Oracle's with its number
-    WHEN (state LIKE 'VO%' OR state = '22000') AND message ~ '^ORA-[0-9]{5}: ' THEN message
+    WHEN (state LIKE 'VO%' OR state LIKE '22%') AND message ~ '^ORA-[0-9]{5}: ' THEN message
     -- a text too long for its variable, a number too large for its precision
     WHEN state = '22001' THEN 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small'
     WHEN state = '22003' THEN 'ORA-06502: PL/SQL: numeric or value error: number precision too large'
-    -- RAISE VALUE_ERROR and RAISE INVALID_NUMBER, whose messages are their names
-    WHEN state = '22000' AND message = 'data_exception' THEN 'ORA-06502: PL/SQL: numeric or value error'
-    WHEN state = 'VO722' THEN 'ORA-01722: invalid number'
-    WHEN code = -30926 THEN 'ORA-30926: unable to get a stable set of rows in the source tables'
-    ELSE 'ORA-' || lpad((-code)::text, 5, '0') || ': ' || message
+    WHEN code = -6502 THEN 'ORA-06502: PL/SQL: numeric or value error'
+    WHEN code = -1 AND constraint_name IS NOT NULL THEN format('ORA-00001: unique constraint (%s.%s) violated', owner, constraint_name)
+    WHEN code = -2290 AND constraint_name IS NOT NULL THEN format('ORA-02290: check constraint (%s.%s) violated', owner, constraint_name)
+    WHEN code = -2291 AND constraint_name IS NOT NULL THEN
+      format('ORA-02291: integrity constraint (%s.%s) violated - parent key not found', owner, constraint_name)
+    WHEN code = -2292 AND constraint_name IS NOT NULL THEN
+      format('ORA-02292: integrity constraint (%s.%s) violated - child record found', owner, constraint_name)
+    WHEN code = -1400 AND column_name IS NOT NULL THEN format('ORA-01400: cannot insert NULL into ("%s"."%s"."%s")', owner, upper(relation), column_name)
+    WHEN code = -904 AND undefined IS NOT NULL THEN format('ORA-00904: "%s": invalid identifier', replace(undefined, '.', '"."'))
+    WHEN code = -4043 AND quoted IS NOT NULL THEN format('ORA-04043: object %s does not exist', quoted)
+    ELSE 'ORA-' || lpad((-code)::text, 5, '0') || ': ' || CASE code
+      WHEN -54 THEN 'resource busy and acquire with NOWAIT specified or timeout expired'
+      WHEN -60 THEN 'deadlock detected while waiting for resource'
+      WHEN -942 THEN 'table or view does not exist'
+      WHEN -955 THEN 'name is already used by an existing object'
+      WHEN -1001 THEN 'invalid cursor'
+      WHEN -1013 THEN 'user requested cancel of current operation'
+      WHEN -1031 THEN 'insufficient privileges'
+      WHEN -1422 THEN 'exact fetch returns more than requested number of rows'
+      WHEN -1427 THEN 'single-row subquery returns more than one row'
+      WHEN -1430 THEN 'column being added already exists in table'
+      WHEN -1476 THEN 'divisor is equal to zero'
+      WHEN -1722 THEN 'invalid number'
+      WHEN -1843 THEN 'not a valid month'
+      WHEN -1861 THEN 'literal does not match format string'
+      WHEN -2449 THEN 'unique/primary keys in table referenced by foreign keys'
+      WHEN -6511 THEN 'PL/SQL: cursor already open'
+      WHEN -6533 THEN 'Subscript beyond count'
+      WHEN -6592 THEN 'CASE not found while executing CASE statement'
+      WHEN -8177 THEN 'can''t serialize access for this transaction'
+      WHEN -30926 THEN 'unable to get a stable set of rows in the source tables'
+      ELSE message END
   END;
-END $$ LANGUAGE plpgsql IMMUTABLE;
+END $$ LANGUAGE plpgsql STABLE;
 
 -- SQLCODE and SQLERRM outside a handler: of the error the running handler caught, if any.
 CREATE OR REPLACE FUNCTION vle_sqlcode() RETURNS integer AS $$
@@ -1976,6 +2027,30 @@ BEGIN
   RETURN n;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
+-- LPAD and RPAD (S padded with PAD to N characters), as Oracle's: NULL of a NULL or empty S or PAD;
+-- in an SQL statement (PLSQL false) at most 4000 characters, the rest cut off silently, as orafce's
+-- are; in PL/SQL up to 32767 bytes, and VALUE_ERROR past them (Oracle's buffer is too small). Up to
+-- 4000 orafce's pads, which count a wide character's display width as Oracle's do; past them
+-- PostgreSQL's, which count characters. Each is inlined where it is called.
+CREATE OR REPLACE FUNCTION vle_long_pad(s text, n integer, pad text, on_left boolean) RETURNS text AS $$
+DECLARE
+  r text := CASE WHEN on_left THEN pg_catalog.lpad(s, n, pad) ELSE pg_catalog.rpad(s, n, pad) END;
+BEGIN
+  IF octet_length(r) > 32767 THEN
+    RAISE EXCEPTION USING ERRCODE = 'string_data_right_truncation',
+      MESSAGE = 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small';
+  END IF;
+  RETURN r;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_lpad(s text, n numeric, pad text, plsql boolean) RETURNS text AS $$
+  SELECT CASE WHEN n::integer <= 4000 OR NOT plsql THEN oracle.lpad(nullif(s, ''), n::integer, nullif(pad, ''))
+              ELSE vle_long_pad(nullif(s, ''), n::integer, nullif(pad, ''), true) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_rpad(s text, n numeric, pad text, plsql boolean) RETURNS text AS $$
+  SELECT CASE WHEN n::integer <= 4000 OR NOT plsql THEN oracle.rpad(nullif(s, ''), n::integer, nullif(pad, ''))
+              ELSE vle_long_pad(nullif(s, ''), n::integer, nullif(pad, ''), false) END
+$$ LANGUAGE sql IMMUTABLE;
+
 -- PERCENTILE_CONT, PERCENTILE_DISC and MEDIAN (PERCENTILE_CONT of 0.5) of the values V, which the
 -- converted call gathers in the order its WITHIN GROUP names, NULLs left out (as Oracle leaves them
 -- out). Oracle's rule: PERCENTILE_CONT is the value of the row RN = 1 + P * (N - 1) of the N values,
@@ -2126,7 +2201,7 @@ BEGIN
   RETURN CASE WHEN code = 0 THEN NULL
               WHEN code = 1 THEN 'ORA-06510: PL/SQL: unhandled user-defined exception'
               ELSE vle_sqlerrm(state, message) END || chr(10);
-END $$ LANGUAGE plpgsql IMMUTABLE;
+END $$ LANGUAGE plpgsql STABLE;
 CREATE OR REPLACE FUNCTION vle_error_stack() RETURNS text AS $$
   SELECT vle_error_stack(left(e, 5), substr(e, 6)) FROM coalesce(current_setting('vle.error', true), '') AS e;
 $$ LANGUAGE sql STABLE;

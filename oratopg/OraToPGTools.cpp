@@ -435,18 +435,19 @@ const QLatin1String kNullMark("E'\\x01'");
 
 bool HasInitialValue(const QString &ValIni) { return !ValIni.isEmpty() && ValIni.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0; }
 
-QString PackageVariableValue(const QString &Text, const QString &ValIni)
+QString PackageVariableValue(const QString &Text, const QString &ValIni, bool InitialKnown)
 {
-    return HasInitialValue(ValIni) ? QStringLiteral("coalesce(") + Text + QStringLiteral(", ") + kNullMark + u')' : Text;
+    return !InitialKnown || HasInitialValue(ValIni) ? QStringLiteral("coalesce(") + Text + QStringLiteral(", ") + kNullMark + u')' : Text;
 }
 
 QString PackageVariableRead(const QString &Package, const QString &Variable, const QString &TipData, const QString &ValIni, bool InitialKnown)
 {
     // current_setting gives NULL for a setting never made and '' for one a transaction made and
     // ended: both mean the variable still holds its initial value. A reader that does not know
-    // whether the variable has one may find the mark of NULL given to it.
+    // whether the variable has one may find the mark of NULL given to it, and so may one of a
+    // variable without one, which a writer that knew no more marked.
     QString read = QStringLiteral("NULLIF(current_setting('%1.%2', true), '')").arg(Package, Variable);
-    if (!InitialKnown)
+    if (!InitialKnown || !HasInitialValue(ValIni))
         read = QStringLiteral("NULLIF(%1, %2)").arg(read, kNullMark);
     // read in the variable's own type: a PLS_INTEGER constant read as numeric finds no routine whose
     // parameter is an integer
@@ -917,7 +918,10 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
         FInitialisation = FPackageName;
     if (!statements && !starts.isEmpty())
         WriteStartsOnly(starts);
+    // a routine the package has of its own, as Oracle's dictionary or its body says
     auto existing = [&](const QString &F) {
+        if (FUnit->Routines.contains(package + u'.' + F))
+            return 1;
         return FFunctii->FindKey({skema, package, F}) ? (num(*FFunctii, "ExistaInOracle") != 0 ? 1 : 0) : -1;
     };
     struct TVar {

@@ -58,7 +58,8 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
                             bool InitialKnown = true);
 // What the setting of a package variable receives for Text, the value as text: NULL given to a
 // variable with an initial value is kept as a mark, which its reads tell from a setting never made.
-QString PackageVariableValue(const QString &Text, const QString &ValIni);
+// InitialKnown false: the writer does not know whether the variable has one, and marks every NULL.
+QString PackageVariableValue(const QString &Text, const QString &ValIni, bool InitialKnown = true);
 // Whether a package variable's initial value (Oracle's or PostgreSQL's text) is one: not empty, not NULL.
 bool HasInitialValue(const QString &ValIni);
 
@@ -362,6 +363,7 @@ private:
     TStringResult GetCastFunction(const IXMLNode &Call);
     TStringResult GetExtractFunction(const IXMLNode &Call);
     QString MapPackageGlobalRead(const QString &PGName);
+    bool ColumnOwner(const IXMLNode &Name, const QString &Head) const;
     TStringResult CursorAttribute(const QString &Name);
 
     // ---- Oracle's years of two digits and the character 0

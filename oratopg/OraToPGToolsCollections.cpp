@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QVarLengthArray>
 
 #include <functional>
 
@@ -37,6 +38,56 @@ bool anyElement(const IXMLNode &Part, bool Own, const std::function<int(const IX
                 pending << c;
     }
     return false;
+}
+
+// Text with the matches of Pattern that begin in its code replaced by After: none in a literal, a
+// quoted name or a comment. Open carries what the text before left open to the next line: a
+// literal ('\''), a quoted name ('"') or a comment ('*').
+QString replaceInCode(const QString &Text, const QRegularExpression &Pattern, const QString &After, char &Open)
+{
+    const qsizetype n = Text.size();
+    QVarLengthArray<bool, 256> code(n);
+    bool lineComment = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i], next = i + 1 < n ? Text[i + 1] : QChar();
+        code[i] = false;
+        if (lineComment) {
+            lineComment = c != u'\n';
+        } else if (Open == '\'' || Open == '"') {
+            if (c == u'\'' && next == u'\'' && Open == '\'')
+                code[++i] = false;   // a quote written twice stays in the literal
+            else if (c == QLatin1Char(Open))
+                Open = 0;
+        } else if (Open == '*') {
+            if (c == u'*' && next == u'/') {
+                code[++i] = false;
+                Open = 0;
+            }
+        } else if (c == u'\'' || c == u'"') {
+            Open = char(c.unicode());
+        } else if (c == u'-' && next == u'-') {
+            lineComment = true;
+        } else if (c == u'/' && next == u'*') {
+            code[++i] = false;
+            Open = '*';
+        } else {
+            code[i] = true;
+        }
+    }
+    QString result;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = Pattern.globalMatch(Text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!code[m.capturedStart()])
+            continue;
+        result += QStringView(Text).mid(from, m.capturedStart() - from);
+        result += After;
+        from = m.capturedEnd();
+    }
+    if (from == 0)
+        return Text;
+    result += QStringView(Text).mid(from);
+    return result;
 }
 
 }  // namespace
@@ -446,9 +497,11 @@ void TOracleToPostGre::WriteCollectionCopies(const IXMLNode &Statement, const QS
         const QRegularExpression written(QStringLiteral("(?<![\\w$.\"'])%1\\s*\\.\\s*%2(?![\\w$\"'])")
                                              .arg(QRegularExpression::escape(c.Package), QRegularExpression::escape(c.Name)),
                                          QRegularExpression::CaseInsensitiveOption);
+        // the name in a text or a quoted name is no use of the collection: it stays as written
+        char open = 0;
         for (int i = First; i < FPGOutput->Count(); ++i)
-            if ((*FPGOutput)[i].contains(written))
-                FPGOutput->SetStrings(i, QString((*FPGOutput)[i]).replace(written, standIn));
+            if (const QString line = (*FPGOutput)[i], replaced = replaceInCode(line, written, standIn, open); replaced != line)
+                FPGOutput->SetStrings(i, replaced);
         if (c.Constant || FInDeclarations)
             continue;
         before << standIn + QStringLiteral(" := ") + PackageCollectionRead(key) + u';';

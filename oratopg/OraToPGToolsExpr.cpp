@@ -21,6 +21,9 @@ using namespace oratopg;
 
 namespace {
 
+// SYSDATE and CURRENT_DATE: the session's date and time in whole seconds
+const QString kWholeSecondsNow = QStringLiteral("date_trunc('second', CURRENT_TIMESTAMP)");
+
 bool isSimpleText(const QString &S)
 {
     for (QChar c : S)
@@ -1363,10 +1366,12 @@ QString TOracleToPostGre::MapBuiltinName(const QString &Name) const
         return QStringLiteral("COALESCE");
     if (u == QLatin1String("GROUPING_ID"))   // PostgreSQL's GROUPING of several makes the same bits
         return QStringLiteral("GROUPING");
-    if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP"))
+    if (u == QLatin1String("SYSTIMESTAMP"))
         return QStringLiteral("CURRENT_TIMESTAMP");
-    if (u == QLatin1String("CURRENT_DATE"))   // Oracle's is a DATE, of whole seconds; PostgreSQL's has no time
-        return QStringLiteral("date_trunc('second', CURRENT_TIMESTAMP)");
+    // Oracle's are DATEs, of whole seconds, which a DATE keeps as they are (PostgreSQL's
+    // CURRENT_DATE has no time, and a timestamp(0) rounds the fraction of a second)
+    if (u == QLatin1String("SYSDATE") || u == QLatin1String("CURRENT_DATE"))
+        return kWholeSecondsNow;
     static const char *const dictionary[][2] = {{"COLUMN_ID", "ORDINAL_POSITION"},
                                                 {"DATA_PRECISION", "NUMERIC_PRECISION"},
                                                 {"DATA_SCALE", "NUMERIC_SCALE"},
@@ -1511,6 +1516,10 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = QStringLiteral("trim_scale(power((") + args[0] + QStringLiteral(")::numeric, ") + args[1] + QStringLiteral("))");
         else if (!found && pu == QLatin1String("REPLACE") && (args.size() == 2 || args.size() == 3))
             r.PG = QStringLiteral("NULLIF(") + OracleReplace(f, args) + QStringLiteral(", '')");
+        else if (!found && (pu == QLatin1String("LPAD") || pu == QLatin1String("RPAD")) && (args.size() == 2 || args.size() == 3))
+            // PL/SQL's pads up to 32767 bytes where SQL's stop at 4000
+            r.PG = QStringLiteral("NULLIF(vle_%1(%2, %3, %4, %5), '')")
+                       .arg(pu.toLower(), args[0], args[1], args.size() == 3 ? args[2] : QStringLiteral("' '"), PlsqlFlag());
         else if (!found && emptyTextFunction(pu))
             r.PG = QStringLiteral("NULLIF(") + r.PG + QStringLiteral(", '')");   // Oracle's empty text is NULL
         else if (const QString special = found ? QString() : ConvertYearOrCharacter(f, pu, args, r.Ora); !special.isEmpty())
@@ -1912,7 +1921,9 @@ TStringResult TOracleToPostGre::ConvertTrunc(const IXMLNode &Call, const QString
         if (field.isEmpty())
             return {{}, QStringLiteral("vle_trunc(") + Args[0] + QStringLiteral(", ") + Args[1] + u')'};
     }
-    return {{}, QStringLiteral("DATE_TRUNC('") + field + QStringLiteral("', ") + Args[0] + u')'};
+    // SYSDATE cut to a day (an hour, a minute) is the same of the time it is cut from
+    const QString date = Args[0] == kWholeSecondsNow ? QStringLiteral("CURRENT_TIMESTAMP") : Args[0];
+    return {{}, QStringLiteral("DATE_TRUNC('") + field + QStringLiteral("', ") + date + u')'};
 }
 
 bool TOracleToPostGre::DateArgument(const IXMLNode &Call)
@@ -2136,8 +2147,18 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         const qsizetype dot = name.lastIndexOf(u'.');
         if (dot > 0 && CollectionMethod(name.left(dot), name.mid(dot + 1), {}, statement, r.PG))
             return r;
+        // a column of a table the statement reads, or a field of a record of the routine, hides a
+        // package's variable and a routine of its name, as Oracle's scopes do (t.x, r.limit)
+        std::optional<bool> field;
+        const auto isField = [&] {
+            if (!field) {
+                const QString head = name.section(u'.', 0, 0);
+                field = dot > 0 && !statement && (!LocalType(head).isEmpty() || ColumnOwner(aNode, head));
+            }
+            return *field;
+        };
         QString tip, package;
-        if (!inGetInfoVarGlobale && ResolveVariableType(name, tip, package)) {
+        if (!inGetInfoVarGlobale && ResolveVariableType(name, tip, package) && !isField()) {
             QString variable = name;
             const qsizetype at = variable.indexOf(package + u'.', 0, Qt::CaseInsensitive);
             if (at >= 0)
@@ -2149,7 +2170,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         int pgParams = 0, oraParams = 0;
         QString kind;
         const IXMLNode noArguments;
-        if (ResolveFunctionName(fn, pgParams, kind, &oraParams, &noArguments)) {
+        if (ResolveFunctionName(fn, pgParams, kind, &oraParams, &noArguments) && !isField()) {
             const QString padded = PadCallWithNulls(QuotedName(fn.PG), 0, oraParams, pgParams, kind);
             if (statement) {
                 r.PG = QStringLiteral("PERFORM ") + padded;
@@ -2176,6 +2197,35 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     else if (upper.endsWith(QLatin1String(".CURRVAL")))
         r.PG = QStringLiteral("CURRVAL('") + upper.left(upper.size() - 8) + QStringLiteral("')");
     return r;
+}
+
+// Whether Head names a table, or the alias of one, that the statement Name stands in reads: of the
+// FROM of its query or of a query around it, or the target or source of its UPDATE, DELETE or MERGE.
+bool TOracleToPostGre::ColumnOwner(const IXMLNode &Name, const QString &Head) const
+{
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
+    const auto names = [&](const IXMLNode &Named) {
+        const QString n = KidText(Named, "full_name");
+        return n.compare(Head, Qt::CaseInsensitive) == 0 || n.section(u'.', -1).compare(Head, Qt::CaseInsensitive) == 0;
+    };
+    for (IXMLNode a = Name.ParentNode(); !a.IsNull() && !a.NameIs("statement"); a = a.ParentNode())
+        for (IXMLNode c = FirstChild(a); !c.IsNull(); c = c.NextSibling()) {
+            if (!c.NameIs("from_clause") && !c.NameIs("target_table") && !c.NameIs("source_table"))
+                continue;
+            // the tables of its joins, not those of the queries it holds
+            QList<IXMLNode> pending{c};
+            while (!pending.isEmpty()) {
+                const IXMLNode e = pending.takeLast();
+                if (e.NameIs("named_table_reference") && names(Kid(e, "table_name")))
+                    return true;
+                if ((e.NameIs("named_table_reference") || e.NameIs("query_table_reference")) && names(Kid(e, "alias_clause", "object_name")))
+                    return true;
+                for (IXMLNode k = FirstChild(e); !k.IsNull(); k = k.NextSibling())
+                    if (!k.IsText() && !k.NameIs("query_expression"))
+                        pending << k;
+            }
+        }
+    return false;
 }
 
 QString TOracleToPostGre::MapPackageGlobalRead(const QString &PGName)

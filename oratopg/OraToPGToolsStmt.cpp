@@ -1834,7 +1834,8 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         const QString v = ReplaceFirstNoCase(left.Ora, package + u'.', QString());   // the name as written, never quoted
         const QString value = SizedValue(tip, AssignedValue(tip, r, right.PG));
         FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',") +
-                                                       PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), PackageVariableInitial(package, v)) +
+                                                       PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), PackageVariableInitial(package, v),
+                                                                            PackageKnown(package)) +
                                                        QStringLiteral(",false);")));
         return;
     }

@@ -29,6 +29,8 @@ void PrintTo(const CallCase &c, std::ostream *os) { *os << c.name; }
 
 // ---- Oracle's empty text is NULL ---------------------------------------------------------------
 
+// F_VID_NR 13 to 16, Oracle's answers: a padded text stops at 4000 characters in SQL (silently, a
+// VARCHAR2's most there) and at 32767 bytes in PL/SQL, where one longer is VALUE_ERROR.
 const QString kTextFunctions = QStringLiteral(R"(FUNCTION F_VID(k NUMBER, s VARCHAR2) RETURN VARCHAR2 IS
   v VARCHAR2(100);
 BEGIN
@@ -58,17 +60,24 @@ BEGIN
     WHEN 23 THEN RTRIM(s, 'abc') || ''
     WHEN 24 THEN GREATEST(s, '')
     WHEN 25 THEN LEAST(SUBSTR(s, 1, 1), 'b')
+    WHEN 26 THEN RPAD(s, 3, 'x') || LPAD(s, 2)
   END;
   RETURN CASE WHEN v IS NULL THEN 'null' ELSE '[' || v || ']' END;
 END;
 /
 FUNCTION F_VID_NR(k NUMBER, s VARCHAR2) RETURN NUMBER IS
+  n NUMBER;
 BEGIN
   IF k = 12 THEN
     IF GREATEST(LENGTH(s), 3) > 4 THEN
       RETURN 1;
     END IF;
     RETURN 0;
+  ELSIF k = 15 THEN
+    SELECT LENGTH(RPAD(s, 5000, 'x')) + LENGTH(LPAD(s, 4001)) INTO n FROM dual;
+    RETURN n;
+  ELSIF k = 16 THEN
+    RETURN LENGTH(RPAD(NVL(s, 'z'), 32768, 'x'));
   END IF;
   RETURN CASE k
     WHEN 1 THEN INSTR(s, '')
@@ -82,7 +91,12 @@ BEGIN
     WHEN 9 THEN GREATEST(LENGTH(s), INSTR(s, 'z'), 2)
     WHEN 10 THEN LEAST(LENGTH(SUBSTR(s, 9)), 5)
     WHEN 11 THEN GREATEST(LENGTH(s), 2)
+    WHEN 13 THEN LENGTH(RPAD(s, 5000, 'x'))
+    WHEN 14 THEN LENGTH(LPAD(s, 32767))
   END;
+EXCEPTION
+  WHEN VALUE_ERROR THEN
+    RETURN SQLCODE;
 END;
 )");
 
@@ -97,19 +111,23 @@ QString answers(const char *Function, int Count, const QString &Text)
 const CallCase kEmptyText[] = {
     {"TextFunctionsGiveOraclesAnswerForEmptyAndNull", "",
      {{nullptr, kTextFunctions, {}}},
-     {{answers("F_VID", 25, "'a1b2.5'"),
+     {{answers("F_VID", 26, "'a1b2.5'"),
        "1=[12.5] 2=[12.5] 3=[12.5] 4=[a1b.5] 5=[12.5] 6=[1] 7=[1b2.5] 8=[a1b2.5] 9=[ab2.5] 10=[.5] 11=null 12=null "
-       "13=[1b2.5] 14=[1b2.5] 15=null 16=null 17=null 18=[x] 19=[n] 20=[gol] 21=[c] 22=[y] 23=[a1b2.5] 24=null 25=[a]"},
+       "13=[1b2.5] 14=[1b2.5] 15=null 16=null 17=null 18=[x] 19=[n] 20=[gol] 21=[c] 22=[y] 23=[a1b2.5] 24=null 25=[a] 26=[a1ba1]"},
       // results that come out empty are NULL
-      {answers("F_VID", 25, "'abc'"),
+      {answers("F_VID", 26, "'abc'"),
        "1=null 2=null 3=null 4=[abc] 5=null 6=null 7=[bc] 8=[abc] 9=[abc] 10=null 11=null 12=null 13=null 14=[bc] "
-       "15=null 16=null 17=null 18=[x] 19=[n] 20=[gol] 21=[c] 22=[y] 23=null 24=null 25=[a]"},
-      {answers("F_VID", 25, "NULL"),
+       "15=null 16=null 17=null 18=[x] 19=[n] 20=[gol] 21=[c] 22=[y] 23=null 24=null 25=[a] 26=[abcab]"},
+      {answers("F_VID", 26, "NULL"),
        "1=null 2=null 3=null 4=null 5=null 6=null 7=null 8=null 9=null 10=null 11=null 12=null 13=null 14=null "
-       "15=null 16=null 17=null 18=[x] 19=[n] 20=[gol] 21=[c] 22=null 23=null 24=null 25=null"},
-      {answers("F_VID_NR", 12, "'a1b2.5'"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=3 8=3 9=6 10=NULL 11=6 12=1"},
-      {answers("F_VID_NR", 12, "'abc'"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=3 8=-1 9=3 10=NULL 11=3 12=0"},
-      {answers("F_VID_NR", 12, "NULL"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=NULL 8=-1 9=NULL 10=NULL 11=NULL 12=0"}}},
+       "15=null 16=null 17=null 18=[x] 19=[n] 20=[gol] 21=[c] 22=null 23=null 24=null 25=null 26=null"},
+      {answers("F_VID_NR", 16, "'a1b2.5'"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=3 8=3 9=6 10=NULL 11=6 12=1 13=5000 14=32767 15=8000 16=-6502"},
+      {answers("F_VID_NR", 16, "'abc'"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=3 8=-1 9=3 10=NULL 11=3 12=0 13=5000 14=32767 15=8000 16=-6502"},
+      {answers("F_VID_NR", 16, "NULL"), "1=NULL 2=NULL 3=NULL 4=NULL 5=NULL 6=-1 7=NULL 8=-1 9=NULL 10=NULL 11=NULL 12=0 13=NULL 14=NULL 15=NULL 16=-6502"},
+      // an empty text a caller gives is Oracle's NULL
+      {answers("F_VID", 26, "''"),
+       "1=null 2=null 3=null 4=null 5=null 6=null 7=null 8=null 9=null 10=null 11=null 12=null 13=null 14=null "
+       "15=null 16=null 17=null 18=[x] 19=[n] 20=[gol] 21=[c] 22=null 23=null 24=null 25=null 26=null"}}},
     // in a query, row by row: every row keeps its digits
     {"RegexpReplaceInAQuery", "CREATE TABLE Telefoane (Id numeric, Nr varchar(30)); "
                               "INSERT INTO Telefoane VALUES (1, '+40 (721) 555.1'), (2, 'fara'), (3, NULL), (4, '0721-555')",

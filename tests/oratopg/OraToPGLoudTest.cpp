@@ -413,7 +413,7 @@ END;
      {{"CALL P_SALVEAZA(5)", {}},
       {"CALL P_SALVEAZA(0)", "error: division by zero"},
       {"SELECT string_agg(trim_scale(round(a, 2))::text, ' ' ORDER BY a) FROM t", "2 5 105"},
-      {"SELECT string_agg(m, '; ') FROM Jurnal", "P_SALVEAZA 0: ORA-01476: division by zero"}}},
+      {"SELECT string_agg(m, '; ') FROM Jurnal", "P_SALVEAZA 0: ORA-01476: divisor is equal to zero"}}},
 
     // a handler that takes the error and goes on: the work before the COMMIT stays, the work after
     // it is rolled back, and the procedure goes on after the block as Oracle's does

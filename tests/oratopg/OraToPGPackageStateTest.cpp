@@ -18,18 +18,36 @@ namespace {
 
 // PKG_ST computes g_six from c_base as it starts (Oracle: 6); PKG_BAD's start fails, 31 January and a
 // month being no date (Oracle: ORA-01839, SQLCODE -1839, before anything of the package is read).
+// PKG_ST's own SETG_NOTE and SETG_FREE take the place of the setters the harvest would generate.
 const QString kStarted = QStringLiteral(R"(PACKAGE PKG_ST
 CREATE OR REPLACE PACKAGE PKG_ST IS
   c_base CONSTANT NUMBER := 5;
   g_six NUMBER := c_base + 1;
   g_label VARCHAR2(10) := 'L';
+  g_note VARCHAR2(10) := 'N';
+  g_free VARCHAR2(10);
   FUNCTION six RETURN NUMBER;
+  PROCEDURE setg_note(p VARCHAR2);
+  PROCEDURE setg_free(p VARCHAR2);
+  FUNCTION note RETURN VARCHAR2;
 END PKG_ST;
 --body
 CREATE OR REPLACE PACKAGE BODY PKG_ST IS
   FUNCTION six RETURN NUMBER IS
   BEGIN
     RETURN g_six;
+  END;
+  PROCEDURE setg_note(p VARCHAR2) IS
+  BEGIN
+    g_note := UPPER(p);
+  END;
+  PROCEDURE setg_free(p VARCHAR2) IS
+  BEGIN
+    g_free := UPPER(p);
+  END;
+  FUNCTION note RETURN VARCHAR2 IS
+  BEGIN
+    RETURN NVL(g_note, '-') || NVL(g_free, '+');
   END;
 END PKG_ST;
 )");
@@ -76,6 +94,12 @@ END;
 CREATE OR REPLACE PROCEDURE r_set(p VARCHAR2) IS
 BEGIN
   PKG_ST.g_label := p;
+END;
+/
+CREATE OR REPLACE PROCEDURE r_note(p VARCHAR2) IS
+BEGIN
+  PKG_ST.g_note := p;
+  PKG_ST.g_free := p;
 END;
 /
 CREATE OR REPLACE FUNCTION r_bad RETURN NUMBER IS
@@ -198,6 +222,11 @@ TEST_P(PackageState, EveryReaderStartsThePackageAndSeesWhatOracleSees)
         // a writer starts the package first, which would otherwise give the variable its initial value later
         {"a writer, then a reader", "SELECT r_set('M');; SELECT vle_result FROM r_label(NULL, NULL)", "M6", true},
         {"NULL given to a variable with an initial value", "SELECT r_set(NULL);; SELECT vle_result FROM r_label(NULL, NULL)", "-6", true},
+        // without generated setters, read by the package's own routine: an initial value, none
+        {"NULL given to variables whose package has their setters' names",
+         "SELECT r_note('m');; SELECT r_note(NULL);; SELECT vle_result FROM PKG_ST_note(NULL, NULL)", "-+", true},
+        {"a value given to variables whose package has their setters' names",
+         "SELECT r_note('m');; SELECT vle_result FROM PKG_ST_note(NULL, NULL)", "mm", true},
         {"a start that fails", "SELECT vle_result FROM r_bad(NULL, NULL)", "error: [FireDAC][Phys][PG][libpq] ERROR:  ORA-01839: date not valid for month specified",
          true},
         {"a start that fails, in a handler", "SELECT vle_result FROM r_bad_caught(NULL, NULL)", "-1839", true},

@@ -164,16 +164,16 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
     EXPECT_EQ(c.FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString(), QStringLiteral("19.00"));
     ASSERT_TRUE(c.FVarGlobale->FindKey({QStringLiteral("DATASTART")}));
     EXPECT_EQ(c.FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString(), QString());
-    // in the order of the variables' index; GetAnLucru is the package's own and SET/GET of the
-    // others are generated, FirmaName's again although the table knows them as generated; then the
-    // package's converted functions
+    // in the order of the variables' index; GetAnLucru (as the table says) and GetLunaLucru (as the
+    // body says) are the package's own and SET/GET of the others are generated, FirmaName's again
+    // although the table knows them as generated; then the package's converted functions
     EXPECT_EQ(c.ListaFunctii->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
               QStringList({"PKG_GLOBALS_SETAnLucru", "PKG_GLOBALS_SETCota_TVA", "PKG_GLOBALS_SETDataStart", "PKG_GLOBALS_SETFirmaName",
                            "PKG_GLOBALS_SETLunaLucru", "PKG_GLOBALS_SETvUltimaEroare", "PKG_GLOBALS_AnLucru", "PKG_GLOBALS_Cota_TVA",
                            "PKG_GLOBALS_GETCota_TVA", "PKG_GLOBALS_DataStart", "PKG_GLOBALS_GETDataStart", "PKG_GLOBALS_FirmaName",
-                           "PKG_GLOBALS_GETFirmaName", "PKG_GLOBALS_LunaLucru", "PKG_GLOBALS_GETLunaLucru", "PKG_GLOBALS_vUltimaEroare",
+                           "PKG_GLOBALS_GETFirmaName", "PKG_GLOBALS_LunaLucru", "PKG_GLOBALS_vUltimaEroare",
                            "PKG_GLOBALS_GETvUltimaEroare", "PKG_GLOBALS_GetAnLucru", "PKG_GLOBALS_GetLunaLucru", "PKG_GLOBALS_SetPerioada"}));
-    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 15);
+    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 14);
     ASSERT_TRUE(c.FFunctii->FindKey({QStringLiteral("MARTOR"), QStringLiteral("PKG_GLOBALS"), QStringLiteral("GETCOTA_TVA")}));
     EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->AsString(), QStringLiteral("COTA_TVA"));
     EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->AsInteger(), 0);
@@ -225,7 +225,7 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
     c.FVarGlobale->EmptyDataSet();
     ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("MARTOR"), spec2, body2));
     EXPECT_EQ(c.FPGOutput_Analiza->Count(), 2 * generated);
-    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 15);   // no row twice
+    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 14);   // no row twice
 }
 
 TEST_F(WithParser, APackageThatCannotBeReadIsReportedAndReleased)

@@ -96,6 +96,13 @@ BEGIN
   END IF;
   RETURN 'not null';
 END;
+/
+CREATE OR REPLACE FUNCTION coll_named RETURN VARCHAR2 IS
+  l VARCHAR2(200);
+BEGIN
+  SELECT MAX("see pkg_coll.nw_triads here") INTO l FROM coll_notes WHERE pkg_coll.nw_triads.COUNT > 0;
+  RETURN 'size of pkg_coll.nw_triads: ' || pkg_coll.nw_triads.COUNT || ', ' || l;
+END;
 )");
 
 TEST_F(PackageCollections, AreThePackagesStateForItsRoutinesAndOtherUnits)
@@ -103,6 +110,7 @@ TEST_F(PackageCollections, AreThePackagesStateForItsRoutinesAndOtherUnits)
     VL_REQUIRE_PG();
     ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
     ExeFolder exe{false};
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE coll_notes (\"see pkg_coll.nw_triads here\" varchar(20)); INSERT INTO coll_notes VALUES ('noted')"));
     TestConverter c;
     QString pg;
     CreateUnmarked(c, kCollections, Harness.MessageBoxes, pg);
@@ -116,7 +124,9 @@ TEST_F(PackageCollections, AreThePackagesStateForItsRoutinesAndOtherUnits)
                {"SELECT vle_result FROM coll_reset(NULL, NULL)", "622"},
                {"SELECT vle_result FROM pkg_coll_triad(NULL, 1)", "10"},
                {"SELECT vle_result FROM coll_null(NULL, NULL)", "null, then 0"},
-               {"SELECT vle_result FROM coll_null(NULL, NULL)", "not null"}},
+               {"SELECT vle_result FROM coll_null(NULL, NULL)", "not null"},
+               // the collection's name in a text and in a quoted name is no use of it
+               {"SELECT vle_result FROM coll_named(NULL, NULL)", "size of pkg_coll.nw_triads: 2, noted"}},
               pg);
 }
 

@@ -173,7 +173,8 @@ END;
       {"DELETE FROM Linii", {}},
       {"SELECT P_LOT(1)", {}},
       {"SELECT P_LOT(-2)", "error: Lot respins: -2290"},
-      {"SELECT vle_result FROM F_RELANSEAZA(NULL, 3)", "exterior -2290 ORA-02290: new row for relation \"linii\" violates check constraint \"linii_cod_check\""},
+      {"SELECT replace(vle_result, upper(current_schema()), 'S') FROM F_RELANSEAZA(NULL, 3)",
+       "exterior -2290 ORA-02290: check constraint (S.LINII_COD_CHECK) violated"},
       {"SELECT string_agg(Nr || ':' || coalesce(Suma::text, '-') || ':' || coalesce(Text, '-'), ' ' ORDER BY Nr) FROM Linii",
        "301:1:- 302:2:- 303:3:- 401:1:rand 402:2:rand 413:-:prins -2290"}}},
 
@@ -327,6 +328,59 @@ END;
        "-20005 | eroare: ORA-20005; -1722 | interior: ORA-01722; -20005 | dupa: ORA-20005; 0 | apoi: ORA-0000"},
       {"SELECT Mesaj FROM Jurnal WHERE Nr IN (1, 5) ORDER BY Nr",
        "inainte: ORA-0000: normal, successful completion; eroare: ORA-20005: Stoc insuficient"}}},
+
+    // SQLERRM of each server error SQLCODE gives Oracle's number of is Oracle's message, as the
+    // Database Error Messages reference writes it, with the names of the constraint, the table and the
+    // column as Oracle's hold them (S stands for the schema)
+    {"SqlerrmIsOraclesMessage",
+     "CREATE TABLE Erori (Id numeric CONSTRAINT erori_pk PRIMARY KEY, Cant numeric CONSTRAINT erori_cant_ck CHECK (Cant > 0), "
+     "Nume varchar(10) NOT NULL, IdParinte numeric CONSTRAINT erori_fk REFERENCES Erori); "
+     "INSERT INTO Erori VALUES (1, 1, 'a', NULL), (2, 1, 'b', 1)",
+     {R"(FUNCTION F_EROARE(k NUMBER) RETURN VARCHAR2 IS
+  v NUMBER;
+  s VARCHAR2(2);
+  CURSOR c IS SELECT Id FROM Erori;
+BEGIN
+  CASE k
+    WHEN 1 THEN v := 1 / 0;
+    WHEN 2 THEN INSERT INTO Erori VALUES (1, 1, 'c', NULL);
+    WHEN 3 THEN UPDATE Erori SET Cant = -1 WHERE Id = 1;
+    WHEN 4 THEN INSERT INTO Erori VALUES (3, 1, NULL, NULL);
+    WHEN 5 THEN INSERT INTO Erori VALUES (3, 1, 'c', 9);
+    WHEN 6 THEN DELETE FROM Erori WHERE Id = 1;
+    WHEN 7 THEN SELECT Id INTO v FROM Erori;
+    WHEN 8 THEN SELECT (SELECT Id FROM Erori) INTO v FROM dual;
+    WHEN 9 THEN SELECT Id INTO v FROM Erori WHERE Id = 0;
+    WHEN 10 THEN SELECT TO_NUMBER('x') INTO v FROM dual;
+    WHEN 11 THEN s := 'abc';
+    WHEN 12 THEN OPEN c; OPEN c;
+    WHEN 13 THEN EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM Nu_Exista' INTO v;
+    WHEN 14 THEN EXECUTE IMMEDIATE 'SELECT Nu_Exista FROM Erori' INTO v;
+    WHEN 15 THEN EXECUTE IMMEDIATE 'CREATE TABLE Erori (x NUMBER)';
+    WHEN 16 THEN RAISE_APPLICATION_ERROR(-20001, 'Stoc insuficient');
+    WHEN 17 THEN
+      CASE v
+        WHEN 1 THEN NULL;
+      END CASE;
+  END CASE;
+  RETURN 'nimic';
+EXCEPTION
+  WHEN OTHERS THEN
+    RETURN SQLCODE || ' ' || SQLERRM;
+END;
+)"},
+     {{"SELECT string_agg(replace(vle_result, upper(current_schema()), 'S'), '; ' ORDER BY g.n) FROM generate_series(1, 17) g(n), "
+       "F_EROARE(NULL, g.n)",
+       "-1476 ORA-01476: divisor is equal to zero; -1 ORA-00001: unique constraint (S.ERORI_PK) violated; "
+       "-2290 ORA-02290: check constraint (S.ERORI_CANT_CK) violated; -1400 ORA-01400: cannot insert NULL into (\"S\".\"ERORI\".\"NUME\"); "
+       "-2291 ORA-02291: integrity constraint (S.ERORI_FK) violated - parent key not found; "
+       "-2292 ORA-02292: integrity constraint (S.ERORI_FK) violated - child record found; "
+       "-1422 ORA-01422: exact fetch returns more than requested number of rows; "
+       "-1427 ORA-01427: single-row subquery returns more than one row; 100 ORA-01403: no data found; -1722 ORA-01722: invalid number; "
+       "-6502 ORA-06502: PL/SQL: numeric or value error: character string buffer too small; "
+       "-6511 ORA-06511: PL/SQL: cursor already open; -942 ORA-00942: table or view does not exist; "
+       "-904 ORA-00904: \"NU_EXISTA\": invalid identifier; -955 ORA-00955: name is already used by an existing object; "
+       "-20001 ORA-20001: Stoc insuficient; -6592 ORA-06592: CASE not found while executing CASE statement"}}},
 
     // EXCEPTION_INIT of the server errors that have a PostgreSQL counterpart, and of the
     // application's numbers, which raise_application_error raises, in the unit and in its package
@@ -771,9 +825,9 @@ END;
       {"SELECT P_NEPRINS(30)", "error: duplicate key"},
       {"SELECT vle_result FROM F_CONDITIE(NULL, 40)", "caught in a condition"},
       {"SELECT P_LOT(50)", {}},
-      {"SELECT string_agg(Id || ' ' || Text, '; ' ORDER BY Id) FROM Jurnal",
+      {"SELECT string_agg(Id || ' ' || replace(Text, upper(current_schema()), 'S'), '; ' ORDER BY Id) FROM Jurnal",
        "1 first; 2 caught -1; 11 loop 1; 12 loop 2; 13 loop 3; 15 inner; 20 before; 21 logged -1; "
-       "22 outer ORA-00001: duplicate key value violates unique constraint \"jurnal_pkey\"; 41 pass 1; 42 pass 2; 43 pass 3; "
+       "22 outer ORA-00001: unique constraint (S.JURNAL_PKEY) violated; 41 pass 1; 42 pass 2; 43 pass 3; "
        "51 lot 1; 52 lot 2; 53 lot 3; 62 skipped 2; 71 after 1"}}},
 
     // Another package's variable read or set directly runs that package's initialisation first, once
@@ -920,7 +974,7 @@ BEGIN
   RETURN 'rezervat ' || v;
 EXCEPTION
   WHEN e_blocat THEN
-    RETURN 'blocat ' || SQLCODE;
+    RETURN 'blocat ' || SQLCODE || ' ' || SQLERRM;
 END;
 )"),
            pg);
@@ -931,7 +985,7 @@ END;
     other.Open();
     other.StartTransaction();
     other.ExecSQL(QStringLiteral("SELECT * FROM %1.Stoc WHERE Id = 1 FOR UPDATE").arg(Schema));
-    RunChecks({{"SELECT (SELECT vle_result FROM F_REZERVA(NULL, 1)) a, (SELECT vle_result FROM F_REZERVA(NULL, 2)) b", "blocat -54 | rezervat 7"}}, pg);
+    RunChecks({{"SELECT (SELECT vle_result FROM F_REZERVA(NULL, 1)) a, (SELECT vle_result FROM F_REZERVA(NULL, 2)) b", "blocat -54 ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired | rezervat 7"}}, pg);
     other.Rollback();
 }
 

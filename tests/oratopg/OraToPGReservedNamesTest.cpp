@@ -244,6 +244,43 @@ END;
 )"),
       QStringLiteral("CREATE OR REPLACE FUNCTION localtime RETURN NUMBER IS\nBEGIN\n  RETURN current_role(2);\nEND;\n")},
      {{"SELECT vle_result FROM \"current_role\"(NULL, 1)", "1114"}, {"SELECT vle_result FROM \"localtime\"(NULL, NULL)", "1214"}}},
+    // columns named as the unit's routines and a package's variable, qualified by a table's alias or
+    // name in a query, an UPDATE and a MERGE, and fields of a cursor's record and a row of that name:
+    // Oracle reads the column or the field, and the routines called by themselves
+    {"ColumnsNamedAsRoutines",
+     QStringLiteral("CREATE TABLE roles (id numeric, \"current_role\" numeric, \"limit\" numeric, x numeric, g numeric); "
+                    "INSERT INTO roles VALUES (1, 10, 20, 30, 7), (2, 40, 50, 60, 8)"),
+     {QStringLiteral("CREATE OR REPLACE FUNCTION current_role RETURN NUMBER IS\nBEGIN\n  RETURN -1;\nEND;\n"),
+      QStringLiteral("CREATE OR REPLACE FUNCTION limit RETURN NUMBER IS\nBEGIN\n  RETURN -2;\nEND;\n"),
+      QStringLiteral("CREATE OR REPLACE FUNCTION x RETURN NUMBER IS\nBEGIN\n  RETURN -3;\nEND;\n"),
+      QStringLiteral("PACKAGE PKG_RO\nCREATE OR REPLACE PACKAGE PKG_RO IS\n  g NUMBER := -4;\nEND PKG_RO;\n--body\n"
+                     "CREATE OR REPLACE PACKAGE BODY PKG_RO IS\nEND PKG_RO;\n"),
+      QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_columns RETURN VARCHAR2 IS
+  CURSOR c IS SELECT r.current_role, r.limit, r.x FROM roles r WHERE r.id = 1;
+  rr roles%ROWTYPE;
+  s VARCHAR2(200);
+  n NUMBER;
+BEGIN
+  FOR rec IN c LOOP
+    s := rec.current_role || ' ' || rec.limit || ' ' || rec.x;
+  END LOOP;
+  SELECT SUM(l.limit) INTO n FROM roles l WHERE l.x > 0;
+  s := s || ' ' || n;
+  SELECT roles.x INTO n FROM roles WHERE roles.id = 2;
+  s := s || ' ' || n;
+  SELECT pkg_ro.g INTO n FROM roles pkg_ro WHERE pkg_ro.id = 1;
+  s := s || ' ' || n || ' ' || pkg_ro.g;
+  SELECT * INTO rr FROM roles WHERE id = 2;
+  SELECT MAX(q.limit) INTO n FROM (SELECT t.limit FROM roles t) q;
+  s := s || ' ' || rr.x || ' ' || n;
+  UPDATE roles t SET t.x = t.x + 1 WHERE t.current_role = 10;
+  MERGE INTO roles m USING (SELECT 2 AS id, 5 AS x FROM dual) u ON (m.id = u.id)
+    WHEN MATCHED THEN UPDATE SET m.limit = m.limit + u.x;
+  RETURN s || ' ' || (current_role + limit + x);
+END;
+)")},
+     {{"SELECT vle_result FROM f_columns(NULL, NULL)", "10 20 30 70 60 7 -4 60 50 -6"},
+      {"SELECT id, \"limit\", x FROM roles ORDER BY id", "1 | 20 | 31; 2 | 55 | 60"}}},
     // a package's variables whose setters' parameters, "a" and the name, are words PostgreSQL reserves
     {"SettersOfPackageVariables",
      {},

@@ -191,10 +191,13 @@ TEST(OraToPG, PackageVariableReadFallsBackToItsInitialValueInItsType)
     EXPECT_EQ(PackageVariableValue(QStringLiteral("(x)::varchar"), QStringLiteral("19")), QStringLiteral("coalesce((x)::varchar, E'\\x01')"));
     EXPECT_EQ(PackageVariableValue(QStringLiteral("(x)::varchar"), QStringLiteral("NULL")), QStringLiteral("(x)::varchar"));
     EXPECT_EQ(PackageVariableValue(QStringLiteral("(x)::varchar"), QString()), QStringLiteral("(x)::varchar"));
+    // a writer that does not know the initial value marks NULL, which a reader of a variable without
+    // one takes for NULL
+    EXPECT_EQ(PackageVariableValue(QStringLiteral("(x)::varchar"), QString(), false), QStringLiteral("coalesce((x)::varchar, E'\\x01')"));
     EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Nume"), QStringLiteral("VARCHAR2(30)"), QString()),
-              QStringLiteral("COALESCE(NULLIF(current_setting('PKG.Nume', true), ''), NULL)"));
+              QStringLiteral("COALESCE(NULLIF(NULLIF(current_setting('PKG.Nume', true), ''), E'\\x01'), NULL)"));
     EXPECT_EQ(PackageVariableRead(QStringLiteral("PKG"), QStringLiteral("Zi"), QStringLiteral("DATE"), QStringLiteral("NULL")),
-              QStringLiteral("COALESCE(NULLIF(current_setting('PKG.Zi', true), '')::timestamp(0), NULL)"));
+              QStringLiteral("COALESCE(NULLIF(NULLIF(current_setting('PKG.Zi', true), ''), E'\\x01')::timestamp(0), NULL)"));
 }
 
 }  // namespace
