@@ -610,7 +610,10 @@ END $$ LANGUAGE plpgsql;
 -- WHEN OTHERS takes it, as in Oracle, but INVALID_NUMBER's ORA-01722, which a text that holds no
 -- number is in an SQL statement. In PL/SQL it is VALUE_ERROR, ORA-06502, SQLSTATE 22000 (a data
 -- exception). Each conversion reads the common case in one expression, inlined where it is called,
--- and anything else in PL/pgSQL, as Oracle reads it.
+-- and anything else in PL/pgSQL, as Oracle reads it. The PL/pgSQL readings are declared as cheap as
+-- an operator: the planner counts every branch of a CASE for every row, and a statement of many rows
+-- estimated at a PL/pgSQL call's cost each would be compiled to machine code first (JIT), where the
+-- common case calls none of them.
 CREATE OR REPLACE FUNCTION vle_refuse(code integer, input text) RETURNS void AS $$
 BEGIN
   RAISE EXCEPTION USING
@@ -657,7 +660,7 @@ BEGIN
     PERFORM vle_refuse(CASE WHEN plsql THEN 6502 ELSE 1722 END, v);
   END IF;
   RETURN NULL;
-END $$ LANGUAGE plpgsql IMMUTABLE;
+END $$ LANGUAGE plpgsql IMMUTABLE COST 1;
 
 -- A text as a number in an SQL statement (vle_number) and in PL/SQL (vle_plsql_number), as Oracle
 -- reads one without a format: blanks around it, a sign, digits with one period, an exponent; not
@@ -786,29 +789,41 @@ BEGIN
     PERFORM vle_refuse(refusal, s);
   END IF;
   RETURN (CASE WHEN negative THEN '-' ELSE '' END || coalesce(nullif(whole, ''), '0') || CASE WHEN fraction <> '' THEN '.' || fraction ELSE '' END)::numeric;
-END $$ LANGUAGE plpgsql STABLE;
+END $$ LANGUAGE plpgsql STABLE COST 1;
 
 -- The common case of a format of 9s and 0s with a decimal character (D or a period) and nothing
--- else but FM, given no NLS parameters or NLS_NUMERIC_CHARACTERS alone: a regular expression of what
--- it reads without blanks and group characters, and its decimal character; NULL for any other
+-- else but FM, given no NLS parameters or NLS_NUMERIC_CHARACTERS alone, read without a regular
+-- expression of the whole text (which costs several times as much where it is read a row at a time):
+-- a regular expression of a character that may not stand in the text, its decimal character (a
+-- period, which that character is, for a format without one), the furthest place of the decimal
+-- character in the text without its sign (its end for none), and LIKE patterns of a text with a
+-- second decimal character and of one with more decimals than the format has. NULL for any other
 -- format.
 CREATE OR REPLACE FUNCTION vle_number_pattern(fmt text, nls text) RETURNS text[] AS $$
   SELECT CASE WHEN f ~ '^[90]*([.D][90]*)?$' AND f ~ '[90]' AND d IS NOT NULL THEN
-    ARRAY['^-?(' || concat_ws('|', CASE WHEN i > 0 THEN '[0-9]{1,' || i || '}' || CASE WHEN f ~ '[.D]' THEN '(' || e || '[0-9]{0,' || fr || '})?' ELSE '' END END,
-                               CASE WHEN fr > 0 THEN e || '[0-9]{1,' || fr || '}' END) || ')$', d]
+    ARRAY['[^0-9' || CASE WHEN f ~ '[.D]' THEN CASE WHEN d ~ '[[:alnum:]]' THEN d ELSE '\' || d END ELSE '' END || '-]', d, (i + 1)::text,
+          '%' || l || '%' || l || '%', '%' || l || repeat('_', fr + 1) || '%']
   END
-  FROM (SELECT f, d, CASE WHEN d ~ '[[:alnum:]]' THEN d ELSE '\' || d END AS e, length(split_part(translate(f, 'D', '.'), '.', 1)) AS i,
+  FROM (SELECT f, d, regexp_replace(d, '([%_\\])', '\\\1') AS l, length(split_part(translate(f, 'D', '.'), '.', 1)) AS i,
                length(split_part(translate(f, 'D', '.'), '.', 2)) AS fr
         FROM (SELECT f, CASE WHEN nls IS NOT NULL AND (m IS NULL OR m[1] = m[2]) THEN NULL WHEN f ~ 'D' THEN m[1] ELSE '.' END AS d
               FROM (SELECT regexp_replace(upper(fmt), '^FM', '') AS f,
                            regexp_match(nls, '^ *NLS_NUMERIC_CHARACTERS *= *''([^0-9+<>''-])([^0-9+<>''-])'' *$', 'i') AS m) AS a) AS b) AS c
 $$ LANGUAGE sql IMMUTABLE;
 
+-- TO_NUMBER(text, format [, nls]) of a format whose common case is P (vle_number_pattern), in PL/SQL
+-- (PLSQL) or in an SQL statement. The common case's conditions are tested in their order: the text
+-- is a number PostgreSQL reads once they hold. Inlined where it is called, the pattern of a constant
+-- format made once where the statement is planned.
+CREATE OR REPLACE FUNCTION vle_number_from(s text, fmt text, nls text, plsql boolean, p text[]) RETURNS numeric AS $$
+  SELECT CASE WHEN s !~ p[1] AND NOT s LIKE '_%-%' AND NOT s LIKE p[4] AND NOT s LIKE p[5] AND s <> ALL (ARRAY['', '-', p[2], '-' || p[2]])
+                   AND strpos(s || p[2], p[2]) <= p[3]::integer + (s LIKE '-%')::integer
+              THEN CASE p[2] WHEN '.' THEN s ELSE translate(s, p[2], '.') END::numeric
+              ELSE vle_number_parse(s, fmt, nls, plsql) END
+$$ LANGUAGE sql STABLE;
 -- TO_NUMBER(text, format [, nls]), in PL/SQL (PLSQL) or in an SQL statement.
 CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, nls text, plsql boolean) RETURNS numeric AS $$
-  SELECT CASE WHEN s ~ (vle_number_pattern(fmt, nls))[1]
-              THEN CASE (vle_number_pattern(fmt, nls))[2] WHEN '.' THEN s ELSE translate(s, (vle_number_pattern(fmt, nls))[2], '.') END::numeric
-              ELSE vle_number_parse(s, fmt, nls, plsql) END
+  SELECT vle_number_from(s, fmt, nls, plsql, vle_number_pattern(fmt, nls))
 $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_to_number(s text, fmt text, plsql boolean) RETURNS numeric AS $$
   SELECT vle_to_number(s, fmt, NULL, plsql)
@@ -1131,23 +1146,28 @@ BEGIN
     PERFORM vle_refuse(1835, s);
   END IF;
   RETURN result;
-END $$ LANGUAGE plpgsql STABLE;
+END $$ LANGUAGE plpgsql STABLE COST 1;
 
 -- The common case, read in one expression: a format of DD, of MM or MON, of YYYY, RR or YY and of HH24,
 -- MI and SS, each once, with punctuation between them, and a text written with every digit and the
--- format's own punctuation (a day past 28 checked against its month). Its
--- reading: a regular expression of such a text (a month's name in any case), then where the year,
--- the month, the day, the hour, the minute and the second begin in it, what the year is (yyyy, rr or
--- yy) and the month (mm or mon), 0 for what the format does not have; last "date" for a format of
--- DD, MM and YYYY alone, which PostgreSQL's to_date reads as Oracle does such a text, else "parts".
--- NULL for any other format.
+-- format's own punctuation (a day past 28 checked against its month). Its reading: a LIKE pattern of
+-- such a text and a regular expression of a character that may not stand in it once its month's name
+-- is left out (a pattern of the whole text costs several times as much where it is read a row at a
+-- time), then where the year, the month, the day, the hour, the minute and the second begin in it,
+-- what the year is (yyyy, RR or YY) and the month (mm or nnn), 0 for what the format does not have,
+-- "date" for a format of DD, MM and YYYY alone, which PostgreSQL's to_date reads as Oracle does such
+-- a text, else "parts"; last, LIKE patterns of what such a text may not be: for each character of the
+-- format's punctuation, a text that holds it once more than the format (so that none stands where a
+-- digit does), and for YYYY the year 0000. NULL for any other format.
 CREATE OR REPLACE FUNCTION vle_date_fast(fmt text) RETURNS text[] AS $$
 DECLARE
   shape text := upper(fmt);
   tokens text;
-  pattern text;
   yk text;
   mk text;
+  punct text;
+  c text;
+  reading text[];
 BEGIN
   -- each element made lower-case letters as many as the text's characters it reads
   shape := replace(replace(replace(replace(shape, 'HH24', 'hh'), 'YYYY', 'yyyy'), 'MON', 'nnn'), 'MI', 'ii');
@@ -1161,38 +1181,55 @@ BEGIN
   END IF;
   yk := CASE WHEN strpos(shape, 'yyyy') > 0 THEN 'yyyy' WHEN strpos(shape, 'rr') > 0 THEN 'rr' ELSE 'uu' END;
   mk := CASE WHEN strpos(shape, 'mm') > 0 THEN 'mm' ELSE 'nnn' END;
-  pattern := regexp_replace(shape, '([^a-z])', '\\\1', 'g');
-  pattern := replace(replace(replace(pattern, 'yyyy', '[1-9][0-9]{3}'), 'rr', '[0-9]{2}'), 'uu', '[0-9]{2}');
-  pattern := replace(replace(pattern, 'mm', '(?:0[1-9]|1[0-2])'), 'nnn', '(?:JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)');
-  pattern := replace(replace(pattern, 'dd', '(?:0[1-9]|[12][0-9]|3[01])'), 'hh', '(?:[01][0-9]|2[0-3])');
-  pattern := replace(replace(pattern, 'ii', '[0-5][0-9]'), 'ss', '[0-5][0-9]');
-  RETURN ARRAY[CASE mk WHEN 'nnn' THEN '(?i)' ELSE '' END || '^' || pattern || '$', strpos(shape, yk)::text,
-               CASE yk WHEN 'rr' THEN 'RR' WHEN 'uu' THEN 'YY' ELSE yk END, strpos(shape, mk)::text, mk, strpos(shape, 'dd')::text,
-               strpos(shape, 'hh')::text, strpos(shape, 'ii')::text, strpos(shape, 'ss')::text,
-               CASE WHEN length(tokens) = 8 AND yk = 'yyyy' AND mk = 'mm' THEN 'date' ELSE 'parts' END];
+  punct := regexp_replace(shape, '[a-z]', '', 'g');
+  reading := ARRAY[regexp_replace(regexp_replace(shape, '([%_\\])', '\\\1', 'g'), '[a-z]', '_', 'g'),
+                   '[^0-9' || regexp_replace(punct, '(.)', '\\\1', 'g') || ']',
+                   strpos(shape, yk)::text, CASE yk WHEN 'rr' THEN 'RR' WHEN 'uu' THEN 'YY' ELSE yk END, strpos(shape, mk)::text, mk,
+                   strpos(shape, 'dd')::text, strpos(shape, 'hh')::text, strpos(shape, 'ii')::text, strpos(shape, 'ss')::text,
+                   CASE WHEN length(tokens) = 8 AND yk = 'yyyy' AND mk = 'mm' THEN 'date' ELSE 'parts' END];
+  WHILE punct <> '' LOOP
+    c := left(punct, 1);
+    reading := reading || (repeat('%' || regexp_replace(c, '([%_\\])', '\\\1', 'g'), length(punct) - length(replace(punct, c, '')) + 1) || '%');
+    punct := replace(punct, c, '');
+  END LOOP;
+  IF yk = 'yyyy' THEN
+    reading := reading || regexp_replace(regexp_replace(replace(shape, 'yyyy', '0000'), '([%_\\])', '\\\1', 'g'), '[a-z]', '_', 'g');
+  END IF;
+  RETURN reading;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- A text read as a date (with fractions of a second when FRACTIONS) in the format FMT, whose reading
 -- in one expression is FAST (vle_date_fast); the text of any other reads as vle_date_parse reads it.
 -- Inlined where it is called, the reading of a constant format made where the statement is planned.
+-- Its conditions are tested in their order, each number read only once every character is known to
+-- be a digit; pg_catalog's substr, not the one a search path may put before it.
 CREATE OR REPLACE FUNCTION vle_date_from(s text, fmt text, fast text[], fractions boolean) RETURNS timestamp AS $$
   SELECT CASE
-    WHEN s ~ fast[1] AND vle_month_has_day(
-                CASE fast[3] WHEN 'yyyy' THEN substr(s, fast[2]::integer, 4)::integer
-                     ELSE vle_oracle_year(substr(s, fast[2]::integer, 2)::integer, fast[3], extract(year FROM localtimestamp)::integer) END,
-                CASE fast[5] WHEN 'mm' THEN substr(s, fast[4]::integer, 2)::integer
-                     ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(substr(s, fast[4]::integer, 3))) / 3 + 1 END,
-                substr(s, fast[6]::integer, 2)::integer) THEN
-      CASE fast[10] WHEN 'date' THEN pg_catalog.to_date(s, fmt)::timestamp
+    WHEN s LIKE fast[1]
+         AND CASE fast[6] WHEN 'nnn' THEN overlay(s PLACING '000' FROM fast[5]::integer FOR 3) ELSE s END !~ fast[2]
+         AND NOT s LIKE ANY (fast[12:])
+         AND CASE fast[6] WHEN 'mm' THEN (pg_catalog.substr(s, fast[5]::integer, 2)::integer + 99) % 100 < 12
+                  ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(pg_catalog.substr(s, fast[5]::integer, 3))) % 3 = 1 END
+         AND (fast[8] = '0' OR pg_catalog.substr(s, fast[8]::integer, 2)::integer < 24)
+         AND (fast[9] = '0' OR pg_catalog.substr(s, fast[9]::integer, 2)::integer < 60)
+         AND (fast[10] = '0' OR pg_catalog.substr(s, fast[10]::integer, 2)::integer < 60)
+         AND ((pg_catalog.substr(s, fast[7]::integer, 2)::integer + 99) % 100 < 28
+              OR pg_catalog.substr(s, fast[7]::integer, 2)::integer > 0 AND vle_month_has_day(
+                CASE fast[4] WHEN 'yyyy' THEN pg_catalog.substr(s, fast[3]::integer, 4)::integer
+                     ELSE vle_oracle_year(pg_catalog.substr(s, fast[3]::integer, 2)::integer, fast[4], extract(year FROM localtimestamp)::integer) END,
+                CASE fast[6] WHEN 'mm' THEN pg_catalog.substr(s, fast[5]::integer, 2)::integer
+                     ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(pg_catalog.substr(s, fast[5]::integer, 3))) / 3 + 1 END,
+                pg_catalog.substr(s, fast[7]::integer, 2)::integer)) THEN
+      CASE fast[11] WHEN 'date' THEN pg_catalog.to_date(s, fmt)::timestamp
       ELSE make_timestamp(
-                CASE fast[3] WHEN 'yyyy' THEN substr(s, fast[2]::integer, 4)::integer
-                     ELSE vle_oracle_year(substr(s, fast[2]::integer, 2)::integer, fast[3], extract(year FROM localtimestamp)::integer) END,
-                CASE fast[5] WHEN 'mm' THEN substr(s, fast[4]::integer, 2)::integer
-                     ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(substr(s, fast[4]::integer, 3))) / 3 + 1 END,
-                substr(s, fast[6]::integer, 2)::integer,
-                CASE WHEN fast[7] = '0' THEN 0 ELSE substr(s, fast[7]::integer, 2)::integer END,
-                CASE WHEN fast[8] = '0' THEN 0 ELSE substr(s, fast[8]::integer, 2)::integer END,
-                CASE WHEN fast[9] = '0' THEN 0 ELSE substr(s, fast[9]::integer, 2)::integer END) END
+                CASE fast[4] WHEN 'yyyy' THEN pg_catalog.substr(s, fast[3]::integer, 4)::integer
+                     ELSE vle_oracle_year(pg_catalog.substr(s, fast[3]::integer, 2)::integer, fast[4], extract(year FROM localtimestamp)::integer) END,
+                CASE fast[6] WHEN 'mm' THEN pg_catalog.substr(s, fast[5]::integer, 2)::integer
+                     ELSE strpos('JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC', upper(pg_catalog.substr(s, fast[5]::integer, 3))) / 3 + 1 END,
+                pg_catalog.substr(s, fast[7]::integer, 2)::integer,
+                CASE WHEN fast[8] = '0' THEN 0 ELSE pg_catalog.substr(s, fast[8]::integer, 2)::integer END,
+                CASE WHEN fast[9] = '0' THEN 0 ELSE pg_catalog.substr(s, fast[9]::integer, 2)::integer END,
+                CASE WHEN fast[10] = '0' THEN 0 ELSE pg_catalog.substr(s, fast[10]::integer, 2)::integer END) END
     ELSE vle_date_parse(s, fmt, fractions) END
 $$ LANGUAGE sql STABLE;
 
@@ -1205,7 +1242,7 @@ CREATE OR REPLACE FUNCTION vle_to_timestamp(s text, fmt text) RETURNS timestamp 
   SELECT vle_date_from(s, fmt, vle_date_fast(fmt), true)
 $$ LANGUAGE sql STABLE;
 -- A text in the session's format: the suite's own, DD.MM.YYYY (vle_date_format's without a setting),
--- read in one expression; another's reading kept in the session (setting "vle.date_fast") while the
+-- read in one expression; another's reading kept in the session (setting "vle.date_reading") while the
 -- format stays the same, as such a text is read a row at a time. STABLE, as what it keeps only
 -- spares work.
 CREATE OR REPLACE FUNCTION vle_session_date(s text) RETURNS timestamp AS $$
@@ -1218,14 +1255,14 @@ BEGIN
     RETURN NULL;
   END IF;
   fmt := vle_date_format();
-  kept := nullif(current_setting('vle.date_fast', true), '')::text[];
+  kept := nullif(current_setting('vle.date_reading', true), '')::text[];
   IF kept[1] IS DISTINCT FROM fmt THEN
     kept := fmt || coalesce(vle_date_fast(fmt), ARRAY[NULL]::text[]);
-    PERFORM set_config('vle.date_fast', kept::text, false);
+    PERFORM set_config('vle.date_reading', kept::text, false);
   END IF;
   fast := kept[2:];
   RETURN vle_date_from(s, fmt, fast, false);
-END $$ LANGUAGE plpgsql STABLE;
+END $$ LANGUAGE plpgsql STABLE COST 1;
 CREATE OR REPLACE FUNCTION vle_to_date(s text) RETURNS timestamp AS $$
   SELECT CASE WHEN vle_date_format() = 'DD.MM.YYYY' THEN vle_date_from(s, 'DD.MM.YYYY', vle_date_fast('DD.MM.YYYY'), false)
               ELSE vle_session_date(s) END
