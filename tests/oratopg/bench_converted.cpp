@@ -79,13 +79,17 @@ END;
 DECLARE
   r record;
   v_done integer := 0;
+  v_schema text;
+  v_check text;
 BEGIN
   FOR r IN SELECT id, amount FROM b_src WHERE id <= p_n ORDER BY id LOOP
     BEGIN
       INSERT INTO b_pay (id, amount) VALUES (r.id, r.amount);
       v_done := v_done + 1;
     EXCEPTION WHEN check_violation THEN
-      INSERT INTO b_err (id, code, msg) VALUES (r.id, -2290, 'ORA-02290: ' || SQLERRM);
+      GET STACKED DIAGNOSTICS v_schema = SCHEMA_NAME, v_check = CONSTRAINT_NAME;
+      INSERT INTO b_err (id, code, msg)
+        VALUES (r.id, -2290, 'ORA-02290: check constraint (' || upper(v_schema) || '.' || upper(v_check) || ') violated');
     END;
   END LOOP;
 END $$ LANGUAGE plpgsql;)",
