@@ -89,12 +89,16 @@ void TOracleToPostGre::MarkedNames(const IXMLNode &Statement, QList<std::pair<QS
     while (!stack.isEmpty()) {
         const IXMLNode n = stack.back();
         stack.pop_back();
+        const char *element = n.ElementName();
+        if (!element)
+            continue;
+        const auto is = [element](const char *Name) { return qstrcmp(element, Name) == 0; };
         // the statements nested in it are looked at by their own walk; a handler's exceptions are
         // raised by the routines that are marked themselves
-        if ((n.NameIs("statement") && !(n == Statement)) || n.NameIs("exception_name_list"))
+        if ((is("statement") && !(n == Statement)) || is("exception_name_list"))
             continue;
         QString what, why;
-        if (n.NameIs("full_name")) {
+        if (is("full_name")) {
             const QString name = n.Text();
             const IXMLNode parent = n.ParentNode();
             if (linked(name))
@@ -108,7 +112,7 @@ void TOracleToPostGre::MarkedNames(const IXMLNode &Statement, QList<std::pair<QS
                 mark(ToUpper(name), QStringLiteral("of a LOB a query, a parameter or another LOB gave, which Oracle writes in place"));
             continue;
         }
-        if (n.NameIs("value")) {
+        if (is("value")) {
             const IXMLNode parent = n.ParentNode();
             if ((parent.NameIs("datatype") || parent.NameIs("return_datatype") || parent.NameIs("element_type")) &&
                 MarkedOracleName(n.Text(), 'T', what, why))
@@ -117,8 +121,7 @@ void TOracleToPostGre::MarkedNames(const IXMLNode &Statement, QList<std::pair<QS
         }
         QVarLengthArray<IXMLNode, 16> kids;
         for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling())
-            if (!k.IsText())
-                kids.append(k);
+            kids.append(k);
         for (qsizetype i = kids.size() - 1; i >= 0; --i)
             stack.append(kids[i]);
     }
@@ -128,16 +131,25 @@ void TOracleToPostGre::MarkedNames(const IXMLNode &Statement, QList<std::pair<QS
 // the unit's own (see DeclareType).
 void TOracleToPostGre::KnowOracleTypes()
 {
-    for (const TOracleName &o : OracleNames()) {
-        if (o.Kind != 'T' || o.Way == TOracleWay::Marked || !o.PG)
-            continue;
-        TCollection c;
-        c.Kind = QStringLiteral("INDEX BY");
-        c.Element = QLatin1String(o.PG);
-        c.PGArray = ArrayOf(c.Element);
-        c.PGElement = c.PGArray.chopped(2);
-        FUnit->Collections.insert(QLatin1String(o.Name), c);
-        FUnit->Types.insert(QLatin1String(o.Name), c.PGArray);
+    // the same for every converter, worked out once by the first, whose unit is still empty (a
+    // converter is made for every unit, and the table is long)
+    static const QList<std::pair<QString, TCollection>> known = [this] {
+        QList<std::pair<QString, TCollection>> types;
+        for (const TOracleName &o : OracleNames()) {
+            if (o.Kind != 'T' || o.Way == TOracleWay::Marked || !o.PG)
+                continue;
+            TCollection c;
+            c.Kind = QStringLiteral("INDEX BY");
+            c.Element = QLatin1String(o.PG);
+            c.PGArray = ArrayOf(c.Element);
+            c.PGElement = c.PGArray.chopped(2);
+            types.append({QLatin1String(o.Name), c});
+        }
+        return types;
+    }();
+    for (const auto &[name, c] : known) {
+        FUnit->Collections.insert(name, c);
+        FUnit->Types.insert(name, c.PGArray);
     }
 }
 

@@ -222,6 +222,14 @@ QString IXMLNode::NodeName() const
     return treeText(n.name());
 }
 
+const char *IXMLNode::ElementName() const
+{
+    if (!FNode)
+        return nullptr;
+    const pugi::xml_node n = node(FNode);
+    return n.type() == pugi::node_element ? n.name() : nullptr;
+}
+
 QString IXMLNode::Text() const
 {
     if (!FNode)

@@ -39,6 +39,10 @@ public:
 
     // An element's name; "#text" for text and CDATA; "" for a null handle.
     QString NodeName() const;
+    // An element's name as the document holds it (UTF-8, valid while the handle is), read as
+    // NodeName is, without building a string: for a walk that asks every node which of several
+    // names it has; null for any other node.
+    const char *ElementName() const;
     // The text content: the node's text, or the text of all its descendants in document order.
     QString Text() const;
     // The value of the attribute; "" when it is absent or the handle is null.
