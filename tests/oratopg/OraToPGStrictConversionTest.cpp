@@ -505,4 +505,45 @@ END;
                            {"SELECT vle_result FROM f_zoned(NULL, NULL)", "same 1 30"}});
 }
 
+// A text in a format of fixed fields (DD.MM.YYYY, DD-MON-RR, YYYY-MM-DD HH24:MI:SS, 99999.99 and the
+// like) is read in one expression, and any other by the whole reading of Oracle's rules: the two give
+// the same answer or the same error for texts made to fall on either side of every check the short
+// way makes (digits out of range, characters where digits stand, a separator too many, a day past its
+// month, a number's digits past its format on either side).
+TEST_F(OraToPGStrictConversion, TheShortReadingAnswersAsTheWholeOne)
+{
+    VL_REQUIRE_PG();
+    const QString readers = QStringLiteral(R"(
+CREATE FUNCTION t_reading(s text, f text, n text, whole boolean) RETURNS text AS $$
+BEGIN
+  IF f ~ '9' THEN
+    RETURN CASE WHEN whole THEN vle_number_parse(s, f, n, true) ELSE vle_to_number(s, f, n, true) END::text;
+  END IF;
+  RETURN CASE WHEN whole THEN vle_date_parse(s, f, false) ELSE vle_to_date(s, f) END::text;
+EXCEPTION WHEN OTHERS THEN
+  RETURN SQLSTATE || ' ' || SQLERRM;
+END $$ LANGUAGE plpgsql;
+CREATE FUNCTION t_digits(g integer, k integer, width integer, top integer) RETURNS text AS $$
+  SELECT lpad(((g * 7919 + k * 104729) % top)::text, width, '0')
+$$ LANGUAGE sql IMMUTABLE;
+)");
+    // each case: its format, its NLS parameter, and texts made from the series g
+    const QString cases = QStringLiteral(R"(
+WITH texts(f, n, s) AS (
+  SELECT 'DD.MM.YYYY', NULL, t_digits(g, 1, 2, 34) || '.' || t_digits(g, 2, 2, 15) || '.' || t_digits(g, 3, 4, 2101) FROM generate_series(1, 3000) g
+  UNION ALL SELECT 'DD.MM.YYYY', NULL, translate(t_digits(g, 1, 2, 29) || '.' || t_digits(g, 2, 2, 13) || '.' || t_digits(g, 3, 4, 2101), '0123456789', CASE g % 5 WHEN 0 THEN 'O12345678.' WHEN 1 THEN '0123 56789' ELSE '0123456789' END) FROM generate_series(1, 500) g
+  UNION ALL SELECT 'DD-MON-RR', NULL, t_digits(g, 1, 2, 33) || '-' || (ARRAY['JAN', 'feb', 'Feb', 'DEC', 'XYZ', 'ANF', 'MA'])[1 + g % 7] || '-' || t_digits(g, 3, 2, 100) FROM generate_series(1, 1500) g
+  UNION ALL SELECT 'YYYY-MM-DD HH24:MI:SS', NULL, t_digits(g, 1, 4, 2100) || '-' || t_digits(g, 2, 2, 14) || '-' || t_digits(g, 3, 2, 32) || ' ' || t_digits(g, 4, 2, 26) || ':' || t_digits(g, 5, 2, 62) || ':' || t_digits(g, 6, 2, 62) FROM generate_series(1, 3000) g
+  UNION ALL SELECT 'DD/MM/YY', NULL, t_digits(g, 1, 2, 32) || (ARRAY['/', '//', '-', ''])[1 + g % 4] || t_digits(g, 2, 2, 13) || '/' || t_digits(g, 3, 2, 100) FROM generate_series(1, 800) g
+  UNION ALL SELECT f, n, (ARRAY['', '-', '+'])[1 + g % 3] || left(t_digits(g, 1, 7, 9999999), g % 8) || (ARRAY['.', ',', '', '..', '-'])[1 + g / 3 % 5] || left(t_digits(g, 2, 4, 9999), g / 7 % 5)
+    FROM generate_series(1, 1500) g,
+         (VALUES ('99999.99', NULL), ('9999', NULL), ('990D00', 'NLS_NUMERIC_CHARACTERS = '',.'''), ('FM9.999', NULL), ('.99', NULL), ('99.', NULL), ('0000.0', NULL)) AS formats(f, n))
+SELECT count(*) || coalesce(' ' || string_agg(f || ' ' || s || ': ' || short || ' / ' || whole, '; ') FILTER (WHERE k <= 5), '')
+FROM (SELECT f, s, short, whole, row_number() OVER () AS k
+      FROM (SELECT f, s, t_reading(s, f, n, false) AS short, t_reading(s, f, n, true) AS whole FROM texts) AS readings
+      WHERE short IS DISTINCT FROM whole) AS differences
+)");
+    CreateAndCheck(readers, {{cases, QStringLiteral("0")}});
+}
+
 }  // namespace
