@@ -1,6 +1,7 @@
 """What the script tests that run the real program share: its virtual display, the search of its windows
 there, the test server's psql, a wait for a condition, and a copy of the scripts whose demo has a
 cluster of its own."""
+import atexit
 import os
 import shutil
 import subprocess
@@ -10,15 +11,18 @@ import time
 
 class Display:
     """An Xvfb display of its own for the whole run: the first free one from FIRST on (each test
-    starts from a number of its own, so that two running at once do not race for one)."""
+    starts from a number of its own, so that two running at once do not race for one). It is not
+    reset when its last client leaves: a program started while the server resets cannot connect.
+    It ends with the run, however the run ends."""
 
     def __init__(self, first):
         n = first
         while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
             n += 1
         self.name = f":{n}"
-        self.proc = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        self.proc = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        atexit.register(self.close)
         for _ in range(100):
             if os.path.exists(f"/tmp/.X11-unix/X{n}"):
                 return
@@ -26,8 +30,9 @@ class Display:
         raise RuntimeError("Xvfb did not start")
 
     def close(self):
-        self.proc.terminate()
-        self.proc.wait()
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait()
 
 
 class Windows:
