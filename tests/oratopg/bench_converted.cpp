@@ -502,20 +502,16 @@ QString Convert(const TUnit &U)
     return pg + c.FPGOutput->Text();
 }
 
-// Seconds of the best of Runs runs of Call, each on the unit's tables made anew; Result gets what it left.
-double Time(const TUnit &U, const char *Call, int N, int Runs, QString &Result)
+// Seconds of one run of Call on the unit's tables made anew; Result gets what it left.
+double Time(const TUnit &U, const char *Call, int N, QString &Result)
 {
-    double best = -1;
-    for (int k = 0; k < Runs; ++k) {
-        Run(QString::fromUtf8(U.Reset));
-        QElapsedTimer t;
-        t.start();
-        const QString value = Run(QString::fromUtf8(Call).arg(N));
-        const double s = t.nsecsElapsed() / 1e9;
-        best = best < 0 ? s : std::min(best, s);
-        Result = *U.Result ? Run(QString::fromUtf8(U.Result)) : value;
-    }
-    return best;
+    Run(QString::fromUtf8(U.Reset));
+    QElapsedTimer t;
+    t.start();
+    const QString value = Run(QString::fromUtf8(Call).arg(N));
+    const double s = t.nsecsElapsed() / 1e9;
+    Result = *U.Result ? Run(QString::fromUtf8(U.Result)) : value;
+    return s;
 }
 
 }  // namespace
@@ -568,9 +564,16 @@ int main(int argc, char **argv)
     for (int s = 0; s < 2; ++s) {
         Run(QString::fromUtf8(kData).arg(sizes[s]));
         for (const TUnit &u : kUnits) {
+            // the best of the runs of each, the two taking turns, so that a slower spell of the
+            // machine falls on both
             QString converted, written;
-            const double c = Time(u, u.Converted, sizes[s], runs, converted);
-            const double h = Time(u, u.Written, sizes[s], runs, written);
+            double c = -1, h = -1;
+            for (int k = 0; k < runs; ++k) {
+                const double ck = Time(u, u.Converted, sizes[s], converted);
+                const double hk = Time(u, u.Written, sizes[s], written);
+                c = c < 0 ? ck : std::min(c, ck);
+                h = h < 0 ? hk : std::min(h, hk);
+            }
             if (converted != written) {
                 std::printf("%s at %d: the converted code leaves \"%s\", the hand-written \"%s\"\n", u.Name, sizes[s], qPrintable(converted),
                             qPrintable(written));
