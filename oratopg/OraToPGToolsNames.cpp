@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <cstring>
+
 using namespace oratopg;
 
 namespace {
@@ -92,7 +94,7 @@ void TOracleToPostGre::MarkedNames(const IXMLNode &Statement, QList<std::pair<QS
         const char *element = n.ElementName();
         if (!element)
             continue;
-        const auto is = [element](const char *Name) { return qstrcmp(element, Name) == 0; };
+        const auto is = [element](const char *Name) { return std::strcmp(element, Name) == 0; };
         // the statements nested in it are looked at by their own walk; a handler's exceptions are
         // raised by the routines that are marked themselves
         if ((is("statement") && !(n == Statement)) || is("exception_name_list"))
