@@ -10,7 +10,6 @@
 #include <QScopedValueRollback>
 #include <QVarLengthArray>
 
-#include <functional>
 
 using namespace oratopg;
 
@@ -18,26 +17,12 @@ namespace {
 
 bool endsWithNoCase(const QString &Text, const char *Suffix) { return Text.trimmed().endsWith(QLatin1String(Suffix), Qt::CaseInsensitive); }
 
-// Visits the elements under Part, Part among them, but not those of the statements it holds when Own
-// (Part's own statement aside). Visit answers 1 to end the walk, found; -1 to pass by what is under
-// the element; 0 to go on under it.
-bool anyElement(const IXMLNode &Part, bool Own, const std::function<int(const IXMLNode &)> &Visit)
+// Whether Look finds an element of Part's own (anyBelow): the statements Part holds are passed by, Part's
+// own statement aside.
+template <class Looker>
+bool anyOwnBelow(const IXMLNode &Part, Looker Look)
 {
-    QList<IXMLNode> pending{Part};
-    while (!pending.isEmpty()) {
-        const IXMLNode e = pending.takeLast();
-        if (e.IsNull() || (Own && e.NameIs("statement") && !(e == Part)))
-            continue;
-        if (const int v = Visit(e); v != 0) {
-            if (v > 0)
-                return true;
-            continue;
-        }
-        for (IXMLNode c = FirstChild(e); !c.IsNull(); c = c.NextSibling())
-            if (!c.IsText())
-                pending << c;
-    }
-    return false;
+    return anyBelow(Part, [&](const IXMLNode &e) { return e.NameIs("statement") && !(e == Part) ? TLook::Skip : Look(e); });
 }
 
 // Text with the matches of Pattern that begin in its code replaced by After: none in a literal, a
@@ -406,9 +391,9 @@ QStringList TOracleToPostGre::PackageCollectionsIn(const IXMLNode &Statement)
         return keys;
     const TXMLReadsPaused lookAhead(*FXmlDoc);
     const QString walked = ToUpper(FPackageWalked);
-    anyElement(Statement, false, [&](const IXMLNode &e) {
+    anyBelow(Statement, [&](const IXMLNode &e) {
         if (!e.NameIs("full_name"))
-            return 0;
+            return TLook::Into;
         const QString name = ToUpper(e.Text()).remove(u' ');
         const qsizetype dot = name.indexOf(u'.'), second = dot < 0 ? -1 : name.indexOf(u'.', dot + 1);
         QString key = dot > 0 ? name.left(second < 0 ? name.size() : second) : QString();
@@ -418,17 +403,17 @@ QStringList TOracleToPostGre::PackageCollectionsIn(const IXMLNode &Statement)
             const QString head = dot < 0 ? name : name.left(dot);
             key = walked + u'.' + head;
             if (walked.isEmpty() || FState->Shadowing.contains(head) || !FUnit->PackageCollections.contains(key))
-                return -1;
+                return TLook::Skip;
         }
         if (keys.contains(key))
-            return -1;
+            return TLook::Skip;
         keys << key;
         const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[key];
         const bool own = c.Package.compare(FPackageWalked, Qt::CaseInsensitive) == 0 && !FState->Shadowing.contains(ToUpper(c.Name));
         FState->Collections.insert(key, LocalName(own ? c.Name : c.Package + u'_' + c.Name));
         if (dotted)
             FUnit->Locals.Insert(key, c.Type);
-        return -1;
+        return TLook::Skip;
     });
     return keys;
 }
@@ -461,7 +446,9 @@ bool TOracleToPostGre::WritesCollection(const IXMLNode &Statement, const QString
         return Method ? n.startsWith(Key + u'.') || n.startsWith(bare + u'.') : n == Key || n == bare;
     };
     auto names = [&](const IXMLNode &Part) {
-        return anyElement(Part, true, [&](const IXMLNode &e) { return !e.NameIs("full_name") ? 0 : named(e.Text(), false) || named(e.Text(), true) ? 1 : -1; });
+        return anyOwnBelow(Part, [&](const IXMLNode &e) {
+            return !e.NameIs("full_name") ? TLook::Into : named(e.Text(), false) || named(e.Text(), true) ? TLook::Found : TLook::Skip;
+        });
     };
     const QString type = Statement.Attribute("type");
     if (eq(type, "sst_assignstmt"))
@@ -478,10 +465,10 @@ bool TOracleToPostGre::WritesCollection(const IXMLNode &Statement, const QString
                 return true;
         return false;
     }
-    return anyElement(Statement, true, [&](const IXMLNode &e) {
+    return anyOwnBelow(Statement, [&](const IXMLNode &e) {
         if (!e.NameIs("into_list") && !e.NameIs("into_clause") && !e.NameIs("returning_into"))
-            return 0;
-        return names(e) ? 1 : -1;
+            return TLook::Into;
+        return names(e) ? TLook::Found : TLook::Skip;
     });
 }
 

@@ -2213,17 +2213,14 @@ bool TOracleToPostGre::ColumnOwner(const IXMLNode &Name, const QString &Head) co
             if (!c.NameIs("from_clause") && !c.NameIs("target_table") && !c.NameIs("source_table"))
                 continue;
             // the tables of its joins, not those of the queries it holds
-            QList<IXMLNode> pending{c};
-            while (!pending.isEmpty()) {
-                const IXMLNode e = pending.takeLast();
-                if (e.NameIs("named_table_reference") && names(Kid(e, "table_name")))
-                    return true;
-                if ((e.NameIs("named_table_reference") || e.NameIs("query_table_reference")) && names(Kid(e, "alias_clause", "object_name")))
-                    return true;
-                for (IXMLNode k = FirstChild(e); !k.IsNull(); k = k.NextSibling())
-                    if (!k.IsText() && !k.NameIs("query_expression"))
-                        pending << k;
-            }
+            if (anyBelow(c, [&](const IXMLNode &e) {
+                    const bool table = e.NameIs("named_table_reference");
+                    if ((table && names(Kid(e, "table_name"))) ||
+                        ((table || e.NameIs("query_table_reference")) && names(Kid(e, "alias_clause", "object_name"))))
+                        return TLook::Found;
+                    return e.NameIs("query_expression") ? TLook::Skip : TLook::Into;
+                }))
+                return true;
         }
     return false;
 }
