@@ -244,8 +244,8 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::UnitRoutine(const QString &Na
 const TOracleToPostGre::TRutina *TOracleToPostGre::DeclaredRoutine(const QString &Name, const IXMLNode &Spec) const
 {
     const QList<TRutina> *overloads = UnitRoutines(Name);
-    if (!overloads)
-        return nullptr;
+    if (!overloads || overloads->size() == 1)
+        return overloads ? &overloads->first() : nullptr;
     const QString signature = routineSignature(Spec);
     for (const TRutina &r : *overloads)
         if (r.Signature == signature)
@@ -1918,10 +1918,12 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
     const bool header = Spec.NameIs(Procedure ? "procedure_declare_statement" : "function_declare_statement");
     TRutina *headerRoutine = nullptr;
     if (header && FRoutinePath.isEmpty())
-        if (const auto it = FUnit->Routines.find(FPackageName.toUpper() + u'.' + routine.toUpper()); it != FUnit->Routines.end())
+        if (const auto it = FUnit->Routines.find(FPackageName.toUpper() + u'.' + routine.toUpper()); it != FUnit->Routines.end()) {
+            const QString signature = routineSignature(Spec);
             for (TRutina &r : it.value())
-                if (r.Signature == routineSignature(Spec))
+                if (r.Signature == signature)
                     headerRoutine = &r;
+        }
     // PostgreSQL wants a default for every parameter after one that has one; Oracle's callers name
     // the arguments they give after a default they leave out, so NULL is never what they meant
     bool defaulted = false;
