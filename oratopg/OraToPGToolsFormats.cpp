@@ -343,6 +343,8 @@ QString TOracleToPostGre::ConvertToChar(const IXMLNode &Call, const QStringList 
     const IXMLNode first = Kid(Call, "generic_function", "functionArgs", "expression");
     const IXMLNode second = first.IsNull() ? IXMLNode() : first.NextSibling();
     char kind = ExpressionType(first);
+    if (kind == 'I')
+        return {};   // an interval is written as PostgreSQL's to_char writes it
     QString value = Args[0];
     if (kind == 'S') {
         value = ImplicitlyAs('N', first, value);

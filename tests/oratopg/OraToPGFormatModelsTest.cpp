@@ -204,6 +204,11 @@ const TFormatCase kFormatCases[] = {
     // TO_DATE: names in any letter case; suffixes, zones and the elements of no date refused; the
     // territory's dates not converted
     {"TO_DATE", "tuesday 5 MARCH 2024", "fmDay DD Month YYYY", "2024-03-05 00:00:00"},
+    {"TO_DATE", "3 2,024-03-05", "D Y,YYY-MM-DD", "2024-03-05 00:00:00"},
+    {"TO_DATE", "05-03-24 79629", "DD-MM-RR SSSSS", "2024-03-05 22:07:09"},
+    {"TO_DATE", "05.03.2024 10:07:09 p.m. AD", "DD.MM.YYYY HH:MI:SS A.M. BC", "2024-03-05 22:07:09"},
+    {"TO_DATE", "2024-03-05 22.07", "YYYY-MM-DD HH24XMI", "2024-03-05 22:07:00"},
+    {"TO_DATE", "21 2024", "CC YYYY", "ORA-01820"},
     {"TO_DATE", "05TH 03 2024", "DDTH MM YYYY", "ORA-01821"},
     {"TO_DATE", "2024 10 +02:00", "YYYY HH24 TZH:TZM", "ORA-01821"},
     {"TO_DATE", "TWENTY TWENTY-FOUR", "YEAR", "ORA-01820"},
@@ -214,11 +219,6 @@ const TFormatCase kFormatCases[] = {
 
 #undef STAMP
 #undef BC_YEAR
-
-QString formatLiteral(const char *Text)
-{
-    return QStringLiteral("'%1'").arg(QString::fromUtf8(Text).replace(u'\'', QStringLiteral("''")));
-}
 
 // The Oracle expression of the case with its format F (an Oracle expression too), written as text;
 // TO_DATE and TO_NUMBER read the parameter p.
@@ -232,18 +232,6 @@ QString formatCall(const TFormatCase &k, const QString &F)
     return QStringLiteral("TO_CHAR(TO_NUMBER(p, %1))").arg(F);
 }
 
-QString formatExpected(const char *Expected, bool Plsql)
-{
-    QString e = QString::fromUtf8(Expected);
-    if (e.startsWith(QLatin1String("not converted: ")))
-        return QStringLiteral("error: ") + e;
-    if (!e.startsWith(QLatin1String("ORA-")))
-        return e;
-    if (Plsql && e == QLatin1String("ORA-01722"))
-        e = QStringLiteral("ORA-06502");
-    return QStringLiteral("error: ") + e + u':';
-}
-
 // Every case of the table with its format written in a PL/SQL expression (F_L<n>) and in an SQL
 // statement (F_S<n>), and given as the code runs (F_R<n>): each is marked where its element has no
 // conversion, and only then, and answers as Oracle.
@@ -254,7 +242,7 @@ TEST_F(OraToPGFormatModels, EveryElementWritesOraclesAnswerOrIsMarked)
     std::vector<TCheck> checks{{QStringLiteral("SET TIME ZONE INTERVAL '+03:00' HOUR TO MINUTE"), QString()}};
     for (int i = 0; i < int(std::size(kFormatCases)); ++i) {
         const TFormatCase &k = kFormatCases[i];
-        const QString written = formatCall(k, formatLiteral(k.Format));
+        const QString written = formatCall(k, SqlText(k.Format));
         units << QStringLiteral("FUNCTION F_L%1(p VARCHAR2) RETURN VARCHAR2 IS\nBEGIN\n  RETURN %2;\nEND;\n").arg(i).arg(written)
               << QStringLiteral("FUNCTION F_S%1(p VARCHAR2) RETURN VARCHAR2 IS\n  v VARCHAR2(200);\nBEGIN\n"
                                 "  SELECT %2 INTO v FROM dual;\n  RETURN v;\nEND;\n")
@@ -263,11 +251,11 @@ TEST_F(OraToPGFormatModels, EveryElementWritesOraclesAnswerOrIsMarked)
               << QStringLiteral("FUNCTION F_R%1(p VARCHAR2, p_f VARCHAR2) RETURN VARCHAR2 IS\nBEGIN\n  RETURN %2;\nEND;\n")
                      .arg(i)
                      .arg(formatCall(k, QStringLiteral("p_f")));
-        const QString input = formatLiteral(k.Function == std::string_view("TO_CHAR") ? "" : k.Value);
-        checks.push_back({QStringLiteral("SELECT vle_result FROM f_l%1(NULL, %2)").arg(i).arg(input), formatExpected(k.Expected, true)});
-        checks.push_back({QStringLiteral("SELECT vle_result FROM f_s%1(NULL, %2)").arg(i).arg(input), formatExpected(k.Expected, false)});
-        checks.push_back({QStringLiteral("SELECT vle_result FROM f_r%1(NULL, %2, %3)").arg(i).arg(input, formatLiteral(k.Format)),
-                          formatExpected(k.Expected, true)});
+        const QString input = SqlText(k.Function == std::string_view("TO_CHAR") ? "" : k.Value);
+        checks.push_back({QStringLiteral("SELECT vle_result FROM f_l%1(NULL, %2)").arg(i).arg(input), OracleAnswer(k.Expected, true)});
+        checks.push_back({QStringLiteral("SELECT vle_result FROM f_s%1(NULL, %2)").arg(i).arg(input), OracleAnswer(k.Expected, false)});
+        checks.push_back({QStringLiteral("SELECT vle_result FROM f_r%1(NULL, %2, %3)").arg(i).arg(input, SqlText(k.Format)),
+                          OracleAnswer(k.Expected, true)});
     }
     TestConverter c;
     const QString pg = Convert(c, units.join(QStringLiteral("/\n")));
@@ -303,7 +291,7 @@ const TColumnCase kColumnCases[] = {
     {"d", "DDSPTH \"of\" Month", "FIFTH of March    "},
     {"d", "D", "3"},
     {"d", "TZH", "ORA-01821"},
-    {"z", "YYYY-MM-DD HH24:MI", "2024-03-05 20:07"},
+    {"z", "FMDD.MM.YYYY", "5.3.2024"},
     {"z", "TZH", "not converted: the format element TZH of a value whose time zone offset is not kept"},
     {"n", "9.9EEEE", "  1.2E+03"},
     {"n", "999", "####"},
@@ -327,14 +315,14 @@ TEST_F(OraToPGFormatModels, AColumnsTypeChoosesAsTheCodeRuns)
         units << QStringLiteral("FUNCTION F_C%1 RETURN VARCHAR2 IS\n  v VARCHAR2(200);\nBEGIN\n"
                                 "  SELECT TO_CHAR(%2, %3) INTO v FROM t_fmt c;\n  RETURN v;\nEND;\n")
                      .arg(i)
-                     .arg(column, formatLiteral(k.Format))
+                     .arg(column, SqlText(k.Format))
               << QStringLiteral("FUNCTION F_CR%1(p_f VARCHAR2) RETURN VARCHAR2 IS\n  v VARCHAR2(200);\nBEGIN\n"
                                 "  SELECT TO_CHAR(%2, p_f) INTO v FROM t_fmt c;\n  RETURN v;\nEND;\n")
                      .arg(i)
                      .arg(column);
-        checks.push_back({QStringLiteral("SELECT vle_result FROM f_c%1(NULL, NULL)").arg(i), formatExpected(k.Expected, false)});
-        checks.push_back({QStringLiteral("SELECT vle_result FROM f_cr%1(NULL, %2)").arg(i).arg(formatLiteral(k.Format)),
-                          formatExpected(k.Expected, false)});
+        checks.push_back({QStringLiteral("SELECT vle_result FROM f_c%1(NULL, NULL)").arg(i), OracleAnswer(k.Expected, false)});
+        checks.push_back({QStringLiteral("SELECT vle_result FROM f_cr%1(NULL, %2)").arg(i).arg(SqlText(k.Format)),
+                          OracleAnswer(k.Expected, false)});
     }
     // TO_CHAR with NLS parameters: a date's English language, a number's group and decimal characters
     units << QStringLiteral(R"(FUNCTION F_NLS(d DATE, n NUMBER) RETURN VARCHAR2 IS
@@ -344,11 +332,59 @@ BEGIN
 END;
 )");
     checks.push_back({QStringLiteral("SELECT vle_result FROM f_nls(NULL, '2024-03-05', -1234.5)"), QStringLiteral("FIFTH March|-$1.234,50|####")});
+    // a currency, of the format or of the parameters, fails loudly as the call runs
+    units << QStringLiteral(R"(FUNCTION F_NLS_CURRENCY(n NUMBER, k NUMBER) RETURN VARCHAR2 IS
+BEGIN
+  IF k = 1 THEN
+    RETURN TO_CHAR(n, 'L999', 'NLS_NUMERIC_CHARACTERS = '',.''');
+  END IF;
+  RETURN TO_CHAR(n, 'L999', 'NLS_CURRENCY = ''EUR''');
+END;
+)");
+    checks.push_back({QStringLiteral("SELECT vle_result FROM f_nls_currency(NULL, 5, 1)"),
+                      QStringLiteral("error: not converted: the format element L of a number")});
+    checks.push_back({QStringLiteral("SELECT vle_result FROM f_nls_currency(NULL, 5, 2)"),
+                      QStringLiteral("error: not converted: a currency of TO_CHAR's NLS parameters")});
     TestConverter c;
     const QString pg = Convert(c, units.join(QStringLiteral("/\n")));
     ASSERT_FALSE(pg.startsWith(QLatin1String("PARSE"))) << pg.toStdString();
     EXPECT_FALSE(pg.contains(QLatin1String("not converted"))) << pg.toStdString();
     CreateAndCheck(pg, checks);
+}
+
+// Variables of the datetime types: a TIMESTAMP WITH TIME ZONE keeps its instant, not its offset, so
+// that the elements of its zone are marked with the format written and raise with one given as the
+// code runs, while its other elements are written; a DATE's and a TIMESTAMP's zone elements are
+// refused as Oracle refuses them.
+TEST_F(OraToPGFormatModels, TheZoneOfAVariableIsWrittenOnlyWhereItIsKept)
+{
+    VL_REQUIRE_PG();
+    TestConverter c;
+    const QString pg = Convert(c, QStringLiteral(R"(FUNCTION F_ZONED(p_f VARCHAR2) RETURN VARCHAR2 IS
+  v TIMESTAMP WITH TIME ZONE := TIMESTAMP '2024-01-31 10:00:00 +02:00';
+BEGIN
+  IF p_f IS NULL THEN
+    RETURN TO_CHAR(v, 'DD.MM.YYYY TZH:TZM');
+  END IF;
+  RETURN TO_CHAR(v, p_f);
+END;
+/
+FUNCTION F_ZONELESS(p_f VARCHAR2) RETURN VARCHAR2 IS
+  d DATE := DATE '2024-01-31';
+  t TIMESTAMP := TIMESTAMP '2024-01-31 10:00:00';
+BEGIN
+  RETURN TO_CHAR(d, p_f) || '|' || TO_CHAR(t, p_f);
+END;
+)"));
+    EXPECT_TRUE(pg.contains(QLatin1String("not converted: the format element TZH of a value whose time zone offset is not kept in F_ZONED")))
+        << pg.toStdString();
+    CreateAndCheck(pg, {{"SELECT vle_result FROM f_zoned(NULL, NULL)",
+                         "error: not converted: the format element TZH of a value whose time zone offset is not kept"},
+                        {"SELECT vle_result FROM f_zoned(NULL, 'TZR')",
+                         "error: not converted: the format element TZR of a value whose time zone offset is not kept"},
+                        {"SELECT vle_result FROM f_zoned(NULL, 'YYYY')", "2024"},
+                        {"SELECT vle_result FROM f_zoneless(NULL, 'fmDDth Month')", "31st January|31st January"},
+                        {"SELECT vle_result FROM f_zoneless(NULL, 'DD TZH')", "error: ORA-01821:"}});
 }
 
 }  // namespace
