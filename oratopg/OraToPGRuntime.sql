@@ -2033,7 +2033,12 @@ CREATE OR REPLACE FUNCTION vle_date_char(d timestamp, fmt text, zone text) RETUR
 DECLARE
   rest text := fmt;
   pg text := '';
-  elements constant text := vle_date_elements();
+  -- vle_date_elements' elements, looked up by length (its regular expression costs far more a call)
+  elements constant text[] := ARRAY['SYYYY', 'SYEAR', 'Y,YYY', 'SSSSS', 'MONTH', 'YYYY', 'YEAR', 'RRRR', 'IYYY', 'HH24', 'HH12', 'A.M.',
+                                    'P.M.', 'A.D.', 'B.C.', 'FF1', 'FF2', 'FF3', 'FF4', 'FF5', 'FF6', 'FF7', 'FF8', 'FF9', 'YYY', 'IYY', 'MON',
+                                    'DDD', 'DAY', 'TZH', 'TZM', 'TZR', 'TZD', 'SCC', 'YY', 'RR', 'IY', 'MM', 'RM', 'DD', 'DY', 'HH', 'MI',
+                                    'SS', 'FF', 'AM', 'PM', 'AD', 'BC', 'FM', 'FX', 'CC', 'WW', 'IW', 'DL', 'DS', 'TS', 'EE', 'Y', 'I', 'D',
+                                    'J', 'Q', 'W', 'X', 'E'];
   numbers constant text[] := ARRAY['SYYYY', 'YYYY', 'YYY', 'YY', 'Y', 'Y,YYY', 'RRRR', 'RR', 'IYYY', 'IYY', 'IY', 'I', 'SCC', 'CC', 'Q', 'MM',
                                    'WW', 'W', 'IW', 'DDD', 'DD', 'D', 'J', 'HH', 'HH12', 'HH24', 'MI', 'SS', 'SSSSS'];
   el text;
@@ -2057,11 +2062,17 @@ BEGIN
       rest := CASE WHEN k = 0 THEN '' ELSE substr(rest, k + 2) END;
       CONTINUE;
     END IF;
-    el := substring(upper(left(rest, 5)) FROM elements);
-    IF el IS NULL THEN   -- punctuation, as written
-      IF left(rest, 1) ~ '[A-Za-z]' THEN
+    el := NULL;
+    IF upper(left(rest, 1)) <> lower(left(rest, 1)) THEN   -- a letter
+      FOR n IN REVERSE least(length(rest), 5) .. 1 LOOP
+        el := upper(left(rest, n));
+        EXIT WHEN el = ANY (elements);
+        el := NULL;
+      END LOOP;
+      IF el IS NULL THEN
         PERFORM vle_refuse(1821, fmt);
       END IF;
+    ELSE   -- punctuation, as written
       pg := pg || CASE left(rest, 1) WHEN '\' THEN '"\\"' ELSE left(rest, 1) END;
       rest := substr(rest, 2);
       CONTINUE;
