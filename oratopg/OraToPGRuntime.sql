@@ -2024,6 +2024,12 @@ CREATE OR REPLACE FUNCTION vle_ordinal_suffix(n numeric) RETURNS text AS $$
               ELSE CASE abs(n) % 10 WHEN 1 THEN 'ST' WHEN 2 THEN 'ND' WHEN 3 THEN 'RD' ELSE 'TH' END END
 $$ LANGUAGE sql IMMUTABLE;
 
+-- The elements of vle_date_elements, to be looked up by length, longest first: its regular
+-- expression costs far more a call. Made once where a call of it is planned.
+CREATE OR REPLACE FUNCTION vle_date_element_list() RETURNS text[] AS $$
+  SELECT string_to_array(replace(replace(trim(BOTH '^()' FROM vle_date_elements()), '\', ''), 'FF[1-9]', 'FF1|FF2|FF3|FF4|FF5|FF6|FF7|FF8|FF9'), '|')
+$$ LANGUAGE sql IMMUTABLE;
+
 -- TO_CHAR of a date or a timestamp D in the format FMT as Oracle writes it: the format made
 -- PostgreSQL's, what to_char writes otherwise put in it as quoted text, and written by to_char. ZONE
 -- is the value's time zone, whose wall clock D is, for TZH, TZM and TZR: an offset (+02:00) or a
@@ -2033,12 +2039,7 @@ CREATE OR REPLACE FUNCTION vle_date_char(d timestamp, fmt text, zone text) RETUR
 DECLARE
   rest text := fmt;
   pg text := '';
-  -- vle_date_elements' elements, looked up by length (its regular expression costs far more a call)
-  elements constant text[] := ARRAY['SYYYY', 'SYEAR', 'Y,YYY', 'SSSSS', 'MONTH', 'YYYY', 'YEAR', 'RRRR', 'IYYY', 'HH24', 'HH12', 'A.M.',
-                                    'P.M.', 'A.D.', 'B.C.', 'FF1', 'FF2', 'FF3', 'FF4', 'FF5', 'FF6', 'FF7', 'FF8', 'FF9', 'YYY', 'IYY', 'MON',
-                                    'DDD', 'DAY', 'TZH', 'TZM', 'TZR', 'TZD', 'SCC', 'YY', 'RR', 'IY', 'MM', 'RM', 'DD', 'DY', 'HH', 'MI',
-                                    'SS', 'FF', 'AM', 'PM', 'AD', 'BC', 'FM', 'FX', 'CC', 'WW', 'IW', 'DL', 'DS', 'TS', 'EE', 'Y', 'I', 'D',
-                                    'J', 'Q', 'W', 'X', 'E'];
+  elements constant text[] := vle_date_element_list();
   numbers constant text[] := ARRAY['SYYYY', 'YYYY', 'YYY', 'YY', 'Y', 'Y,YYY', 'RRRR', 'RR', 'IYYY', 'IYY', 'IY', 'I', 'SCC', 'CC', 'Q', 'MM',
                                    'WW', 'W', 'IW', 'DDD', 'DD', 'D', 'J', 'HH', 'HH12', 'HH24', 'MI', 'SS', 'SSSSS'];
   el text;
