@@ -24,6 +24,8 @@
 
 #include <QRegularExpression>
 
+#include <string_view>
+
 using namespace oratopgtest;
 
 namespace {
