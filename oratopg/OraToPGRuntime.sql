@@ -683,8 +683,7 @@ CREATE OR REPLACE FUNCTION vle_plsql_number(v double precision) RETURNS double p
 -- comma) between digits only where the format has one, a leading minus sign as TO_CHAR writes one,
 -- a plus sign only for S, a trailing sign only for MI or a trailing S, angle brackets only for PR, $
 -- only where the format has it; blanks around. G and D are the characters nls names
--- (NLS_NUMERIC_CHARACTERS), else the session's. The formats of other elements (EEEE, V, X, RN, TM,
--- the currencies) are PostgreSQL's to_number's.
+-- (NLS_NUMERIC_CHARACTERS), else the session's. EEEE and X are read by vle_number_parse_other.
 CREATE OR REPLACE FUNCTION vle_number_parse(s text, fmt text, nls text, plsql boolean) RETURNS numeric AS $$
 DECLARE
   f text;
@@ -713,8 +712,7 @@ BEGIN
   f := upper(fmt);
   chars := CASE WHEN nls IS NOT NULL THEN vle_nls_numeric_characters(nls, fmt) END;
   IF regexp_replace(f, '"[^"]*"', '', 'g') ~ 'EEEE|V|X|RN|TM|L|C|U' THEN
-    -- elements read as PostgreSQL reads them
-    RETURN CASE WHEN chars IS NULL THEN to_number(s, fmt) ELSE to_number(translate(s, chars, '.,'), (vle_nls_format(fmt)).format) END;
+    RETURN vle_number_parse_other(s, f, chars, plsql);
   END IF;
   PERFORM vle_nls_format(fmt);   -- G or D beside ',' or '.': ORA-01481
   dec := coalesce(substr(chars, 1, 1), CASE WHEN f ~ 'D' THEN to_char(0, 'FMD') END, '.');
@@ -888,7 +886,8 @@ END $$ LANGUAGE plpgsql IMMUTABLE;
 -- past its month's last, text left over (ORA-01830) or missing (ORA-01840), a letter where a number
 -- stands (ORA-01858) or another character than the format's (ORA-01861), a weekday the date does
 -- not fall on (ORA-01835), an element that is no datetime element (ORA-01821), reads no date
--- (ORA-01820) or stands twice (ORA-01810).
+-- (ORA-01820) or stands twice (ORA-01810). DL, DS, TS, E and EE, which read what the territory and
+-- the calendar say, fail loudly.
 CREATE OR REPLACE FUNCTION vle_date_parse(s text, fmt text, fractions boolean) RETURNS timestamp AS $$
 DECLARE
   f text := upper(fmt);
@@ -985,7 +984,9 @@ BEGIN
       CONTINUE;
     END IF;
     el := substring(substr(f, fi, 5) FROM elements);
-    IF el IS NULL OR el IN ('TZH', 'TZM', 'TZR', 'TZD', 'DL', 'DS', 'TS', 'E', 'EE') OR (el LIKE 'FF%' AND NOT fractions) THEN
+    IF el IN ('DL', 'DS', 'TS', 'E', 'EE') THEN
+      PERFORM vle_not_converted('not converted: the format element ' || el || ' in a text read as a date');
+    ELSIF el IS NULL OR el IN ('TZH', 'TZM', 'TZR', 'TZD') OR (el LIKE 'FF%' AND NOT fractions) THEN
       PERFORM vle_refuse(1821, fmt);
     ELSIF el IN ('SYEAR', 'YEAR', 'IYYY', 'IYY', 'IY', 'I', 'SCC', 'CC', 'WW', 'IW', 'W', 'Q') THEN
       PERFORM vle_refuse(1820, fmt);
@@ -1939,10 +1940,436 @@ BEGIN
   chars := vle_nls_numeric_characters(nls, fmt);
   f := vle_nls_format(fmt);
   IF NOT f.separators OR chars IS NULL THEN
-    RETURN to_char(n, fmt);
+    RETURN vle_number_char(n, fmt);
   END IF;
-  RETURN translate(to_char(n, f.format), ',.' || chr(57344) || chr(57345), substr(chars, 2, 1) || substr(chars, 1, 1) || ',.');
+  RETURN translate(vle_number_char(n, f.format), ',.' || chr(57344) || chr(57345), substr(chars, 2, 1) || substr(chars, 1, 1) || ',.');
 END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- ---- Format models: TO_CHAR as Oracle writes, TO_NUMBER's EEEE and X as Oracle reads ---------------
+
+-- PostgreSQL's to_char writes most of Oracle's format elements as Oracle does, and the converter keeps
+-- a literal format of only those on to_char (Oracle's FM, which holds until the next FM, made
+-- PostgreSQL's, which holds for one element). What to_char writes otherwise, or not at all, is written
+-- here: of dates the spelled numbers of SP, SPTH and THSP, YEAR and SYEAR, SYYYY, CC and SCC (of a
+-- year before Christ too), suffixes and names in every letter case, fractions of seven to nine digits,
+-- the time zone of a value whose zone is known; of numbers $, B, EEEE, X, TM, a format without digits
+-- before its decimal character, and the pound signs (#) that fill the whole width of a number that
+-- does not fit. A format known only as the code runs is written here too. The language is English and
+-- the territory AMERICA: Sunday the first day of the week, the period and the comma the decimal and
+-- group characters (G and D are the session's, as PostgreSQL's), X a period, DS and DL the short and
+-- the long date. An element Oracle does not have is refused with Oracle's error (ORA-01821 for a date,
+-- ORA-01481 for a number); one whose answer depends on what is not kept here (TS, E, EE, TZD, the TZR
+-- of a time zone region, the time zone of a TIMESTAMP WITH TIME ZONE whose offset is lost, the
+-- currencies L, C and U) fails loudly, naming it.
+
+-- A whole number in English words, upper-case, as SP spells it (FOUR THOUSAND THREE HUNDRED
+-- TWENTY-ONE), or as an ordinal (SPTH: TWENTY-FIRST).
+CREATE OR REPLACE FUNCTION vle_spelled(n numeric, ordinal boolean) RETURNS text AS $$
+DECLARE
+  small constant text[] := ARRAY['ONE', 'TWO', 'THREE', 'FOUR', 'FIVE', 'SIX', 'SEVEN', 'EIGHT', 'NINE', 'TEN', 'ELEVEN', 'TWELVE',
+                                 'THIRTEEN', 'FOURTEEN', 'FIFTEEN', 'SIXTEEN', 'SEVENTEEN', 'EIGHTEEN', 'NINETEEN'];
+  tens constant text[] := ARRAY['TEN', 'TWENTY', 'THIRTY', 'FORTY', 'FIFTY', 'SIXTY', 'SEVENTY', 'EIGHTY', 'NINETY'];
+  scales constant text[] := ARRAY['', ' THOUSAND', ' MILLION', ' BILLION', ' TRILLION'];
+  rest numeric := trunc(abs(n));
+  words text := CASE WHEN trunc(abs(n)) = 0 THEN 'ZERO' ELSE '' END;
+  part text;
+  g integer;
+  k integer := 1;
+  last text;
+BEGIN
+  WHILE rest > 0 LOOP
+    g := (rest % 1000)::integer;
+    rest := trunc(rest / 1000);
+    IF g > 0 THEN
+      part := CASE WHEN g >= 100 THEN small[g / 100] || ' HUNDRED' ELSE '' END;
+      g := g % 100;
+      IF g > 0 THEN
+        part := part || CASE WHEN part <> '' THEN ' ' ELSE '' END
+                || CASE WHEN g < 20 THEN small[g] ELSE tens[g / 10] || CASE WHEN g % 10 > 0 THEN '-' || small[g % 10] ELSE '' END END;
+      END IF;
+      words := part || scales[k] || CASE WHEN words <> '' THEN ' ' || words ELSE '' END;
+    END IF;
+    k := k + 1;
+  END LOOP;
+  IF ordinal THEN
+    last := substring(words FROM '[A-Z]+$');
+    words := left(words, length(words) - length(last)) || CASE last
+      WHEN 'ONE' THEN 'FIRST' WHEN 'TWO' THEN 'SECOND' WHEN 'THREE' THEN 'THIRD' WHEN 'FIVE' THEN 'FIFTH' WHEN 'EIGHT' THEN 'EIGHTH'
+      WHEN 'NINE' THEN 'NINTH' WHEN 'TWELVE' THEN 'TWELFTH'
+      ELSE CASE WHEN last LIKE '%Y' THEN left(last, -1) || 'IETH' ELSE last || 'TH' END END;
+  END IF;
+  RETURN words;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- A year as YEAR spells it: by its hundreds and the rest (TWENTY TWENTY-FOUR, NINETEEN HUNDRED), the
+-- first ten years of a millennium by its thousands (TWO THOUSAND FIVE).
+CREATE OR REPLACE FUNCTION vle_year_spelled(y integer) RETURNS text AS $$
+  SELECT CASE WHEN y < 100 THEN vle_spelled(y, false)
+              WHEN y % 1000 < 10 THEN vle_spelled(y / 1000, false) || ' THOUSAND' || CASE WHEN y % 10 > 0 THEN ' ' || vle_spelled(y % 10, false) ELSE '' END
+              WHEN y % 100 = 0 THEN vle_spelled(y / 100, false) || ' HUNDRED'
+              ELSE vle_spelled(y / 100, false) || ' ' || vle_spelled(y % 100, false) END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- The letter case of an element as written, which its words take: L when its first letter is small
+-- (month), I when its second is (Month), else U (MONTH).
+CREATE OR REPLACE FUNCTION vle_letter_case(written text) RETURNS text AS $$
+  SELECT CASE WHEN written ~ '^[^A-Za-z]*[a-z]' THEN 'L' WHEN written ~ '^[^A-Za-z]*[A-Z][^A-Za-z]*[a-z]' THEN 'I' ELSE 'U' END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_written_case(words text, written text) RETURNS text AS $$
+  SELECT CASE vle_letter_case(written) WHEN 'L' THEN lower(words) WHEN 'I' THEN initcap(words) ELSE upper(words) END
+$$ LANGUAGE sql IMMUTABLE;
+
+CREATE OR REPLACE FUNCTION vle_ordinal_suffix(n numeric) RETURNS text AS $$
+  SELECT CASE WHEN abs(n) % 100 BETWEEN 11 AND 13 THEN 'TH'
+              ELSE CASE abs(n) % 10 WHEN 1 THEN 'ST' WHEN 2 THEN 'ND' WHEN 3 THEN 'RD' ELSE 'TH' END END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- The elements of vle_date_elements, to be looked up by length, longest first: its regular
+-- expression costs far more a call. Made once where a call of it is planned.
+CREATE OR REPLACE FUNCTION vle_date_element_list() RETURNS text[] AS $$
+  SELECT string_to_array(replace(replace(trim(BOTH '^()' FROM vle_date_elements()), '\', ''), 'FF[1-9]', 'FF1|FF2|FF3|FF4|FF5|FF6|FF7|FF8|FF9'), '|')
+$$ LANGUAGE sql IMMUTABLE;
+
+-- TO_CHAR of a date or a timestamp D in the format FMT as Oracle writes it: the format made
+-- PostgreSQL's, what to_char writes otherwise put in it as quoted text, and written by to_char. ZONE
+-- is the value's time zone, whose wall clock D is, for TZH, TZM and TZR: an offset (+02:00) or a
+-- region (Europe/Bucharest); NULL for a DATE or a TIMESTAMP, which have none (ORA-01821, as Oracle);
+-- '?' for a TIMESTAMP WITH TIME ZONE whose offset is not kept (D is then the session's wall clock).
+CREATE OR REPLACE FUNCTION vle_date_char(d timestamp, fmt text, zone text) RETURNS text AS $$
+DECLARE
+  rest text := fmt;
+  pg text := '';
+  elements constant text[] := vle_date_element_list();
+  numbers constant text[] := ARRAY['SYYYY', 'YYYY', 'YYY', 'YY', 'Y', 'Y,YYY', 'RRRR', 'RR', 'IYYY', 'IYY', 'IY', 'I', 'SCC', 'CC', 'Q', 'MM',
+                                   'WW', 'W', 'IW', 'DDD', 'DD', 'D', 'J', 'HH', 'HH12', 'HH24', 'MI', 'SS', 'SSSSS'];
+  el text;
+  written text;
+  suffix text;
+  fill boolean := false;
+  k integer;
+  y integer;
+  v text;
+  sign text;
+  offs interval;
+BEGIN
+  IF d IS NULL OR fmt IS NULL OR fmt = '' THEN
+    RETURN NULL;
+  END IF;
+  y := extract(year FROM d)::integer;
+  WHILE rest <> '' LOOP
+    IF left(rest, 1) = '"' THEN   -- quoted text, as written
+      k := strpos(substr(rest, 2), '"');
+      pg := pg || '"' || replace(CASE WHEN k = 0 THEN substr(rest, 2) ELSE substr(rest, 2, k - 1) END, '\', '\\') || '"';
+      rest := CASE WHEN k = 0 THEN '' ELSE substr(rest, k + 2) END;
+      CONTINUE;
+    END IF;
+    el := NULL;
+    IF upper(left(rest, 1)) <> lower(left(rest, 1)) THEN   -- a letter
+      FOR n IN REVERSE least(length(rest), 5) .. 1 LOOP
+        el := upper(left(rest, n));
+        EXIT WHEN el = ANY (elements);
+        el := NULL;
+      END LOOP;
+      IF el IS NULL THEN
+        PERFORM vle_refuse(1821, fmt);
+      END IF;
+    ELSE   -- punctuation, as written
+      pg := pg || CASE left(rest, 1) WHEN '\' THEN '"\\"' ELSE left(rest, 1) END;
+      rest := substr(rest, 2);
+      CONTINUE;
+    END IF;
+    written := left(rest, length(el));
+    rest := substr(rest, length(el) + 1);
+    suffix := CASE WHEN el = ANY (numbers) THEN substring(upper(left(rest, 4)) FROM '^(SPTH|THSP|SP|TH)') END;
+    IF suffix IS NOT NULL THEN
+      written := written || left(rest, length(suffix));
+      rest := substr(rest, length(suffix) + 1);
+    END IF;
+    v := NULL;
+    IF el = 'FM' THEN
+      fill := NOT fill;
+    ELSIF el = 'FX' THEN
+      NULL;   -- exact matching is for reading a text
+    ELSIF el = 'X' THEN
+      pg := pg || '"."';
+    ELSIF el = 'DS' THEN
+      rest := 'MM/DD/RRRR' || rest;
+    ELSIF el = 'DL' THEN
+      rest := CASE WHEN fill THEN 'Day, Month dd, yyyy' ELSE 'fmDay, Month dd, yyyyfm' END || rest;
+    ELSIF el IN ('TS', 'E', 'EE') THEN
+      PERFORM vle_not_converted('not converted: the format element ' || el);
+    ELSIF el IN ('TZH', 'TZM', 'TZR', 'TZD') THEN
+      IF zone IS NULL THEN
+        PERFORM vle_refuse(1821, fmt);
+      ELSIF zone = '?' THEN
+        PERFORM vle_not_converted('not converted: the format element ' || el || ' of a value whose time zone offset is not kept');
+      ELSIF el = 'TZD' OR (el = 'TZR' AND zone !~ '^[+-]') THEN
+        PERFORM vle_not_converted('not converted: the format element ' || el || CASE WHEN el = 'TZR' THEN ' of a time zone region' ELSE '' END);
+      END IF;
+      offs := CASE WHEN zone ~ '^[+-]' THEN zone::interval ELSE d - (d AT TIME ZONE zone) AT TIME ZONE 'UTC' END;
+      sign := CASE WHEN offs < interval '0' THEN '-' ELSE '+' END;
+      offs := CASE WHEN offs < interval '0' THEN -offs ELSE offs END;
+      pg := pg || '"' || CASE el WHEN 'TZH' THEN sign || to_char(offs, 'HH24') WHEN 'TZM' THEN to_char(offs, 'MI')
+                                 ELSE sign || to_char(offs, 'HH24:MI') END || '"';
+    ELSIF el LIKE 'FF%' THEN
+      k := coalesce(nullif(substr(el, 3), '')::integer, 6);
+      pg := pg || '""FF' || least(k, 6) || CASE WHEN k > 6 THEN '"' || repeat('0', k - 6) || '"' ELSE '' END;
+    ELSIF el IN ('MONTH', 'MON', 'DAY', 'DY', 'RM', 'AM', 'PM', 'A.M.', 'P.M.', 'AD', 'BC', 'A.D.', 'B.C.') THEN
+      -- to_char writes names in capitals and small letters, and those of months and days with a
+      -- capital first too
+      IF vle_letter_case(written) = 'I' AND el NOT IN ('MONTH', 'MON', 'DAY', 'DY') THEN
+        pg := pg || '"' || initcap(to_char(d, CASE WHEN fill THEN 'FM' ELSE '' END || el)) || '"';
+      ELSE
+        pg := pg || '""' || CASE WHEN fill THEN 'FM' ELSE '' END || vle_written_case(el, written);
+      END IF;
+    ELSIF el IN ('YEAR', 'SYEAR') THEN
+      pg := pg || '"' || CASE WHEN el = 'YEAR' THEN '' WHEN y < 0 THEN '-' WHEN fill THEN '' ELSE ' ' END
+            || vle_written_case(vle_year_spelled(abs(y)), substr(written, length(el) - 3)) || '"';
+    ELSE   -- a number
+      sign := CASE WHEN el NOT IN ('SYYYY', 'SCC') THEN '' WHEN y < 0 THEN '-' WHEN fill THEN '' ELSE ' ' END;
+      IF el IN ('CC', 'SCC') THEN
+        v := ((abs(y) + 99) / 100)::text;
+        v := CASE WHEN fill THEN v ELSE lpad(v, 2, '0') END;
+      ELSIF suffix IS NOT NULL OR el = 'SYYYY' THEN
+        v := to_char(d, CASE WHEN fill THEN 'FM' ELSE '' END || CASE el WHEN 'RR' THEN 'YY' WHEN 'RRRR' THEN 'YYYY' WHEN 'SYYYY' THEN 'YYYY' ELSE el END);
+      END IF;
+      IF v IS NULL THEN
+        pg := pg || '""' || CASE WHEN fill THEN 'FM' ELSE '' END || CASE el WHEN 'RR' THEN 'YY' WHEN 'RRRR' THEN 'YYYY' ELSE el END;
+      ELSE
+        pg := pg || '"' || sign || CASE
+          WHEN suffix IS NULL THEN v
+          WHEN suffix = 'TH' THEN v || vle_written_case(vle_ordinal_suffix(replace(v, ',', '')::numeric), right(written, 2))
+          ELSE vle_written_case(vle_spelled(replace(v, ',', '')::numeric, suffix <> 'SP'), written) END || '"';
+      END IF;
+    END IF;
+  END LOOP;
+  RETURN to_char(d, pg);
+END $$ LANGUAGE plpgsql STABLE;
+
+-- Formats to_char writes as Oracle does as they stand: upper-case numbers, the names of months and
+-- days in to_char's three letter cases, punctuation; no FM, whose reach differs, nor SS twice in a
+-- row, which to_char reads as SSSS.
+CREATE OR REPLACE FUNCTION vle_date_format_plain(fmt text) RETURNS boolean AS $$
+  SELECT fmt ~ '^([-/,.;: ]|YYYY|YY|MM|DDD|DD|D|HH24|HH12|HH|MI|SSSSS(?!S)|SS(?!S)|J|Q|WW|W|IW|MONTH|Month|month|MON|Mon|mon|DAY|Day|day|DY|Dy|dy|AM|PM|am|pm)+$'
+$$ LANGUAGE sql IMMUTABLE;
+
+-- TO_CHAR of a date (or a TIMESTAMP) and of a TIMESTAMP WITH TIME ZONE in a format known as the code
+-- runs; inlined where they are called, to_char's for a plain format.
+CREATE OR REPLACE FUNCTION vle_to_char(d timestamp, fmt text) RETURNS text AS $$
+  SELECT CASE WHEN vle_date_format_plain(fmt) THEN to_char(d, fmt) ELSE vle_date_char(d, fmt, NULL) END
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_char(d timestamptz, fmt text) RETURNS text AS $$
+  SELECT CASE WHEN vle_date_format_plain(fmt) THEN to_char(d, fmt) ELSE vle_date_char(d::timestamp, fmt, '?') END
+$$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_char(d date, fmt text) RETURNS text AS $$ SELECT vle_to_char(d::timestamp, fmt) $$ LANGUAGE sql STABLE;
+
+-- A whole number not below zero in the X format FMT (after its FM): hexadecimal, in small letters for
+-- x; after 0s with leading zeros, after FM without padding, else with one leading blank.
+CREATE OR REPLACE FUNCTION vle_number_hex(n numeric, fmt text, fill boolean) RETURNS text AS $$
+DECLARE
+  digits integer := length(fmt);
+  v numeric := round(n);
+  h text := '';
+BEGIN
+  WHILE v > 0 LOOP
+    h := substr('0123456789ABCDEF', (v % 16)::integer + 1, 1) || h;
+    v := trunc(v / 16);
+  END LOOP;
+  h := coalesce(nullif(h, ''), '0');
+  IF round(n) < 0 OR length(h) > digits THEN
+    RETURN repeat('#', digits + 1);
+  END IF;
+  h := CASE WHEN strpos(fmt, 'x') > 0 THEN lower(h) ELSE h END;
+  RETURN CASE WHEN left(fmt, 1) = '0' THEN lpad(h, digits, '0') WHEN fill THEN h ELSE lpad(h, digits + 1) END;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- TME: every significant digit, in scientific notation (1.2345E+02).
+CREATE OR REPLACE FUNCTION vle_number_scientific(n numeric) RETURNS text AS $$
+DECLARE
+  t text := trim_scale(abs(n))::text;
+  whole text := split_part(t, '.', 1);
+  fraction text := split_part(t, '.', 2);
+  digits text;
+  e integer;
+BEGIN
+  IF n = 0 THEN
+    RETURN '0E+00';
+  ELSIF whole <> '0' THEN
+    e := length(whole) - 1;
+    digits := rtrim(whole || fraction, '0');
+  ELSE
+    digits := ltrim(fraction, '0');
+    e := length(digits) - length(fraction) - 1;
+  END IF;
+  RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || left(digits, 1) || CASE WHEN length(digits) > 1 THEN '.' || substr(digits, 2) ELSE '' END
+         || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || lpad(abs(e)::text, 2, '0');
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- TO_CHAR of a number N in the format FMT as Oracle writes it: the digits by to_char, the signs, $ and
+-- B laid out as Oracle lays them (the sign before $: -$1), padded to the format's width (a blank for
+-- the sign, two for PR) unless FM; a number that does not fit is that width of pound signs.
+CREATE OR REPLACE FUNCTION vle_number_char(n numeric, fmt text) RETURNS text AS $$
+DECLARE
+  f text := upper(fmt);
+  i integer := 1;
+  c text;
+  fill boolean := false;
+  body text := '';           -- the digits, separators and V, for to_char
+  int_digits integer := 0;
+  frac_digits integer := 0;
+  v_digits integer := 0;
+  has_decimal boolean := false;
+  has_v boolean := false;
+  sci boolean := false;      -- EEEE
+  dollar boolean := false;
+  blank boolean := false;    -- B
+  lead_sign boolean := false;
+  trail text;                -- S, MI or PR
+  groups integer := 0;
+  width integer;
+  m numeric;
+  negative boolean;
+  r text;
+BEGIN
+  IF n IS NULL OR fmt IS NULL OR fmt = '' THEN
+    RETURN NULL;
+  END IF;
+  -- TM, TM9 and TME, alone: the fewest characters, as TO_CHAR without a format writes, or scientific
+  IF f ~ '^TM' THEN
+    IF f NOT IN ('TM', 'TM9', 'TME') THEN
+      PERFORM vle_refuse(1481, fmt);
+    END IF;
+    RETURN CASE WHEN f = 'TME' THEN vle_number_scientific(n) ELSE vle_text(n) END;
+  END IF;
+  IF left(f, 2) = 'FM' THEN
+    fill := true;
+    i := 3;
+  END IF;
+  IF substr(f, i) = 'RN' THEN   -- Roman numerals of 1 to 3999, in the letter case written
+    RETURN to_char(n, CASE WHEN fill THEN 'FM' ELSE '' END || CASE WHEN substr(fmt, i, 1) = 'r' THEN 'rn' ELSE 'RN' END);
+  ELSIF substr(f, i) ~ '^0*X+$' THEN
+    RETURN vle_number_hex(n, substr(fmt, i), fill);
+  END IF;
+  WHILE i <= length(f) LOOP
+    c := substr(f, i, 1);
+    IF substr(f, i, 4) = 'EEEE' AND NOT sci AND NOT has_v AND int_digits + frac_digits > 0 THEN
+      sci := true;
+      i := i + 3;
+    ELSIF substr(f, i, 2) IN ('MI', 'PR') AND i = length(f) - 1 AND NOT lead_sign AND body <> '' THEN
+      trail := substr(f, i, 2);
+      i := i + 1;
+    ELSIF c = 'S' AND i = length(f) AND NOT lead_sign AND body <> '' THEN
+      trail := 'S';
+    ELSIF sci THEN
+      PERFORM vle_refuse(1481, fmt);   -- only a sign after EEEE
+    ELSIF c IN ('9', '0') THEN
+      IF has_v THEN
+        v_digits := v_digits + 1;
+      ELSIF has_decimal THEN
+        frac_digits := frac_digits + 1;
+      ELSE
+        int_digits := int_digits + 1;
+      END IF;
+      body := body || c;
+    ELSIF c IN (',', 'G') AND int_digits > 0 AND NOT has_decimal AND NOT has_v THEN
+      groups := groups + 1;
+      body := body || c;
+    ELSIF c IN ('.', 'D') AND NOT has_decimal AND NOT has_v THEN
+      has_decimal := true;
+      body := body || c;
+    ELSIF c = 'V' AND NOT has_v AND NOT has_decimal THEN
+      has_v := true;
+      body := body || c;
+    ELSIF c = '$' AND NOT dollar THEN
+      dollar := true;
+    ELSIF c = 'B' AND NOT blank THEN
+      blank := true;
+    ELSIF c = 'S' AND body = '' AND NOT lead_sign THEN
+      lead_sign := true;
+    ELSIF c IN ('L', 'C', 'U') THEN
+      PERFORM vle_not_converted('not converted: the format element ' || c || ' of a number');
+    ELSE
+      PERFORM vle_refuse(1481, fmt);
+    END IF;
+    i := i + 1;
+  END LOOP;
+  IF int_digits + frac_digits + v_digits = 0 OR (body ~ '[GD]' AND body ~ '[,.]') THEN
+    PERFORM vle_refuse(1481, fmt);
+  END IF;
+  IF sci THEN
+    -- one digit before the decimal character, the format's after it, an exponent of up to three digits
+    width := 1 + CASE WHEN frac_digits > 0 THEN frac_digits + 1 ELSE 0 END + 5;
+    r := upper(ltrim(to_char(abs(n), '9' || CASE WHEN frac_digits > 0 THEN '.' || repeat('9', frac_digits) ELSE '' END || 'EEEE')));
+    negative := n < 0;
+  ELSE
+    width := int_digits + frac_digits + v_digits + groups + has_decimal::integer;
+    m := round(abs(n), CASE WHEN has_v THEN v_digits ELSE frac_digits END);
+    IF m >= 10::numeric ^ int_digits THEN
+      RETURN repeat('#', width + dollar::integer + CASE trail WHEN 'PR' THEN 2 ELSE 1 END);
+    ELSIF blank AND m = 0 THEN
+      RETURN CASE WHEN fill THEN NULL ELSE repeat(' ', width + dollar::integer + CASE trail WHEN 'PR' THEN 2 ELSE 1 END) END;
+    ELSIF blank AND trunc(m) = 0 THEN
+      body := translate(substring(body FROM '^[09,G]*'), '0', '9') || substr(body, length(substring(body FROM '^[09,G]*')) + 1);
+    END IF;
+    -- to_char writes no digit of a format without one before its decimal character
+    r := ltrim(to_char(abs(n), CASE WHEN fill THEN 'FM' ELSE '' END || CASE WHEN int_digits = 0 THEN '9' ELSE '' END || body), ' ');
+    negative := n < 0 AND m > 0;
+  END IF;
+  r := CASE WHEN lead_sign THEN CASE WHEN negative THEN '-' ELSE '+' END
+            WHEN trail IS NULL AND negative THEN '-'
+            WHEN trail = 'PR' THEN CASE WHEN negative THEN '<' WHEN fill THEN '' ELSE ' ' END
+            ELSE '' END
+       || CASE WHEN dollar THEN '$' ELSE '' END || r
+       || CASE trail WHEN 'S' THEN CASE WHEN negative THEN '-' ELSE '+' END
+                     WHEN 'MI' THEN CASE WHEN negative THEN '-' WHEN fill THEN '' ELSE ' ' END
+                     WHEN 'PR' THEN CASE WHEN negative THEN '>' WHEN fill THEN '' ELSE ' ' END
+                     ELSE '' END;
+  RETURN CASE WHEN fill THEN r ELSE lpad(r, width + dollar::integer + CASE trail WHEN 'PR' THEN 2 ELSE 1 END) END;
+END $$ LANGUAGE plpgsql STABLE;
+
+-- TO_CHAR of a number in a format known as the code runs, and of a text, which Oracle reads as a
+-- number first.
+CREATE OR REPLACE FUNCTION vle_to_char(n numeric, fmt text) RETURNS text AS $$ SELECT vle_number_char(n, fmt) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_char(n integer, fmt text) RETURNS text AS $$ SELECT vle_number_char(n, fmt) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_char(n bigint, fmt text) RETURNS text AS $$ SELECT vle_number_char(n, fmt) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_char(n double precision, fmt text) RETURNS text AS $$ SELECT vle_number_char(n::numeric, fmt) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_to_char(t text, fmt text) RETURNS text AS $$ SELECT vle_number_char(vle_number(t), fmt) $$ LANGUAGE sql STABLE;
+
+-- A number in a format of 9s and 0s with separators and signs, which to_char writes as Oracle does
+-- where it fits: BOUND is the least magnitude that does not (999.995 for 999.99), and HASHES the pound
+-- signs that fill the format's width then. Inlined where it is called.
+CREATE OR REPLACE FUNCTION vle_number_fit(n numeric, fmt text, bound numeric, hashes text) RETURNS text AS $$
+  SELECT CASE WHEN abs(n) >= bound THEN hashes ELSE to_char(n, fmt) END
+$$ LANGUAGE sql STABLE;
+
+-- TO_NUMBER of a format (F, upper-case) of EEEE or X: a number in scientific notation (1.2E+02, its
+-- decimal character the one CHARS names, else a period), or at most as many hexadecimal digits as
+-- the format has X and 0; V, RN, TM and the currencies L, C and U are not read here.
+CREATE OR REPLACE FUNCTION vle_number_parse_other(s text, f text, chars text, plsql boolean) RETURNS numeric AS $$
+DECLARE
+  t text := trim(s, ' ');
+  digits text := regexp_replace(f, '^FM', '');
+  e text := substring(regexp_replace(f, '^FM', '') FROM 'TM|RN|V|L|C|U');
+  d text := coalesce(substr(chars, 1, 1), '.');
+  v numeric := 0;
+BEGIN
+  IF e IS NOT NULL THEN
+    PERFORM vle_not_converted('not converted: the format element ' || e || ' of TO_NUMBER');
+  ELSIF digits ~ '^0*X+$' THEN
+    IF t !~ '^[0-9A-Fa-f]+$' OR length(t) > length(digits) THEN
+      PERFORM vle_refuse(CASE WHEN plsql THEN 6502 ELSE 1722 END, s);
+    END IF;
+    FOR i IN 1 .. length(t) LOOP
+      v := v * 16 + strpos('0123456789ABCDEF', upper(substr(t, i, 1))) - 1;
+    END LOOP;
+    RETURN v;
+  ELSIF digits !~ '^S?[90]*([.D][90]*)?EEEE(S|MI|PR)?$' OR digits !~ '[90]' THEN
+    PERFORM vle_refuse(1481, f);
+  ELSIF t !~ ('^[+-]?[0-9]+(' || regexp_replace(d, '([^[:alnum:]])', '\\\1') || '[0-9]*)?[Ee][+-]?[0-9]{1,3}$') THEN
+    PERFORM vle_refuse(CASE WHEN plsql THEN 6502 ELSE 1722 END, s);
+  END IF;
+  RETURN translate(t, d, '.')::numeric;
+END $$ LANGUAGE plpgsql STABLE;
 
 -- ---- row limits -------------------------------------------------------------------------------------
 

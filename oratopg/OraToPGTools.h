@@ -366,11 +366,15 @@ private:
     bool ColumnOwner(const IXMLNode &Name, const QString &Head) const;
     TStringResult CursorAttribute(const QString &Name);
 
-    // ---- Oracle's years of two digits and the character 0
+    // ---- format models and the character 0
     // The PostgreSQL text of a call of TO_CHAR, CHR, NCHR or UNISTR (not of the function table) where
     // PostgreSQL would write another text than Oracle; "" for any other call. Args are the arguments'
     // PostgreSQL texts, Ora the call's Oracle text.
     QString ConvertYearOrCharacter(const IXMLNode &Call, const QString &PUpper, QStringList &Args, const QString &Ora);
+    // TO_CHAR(value, format) as Oracle writes it; "" where the call as written does.
+    QString ConvertToChar(const IXMLNode &Call, const QStringList &Args, const QString &Ora);
+    char DateZone(const IXMLNode &Value, QString &Wall, QString &Zone);
+    static QString DateWriter(char Zone, const QString &PG, const QString &FormatPG, const QString &Wall, const QString &ZoneText);
 
     // queries
     void GetQuerySpecification(const IXMLNode &Spec, TQueryContext &Q);

@@ -147,11 +147,6 @@ const TStrictCase kStrictConversions[] = {
     {"CAST AS NUMBER", "4x", nullptr, nullptr, "ORA-01722"},
 };
 
-QString strictLiteral(const char *Text)
-{
-    return Text ? QStringLiteral("'%1'").arg(QString::fromUtf8(Text).replace(u'\'', QStringLiteral("''"))) : QStringLiteral("NULL");
-}
-
 // The Oracle expression of the case's conversion of p, written as text.
 QString strictConversionOf(const TStrictCase &k)
 {
@@ -160,23 +155,13 @@ QString strictConversionOf(const TStrictCase &k)
     if (function.startsWith(QLatin1String("CAST AS ")))
         call = QStringLiteral("CAST(p AS %1)").arg(function.mid(8));
     else
-        call = function + QStringLiteral("(p") + (k.Format ? QStringLiteral(", ") + strictLiteral(k.Format) : QString()) +
-               (k.Nls ? QStringLiteral(", ") + strictLiteral(k.Nls) : QString()) + u')';
+        call = function + QStringLiteral("(p") + (k.Format ? QStringLiteral(", ") + SqlText(k.Format) : QString()) +
+               (k.Nls ? QStringLiteral(", ") + SqlText(k.Nls) : QString()) + u')';
     if (function == QLatin1String("TO_TIMESTAMP"))
         return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS.FF2')").arg(call);
     if (function.contains(QLatin1String("DATE")) || function.contains(QLatin1String("TIMESTAMP")))
         return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(call);
     return QStringLiteral("TO_CHAR(%1)").arg(call);
-}
-
-QString strictExpected(const char *Expected, bool Plsql)
-{
-    QString e = QString::fromUtf8(Expected);
-    if (!e.startsWith(QLatin1String("ORA-")))
-        return e;
-    if (Plsql && e == QLatin1String("ORA-01722"))
-        e = QStringLiteral("ORA-06502");
-    return QStringLiteral("error: ") + e + u':';
 }
 
 // Every conversion of the table, in PL/SQL (F_P<n>) and in an SQL statement (F_S<n>).
@@ -197,8 +182,8 @@ TEST_F(OraToPGStrictConversion, ExplicitConversionsGiveOraclesAnswersAndErrors)
             checks.push_back({QStringLiteral("SELECT vle_result FROM f_%1%2(NULL, %3)")
                                   .arg(plsql ? QStringLiteral("p") : QStringLiteral("s"))
                                   .arg(i)
-                                  .arg(strictLiteral(k.Input)),
-                              strictExpected(k.Expected, plsql)});
+                                  .arg(SqlText(k.Input)),
+                              OracleAnswer(k.Expected, plsql)});
     }
     ConvertCreateAndCheck(units, checks);
 }

@@ -281,4 +281,21 @@ QString Convert(TestConverter &C, const QString &Oracle) { return ConvertLines(C
 
 QString Squeezed(const QString &Text) { return Text.simplified(); }
 
+QString SqlText(const char *Text)
+{
+    return Text ? QStringLiteral("'%1'").arg(QString::fromUtf8(Text).replace(u'\'', QStringLiteral("''"))) : QStringLiteral("NULL");
+}
+
+QString OracleAnswer(const char *Expected, bool Plsql)
+{
+    QString e = QString::fromUtf8(Expected);
+    if (e.startsWith(QLatin1String("not converted: ")))
+        return QStringLiteral("error: ") + e;
+    if (!e.startsWith(QLatin1String("ORA-")))
+        return e;
+    if (Plsql && e == QLatin1String("ORA-01722"))
+        e = QStringLiteral("ORA-06502");
+    return QStringLiteral("error: ") + e + u':';
+}
+
 }  // namespace oratopgtest

@@ -155,5 +155,12 @@ QString Convert(TestConverter &C, const QString &Oracle);
 // The text with every run of blanks and line breaks made one blank, for comparing converted text
 // whose layout is not the point.
 QString Squeezed(const QString &Text);
+// Text as an SQL text literal, its quotes doubled; NULL for nullptr.
+QString SqlText(const char *Text);
+// A check's expectation of Oracle's answer Expected: the answer as it stands; for Oracle's error
+// ("ORA-nnnnn") "error: ORA-nnnnn:", in PL/SQL ORA-06502 where an SQL statement gives ORA-01722
+// (INVALID_NUMBER is VALUE_ERROR there); for a construct without conversion ("not converted: ...")
+// "error: " and that message.
+QString OracleAnswer(const char *Expected, bool Plsql);
 
 }  // namespace oratopgtest
