@@ -96,7 +96,8 @@ private:
     void EndTopStatement(bool NeedsTerminator);
     TXNode *Package();
     TXNode *Subprogram(bool IsFunction, bool InPackageSpec, bool Created);
-    TXNode *Parameters();
+    TXNode *Parameters(bool OfACursor = false);
+    void UnitOptions(bool Code, bool Function);
     QString Datatype();
     void CheckTypeSize(const QString &Base);
     void Declarations(TXNode *Section, bool InPackageSpec);
@@ -181,6 +182,8 @@ private:
     TXNode *Multiplicative();
     TXNode *Unary();
     TXNode *Power();
+    TXNode *StandardCall(const char *Name, TXNode *Left, TXNode *Right);
+    static bool StartsOperand(const TToken &T);   // a token an operand may begin with
     TXNode *Primary();
     TXNode *NameOrCall();
     TXNode *CallArguments(TXNode *Call);
