@@ -543,6 +543,25 @@ private:
     void PropagateTransactions();
     bool EndsTheRoutine(const IXMLNode &Statement) const;
     QString ProcedureCall(const IXMLNode &Call, const QString &PG) const;
+    // A function that ends its transactions is a procedure: its call in an expression of a PL/SQL
+    // statement that evaluates it first (FCallsFirst) is a CALL before the statement, into a variable
+    // that stands for it there; anywhere else (in SQL, where Oracle raises ORA-14552, or where it
+    // might not be evaluated) the call is marked.
+    QString CommittingCall(const IXMLNode &Call, const QString &Padded, const TRutina &Routine, const QString &Ora);
+    bool EvaluatedFirst(const IXMLNode &Node) const;
+    // The expression of the statement in hand whose calls of such functions run first.
+    class TCallsFirst {
+    public:
+        TCallsFirst(TOracleToPostGre *C, const IXMLNode &Expr);
+        ~TCallsFirst();
+
+    private:
+        TOracleToPostGre *FC;
+        IXMLNode FOuter;
+        QList<std::pair<IXMLNode, QString>> FOuterCalls;
+    };
+    IXMLNode FCallsFirst;
+    QList<std::pair<IXMLNode, QString>> FCalledFirst;   // the calls written so, with the variables that hold their results
     QString InitialisationCheck() const;
     QString PackageVariableUse(const QString &Package, const QString &PG);
     bool PackageKnown(const QString &Package) const;

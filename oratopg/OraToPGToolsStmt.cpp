@@ -17,15 +17,17 @@
 
 using namespace oratopg;
 
-namespace {
-
-// A routine's name as its header writes it, without quotes and without the schema it is created in:
-// it is created in the schema converted code runs in, and its calls written either way find it.
-QString routineName(const IXMLNode &Spec, bool Function)
+QString oratopg::UnitNameOf(const QString &FullName)
 {
-    const QString name = KidText(Spec, Function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+    const QString name = QString(FullName).remove(u'"');
     return name.mid(name.lastIndexOf(u'.') + 1);
 }
+
+namespace {
+
+// A routine's name as its header writes it (UnitNameOf): its calls written with the schema or without
+// find it.
+QString routineName(const IXMLNode &Spec, bool Function) { return UnitNameOf(KidText(Spec, Function ? "function_name" : "procedure_name", "full_name")); }
 
 // The names and types of a header's parameters, which tell the overloads of a name apart and pair a
 // body with its declaration in the package's header.
@@ -123,7 +125,7 @@ int TOracleToPostGre::TRutina::PGParams() const
 {
     const int n = int(Params.size());
     if (Procedure())
-        return n;
+        return Function ? n + 1 : n;
     if (Function)
         return n == 0 ? 2 : n + 1;
     return OutCount() == 1 && n == 1 ? 2 : n;
@@ -392,9 +394,11 @@ QString TOracleToPostGre::DeclaredType(const QString &OraType) const
 // PL/pgSQL taking no RECORD there.
 QString TOracleToPostGre::ParameterType(const QString &OraType) const
 {
-    const QString u = ToUpper(OraType).remove(u' ');
+    // a subtype of a table's row too (SUBTYPE t_row IS t%ROWTYPE)
+    const QString base = SubtypeBase(OraType);
+    const QString u = ToUpper(base).remove(u' ');
     if (u.endsWith(QLatin1String("%ROWTYPE")))
-        return QuotedName(OraType.left(OraType.indexOf(u'%')).trimmed());
+        return QuotedName(base.left(base.indexOf(u'%')).trimmed());
     return PGType(OraType);
 }
 
@@ -768,6 +772,7 @@ void TOracleToPostGre::PerformBasicStmt(const IXMLNode &aNode)
         Write(QStringLiteral(";"), QStringLiteral(";"));
         return;
     }
+    const TCallsFirst first(this, e);   // its arguments are evaluated before the call
     if (WriteCallWithOutArguments(e, IXMLNode()) || WriteOracleOutCall(e))
         return;
     const TStringResult r = GetInfoDinExpresie(e, false);
@@ -842,13 +847,16 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
                                 : PadCallWithNulls(pgName.PG + u'(' + values.join(u',') + u')', int(args.size()), oraParams, pgParams, kind);
     const TStringResult ora = GetInfoDinExpresie(CallExpr, false);
     if (routine->Procedure()) {
-        // a PostgreSQL procedure hands its INOUT parameters back to the variables the call names
-        for (qsizetype k = 0, t = 0; k < args.size(); ++k)
+        // a PostgreSQL procedure hands its INOUT parameters back to the variables the call names, a
+        // function's result first
+        for (qsizetype k = 0, t = routine->Function ? 1 : 0; k < args.size(); ++k)
             if (routine->Params[params[k]].Out()) {
                 const QString &target = targets[t++];
                 values[k] = named[k] ? LocalName(routine->Params[params[k]].Name) + QStringLiteral(" => ") + target : target;
             }
-        FOraOutput->Add(ora.Ora + u';');
+        if (routine->Function)
+            values.prepend(left.PG);
+        FOraOutput->Add((routine->Function ? left.Ora + QStringLiteral(" := ") : QString()) + ora.Ora + u';');
         FPGOutput->Add(QStringLiteral("CALL ") + pgName.PG + u'(' + values.join(u',') + QStringLiteral(");"));
         WriteIntoGlobals(true);   // CALL leaves FOUND as it was
         return true;
@@ -885,11 +893,13 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     if (!list.IsNull()) {
         QStringList ora, pg;
         for (IXMLNode p = Kid(list, "parameter_declaration"); !p.IsNull(); p = p.NextSibling()) {
-            const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value");
+            // a cursor's parameters are IN only (the parser program refuses another mode): IN says
+            // what PostgreSQL's cursor parameters are
+            const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value"), mode = KidText(p, "mode");
             DeclareLocal(name, type);
             const IXMLNode def = Kid(p, "default_value");
             const TStringResult d = def.IsNull() ? TStringResult() : GetInfoDinExpresie(def, false);
-            ora << name + u' ' + type + (d.Ora.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + d.Ora);
+            ora << name + (mode.isEmpty() ? QString() : u' ' + mode) + u' ' + type + (d.Ora.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + d.Ora);
             pg << LocalName(name) + u' ' + PGType(type);
             defaults << (d.PG.isEmpty() ? QString() : AssignedValue(type, def, d.PG));
         }
@@ -1170,7 +1180,11 @@ void TOracleToPostGre::PerformIfStmt(const IXMLNode &aNode)
     if (i.IsNull())
         return;
     const IXMLNode c = Kid(i, "condition");
-    const TStringResult cond = c.IsNull() ? TStringResult() : GetExpresie(c);
+    TStringResult cond;
+    if (!c.IsNull()) {
+        const TCallsFirst first(this, c);   // an ELSIF's condition is evaluated only when reached
+        cond = GetExpresie(c);
+    }
     Write(QStringLiteral("IF ") + cond.Ora, QStringLiteral("IF ") + cond.PG);
     Write(QStringLiteral("THEN  "), QStringLiteral("THEN  "));
     const IXMLNode then = Kid(i, "then_statement_list");
@@ -1224,6 +1238,7 @@ void TOracleToPostGre::PerformReturnStmt(const IXMLNode &aNode)
         Write(QStringLiteral("RETURN;"), QStringLiteral("RETURN;"));
         return;
     }
+    const TCallsFirst first(this, e);
     const TStringResult x = GetInfoDinExpresie(e, false);
     FOraOutput->Add(QStringLiteral("RETURN ") + x.Ora + u';');
     FPGOutput->Add(QStringLiteral("VLE_Result :=  ") + x.PG + u';');
@@ -1601,6 +1616,7 @@ void TOracleToPostGre::PerformExitStmt(const IXMLNode &aNode)
     const IXMLNode c = Kid(x, "condition");
     TStringResult w;
     if (!c.IsNull()) {
+        const TCallsFirst first(this, c);
         const TStringResult cond = GetExpresie(c);
         w = {QStringLiteral(" WHEN ") + cond.Ora, QStringLiteral(" WHEN ") + cond.PG};
     }
@@ -1806,6 +1822,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     const IXMLNode l = Kid(a, "left"), r = Kid(a, "right");
     if (a.IsNull() || l.IsNull() || r.IsNull())
         return;
+    const TCallsFirst first(this, r);
     if (!inGetInfoVarGlobale && WriteCallWithOutArguments(r, l))
         return;
     const TStringResult left = AssignmentTarget(l);
@@ -1879,7 +1896,7 @@ void TOracleToPostGre::PerformCreatePackage(const IXMLNode &aNode)
     }
     // what the package body runs once in a session: a function that its routines call first
     const IXMLNode start = Kid(p, "body_statement_list");
-    const QString package = FPackageName.isEmpty() ? n : FPackageName;
+    const QString package = FPackageName.isEmpty() ? UnitNameOf(n) : FPackageName;
     // one whose variables are computed as it starts has an initialisation without statements of its
     // own too, written with its generated functions
     const bool statements = !FirstChild(start).IsNull();
@@ -1957,6 +1974,8 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
                 pg += u',';
             const bool inOut = PGProcedure ? mode.contains(QLatin1String("OUT"), Qt::CaseInsensitive) : OutCount > 0;
             pg += LocalName(name) % u' ' % (inOut ? QStringLiteral("INOUT") : mode) % u' ' % ParameterType(type);
+        } else if (PGProcedure && !mode.contains(QLatin1String("OUT"), Qt::CaseInsensitive)) {
+            pg += u',' % LocalName(name) % QStringLiteral(" IN ") % ParameterType(type);   // a function's, of its procedure
         } else {
             pg += u',' % LocalName(name) % QStringLiteral(" INOUT ") % ParameterType(type);
         }
@@ -1989,6 +2008,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         s = Kid(u, "function_declare_statement");
     FLastAlias = 0;
     int bodyLine = -1, declareLine = -1;
+    bool pgProcedure = false;
     // a routine with an autonomous transaction: its work is a procedure, which the function runs in
     // a session of its own
     std::optional<TRutina> autonomous;
@@ -2000,9 +2020,12 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         const QString r = KidText(s, "return_datatype", "value");
         QString oraParams;
         int oraCount = 0, pgCount = 0, outCount = 0;
+        // one that ends its transactions is a procedure, whose caller reads its result after CALL
+        const TRutina *declared = forward ? nullptr : DeclaredRoutine(name, s);
+        pgProcedure = declared && declared->Procedure();
         QString pgParams = QStringLiteral("(VLE_Result INOUT ") + ParameterType(r);
-        pgParams += UnitHeaderParameters(s, false, oraParams, oraCount, pgCount, outCount);
-        if (oraCount == 0) {
+        pgParams += UnitHeaderParameters(s, false, oraParams, oraCount, pgCount, outCount, pgProcedure);
+        if (oraCount == 0 && !pgProcedure) {
             pgParams += QStringLiteral(", FakeParam INOUT numeric)");
             pgCount = 2;
         } else {
@@ -2025,7 +2048,8 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         Write(QString(), QString());
         FOraOutput->Add(header);
         full = UnitName(name);
-        caller = QStringLiteral("CREATE OR REPLACE FUNCTION ") + QuotedName(full) + u'\r' + pgParams + QStringLiteral(" AS");
+        caller = QStringLiteral("CREATE OR REPLACE ") + (pgProcedure ? QStringLiteral("PROCEDURE ") : QStringLiteral("FUNCTION ")) + QuotedName(full) +
+                 u'\r' + pgParams + QStringLiteral(" AS");
         if (const TRutina *r = FRoutinePath.isEmpty() ? DeclaredRoutine(name, s) : nullptr; r && r->Autonomous)
             autonomous = *r;
         FPGOutput->Add(autonomous ? QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + QStringLiteral("_vle_atx") + pgParams + QStringLiteral(" AS")
@@ -2047,7 +2071,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         FRoutineSignatures.removeLast();
     }
     FCurrentFunctionName.clear();
-    EndUnit(bodyLine, declareLine, autonomous.has_value());
+    EndUnit(bodyLine, declareLine, autonomous.has_value() || pgProcedure);
     if (autonomous)
         WriteAutonomousCaller(full, {caller}, *autonomous, workerStart);
 }
@@ -2399,7 +2423,7 @@ void TOracleToPostGre::PerformCreateView(const IXMLNode &aNode)
     const IXMLNode v = Kid(aNode, "create_view_statement");
     if (v.IsNull())
         return;
-    QString n = KidText(v, "view_name", "full_name");
+    QString n = UnitNameOf(KidText(v, "view_name", "full_name"));
     QStringList columns;
     for (IXMLNode c = Kid(v, "column_list", "objectName"); !c.IsNull(); c = c.NextSibling())
         columns << QuotedName(KidText(c, "full_name"));
