@@ -737,8 +737,10 @@ TXNode *TSqlParser::Declaration(bool InPackageSpec)
     TXNode *type = N("datatype");
     type->Add(Leaf("value", Datatype()));
     d->Add(type);
-    if (Accept("NOT"))
-        Expect("NULL");   // a constraint, not part of the type
+    if (Accept("NOT")) {   // a constraint, not part of the type
+        Expect("NULL");
+        d->SetAttr("not_null", QStringLiteral("TRUE"));
+    }
     if (AcceptOp(":=") || Accept("DEFAULT"))
         d->Add(Expr("default_value"));
     else if (constant)
@@ -956,13 +958,50 @@ TXNode *TSqlParser::PlsqlStatement()
         s = OtherStatement(Is("COMMIT") ? "sstcommit" : Is("ROLLBACK") ? "sstrollback" : "sstsavepoint", from);
     } else if (Is("PRAGMA") && PeekIs(1, "INLINE")) {
         s = OtherStatement("sstplsql_pragma", from);   // the one pragma that stands among statements
-    } else if (Is("PIPE") || Is("LOCK") || (Is("SET") && PeekIs(1, "TRANSACTION"))) {
+    } else if (Is("LOCK") && PeekIs(1, "TABLE")) {
+        s = LockTable();
+    } else if (Is("SET") && PeekIs(1, "TRANSACTION")) {
+        Unsupported(QStringLiteral("the statement SET TRANSACTION"));
+    } else if (Is("PIPE") || Is("LOCK")) {
         Unsupported(QStringLiteral("the statement ") + Cur().Upper);
     } else {
         s = AssignmentOrCall();
     }
     ExpectOp(";");
     return s;
+}
+
+// LOCK TABLE t [, u ...] IN mode MODE [NOWAIT]: the tables, and the mode as Oracle names it.
+TXNode *TSqlParser::LockTable()
+{
+    Expect("LOCK");
+    Expect("TABLE");
+    TXNode *l = N("lock_table_statement");
+    do {
+        TXNode *t = N("named_table_reference");
+        t->Add(Named("table_name", DottedName()));
+        if (Is("PARTITION") || Is("SUBPARTITION"))
+            Unsupported(QStringLiteral("LOCK TABLE of a partition"));
+        l->Add(t);
+    } while (AcceptOp(","));
+    Expect("IN");
+    const int from = FPos;
+    while (!AtEnd() && !Is("MODE") && !IsOp(";"))
+        Next();
+    static const QStringList modes = {QStringLiteral("ROW SHARE"), QStringLiteral("ROW EXCLUSIVE"), QStringLiteral("SHARE UPDATE"),
+                                      QStringLiteral("SHARE"),     QStringLiteral("SHARE ROW EXCLUSIVE"), QStringLiteral("EXCLUSIVE")};
+    const QString mode = TextOf(from, FPos).toUpper().simplified();
+    if (!modes.contains(mode)) {
+        FPos = from;
+        Fail(QStringLiteral("a lock mode (ROW SHARE, ROW EXCLUSIVE, SHARE UPDATE, SHARE, SHARE ROW EXCLUSIVE or EXCLUSIVE)"));
+    }
+    l->SetAttr("mode", mode);
+    Expect("MODE");
+    if (Accept("NOWAIT"))
+        l->SetAttr("wait", QStringLiteral("NOWAIT"));
+    else if (Is("WAIT"))
+        Unsupported(QStringLiteral("LOCK TABLE ... WAIT"));
+    return Statement("sstlocktable", l);
 }
 
 TXNode *TSqlParser::Block()
@@ -1174,8 +1213,10 @@ TXNode *TSqlParser::ForallStatement()
     PushScope();
     Declare(var, "variable");
     f->Add(Bounds());
-    if (Accept("SAVE"))
-        Expect("EXCEPTIONS");
+    // SAVE EXCEPTIONS runs every pass and raises ORA-24381 after them with SQL%BULK_EXCEPTIONS,
+    // which a FOR loop around the statement would not
+    if (Is("SAVE") && PeekIs(1, "EXCEPTIONS"))
+        Unsupported(QStringLiteral("FORALL ... SAVE EXCEPTIONS"));
     if (!(Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("MERGE")))
         Fail(QStringLiteral("INSERT, UPDATE, DELETE or MERGE"));
     f->Add(DmlStatement());

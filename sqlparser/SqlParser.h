@@ -107,6 +107,7 @@ private:
     TXNode *StatementList(const char *Name, std::initializer_list<const char *> Ends);
     TXNode *PlsqlStatement();
     TXNode *Block();
+    TXNode *LockTable();
     TXNode *BlockBody(TXNode *Declarations);   // BEGIN ... END [label]; as a block statement
     // The statements of a subprogram or a package's initialisation after BEGIN, up to its END, with
     // their handlers, as its body_statement_list.
