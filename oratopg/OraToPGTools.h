@@ -238,6 +238,7 @@ private:
     void TypeCreation(const QString &PGName, const QString &Text);
     const TCollection *CollectionOf(const QString &Owner) const;
     bool CollectionConstructor(const QString &Name, const QStringList &Args, QString &PG) const;
+    bool RecordConstructor(const QString &Name, const IXMLNode &Args, TStringResult &Result);
     bool CollectionMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     bool MapMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     QString PGType(const QString &OraType) const;
@@ -535,6 +536,7 @@ private:
     void PerformStmtOfKind(const IXMLNode &aNode);
     void PerformUnsupported(const IXMLNode &aNode);
     void PerformTransactionStmt(const IXMLNode &aNode);
+    void PerformLockTableStmt(const IXMLNode &aNode);
     bool EndsTransactionsHere() const;
     bool EndsTransactions(const IXMLNode &Body, bool Top) const;
     bool HandlersAddNothing(const IXMLNode &ExceptionClause);
@@ -542,6 +544,8 @@ private:
     const TRutina *CurrentRoutine() const;
     void PropagateTransactions();
     bool EndsTheRoutine(const IXMLNode &Statement) const;
+    const TRutina *CalledByStatement(const IXMLNode &Call) const;
+    bool CommittingCallMarked(const IXMLNode &Call);
     QString ProcedureCall(const IXMLNode &Call, const QString &PG) const;
     // A function that ends its transactions is a procedure: its call in an expression of a PL/SQL
     // statement that evaluates it first (FCallsFirst) is a CALL before the statement, into a variable

@@ -16,6 +16,8 @@ using namespace oratopg;
 
 namespace {
 
+const QString kInitialisationCommits = QStringLiteral("call of a routine that commits");
+
 QString markComment(const QString &What, const QString &Text)
 {
     const QString text = CommentText(Text);
@@ -615,14 +617,33 @@ bool TOracleToPostGre::HandlersAddNothing(const IXMLNode &ExceptionClause)
     return true;
 }
 
+// The routine of the unit a call statement calls; null for another.
+const TOracleToPostGre::TRutina *TOracleToPostGre::CalledByStatement(const IXMLNode &Call) const
+{
+    const QString name = eq(Call.Attribute("expr_type"), "function_t") ? KidText(Kid(Call, "functionCall_expr", "functionCall", "functionName"), "full_name")
+                                                                         : nameOf(Call);
+    return name.isEmpty() ? nullptr : UnitRoutine(name);
+}
+
+// A call statement of a routine that commits where nothing may commit: in a package's initialisation,
+// which is a function. True when it is marked so.
+bool TOracleToPostGre::CommittingCallMarked(const IXMLNode &Call)
+{
+    const TRutina *r = FInStart ? CalledByStatement(Call) : nullptr;
+    if (!r || !r->Procedure())
+        return false;
+    const QString text = GetInfoDinExpresie(Call, false).Ora;
+    FOraOutput->Add(text + u';');
+    NotConvertedStatement(kInitialisationCommits, text);
+    return true;
+}
+
 // A call of a routine of the unit that is a PostgreSQL procedure is a CALL.
 QString TOracleToPostGre::ProcedureCall(const IXMLNode &Call, const QString &PG) const
 {
     if (!PG.startsWith(QLatin1String("PERFORM ")))
         return PG;
-    const QString name = eq(Call.Attribute("expr_type"), "function_t") ? KidText(Kid(Call, "functionCall_expr", "functionCall", "functionName"), "full_name")
-                                                                         : nameOf(Call);
-    const TRutina *r = name.isEmpty() ? nullptr : UnitRoutine(name);
+    const TRutina *r = CalledByStatement(Call);
     if (!r || !r->Procedure())
         return PG;
     return QStringLiteral("CALL ") + PG.mid(8);
@@ -674,6 +695,8 @@ bool TOracleToPostGre::EvaluatedFirst(const IXMLNode &Node) const
 
 QString TOracleToPostGre::CommittingCall(const IXMLNode &Call, const QString &Padded, const TRutina &Routine, const QString &Ora)
 {
+    if (FInStart)   // a package's initialisation is a function, which PostgreSQL lets commit nothing (the mark says where)
+        return NotConverted(kInitialisationCommits, Ora, TypeClass(SubtypeBase(Routine.ReturnType)));
     const qsizetype open = Padded.indexOf(u'(');
     if (EvaluatedFirst(Call) && open > 0 && QStringView(Padded).mid(open + 1, 4) == QLatin1String("NULL")) {
         // a call converted twice (its text asked for again) is still made once
@@ -694,8 +717,8 @@ QString TOracleToPostGre::CommittingCall(const IXMLNode &Call, const QString &Pa
             inSql = n.NameIs("query_expression") || n.NameIs("insert_statement") || n.NameIs("update_statement") || n.NameIs("delete_statement") ||
                     n.NameIs("merge_statement");
     }
-    return NotConverted(inSql ? QStringLiteral("call of a routine that commits, in SQL (Oracle's ORA-14552)")
-                              : QStringLiteral("call of a routine that commits, where PostgreSQL cannot CALL it first"),
+    return NotConverted(inSql ? QStringLiteral("call in SQL of a routine that commits (Oracle's ORA-14552)")
+                              : QStringLiteral("call of a routine that commits, where a statement cannot CALL it first"),
                         Ora, TypeClass(SubtypeBase(Routine.ReturnType)));
 }
 

@@ -619,6 +619,7 @@ void TOracleToPostGre::PerformStmtOfKind(const IXMLNode &aNode)
         {QStringLiteral("sstcommit"), &TOracleToPostGre::PerformTransactionStmt},
         {QStringLiteral("sstrollback"), &TOracleToPostGre::PerformTransactionStmt},
         {QStringLiteral("sstsavepoint"), &TOracleToPostGre::PerformTransactionStmt},
+        {QStringLiteral("sstlocktable"), &TOracleToPostGre::PerformLockTableStmt},
     };
     // the statements of PL/SQL only, when a script holds them
     static const QSet<QString> procedural = {
@@ -772,6 +773,8 @@ void TOracleToPostGre::PerformBasicStmt(const IXMLNode &aNode)
         Write(QStringLiteral(";"), QStringLiteral(";"));
         return;
     }
+    if (CommittingCallMarked(e))
+        return;
     const TCallsFirst first(this, e);   // its arguments are evaluated before the call
     if (WriteCallWithOutArguments(e, IXMLNode()) || WriteOracleOutCall(e))
         return;
@@ -845,6 +848,8 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     const bool fake = !named.isEmpty() && named.last() && !routine->Function && routine->PGParams() > routine->Params.size();
     const QString padded = fake ? pgName.PG + u'(' + values.join(u',') + QStringLiteral(",FakeParam => NULL)")
                                 : PadCallWithNulls(pgName.PG + u'(' + values.join(u',') + u')', int(args.size()), oraParams, pgParams, kind);
+    // the call written here is no call run before its statement: its Oracle text alone is asked for
+    FCalledFirst.append({Kid(CallExpr, "functionCall_expr"), QStringLiteral("NULL")});
     const TStringResult ora = GetInfoDinExpresie(CallExpr, false);
     if (routine->Procedure()) {
         // a PostgreSQL procedure hands its INOUT parameters back to the variables the call names, a
@@ -1608,6 +1613,23 @@ void TOracleToPostGre::PerformContinueStmt(const IXMLNode &aNode)
     Write(text + QStringLiteral(" WHEN ") + cond.Ora + u';', text + QStringLiteral(" WHEN ") + cond.PG + u';');
 }
 
+// LOCK TABLE: PostgreSQL's modes of the same names conflict as Oracle's do (SHARE UPDATE is Oracle's
+// other name of ROW SHARE), and the lock is held until the transaction ends, as in Oracle.
+void TOracleToPostGre::PerformLockTableStmt(const IXMLNode &aNode)
+{
+    const IXMLNode l = Kid(aNode, "lock_table_statement");
+    TStringResult tables;
+    for (IXMLNode t = Kid(l, "named_table_reference"); !t.IsNull(); t = t.NextSibling()) {
+        const QString name = KidText(t, "table_name", "full_name");
+        tables += TStringResult{tables.Ora.isEmpty() ? name : QStringLiteral(", ") + name,
+                                (tables.PG.isEmpty() ? QString() : QStringLiteral(", ")) + QuotedName(name)};
+    }
+    const QString mode = l.Attribute("mode"), wait = l.Attribute("wait").isEmpty() ? QString() : QStringLiteral(" NOWAIT");
+    const QString pgMode = mode == QLatin1String("SHARE UPDATE") ? QStringLiteral("ROW SHARE") : mode;
+    Write(QStringLiteral("LOCK TABLE ") + tables.Ora + QStringLiteral(" IN ") + mode + QStringLiteral(" MODE") + wait + u';',
+          QStringLiteral("LOCK TABLE ") + tables.PG + QStringLiteral(" IN ") + pgMode + QStringLiteral(" MODE") + wait + u';');
+}
+
 void TOracleToPostGre::PerformExitStmt(const IXMLNode &aNode)
 {
     const IXMLNode x = Kid(aNode, "exit_statement");
@@ -1800,6 +1822,12 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     }
     QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % written;
     QString pg = LocalName(n) % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
+    // NULL given to it is VALUE_ERROR in Oracle, PL/pgSQL's null_value_not_allowed, which is one of its
+    // data exceptions (a package's variable, kept in a setting, takes NULL)
+    if (d.Attribute("not_null") == QLatin1String("TRUE")) {
+        ora += QStringLiteral(" NOT NULL");
+        pg += QStringLiteral(" NOT NULL");
+    }
     if (!v.Ora.isEmpty()) {
         ora += QStringLiteral(" := ") % v.Ora;
         pg += QStringLiteral(" := ") % (local ? AssignedValue(t, def, v.PG) : v.PG);

@@ -290,6 +290,7 @@ struct TOracleToPostGre::TUnitKnowledge {
     QSet<QString> RoutineNames;           // their own names, upper case: most names are none of them
     QHash<QString, QString> Types;        // collection, record and cursor types: name -> PostgreSQL type of a variable
     QHash<QString, QHash<QString, QString>> RecordFields;   // record types: name -> field -> its type as Oracle writes it, upper case keys
+    QHash<QString, QStringList> RecordFieldNames;           // record types: name (upper case) -> its fields in their order, as written
     QHash<QString, TCollection> Collections;   // collection types by name, upper case
     QSet<QString> CreatedTypes;           // types of packages and scripts made on the server already, upper case
     QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE

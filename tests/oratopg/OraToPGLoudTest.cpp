@@ -72,14 +72,14 @@ END;
      R"(PROCEDURE P_ADAUGA(p NUMBER) IS
 BEGIN
   IF p > 1 THEN
-    LOCK TABLE t IN EXCLUSIVE MODE;
+    SET TRANSACTION READ ONLY;
   END IF;
   INSERT INTO t VALUES (p);
 END;
 )",
      {},
      {{"SELECT P_ADAUGA(1)", {}},
-      {"SELECT P_ADAUGA(2)", "error: not converted: the statement LOCK in P_ADAUGA: LOCK TABLE t IN EXCLUSIVE MODE"},
+      {"SELECT P_ADAUGA(2)", "error: not converted: the statement SET TRANSACTION in P_ADAUGA: SET TRANSACTION READ ONLY"},
       {"SELECT a FROM t", "1"}}},
 
     // a declaration that is not converted raises as its block starts
