@@ -545,6 +545,7 @@ private:
     void PropagateTransactions();
     bool EndsTheRoutine(const IXMLNode &Statement) const;
     const TRutina *CalledByStatement(const IXMLNode &Call) const;
+    bool CallsMayCommit() const;
     bool CommittingCallMarked(const IXMLNode &Call);
     QString ProcedureCall(const IXMLNode &Call, const QString &PG) const;
     // A function that ends its transactions is a procedure: its call in an expression of a PL/SQL

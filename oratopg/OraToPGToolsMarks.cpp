@@ -16,7 +16,10 @@ using namespace oratopg;
 
 namespace {
 
-const QString kInitialisationCommits = QStringLiteral("call of a routine that commits");
+// A call of a routine that commits where PostgreSQL cannot end the transaction: in a block with
+// exception handlers (a subtransaction, whose refusal of the COMMIT a WHEN OTHERS would take for the
+// callee's error), in a package's initialisation (a function).
+const QString kCommitsWhereNothingEnds = QStringLiteral("call of a routine that commits, where PostgreSQL cannot end the transaction");
 
 QString markComment(const QString &What, const QString &Text)
 {
@@ -625,16 +628,19 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::CalledByStatement(const IXMLN
     return name.isEmpty() ? nullptr : UnitRoutine(name);
 }
 
-// A call statement of a routine that commits where nothing may commit: in a package's initialisation,
-// which is a function. True when it is marked so.
+// Whether a call here of a routine that commits may run as CALL.
+bool TOracleToPostGre::CallsMayCommit() const { return !FInStart && EndsTransactionsHere(); }
+
+// A call statement of a routine that commits where nothing may commit (CallsMayCommit). True when it
+// is marked so.
 bool TOracleToPostGre::CommittingCallMarked(const IXMLNode &Call)
 {
-    const TRutina *r = FInStart ? CalledByStatement(Call) : nullptr;
+    const TRutina *r = CallsMayCommit() ? nullptr : CalledByStatement(Call);
     if (!r || !r->Procedure())
         return false;
     const QString text = GetInfoDinExpresie(Call, false).Ora;
     FOraOutput->Add(text + u';');
-    NotConvertedStatement(kInitialisationCommits, text);
+    NotConvertedStatement(kCommitsWhereNothingEnds, text);
     return true;
 }
 
@@ -695,21 +701,6 @@ bool TOracleToPostGre::EvaluatedFirst(const IXMLNode &Node) const
 
 QString TOracleToPostGre::CommittingCall(const IXMLNode &Call, const QString &Padded, const TRutina &Routine, const QString &Ora)
 {
-    if (FInStart)   // a package's initialisation is a function, which PostgreSQL lets commit nothing (the mark says where)
-        return NotConverted(kInitialisationCommits, Ora, TypeClass(SubtypeBase(Routine.ReturnType)));
-    const qsizetype open = Padded.indexOf(u'(');
-    if (EvaluatedFirst(Call) && open > 0 && QStringView(Padded).mid(open + 1, 4) == QLatin1String("NULL")) {
-        // a call converted twice (its text asked for again) is still made once
-        for (const auto &[call, variable] : std::as_const(FCalledFirst))
-            if (call == Call)
-                return variable;
-        const QString variable = QStringLiteral("vle_call%1").arg(FState->StandIns.size() + 1);
-        FState->StandIns << variable + u' ' + ParameterType(Routine.ReturnType) + u';';
-        // the result's parameter, which the function's call fills with NULL, is the variable
-        FPGOutput->Add(QStringLiteral("CALL ") + Padded.left(open + 1) + variable + Padded.mid(open + 5) + u';');
-        FCalledFirst.append({Call, variable});
-        return variable;
-    }
     bool inSql = false;
     {
         const TXMLReadsPaused lookAhead(*FXmlDoc);
@@ -717,9 +708,24 @@ QString TOracleToPostGre::CommittingCall(const IXMLNode &Call, const QString &Pa
             inSql = n.NameIs("query_expression") || n.NameIs("insert_statement") || n.NameIs("update_statement") || n.NameIs("delete_statement") ||
                     n.NameIs("merge_statement");
     }
-    return NotConverted(inSql ? QStringLiteral("call in SQL of a routine that commits (Oracle's ORA-14552)")
-                              : QStringLiteral("call of a routine that commits, where a statement cannot CALL it first"),
-                        Ora, TypeClass(SubtypeBase(Routine.ReturnType)));
+    const char type = TypeClass(SubtypeBase(Routine.ReturnType));
+    if (inSql)
+        return NotConverted(QStringLiteral("call in SQL of a routine that commits (Oracle's ORA-14552)"), Ora, type);
+    if (!CallsMayCommit())
+        return NotConverted(kCommitsWhereNothingEnds, Ora, type);
+    const qsizetype open = Padded.indexOf(u'(');
+    if (!EvaluatedFirst(Call) || open <= 0 || QStringView(Padded).mid(open + 1, 4) != QLatin1String("NULL"))
+        return NotConverted(QStringLiteral("call of a routine that commits, where a statement cannot CALL it first"), Ora, type);
+    // a call converted twice (its text asked for again) is still made once
+    for (const auto &[call, variable] : std::as_const(FCalledFirst))
+        if (call == Call)
+            return variable;
+    const QString variable = QStringLiteral("vle_call%1").arg(FState->StandIns.size() + 1);
+    FState->StandIns << variable + u' ' + ParameterType(Routine.ReturnType) + u';';
+    // the result's parameter, which the function's call fills with NULL, is the variable
+    FPGOutput->Add(QStringLiteral("CALL ") + Padded.left(open + 1) + variable + Padded.mid(open + 5) + u';');
+    FCalledFirst.append({Call, variable});
+    return variable;
 }
 
 // PRAGMA AUTONOMOUS_TRANSACTION of a routine that runs in a session of its own says nothing more;

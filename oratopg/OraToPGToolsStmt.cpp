@@ -1851,6 +1851,8 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     if (a.IsNull() || l.IsNull() || r.IsNull())
         return;
     const TCallsFirst first(this, r);
+    if (!inGetInfoVarGlobale && CommittingCallMarked(r))
+        return;
     if (!inGetInfoVarGlobale && WriteCallWithOutArguments(r, l))
         return;
     const TStringResult left = AssignmentTarget(l);

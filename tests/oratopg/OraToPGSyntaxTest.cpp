@@ -83,6 +83,7 @@ END;
   e_mine EXCEPTION;
   e_app EXCEPTION;
   PRAGMA EXCEPTION_INIT(e_app, -20001);
+  n NUMBER;
 BEGIN
   IF p = 1 THEN
     RAISE e_mine;
@@ -90,18 +91,24 @@ BEGIN
   IF p = 2 THEN
     RAISE_APPLICATION_ERROR(-20001, 'app');
   END IF;
+  IF p = 3 THEN
+    SELECT a INTO n FROM sx_t;
+  END IF;
   RETURN 0;
 EXCEPTION
   WHEN e_mine THEN
     RETURN 1;
   WHEN e_app THEN
     RETURN SQLCODE;
+  WHEN NO_DATA_FOUND OR TOO_MANY_ROWS THEN
+    RETURN 3;
 END;
 )",
      {},
      {{"SELECT vle_result FROM sx_exc(NULL, 0)", "0"},
       {"SELECT vle_result FROM sx_exc(NULL, 1)", "1"},
-      {"SELECT vle_result FROM sx_exc(NULL, 2)", "-20001"}}},
+      {"SELECT vle_result FROM sx_exc(NULL, 2)", "-20001"},
+      {"SELECT vle_result FROM sx_exc(NULL, 3)", "3"}}},
     {"cursor with an IN parameter, its default and RETURN; FETCH, %NOTFOUND, %ROWCOUNT, %ISOPEN",
      R"(CREATE OR REPLACE FUNCTION sx_cursor RETURN NUMBER IS
   CURSOR c (p_min IN NUMBER := 2) RETURN sx_t%ROWTYPE IS SELECT * FROM sx_t WHERE a >= p_min ORDER BY a;
@@ -232,6 +239,18 @@ END PKG_SXP;
 )",
      {},
      {{"SELECT vle_result FROM PKG_SXP_f(NULL, 4)", "8"}, {"SELECT vle_result FROM PKG_SXP_old_f(NULL, 4)", "9"}}},
+    {"PRAGMA AUTONOMOUS_TRANSACTION: the routine's work stays when its caller's is undone",
+     R"(CREATE OR REPLACE PROCEDURE sx_atx(p NUMBER) IS
+  PRAGMA AUTONOMOUS_TRANSACTION;
+BEGIN
+  INSERT INTO sx_log (v) VALUES (p);
+  COMMIT;
+END;
+)",
+     {},
+     {{"DO $$BEGIN PERFORM sx_atx(8); RAISE EXCEPTION 'undone'; END$$", "error: undone"},
+      {"SELECT v FROM sx_log", "8"},
+      {"DELETE FROM sx_log", {}}}},
     {"PRAGMA SERIALLY_REUSABLE: a package's state for one call, which PostgreSQL's session settings are not",
      R"(PACKAGE PKG_SXS
 CREATE OR REPLACE PACKAGE PKG_SXS IS
@@ -825,7 +844,43 @@ BEGIN
 END PKG_SXI;
 )"),
        {}}},
-     {{"SELECT vle_result FROM PKG_SXI_f(NULL, NULL)", "error: not converted: call of a routine that commits in the initialisation of package PKG_SXI: log_it('start')"}}},
+     {{"SELECT vle_result FROM PKG_SXI_f(NULL, NULL)",
+       "error: not converted: call of a routine that commits, where PostgreSQL cannot end the transaction in the initialisation of package "
+       "PKG_SXI: log_it('start')"}}},
+    // a block with handlers is a subtransaction, which cannot commit: a call there of a routine that
+    // commits fails, naming it, where PostgreSQL's refusal would go to the WHEN OTHERS; handlers that
+    // only roll back and raise again are PostgreSQL's rollback of the failed call, and the call runs
+    {"CommitInABlockWithHandlers",
+     {},
+     {{QStringLiteral(R"(CREATE OR REPLACE PROCEDURE sx_inner(p NUMBER) IS
+BEGIN
+  INSERT INTO sx_log (v) VALUES (p);
+  COMMIT;
+END;
+/
+CREATE OR REPLACE PROCEDURE sx_outer(p NUMBER) IS
+BEGIN
+  sx_inner(p);
+EXCEPTION
+  WHEN OTHERS THEN
+    INSERT INTO sx_log (b) VALUES ('handler');
+END;
+/
+CREATE OR REPLACE PROCEDURE sx_passes(p NUMBER) IS
+BEGIN
+  sx_inner(p);
+  sx_inner(10 / p);
+EXCEPTION
+  WHEN OTHERS THEN
+    ROLLBACK;
+    RAISE;
+END;
+)"),
+       {}}},
+     {{"CALL sx_outer(1)", "error: not converted: call of a routine that commits, where PostgreSQL cannot end the transaction in sx_outer: sx_inner(p)"},
+      {"CALL sx_passes(2)", {}},
+      {"CALL sx_passes(0)", "error: division by zero"},
+      {"SELECT string_agg(coalesce(trim_scale(v)::text, b), ',' ORDER BY v) FROM sx_log", "0,2,5"}}},
     // EDITIONABLE and NONEDITIONABLE units, FORCE and EDITIONABLE views, quoted and unquoted owners:
     // each made under its own name in the schema converted code runs in
     {"EditionsAndOwners",
