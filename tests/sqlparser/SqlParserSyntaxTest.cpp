@@ -181,6 +181,9 @@ const TDiagramCase kDiagrams[] = {
      "DECLARE TYPE r_t IS RECORD (a NUMBER, b NUMBER); r r_t; BEGIN r := r_t(a => 1, b => 2); END;",
      {"right[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t](functionName(full_name=\"r_t\") generic_function(functionArgs("
       "expression[expr_type=ref_arrow_t]"}},
+    // Oracle 18's index associations of an associative array's qualified expression have no element
+    {"a qualified expression of an associative array by its indices", "BEGIN m := m_t(1 => 'a'); END;",
+     {"ERROR 1:18 expected \")\", found \"=>\""}},
     {"an expression's missing operand", "BEGIN x := ; END;", {"ERROR 1:12 expected an expression, found \";\""}},
 };
 
