@@ -642,7 +642,6 @@ struct TFormCase {
     std::vector<TUnitLoad> units;
     std::vector<TCheck> checks;
 };
-void PrintTo(const TFormCase &c, std::ostream *os) { *os << c.name; }
 
 const QString kCommitting = QStringLiteral(R"(PACKAGE PKG_SXC
 CREATE OR REPLACE PACKAGE PKG_SXC IS
