@@ -238,6 +238,7 @@ private:
     void TypeCreation(const QString &PGName, const QString &Text);
     const TCollection *CollectionOf(const QString &Owner) const;
     bool CollectionConstructor(const QString &Name, const QStringList &Args, QString &PG) const;
+    bool RecordConstructor(const QString &Name, const IXMLNode &Args, TStringResult &Result);
     bool CollectionMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     bool MapMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     QString PGType(const QString &OraType) const;
@@ -539,6 +540,7 @@ private:
     void PerformStmtOfKind(const IXMLNode &aNode);
     void PerformUnsupported(const IXMLNode &aNode);
     void PerformTransactionStmt(const IXMLNode &aNode);
+    void PerformLockTableStmt(const IXMLNode &aNode);
     bool EndsTransactionsHere() const;
     bool EndsTransactions(const IXMLNode &Body, bool Top) const;
     bool HandlersAddNothing(const IXMLNode &ExceptionClause);
@@ -546,7 +548,29 @@ private:
     const TRutina *CurrentRoutine() const;
     void PropagateTransactions();
     bool EndsTheRoutine(const IXMLNode &Statement) const;
+    const TRutina *CalledByStatement(const IXMLNode &Call) const;
+    bool CallsMayCommit() const;
+    bool CommittingCallMarked(const IXMLNode &Call);
     QString ProcedureCall(const IXMLNode &Call, const QString &PG) const;
+    // A function that ends its transactions is a procedure: its call in an expression of a PL/SQL
+    // statement that evaluates it first (FCallsFirst) is a CALL before the statement, into a variable
+    // that stands for it there; anywhere else (in SQL, where Oracle raises ORA-14552, or where it
+    // might not be evaluated) the call is marked.
+    QString CommittingCall(const IXMLNode &Call, const QString &Padded, const TRutina &Routine, const QString &Ora);
+    bool EvaluatedFirst(const IXMLNode &Node) const;
+    // The expression of the statement in hand whose calls of such functions run first.
+    class TCallsFirst {
+    public:
+        TCallsFirst(TOracleToPostGre *C, const IXMLNode &Expr);
+        ~TCallsFirst();
+
+    private:
+        TOracleToPostGre *FC;
+        IXMLNode FOuter;
+        QList<std::pair<IXMLNode, QString>> FOuterCalls;
+    };
+    IXMLNode FCallsFirst;
+    QList<std::pair<IXMLNode, QString>> FCalledFirst;   // the calls written so, with the variables that hold their results
     QString InitialisationCheck() const;
     QString PackageVariableUse(const QString &Package, const QString &PG);
     bool PackageKnown(const QString &Package) const;

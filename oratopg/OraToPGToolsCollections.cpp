@@ -142,8 +142,11 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
         QStringList items, ora;
         QHash<QString, QString> &fields = FUnit->RecordFields[name.toUpper()];
         fields.clear();
+        QStringList &order = FUnit->RecordFieldNames[name.toUpper()];
+        order.clear();
         for (IXMLNode f = Kid(r, "field_declaration"); !f.IsNull(); f = f.NextSibling()) {
             const QString field = KidText(f, "name", "full_name"), written = KidText(f, "datatype", "value");
+            order << field;
             ora << field + u' ' + written;
             const QString fieldType = StaticType(FieldAnchor(written), field + u' ' + written, Emit);
             fields.insert(field.toUpper(), fieldType);
@@ -273,6 +276,45 @@ bool TOracleToPostGre::CollectionConstructor(const QString &Name, const QStringL
         return false;
     PG = (Args.isEmpty() ? QStringLiteral("'{}'") : QStringLiteral("ARRAY[") + Args.join(QStringLiteral(", ")) + u']') + QStringLiteral("::") +
          castArray(it->PGArray);
+    return true;
+}
+
+// A qualified expression of a record type of the unit (r_t(1, 'x'), r_t(a => 1, b => 'x')): a row of
+// the type made of its fields' values, by place or by name, a field left out NULL. False when Name is
+// no such type.
+bool TOracleToPostGre::RecordConstructor(const QString &Name, const IXMLNode &Args, TStringResult &Result)
+{
+    const auto order = FUnit->RecordFieldNames.constFind(ToUpper(Name));
+    if (order == FUnit->RecordFieldNames.constEnd() || !LocalType(Name).isEmpty())
+        return false;
+    QStringList ora, values(order->size(), QStringLiteral("NULL"));
+    qsizetype place = 0;
+    for (IXMLNode a = Kid(Args, "expression"); !a.IsNull(); a = a.NextSibling(), ++place) {
+        IXMLNode value = a;
+        qsizetype field = place;
+        if (eq(a.Attribute("expr_type"), "ref_arrow_t")) {
+            const IXMLNode arrow = Kid(a, "binary_expr");
+            const QString named = GetInfoDinExpresie(Kid(arrow, "first_expr"), false).Ora.trimmed();
+            field = -1;
+            for (qsizetype k = 0; k < order->size() && field < 0; ++k)
+                if (order->at(k).compare(named, Qt::CaseInsensitive) == 0)
+                    field = k;
+            value = Kid(arrow, "second_expr");
+            ora << named + QStringLiteral(" => ");
+        } else {
+            ora << QString();
+        }
+        const TStringResult v = GetInfoDinExpresie(value, false);
+        ora.last() += v.Ora;
+        if (field < 0 || field >= values.size()) {   // Oracle's compiler refuses it (PLS-00306)
+            Result = {Name + u'(' + ora.join(QStringLiteral(", ")) + u')', {}};
+            Result.PG = NotConverted(QStringLiteral("qualified expression naming no field of its type"), Result.Ora, 0);
+            return true;
+        }
+        values[field] = v.PG;
+    }
+    Result = {Name + u'(' + ora.join(QStringLiteral(", ")) + u')',
+              QStringLiteral("ROW(") + values.join(QStringLiteral(", ")) + QStringLiteral(")::") + FUnit->Types.value(ToUpper(Name))};
     return true;
 }
 

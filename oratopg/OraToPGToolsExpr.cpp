@@ -1469,6 +1469,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = FHier && FHier->Part == THierarchy::Outer ? HierarchyPath(f) : NotConverted(QStringLiteral("pseudo-column"), r.Ora, 'S');
             return r;
         }
+        if (!standard && !found && elementOf.isEmpty() && RecordConstructor(n, callArgs, r))
+            return r;
         // a collection's constructor, or a method of a collection variable
         const qsizetype dot = n.lastIndexOf(u'.');
         if (!standard && ((elementOf.isEmpty() && FUnit->Collections.contains(n.toUpper())) || (dot > 0 && CollectionOf(n.left(dot))))) {
@@ -1517,9 +1519,13 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         else if (!found && pu == QLatin1String("REPLACE") && (args.size() == 2 || args.size() == 3))
             r.PG = QStringLiteral("NULLIF(") + OracleReplace(f, args) + QStringLiteral(", '')");
         else if (!found && (pu == QLatin1String("LPAD") || pu == QLatin1String("RPAD")) && (args.size() == 2 || args.size() == 3))
-            // PL/SQL's pads up to 32767 bytes where SQL's stop at 4000
+            // PL/SQL's pads up to 32767 bytes where SQL's stop at 4000; what is padded is text, a value
+            // of a type the converter cannot tell (a column's %TYPE) written as Oracle writes it
             r.PG = QStringLiteral("NULLIF(vle_%1(%2, %3, %4, %5), '')")
-                       .arg(pu.toLower(), args[0], args[1], args.size() == 3 ? args[2] : QStringLiteral("' '"), PlsqlFlag());
+                       .arg(pu.toLower(),
+                            ExpressionType(Kid(f, "generic_function", "functionArgs", "expression")) ? args[0]
+                                                                                                     : QStringLiteral("vle_text(") + args[0] + u')',
+                            args[1], args.size() == 3 ? args[2] : QStringLiteral("' '"), PlsqlFlag());
         else if (!found && emptyTextFunction(pu))
             r.PG = QStringLiteral("NULLIF(") + r.PG + QStringLiteral(", '')");   // Oracle's empty text is NULL
         else if (const QString special = found ? QString() : ConvertYearOrCharacter(f, pu, args, r.Ora); !special.isEmpty())
@@ -1542,6 +1548,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 r.PG = QStringLiteral("PERFORM ") + padded;
                 if (kind == QLatin1String("PROCEDURE") && !UnitRoutine(n))
                     TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), n);
+            } else if (const TRutina *routine = CalledRoutine(n, callArgs); routine && routine->Function && routine->Procedure()) {
+                r.PG = CommittingCall(aNode, padded, *routine, r.Ora);
             } else {
                 // the result's column of the row the call gives: one call, and no query for it
                 r.PG = u'(' + padded + QStringLiteral(").VLE_RESULT");
@@ -2174,6 +2182,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             const QString padded = PadCallWithNulls(QuotedName(fn.PG), 0, oraParams, pgParams, kind);
             if (statement) {
                 r.PG = QStringLiteral("PERFORM ") + padded;
+            } else if (const TRutina *routine = CalledRoutine(name, noArguments); routine && routine->Function && routine->Procedure()) {
+                r.PG = CommittingCall(aNode, padded, *routine, name);
             } else {
                 const QString getter = MapPackageGlobalRead(fn.PG);
                 r.PG = !getter.isEmpty() ? getter : u'(' + padded + QStringLiteral(").VLE_RESULT");

@@ -10,9 +10,16 @@
 #include <QScopedValueRollback>
 #include <QVarLengthArray>
 
+#include <cstring>
+
 using namespace oratopg;
 
 namespace {
+
+// A call of a routine that commits where PostgreSQL cannot end the transaction: in a block with
+// exception handlers (a subtransaction, whose refusal of the COMMIT a WHEN OTHERS would take for the
+// callee's error), in a package's initialisation (a function).
+const QString kCommitsWhereNothingEnds = QStringLiteral("call of a routine that commits, where PostgreSQL cannot end the transaction");
 
 QString markComment(const QString &What, const QString &Text)
 {
@@ -247,10 +254,9 @@ QString unitMade(const IXMLNode &Statement, const QString &Package)
             for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling()) {
                 const bool routine = k.NameIs("function_name") || k.NameIs("procedure_name");
                 if (routine || k.NameIs("view_name") || k.NameIs("package_name")) {
-                    QString name = KidText(k, "full_name").remove(u'"');
+                    const QString name = UnitNameOf(KidText(k, "full_name"));
                     if (!routine)
                         return (k.NameIs("view_name") ? QStringLiteral("view ") : QStringLiteral("package ")) + name;
-                    name = name.mid(name.lastIndexOf(u'.') + 1);
                     return Package.isEmpty() ? name : Package + u'_' + name;
                 }
                 next << k;
@@ -390,6 +396,31 @@ void forEachStatement(const IXMLNode &Node, int Depth, const F &Visit)
     }
 }
 
+// The routines the PL/SQL expressions of Statement call (a function's call, or a name that may be
+// one), not those of the statements nested in it, nor those its SQL calls: a routine that commits,
+// called there, fails as Oracle's does (ORA-14552) and ends nothing of its caller's.
+void expressionCalls(const IXMLNode &Statement, QStringList &Calls)
+{
+    QList<IXMLNode> stack;
+    for (IXMLNode k = FirstChild(Statement); !k.IsNull(); k = k.NextSibling())
+        stack << k;
+    while (!stack.isEmpty()) {
+        const IXMLNode n = stack.takeLast();
+        const char *name = n.ElementName();
+        if (!name || !strcmp(name, "statement") || !strcmp(name, "select_statement") || !strcmp(name, "query_expression") ||
+            !strcmp(name, "subquery_expr") || !strcmp(name, "insert_statement") || !strcmp(name, "update_statement") ||
+            !strcmp(name, "delete_statement") || !strcmp(name, "merge_statement") || !strcmp(name, "dynamic_statement") ||
+            !strcmp(name, "dynamic_block"))
+            continue;
+        if (!strcmp(name, "functionCall"))
+            Calls << KidText(Kid(n, "functionName"), "full_name");
+        else if (!strcmp(name, "objectName") && eq(n.Attribute("object_type"), "column"))
+            Calls << KidText(n, "full_name");
+        for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling())
+            stack << k;
+    }
+}
+
 }  // namespace
 
 bool ReadTransactions(const IXMLNode &Body, QStringList &Calls)
@@ -397,13 +428,12 @@ bool ReadTransactions(const IXMLNode &Body, QStringList &Calls)
     bool ends = false;
     forEachStatement(Body, 0, [&](const IXMLNode &S, const QString &Type) {
         ends = ends || EndsTransaction(S, Type);
-        if (!eq(Type, "sstplsql_procbasicstmt"))
-            return;
-        const IXMLNode e = Kid(S, "plsql_basic_statement", "expression");
-        const QString name = eq(e.Attribute("expr_type"), "function_t") ? KidText(Kid(e, "functionCall_expr", "functionCall", "functionName"), "full_name")
-                                                                        : nameOf(e);
-        if (!name.isEmpty())
-            Calls << name;
+        if (eq(Type, "sstplsql_procbasicstmt")) {
+            const IXMLNode e = Kid(S, "plsql_basic_statement", "expression");
+            if (const QString name = nameOf(e); !name.isEmpty())
+                Calls << name;   // a procedure called without arguments
+        }
+        expressionCalls(S, Calls);
     });
     return ends;
 }
@@ -433,12 +463,15 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::CurrentRoutine() const
     return &it->first();
 }
 
-// A procedure that calls one ending its transactions ends them too: it is a procedure as well, so
-// that CALL may run the one it calls.
+// A routine that calls one ending its transactions (from PL/SQL, not from SQL) ends them too: it is a
+// PostgreSQL procedure as well, so that CALL may run the one it calls, and a function's result is an
+// INOUT parameter of it. The overloads of a name take one form, as a call by the name (of another
+// unit too, through the function table) can take only one: all are procedures where one is. A routine
+// with an autonomous transaction commits in its own session and ends none of its caller's.
 void TOracleToPostGre::PropagateTransactions()
 {
     const QString package = FPackageName.toUpper();
-    auto callee = [&](const TRutina &Caller, const QString &Name) -> const TRutina * {
+    auto callees = [&](const TRutina &Caller, const QString &Name) -> const QList<TRutina> * {
         const QStringList parts = Name.toUpper().split(u'.');
         QStringList keys;
         if (parts.size() > 1)
@@ -448,21 +481,29 @@ void TOracleToPostGre::PropagateTransactions()
                  << package + u'.' + parts[0];
         for (const QString &k : std::as_const(keys))
             if (const auto it = FUnit->Routines.constFind(k); it != FUnit->Routines.constEnd())
-                return &it->first();
+                return &it.value();
         return nullptr;
+    };
+    auto ends = [](const QList<TRutina> &Overloads) {
+        return std::any_of(Overloads.begin(), Overloads.end(), [](const TRutina &r) { return r.Procedure(); });
     };
     for (bool changed = true; changed;) {
         changed = false;
-        for (auto it = FUnit->Routines.begin(); it != FUnit->Routines.end(); ++it)
+        for (auto it = FUnit->Routines.begin(); it != FUnit->Routines.end(); ++it) {
             for (TRutina &r : it.value()) {
-                if (r.Function || r.Transactional)
+                if (r.Transactional || r.Autonomous)
                     continue;
                 for (const QString &c : std::as_const(r.Calls))
-                    if (const TRutina *called = callee(r, c); called && called->Procedure()) {
+                    if (const QList<TRutina> *called = callees(r, c); called && ends(*called)) {
                         r.Transactional = changed = true;
                         break;
                     }
             }
+            if (ends(it.value()))
+                for (TRutina &r : it.value())
+                    if (!r.Transactional && !r.Autonomous)
+                        r.Transactional = changed = true;
+        }
     }
 }
 
@@ -579,17 +620,112 @@ bool TOracleToPostGre::HandlersAddNothing(const IXMLNode &ExceptionClause)
     return true;
 }
 
+// The routine of the unit a call statement calls; null for another.
+const TOracleToPostGre::TRutina *TOracleToPostGre::CalledByStatement(const IXMLNode &Call) const
+{
+    const QString name = eq(Call.Attribute("expr_type"), "function_t") ? KidText(Kid(Call, "functionCall_expr", "functionCall", "functionName"), "full_name")
+                                                                         : nameOf(Call);
+    return name.isEmpty() ? nullptr : UnitRoutine(name);
+}
+
+// Whether a call here of a routine that commits may run as CALL.
+bool TOracleToPostGre::CallsMayCommit() const { return !FInStart && EndsTransactionsHere(); }
+
+// A call statement of a routine that commits where nothing may commit (CallsMayCommit). True when it
+// is marked so.
+bool TOracleToPostGre::CommittingCallMarked(const IXMLNode &Call)
+{
+    const TRutina *r = CallsMayCommit() ? nullptr : CalledByStatement(Call);
+    if (!r || !r->Procedure())
+        return false;
+    const QString text = GetInfoDinExpresie(Call, false).Ora;
+    FOraOutput->Add(text + u';');
+    NotConvertedStatement(kCommitsWhereNothingEnds, text);
+    return true;
+}
+
 // A call of a routine of the unit that is a PostgreSQL procedure is a CALL.
 QString TOracleToPostGre::ProcedureCall(const IXMLNode &Call, const QString &PG) const
 {
     if (!PG.startsWith(QLatin1String("PERFORM ")))
         return PG;
-    const QString name = eq(Call.Attribute("expr_type"), "function_t") ? KidText(Kid(Call, "functionCall_expr", "functionCall", "functionName"), "full_name")
-                                                                         : nameOf(Call);
-    const TRutina *r = name.isEmpty() ? nullptr : UnitRoutine(name);
+    const TRutina *r = CalledByStatement(Call);
     if (!r || !r->Procedure())
         return PG;
     return QStringLiteral("CALL ") + PG.mid(8);
+}
+
+TOracleToPostGre::TCallsFirst::TCallsFirst(TOracleToPostGre *C, const IXMLNode &Expr)
+    : FC(C), FOuter(std::exchange(C->FCallsFirst, Expr)), FOuterCalls(std::exchange(C->FCalledFirst, {}))
+{
+}
+
+TOracleToPostGre::TCallsFirst::~TCallsFirst()
+{
+    FC->FCallsFirst = FOuter;
+    FC->FCalledFirst = FOuterCalls;
+}
+
+// Whether Node is evaluated whenever the expression FCallsFirst is, before anything of it: not in a
+// query, nor in an operand Oracle evaluates only as the others decide (after AND or OR, a branch of
+// CASE, an argument of COALESCE, DECODE or NVL2 after the first).
+bool TOracleToPostGre::EvaluatedFirst(const IXMLNode &Node) const
+{
+    if (FCallsFirst.IsNull())
+        return false;
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
+    for (IXMLNode child = Node; !child.IsNull();) {
+        if (child == FCallsFirst)
+            return true;
+        const IXMLNode parent = child.ParentNode();
+        if (parent.NameIs("query_expression") || parent.NameIs("subquery_expr"))
+            return false;
+        if (parent.NameIs("binary_expr") && child.NameIs("second_expr")) {
+            const QString op = ToUpper(parent.Attribute("operator"));
+            if (op == QLatin1String("AND") || op == QLatin1String("OR"))
+                return false;
+        }
+        if (parent.NameIs("case_expr") && !child.NameIs("input_expression") && !(child.NameIs("when_then_clause") && child == Kid(parent, "when_then_clause")))
+            return false;
+        if (parent.NameIs("when_then_clause") && !child.NameIs("search_expression"))
+            return false;
+        if (parent.NameIs("functionArgs") && !(child == FirstChild(parent))) {
+            const QString called = ToUpper(KidText(Kid(parent.ParentNode().ParentNode(), "functionName"), "full_name"));
+            if (called == QLatin1String("COALESCE") || called == QLatin1String("DECODE") || called == QLatin1String("NVL2"))
+                return false;
+        }
+        child = parent;
+    }
+    return false;
+}
+
+QString TOracleToPostGre::CommittingCall(const IXMLNode &Call, const QString &Padded, const TRutina &Routine, const QString &Ora)
+{
+    bool inSql = false;
+    {
+        const TXMLReadsPaused lookAhead(*FXmlDoc);
+        for (IXMLNode n = Call.ParentNode(); !n.IsNull() && !inSql && !n.NameIs("statement"); n = n.ParentNode())
+            inSql = n.NameIs("query_expression") || n.NameIs("insert_statement") || n.NameIs("update_statement") || n.NameIs("delete_statement") ||
+                    n.NameIs("merge_statement");
+    }
+    const char type = TypeClass(SubtypeBase(Routine.ReturnType));
+    if (inSql)
+        return NotConverted(QStringLiteral("call in SQL of a routine that commits (Oracle's ORA-14552)"), Ora, type);
+    if (!CallsMayCommit())
+        return NotConverted(kCommitsWhereNothingEnds, Ora, type);
+    const qsizetype open = Padded.indexOf(u'(');
+    if (!EvaluatedFirst(Call) || open <= 0 || QStringView(Padded).mid(open + 1, 4) != QLatin1String("NULL"))
+        return NotConverted(QStringLiteral("call of a routine that commits, where a statement cannot CALL it first"), Ora, type);
+    // a call converted twice (its text asked for again) is still made once
+    for (const auto &[call, variable] : std::as_const(FCalledFirst))
+        if (call == Call)
+            return variable;
+    const QString variable = QStringLiteral("vle_call%1").arg(FState->StandIns.size() + 1);
+    FState->StandIns << variable + u' ' + ParameterType(Routine.ReturnType) + u';';
+    // the result's parameter, which the function's call fills with NULL, is the variable
+    FPGOutput->Add(QStringLiteral("CALL ") + Padded.left(open + 1) + variable + Padded.mid(open + 5) + u';');
+    FCalledFirst.append({Call, variable});
+    return variable;
 }
 
 // PRAGMA AUTONOMOUS_TRANSACTION of a routine that runs in a session of its own says nothing more;

@@ -17,15 +17,17 @@
 
 using namespace oratopg;
 
-namespace {
-
-// A routine's name as its header writes it, without quotes and without the schema it is created in:
-// it is created in the schema converted code runs in, and its calls written either way find it.
-QString routineName(const IXMLNode &Spec, bool Function)
+QString oratopg::UnitNameOf(const QString &FullName)
 {
-    const QString name = KidText(Spec, Function ? "function_name" : "procedure_name", "full_name").remove(u'"');
+    const QString name = QString(FullName).remove(u'"');
     return name.mid(name.lastIndexOf(u'.') + 1);
 }
+
+namespace {
+
+// A routine's name as its header writes it (UnitNameOf): its calls written with the schema or without
+// find it.
+QString routineName(const IXMLNode &Spec, bool Function) { return UnitNameOf(KidText(Spec, Function ? "function_name" : "procedure_name", "full_name")); }
 
 // The names and types of a header's parameters, which tell the overloads of a name apart and pair a
 // body with its declaration in the package's header.
@@ -123,7 +125,7 @@ int TOracleToPostGre::TRutina::PGParams() const
 {
     const int n = int(Params.size());
     if (Procedure())
-        return n;
+        return Function ? n + 1 : n;
     if (Function)
         return n == 0 ? 2 : n + 1;
     return OutCount() == 1 && n == 1 ? 2 : n;
@@ -392,9 +394,11 @@ QString TOracleToPostGre::DeclaredType(const QString &OraType) const
 // PL/pgSQL taking no RECORD there.
 QString TOracleToPostGre::ParameterType(const QString &OraType) const
 {
-    const QString u = ToUpper(OraType).remove(u' ');
+    // a subtype of a table's row too (SUBTYPE t_row IS t%ROWTYPE)
+    const QString base = SubtypeBase(OraType);
+    const QString u = ToUpper(base).remove(u' ');
     if (u.endsWith(QLatin1String("%ROWTYPE")))
-        return QuotedName(OraType.left(OraType.indexOf(u'%')).trimmed());
+        return QuotedName(base.left(base.indexOf(u'%')).trimmed());
     return PGType(OraType);
 }
 
@@ -615,6 +619,7 @@ void TOracleToPostGre::PerformStmtOfKind(const IXMLNode &aNode)
         {QStringLiteral("sstcommit"), &TOracleToPostGre::PerformTransactionStmt},
         {QStringLiteral("sstrollback"), &TOracleToPostGre::PerformTransactionStmt},
         {QStringLiteral("sstsavepoint"), &TOracleToPostGre::PerformTransactionStmt},
+        {QStringLiteral("sstlocktable"), &TOracleToPostGre::PerformLockTableStmt},
     };
     // the statements of PL/SQL only, when a script holds them
     static const QSet<QString> procedural = {
@@ -768,6 +773,9 @@ void TOracleToPostGre::PerformBasicStmt(const IXMLNode &aNode)
         Write(QStringLiteral(";"), QStringLiteral(";"));
         return;
     }
+    if (CommittingCallMarked(e))
+        return;
+    const TCallsFirst first(this, e);   // its arguments are evaluated before the call
     if (WriteCallWithOutArguments(e, IXMLNode()) || WriteOracleOutCall(e))
         return;
     const TStringResult r = GetInfoDinExpresie(e, false);
@@ -840,15 +848,20 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     const bool fake = !named.isEmpty() && named.last() && !routine->Function && routine->PGParams() > routine->Params.size();
     const QString padded = fake ? pgName.PG + u'(' + values.join(u',') + QStringLiteral(",FakeParam => NULL)")
                                 : PadCallWithNulls(pgName.PG + u'(' + values.join(u',') + u')', int(args.size()), oraParams, pgParams, kind);
+    // the call written here is no call run before its statement: its Oracle text alone is asked for
+    FCalledFirst.append({Kid(CallExpr, "functionCall_expr"), QStringLiteral("NULL")});
     const TStringResult ora = GetInfoDinExpresie(CallExpr, false);
     if (routine->Procedure()) {
-        // a PostgreSQL procedure hands its INOUT parameters back to the variables the call names
-        for (qsizetype k = 0, t = 0; k < args.size(); ++k)
+        // a PostgreSQL procedure hands its INOUT parameters back to the variables the call names, a
+        // function's result first
+        for (qsizetype k = 0, t = routine->Function ? 1 : 0; k < args.size(); ++k)
             if (routine->Params[params[k]].Out()) {
                 const QString &target = targets[t++];
                 values[k] = named[k] ? LocalName(routine->Params[params[k]].Name) + QStringLiteral(" => ") + target : target;
             }
-        FOraOutput->Add(ora.Ora + u';');
+        if (routine->Function)
+            values.prepend(left.PG);
+        FOraOutput->Add((routine->Function ? left.Ora + QStringLiteral(" := ") : QString()) + ora.Ora + u';');
         FPGOutput->Add(QStringLiteral("CALL ") + pgName.PG + u'(' + values.join(u',') + QStringLiteral(");"));
         WriteIntoGlobals(true);   // CALL leaves FOUND as it was
         return true;
@@ -885,11 +898,13 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     if (!list.IsNull()) {
         QStringList ora, pg;
         for (IXMLNode p = Kid(list, "parameter_declaration"); !p.IsNull(); p = p.NextSibling()) {
-            const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value");
+            // a cursor's parameters are IN only (the parser program refuses another mode): IN says
+            // what PostgreSQL's cursor parameters are
+            const QString name = KidText(p, "name", "full_name"), type = KidText(p, "datatype", "value"), mode = KidText(p, "mode");
             DeclareLocal(name, type);
             const IXMLNode def = Kid(p, "default_value");
             const TStringResult d = def.IsNull() ? TStringResult() : GetInfoDinExpresie(def, false);
-            ora << name + u' ' + type + (d.Ora.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + d.Ora);
+            ora << name + (mode.isEmpty() ? QString() : u' ' + mode) + u' ' + type + (d.Ora.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + d.Ora);
             pg << LocalName(name) + u' ' + PGType(type);
             defaults << (d.PG.isEmpty() ? QString() : AssignedValue(type, def, d.PG));
         }
@@ -1170,7 +1185,11 @@ void TOracleToPostGre::PerformIfStmt(const IXMLNode &aNode)
     if (i.IsNull())
         return;
     const IXMLNode c = Kid(i, "condition");
-    const TStringResult cond = c.IsNull() ? TStringResult() : GetExpresie(c);
+    TStringResult cond;
+    if (!c.IsNull()) {
+        const TCallsFirst first(this, c);   // an ELSIF's condition is evaluated only when reached
+        cond = GetExpresie(c);
+    }
     Write(QStringLiteral("IF ") + cond.Ora, QStringLiteral("IF ") + cond.PG);
     Write(QStringLiteral("THEN  "), QStringLiteral("THEN  "));
     const IXMLNode then = Kid(i, "then_statement_list");
@@ -1224,6 +1243,7 @@ void TOracleToPostGre::PerformReturnStmt(const IXMLNode &aNode)
         Write(QStringLiteral("RETURN;"), QStringLiteral("RETURN;"));
         return;
     }
+    const TCallsFirst first(this, e);
     const TStringResult x = GetInfoDinExpresie(e, false);
     FOraOutput->Add(QStringLiteral("RETURN ") + x.Ora + u';');
     FPGOutput->Add(QStringLiteral("VLE_Result :=  ") + x.PG + u';');
@@ -1593,6 +1613,23 @@ void TOracleToPostGre::PerformContinueStmt(const IXMLNode &aNode)
     Write(text + QStringLiteral(" WHEN ") + cond.Ora + u';', text + QStringLiteral(" WHEN ") + cond.PG + u';');
 }
 
+// LOCK TABLE: PostgreSQL's modes of the same names conflict as Oracle's do (SHARE UPDATE is Oracle's
+// other name of ROW SHARE), and the lock is held until the transaction ends, as in Oracle.
+void TOracleToPostGre::PerformLockTableStmt(const IXMLNode &aNode)
+{
+    const IXMLNode l = Kid(aNode, "lock_table_statement");
+    TStringResult tables;
+    for (IXMLNode t = Kid(l, "named_table_reference"); !t.IsNull(); t = t.NextSibling()) {
+        const QString name = KidText(t, "table_name", "full_name");
+        tables += TStringResult{tables.Ora.isEmpty() ? name : QStringLiteral(", ") + name,
+                                (tables.PG.isEmpty() ? QString() : QStringLiteral(", ")) + QuotedName(name)};
+    }
+    const QString mode = l.Attribute("mode"), wait = l.Attribute("wait").isEmpty() ? QString() : QStringLiteral(" NOWAIT");
+    const QString pgMode = mode == QLatin1String("SHARE UPDATE") ? QStringLiteral("ROW SHARE") : mode;
+    Write(QStringLiteral("LOCK TABLE ") + tables.Ora + QStringLiteral(" IN ") + mode + QStringLiteral(" MODE") + wait + u';',
+          QStringLiteral("LOCK TABLE ") + tables.PG + QStringLiteral(" IN ") + pgMode + QStringLiteral(" MODE") + wait + u';');
+}
+
 void TOracleToPostGre::PerformExitStmt(const IXMLNode &aNode)
 {
     const IXMLNode x = Kid(aNode, "exit_statement");
@@ -1601,6 +1638,7 @@ void TOracleToPostGre::PerformExitStmt(const IXMLNode &aNode)
     const IXMLNode c = Kid(x, "condition");
     TStringResult w;
     if (!c.IsNull()) {
+        const TCallsFirst first(this, c);
         const TStringResult cond = GetExpresie(c);
         w = {QStringLiteral(" WHEN ") + cond.Ora, QStringLiteral(" WHEN ") + cond.PG};
     }
@@ -1784,6 +1822,12 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     }
     QString ora = n % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % written;
     QString pg = LocalName(n) % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
+    // NULL given to it is VALUE_ERROR in Oracle, PL/pgSQL's null_value_not_allowed, which is one of its
+    // data exceptions (a package's variable, kept in a setting, takes NULL)
+    if (d.Attribute("not_null") == QLatin1String("TRUE")) {
+        ora += QStringLiteral(" NOT NULL");
+        pg += QStringLiteral(" NOT NULL");
+    }
     if (!v.Ora.isEmpty()) {
         ora += QStringLiteral(" := ") % v.Ora;
         pg += QStringLiteral(" := ") % (local ? AssignedValue(t, def, v.PG) : v.PG);
@@ -1805,6 +1849,9 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     const IXMLNode a = Kid(aNode, "assignment_statement");
     const IXMLNode l = Kid(a, "left"), r = Kid(a, "right");
     if (a.IsNull() || l.IsNull() || r.IsNull())
+        return;
+    const TCallsFirst first(this, r);
+    if (!inGetInfoVarGlobale && CommittingCallMarked(r))
         return;
     if (!inGetInfoVarGlobale && WriteCallWithOutArguments(r, l))
         return;
@@ -1879,7 +1926,7 @@ void TOracleToPostGre::PerformCreatePackage(const IXMLNode &aNode)
     }
     // what the package body runs once in a session: a function that its routines call first
     const IXMLNode start = Kid(p, "body_statement_list");
-    const QString package = FPackageName.isEmpty() ? n : FPackageName;
+    const QString package = FPackageName.isEmpty() ? UnitNameOf(n) : FPackageName;
     // one whose variables are computed as it starts has an initialisation without statements of its
     // own too, written with its generated functions
     const bool statements = !FirstChild(start).IsNull();
@@ -1957,6 +2004,8 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
                 pg += u',';
             const bool inOut = PGProcedure ? mode.contains(QLatin1String("OUT"), Qt::CaseInsensitive) : OutCount > 0;
             pg += LocalName(name) % u' ' % (inOut ? QStringLiteral("INOUT") : mode) % u' ' % ParameterType(type);
+        } else if (PGProcedure && !mode.contains(QLatin1String("OUT"), Qt::CaseInsensitive)) {
+            pg += u',' % LocalName(name) % QStringLiteral(" IN ") % ParameterType(type);   // a function's, of its procedure
         } else {
             pg += u',' % LocalName(name) % QStringLiteral(" INOUT ") % ParameterType(type);
         }
@@ -1989,6 +2038,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         s = Kid(u, "function_declare_statement");
     FLastAlias = 0;
     int bodyLine = -1, declareLine = -1;
+    bool pgProcedure = false;
     // a routine with an autonomous transaction: its work is a procedure, which the function runs in
     // a session of its own
     std::optional<TRutina> autonomous;
@@ -2000,9 +2050,12 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         const QString r = KidText(s, "return_datatype", "value");
         QString oraParams;
         int oraCount = 0, pgCount = 0, outCount = 0;
+        // one that ends its transactions is a procedure, whose caller reads its result after CALL
+        const TRutina *declared = forward ? nullptr : DeclaredRoutine(name, s);
+        pgProcedure = declared && declared->Procedure();
         QString pgParams = QStringLiteral("(VLE_Result INOUT ") + ParameterType(r);
-        pgParams += UnitHeaderParameters(s, false, oraParams, oraCount, pgCount, outCount);
-        if (oraCount == 0) {
+        pgParams += UnitHeaderParameters(s, false, oraParams, oraCount, pgCount, outCount, pgProcedure);
+        if (oraCount == 0 && !pgProcedure) {
             pgParams += QStringLiteral(", FakeParam INOUT numeric)");
             pgCount = 2;
         } else {
@@ -2025,7 +2078,8 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         Write(QString(), QString());
         FOraOutput->Add(header);
         full = UnitName(name);
-        caller = QStringLiteral("CREATE OR REPLACE FUNCTION ") + QuotedName(full) + u'\r' + pgParams + QStringLiteral(" AS");
+        caller = QStringLiteral("CREATE OR REPLACE ") + (pgProcedure ? QStringLiteral("PROCEDURE ") : QStringLiteral("FUNCTION ")) + QuotedName(full) +
+                 u'\r' + pgParams + QStringLiteral(" AS");
         if (const TRutina *r = FRoutinePath.isEmpty() ? DeclaredRoutine(name, s) : nullptr; r && r->Autonomous)
             autonomous = *r;
         FPGOutput->Add(autonomous ? QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + QStringLiteral("_vle_atx") + pgParams + QStringLiteral(" AS")
@@ -2047,7 +2101,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         FRoutineSignatures.removeLast();
     }
     FCurrentFunctionName.clear();
-    EndUnit(bodyLine, declareLine, autonomous.has_value());
+    EndUnit(bodyLine, declareLine, autonomous.has_value() || pgProcedure);
     if (autonomous)
         WriteAutonomousCaller(full, {caller}, *autonomous, workerStart);
 }
@@ -2399,7 +2453,7 @@ void TOracleToPostGre::PerformCreateView(const IXMLNode &aNode)
     const IXMLNode v = Kid(aNode, "create_view_statement");
     if (v.IsNull())
         return;
-    QString n = KidText(v, "view_name", "full_name");
+    QString n = UnitNameOf(KidText(v, "view_name", "full_name"));
     QStringList columns;
     for (IXMLNode c = Kid(v, "column_list", "objectName"); !c.IsNull(); c = c.NextSibling())
         columns << QuotedName(KidText(c, "full_name"));

@@ -147,6 +147,10 @@ QString grouped(const QString &S);
 // reserves in double quotes, in the lower case PostgreSQL folds a name to, which names the same
 // thing; a quoted part, and every other one, as written.
 QString QuotedName(const QString &Name);
+// The name a unit is created under, from the name its CREATE writes ("APPS"."PKG", VND."PKG", pkg):
+// without its quotes and without the schema it is created in in Oracle, converted code making it in
+// the schema it runs in.
+QString UnitNameOf(const QString &FullName);
 // A name of a routine's variable or parameter (or a field of one) as PL/pgSQL takes it: QuotedName,
 // with one the converter's own parameters bear (VLE_Result, FakeParam) renamed, which would be theirs.
 QString LocalName(const QString &Name);
@@ -211,13 +215,14 @@ struct TOracleToPostGre::TRutina {
     bool Function = false;
     QString ReturnType;
     QList<TParam> Params;
-    // A procedure that ends its transactions (COMMIT, ROLLBACK) is a PostgreSQL procedure, called
-    // with CALL; a routine with an autonomous transaction runs in a session of its own.
+    // A routine that ends its transactions (COMMIT, ROLLBACK), itself or through the routines it
+    // calls, is a PostgreSQL procedure, called with CALL (a function's result an INOUT parameter
+    // before its others); a routine with an autonomous transaction runs in a session of its own.
     bool Transactional = false;
     bool Autonomous = false;
-    QStringList Calls;   // the routines its statements call, as written
+    QStringList Calls;   // the routines its PL/SQL calls, as written
     QString Signature;   // its parameters' names and types, which tell it from another routine of its name
-    bool Procedure() const { return !Function && Transactional && !Autonomous; }
+    bool Procedure() const { return Transactional && !Autonomous; }
     int OutCount() const;
     int PGParams() const;    // what its PostgreSQL function takes, as the unit conversion writes it
 };
@@ -285,6 +290,7 @@ struct TOracleToPostGre::TUnitKnowledge {
     QSet<QString> RoutineNames;           // their own names, upper case: most names are none of them
     QHash<QString, QString> Types;        // collection, record and cursor types: name -> PostgreSQL type of a variable
     QHash<QString, QHash<QString, QString>> RecordFields;   // record types: name -> field -> its type as Oracle writes it, upper case keys
+    QHash<QString, QStringList> RecordFieldNames;           // record types: name (upper case) -> its fields in their order, as written
     QHash<QString, TCollection> Collections;   // collection types by name, upper case
     QSet<QString> CreatedTypes;           // types of packages and scripts made on the server already, upper case
     QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE

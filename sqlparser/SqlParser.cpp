@@ -292,20 +292,26 @@ TXNode *TSqlParser::TopStatement()
         Next();
         if (Accept("OR"))
             Expect("REPLACE");
-        Accept("EDITIONABLE") || Accept("NONEDITIONABLE");
+        // [NO] FORCE, EDITIONABLE [EDITIONING], NONEDITIONABLE, EDITIONING: how the database keeps
+        // the object, which PostgreSQL has no notion of
+        while (Accept("EDITIONABLE") || Accept("NONEDITIONABLE") || Accept("EDITIONING") || Accept("FORCE") || Accept("NOFORCE") ||
+               (Is("NO") && PeekIs(1, "FORCE") && (Next(), Accept("FORCE"))))
+            ;
         if (Is("PACKAGE"))
             return Package();
         if (Is("FUNCTION"))
             return Subprogram(true, false, true);
         if (Is("PROCEDURE"))
             return Subprogram(false, false, true);
-        Accept("FORCE") || Accept("NOFORCE");
         {
             if (Accept("VIEW")) {
                 TXNode *v = N("create_view_statement");
                 v->Add(Named("view_name", DottedName()));
+                UnitOptions(false, false);
                 if (IsOp("("))
                     v->Add(ColumnList("column_list"));
+                if (Accept("BEQUEATH"))   // CURRENT_USER or DEFINER: whose rights its functions run with
+                    Next();
                 Expect("AS");
                 v->Add(SelectHolder("select_statement"));
                 if (Accept("WITH")) {
@@ -388,8 +394,7 @@ TXNode *TSqlParser::Package()
     TXNode *p = N(body ? "create_package_body_statement" : "create_package_statement");
     const QString name = DottedName();
     p->Add(Named("package_name", name));
-    while (Accept("AUTHID") || Accept("ACCESSIBLE"))
-        Next();   // AUTHID CURRENT_USER | DEFINER
+    UnitOptions(true, false);
     if (!Accept("IS"))
         Expect("AS");
     PushScope();
@@ -404,6 +409,52 @@ TXNode *TSqlParser::Package()
     PopScope();
     EndTopStatement(true);
     return Statement("sstplsql_createpackage", p);
+}
+
+// The clauses between a unit's name (or a routine's parameters and result) and its IS or AS: how the
+// database keeps it (SHARING, DEFAULT COLLATION), who may call it (ACCESSIBLE BY) and with whose
+// rights (AUTHID), and what a function promises of its results (DETERMINISTIC, PARALLEL_ENABLE,
+// RESULT_CACHE): none changes what a call computes. A PIPELINED function, a user-defined aggregate
+// and a SQL macro do, and the unit is kept as its text. Code: a package or a routine, not a view.
+void TSqlParser::UnitOptions(bool Code, bool Function)
+{
+    for (;;) {
+        if (Accept("SHARING")) {
+            ExpectOp("=");
+            if (Accept("EXTENDED"))
+                Expect("DATA");
+            else if (!Accept("METADATA") && !Accept("DATA") && !Accept("NONE"))
+                Fail(QStringLiteral("METADATA, DATA, EXTENDED DATA or NONE"));
+        } else if (Is("DEFAULT") && PeekIs(1, "COLLATION")) {
+            Next();
+            Next();
+            Name();
+        } else if (Code && Accept("AUTHID")) {
+            if (!Accept("CURRENT_USER") && !Accept("DEFINER"))
+                Fail(QStringLiteral("CURRENT_USER or DEFINER"));
+        } else if (Code && Accept("ACCESSIBLE")) {
+            Expect("BY");
+            ExpectOp("(");
+            do {
+                if (Is("FUNCTION") || Is("PROCEDURE") || Is("PACKAGE") || Is("TRIGGER") || Is("TYPE"))
+                    Next();
+                DottedName();
+            } while (AcceptOp(","));
+            ExpectOp(")");
+        } else if (Function && Accept("DETERMINISTIC")) {
+        } else if (Function && (Accept("PARALLEL_ENABLE") || Accept("RESULT_CACHE"))) {
+            if (Accept("RELIES_ON") || IsOp("("))
+                SkipParenthesised();
+        } else if (Function && Is("PIPELINED")) {
+            Unsupported(QStringLiteral("a PIPELINED function"));
+        } else if (Function && Is("AGGREGATE")) {
+            Unsupported(QStringLiteral("a user-defined aggregate function"));
+        } else if (Function && Is("SQL_MACRO")) {
+            Unsupported(QStringLiteral("a SQL macro"));
+        } else {
+            return;
+        }
+    }
 }
 
 QString TSqlParser::Datatype()
@@ -561,7 +612,7 @@ void TSqlParser::CheckTypeSize(const QString &Base)
     }
 }
 
-TXNode *TSqlParser::Parameters()
+TXNode *TSqlParser::Parameters(bool OfACursor)
 {
     TXNode *list = N("parameter_declaration_list");
     ExpectOp("(");
@@ -572,6 +623,8 @@ TXNode *TSqlParser::Parameters()
         QStringList mode;
         if (Accept("IN"))
             mode << QStringLiteral("IN");
+        if (OfACursor && Is("OUT"))   // Oracle's PLS-00254: a cursor only reads its parameters
+            throw ESqlSyntax{Cur().Line, Cur().Col, QStringLiteral("a cursor's parameter is IN only: OUT and IN OUT modes cannot be used here")};
         if (Accept("OUT"))
             mode << QStringLiteral("OUT");
         if (Accept("NOCOPY"))
@@ -601,21 +654,7 @@ TXNode *TSqlParser::Subprogram(bool IsFunction, bool InPackageSpec, bool Created
         Expect("RETURN");
         returns = Datatype();
     }
-    // the options of a function's header say nothing a PostgreSQL function keeps
-    for (;;) {
-        if (Accept("DETERMINISTIC") || Accept("PIPELINED"))
-            continue;
-        if (Accept("PARALLEL_ENABLE") || Accept("RESULT_CACHE")) {
-            if (Accept("RELIES_ON") || IsOp("("))
-                SkipParenthesised();
-            continue;
-        }
-        if (Accept("AUTHID")) {
-            Next();
-            continue;
-        }
-        break;
-    }
+    UnitOptions(true, IsFunction);
     const bool forward = IsOp(";");
     if (forward && !InPackageSpec && Created)
         Fail(QStringLiteral("IS or AS"));
@@ -698,8 +737,10 @@ TXNode *TSqlParser::Declaration(bool InPackageSpec)
     TXNode *type = N("datatype");
     type->Add(Leaf("value", Datatype()));
     d->Add(type);
-    if (Accept("NOT"))
-        Expect("NULL");   // a constraint, not part of the type
+    if (Accept("NOT")) {   // a constraint, not part of the type
+        Expect("NULL");
+        d->SetAttr("not_null", QStringLiteral("TRUE"));
+    }
     if (AcceptOp(":=") || Accept("DEFAULT"))
         d->Add(Expr("default_value"));
     else if (constant)
@@ -805,7 +846,7 @@ TXNode *TSqlParser::CursorDeclaration()
     c->Add(Named("cursor_name", name));
     PushScope();
     if (IsOp("("))
-        c->Add(Parameters());
+        c->Add(Parameters(true));
     if (Accept("RETURN"))
         Datatype();
     if (Accept("IS"))
@@ -849,8 +890,9 @@ TXNode *TSqlParser::PlsqlStatement()
     }
     if (Is("DECLARE") || Is("BEGIN"))
         return Block();
+    // a label before any other statement names it only for a GOTO, which is kept as its text
     if (labelled && !(Is("LOOP") || Is("WHILE") || Is("FOR")))
-        Fail(QStringLiteral("a block or a loop after the label"));
+        labelled = false;
     const int from = FPos;
     TXNode *s = nullptr;
     if (Is("IF"))
@@ -914,13 +956,52 @@ TXNode *TSqlParser::PlsqlStatement()
         s = ExecuteImmediate();
     } else if (Is("COMMIT") || Is("ROLLBACK") || Is("SAVEPOINT")) {
         s = OtherStatement(Is("COMMIT") ? "sstcommit" : Is("ROLLBACK") ? "sstrollback" : "sstsavepoint", from);
-    } else if (Is("PIPE") || Is("LOCK") || (Is("SET") && PeekIs(1, "TRANSACTION"))) {
+    } else if (Is("PRAGMA") && PeekIs(1, "INLINE")) {
+        s = OtherStatement("sstplsql_pragma", from);   // the one pragma that stands among statements
+    } else if (Is("LOCK") && PeekIs(1, "TABLE")) {
+        s = LockTable();
+    } else if (Is("SET") && PeekIs(1, "TRANSACTION")) {
+        Unsupported(QStringLiteral("the statement SET TRANSACTION"));
+    } else if (Is("PIPE") || Is("LOCK")) {
         Unsupported(QStringLiteral("the statement ") + Cur().Upper);
     } else {
         s = AssignmentOrCall();
     }
     ExpectOp(";");
     return s;
+}
+
+// LOCK TABLE t [, u ...] IN mode MODE [NOWAIT]: the tables, and the mode as Oracle names it.
+TXNode *TSqlParser::LockTable()
+{
+    Expect("LOCK");
+    Expect("TABLE");
+    TXNode *l = N("lock_table_statement");
+    do {
+        TXNode *t = N("named_table_reference");
+        t->Add(Named("table_name", DottedName()));
+        if (Is("PARTITION") || Is("SUBPARTITION"))
+            Unsupported(QStringLiteral("LOCK TABLE of a partition"));
+        l->Add(t);
+    } while (AcceptOp(","));
+    Expect("IN");
+    const int from = FPos;
+    while (!AtEnd() && !Is("MODE") && !IsOp(";"))
+        Next();
+    static const QStringList modes = {QStringLiteral("ROW SHARE"), QStringLiteral("ROW EXCLUSIVE"), QStringLiteral("SHARE UPDATE"),
+                                      QStringLiteral("SHARE"),     QStringLiteral("SHARE ROW EXCLUSIVE"), QStringLiteral("EXCLUSIVE")};
+    const QString mode = TextOf(from, FPos).toUpper().simplified();
+    if (!modes.contains(mode)) {
+        FPos = from;
+        Fail(QStringLiteral("a lock mode (ROW SHARE, ROW EXCLUSIVE, SHARE UPDATE, SHARE, SHARE ROW EXCLUSIVE or EXCLUSIVE)"));
+    }
+    l->SetAttr("mode", mode);
+    Expect("MODE");
+    if (Accept("NOWAIT"))
+        l->SetAttr("wait", QStringLiteral("NOWAIT"));
+    else if (Is("WAIT"))
+        Unsupported(QStringLiteral("LOCK TABLE ... WAIT"));
+    return Statement("sstlocktable", l);
 }
 
 TXNode *TSqlParser::Block()
@@ -1132,8 +1213,10 @@ TXNode *TSqlParser::ForallStatement()
     PushScope();
     Declare(var, "variable");
     f->Add(Bounds());
-    if (Accept("SAVE"))
-        Expect("EXCEPTIONS");
+    // SAVE EXCEPTIONS runs every pass and raises ORA-24381 after them with SQL%BULK_EXCEPTIONS,
+    // which a FOR loop around the statement would not
+    if (Is("SAVE") && PeekIs(1, "EXCEPTIONS"))
+        Unsupported(QStringLiteral("FORALL ... SAVE EXCEPTIONS"));
     if (!(Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("MERGE")))
         Fail(QStringLiteral("INSERT, UPDATE, DELETE or MERGE"));
     f->Add(DmlStatement());

@@ -96,7 +96,8 @@ private:
     void EndTopStatement(bool NeedsTerminator);
     TXNode *Package();
     TXNode *Subprogram(bool IsFunction, bool InPackageSpec, bool Created);
-    TXNode *Parameters();
+    TXNode *Parameters(bool OfACursor = false);
+    void UnitOptions(bool Code, bool Function);
     QString Datatype();
     void CheckTypeSize(const QString &Base);
     void Declarations(TXNode *Section, bool InPackageSpec);
@@ -106,6 +107,7 @@ private:
     TXNode *StatementList(const char *Name, std::initializer_list<const char *> Ends);
     TXNode *PlsqlStatement();
     TXNode *Block();
+    TXNode *LockTable();
     TXNode *BlockBody(TXNode *Declarations);   // BEGIN ... END [label]; as a block statement
     // The statements of a subprogram or a package's initialisation after BEGIN, up to its END, with
     // their handlers, as its body_statement_list.
@@ -181,6 +183,8 @@ private:
     TXNode *Multiplicative();
     TXNode *Unary();
     TXNode *Power();
+    TXNode *StandardCall(const char *Name, TXNode *Left, TXNode *Right);
+    static bool StartsOperand(const TToken &T);   // a token an operand may begin with
     TXNode *Primary();
     TXNode *NameOrCall();
     TXNode *CallArguments(TXNode *Call);

@@ -265,6 +265,11 @@ TXNode *TSqlParser::Multiplicative()
         } else if (IsOp("/")) {
             Next();
             l = Binary("arithmetic_divide_t", "binary_expr", QStringLiteral("/"), l, Unary());
+        } else if (Is("MOD") && StartsOperand(Peek(1))) {
+            // PL/SQL's infix MOD (a MOD b), which computes what MOD(a, b) does; a word MOD that no
+            // operand follows is a name (a column's alias)
+            Next();
+            l = StandardCall("MOD", l, Unary());
         } else {
             return l;
         }
@@ -296,15 +301,38 @@ TXNode *TSqlParser::Power()
         return l;
     TDepth depth(this);
     Next();
+    return StandardCall("POWER", l, Unary());
+}
+
+// The call of Oracle's own function Name (whatever the unit declares of that name) of two operands.
+TXNode *TSqlParser::StandardCall(const char *Name, TXNode *Left, TXNode *Right)
+{
     TXNode *call = N("functionCall");
     call->SetAttr("type", QStringLiteral("unknown_t"));
     call->SetAttr("builtIn", QStringLiteral("TRUE"));
-    call->SetAttr("standard", QStringLiteral("TRUE"));   // Oracle's own, whatever the unit declares
-    call->Add(Named("functionName", QStringLiteral("POWER")));
-    call->Add(N("generic_function")->Add(N("functionArgs")->Add(l)->Add(Unary())));
+    call->SetAttr("standard", QStringLiteral("TRUE"));
+    call->Add(Named("functionName", QLatin1String(Name)));
+    call->Add(N("generic_function")->Add(N("functionArgs")->Add(Left)->Add(Right)));
     TXNode *e = N("expression");
     e->SetAttr("expr_type", QStringLiteral("function_t"));
     return e->Add(N("functionCall_expr")->Add(call));
+}
+
+bool TSqlParser::StartsOperand(const TToken &T)
+{
+    switch (T.Kind) {
+    case TTokKind::Number:
+    case TTokKind::String:
+    case TTokKind::Bind:
+    case TTokKind::QuotedIdent:
+        return true;
+    case TTokKind::Op:
+        return OpIs(T, "(") || OpIs(T, "-") || OpIs(T, "+");
+    case TTokKind::Ident:
+        return !IsReserved(T.Upper) || T.Upper == QLatin1String("NULL") || T.Upper == QLatin1String("CASE");
+    default:
+        return false;
+    }
 }
 
 // ---- primaries -----------------------------------------------------------------------------------

@@ -72,14 +72,14 @@ END;
      R"(PROCEDURE P_ADAUGA(p NUMBER) IS
 BEGIN
   IF p > 1 THEN
-    LOCK TABLE t IN EXCLUSIVE MODE;
+    SET TRANSACTION READ ONLY;
   END IF;
   INSERT INTO t VALUES (p);
 END;
 )",
      {},
      {{"SELECT P_ADAUGA(1)", {}},
-      {"SELECT P_ADAUGA(2)", "error: not converted: the statement LOCK in P_ADAUGA: LOCK TABLE t IN EXCLUSIVE MODE"},
+      {"SELECT P_ADAUGA(2)", "error: not converted: the statement SET TRANSACTION in P_ADAUGA: SET TRANSACTION READ ONLY"},
       {"SELECT a FROM t", "1"}}},
 
     // a declaration that is not converted raises as its block starts
@@ -152,10 +152,10 @@ END;
       {"CALL P_APEL()", "error: Lot prea mare"},
       {"SELECT a FROM t ORDER BY a", "1; 2; 7; 30"}}},
 
-    // where PostgreSQL cannot end the transaction (a function; a block with handlers that do more
-    // than raise again, whose subtransaction it cannot commit, there in a loop; a savepoint) the
-    // statement raises: dropped, it would leave the work to the caller, or to the handler that
-    // takes PostgreSQL's refusal
+    // where PostgreSQL cannot end the transaction (a block with handlers that do more than raise
+    // again, whose subtransaction it cannot commit, there in a loop; a savepoint) the statement
+    // raises: dropped, it would leave the work to the caller, or to the handler that takes
+    // PostgreSQL's refusal. A function that commits is a procedure, whose result CALL gives.
     {"TransactionEndsThatCannotBeConverted", "CREATE TABLE t (a numeric)",
      R"(FUNCTION F_SALVEAZA(p NUMBER) RETURN NUMBER IS
 BEGIN
@@ -182,10 +182,10 @@ BEGIN
 END;
 )",
      {},
-     {{"SELECT vle_result FROM F_SALVEAZA(NULL, 1)", "error: not converted: COMMIT in F_SALVEAZA"},
+     {{"CALL F_SALVEAZA(NULL, 1)", "1"},
       {"CALL P_PROTEJAT(2)", "error: not converted: COMMIT in P_PROTEJAT"},
       {"SELECT P_PUNCT()", "error: not converted: SAVEPOINT in P_PUNCT: SAVEPOINT inainte"},
-      {"SELECT count(*) FROM t", "0"}}},
+      {"SELECT a FROM t", "1"}}},
 
     // an autonomous transaction commits in a session of its own whatever its caller does after; it
     // reads the caller's package variables, its COMMIT at its end (where PostgreSQL could not
@@ -445,7 +445,8 @@ END;
 
     // where the meaning cannot be kept the COMMIT stays marked and fails loudly: a handler that goes
     // on, or calls a routine (which might log in a session of its own) before it raises again, the
-    // COMMIT in a loop; a function
+    // COMMIT in a loop; a function that commits is a procedure, its handlers that roll back and raise
+    // again left to PostgreSQL's rollback of the failed call
     {"StaysMarked", "CREATE TABLE t (a numeric)",
      R"(PROCEDURE P_LOT(p NUMBER) IS
 BEGIN
@@ -493,8 +494,8 @@ END;
      {},
      {{"CALL P_LOT(2)", "error: not converted: COMMIT in P_LOT"},
       {"CALL P_LOT_JURNAL(2)", "error: not converted: COMMIT in P_LOT_JURNAL"},
-      {"SELECT vle_result FROM F_SALVEAZA(NULL, 1)", "error: not converted: COMMIT in F_SALVEAZA"},
-      {"SELECT count(*) FROM t", "0"}}},
+      {"CALL F_SALVEAZA(NULL, 1)", "1"},   // a procedure, whose handlers only roll back and raise again
+      {"SELECT a FROM t", "1"}}},
 };
 
 class Loud : public ConvertedCodeTest, public ::testing::WithParamInterface<LoudCase> {

@@ -102,12 +102,12 @@ TEST_F(WithParser, ARefusedTextIsReportedAsRefusedAndAnUnknownConstructIsMarked)
     EXPECT_TRUE(MsgHolder->MsgLines()->Text().contains(
         QLatin1String("OraToPG: refused by the parser program: ERROR at line 3, column 5: expected THEN")));
 
-    const QString pg = OracleSqlToPostgres(QStringLiteral("BEGIN\n  LOCK TABLE t IN EXCLUSIVE MODE;\n  DELETE FROM t;\nEND;"), &failure);
+    const QString pg = OracleSqlToPostgres(QStringLiteral("BEGIN\n  SET TRANSACTION READ ONLY;\n  DELETE FROM t;\nEND;"), &failure);
     EXPECT_TRUE(failure.isEmpty());
     // the construct is named by what stopped the parser program; the block raises there when it runs
-    EXPECT_TRUE(pg.contains(QLatin1String("/* not converted (the statement LOCK): LOCK TABLE t IN EXCLUSIVE MODE */\r\n"
+    EXPECT_TRUE(pg.contains(QLatin1String("/* not converted (the statement SET TRANSACTION): SET TRANSACTION READ ONLY */\r\n"
                                           "RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = 'not converted: the statement "
-                                          "LOCK in a block of the script: LOCK TABLE t IN EXCLUSIVE MODE';")))
+                                          "SET TRANSACTION in a block of the script: SET TRANSACTION READ ONLY';")))
         << pg.toStdString();
     EXPECT_TRUE(pg.contains(QLatin1String("DELETE FROM t;")));
     delete MsgHolder;

@@ -94,7 +94,7 @@ TEST_F(ParserFuzz, EveryInputIsAnsweredWithATreeOrAnErrorLine)
         {"control characters", QByteArrayLiteral("SELECT \x01\x02\x7f FROM dual")},
         {"a zero byte", QByteArrayLiteral("SELECT 1\0 FROM dual")},
         {"control characters in literals", QByteArrayLiteral("SELECT 'a\0b', N'\x1b[0m', q'[\x01']', 'x\x0c\x0b' FROM dual")},
-        {"control characters in a kept statement", QByteArrayLiteral("LOCK TABLE t IN 'a\x01' MODE;\nSELECT 1 FROM dual")},
+        {"control characters in a kept statement", QByteArrayLiteral("SET TRANSACTION NAME 'a\x01';\nSELECT 1 FROM dual")},
         {"a control character in a quoted name", QByteArrayLiteral("SELECT 1 AS \"a\x07\" FROM dual")},
         {"non-characters in a literal", "SELECT '\xef\xbf\xbe\xef\xbf\xbf' FROM dual"},
         {"text that is no UTF-8", "SELECT '\xff\xfe\xc3' FROM dual"},

@@ -498,7 +498,7 @@ namespace {
 
 const TreeCase kDeclarations[] = {
     {"VariableWithTypeAsWrittenAndDefault", "v VARCHAR2 (10 CHAR) NOT NULL := 'a';", {},
-     "statement[type=sstplsql_vardecl](variable_declaration_statement(variable_name(full_name=\"v\") datatype(value=\"VARCHAR2 (10 CHAR)\") " +
+     "statement[type=sstplsql_vardecl](variable_declaration_statement[not_null=TRUE](variable_name(full_name=\"v\") datatype(value=\"VARCHAR2 (10 CHAR)\") " +
          constant("default_value", "'a'") + "))"},
     {"VariableOfAnotherTypesType", "v t.c%TYPE; r t%ROWTYPE; d TIMESTAMP(3) WITH TIME ZONE DEFAULT SYSDATE;", {},
      "statement[type=sstplsql_vardecl](variable_declaration_statement(variable_name(full_name=\"v\") datatype(value=\"t.c%TYPE\"))) "
@@ -591,10 +591,10 @@ const TreeCase kKept[] = {
      "statement[type=sstselect](select_statement(query_expression(query_specification(select_list(result_column(" +
          constant("expression", "1") + ")) " + Dual + "))))"},
     {"StatementInABlockAndTheBlockGoesOn",
-     "BEGIN\n  IF a > ALL (1, 2) THEN\n    LOCK TABLE t IN EXCLUSIVE MODE;\n  END IF;\n  LOCK TABLE t IN EXCLUSIVE MODE;\n  NULL;\nEND;", {},
+     "BEGIN\n  IF a > ALL (1, 2) THEN\n    SET TRANSACTION READ ONLY;\n  END IF;\n  SET TRANSACTION READ ONLY;\n  NULL;\nEND;", {},
      "statement[type=sst_block_with_label](plsql_block_statement(body_statement_list("
-     "statement[type=sst_unsupported,reason=a comparison with ANY, SOME or ALL is not supported](unknown_expr=\"IF a > ALL (1, 2) THEN LOCK TABLE t IN EXCLUSIVE MODE; END IF\") "
-     "statement[type=sst_unsupported,reason=the statement LOCK is not supported](unknown_expr=\"LOCK TABLE t IN EXCLUSIVE MODE\") "
+     "statement[type=sst_unsupported,reason=a comparison with ANY, SOME or ALL is not supported](unknown_expr=\"IF a > ALL (1, 2) THEN SET TRANSACTION READ ONLY; END IF\") "
+     "statement[type=sst_unsupported,reason=the statement SET TRANSACTION is not supported](unknown_expr=\"SET TRANSACTION READ ONLY\") "
      "statement[type=sstplsql_procbasicstmt](plsql_basic_statement(" + constant("expression", "NULL") + ")))))"},
     {"UnitToItsSlash", "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW DECLARE v NUMBER; BEGIN v := 1; END;\n/\nSELECT 1 FROM dual", {},
      "statement[type=sst_unsupported,reason=CREATE TRIGGER is not supported](unknown_expr=\"CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW "
