@@ -657,6 +657,13 @@ bool reservedInPostgreSQL(QStringView Word)
     return words.contains(lower);
 }
 
+// A name of Oracle's holding # or $ (v#1, a#, x$y): PostgreSQL takes # in no name written without
+// quotes; $ it takes, and such names are quoted alike wherever they are written.
+bool oracleSignInName(QStringView Part)
+{
+    return !Part.startsWith(u'"') && (Part.contains(u'#') || Part.contains(u'$'));
+}
+
 }  // namespace
 
 QString QuotedName(const QString &Name)
@@ -675,7 +682,7 @@ QString QuotedName(const QString &Name)
         if (dot < 0)
             dot = Name.size();
         const QStringView part = QStringView(Name).mid(from, dot - from);
-        if (reservedInPostgreSQL(part)) {
+        if (reservedInPostgreSQL(part) || oracleSignInName(part)) {
             quoted += u'"' + part.toString().toLower() + u'"';
             changed = true;
         } else {
@@ -1415,7 +1422,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     const QString p = name.PG;
     const QString pu = ToUpper(p);
     r.Ora = n;
-    r.PG = found ? QuotedName(p) : MapBuiltinName(p);
+    // a routine the converter does not know, of another unit, named with # or $ as its own are
+    r.PG = found || oracleSignInName(p) ? QuotedName(p) : MapBuiltinName(p);
 
     QStringList args;
     bool hasArgs = false;

@@ -144,8 +144,8 @@ std::optional<double> StaticValue(const QString &Expression, const std::function
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
 // A name of Oracle's (dotted or not) as PostgreSQL takes it: each part that is a word PostgreSQL
-// reserves in double quotes, in the lower case PostgreSQL folds a name to, which names the same
-// thing; a quoted part, and every other one, as written.
+// reserves, or that holds # or $, in double quotes, in the lower case PostgreSQL folds a name to,
+// which names the same thing; a quoted part, and every other one, as written.
 QString QuotedName(const QString &Name);
 // A name of a routine's variable or parameter (or a field of one) as PL/pgSQL takes it: QuotedName,
 // with one the converter's own parameters bear (VLE_Result, FakeParam) renamed, which would be theirs.
