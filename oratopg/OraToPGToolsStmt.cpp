@@ -2765,7 +2765,7 @@ TStringResult TOracleToPostGre::AnalizaMerge(const IXMLNode &aNode)
     if (const IXMLNode named = Kid(source, "named_table_reference"); !named.IsNull()) {
         QString alias;
         s = GetTableNameAndAlias(named, alias);
-        if (KidText(named, "table_name", "full_name").compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0)
+        if (IsDual(KidText(named, "table_name", "full_name")))
             // one row, whose values are the statement's own
             s.PG = QStringLiteral("(SELECT 1 AS vle_row) ") + (alias.isEmpty() ? QStringLiteral("vle_dual") : alias);
     } else if (const IXMLNode q = Kid(source, "query_table_reference"); !q.IsNull()) {
