@@ -99,7 +99,7 @@ CREATE OR REPLACE PROCEDURE vle_create_type(name text, kind text, VARIADIC items
 DECLARE
   fields text;
 BEGIN
-  IF to_regtype(lower(name)) IS NOT NULL THEN
+  IF to_regtype(quote_ident(lower(name))) IS NOT NULL THEN
     RETURN;
   END IF;
   IF kind = 'ARRAY' THEN
@@ -1542,7 +1542,7 @@ END $$;
 CREATE OR REPLACE PROCEDURE vle_create_domain(name text, base text, not_null boolean DEFAULT false, low numeric DEFAULT NULL,
                                               high numeric DEFAULT NULL) AS $$
 BEGIN
-  IF to_regtype(lower(name)) IS NOT NULL THEN
+  IF to_regtype(quote_ident(lower(name))) IS NOT NULL THEN
     RETURN;
   END IF;
   EXECUTE format('CREATE DOMAIN %I AS %s', lower(name), vle_type_of(base))

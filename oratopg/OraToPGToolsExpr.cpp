@@ -1434,7 +1434,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         if (!elementOf.isEmpty() && !CollectionArray(elementOf).isEmpty()) {
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
-            r.PG = n + u'[' + args.join(QStringLiteral("][")) + u']';
+            r.PG = LocalName(n) + u'[' + args.join(QStringLiteral("][")) + u']';
             if (FForall && args.size() == 1) {
                 r.PG = ForallElement(n, args[0]);
                 return r;
@@ -1444,9 +1444,9 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 if (inAnalizaElementLeft)
                     FMapTarget = n, FMapKey = args[0];
                 else if (c->Records)
-                    r.PG = QStringLiteral("jsonb_populate_record(NULL::%3, vle_map_item(%1, (%2)::text))").arg(n, args[0], c->PGElement);
+                    r.PG = QStringLiteral("jsonb_populate_record(NULL::%3, vle_map_item(%1, (%2)::text))").arg(LocalName(n), args[0], c->PGElement);
                 else
-                    r.PG = QStringLiteral("vle_map_value(%1, (%2)::text)::%3").arg(n, args[0], c->PGElement);
+                    r.PG = QStringLiteral("vle_map_value(%1, (%2)::text)::%3").arg(LocalName(n), args[0], c->PGElement);
             }
             return r;
         }

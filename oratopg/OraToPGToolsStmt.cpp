@@ -357,8 +357,8 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
 {
     const QString u = ToUpper(OraType).remove(u' ');
     const QString known = FUnit->Types.value(u);
-    if (!known.isEmpty())
-        return known;
+    if (!known.isEmpty())   // a type of the unit's named with # (t#rec) is quoted, as the runtime makes it
+        return known.contains(u'#') || known.contains(u'$') ? QuotedName(known) : known;
     if (u.endsWith(QLatin1String("%TYPE")))   // of a package's variable: the type it is declared of
         if (const QString base = SubtypeBase(OraType); base != OraType)
             return DeclaredType(base);
@@ -1671,12 +1671,14 @@ QString TOracleToPostGre::ForallRows() const
 {
     const TForall &f = *FForall;
     if (f.Arrays.isEmpty())
-        return QStringLiteral("FROM generate_series(%1, %2) AS vle_forall(%3)").arg(f.Lower, f.Upper, f.Index);
-    QStringList columns;
-    for (qsizetype k = 1; k <= f.Arrays.size(); ++k)
+        return QStringLiteral("FROM generate_series(%1, %2) AS vle_forall(%3)").arg(f.Lower, f.Upper, LocalName(f.Index));
+    QStringList arrays, columns;
+    for (qsizetype k = 1; k <= f.Arrays.size(); ++k) {
+        arrays << LocalName(f.Arrays[k - 1]);
         columns << QStringLiteral("c%1").arg(k);
+    }
     return QStringLiteral("FROM unnest(%1) WITH ORDINALITY AS vle_forall(%2, %3)\r\nWHERE %3 BETWEEN %4 AND %5")
-        .arg(f.Arrays.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")), f.Index, f.Lower, f.Upper);
+        .arg(arrays.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")), LocalName(f.Index), f.Lower, f.Upper);
 }
 
 // An element Collection(Argument) inside FORALL's INSERT: its column of the unnested arrays.

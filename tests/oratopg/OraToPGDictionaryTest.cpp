@@ -117,6 +117,7 @@ CREATE SEQUENCE seq_orders;
 CREATE SEQUENCE seq_cached CACHE 20;
 CREATE TABLE t_h ("a#" numeric, "x$y" numeric);
 INSERT INTO t_h VALUES (1, 10), (2, 20);
+CREATE TABLE t_f ("a#" numeric, "x$y" numeric);
 )";
 
 const char *const kUnits[] = {
@@ -179,6 +180,43 @@ BEGIN
   INSERT INTO t_h (a#, x$y) VALUES (3, LENGTH(a#b));
 END;
 )",
+    // types, collections, records and their fields, a loop's index named with # and $
+    R"(FUNCTION F_COLL RETURN NUMBER IS
+  TYPE t#tab IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
+  TYPE t#rec IS RECORD (f#1 NUMBER, f$2 VARCHAR2(10));
+  TYPE t#nt IS TABLE OF NUMBER;
+  TYPE t#map IS TABLE OF NUMBER INDEX BY VARCHAR2(10);
+  l#t t#tab;
+  n$t t#nt := t#nt(1, 2);
+  r#1 t#rec;
+  m#p t#map;
+  s# NUMBER := 0;
+  i$ PLS_INTEGER;
+  k$ VARCHAR2(10);
+BEGIN
+  l#t(1) := 7;
+  l#t(2) := 8;
+  r#1.f#1 := 3;
+  n$t.EXTEND;
+  n$t(n$t.LAST) := 10;
+  m#p('a') := 100;
+  m#p('b') := 200;
+  i$ := l#t.FIRST;
+  WHILE i$ IS NOT NULL LOOP
+    s# := s# + l#t(i$);
+    i$ := l#t.NEXT(i$);
+  END LOOP;
+  FOR k IN 1 .. n$t.COUNT LOOP
+    s# := s# + n$t(k);
+  END LOOP;
+  k$ := m#p.FIRST;
+  s# := s# + m#p(k$) + m#p.COUNT;
+  l#t.DELETE(1);
+  FORALL j# IN 1 .. n$t.COUNT
+    INSERT INTO t_f (a#, x$y) VALUES (j#, n$t(j#));
+  RETURN s# + r#1.f#1 + l#t.COUNT;
+END;
+)",
 };
 
 struct TDictionaryCase {
@@ -232,9 +270,9 @@ const TDictionaryCase kCases[] = {
      "PACKAGE VALID, PACKAGE BODY VALID"},
     {"a package's routine", "", "SELECT COUNT(*) INTO n FROM user_objects WHERE object_name LIKE 'PKG_DICT_%';", "0"},
     {"the schema's objects", "", "SELECT COUNT(*) INTO n FROM user_objects WHERE SUBSTR(object_name, 1, 7) <> 'T_DICT_';",
-     // 3 tables, 4 indexes (2 primary keys, a unique key, LINES_BY_SKU), a view, 2 sequences, the
-     // package's 2 rows, F_DICT, P_DICT, G$X, F_H, P$OUT
-     "17"},
+     // 4 tables, 4 indexes (2 primary keys, a unique key, LINES_BY_SKU), a view, 2 sequences, the
+     // package's 2 rows, F_DICT, P_DICT, G$X, F_H, P$OUT, F_COLL (not the types it declares)
+     "19"},
     // USER_SOURCE of a converted routine: its lines, searched
     {"a routine's source", "",
      "SELECT COUNT(*) INTO n FROM user_source WHERE name = 'F_DICT' AND type = 'FUNCTION' AND UPPER(text) LIKE '%FROM ORDERS%';", "1"},
@@ -293,6 +331,9 @@ const TDictionaryCase kCases[] = {
     // names holding # and $: 1 + 10 (the column's, which hides the variable) + 3 + 100 + 200; the
     // procedure's cursor loop over 10 and 20, its UPDATE and INSERT
     {"names with # and $", "", "r := F_H(1);", "314"},
+    // 7 + 8, 1 + 2 + 10, 100 and the map's 2 keys, the record's 3, the one element left; the FORALL's rows
+    {"collections and records named with #", "",
+     "r := F_COLL; SELECT r || ' ' || LISTAGG(a# || ':' || x$y, ',') WITHIN GROUP (ORDER BY a#) INTO r FROM t_f;", "134 1:1,2:2,3:10"},
     {"a procedure named with $", "",
      "P$OUT(n, 'four'); SELECT n || ' ' || LISTAGG(a# || ':' || x$y, ',') WITHIN GROUP (ORDER BY a#) INTO r FROM t_h;", "30 1:11,2:20,3:4"},
 };
