@@ -368,6 +368,7 @@ constexpr TOracleName kNames[] = {
     {"VARIANCE", 'A', R, nullptr, "VAR_SAMP, or VAR_POP (0) of one row, where the first is NULL"},
 
     // ---- PL/SQL's STANDARD and DBMS_STANDARD
+    {"STANDARD", 'K', R, nullptr, "the package PL/SQL's built-ins are declared in: STANDARD.UPPER is UPPER"},
     {"SQLCODE", 'V', R, nullptr, "of the error the handler caught"},
     {"SQLERRM", 'F', R, nullptr, "of the error the handler caught"},
     {"RAISE_APPLICATION_ERROR", 'P', U, nullptr, "SQLSTATE VE and the error's last three digits"},
@@ -710,9 +711,149 @@ constexpr TOracleName kNames[] = {
     {"DBMS_ALERT.SET_DEFAULTS", 'P', M, nullptr, kPipes},
 };
 
+// Why a view of the dictionary is marked, where many share the reason.
+const char *const kWhole = "the whole database's views, for its administrators: converted code reads the ALL_ views";
+const char *const kPrivileges = "Oracle's privileges and roles";
+const char *const kStorage = "Oracle's storage: tablespaces, segments, extents and files";
+const char *const kInstance = "the instance's statistics, memory and locks";
+// How a provided one answers.
+const char *const kOwn = "the current schema's";
+const char *const kReadable = "of the schemas the user may use";
+
+constexpr TOracleView kViews[] = {
+    {"DUAL", R, "DUMMY", "one row: the converter leaves it out of a query, orafce's view has it otherwise"},
+    // ---- the session's NLS settings: those the runtime keeps (the date format, vle.nls_date_format)
+    // and those converted code answers as (AMERICAN, AMERICA, '.,')
+    {"NLS_SESSION_PARAMETERS", U, "PARAMETER VALUE", nullptr},
+    {"NLS_DATABASE_PARAMETERS", U, "PARAMETER VALUE", "the database's own setting of the date format, or the runtime's"},
+    {"NLS_INSTANCE_PARAMETERS", U, "PARAMETER VALUE", "NULL for a setting the instance does not name, as Oracle's"},
+    {"V$NLS_PARAMETERS", U, "PARAMETER VALUE", "the session's"},
+    // ---- a schema's objects
+    {"USER_TABLES", U, "TABLE_NAME TABLESPACE_NAME STATUS NUM_ROWS TEMPORARY PARTITIONED LAST_ANALYZED", kOwn},
+    {"ALL_TABLES", U, "OWNER TABLE_NAME TABLESPACE_NAME STATUS NUM_ROWS TEMPORARY PARTITIONED LAST_ANALYZED", kReadable},
+    {"USER_TAB_COLUMNS", U, "TABLE_NAME COLUMN_NAME DATA_TYPE DATA_LENGTH DATA_PRECISION DATA_SCALE NULLABLE COLUMN_ID DATA_DEFAULT CHAR_LENGTH CHAR_USED",
+     kOwn},
+    {"ALL_TAB_COLUMNS", U,
+     "OWNER TABLE_NAME COLUMN_NAME DATA_TYPE DATA_LENGTH DATA_PRECISION DATA_SCALE NULLABLE COLUMN_ID DATA_DEFAULT CHAR_LENGTH CHAR_USED", kReadable},
+    {"USER_TAB_COLS", U, "TABLE_NAME COLUMN_NAME DATA_TYPE DATA_LENGTH DATA_PRECISION DATA_SCALE NULLABLE COLUMN_ID DATA_DEFAULT CHAR_LENGTH CHAR_USED",
+     "USER_TAB_COLUMNS': PostgreSQL's tables have no hidden columns"},
+    {"ALL_TAB_COLS", U,
+     "OWNER TABLE_NAME COLUMN_NAME DATA_TYPE DATA_LENGTH DATA_PRECISION DATA_SCALE NULLABLE COLUMN_ID DATA_DEFAULT CHAR_LENGTH CHAR_USED",
+     "ALL_TAB_COLUMNS': PostgreSQL's tables have no hidden columns"},
+    {"USER_TAB_COMMENTS", U, "TABLE_NAME TABLE_TYPE COMMENTS", kOwn},
+    {"ALL_TAB_COMMENTS", U, "OWNER TABLE_NAME TABLE_TYPE COMMENTS", kReadable},
+    {"USER_COL_COMMENTS", U, "TABLE_NAME COLUMN_NAME COMMENTS", kOwn},
+    {"ALL_COL_COMMENTS", U, "OWNER TABLE_NAME COLUMN_NAME COMMENTS", kReadable},
+    {"USER_OBJECTS", U, "OBJECT_NAME SUBOBJECT_NAME OBJECT_ID DATA_OBJECT_ID OBJECT_TYPE CREATED LAST_DDL_TIME STATUS TEMPORARY GENERATED",
+     "a package converted with its routines as one, by the name it was converted under"},
+    {"ALL_OBJECTS", U, "OWNER OBJECT_NAME SUBOBJECT_NAME OBJECT_ID DATA_OBJECT_ID OBJECT_TYPE CREATED LAST_DDL_TIME STATUS TEMPORARY GENERATED",
+     kReadable},
+    {"USER_SOURCE", U, "NAME TYPE LINE TEXT", "the PostgreSQL text of the converted routines, line by line"},
+    {"ALL_SOURCE", U, "OWNER NAME TYPE LINE TEXT", "the PostgreSQL text of the converted routines, line by line"},
+    {"USER_CONSTRAINTS", U,
+     "CONSTRAINT_NAME CONSTRAINT_TYPE TABLE_NAME SEARCH_CONDITION R_OWNER R_CONSTRAINT_NAME DELETE_RULE STATUS DEFERRABLE DEFERRED VALIDATED "
+     "GENERATED INDEX_NAME",
+     "P, R, U and C; a NOT NULL column is no constraint in PostgreSQL"},
+    {"ALL_CONSTRAINTS", U,
+     "OWNER CONSTRAINT_NAME CONSTRAINT_TYPE TABLE_NAME SEARCH_CONDITION R_OWNER R_CONSTRAINT_NAME DELETE_RULE STATUS DEFERRABLE DEFERRED "
+     "VALIDATED GENERATED INDEX_NAME",
+     kReadable},
+    {"USER_CONS_COLUMNS", U, "CONSTRAINT_NAME TABLE_NAME COLUMN_NAME POSITION", kOwn},
+    {"ALL_CONS_COLUMNS", U, "OWNER CONSTRAINT_NAME TABLE_NAME COLUMN_NAME POSITION", kReadable},
+    {"USER_INDEXES", U, "INDEX_NAME INDEX_TYPE TABLE_OWNER TABLE_NAME TABLE_TYPE UNIQUENESS TABLESPACE_NAME STATUS PARTITIONED TEMPORARY GENERATED",
+     kOwn},
+    {"ALL_INDEXES", U,
+     "OWNER INDEX_NAME INDEX_TYPE TABLE_OWNER TABLE_NAME TABLE_TYPE UNIQUENESS TABLESPACE_NAME STATUS PARTITIONED TEMPORARY GENERATED", kReadable},
+    {"USER_IND_COLUMNS", U, "INDEX_NAME TABLE_NAME COLUMN_NAME COLUMN_POSITION COLUMN_LENGTH CHAR_LENGTH DESCEND", kOwn},
+    {"ALL_IND_COLUMNS", U, "INDEX_OWNER INDEX_NAME TABLE_OWNER TABLE_NAME COLUMN_NAME COLUMN_POSITION COLUMN_LENGTH CHAR_LENGTH DESCEND",
+     kReadable},
+    {"USER_SEQUENCES", U, "SEQUENCE_NAME MIN_VALUE MAX_VALUE INCREMENT_BY CYCLE_FLAG ORDER_FLAG CACHE_SIZE LAST_NUMBER", kOwn},
+    {"ALL_SEQUENCES", U, "SEQUENCE_OWNER SEQUENCE_NAME MIN_VALUE MAX_VALUE INCREMENT_BY CYCLE_FLAG ORDER_FLAG CACHE_SIZE LAST_NUMBER", kReadable},
+    {"USER_VIEWS", U, "VIEW_NAME TEXT_LENGTH TEXT", "the PostgreSQL text of the view's query"},
+    {"ALL_VIEWS", U, "OWNER VIEW_NAME TEXT_LENGTH TEXT", "the PostgreSQL text of the view's query"},
+    {"USER_PROCEDURES", U, "OBJECT_NAME PROCEDURE_NAME OBJECT_ID SUBPROGRAM_ID OVERLOAD OBJECT_TYPE AGGREGATE PIPELINED PARALLEL DETERMINISTIC AUTHID",
+     kOwn},
+    {"ALL_PROCEDURES", U,
+     "OWNER OBJECT_NAME PROCEDURE_NAME OBJECT_ID SUBPROGRAM_ID OVERLOAD OBJECT_TYPE AGGREGATE PIPELINED PARALLEL DETERMINISTIC AUTHID", kReadable},
+    {"USER_ARGUMENTS", U,
+     "OBJECT_NAME PACKAGE_NAME OBJECT_ID OVERLOAD SUBPROGRAM_ID ARGUMENT_NAME POSITION SEQUENCE DATA_LEVEL DATA_TYPE DEFAULTED IN_OUT",
+     "the arguments of the converted routines: every one of a procedure with OUT arguments IN/OUT"},
+    {"ALL_ARGUMENTS", U,
+     "OWNER OBJECT_NAME PACKAGE_NAME OBJECT_ID OVERLOAD SUBPROGRAM_ID ARGUMENT_NAME POSITION SEQUENCE DATA_LEVEL DATA_TYPE DEFAULTED IN_OUT",
+     kReadable},
+    {"USER_USERS", U, "USERNAME USER_ID ACCOUNT_STATUS DEFAULT_TABLESPACE TEMPORARY_TABLESPACE CREATED", "the session's user"},
+    {"ALL_USERS", U, "USERNAME USER_ID CREATED", "the roles that may log in"},
+    // ---- the instance and its sessions
+    {"V$SESSION", U, "SID SERIAL# AUDSID USERNAME SCHEMANAME OSUSER MACHINE TERMINAL PROGRAM MODULE ACTION CLIENT_INFO CLIENT_IDENTIFIER STATUS TYPE LOGON_TIME",
+     "the server's processes, a session's SID its process, as SYS_CONTEXT('USERENV', 'SID') gives it"},
+    {"V$INSTANCE", U, "INSTANCE_NUMBER INSTANCE_NAME HOST_NAME VERSION STARTUP_TIME STATUS DATABASE_STATUS INSTANCE_ROLE LOGINS", "the server's"},
+    {"V$DATABASE", U, "DBID NAME DB_UNIQUE_NAME CREATED LOG_MODE OPEN_MODE DATABASE_ROLE", "the database's"},
+    {"V$VERSION", U, "BANNER BANNER_FULL CON_ID", "the server's version"},
+
+    // ---- marked
+    {"USER_ERRORS", M, nullptr, "compilation errors: PostgreSQL creates a routine whole or refuses it"},
+    {"ALL_ERRORS", M, nullptr, "compilation errors: PostgreSQL creates a routine whole or refuses it"},
+    {"USER_TRIGGERS", M, nullptr, "triggers are not converted"},
+    {"ALL_TRIGGERS", M, nullptr, "triggers are not converted"},
+    {"USER_DEPENDENCIES", M, nullptr, "Oracle's dependencies between objects"},
+    {"ALL_DEPENDENCIES", M, nullptr, "Oracle's dependencies between objects"},
+    {"USER_SYNONYMS", M, nullptr, "synonyms do not exist in PostgreSQL"},
+    {"ALL_SYNONYMS", M, nullptr, "synonyms do not exist in PostgreSQL"},
+    {"USER_DB_LINKS", M, nullptr, "database links do not exist in PostgreSQL"},
+    {"USER_TYPES", M, nullptr, kObject},
+    {"USER_COLL_TYPES", M, nullptr, kObject},
+    {"USER_TYPE_ATTRS", M, nullptr, kObject},
+    {"USER_MVIEWS", M, nullptr, "materialized views' refreshes are not Oracle's"},
+    {"USER_TAB_PARTITIONS", M, nullptr, "Oracle's partitions"},
+    {"USER_PART_TABLES", M, nullptr, "Oracle's partitions"},
+    {"USER_RECYCLEBIN", M, nullptr, "the recycle bin does not exist in PostgreSQL"},
+    {"USER_TAB_STATISTICS", M, nullptr, kDictionary},
+    {"USER_TAB_MODIFICATIONS", M, nullptr, kDictionary},
+    {"USER_JOBS", M, nullptr, kJobs},
+    {"USER_SCHEDULER_JOBS", M, nullptr, kJobs},
+    {"USER_TAB_PRIVS", M, nullptr, kPrivileges},
+    {"ALL_TAB_PRIVS", M, nullptr, kPrivileges},
+    {"USER_ROLE_PRIVS", M, nullptr, kPrivileges},
+    {"USER_SYS_PRIVS", M, nullptr, kPrivileges},
+    {"ROLE_SYS_PRIVS", M, nullptr, kPrivileges},
+    {"SESSION_PRIVS", M, nullptr, kPrivileges},
+    {"SESSION_ROLES", M, nullptr, kPrivileges},
+    {"USER_SEGMENTS", M, nullptr, kStorage},
+    {"USER_EXTENTS", M, nullptr, kStorage},
+    {"USER_TABLESPACES", M, nullptr, kStorage},
+    {"USER_LOBS", M, nullptr, kLob},
+    {"DBA_TABLES", M, nullptr, kWhole},
+    {"DBA_TAB_COLUMNS", M, nullptr, kWhole},
+    {"DBA_OBJECTS", M, nullptr, kWhole},
+    {"DBA_SOURCE", M, nullptr, kWhole},
+    {"DBA_USERS", M, nullptr, kWhole},
+    {"DBA_CONSTRAINTS", M, nullptr, kWhole},
+    {"DBA_INDEXES", M, nullptr, kWhole},
+    {"DBA_SEQUENCES", M, nullptr, kWhole},
+    {"DBA_VIEWS", M, nullptr, kWhole},
+    {"DBA_JOBS", M, nullptr, kJobs},
+    {"DBA_DATA_FILES", M, nullptr, kStorage},
+    {"DBA_FREE_SPACE", M, nullptr, kStorage},
+    {"DICTIONARY", M, nullptr, "the descriptions of Oracle's dictionary"},
+    {"V$PARAMETER", M, nullptr, "Oracle's initialisation parameters"},
+    {"V$SQL", M, nullptr, kInstance},
+    {"V$SQLAREA", M, nullptr, kInstance},
+    {"V$LOCK", M, nullptr, kInstance},
+    {"V$LOCKED_OBJECT", M, nullptr, kInstance},
+    {"V$TRANSACTION", M, nullptr, kInstance},
+    {"V$PROCESS", M, nullptr, kInstance},
+    {"V$MYSTAT", M, nullptr, kInstance},
+    {"V$SESSTAT", M, nullptr, kInstance},
+    {"V$STATNAME", M, nullptr, kInstance},
+    {"V$OPEN_CURSOR", M, nullptr, kInstance},
+    {"GV$SESSION", M, nullptr, "the instances of a cluster"},
+    {"GV$INSTANCE", M, nullptr, "the instances of a cluster"},
+};
+
 struct TIndex {
     QHash<QString, const TOracleName *> Names;
     QHash<QString, const TOracleName *> Packages;
+    QHash<QString, const TOracleView *> Views;
     TIndex()
     {
         Names.reserve(qsizetype(std::size(kNames)));
@@ -721,6 +862,8 @@ struct TIndex {
             if (n.Kind == 'K')
                 Packages.insert(QLatin1String(n.Name), &n);
         }
+        for (const TOracleView &v : kViews)
+            Views.insert(QLatin1String(v.Name), &v);
     }
 };
 
@@ -748,11 +891,45 @@ const TOracleName *OracleName(const QString &Upper)
     const QString name = Upper.startsWith(QLatin1String("SYS.")) ? Upper.mid(4) : Upper;
     if (const auto it = i.Names.constFind(name); it != i.Names.constEnd())
         return *it;
+    if (name.startsWith(QLatin1String("STANDARD.")) && name.indexOf(u'.', 9) < 0)
+        if (const auto it = i.Names.constFind(name.mid(9)); it != i.Names.constEnd())
+            return *it;
     const qsizetype dot = name.indexOf(u'.');
     if (dot <= 0 || name.indexOf(u'.', dot + 1) >= 0)
         return nullptr;
     const auto package = i.Packages.constFind(name.left(dot));
     return package == i.Packages.constEnd() ? nullptr : *package;
+}
+
+QString OracleOwnName(const QString &Name)
+{
+    const QString upper = Name.toUpper();
+    qsizetype cut = upper.startsWith(QLatin1String("SYS.")) ? 4 : 0;
+    if (QStringView(upper).mid(cut).startsWith(QLatin1String("STANDARD.")))
+        cut += 9;
+    if (cut == 0)
+        return Name;
+    const QString rest = upper.mid(cut);
+    const TOracleName *o = OracleName(rest);
+    // STANDARD holds the built-ins, not the packages
+    if ((o && o->Kind != 'K' && (cut == 4 || !rest.contains(u'.'))) || (cut == 4 && OracleView(rest)))
+        return Name.mid(cut);
+    return Name;
+}
+
+std::span<const TOracleView> OracleViews() { return kViews; }
+
+const TOracleView *OracleView(const QString &Upper)
+{
+    const TIndex &i = index();
+    const auto it = i.Views.constFind(Upper.startsWith(QLatin1String("SYS.")) ? Upper.mid(4) : Upper);
+    return it == i.Views.constEnd() ? nullptr : *it;
+}
+
+bool IsDual(const QString &Name)
+{
+    const TOracleView *v = OracleView(Name.toUpper());
+    return v && v->Way == TOracleWay::Rule;
 }
 
 }  // namespace oratopg

@@ -37,5 +37,28 @@ std::span<const TOracleName> OracleNames();
 const TOracleName *OracleName(const QString &Upper);
 // Whether the first part of a dotted name (upper case) is one of Oracle's supplied packages.
 bool IsOraclePackage(QStringView Upper);
+// A name of Oracle's own written after its schema SYS or its package STANDARD, which name nothing
+// else (SYS.DBMS_OUTPUT.PUT_LINE, STANDARD.UPPER, SYS.STANDARD.SYSDATE, SYS.DUAL): the name without
+// them, as written, where what is left is Oracle's (a name of the table above or a view of its
+// dictionary); the name itself otherwise.
+QString OracleOwnName(const QString &Name);
+
+// A view of Oracle's data dictionary that application code reads, and how converted code has it:
+// the runtime's view of that name (oratopg/OraToPGRuntime.sql) over PostgreSQL's catalog, giving
+// the columns named with Oracle's answers; DUAL, which the converter leaves out of a query; or
+// marked, with why. A statement that reads a marked one is marked, naming it.
+struct TOracleView {
+    const char *Name;      // upper case
+    TOracleWay Way;        // Runtime, Rule (DUAL) or Marked
+    const char *Columns;   // the columns the runtime's view has, in their order, blank-separated; nullptr for a marked one
+    const char *Why;       // a marked view: what PostgreSQL lacks; a provided one: what its answers rest on, where it says more
+};
+
+std::span<const TOracleView> OracleViews();
+// The row of a view of Oracle's dictionary (upper case; "SYS." before it or not); nullptr for any
+// other name.
+const TOracleView *OracleView(const QString &Upper);
+// Whether a table's name (as written) is Oracle's DUAL, with SYS. before it or not.
+bool IsDual(const QString &Name);
 
 }  // namespace oratopg

@@ -99,7 +99,7 @@ CREATE OR REPLACE PROCEDURE vle_create_type(name text, kind text, VARIADIC items
 DECLARE
   fields text;
 BEGIN
-  IF to_regtype(lower(name)) IS NOT NULL THEN
+  IF to_regtype(quote_ident(lower(name))) IS NOT NULL THEN
     RETURN;
   END IF;
   IF kind = 'ARRAY' THEN
@@ -1543,7 +1543,7 @@ END $$;
 CREATE OR REPLACE PROCEDURE vle_create_domain(name text, base text, not_null boolean DEFAULT false, low numeric DEFAULT NULL,
                                               high numeric DEFAULT NULL) AS $$
 BEGIN
-  IF to_regtype(lower(name)) IS NOT NULL THEN
+  IF to_regtype(quote_ident(lower(name))) IS NOT NULL THEN
     RETURN;
   END IF;
   EXECUTE format('CREATE DOMAIN %I AS %s', lower(name), vle_type_of(base))
@@ -1843,7 +1843,7 @@ BEGIN
     WHEN 'LANGUAGE' THEN CASE WHEN lang IN ('c', 'posix', '') THEN 'AMERICAN_AMERICA' ELSE upper(split_part(lc, '.', 1)) END
                          || '.' || current_setting('server_encoding')
     WHEN 'NLS_TERRITORY' THEN coalesce(nullif(upper(split_part(split_part(lc, '.', 1), '_', 2)), ''), 'AMERICA')
-    WHEN 'NLS_DATE_FORMAT' THEN coalesce(nullif(current_setting('orafce.nls_date_format', true), ''), 'DD-MON-RR')
+    WHEN 'NLS_DATE_FORMAT' THEN vle_date_format()   -- the format converted code writes and reads dates in
     WHEN 'NLS_DATE_LANGUAGE' THEN CASE WHEN lang IN ('c', 'posix', 'en', '') THEN 'AMERICAN' ELSE upper(lang) END
     WHEN 'NLS_CALENDAR' THEN 'GREGORIAN'
     WHEN 'NLS_SORT' THEN 'BINARY'
@@ -2720,3 +2720,480 @@ $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_output_get_lines(OUT lines text[], INOUT numlines numeric) AS $$
   SELECT g.lines, g.numlines FROM dbms_output.get_lines(numlines::integer) g;
 $$ LANGUAGE sql;
+
+-- ---- Oracle's data dictionary: the views application code reads, over PostgreSQL's catalog ---------
+-- (the converter's table of them, oratopg::OracleViews in oratopg/OraToPGOracleNames.cpp, names
+-- each view with its columns, and those it marks). A name is given as Oracle holds it: one PostgreSQL
+-- folded to lower case (an unquoted name of Oracle's) in upper case, any other as it is, so that
+-- code comparing with 'ORDERS' finds orders. Types are named as Oracle names them, with Oracle's
+-- lengths, precisions and scales. The USER_ views show the schema converted code runs in (the
+-- current schema), the ALL_ views every schema the user may use; neither shows PostgreSQL's own
+-- schemas, an extension's objects or the runtime's own. PostgreSQL keeps no time an object was made
+-- or changed: CREATED and LAST_DDL_TIME are NULL.
+--
+-- The views read the current schema when they are queried, not the schema they stand in: where a
+-- schema later on the search path holds them already, made by this very text (the runtime loaded
+-- into public, and again into a schema before it, as the tests load it), they are not made again.
+CREATE OR REPLACE FUNCTION vle_dictionary_views() RETURNS void AS $views$
+BEGIN
+  EXECUTE $ddl$
+  CREATE OR REPLACE FUNCTION vle_oracle_name(n text) RETURNS text AS $$
+    SELECT CASE WHEN n = lower(n) THEN upper(n) ELSE n END
+  $$ LANGUAGE sql IMMUTABLE;
+
+  -- A type of PostgreSQL's (its oid and modifier) as Oracle names a column's: the types converted code
+  -- declares (numeric, varchar, timestamp(0) for DATE, bytea for BLOB ...) as the Oracle types they
+  -- came from, any other in PostgreSQL's words; DATA_LENGTH in bytes as Oracle counts them.
+  CREATE OR REPLACE FUNCTION vle_oracle_type(typ oid, typmod integer, OUT data_type text, OUT data_length numeric,
+                                             OUT data_precision numeric, OUT data_scale numeric, OUT char_length numeric) AS $$
+    SELECT CASE
+             WHEN k = 'number' THEN 'NUMBER'
+             WHEN k = 'varchar2' THEN 'VARCHAR2'
+             WHEN k = 'char' THEN 'CHAR'
+             WHEN k = 'clob' THEN 'CLOB'
+             WHEN k = 'date' THEN 'DATE'
+             WHEN k = 'timestamp' THEN 'TIMESTAMP(' || fraction || ')'
+             WHEN k = 'timestamptz' THEN 'TIMESTAMP(' || fraction || ') WITH TIME ZONE'
+             WHEN k = 'ym' THEN 'INTERVAL YEAR(2) TO MONTH'
+             WHEN k = 'ds' THEN 'INTERVAL DAY(2) TO SECOND(' || fraction || ')'
+             WHEN typ = 700 THEN 'BINARY_FLOAT'
+             WHEN typ = 701 THEN 'BINARY_DOUBLE'
+             WHEN typ = 17 THEN 'BLOB'
+             ELSE upper(format_type(typ, NULL))
+           END,
+           CASE
+             WHEN k = 'number' THEN 22
+             WHEN k IN ('varchar2', 'char') THEN typmod - 4
+             WHEN k = 'clob' OR typ = 17 THEN 4000
+             WHEN k = 'date' THEN 7
+             WHEN k = 'timestamp' THEN 11
+             WHEN k = 'timestamptz' THEN 13
+             WHEN k = 'ym' THEN 5
+             WHEN k = 'ds' THEN 11
+             ELSE nullif((SELECT t.typlen FROM pg_type t WHERE t.oid = typ), -1)
+           END,
+           CASE
+             WHEN typ = 1700 AND typmod >= 4 THEN ((typmod - 4) >> 16) & 65535
+             WHEN k IN ('ym', 'ds') THEN 2
+           END,
+           CASE
+             WHEN typ = 1700 AND typmod >= 4 THEN (((typmod - 4) & 2047) # 1024) - 1024
+             WHEN typ IN (20, 21, 23) THEN 0
+             WHEN k IN ('timestamp', 'timestamptz', 'ds') THEN fraction
+             WHEN k = 'ym' THEN 0
+           END,
+           CASE WHEN k IN ('varchar2', 'char') THEN typmod - 4 ELSE 0 END
+    FROM (SELECT CASE
+                   WHEN typ IN (1700, 20, 21, 23) THEN 'number'
+                   WHEN typ = 1043 AND typmod > 4 THEN 'varchar2'
+                   WHEN typ IN (1043, 25) THEN 'clob'
+                   WHEN typ = 1042 THEN 'char'
+                   WHEN typ = 1082 OR (typ = 1114 AND typmod = 0) THEN 'date'
+                   WHEN typ = 1114 THEN 'timestamp'
+                   WHEN typ = 1184 THEN 'timestamptz'
+                   -- an interval's fields: none of DAY, HOUR, MINUTE, SECOND is one of years and months
+                   WHEN typ = 1186 AND typmod >= 0 AND (typmod >> 16) & 7432 = 0 THEN 'ym'
+                   WHEN typ = 1186 THEN 'ds'
+                 END AS k,
+                 CASE WHEN typmod < 0 OR typmod & 65535 = 65535 THEN 6 ELSE typmod & 65535 END AS fraction) AS t
+  $$ LANGUAGE sql STABLE;
+
+  -- The objects that are the runtime's own, not the schema's: its functions, types and sequence (vle_
+  -- before their names, or a converted unit's own of its making: PKG_vle_init ...), Oracle's functions
+  -- it provides, and these views.
+  CREATE OR REPLACE FUNCTION vle_dictionary_own(n name) RETURNS boolean AS $$
+    SELECT n LIKE 'vle\_%' OR n LIKE '%\_vle\_%' OR n = ANY ('{sys_context,raise_application_error,bin_to_num,numtoyminterval,
+      nls_session_parameters,nls_database_parameters,nls_instance_parameters,v$nls_parameters,user_tables,all_tables,
+      user_tab_columns,all_tab_columns,user_tab_cols,all_tab_cols,user_tab_comments,all_tab_comments,user_col_comments,
+      all_col_comments,user_objects,all_objects,user_source,all_source,user_constraints,all_constraints,user_cons_columns,
+      all_cons_columns,user_indexes,all_indexes,user_ind_columns,all_ind_columns,user_sequences,all_sequences,user_views,
+      all_views,user_procedures,all_procedures,user_arguments,all_arguments,user_users,all_users,v$session,v$instance,
+      v$database,v$version}'::name[])
+  $$ LANGUAGE sql IMMUTABLE;
+
+  -- The schemas the ALL_ views show: those the user may use, but PostgreSQL's own.
+  CREATE OR REPLACE FUNCTION vle_dictionary_schema(n oid, nspname name) RETURNS boolean AS $$
+    SELECT nspname !~ '^pg_' AND nspname <> 'information_schema' AND has_schema_privilege(n, 'USAGE')
+  $$ LANGUAGE sql STABLE;
+
+  -- Whether an object (its catalog and oid) is a member of an extension (orafce's, dblink's ...).
+  CREATE OR REPLACE FUNCTION vle_dictionary_extension(catalog regclass, id oid) RETURNS boolean AS $$
+    SELECT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = catalog AND d.objid = id AND d.deptype = 'e')
+  $$ LANGUAGE sql STABLE;
+
+  -- The packages converted code holds, each known by the function its conversion writes (its name and
+  -- "_vle_package", which says whether the package had a body and names its routines in its text, read
+  -- here without running it): the schema, the package's PostgreSQL name, the mark's oid, and the names
+  -- of the functions its routines are (the package's name, "_" and the routine's).
+  CREATE OR REPLACE FUNCTION vle_dictionary_packages(OUT schema oid, OUT package text, OUT mark oid, OUT body boolean,
+                                                     OUT routines text[]) RETURNS SETOF record AS $$
+    SELECT p.pronamespace, left(p.proname, -12), p.oid, p.prosrc ~* '^\s*SELECT\s+true',
+           replace((regexp_match(p.prosrc, '''((?:[^'']|'''')*)''::text\[\]'))[1], '''''', '''')::text[]
+    FROM pg_proc p
+    WHERE p.proname LIKE '%\_vle\_package' AND p.pronargs = 0 AND p.prolang = (SELECT oid FROM pg_language WHERE lanname = 'sql')
+  $$ LANGUAGE sql STABLE;
+
+  -- The routines in the schemas the user may use, as Oracle knows them: a function named after a
+  -- package converted code holds is that package's (ROUTINE its name in the package; ORACLES whether
+  -- the package had it, not the converter, which writes its variables' getters and setters, its local
+  -- routines ...); the runtime's own and an extension's are left out. A function is one whose
+  -- converted form gives back VLE_Result first; a procedure gives back nothing or only its OUT and IN
+  -- OUT arguments (or is PostgreSQL's procedure).
+  CREATE OR REPLACE VIEW vle_dictionary_routines AS
+    SELECT p.oid, n.nspname, p.proname, k.package, k.mark,
+           CASE WHEN k.package IS NULL THEN vle_oracle_name(p.proname) ELSE upper(substr(p.proname, length(k.package) + 2)) END AS routine,
+           k.package IS NULL OR upper(substr(p.proname, length(k.package) + 2)) = ANY (k.routines) AS oracles,
+           CASE WHEN p.prokind = 'p' OR (lower(p.proargnames[1]) IS DISTINCT FROM 'vle_result'
+                                          AND (p.prorettype = 'void'::regtype OR 'i' <> ALL (coalesce(p.proargmodes, '{i}'))))
+                THEN 'PROCEDURE' ELSE 'FUNCTION' END AS kind,
+           p.prokind = 'a' AS aggregate, p.provolatile = 'i' AS deterministic, p.prosecdef AS definer,
+           p.prorettype, p.pronargs, p.pronargdefaults, p.proallargtypes, p.proargtypes, p.proargmodes, p.proargnames
+    FROM pg_proc p
+    JOIN pg_namespace n ON n.oid = p.pronamespace
+    LEFT JOIN LATERAL (SELECT k.package, k.mark, k.routines FROM vle_dictionary_packages() k
+                       WHERE k.schema = p.pronamespace AND left(p.proname, length(k.package) + 1) = k.package || '_'
+                       ORDER BY length(k.package) DESC LIMIT 1) k ON true
+    WHERE p.prokind IN ('f', 'p', 'a') AND vle_dictionary_schema(n.oid, n.nspname) AND NOT vle_dictionary_own(p.proname)
+      AND NOT vle_dictionary_extension('pg_proc', p.oid);
+
+  -- NLS_SESSION_PARAMETERS: the date format the session keeps (vle.nls_date_format), also for
+  -- timestamps, which converted code writes and reads in it; the rest as converted code answers,
+  -- Oracle's defaults for AMERICAN and AMERICA (English names, a period before the decimals).
+  CREATE OR REPLACE VIEW nls_session_parameters (parameter, value) AS
+    VALUES ('NLS_LANGUAGE', 'AMERICAN'), ('NLS_TERRITORY', 'AMERICA'), ('NLS_CURRENCY', '$'), ('NLS_ISO_CURRENCY', 'AMERICA'),
+           ('NLS_NUMERIC_CHARACTERS', '.,'), ('NLS_CALENDAR', 'GREGORIAN'), ('NLS_DATE_FORMAT', vle_date_format()),
+           ('NLS_DATE_LANGUAGE', 'AMERICAN'), ('NLS_SORT', 'BINARY'), ('NLS_TIME_FORMAT', 'HH.MI.SSXFF AM'),
+           ('NLS_TIMESTAMP_FORMAT', vle_date_format()), ('NLS_TIME_TZ_FORMAT', 'HH.MI.SSXFF AM TZR'),
+           ('NLS_TIMESTAMP_TZ_FORMAT', vle_date_format()), ('NLS_DUAL_CURRENCY', '$'), ('NLS_COMP', 'BINARY'),
+           ('NLS_LENGTH_SEMANTICS', 'BYTE'), ('NLS_NCHAR_CONV_EXCP', 'FALSE');
+  CREATE OR REPLACE VIEW v$nls_parameters AS SELECT parameter, value FROM nls_session_parameters;
+
+  -- The database's: its own setting of the date format (ALTER DATABASE ... SET vle.nls_date_format),
+  -- or the runtime's; its character sets; the server's version.
+  CREATE OR REPLACE VIEW nls_database_parameters (parameter, value) AS
+    SELECT p.parameter,
+           CASE p.parameter
+             WHEN 'NLS_DATE_FORMAT' THEN f.value WHEN 'NLS_TIMESTAMP_FORMAT' THEN f.value WHEN 'NLS_TIMESTAMP_TZ_FORMAT' THEN f.value
+             ELSE p.value
+           END
+    FROM nls_session_parameters p,
+         (SELECT coalesce((SELECT nullif(substr(s, 21), '') FROM pg_db_role_setting r, unnest(r.setconfig) s
+                           WHERE r.setdatabase = (SELECT oid FROM pg_database WHERE datname = current_database()) AND r.setrole = 0
+                             AND s LIKE 'vle.nls\_date\_format=%'), 'DD.MM.YYYY') AS value) f
+    UNION ALL
+    VALUES ('NLS_CHARACTERSET', CASE current_setting('server_encoding') WHEN 'UTF8' THEN 'AL32UTF8' ELSE current_setting('server_encoding') END),
+           ('NLS_NCHAR_CHARACTERSET', 'AL16UTF16'), ('NLS_RDBMS_VERSION', current_setting('server_version'));
+
+  -- The instance's: NULL for what its parameters do not set, as Oracle's, but the language's.
+  CREATE OR REPLACE VIEW nls_instance_parameters (parameter, value) AS
+    SELECT parameter, CASE WHEN parameter IN ('NLS_LANGUAGE', 'NLS_TERRITORY', 'NLS_LENGTH_SEMANTICS', 'NLS_NCHAR_CONV_EXCP') THEN value END
+    FROM nls_session_parameters;
+
+  -- A relation's tablespace (0: the database's own).
+  CREATE OR REPLACE FUNCTION vle_dictionary_tablespace(spc oid) RETURNS text AS $$
+    SELECT vle_oracle_name(t.spcname) FROM pg_tablespace t
+    WHERE t.oid = CASE WHEN spc = 0 THEN (SELECT dattablespace FROM pg_database WHERE datname = current_database()) ELSE spc END
+  $$ LANGUAGE sql STABLE;
+
+  CREATE OR REPLACE VIEW all_tables AS
+    SELECT vle_oracle_name(n.nspname) AS owner, vle_oracle_name(c.relname) AS table_name, vle_dictionary_tablespace(c.reltablespace) AS tablespace_name,
+           'VALID'::text AS status, CASE WHEN c.reltuples >= 0 THEN c.reltuples::numeric END AS num_rows,
+           CASE c.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END AS temporary, CASE c.relkind WHEN 'p' THEN 'YES' ELSE 'NO' END AS partitioned,
+           greatest(pg_stat_get_last_analyze_time(c.oid), pg_stat_get_last_autoanalyze_time(c.oid))::timestamp(0) AS last_analyzed
+    FROM pg_class c
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+    WHERE c.relkind IN ('r', 'p') AND NOT c.relispartition AND vle_dictionary_schema(n.oid, n.nspname)
+      AND NOT vle_dictionary_own(c.relname) AND NOT vle_dictionary_extension('pg_class', c.oid);
+  CREATE OR REPLACE VIEW user_tables AS
+    SELECT table_name, tablespace_name, status, num_rows, temporary, partitioned, last_analyzed FROM all_tables
+    WHERE owner = vle_oracle_name(current_schema());
+
+  -- The columns of tables and views (and their types, their NOT NULL, their order without the dropped).
+  CREATE OR REPLACE VIEW all_tab_columns AS
+    SELECT vle_oracle_name(n.nspname) AS owner, vle_oracle_name(c.relname) AS table_name, vle_oracle_name(a.attname) AS column_name,
+           CASE WHEN t.typtype = 'd' AND b.typcategory = 'A' THEN vle_oracle_name(t.typname) ELSE o.data_type END AS data_type,
+           o.data_length, o.data_precision, o.data_scale, CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END AS nullable,
+           (SELECT count(*) FROM pg_attribute x WHERE x.attrelid = c.oid AND x.attnum BETWEEN 1 AND a.attnum AND NOT x.attisdropped)::numeric
+             AS column_id,
+           pg_get_expr(d.adbin, d.adrelid) AS data_default, o.char_length,
+           CASE WHEN o.data_type IN ('VARCHAR2', 'CHAR') THEN 'B' END AS char_used
+    FROM pg_class c
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+    JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+    JOIN pg_type t ON t.oid = a.atttypid
+    LEFT JOIN pg_type b ON b.oid = t.typbasetype
+    LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum
+    CROSS JOIN LATERAL vle_oracle_type(CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE a.atttypid END,
+                                       CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END) o
+    WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND NOT c.relispartition AND vle_dictionary_schema(n.oid, n.nspname)
+      AND NOT vle_dictionary_own(c.relname) AND NOT vle_dictionary_extension('pg_class', c.oid);
+  CREATE OR REPLACE VIEW user_tab_columns AS
+    SELECT table_name, column_name, data_type, data_length, data_precision, data_scale, nullable, column_id, data_default,
+           char_length, char_used
+    FROM all_tab_columns WHERE owner = vle_oracle_name(current_schema());
+  CREATE OR REPLACE VIEW all_tab_cols AS SELECT * FROM all_tab_columns;
+  CREATE OR REPLACE VIEW user_tab_cols AS SELECT * FROM user_tab_columns;
+
+  CREATE OR REPLACE VIEW all_tab_comments AS
+    SELECT vle_oracle_name(n.nspname) AS owner, vle_oracle_name(c.relname) AS table_name,
+           CASE WHEN c.relkind IN ('v', 'm') THEN 'VIEW' ELSE 'TABLE' END AS table_type, obj_description(c.oid, 'pg_class') AS comments
+    FROM pg_class c
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+    WHERE c.relkind IN ('r', 'p', 'v', 'm') AND NOT c.relispartition AND vle_dictionary_schema(n.oid, n.nspname)
+      AND NOT vle_dictionary_own(c.relname) AND NOT vle_dictionary_extension('pg_class', c.oid);
+  CREATE OR REPLACE VIEW user_tab_comments AS
+    SELECT table_name, table_type, comments FROM all_tab_comments WHERE owner = vle_oracle_name(current_schema());
+  CREATE OR REPLACE VIEW all_col_comments AS
+    SELECT owner, table_name, column_name, col_description(c.oid, a.attnum) AS comments
+    FROM (SELECT k.owner, k.table_name, k.column_name, k.column_id FROM all_tab_columns k) k
+    JOIN pg_namespace n ON vle_oracle_name(n.nspname) = k.owner
+    JOIN pg_class c ON c.relnamespace = n.oid AND vle_oracle_name(c.relname) = k.table_name
+    JOIN pg_attribute a ON a.attrelid = c.oid AND vle_oracle_name(a.attname) = k.column_name AND a.attnum > 0 AND NOT a.attisdropped;
+  CREATE OR REPLACE VIEW user_col_comments AS
+    SELECT table_name, column_name, comments FROM all_col_comments WHERE owner = vle_oracle_name(current_schema());
+
+  -- Tables, views, sequences, indexes, functions, procedures, and packages converted code holds (a
+  -- package as one object, its routines within it). Types are left out: converted code makes them of
+  -- PL/SQL's declarations, which are no objects in Oracle.
+  CREATE OR REPLACE VIEW all_objects AS
+    SELECT vle_oracle_name(n.nspname) AS owner, vle_oracle_name(c.relname) AS object_name, NULL::text AS subobject_name,
+           c.oid::bigint::numeric AS object_id, CASE WHEN c.relkind <> 'v' THEN c.relfilenode::bigint::numeric END AS data_object_id,
+           CASE c.relkind WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'MATERIALIZED VIEW' WHEN 'S' THEN 'SEQUENCE' WHEN 'i' THEN 'INDEX'
+                          WHEN 'I' THEN 'INDEX' ELSE 'TABLE' END AS object_type,
+           NULL::timestamp(0) AS created, NULL::timestamp(0) AS last_ddl_time,
+           CASE WHEN (SELECT NOT x.indisvalid FROM pg_index x WHERE x.indexrelid = c.oid) THEN 'INVALID' ELSE 'VALID' END AS status,
+           CASE c.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END AS temporary, 'N'::text AS generated
+    FROM pg_class c
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+    WHERE c.relkind IN ('r', 'p', 'v', 'm', 'S', 'i', 'I') AND NOT c.relispartition AND vle_dictionary_schema(n.oid, n.nspname)
+      AND NOT vle_dictionary_own(c.relname) AND NOT vle_dictionary_extension('pg_class', c.oid)
+    UNION ALL
+    SELECT DISTINCT ON (r.nspname, r.routine) vle_oracle_name(r.nspname), r.routine, NULL, r.oid::bigint::numeric, NULL, r.kind, NULL, NULL,
+           'VALID', 'N', 'N'
+    FROM vle_dictionary_routines r WHERE r.package IS NULL
+    UNION ALL
+    SELECT vle_oracle_name(n.nspname), vle_oracle_name(k.package), NULL, k.mark::bigint::numeric, NULL, o.object_type, NULL, NULL, 'VALID', 'N', 'N'
+    FROM vle_dictionary_packages() k
+    JOIN pg_namespace n ON n.oid = k.schema
+    CROSS JOIN LATERAL (VALUES ('PACKAGE'), ('PACKAGE BODY')) o(object_type)
+    WHERE vle_dictionary_schema(n.oid, n.nspname) AND (k.body OR o.object_type = 'PACKAGE');
+  CREATE OR REPLACE VIEW user_objects AS
+    SELECT object_name, subobject_name, object_id, data_object_id, object_type, created, last_ddl_time, status, temporary, generated
+    FROM all_objects WHERE owner = vle_oracle_name(current_schema());
+
+  -- The text of the converted routines, line by line, as PostgreSQL holds them (a package's routines
+  -- one after the other, as its body): their PostgreSQL text, not Oracle's.
+  CREATE OR REPLACE VIEW all_source AS
+    SELECT vle_oracle_name(r.nspname) AS owner, coalesce(vle_oracle_name(r.package), r.routine) AS name,
+           CASE WHEN r.package IS NULL THEN r.kind ELSE 'PACKAGE BODY' END AS type,
+           row_number() OVER (PARTITION BY r.nspname, coalesce(r.package, r.proname) ORDER BY r.proname, r.oid, l.k)::numeric AS line,
+           l.text || E'\n' AS text
+    FROM vle_dictionary_routines r
+    CROSS JOIN LATERAL regexp_split_to_table(rtrim(CASE WHEN r.aggregate THEN (SELECT p.prosrc FROM pg_proc p WHERE p.oid = r.oid)
+                                                        ELSE pg_get_functiondef(r.oid) END, E'\n'), E'\n') WITH ORDINALITY AS l(text, k)
+    WHERE r.oracles;
+  CREATE OR REPLACE VIEW user_source AS
+    SELECT name, type, line, text FROM all_source WHERE owner = vle_oracle_name(current_schema());
+
+  -- Primary keys (P), foreign keys (R), unique (U) and check (C) constraints.
+  CREATE OR REPLACE VIEW all_constraints AS
+    SELECT vle_oracle_name(n.nspname) AS owner, vle_oracle_name(k.conname) AS constraint_name,
+           CASE k.contype WHEN 'p' THEN 'P' WHEN 'f' THEN 'R' WHEN 'u' THEN 'U' ELSE 'C' END AS constraint_type,
+           vle_oracle_name(c.relname) AS table_name, CASE WHEN k.contype = 'c' THEN pg_get_expr(k.conbin, k.conrelid) END AS search_condition,
+           vle_oracle_name(rn.nspname) AS r_owner, vle_oracle_name(r.conname) AS r_constraint_name,
+           CASE WHEN k.contype = 'f' THEN CASE k.confdeltype WHEN 'c' THEN 'CASCADE' WHEN 'n' THEN 'SET NULL' ELSE 'NO ACTION' END END AS delete_rule,
+           'ENABLED'::text AS status, CASE WHEN k.condeferrable THEN 'DEFERRABLE' ELSE 'NOT DEFERRABLE' END AS "deferrable",
+           CASE WHEN k.condeferred THEN 'DEFERRED' ELSE 'IMMEDIATE' END AS deferred,
+           CASE WHEN k.convalidated THEN 'VALIDATED' ELSE 'NOT VALIDATED' END AS validated, 'USER NAME'::text AS generated,
+           CASE WHEN k.contype IN ('p', 'u') THEN vle_oracle_name(i.relname) END AS index_name
+    FROM pg_constraint k
+    JOIN pg_class c ON c.oid = k.conrelid
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+    LEFT JOIN pg_class i ON i.oid = k.conindid
+    LEFT JOIN pg_constraint r ON k.contype = 'f' AND r.conrelid = k.confrelid AND r.contype IN ('p', 'u') AND r.conindid = k.conindid
+    LEFT JOIN pg_namespace rn ON rn.oid = r.connamespace
+    WHERE k.contype IN ('p', 'f', 'u', 'c') AND vle_dictionary_schema(n.oid, n.nspname) AND NOT vle_dictionary_own(c.relname)
+      AND NOT vle_dictionary_extension('pg_class', c.oid);
+  CREATE OR REPLACE VIEW user_constraints AS
+    SELECT constraint_name, constraint_type, table_name, search_condition, r_owner, r_constraint_name, delete_rule, status, "deferrable",
+           deferred, validated, generated, index_name
+    FROM all_constraints WHERE owner = vle_oracle_name(current_schema());
+  CREATE OR REPLACE VIEW all_cons_columns AS
+    SELECT vle_oracle_name(n.nspname) AS owner, vle_oracle_name(k.conname) AS constraint_name, vle_oracle_name(c.relname) AS table_name,
+           vle_oracle_name(a.attname) AS column_name, CASE WHEN k.contype <> 'c' THEN u.position::numeric END AS position
+    FROM pg_constraint k
+    JOIN pg_class c ON c.oid = k.conrelid
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+    CROSS JOIN LATERAL unnest(k.conkey) WITH ORDINALITY AS u(attnum, position)
+    JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = u.attnum
+    WHERE k.contype IN ('p', 'f', 'u', 'c') AND vle_dictionary_schema(n.oid, n.nspname) AND NOT vle_dictionary_own(c.relname)
+      AND NOT vle_dictionary_extension('pg_class', c.oid);
+  CREATE OR REPLACE VIEW user_cons_columns AS
+    SELECT constraint_name, table_name, column_name, position FROM all_cons_columns WHERE owner = vle_oracle_name(current_schema());
+
+  CREATE OR REPLACE VIEW all_indexes AS
+    SELECT vle_oracle_name(n.nspname) AS owner, vle_oracle_name(c.relname) AS index_name,
+           CASE WHEN x.indexprs IS NOT NULL THEN 'FUNCTION-BASED NORMAL' ELSE 'NORMAL' END AS index_type,
+           vle_oracle_name(tn.nspname) AS table_owner, vle_oracle_name(t.relname) AS table_name, 'TABLE'::text AS table_type,
+           CASE WHEN x.indisunique THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS uniqueness, vle_dictionary_tablespace(c.reltablespace) AS tablespace_name,
+           CASE WHEN x.indisvalid THEN 'VALID' ELSE 'UNUSABLE' END AS status, CASE c.relkind WHEN 'I' THEN 'YES' ELSE 'NO' END AS partitioned,
+           CASE c.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END AS temporary, 'N'::text AS generated
+    FROM pg_index x
+    JOIN pg_class c ON c.oid = x.indexrelid
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+    JOIN pg_class t ON t.oid = x.indrelid
+    JOIN pg_namespace tn ON tn.oid = t.relnamespace
+    WHERE NOT c.relispartition AND vle_dictionary_schema(n.oid, n.nspname) AND NOT vle_dictionary_own(t.relname)
+      AND NOT vle_dictionary_extension('pg_class', t.oid);
+  CREATE OR REPLACE VIEW user_indexes AS
+    SELECT index_name, index_type, table_owner, table_name, table_type, uniqueness, tablespace_name, status, partitioned, temporary, generated
+    FROM all_indexes WHERE owner = vle_oracle_name(current_schema());
+  -- An index's key columns in their order; a key that is an expression as PostgreSQL writes it.
+  CREATE OR REPLACE VIEW all_ind_columns AS
+    SELECT vle_oracle_name(n.nspname) AS index_owner, vle_oracle_name(c.relname) AS index_name, vle_oracle_name(tn.nspname) AS table_owner,
+           vle_oracle_name(t.relname) AS table_name,
+           CASE WHEN x.indkey[k.position - 1] = 0 THEN pg_get_indexdef(c.oid, k.position, true) ELSE vle_oracle_name(a.attname) END AS column_name,
+           k.position::numeric AS column_position, coalesce(o.data_length, 0) AS column_length, coalesce(o.char_length, 0) AS char_length,
+           CASE WHEN x.indoption[k.position - 1] & 1 = 1 THEN 'DESC' ELSE 'ASC' END AS descend
+    FROM pg_index x
+    JOIN pg_class c ON c.oid = x.indexrelid
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+    JOIN pg_class t ON t.oid = x.indrelid
+    JOIN pg_namespace tn ON tn.oid = t.relnamespace
+    CROSS JOIN LATERAL generate_series(1, x.indnkeyatts) AS k(position)
+    LEFT JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = x.indkey[k.position - 1]
+    LEFT JOIN LATERAL vle_oracle_type(a.atttypid, a.atttypmod) o ON a.attnum IS NOT NULL
+    WHERE NOT c.relispartition AND vle_dictionary_schema(n.oid, n.nspname) AND NOT vle_dictionary_own(t.relname)
+      AND NOT vle_dictionary_extension('pg_class', t.oid);
+  CREATE OR REPLACE VIEW user_ind_columns AS
+    SELECT index_name, table_name, column_name, column_position, column_length, char_length, descend
+    FROM all_ind_columns WHERE index_owner = vle_oracle_name(current_schema());
+
+  -- LAST_NUMBER: the number the sequence gives next past what it gave out or holds in a session's
+  -- cache, as Oracle's (its start before its first use); CACHE_SIZE 0 without a cache.
+  CREATE OR REPLACE VIEW all_sequences AS
+    SELECT vle_oracle_name(n.nspname) AS sequence_owner, vle_oracle_name(c.relname) AS sequence_name, s.seqmin::numeric AS min_value,
+           s.seqmax::numeric AS max_value, s.seqincrement::numeric AS increment_by, CASE WHEN s.seqcycle THEN 'Y' ELSE 'N' END AS cycle_flag,
+           'N'::text AS order_flag, CASE WHEN s.seqcache > 1 THEN s.seqcache ELSE 0 END::numeric AS cache_size,
+           coalesce(CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE') THEN pg_sequence_last_value(c.oid)::numeric + s.seqincrement END,
+                    s.seqstart) AS last_number
+    FROM pg_sequence s
+    JOIN pg_class c ON c.oid = s.seqrelid
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+    WHERE vle_dictionary_schema(n.oid, n.nspname) AND NOT vle_dictionary_own(c.relname) AND NOT vle_dictionary_extension('pg_class', c.oid);
+  CREATE OR REPLACE VIEW user_sequences AS
+    SELECT sequence_name, min_value, max_value, increment_by, cycle_flag, order_flag, cache_size, last_number
+    FROM all_sequences WHERE sequence_owner = vle_oracle_name(current_schema());
+
+  CREATE OR REPLACE VIEW all_views AS
+    SELECT vle_oracle_name(n.nspname) AS owner, vle_oracle_name(c.relname) AS view_name, length(pg_get_viewdef(c.oid))::numeric AS text_length,
+           pg_get_viewdef(c.oid) AS text
+    FROM pg_class c
+    JOIN pg_namespace n ON n.oid = c.relnamespace
+    WHERE c.relkind = 'v' AND vle_dictionary_schema(n.oid, n.nspname) AND NOT vle_dictionary_own(c.relname)
+      AND NOT vle_dictionary_extension('pg_class', c.oid);
+  CREATE OR REPLACE VIEW user_views AS SELECT view_name, text_length, text FROM all_views WHERE owner = vle_oracle_name(current_schema());
+
+  -- A stand-alone routine is an object of its own (SUBPROGRAM_ID 1); a package's routines are its
+  -- subprograms, numbered in the order of their names, after the package's own row (0), the
+  -- overloads of a name numbered too.
+  CREATE OR REPLACE VIEW all_procedures AS
+    SELECT vle_oracle_name(r.nspname) AS owner, coalesce(vle_oracle_name(r.package), r.routine) AS object_name,
+           CASE WHEN r.package IS NOT NULL THEN r.routine END AS procedure_name, coalesce(r.mark, r.oid)::bigint::numeric AS object_id,
+           CASE WHEN r.package IS NULL THEN 1 ELSE dense_rank() OVER (PARTITION BY r.nspname, r.package ORDER BY r.routine) END::numeric
+             AS subprogram_id,
+           CASE WHEN count(*) OVER (PARTITION BY r.nspname, r.package, r.routine) > 1
+                THEN row_number() OVER (PARTITION BY r.nspname, r.package, r.routine ORDER BY r.oid)::text END AS overload,
+           CASE WHEN r.package IS NULL THEN r.kind ELSE 'PACKAGE' END AS object_type, CASE WHEN r.aggregate THEN 'YES' ELSE 'NO' END AS aggregate,
+           'NO'::text AS pipelined, 'NO'::text AS parallel, CASE WHEN r.deterministic THEN 'YES' ELSE 'NO' END AS deterministic,
+           CASE WHEN r.definer THEN 'DEFINER' ELSE 'CURRENT_USER' END AS authid
+    FROM vle_dictionary_routines r WHERE r.oracles
+    UNION ALL
+    SELECT vle_oracle_name(n.nspname), vle_oracle_name(k.package), NULL, k.mark::bigint::numeric, 0, NULL, 'PACKAGE', 'NO', 'NO', 'NO', 'NO', 'CURRENT_USER'
+    FROM vle_dictionary_packages() k
+    JOIN pg_namespace n ON n.oid = k.schema
+    WHERE vle_dictionary_schema(n.oid, n.nspname);
+  CREATE OR REPLACE VIEW user_procedures AS
+    SELECT object_name, procedure_name, object_id, subprogram_id, overload, object_type, aggregate, pipelined, parallel, deterministic, authid
+    FROM all_procedures WHERE owner = vle_oracle_name(current_schema());
+
+  -- The arguments of the converted routines as Oracle declared them: a function's VLE_Result is its
+  -- result (POSITION 0, no name), a FakeParam none, a name the converter renamed (VLE_Result_) its own
+  -- again. Converted code passes every argument of a function, and of a procedure with OUT arguments,
+  -- IN OUT: a function's are taken as IN, as a function's arguments are in Oracle, and a procedure's
+  -- show as IN/OUT. A DATE and a TIMESTAMP argument are one type here, shown as DATE.
+  CREATE OR REPLACE VIEW all_arguments AS
+    SELECT vle_oracle_name(r.nspname) AS owner, r.routine AS object_name, vle_oracle_name(r.package) AS package_name,
+           coalesce(r.mark, r.oid)::bigint::numeric AS object_id, r.overload, r.subprogram_id,
+           CASE WHEN a.position > 0 THEN vle_oracle_name(regexp_replace(a.name, '^(vle_result|fakeparam)_$', '\1', 'i')) END AS argument_name,
+           a.position::numeric, a.sequence::numeric, 0::numeric AS data_level,
+           CASE WHEN a.typ IN (25, 1043) THEN 'VARCHAR2' WHEN a.typ = 1114 THEN 'DATE' ELSE (vle_oracle_type(a.typ, -1)).data_type END AS data_type,
+           CASE WHEN a.input > r.pronargs - r.pronargdefaults THEN 'Y' ELSE 'N' END AS defaulted,
+           CASE WHEN a.position = 0 THEN 'OUT' WHEN r.kind = 'FUNCTION' OR a.mode = 'i' THEN 'IN' WHEN a.mode = 'b' THEN 'IN/OUT' ELSE 'OUT' END
+             AS in_out
+    FROM (SELECT r.*,
+                 CASE WHEN r.package IS NULL THEN 1 ELSE dense_rank() OVER (PARTITION BY r.nspname, r.package ORDER BY r.routine) END::numeric
+                   AS subprogram_id,
+                 CASE WHEN count(*) OVER (PARTITION BY r.nspname, r.package, r.routine) > 1
+                      THEN row_number() OVER (PARTITION BY r.nspname, r.package, r.routine ORDER BY r.oid)::text END AS overload
+          FROM vle_dictionary_routines r WHERE r.oracles) r
+    CROSS JOIN LATERAL (
+      SELECT u.name, u.mode, u.typ,
+             row_number() OVER (ORDER BY u.k) - CASE WHEN r.kind = 'FUNCTION' THEN 1 ELSE 0 END AS position,
+             row_number() OVER (ORDER BY u.k) AS sequence,
+             CASE WHEN u.mode IN ('i', 'b', 'v') THEN count(*) FILTER (WHERE u.mode IN ('i', 'b', 'v')) OVER (ORDER BY u.k) END AS input
+      FROM unnest(coalesce(r.proallargtypes, r.proargtypes::oid[]), coalesce(r.proargmodes, array_fill('i'::"char", ARRAY[r.pronargs::integer])),
+                  r.proargnames) WITH ORDINALITY AS u(typ, mode, name, k)
+      WHERE lower(u.name) IS DISTINCT FROM 'fakeparam') a;
+  CREATE OR REPLACE VIEW user_arguments AS
+    SELECT object_name, package_name, object_id, overload, subprogram_id, argument_name, position, sequence, data_level, data_type, defaulted,
+           in_out
+    FROM all_arguments WHERE owner = vle_oracle_name(current_schema());
+
+  CREATE OR REPLACE VIEW user_users AS
+    SELECT vle_oracle_name(r.rolname) AS username, r.oid::bigint::numeric AS user_id,
+           CASE WHEN NOT r.rolcanlogin THEN 'LOCKED' WHEN r.rolvaliduntil < now() THEN 'EXPIRED' ELSE 'OPEN' END AS account_status,
+           vle_dictionary_tablespace(0) AS default_tablespace, vle_dictionary_tablespace(0) AS temporary_tablespace, NULL::timestamp(0) AS created
+    FROM pg_roles r WHERE r.rolname = current_user;
+  CREATE OR REPLACE VIEW all_users AS
+    SELECT vle_oracle_name(r.rolname) AS username, r.oid::bigint::numeric AS user_id, NULL::timestamp(0) AS created FROM pg_roles r WHERE r.rolcanlogin;
+
+  -- The server's processes: a session's SID its process, as SYS_CONTEXT('USERENV', 'SID') and
+  -- 'SESSIONID' (AUDSID) give it; SERIAL# tells a process from an earlier one of that number. The own
+  -- session's module, action and client information as DBMS_APPLICATION_INFO keeps them.
+  CREATE OR REPLACE VIEW v$session AS
+    SELECT a.pid::numeric AS sid, (extract(epoch FROM a.backend_start)::bigint % 65535 + 1)::numeric AS "serial#", a.pid::numeric AS audsid,
+           vle_oracle_name(a.usename) AS username,
+           CASE WHEN a.pid = pg_backend_pid() THEN vle_oracle_name(current_schema()) ELSE vle_oracle_name(a.usename) END AS schemaname,
+           a.usename::text AS osuser, coalesce(a.client_hostname, host(a.client_addr), 'localhost') AS machine,
+           coalesce(host(a.client_addr), 'localhost') AS terminal, nullif(a.application_name, '') AS program,
+           CASE WHEN a.pid = pg_backend_pid() THEN (vle_read_module()).module_name ELSE nullif(a.application_name, '') END AS module,
+           CASE WHEN a.pid = pg_backend_pid() THEN (vle_read_module()).action_name END AS action,
+           CASE WHEN a.pid = pg_backend_pid() THEN vle_read_client_info() END AS client_info,
+           CASE WHEN a.pid = pg_backend_pid() THEN nullif(current_setting('vle.client_identifier', true), '') END AS client_identifier,
+           CASE a.state WHEN 'active' THEN 'ACTIVE' ELSE 'INACTIVE' END AS status,
+           CASE WHEN a.backend_type = 'client backend' THEN 'USER' ELSE 'BACKGROUND' END AS type, a.backend_start::timestamp(0) AS logon_time
+    FROM pg_stat_activity a;
+
+  CREATE OR REPLACE VIEW v$instance AS
+    SELECT 1::numeric AS instance_number, coalesce(nullif(current_setting('cluster_name'), ''), current_database()) AS instance_name,
+           coalesce(host(inet_server_addr()), 'localhost') AS host_name, current_setting('server_version') AS version,
+           pg_postmaster_start_time()::timestamp(0) AS startup_time, 'OPEN'::text AS status, 'ACTIVE'::text AS database_status,
+           'PRIMARY_INSTANCE'::text AS instance_role, 'ALLOWED'::text AS logins;
+
+  CREATE OR REPLACE VIEW v$database AS
+    SELECT d.oid::bigint::numeric AS dbid, vle_oracle_name(d.datname) AS name, vle_oracle_name(d.datname) AS db_unique_name, NULL::timestamp(0) AS created,
+           CASE WHEN current_setting('archive_mode') = 'off' THEN 'NOARCHIVELOG' ELSE 'ARCHIVELOG' END AS log_mode,
+           CASE WHEN pg_is_in_recovery() THEN 'READ ONLY' ELSE 'READ WRITE' END AS open_mode,
+           CASE WHEN pg_is_in_recovery() THEN 'PHYSICAL STANDBY' ELSE 'PRIMARY' END AS database_role
+    FROM pg_database d WHERE d.datname = current_database();
+
+  CREATE OR REPLACE VIEW v$version AS SELECT version() AS banner, version() AS banner_full, 0::numeric AS con_id;
+  $ddl$;
+END $views$ LANGUAGE plpgsql;
+
+SELECT vle_dictionary_views()
+WHERE NOT EXISTS (SELECT 1 FROM pg_proc q JOIN pg_namespace n ON n.oid = q.pronamespace
+                  WHERE q.proname = 'vle_dictionary_views' AND n.nspname <> current_schema() AND n.nspname = ANY (current_schemas(false))
+                    AND q.prosrc = (SELECT p.prosrc FROM pg_proc p WHERE p.oid = 'vle_dictionary_views()'::regprocedure)
+                    AND to_regclass(format('%I.v$version', n.nspname)) IS NOT NULL);

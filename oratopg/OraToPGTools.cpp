@@ -959,7 +959,34 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     FOraOutput->Clear();
     FPGOutput->Clear();
     FPGOutput->Assign(*FPGOutput_Analiza);
-    return XmlToPostgres();
+    const bool walked = XmlToPostgres();
+    WritePackageMark();
+    return walked;
+}
+
+// What tells the runtime's views of Oracle's dictionary (USER_OBJECTS, USER_PROCEDURES ...) that
+// the functions named after the package are its routines: a function of the package's name and
+// "_vle_package" whose text says whether it had a body and names its routines, which the views read
+// without running it.
+void TOracleToPostGre::WritePackageMark()
+{
+    bool body = false;
+    const IXMLNode root = FXmlDoc->DocumentElement();
+    for (IXMLNode st = root.IsNull() ? IXMLNode() : root.ChildNodes().FindNode("statement"); !st.IsNull(); st = st.NextSibling())
+        body = body || !oratopg::Kid(st, "create_package_body_statement").IsNull();
+    const QString package = FPackageName.toUpper();
+    QStringList routines;
+    for (auto it = FUnit->Routines.cbegin(); it != FUnit->Routines.cend(); ++it)
+        for (const TRutina &r : it.value())
+            if (r.Enclosing.isEmpty() && r.Package.toUpper() == package && !routines.contains(r.Name.toUpper()))
+                routines << r.Name.toUpper();
+    routines.sort();
+    for (QString &r : routines)   // elements of an array's text
+        r = u'"' + r.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")) + u'"';
+    FPGOutput->Add(QStringLiteral("CREATE OR REPLACE FUNCTION %1(OUT body boolean, OUT routines text[]) AS")
+                       .arg(oratopg::QuotedName(FPackageName + QStringLiteral("_vle_package"))));
+    FPGOutput->Add(QStringLiteral("$BODY$ SELECT %1, %2::text[] $BODY$ LANGUAGE sql IMMUTABLE;")
+                       .arg(body ? QStringLiteral("true") : QStringLiteral("false"), oratopg::literal(u'{' + routines.join(u',') + u'}')));
 }
 
 // The initialisation of a package whose body has no statements of its own: the variables it computes

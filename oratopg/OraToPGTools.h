@@ -383,7 +383,7 @@ private:
     // written around them by GetQueryExpression.
     void GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q);
     TStringResult GetResultColumn(const IXMLNode &Column);
-    void GetTableSource(const IXMLNode &Ref, TStringResult &From, bool TopLevel);
+    void GetTableSource(const IXMLNode &Ref, TStringResult &From);
     void GetJoinedTable(const IXMLNode &aNode, TStringResult &From);
     TStringResult GetSubquerySource(const IXMLNode &Ref);
     QString NextAlias();
@@ -589,6 +589,7 @@ private:
     QStringList CollectionDeclarations();
     void WritePackageInitialisation(const IXMLNode &Statements, const QString &Package);
     void WriteStartsOnly(const QStringList &Starts);
+    void WritePackageMark();
     void WriteAutonomousCaller(const QString &Full, const QStringList &Header, const TRutina &Routine, qsizetype WorkerStart);
     struct TResolved {
         bool Found;

@@ -328,7 +328,7 @@ bool TOracleToPostGre::CollectionMethod(const QString &Owner, const QString &Met
         return false;
     if (c->Kind == QLatin1String("INDEX BY TEXT"))
         return MapMethod(Owner, Method, Args, Statement, PG);
-    const QString m = Method.toUpper(), v = Owner;
+    const QString m = Method.toUpper(), v = LocalName(Owner);
     const bool sparse = c->Kind == QLatin1String("INDEX BY");
     const QString arg = Args.isEmpty() ? QString() : grouped(Args[0]);
     // the subscripts an associative array holds: those whose element is set
@@ -378,7 +378,7 @@ bool TOracleToPostGre::CollectionMethod(const QString &Owner, const QString &Met
 // which is the order of their bytes.
 bool TOracleToPostGre::MapMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG)
 {
-    const QString m = Method.toUpper(), v = Owner;
+    const QString m = Method.toUpper(), v = LocalName(Owner);
     const QString key = Args.isEmpty() ? QString() : QStringLiteral("(%1)::text").arg(Args[0]);
     const QString keys = QStringLiteral("jsonb_object_keys(%1) vle_k").arg(v);
     if (m == QLatin1String("COUNT"))

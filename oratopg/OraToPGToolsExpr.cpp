@@ -657,6 +657,13 @@ bool reservedInPostgreSQL(QStringView Word)
     return words.contains(lower);
 }
 
+// A name of Oracle's holding # or $ (v#1, a#, x$y): PostgreSQL takes # in no name written without
+// quotes; $ it takes, and such names are quoted alike wherever they are written.
+bool oracleSignInName(QStringView Part)
+{
+    return !Part.startsWith(u'"') && (Part.contains(u'#') || Part.contains(u'$'));
+}
+
 }  // namespace
 
 QString QuotedName(const QString &Name)
@@ -675,7 +682,7 @@ QString QuotedName(const QString &Name)
         if (dot < 0)
             dot = Name.size();
         const QStringView part = QStringView(Name).mid(from, dot - from);
-        if (reservedInPostgreSQL(part)) {
+        if (reservedInPostgreSQL(part) || oracleSignInName(part)) {
             quoted += u'"' + part.toString().toLower() + u'"';
             changed = true;
         } else {
@@ -1347,7 +1354,7 @@ TStringResult TOracleToPostGre::GetTableNameAndAlias(const IXMLNode &aNode, QStr
     Alias.clear();
     const IXMLNode name = Kid(aNode, "table_name", "full_name");
     if (!name.IsNull())
-        r += TStringResult{name.Text(), QuotedName(name.Text())};
+        r += TStringResult{name.Text(), QuotedName(OracleOwnName(name.Text()))};   // SYS.DUAL, SYS.USER_TABLES
     const IXMLNode alias = Kid(aNode, "alias_clause");
     if (!alias.IsNull()) {
         const TStringResult a = GetAliasClause(alias);
@@ -1372,13 +1379,8 @@ QString TOracleToPostGre::MapBuiltinName(const QString &Name) const
     // CURRENT_DATE has no time, and a timestamp(0) rounds the fraction of a second)
     if (u == QLatin1String("SYSDATE") || u == QLatin1String("CURRENT_DATE"))
         return kWholeSecondsNow;
-    static const char *const dictionary[][2] = {{"COLUMN_ID", "ORDINAL_POSITION"},
-                                                {"DATA_PRECISION", "NUMERIC_PRECISION"},
-                                                {"DATA_SCALE", "NUMERIC_SCALE"},
-                                                {"DATA_LENGTH", "CHARACTER_MAXIMUM_LENGTH"}};
-    for (const auto &d : dictionary)
-        if (Name.contains(QLatin1String(d[0])))
-            return ReplaceFirstNoCase(Name, QLatin1String(d[0]), QLatin1String(d[1]));
+    if (const QString own = OracleOwnName(Name); own.size() != Name.size())
+        return MapBuiltinName(own);   // STANDARD.SYSDATE, SYS.DBMS_UTILITY.GET_TIME
     // a member of Oracle's packages that PostgreSQL has under a name of its own (DBMS_LOCK.SLEEP)
     if (const TOracleName *o = Name.contains(u'.') ? OracleName(u) : nullptr; o && o->PG && o->Kind != 'T' && o->Way != TOracleWay::Marked)
         return QLatin1String(o->PG);
@@ -1403,19 +1405,24 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     const IXMLNode fn = Kid(f, "functionName");
     if (fn.IsNull())
         return r;
-    const QString n = KidText(fn, "full_name");
+    const QString written = KidText(fn, "full_name");
+    // Oracle's own written after its schema SYS or its package STANDARD (SYS.DBMS_OUTPUT.PUT_LINE,
+    // STANDARD.UPPER) is that name
+    const QString n = OracleOwnName(written);
     TStringResult name{n, n};
     int pgParams = 0, oraParams = 0;
     QString kind;
     // what the parser program writes for ** and for a control character of a literal is Oracle's own
-    // function, never a routine or a collection of the unit's of that name
-    const bool standard = f.Attribute("standard") == QLatin1String("TRUE");
+    // function, never a routine or a collection of the unit's of that name; so is one written after
+    // SYS or STANDARD
+    const bool standard = f.Attribute("standard") == QLatin1String("TRUE") || n.size() != written.size();
     const IXMLNode callArgs = Kid(f, "generic_function", "functionArgs");
     const bool found = !standard && ResolveFunctionName(name, pgParams, kind, &oraParams, &callArgs);
     const QString p = name.PG;
     const QString pu = ToUpper(p);
-    r.Ora = n;
-    r.PG = found ? QuotedName(p) : MapBuiltinName(p);
+    r.Ora = written;
+    // a routine the converter does not know, of another unit, named with # or $ as its own are
+    r.PG = found || oracleSignInName(p) ? QuotedName(p) : MapBuiltinName(p);
 
     QStringList args;
     bool hasArgs = false;
@@ -1427,7 +1434,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
         if (!elementOf.isEmpty() && !CollectionArray(elementOf).isEmpty()) {
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
-            r.PG = n + u'[' + args.join(QStringLiteral("][")) + u']';
+            r.PG = LocalName(n) + u'[' + args.join(QStringLiteral("][")) + u']';
             if (FForall && args.size() == 1) {
                 r.PG = ForallElement(n, args[0]);
                 return r;
@@ -1437,9 +1444,9 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 if (inAnalizaElementLeft)
                     FMapTarget = n, FMapKey = args[0];
                 else if (c->Records)
-                    r.PG = QStringLiteral("jsonb_populate_record(NULL::%3, vle_map_item(%1, (%2)::text))").arg(n, args[0], c->PGElement);
+                    r.PG = QStringLiteral("jsonb_populate_record(NULL::%3, vle_map_item(%1, (%2)::text))").arg(LocalName(n), args[0], c->PGElement);
                 else
-                    r.PG = QStringLiteral("vle_map_value(%1, (%2)::text)::%3").arg(n, args[0], c->PGElement);
+                    r.PG = QStringLiteral("vle_map_value(%1, (%2)::text)::%3").arg(LocalName(n), args[0], c->PGElement);
             }
             return r;
         }

@@ -3,7 +3,8 @@
 // PostgreSQL, orafce nor the runtime has marks the statement it stands in, naming it, as an element
 // no rule read does: the unit fails loudly there instead of at every call with PostgreSQL's "does not
 // exist". A database link names another server, which converted code cannot reach. The unit's own
-// routines, types and variables, and the function table's routines, are never Oracle's.
+// routines, types and variables, and the function table's routines, are never Oracle's. A view of
+// Oracle's dictionary that the runtime does not provide marks the statement that reads it.
 #include "oratopg/OraToPGOracleNames.h"
 #include "oratopg/OraToPGTools_p.h"
 
@@ -112,6 +113,9 @@ void TOracleToPostGre::MarkedNames(const IXMLNode &Statement, QList<std::pair<QS
                 mark(what, why);
             else if (parent.NameIs("functionName") && writesLob(name) && !UnitRoutine(name) && !OwnLob(parent.ParentNode()))
                 mark(ToUpper(name), QStringLiteral("of a LOB a query, a parameter or another LOB gave, which Oracle writes in place"));
+            else if (parent.NameIs("table_name"))
+                if (const TOracleView *v = OracleView(ToUpper(name)); v && v->Way == TOracleWay::Marked)
+                    mark(QLatin1String(v->Name), QStringLiteral("Oracle's dictionary: ") + QLatin1String(v->Why));
             continue;
         }
         if (is("value")) {

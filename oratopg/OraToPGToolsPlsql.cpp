@@ -443,13 +443,13 @@ bool TOracleToPostGre::WriteDynamicBlock(const IXMLNode &Statement, const IXMLNo
 QString TOracleToPostGre::MapAssignment(const QString &Value) const
 {
     if (!FMapField.isEmpty())   // as text, which the field's type reads back whatever it is (a literal, NULL)
-        return QStringLiteral("%1 := vle_map_set_field(%1, (%2)::text, %3, to_jsonb((%4)::text));").arg(FMapTarget, FMapKey, literal(FMapField), Value);
+        return QStringLiteral("%1 := vle_map_set_field(%1, (%2)::text, %3, to_jsonb((%4)::text));").arg(LocalName(FMapTarget), FMapKey, literal(FMapField), Value);
     // a NULL element is held too: its key exists; a record's fields are the element type's by their
     // places, whatever the record's own names (a loop's record has the names of its query)
     const TCollection *c = CollectionOf(FMapTarget);
     const QString element = c->Records ? QStringLiteral("vle_record_as(%1, to_json(%2))::jsonb").arg(literal(c->PGElement), Value)
                                        : QStringLiteral("to_jsonb((%1)::%2)").arg(Value, c->PGElement);
-    return QStringLiteral("%1 := jsonb_set(coalesce(%1, '{}'), ARRAY[(%2)::text], coalesce(%3, 'null'));").arg(FMapTarget, FMapKey, element);
+    return QStringLiteral("%1 := jsonb_set(coalesce(%1, '{}'), ARRAY[(%2)::text], coalesce(%3, 'null'));").arg(LocalName(FMapTarget), FMapKey, element);
 }
 
 TStringResult TOracleToPostGre::AssignmentTarget(const IXMLNode &Expr)

@@ -1,5 +1,6 @@
 // The converter's queries: SELECT with its clauses, set operations, WITH lists, joins, the simple
 // comparison and the parenthesised expression.
+#include "oratopg/OraToPGOracleNames.h"
 #include "oratopg/OraToPGTools_p.h"
 
 #include <QRegularExpression>
@@ -258,7 +259,7 @@ TStringResult TOracleToPostGre::GetSubquerySource(const IXMLNode &Ref)
     return r;
 }
 
-void TOracleToPostGre::GetTableSource(const IXMLNode &Ref, TStringResult &From, bool TopLevel)
+void TOracleToPostGre::GetTableSource(const IXMLNode &Ref, TStringResult &From)
 {
     const QString type = Ref.Attribute("type");
     if (eq(type, "objectname")) {
@@ -267,8 +268,6 @@ void TOracleToPostGre::GetTableSource(const IXMLNode &Ref, TStringResult &From, 
             QString alias;
             From += GetTableNameAndAlias(named, alias);
         }
-        if (TopLevel && From.PG.contains(QLatin1String("USER_TAB_COLUMNS"), Qt::CaseInsensitive))
-            From.PG = ReplaceFirstNoCase(From.PG, QStringLiteral("USER_TAB_COLUMNS"), QStringLiteral("information_schema.columns"));
     } else if (eq(type, "join")) {
         GetJoinedTable(Ref, From);
     } else if (eq(type, "subquery")) {
@@ -536,7 +535,7 @@ void TOracleToPostGre::QueryHierarchySource(const IXMLNode &Spec, TQueryContext 
     if (eq(source.Attribute("type"), "objectname")) {
         const IXMLNode named = Kid(source, "named_table_reference");
         const QString table = KidText(named, "table_name", "full_name");
-        const bool dual = table.compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0;
+        const bool dual = IsDual(table);
         h.Alias = KidText(Kid(named, "alias_clause", "object_name"), "full_name");
         if (h.Alias.isEmpty())
             h.Alias = dual ? QStringLiteral("vle_dual") : table.mid(table.lastIndexOf(u'.') + 1);
@@ -650,7 +649,7 @@ void TOracleToPostGre::QueryFromAndWhere(const IXMLNode &Spec, TQueryContext &Q)
     bool first = true;
     for (IXMLNode t = Kid(Spec, "from_clause", "table_reference"); !t.IsNull(); t = t.NextSibling()) {
         TStringResult source;
-        GetTableSource(t, source, true);
+        GetTableSource(t, source);
         Q.Sources.append({t, source});
         if (!first)
             Q.From.Ora += QStringLiteral(", ");
@@ -902,37 +901,18 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
         // Oracle's SELECT INTO fails without exactly one row, and handlers rely on it
         pg << QStringLiteral("INTO STRICT ") + Q.Into.PG;
     }
-    const QString f = ToUpper(Q.From.PG);
-    const bool sequences = f == QLatin1String("USER_OBJECTS") && ToUpper(Q.Where.Ora).contains(QLatin1String("SEQ_"));
-    const bool columns = f == QLatin1String("USER_TAB_COLS");
+    // Oracle's dictionary views are the runtime's, of the same names and columns
     if (!Q.From.Ora.isEmpty()) {
         ora << QStringLiteral("FROM ") + Q.From.Ora;
         if (Q.Recursive)
             pg << QStringLiteral("FROM ") + HierarchyRows(Q);
-        else if (f == QLatin1String("DUAL"))
-            ;
-        else if (sequences)
-            pg << QStringLiteral("FROM pg_statio_all_sequences");
-        else if (columns)
-            pg << QStringLiteral("FROM information_schema.Columns");
-        else
+        else if (ToUpper(Q.From.PG) != QLatin1String("DUAL"))
             pg << QStringLiteral("FROM ") + Q.From.PG;
     }
     if (!Q.Where.Ora.isEmpty()) {
         ora << QStringLiteral("WHERE ") << QStringLiteral("  ") + Q.Where.Ora;
-        QString text = Q.Where.PG;
-        if (!text.isEmpty()) {
-            if (sequences) {
-                text = ReplaceFirstNoCase(text, QStringLiteral("OBJECT_NAME"), QStringLiteral("upper(relname)")) +
-                       QStringLiteral(" AND upper(schemaname) = upper(current_setting('PKG_GLOBALS.FIRMANAME', true))");
-            } else if (columns) {
-                text = ReplaceFirstNoCase(text, QStringLiteral("TABLE_NAME"), QStringLiteral("upper(Table_Name)"));
-                text = ReplaceFirstNoCase(text, QStringLiteral("AND ORDINAL_POSITION IS NOT NULL"), QString());
-                if (!text.toUpper().contains(QLatin1String("TMP_")))
-                    text += QStringLiteral(" and upper(TABLE_SCHEMA) = upper(current_setting('PKG_GLOBALS.FIRMANAME', true))");
-            }
-            pg << QStringLiteral("WHERE ") << QStringLiteral("  ") + text;
-        }
+        if (!Q.Where.PG.isEmpty())
+            pg << QStringLiteral("WHERE ") << QStringLiteral("  ") + Q.Where.PG;
     }
     if (!Q.Hierarchical.isEmpty()) {
         ora << QStringLiteral("  ") + Q.Hierarchical;

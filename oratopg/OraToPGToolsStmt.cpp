@@ -359,8 +359,8 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
 {
     const QString u = ToUpper(OraType).remove(u' ');
     const QString known = FUnit->Types.value(u);
-    if (!known.isEmpty())
-        return known;
+    if (!known.isEmpty())   // a type of the unit's named with # (t#rec) is quoted, as the runtime makes it
+        return known.contains(u'#') || known.contains(u'$') ? QuotedName(known) : known;
     if (u.endsWith(QLatin1String("%TYPE")))   // of a package's variable: the type it is declared of
         if (const QString base = SubtypeBase(OraType); base != OraType)
             return DeclaredType(base);
@@ -1709,12 +1709,14 @@ QString TOracleToPostGre::ForallRows() const
 {
     const TForall &f = *FForall;
     if (f.Arrays.isEmpty())
-        return QStringLiteral("FROM generate_series(%1, %2) AS vle_forall(%3)").arg(f.Lower, f.Upper, f.Index);
-    QStringList columns;
-    for (qsizetype k = 1; k <= f.Arrays.size(); ++k)
+        return QStringLiteral("FROM generate_series(%1, %2) AS vle_forall(%3)").arg(f.Lower, f.Upper, LocalName(f.Index));
+    QStringList arrays, columns;
+    for (qsizetype k = 1; k <= f.Arrays.size(); ++k) {
+        arrays << LocalName(f.Arrays[k - 1]);
         columns << QStringLiteral("c%1").arg(k);
+    }
     return QStringLiteral("FROM unnest(%1) WITH ORDINALITY AS vle_forall(%2, %3)\r\nWHERE %3 BETWEEN %4 AND %5")
-        .arg(f.Arrays.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")), f.Index, f.Lower, f.Upper);
+        .arg(arrays.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")), LocalName(f.Index), f.Lower, f.Upper);
 }
 
 // An element Collection(Argument) inside FORALL's INSERT: its column of the unnested arrays.
@@ -2819,7 +2821,7 @@ TStringResult TOracleToPostGre::AnalizaMerge(const IXMLNode &aNode)
     if (const IXMLNode named = Kid(source, "named_table_reference"); !named.IsNull()) {
         QString alias;
         s = GetTableNameAndAlias(named, alias);
-        if (KidText(named, "table_name", "full_name").compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0)
+        if (IsDual(KidText(named, "table_name", "full_name")))
             // one row, whose values are the statement's own
             s.PG = QStringLiteral("(SELECT 1 AS vle_row) ") + (alias.isEmpty() ? QStringLiteral("vle_dual") : alias);
     } else if (const IXMLNode q = Kid(source, "query_table_reference"); !q.IsNull()) {

@@ -144,8 +144,8 @@ std::optional<double> StaticValue(const QString &Expression, const std::function
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
 // A name of Oracle's (dotted or not) as PostgreSQL takes it: each part that is a word PostgreSQL
-// reserves in double quotes, in the lower case PostgreSQL folds a name to, which names the same
-// thing; a quoted part, and every other one, as written.
+// reserves, or that holds # or $, in double quotes, in the lower case PostgreSQL folds a name to,
+// which names the same thing; a quoted part, and every other one, as written.
 QString QuotedName(const QString &Name);
 // The name a unit is created under, from the name its CREATE writes ("APPS"."PKG", VND."PKG", pkg):
 // without its quotes and without the schema it is created in in Oracle, converted code making it in

@@ -1,9 +1,11 @@
 // Converted units created on the test server and called, where Oracle's answer rests on its empty
 // text being NULL, or on how it resolves calls, defaults and package variables: each case one or
 // more units converted in their order by one converter (packages as the function harvest converts
-// them), without the function table and with it.
+// them), without the function table and with it; and packages given whole to the statement call
+// OracleSqlToPostgres.
 #include "tests/oratopg/oratopgtest.h"
 
+#include "oratopg/VelmCtrl32ToolsOraToPG.h"
 #include "platform/vcl/TestHarness.h"
 
 #include <gtest/gtest.h>
@@ -402,6 +404,113 @@ TEST_P(Calls, ConvertedUnitsAnswerAsOracle)
                 << pg.toStdString();
         CreateAndCheck(pg, cc.checks);
     }
+}
+
+// ---- a package given to the statement call ------------------------------------------------------
+
+// OracleSqlToPostgres given a package as one text, as a developer pastes it: converted as the function
+// harvest converts one (its specification read for its variables, then its body), so that its state
+// is kept between calls; or, for a text it cannot convert so, refused naming the call that does,
+// with the text given back.
+struct TPackageText {
+    const char *Shows;
+    QString Text;
+    QString Failure;   // "" when it converts; otherwise what the failure holds
+    std::vector<TCheck> Checks;
+};
+
+const QString kCounterSpec = QStringLiteral(R"(CREATE OR REPLACE PACKAGE pkg_counter IS
+  -- its PACKAGE BODY follows
+  g_count NUMBER := 0;
+  c_step CONSTANT NUMBER := 2;
+  FUNCTION next_no RETURN NUMBER;
+  PROCEDURE reset_no(p_start NUMBER);
+END pkg_counter;
+/
+)");
+const QString kCounterBody = QStringLiteral(R"(CREATE OR REPLACE PACKAGE BODY pkg_counter IS
+  g_label VARCHAR2(30) := 'PACKAGE BODY';
+  FUNCTION next_no RETURN NUMBER IS
+  BEGIN
+    g_count := g_count + c_step;
+    RETURN g_count;
+  END;
+  PROCEDURE reset_no(p_start NUMBER) IS
+  BEGIN
+    g_count := p_start;
+    g_label := 'reset';
+  END;
+END pkg_counter;
+/
+)");
+
+const TPackageText kPackageTexts[] = {
+    // the counter counts on from call to call, and from where a reset left it: 2, 4; 10 + 2; its
+    // body's own variable set
+    {"SpecificationAndBody",
+     kCounterSpec + kCounterBody,
+     {},
+     {{"SELECT vle_result FROM pkg_counter_next_no(NULL, NULL)", "2"},
+      {"SELECT vle_result FROM pkg_counter_next_no(NULL, NULL)", "4"},
+      {"SELECT pkg_counter_reset_no(10)", {}},
+      {"SELECT vle_result FROM pkg_counter_next_no(NULL, NULL)", "12"},
+      {"SELECT vle_result FROM pkg_counter_g_label(NULL, NULL)", "reset"}}},
+    // a body alone keeps the variables it declares
+    {"BodyAlone",
+     QStringLiteral(R"(PACKAGE BODY pkg_alone IS
+  g_total NUMBER := 5;
+  FUNCTION add_to(p NUMBER) RETURN NUMBER IS
+  BEGIN
+    g_total := g_total + p;
+    RETURN g_total;
+  END;
+END pkg_alone;
+)"),
+     {},
+     {{"SELECT vle_result FROM pkg_alone_add_to(NULL, 1)", "6"}, {"SELECT vle_result FROM pkg_alone_add_to(NULL, 2)", "8"}}},
+    // a specification alone: its variables and constants
+    {"SpecificationAlone",
+     QStringLiteral("CREATE OR REPLACE PACKAGE pkg_settings AS\n  c_rate CONSTANT NUMBER := 19;\n  g_name VARCHAR2(20) := 'shop';\nEND;\n"),
+     {},
+     {{"SELECT (SELECT vle_result FROM pkg_settings_c_rate(NULL, NULL)) || ' ' || (SELECT vle_result FROM pkg_settings_g_name(NULL, NULL))",
+       "19 shop"}}},
+    // what one call of the package's conversion cannot take
+    {"TwoPackages",
+     kCounterSpec + kCounterBody + QStringLiteral("CREATE OR REPLACE PACKAGE pkg_other IS\n  g NUMBER;\nEND;\n"),
+     QStringLiteral("OraPackageToPGFunctions"),
+     {}},
+    {"APackageBesideAFunction",
+     kCounterSpec + QStringLiteral("CREATE OR REPLACE FUNCTION f_one RETURN NUMBER IS\nBEGIN\n  RETURN 1;\nEND;\n/\n") + kCounterBody,
+     QStringLiteral("OraPackageToPGFunctions"),
+     {}},
+};
+
+class PackageText : public ConvertedCodeTest {
+protected:
+    TTestHarness Harness;
+    ExchangeFolder Folder;
+    ExeFolder Exe{false};
+    ParserProgram Parser{Folder.Path()};
+};
+
+TEST_F(PackageText, APackageGivenToTheStatementCallIsConvertedWithItsStateOrRefused)
+{
+    VL_REQUIRE_PG();
+    ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
+    for (const TPackageText &p : kPackageTexts) {
+        SCOPED_TRACE(p.Shows);
+        QString failure = QStringLiteral("stale");
+        const QString pg = OracleSqlToPostgres(p.Text, &failure);
+        if (!p.Failure.isEmpty()) {
+            EXPECT_TRUE(failure.contains(p.Failure)) << failure.toStdString();
+            EXPECT_EQ(pg, p.Text);
+            continue;
+        }
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_FALSE(pg.contains(QLatin1String("not converted"))) << pg.toStdString();
+        CreateAndCheck(pg, p.Checks);
+    }
+    EXPECT_TRUE(Harness.MessageBoxes.isEmpty()) << Harness.MessageBoxes.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EmptyText, Calls, ::testing::ValuesIn(kEmptyText), [](const auto &info) { return std::string(info.param.name); });
