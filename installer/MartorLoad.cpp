@@ -585,56 +585,94 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
 // Before the first statement of the load: a row whose file is missing would load its table empty
 // without a word, and a later step would fail on what the table lacks, half-way through the load;
 // a load routine missing from a schema the load makes would stop it once the schema holds what the
-// routines before it made.
+// routines before it made. Every fault is named at once, so that the archive is mended in one go.
 bool TMartorLoad::CheckArchiveLists()
 {
-    QString List, Fault;
+    // a file the archive lacks: one the load needs of its own (Row empty), or one a row of List names
+    struct TMissing {
+        QString File, Row, List;
+    };
+    QList<TMissing> Missing;
+    QStringList Faults;   // the other faults, each a whole sentence
     if (m_DBType == dbPG && (m_LoadType == ltInstall || (m_LoadType == ltLoad && m_SkemaMartor.isEmpty())))
         for (const TLoadRoutine &R : PGLoadRoutines)
-            if (!FileExists(m_StructDir + QLatin1String(R.File))) {
-                ShowLoadError(Format(MLSERV->mlArhivaSFisierulSLipsesteDinArhiva->Text(), {m_ZipName, QString::fromLatin1(R.File)}));
-                return false;
-            }
-    // the first fault of the rows of List, whose files FileOf names
-    const auto Check = [&](const QList<TListRow> &Rows, const std::function<QString(const QString &)> &FileOf) {
+            if (!FileExists(m_StructDir + QLatin1String(R.File)))
+                Missing << TMissing{QString::fromLatin1(R.File), {}, {}};
+    // the rows of List, whose files FileOf names
+    const auto Check = [&](const QString &List, const QList<TListRow> &Rows,
+                           const std::function<QString(const QString &)> &FileOf) {
         QSet<QString> Named;
         for (const TListRow &Row : Rows) {
-            if (Row.Loads && !IsPlainFileName(Row.Name))
-                return EArchiveList::Text(m_ZipName, List, Row.Name);
+            if (Row.Loads && !IsPlainFileName(Row.Name)) {
+                Faults << EArchiveList::Text(m_ZipName, List, Row.Name);
+                continue;
+            }
             const QString File = FileOf(Row.Name);
-            if (Named.contains(Row.Name))
-                return Format(MLSERV->mlArhivaSRandulSDinListaSNumesteDinNouFisierulS->Text(),
-                              {m_ZipName, Row.Name, List, File});
+            if (Named.contains(Row.Name)) {
+                Faults << Format(MLSERV->mlArhivaSRandulSDinListaSNumesteDinNouFisierulS->Text(), {m_ZipName, Row.Name, List, File});
+                continue;
+            }
             Named.insert(Row.Name);
             if (Row.Loads && !FileExists(m_StructDir + File))
-                return Format(MLSERV->mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva->Text(),
-                              {m_ZipName, File, Row.Name, List});
+                Missing << TMissing{File, Row.Name, List};
         }
-        return QString();
     };
-    try {
-        if (m_LoadType == ltVerLight) {
-            for (int Kind = FirstLightKind; Kind <= LastLightKind && Fault.isEmpty(); ++Kind) {
-                const QString KindName = ObjectKinds[Kind - 1];
-                List = KindName + QStringLiteral(".txt");
-                if (FileExists(m_StructDir + List))
-                    Fault = Check(ReadObjectList(m_StructDir + List),
-                                  [&KindName](const QString &Name) { return ScriptFileOf(KindName, Name); });
-            }
-        } else if (FileExists(m_StructDir + DataList)) {
-            List = DataList;
-            const bool PG = m_DBType == dbPG;
-            Fault = Check(ReadDataList(m_StructDir + List, PG ? QStringLiteral("OBJ_NAME") : QStringLiteral("NAME"),
-                                       PG ? QStringLiteral("OBJ_LINECOUNT") : QStringLiteral("LINECOUNT")),
-                          DataFileOf);
+    // a list that is no XML, or a file the unpacking left unreadable: its reason on the next line
+    const auto Read = [&](const QString &List, const std::function<QList<TListRow>()> &Rows,
+                          const std::function<QString(const QString &)> &FileOf) {
+        try {
+            Check(List, Rows(), FileOf);
+        } catch (const Exception &E) {
+            Faults << Format(MLSERV->mlArhivaSListaSNuPoateFiCitita->Text(), {m_ZipName, List}) + u'\r' + E.Message;
         }
-    } catch (const Exception &E) {
-        // a list that is no XML, or a file the unpacking left unreadable
-        Fault = Format(MLSERV->mlArhivaSListaSNuPoateFiCitita->Text(), {m_ZipName, List}) + u'\r' + E.Message;
+    };
+    if (m_LoadType == ltVerLight) {
+        for (int Kind = FirstLightKind; Kind <= LastLightKind; ++Kind) {
+            const QString KindName = ObjectKinds[Kind - 1];
+            const QString List = KindName + QStringLiteral(".txt");
+            if (FileExists(m_StructDir + List))
+                Read(List, [&] { return ReadObjectList(m_StructDir + List); },
+                     [&KindName](const QString &Name) { return ScriptFileOf(KindName, Name); });
+        }
+    } else if (FileExists(m_StructDir + DataList)) {
+        const bool PG = m_DBType == dbPG;
+        Read(DataList,
+             [&] {
+                 return ReadDataList(m_StructDir + DataList, PG ? QStringLiteral("OBJ_NAME") : QStringLiteral("NAME"),
+                                     PG ? QStringLiteral("OBJ_LINECOUNT") : QStringLiteral("LINECOUNT"));
+             },
+             DataFileOf);
     }
-    if (Fault.isEmpty())
+    if (Missing.isEmpty() && Faults.isEmpty())
         return true;
-    ShowLoadError(Fault);
+    if (Missing.size() + Faults.size() == 1) {
+        // one fault: its sentence alone
+        if (Missing.isEmpty())
+            ShowLoadError(Faults.first());
+        else if (const TMissing &M = Missing.first(); M.Row.isEmpty())
+            ShowLoadError(Format(MLSERV->mlArhivaSFisierulSLipsesteDinArhiva->Text(), {m_ZipName, M.File}));
+        else
+            ShowLoadError(Format(MLSERV->mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva->Text(),
+                                 {m_ZipName, M.File, M.Row, M.List}));
+        return false;
+    }
+    // the missing files under one heading, one a line, then the other faults; a box taller than a
+    // screen would hide its own button, so past MaxShown lines the rest are counted, and traced whole
+    constexpr int MaxShown = 20;
+    QStringList Lines;
+    if (!Missing.isEmpty())
+        Lines << Format(MLSERV->mlArhivaSLipsescDinArhivaSFisiere->Text(), {m_ZipName, QString::number(Missing.size())});
+    for (const TMissing &M : Missing)
+        Lines << (M.Row.isEmpty() ? M.File : Format(MLSERV->mlSCerutDeRandulSDinListaS->Text(), {M.File, M.Row, M.List}));
+    Lines << Faults;
+    for (const QString &Line : Lines)
+        TraceMessage(QStringLiteral(" "), Line);
+    if (Lines.size() > MaxShown + 1) {
+        const qsizetype Rest = Lines.size() - MaxShown;
+        Lines = Lines.mid(0, MaxShown);
+        Lines << Format(MLSERV->mlSiIncaS->Text(), {QString::number(Rest)});
+    }
+    ShowLoadError(Lines.join(u'\r'));
     return false;
 }
 

@@ -118,7 +118,10 @@ class TmlText;
     X(mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva) \
     X(mlArhivaSRandulSDinListaSNumesteDinNouFisierulS) \
     X(mlArhivaSListaSNuPoateFiCitita) \
-    X(mlArhivaSFisierulSLipsesteDinArhiva)
+    X(mlArhivaSFisierulSLipsesteDinArhiva) \
+    X(mlArhivaSLipsescDinArhivaSFisiere) \
+    X(mlSCerutDeRandulSDinListaS) \
+    X(mlSiIncaS)
 
 class TMLSERV : public TDataModule {
     VL_CLASS(TMLSERV)
