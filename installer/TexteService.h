@@ -121,7 +121,13 @@ class TmlText;
     X(mlArhivaSFisierulSLipsesteDinArhiva) \
     X(mlArhivaSLipsescDinArhivaSFisiere) \
     X(mlSCerutDeRandulSDinListaS) \
-    X(mlSiIncaS)
+    X(mlSiIncaS) \
+    X(mlNuPotInlocuiInSchemaPublicObiecteleCuAcelasiNumePeCareLeFaceArhivaS) \
+    X(mlStergetilS) \
+    X(mlSauDatiiUnSingurRandSiOColoanaDummyIlFolosescAsaCumEste) \
+    X(mlNuAmCreatNimicApasatiDinNouStartDupaCeLeAtiSters) \
+    X(mlSServesteUnRandColoanaDummyIlFolosescAsaCumEste) \
+    X(mlSLangaSApelurileSuiteiPotAjungeLaEa)
 
 class TMLSERV : public TDataModule {
     VL_CLASS(TMLSERV)
