@@ -791,8 +791,8 @@ bool TMartorLoad::CheckArchiveLists()
     return false;
 }
 
-// What the load runs of the public list it runs before anything of the schema: a statement that an
-// object already there refuses would stop the load half-way. An object that refuses it is found by
+// What the load runs of the public list it runs once the schema holds its first objects: a
+// statement that an object already there refuses would stop the load half-way. An object that refuses it is found by
 // the statement running once that object is gone, both undone at once; a statement that fails for
 // another reason is left to the load, which reports it.
 bool TMartorLoad::CheckPublicObjects()
@@ -807,6 +807,7 @@ bool TMartorLoad::CheckPublicObjects()
         ShowLoadError(Format(MLSERV->mlArhivaSListaSNuPoateFiCitita->Text(), {m_ZipName, PublicList}) + u'\r' + E.Message);
         return false;
     }
+    BeginInstallStep(Format(MLSERV->mlVerificObiecteleDinSchemaPublicPeCareLeFaceS->Text(), {PublicList}));
     QStringList Lines;
     for (const QHash<QString, QString> &Row : Rows) {
         const QString Name = Row.value(QStringLiteral("OBJ_NAME")), Ddl = Row.value(QStringLiteral("OBJ_DDL"));
@@ -815,12 +816,6 @@ bool TMartorLoad::CheckPublicObjects()
             continue;
         const bool Dual = Row.value(QStringLiteral("OBJ_TYPE")) == QStringLiteral("Views") &&
                           Name.compare(QStringLiteral("dual"), Qt::CaseInsensitive) == 0;
-        if (Dual && DualServes()) {
-            m_KeptPublic << Name;
-            TraceMessage(QStringLiteral(" "), Format(MLSERV->mlSServesteUnRandColoanaDummyIlFolosescAsaCumEste->Text(),
-                                                     {QStringLiteral("public.dual")}));
-            continue;
-        }
         // the routines of that name the statement makes or replaces: those of other arguments stay
         // beside it, and a call of the suite whose arguments fit one of them better reaches that one
         QStringList Made;
@@ -835,6 +830,13 @@ bool TMartorLoad::CheckPublicObjects()
                         Lines << Format(MLSERV->mlSLangaSApelurileSuiteiPotAjungeLaEa->Text(), {O.Name, Made.first()})
                               << Format(MLSERV->mlStergetilS->Text(), {O.Drop});
             continue;   // the load replaces it, or makes it beside what stays
+        }
+        // a public.dual the load cannot replace serves as it is, when it does
+        if (Dual && DualServes()) {
+            m_KeptPublic << Name;
+            TraceMessage(QStringLiteral(" "), Format(MLSERV->mlSServesteUnRandColoanaDummyIlFolosescAsaCumEste->Text(),
+                                                     {QStringLiteral("public.dual")}));
+            continue;
         }
         QList<TPublicObject> Blocking;
         for (const TPublicObject &O : Found)

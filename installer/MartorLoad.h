@@ -76,8 +76,9 @@ private:
     // twice; false after telling the operator.
     bool CheckArchiveLists();
     // The objects the archive's public list makes in schema public, against those of their names
-    // already there: a public.dual that serves is kept as it is (m_KeptPublic), one the load could
-    // not replace is named to the operator with what to do; false then, nothing created.
+    // already there: a public.dual the load could not replace but that serves is kept as it is
+    // (m_KeptPublic); what else the load could not replace is named to the operator with what to
+    // do; false then, nothing created.
     bool CheckPublicObjects();
     void PrepareSchema();
     bool LoadStructure();

@@ -127,7 +127,8 @@ class TmlText;
     X(mlSauDatiiUnSingurRandSiOColoanaDummyIlFolosescAsaCumEste) \
     X(mlNuAmCreatNimicApasatiDinNouStartDupaCeLeAtiSters) \
     X(mlSServesteUnRandColoanaDummyIlFolosescAsaCumEste) \
-    X(mlSLangaSApelurileSuiteiPotAjungeLaEa)
+    X(mlSLangaSApelurileSuiteiPotAjungeLaEa) \
+    X(mlVerificObiecteleDinSchemaPublicPeCareLeFaceS)
 
 class TMLSERV : public TDataModule {
     VL_CLASS(TMLSERV)
