@@ -117,7 +117,8 @@ TEST_F(ArchiveTest, ManyMissingFilesAreCountedPastTheBoxsHeight)
     vltest::TRestore KeepTrace{MsgHolderTrace, UseMsgHolder};
     ShowMsgHolder();
     MsgHolder->ForceTraceMode();
-    AnswerMessages(2);
+    AnswerMessages(1);
+    AnswerMessagePictured(vltest::outputDir("installer") + "/missing_files.png");
     ChooseFile(Zip);
     TMartorLoad L(0, ltInstall);
     L.IncarcaMartor();

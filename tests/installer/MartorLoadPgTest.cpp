@@ -233,7 +233,9 @@ TEST_F(PgInstallTest, ObjectsOfSchemaPublicThatTheInstallMakesAreKeptReplacedOrN
         }
         Messages.clear();
         ChooseFile(Archive("PGService.zip"));
-        AnswerMessages(2, mrYes);
+        AnswerMessages(1);
+        if (!C.refused.isEmpty())
+            AnswerMessagePictured(vltest::outputDir("installer") + "/public_objects_" + C.name + ".png");
         bool OK;
         {
             TMartorLoad L(0, ltInstall);
