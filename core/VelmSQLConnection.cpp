@@ -304,7 +304,9 @@ int TVelmSQLConnection::ExecuteDirect(const QString &Command, bool SkipTranslati
                     // the command's failure is the one the caller must see
                 }
             }
-            TraceMessage(e.Message, QStringLiteral("ExecuteDirect "));
+            // the server's text ends without a break (PostgreSQL's with its CONTEXT line): the
+            // routine's name goes on a line of its own, not into the text's last word
+            TraceMessage(e.Message + u'\n', QStringLiteral("ExecuteDirect "));
             throw;
         }
     };

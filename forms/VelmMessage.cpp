@@ -14,6 +14,9 @@
 namespace {
 
 constexpr int MaxFormWidth = 1000, MinFormHeight = 300, LeastMinWidth = 500;
+// The remember box: its side, and the room it keeps from the box's left and lower edges, so that
+// its frame shows whole inside the form's border.
+constexpr int CheckSide = 18, CheckMargin = 4;
 
 }  // namespace
 
@@ -79,10 +82,10 @@ void TMessageForm::VelmTitleFormShow(TObject *)
     MsgLAbel->SetTop((PBaza->Height() - PButt->Height() - MsgLAbel->Height()) / 2);
 
     LCheckNuMaiAfisa->SetCaption(u' ' + MLCtrl32->mlNuMaiAfisaAcestMesaj->Text());
-    CheckNuMaiAfisa->SetBounds(0, PBaza->Height() - 18, 18, CheckNuMaiAfisa->Height());
+    CheckNuMaiAfisa->SetBounds(CheckMargin, PBaza->Height() - CheckSide - CheckMargin, CheckSide, CheckSide);
     LCheckNuMaiAfisa->Font()->SetHeight(-11);
-    LCheckNuMaiAfisa->SetLeft(20);
-    LCheckNuMaiAfisa->SetTop(CheckNuMaiAfisa->Top() + (18 - LCheckNuMaiAfisa->Height()) / 2);
+    LCheckNuMaiAfisa->SetLeft(CheckNuMaiAfisa->Left() + CheckSide);   // its caption begins with a blank
+    LCheckNuMaiAfisa->SetTop(CheckNuMaiAfisa->Top() + (CheckSide - LCheckNuMaiAfisa->Height()) / 2);
     BtnDa->SetCaption(MLCtrl32->mlDa->Text());
     BtnNu->SetCaption(MLCtrl32->mlNu->Text());
     BtnOk->SetCaption(MLCtrl32->mlOk->Text());

@@ -7,6 +7,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/db/FDComp.h"
+#include "platform/db/FDPhys.h"
 #include "platform/rtl/Files.h"
 #include "platform/vcl/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -32,6 +33,7 @@ namespace {
 const QString InfoFile = QStringLiteral("___Info___.dat");
 const QString UnpackFolder = QStringLiteral("VL_VERSTRUCT");
 const QString DataList = QStringLiteral("hash_date.xml");
+const QString PublicList = QStringLiteral("public.xml");   // the objects the load makes in schema public
 // the object kinds whose code a light check reloads
 constexpr int FirstLightKind = 6, LastLightKind = 12;
 const QString MsgNoVersion = QStringLiteral("Arhiva nu este valida !!! Nu pot detecta versiunea");
@@ -130,15 +132,16 @@ struct TListRow {
     bool Loads = false;
 };
 
-// The data list as the engine's routine reads it: ROWSET/ROW, one child element a column, named in
-// any letter case (NameColumn, CountColumn); a row loads its file when its line count is above 0.
-// Raises EXMLDocError for a text that is no XML, EFOpenError or EReadError for a file not read.
-QList<TListRow> ReadDataList(const QString &File, const QString &NameColumn, const QString &CountColumn)
+// A ROWSET/ROW document as the engine's routine reads it: one child element of a ROW a column, named
+// in any letter case; each row its columns by their upper-case names. Raises EXMLDocError for a text
+// that is no XML, EFOpenError or EReadError for a file not read. Columns, when given, receives the
+// columns' names in the order they first stand.
+QList<QHash<QString, QString>> ReadRowset(const QString &File, QStringList *Columns = nullptr)
 {
     TXMLDocument Doc;
     Doc.SetXMLText(ReadTextFile(File));
     Doc.SetActive(true);
-    QList<TListRow> Rows;
+    QList<QHash<QString, QString>> Rows;
     const IXMLNode Root = Doc.DocumentElement();
     if (!Root.NameIs("ROWSET"))
         return Rows;
@@ -146,18 +149,130 @@ QList<TListRow> ReadDataList(const QString &File, const QString &NameColumn, con
     for (int i = 0; i < Items.Count(); ++i) {
         if (!Items[i].NameIs("ROW"))
             continue;
-        TListRow Row;
+        QHash<QString, QString> Row;
         const IXMLNodeList Cells = Items[i].ChildNodes();
-        for (int c = 0; c < Cells.Count(); ++c) {
-            const QString Column = Cells[c].NodeName();
-            if (Column.compare(NameColumn, Qt::CaseInsensitive) == 0)
-                Row.Name = Cells[c].Text();
-            else if (Column.compare(CountColumn, Qt::CaseInsensitive) == 0)
-                Row.Loads = Cells[c].Text().trimmed().toDouble() > 0;
-        }
+        for (int c = 0; c < Cells.Count(); ++c)
+            if (!Cells[c].IsText()) {
+                const QString Column = Cells[c].NodeName().toUpper();
+                Row.insert(Column, Cells[c].Text());
+                if (Columns && !Columns->contains(Column))
+                    *Columns << Column;
+            }
         Rows << Row;
     }
     return Rows;
+}
+
+// The data list: a row loads its file when its line count (CountColumn) is above 0.
+QList<TListRow> ReadDataList(const QString &File, const QString &NameColumn, const QString &CountColumn)
+{
+    QList<TListRow> Rows;
+    for (const QHash<QString, QString> &R : ReadRowset(File))
+        Rows << TListRow{R.value(NameColumn.toUpper()), R.value(CountColumn.toUpper()).trimmed().toDouble() > 0};
+    return Rows;
+}
+
+// Rows as a ROWSET document that the engine's routine reads as it reads the archive's, columns in
+// the order the names give.
+QString WriteRowset(const QList<QHash<QString, QString>> &Rows, const QStringList &Columns)
+{
+    QString X = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROWSET>\n");
+    for (const QHash<QString, QString> &R : Rows) {
+        X += QStringLiteral(" <ROW>\n");
+        for (const QString &C : Columns)
+            if (R.contains(C))
+                X += QStringLiteral("  <%1>%2</%1>\n").arg(C, R.value(C).toHtmlEscaped());
+        X += QStringLiteral(" </ROW>\n");
+    }
+    return X + QStringLiteral("</ROWSET>\n");
+}
+
+// An object of schema public as the catalog holds it: its name written out, and the command that
+// takes it away.
+struct TPublicObject {
+    QString Name, Drop;
+};
+
+// The objects of schema public named Name: relations, routines and types of their own.
+QList<TPublicObject> PublicObjectsNamed(const QString &Name)
+{
+    TFDQuery Q;
+    Q.SetConnection(InstallConnection);
+    Q.SetSQL(QStringLiteral(
+        "WITH p AS (SELECT oid FROM pg_namespace WHERE nspname = 'public') "
+        "SELECT format('public.%I', c.relname) AS what, format('DROP %s public.%I', CASE c.relkind WHEN 'v' THEN 'VIEW' "
+        "WHEN 'm' THEN 'MATERIALIZED VIEW' WHEN 'f' THEN 'FOREIGN TABLE' WHEN 'S' THEN 'SEQUENCE' WHEN 'i' THEN 'INDEX' "
+        "WHEN 'I' THEN 'INDEX' WHEN 'c' THEN 'TYPE' ELSE 'TABLE' END, c.relname) AS drop_it "
+        "FROM pg_class c JOIN p ON p.oid = c.relnamespace WHERE c.relname = :name "
+        "UNION ALL SELECT format('public.%I(%s)', f.proname, pg_get_function_identity_arguments(f.oid)), "
+        "format('DROP %s public.%I(%s)', CASE f.prokind WHEN 'a' THEN 'AGGREGATE' WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END, "
+        "f.proname, pg_get_function_identity_arguments(f.oid)) "
+        "FROM pg_proc f JOIN p ON p.oid = f.pronamespace WHERE f.proname = :name "
+        "UNION ALL SELECT format('public.%I', t.typname), format('DROP %s public.%I', CASE t.typtype WHEN 'd' THEN 'DOMAIN' "
+        "ELSE 'TYPE' END, t.typname) "
+        "FROM pg_type t JOIN p ON p.oid = t.typnamespace WHERE t.typname = :name AND t.typrelid = 0 ORDER BY 1"));
+    Q.ParamByName(QStringLiteral("name"))->SetAsString(Name);
+    Q.Open();
+    QList<TPublicObject> Found;
+    for (Q.First(); !Q.Eof(); Q.Next())
+        Found << TPublicObject{Q.Fields()->Fields(0)->AsString(), Q.Fields()->Fields(1)->AsString()};
+    return Found;
+}
+
+// Whether public.dual serves the suite's SQL as it stands, whatever made it: a table or a view of one
+// row, with a column dummy.
+bool DualServes()
+{
+    TFDQuery Q;
+    Q.SetConnection(InstallConnection);
+    Q.SetSQL(QStringLiteral(
+        "SELECT count(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' AND c.relname = 'dual' "
+        "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attname = 'dummy' AND a.attnum > 0 AND NOT a.attisdropped"));
+    Q.Open();
+    if (Q.Fields()->Fields(0)->AsInteger() == 0)
+        return false;
+    Q.Close();
+    Q.SetSQL(QStringLiteral("SELECT count(*) FROM (SELECT FROM public.dual LIMIT 2) AS d"));
+    try {
+        Q.Open();
+    } catch (const Exception &) {
+        return false;   // a view that fails as it is read serves nothing
+    }
+    return Q.Fields()->Fields(0)->AsInteger() == 1;
+}
+
+// Statements run in a transaction rolled back at once: the server's first words against them, or
+// nothing when they ran. A lock another session holds is not waited for long. Probe, when given,
+// is a query run after them whose first column goes to Probed, with Name as its parameter :name.
+QString Trial(const QStringList &Statements, const QString &Probe = {}, const QString &Name = {}, QStringList *Probed = nullptr)
+{
+    InstallConnection->StartTransaction();
+    QString Refusal;
+    try {
+        InstallConnection->ExecSQL(QStringLiteral("SET LOCAL lock_timeout = '5s'"));
+        for (const QString &S : Statements)
+            InstallConnection->ExecSQL(S);
+        if (!Probe.isEmpty()) {
+            TFDQuery Q;
+            Q.SetConnection(InstallConnection);
+            Q.SetSQL(Probe);
+            Q.ParamByName(QStringLiteral("name"))->SetAsString(Name);
+            Q.Open();
+            for (Q.First(); !Q.Eof(); Q.Next())
+                *Probed << Q.Fields()->Fields(0)->AsString();
+        }
+    } catch (const EFDDBEngineException &E) {
+        Refusal = !E.ServerMessage.isEmpty() ? E.ServerMessage : E.Message.section(u'\n', 0, 0).trimmed();
+        if (Refusal.isEmpty())
+            Refusal = E.ClassName();
+    } catch (const Exception &E) {
+        Refusal = E.Message.section(u'\n', 0, 0).trimmed();
+        if (Refusal.isEmpty())
+            Refusal = E.ClassName();
+    }
+    InstallConnection->Rollback();
+    return Refusal;
 }
 
 // An object list of the TEXT layout: one object name a line, each loading its script; a line that
@@ -448,7 +563,7 @@ void TMartorLoad::IncarcaMartor()
                 BeginInstallStep(FileName);
                 m_ZipDir = ExtractFilePath(FileName);
                 m_ZipName = ExtractFileName(FileName);
-                m_OK = UnpackArchive(FileName) && CheckArchiveLists();
+                m_OK = UnpackArchive(FileName) && CheckArchiveLists() && CheckPublicObjects();
                 m_Refused = !m_OK && !m_Cancelled;
             }
         }
@@ -585,56 +700,164 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
 // Before the first statement of the load: a row whose file is missing would load its table empty
 // without a word, and a later step would fail on what the table lacks, half-way through the load;
 // a load routine missing from a schema the load makes would stop it once the schema holds what the
-// routines before it made.
+// routines before it made. Every fault is named at once, so that the archive is mended in one go.
 bool TMartorLoad::CheckArchiveLists()
 {
-    QString List, Fault;
+    // a file the archive lacks: one the load needs of its own (Row empty), or one a row of List names
+    struct TMissing {
+        QString File, Row, List;
+    };
+    QList<TMissing> Missing;
+    QStringList Faults;   // the other faults, each a whole sentence
     if (m_DBType == dbPG && (m_LoadType == ltInstall || (m_LoadType == ltLoad && m_SkemaMartor.isEmpty())))
         for (const TLoadRoutine &R : PGLoadRoutines)
-            if (!FileExists(m_StructDir + QLatin1String(R.File))) {
-                ShowLoadError(Format(MLSERV->mlArhivaSFisierulSLipsesteDinArhiva->Text(), {m_ZipName, QString::fromLatin1(R.File)}));
-                return false;
-            }
-    // the first fault of the rows of List, whose files FileOf names
-    const auto Check = [&](const QList<TListRow> &Rows, const std::function<QString(const QString &)> &FileOf) {
+            if (!FileExists(m_StructDir + QLatin1String(R.File)))
+                Missing << TMissing{QString::fromLatin1(R.File), {}, {}};
+    // the rows of List, whose files FileOf names
+    const auto Check = [&](const QString &List, const QList<TListRow> &Rows,
+                           const std::function<QString(const QString &)> &FileOf) {
         QSet<QString> Named;
         for (const TListRow &Row : Rows) {
-            if (Row.Loads && !IsPlainFileName(Row.Name))
-                return EArchiveList::Text(m_ZipName, List, Row.Name);
+            if (Row.Loads && !IsPlainFileName(Row.Name)) {
+                Faults << EArchiveList::Text(m_ZipName, List, Row.Name);
+                continue;
+            }
             const QString File = FileOf(Row.Name);
-            if (Named.contains(Row.Name))
-                return Format(MLSERV->mlArhivaSRandulSDinListaSNumesteDinNouFisierulS->Text(),
-                              {m_ZipName, Row.Name, List, File});
+            if (Named.contains(Row.Name)) {
+                Faults << Format(MLSERV->mlArhivaSRandulSDinListaSNumesteDinNouFisierulS->Text(), {m_ZipName, Row.Name, List, File});
+                continue;
+            }
             Named.insert(Row.Name);
             if (Row.Loads && !FileExists(m_StructDir + File))
-                return Format(MLSERV->mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva->Text(),
-                              {m_ZipName, File, Row.Name, List});
+                Missing << TMissing{File, Row.Name, List};
         }
-        return QString();
     };
-    try {
-        if (m_LoadType == ltVerLight) {
-            for (int Kind = FirstLightKind; Kind <= LastLightKind && Fault.isEmpty(); ++Kind) {
-                const QString KindName = ObjectKinds[Kind - 1];
-                List = KindName + QStringLiteral(".txt");
-                if (FileExists(m_StructDir + List))
-                    Fault = Check(ReadObjectList(m_StructDir + List),
-                                  [&KindName](const QString &Name) { return ScriptFileOf(KindName, Name); });
-            }
-        } else if (FileExists(m_StructDir + DataList)) {
-            List = DataList;
-            const bool PG = m_DBType == dbPG;
-            Fault = Check(ReadDataList(m_StructDir + List, PG ? QStringLiteral("OBJ_NAME") : QStringLiteral("NAME"),
-                                       PG ? QStringLiteral("OBJ_LINECOUNT") : QStringLiteral("LINECOUNT")),
-                          DataFileOf);
+    // a list that is no XML, or a file the unpacking left unreadable: its reason on the next line
+    const auto Read = [&](const QString &List, const std::function<QList<TListRow>()> &Rows,
+                          const std::function<QString(const QString &)> &FileOf) {
+        try {
+            Check(List, Rows(), FileOf);
+        } catch (const Exception &E) {
+            Faults << Format(MLSERV->mlArhivaSListaSNuPoateFiCitita->Text(), {m_ZipName, List}) + u'\r' + E.Message;
         }
-    } catch (const Exception &E) {
-        // a list that is no XML, or a file the unpacking left unreadable
-        Fault = Format(MLSERV->mlArhivaSListaSNuPoateFiCitita->Text(), {m_ZipName, List}) + u'\r' + E.Message;
+    };
+    if (m_LoadType == ltVerLight) {
+        for (int Kind = FirstLightKind; Kind <= LastLightKind; ++Kind) {
+            const QString KindName = ObjectKinds[Kind - 1];
+            const QString List = KindName + QStringLiteral(".txt");
+            if (FileExists(m_StructDir + List))
+                Read(List, [&] { return ReadObjectList(m_StructDir + List); },
+                     [&KindName](const QString &Name) { return ScriptFileOf(KindName, Name); });
+        }
+    } else if (FileExists(m_StructDir + DataList)) {
+        const bool PG = m_DBType == dbPG;
+        Read(DataList,
+             [&] {
+                 return ReadDataList(m_StructDir + DataList, PG ? QStringLiteral("OBJ_NAME") : QStringLiteral("NAME"),
+                                     PG ? QStringLiteral("OBJ_LINECOUNT") : QStringLiteral("LINECOUNT"));
+             },
+             DataFileOf);
     }
-    if (Fault.isEmpty())
+    if (Missing.isEmpty() && Faults.isEmpty())
         return true;
-    ShowLoadError(Fault);
+    if (Missing.size() + Faults.size() == 1) {
+        // one fault: its sentence alone
+        if (Missing.isEmpty())
+            ShowLoadError(Faults.first());
+        else if (const TMissing &M = Missing.first(); M.Row.isEmpty())
+            ShowLoadError(Format(MLSERV->mlArhivaSFisierulSLipsesteDinArhiva->Text(), {m_ZipName, M.File}));
+        else
+            ShowLoadError(Format(MLSERV->mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva->Text(),
+                                 {m_ZipName, M.File, M.Row, M.List}));
+        return false;
+    }
+    // the missing files under one heading, one a line, then the other faults; a box taller than a
+    // screen would hide its own button, so past MaxShown lines the rest are counted, and traced whole
+    constexpr int MaxShown = 20;
+    QStringList Lines;
+    if (!Missing.isEmpty())
+        Lines << Format(MLSERV->mlArhivaSLipsescDinArhivaSFisiere->Text(), {m_ZipName, QString::number(Missing.size())});
+    for (const TMissing &M : Missing)
+        Lines << (M.Row.isEmpty() ? M.File : Format(MLSERV->mlSCerutDeRandulSDinListaS->Text(), {M.File, M.Row, M.List}));
+    Lines << Faults;
+    for (const QString &Line : Lines)
+        TraceMessage(QStringLiteral(" "), Line);
+    if (Lines.size() > MaxShown + 1) {
+        const qsizetype Rest = Lines.size() - MaxShown;
+        Lines = Lines.mid(0, MaxShown);
+        Lines << Format(MLSERV->mlSiIncaS->Text(), {QString::number(Rest)});
+    }
+    ShowLoadError(Lines.join(u'\r'));
+    return false;
+}
+
+// What the load runs of the public list it runs once the schema holds its first objects: a
+// statement that an object already there refuses would stop the load half-way. An object that refuses it is found by
+// the statement running once that object is gone, both undone at once; a statement that fails for
+// another reason is left to the load, which reports it.
+bool TMartorLoad::CheckPublicObjects()
+{
+    m_KeptPublic.clear();
+    if (m_DBType != dbPG || m_LoadType == ltVerLight || !FileExists(m_StructDir + PublicList))
+        return true;
+    QList<QHash<QString, QString>> Rows;
+    try {
+        Rows = ReadRowset(m_StructDir + PublicList);
+    } catch (const Exception &E) {
+        ShowLoadError(Format(MLSERV->mlArhivaSListaSNuPoateFiCitita->Text(), {m_ZipName, PublicList}) + u'\r' + E.Message);
+        return false;
+    }
+    BeginInstallStep(Format(MLSERV->mlVerificObiecteleDinSchemaPublicPeCareLeFaceS->Text(), {PublicList}));
+    QStringList Lines;
+    for (const QHash<QString, QString> &Row : Rows) {
+        const QString Name = Row.value(QStringLiteral("OBJ_NAME")), Ddl = Row.value(QStringLiteral("OBJ_DDL"));
+        const QList<TPublicObject> Found = PublicObjectsNamed(Name);
+        if (Found.isEmpty() || Trim(Ddl).isEmpty())
+            continue;
+        const bool Dual = Row.value(QStringLiteral("OBJ_TYPE")) == QStringLiteral("Views") &&
+                          Name.compare(QStringLiteral("dual"), Qt::CaseInsensitive) == 0;
+        // the routines of that name the statement makes or replaces: those of other arguments stay
+        // beside it, and a call of the suite whose arguments fit one of them better reaches that one
+        QStringList Made;
+        const QString Refusal = Trial({Ddl}, QStringLiteral(
+            "SELECT format('public.%I(%s)', f.proname, pg_get_function_identity_arguments(f.oid)) FROM pg_proc f "
+            "JOIN pg_namespace n ON n.oid = f.pronamespace WHERE n.nspname = 'public' AND f.proname = :name "
+            "AND f.xmin = pg_current_xact_id()::xid"), Name, &Made);
+        if (Refusal.isEmpty()) {
+            if (!Made.isEmpty())
+                for (const TPublicObject &O : Found)
+                    if (O.Name.endsWith(u')') && !Made.contains(O.Name))
+                        Lines << Format(MLSERV->mlSLangaSApelurileSuiteiPotAjungeLaEa->Text(), {O.Name, Made.first()})
+                              << Format(MLSERV->mlStergetilS->Text(), {O.Drop});
+            continue;   // the load replaces it, or makes it beside what stays
+        }
+        // a public.dual the load cannot replace serves as it is, when it does
+        if (Dual && DualServes()) {
+            m_KeptPublic << Name;
+            TraceMessage(QStringLiteral(" "), Format(MLSERV->mlSServesteUnRandColoanaDummyIlFolosescAsaCumEste->Text(),
+                                                     {QStringLiteral("public.dual")}));
+            continue;
+        }
+        QList<TPublicObject> Blocking;
+        for (const TPublicObject &O : Found)
+            if (Trial({O.Drop + QStringLiteral(" CASCADE"), Ddl}).isEmpty())
+                Blocking << O;
+        if (Blocking.isEmpty() && Found.size() > 1) {
+            QStringList All;
+            for (const TPublicObject &O : Found)
+                All << O.Drop + QStringLiteral(" CASCADE");
+            if (Trial(All << Ddl).isEmpty())
+                Blocking = Found;
+        }
+        for (const TPublicObject &O : Blocking)
+            Lines << O.Name + QStringLiteral(": ") + Refusal
+                  << Format(MLSERV->mlStergetilS->Text(), {O.Drop})
+                         + (Dual ? u' ' + MLSERV->mlSauDatiiUnSingurRandSiOColoanaDummyIlFolosescAsaCumEste->Text() : QString());
+    }
+    if (Lines.isEmpty())
+        return true;
+    ShowLoadError(Format(MLSERV->mlNuPotInlocuiInSchemaPublicObiecteleCuAcelasiNumePeCareLeFaceArhivaS->Text(), {m_ZipName})
+                  + u'\r' + Lines.join(u'\r') + u'\r' + MLSERV->mlNuAmCreatNimicApasatiDinNouStartDupaCeLeAtiSters->Text());
     return false;
 }
 
@@ -698,7 +921,7 @@ void TMartorLoad::ExecScriptFile(const QString &Name, int Kind)
     Exec(Text);
 }
 
-void TMartorLoad::CallLoadTabFromXml(const QString &File, const QString &Name)
+void TMartorLoad::CallLoadTabFromXml(const QString &File, const QString &Name, const std::optional<QString> &Text)
 {
     if (!FileExists(File))
         return;
@@ -710,7 +933,7 @@ void TMartorLoad::CallLoadTabFromXml(const QString &File, const QString &Name)
     P.Prepare();
     Argument(P, 0)->SetAsString(m_SkemaMartor);
     Argument(P, 1)->SetAsString(Name);
-    Argument(P, 2)->SetAsMemo(ReadTextFile(File));
+    Argument(P, 2)->SetAsMemo(Text ? *Text : ReadTextFile(File));
     Argument(P, 3)->SetAsBCD(0);
     P.ExecProc();
 }
@@ -805,7 +1028,15 @@ bool TMartorLoad::LoadStructurePG()
         ExecScriptFile(QLatin1String(R.File), R.Kind);
     ExecStep(QStringLiteral("CALL ") + S + QStringLiteral(".prc_load_struct_pas1 ('") + S + QStringLiteral("');"));
     CallLoadTabFromXml(m_StructDir + QStringLiteral("objects.xml"), QStringLiteral("objects_ddl"));
-    CallLoadTabFromXml(m_StructDir + QStringLiteral("public.xml"), QStringLiteral("public_ddl"));
+    if (m_KeptPublic.isEmpty()) {
+        CallLoadTabFromXml(m_StructDir + PublicList, QStringLiteral("public_ddl"));
+    } else {
+        // the objects kept as they are stay out of what the load makes
+        QStringList Columns;
+        QList<QHash<QString, QString>> Rows = ReadRowset(m_StructDir + PublicList, &Columns);
+        Rows.removeIf([this](const QHash<QString, QString> &R) { return m_KeptPublic.contains(R.value(QStringLiteral("OBJ_NAME"))); });
+        CallLoadTabFromXml(m_StructDir + PublicList, QStringLiteral("public_ddl"), WriteRowset(Rows, Columns));
+    }
     ExecStep(QStringLiteral("CALL ") + S + QStringLiteral(".prc_load_struct_pas2 ('") + S + QStringLiteral("');"));
     CallLoadTabFromXml(m_StructDir + DataList, QStringLiteral("date_hash"));
     {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class TFileUtils;
 class TStringList;
@@ -74,6 +75,11 @@ private:
     // every row of the lists that loads a file names one the archive holds, no list naming a file
     // twice; false after telling the operator.
     bool CheckArchiveLists();
+    // The objects the archive's public list makes in schema public, against those of their names
+    // already there: a public.dual the load could not replace but that serves is kept as it is
+    // (m_KeptPublic); what else the load could not replace is named to the operator with what to
+    // do; false then, nothing created.
+    bool CheckPublicObjects();
     void PrepareSchema();
     bool LoadStructure();
     bool LoadStructureOracle();
@@ -82,7 +88,8 @@ private:
     bool LoadLight();
 
     void ExecScriptFile(const QString &Name, int Kind);
-    void CallLoadTabFromXml(const QString &File, const QString &Name);
+    // Text, when given, is loaded in place of the file's.
+    void CallLoadTabFromXml(const QString &File, const QString &Name, const std::optional<QString> &Text = {});
     void CallIncarcaXml(const QString &File, const QString &Name);
     bool DateIncarcateOk();
     QStringList ListNames(const QString &Query);
@@ -92,6 +99,7 @@ private:
     void ExecBlock(const QString &Block);
 
     bool m_RowMarked = false;   // this loader set the structure row to loading
+    QStringList m_KeptPublic;   // names of the public list whose objects stay as they are
 };
 
 // The schema's version, or -1 after a message when it has none or more than one.

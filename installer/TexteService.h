@@ -118,7 +118,17 @@ class TmlText;
     X(mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva) \
     X(mlArhivaSRandulSDinListaSNumesteDinNouFisierulS) \
     X(mlArhivaSListaSNuPoateFiCitita) \
-    X(mlArhivaSFisierulSLipsesteDinArhiva)
+    X(mlArhivaSFisierulSLipsesteDinArhiva) \
+    X(mlArhivaSLipsescDinArhivaSFisiere) \
+    X(mlSCerutDeRandulSDinListaS) \
+    X(mlSiIncaS) \
+    X(mlNuPotInlocuiInSchemaPublicObiecteleCuAcelasiNumePeCareLeFaceArhivaS) \
+    X(mlStergetilS) \
+    X(mlSauDatiiUnSingurRandSiOColoanaDummyIlFolosescAsaCumEste) \
+    X(mlNuAmCreatNimicApasatiDinNouStartDupaCeLeAtiSters) \
+    X(mlSServesteUnRandColoanaDummyIlFolosescAsaCumEste) \
+    X(mlSLangaSApelurileSuiteiPotAjungeLaEa) \
+    X(mlVerificObiecteleDinSchemaPublicPeCareLeFaceS)
 
 class TMLSERV : public TDataModule {
     VL_CLASS(TMLSERV)

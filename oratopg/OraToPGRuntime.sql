@@ -295,8 +295,9 @@ END $$ LANGUAGE plpgsql;
 -- values of the settings the routine reads or sets (its package variables);
 -- vle_autonomous_settings_back takes them back.
 -- A session out of reach fails the call within seconds instead of leaving it waiting for ever: a
--- connect gives up after 2 seconds for each address of its host (PostgreSQL 15's dblink cannot be
--- interrupted while it connects, so a cancel or a terminate of the caller takes effect then), and
+-- connect gives up after 2 seconds for each address of its host, whatever connect_timeout the
+-- foreign server gives (PostgreSQL 15's dblink cannot be interrupted while it connects, so a cancel
+-- or a terminate of the caller takes effect then), and
 -- an answer is given up when none came for 3 seconds while no process of this server worked for
 -- it. Every other wait sleeps a millisecond at a time, where a cancel or a terminate ends it at
 -- once. The session checks every second that its caller is still there: a terminated caller's
@@ -357,9 +358,11 @@ CREATE OR REPLACE FUNCTION vle_autonomous_shell_word(name text) RETURNS text AS 
 $$ LANGUAGE sql IMMUTABLE;
 
 -- Opens the session, the connection "vle_autonomous". Through the foreign server it connects with
--- the options dblink would put together from the server and the user's mapping, after a time limit
--- for the connect that a connect_timeout of the server's own replaces; where the mapping's options
--- are not the user's to read (a mapping for PUBLIC), by the server's name, as dblink does.
+-- the options dblink would put together from the server and the user's mapping, and after them the
+-- time limit of the connect, which a longer connect_timeout of the server's would otherwise replace
+-- (libpq takes the last of a repeated option): a cancel of the caller waits for it. Where the
+-- mapping's options are not the user's to read (a mapping for PUBLIC), by the server's name, as
+-- dblink does, with the server's own connect_timeout.
 CREATE OR REPLACE FUNCTION vle_autonomous_open() RETURNS void AS $$
 DECLARE
   conn CONSTANT text := 'vle_autonomous';
@@ -377,8 +380,9 @@ BEGIN
      LIMIT 1;
     target := conn;
     IF mapping IS NOT NULL THEN
-      SELECT 'connect_timeout=2 ' || string_agg(format('%s=''%s''', split_part(o, '=', 1),
-                                                     replace(replace(substr(o, strpos(o, '=') + 1), '\', '\\'), '''', '\''')), ' ' ORDER BY n)
+      SELECT string_agg(format('%s=''%s''', split_part(o, '=', 1),
+                               replace(replace(substr(o, strpos(o, '=') + 1), '\', '\\'), '''', '\''')), ' ' ORDER BY n)
+             || ' connect_timeout=2'
         INTO target
         FROM pg_foreign_server s
         JOIN pg_foreign_data_wrapper w ON w.oid = s.srvfdw

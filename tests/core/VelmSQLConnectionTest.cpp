@@ -228,7 +228,7 @@ TEST_F(ScriptedSession, FailureIsTracedOnceAndRaisedUnchanged)
         EXPECT_EQ(e.ErrorCode, 959);
     }
     Conn.ExecuteDirect("SELECT 1 FROM DUAL");
-    EXPECT_THAT(Trace(), ElementsAre("[FireDAC][Phys][Ora] ORA-00959: tablespace does not existExecuteDirect "));
+    EXPECT_THAT(Trace(), ElementsAre("[FireDAC][Phys][Ora] ORA-00959: tablespace does not exist", "ExecuteDirect "));
     EXPECT_EQ(Profiler->Entries.value("TVelmSQLConnection.Execute").Apeluri, 1) << "a failed command ends no timing";
     delete Profiler;
     Profiler = nullptr;
@@ -306,7 +306,7 @@ TEST_F(ScriptedPgCommands, FailedAutonomousBlockIsRolledBack)
     EXPECT_THROW(Conn.ExecuteDirect("DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN INSERT INTO T VALUES (1); COMMIT; END;"),
                  EFDDBEngineException);
     EXPECT_EQ(Script.Log().mid(1), QStringList({"START TRANSACTION", sent, "ROLLBACK"}));
-    EXPECT_THAT(Trace(), ElementsAre(Rx(".*duplicate key value.*ExecuteDirect ")));
+    EXPECT_THAT(Trace(), ElementsAre(Rx(".*duplicate key value.*"), "ExecuteDirect "));
 }
 
 TEST_F(ScriptedPgCommands, MalformedAutonomousBlockIsNotSent)
@@ -320,7 +320,7 @@ TEST_F(ScriptedPgCommands, MalformedAutonomousBlockIsNotSent)
         EXPECT_THAT([&] { Conn.ExecuteDirect(block); }, ::testing::ThrowsMessage<Exception>(HasSubstr("not sent")));
     }
     EXPECT_TRUE(Script.Log().isEmpty());
-    EXPECT_EQ(Trace().size(), 3) << "each failure traced";
+    EXPECT_EQ(Trace().filter(QRegularExpression("^ExecuteDirect $")).size(), 3) << "each failure traced";
 }
 
 class StripAutonomous : public ::testing::TestWithParam<TextCase> {};
@@ -453,9 +453,23 @@ TEST_F(PgSession, AutonomousBlockCommitsOrLeavesNoTransaction)
     EXPECT_THROW(Velm.ExecuteDirect(block.arg(1)), EFDDBEngineException);
     EXPECT_FALSE(Velm.InTransaction());
     EXPECT_EQ(Ask(*Conn, "SELECT state FROM pg_stat_activity WHERE pid = " + pid), "idle");
-    EXPECT_THAT(Trace().join('\n'), Rx(".*duplicate key value violates unique constraint.*ExecuteDirect ")) << "the memo breaks a message's lines";
+    EXPECT_THAT(Trace().join('\n'), Rx(".*duplicate key value violates unique constraint.*\nExecuteDirect ")) << "the memo breaks a message's lines";
     Velm.ExecuteDirect(block.arg(2));
     EXPECT_EQ(Column(), "A,A") << "the session goes on";
+}
+
+// A routine's error comes with the server's CONTEXT line last: the trace of the failed command keeps
+// that line whole, the routine's name on the next.
+TEST_F(PgSession, FailedCommandsContextLineStaysWholeInTheTrace)
+{
+    VL_REQUIRE_PG();
+    Velm.Open();
+    Window(true, false);
+    EXPECT_THROW(Velm.ExecuteDirect("DO $$ BEGIN RAISE EXCEPTION 'respins'; END $$", true), EFDDBEngineException);
+    const QStringList trace = Trace();
+    ASSERT_GE(trace.size(), 2) << trace.join('\n').toStdString();
+    EXPECT_THAT(trace.first(), Rx(".*respins"));
+    EXPECT_THAT(trace.mid(trace.size() - 2), ElementsAre(Rx(".* at RAISE"), "ExecuteDirect "));
 }
 
 }  // namespace

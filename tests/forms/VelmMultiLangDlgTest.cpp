@@ -346,6 +346,15 @@ TEST_F(MessageDlg, TextsAreWholeAndPicturesBesideTheMessage)
             for (TLabel *L : {F->Titlu, F->MsgLAbel, F->LCheckNuMaiAfisa})
                 ExpectTextWhole(L);
             EXPECT_LE(F->LCheckNuMaiAfisa->Left() + F->LCheckNuMaiAfisa->Width(), F->PMess->Left());
+            // the remember box stands inside the form's client area, clear of its left and lower
+            // edges, where the form's border would cover its frame; its text beside it, not over it
+            const QRect Check(F->ScreenToClient(F->CheckNuMaiAfisa->ClientToScreen(QPoint(0, 0))),
+                              QSize(F->CheckNuMaiAfisa->Width(), F->CheckNuMaiAfisa->Height()));
+            const QRect Client = F->ClientRect();
+            EXPECT_GE(Check.left(), Client.left() + F->BorderWidth() + 4) << F->BorderWidth();
+            EXPECT_LE(Check.bottom(), Client.bottom() - F->BorderWidth() - 4) << F->BorderWidth();
+            EXPECT_GE(Check.height(), 18);
+            EXPECT_GE(F->LCheckNuMaiAfisa->Left(), F->CheckNuMaiAfisa->Left() + F->CheckNuMaiAfisa->Width());
             int Large = 0, Corner = 0;
             for (TImage *I : {F->iAtentie, F->iErr, F->iInfo, F->iConf})
                 if (I->Visible()) {

@@ -10,8 +10,11 @@
 #include "core/uCustomStrings.h"
 #include "platform/rtl/TypInfo.h"
 #include "core/VelmSQLConnection.h"
+#include "forms/VelmHolderWindow.h"
 #include "forms/VelmMessage.h"
+#include "tests/common/makezip.h"
 #include "tests/installer/archives.h"
+#include "tests/rtl/linesof.h"
 #include "tests/installer/installertest.h"
 
 #include <QLabel>
@@ -22,6 +25,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -92,6 +96,46 @@ TEST_F(ArchiveTest, ReasonKeepsAHashOfTheArchivesPath)
     EXPECT_FALSE(L.m_OK);
     EXPECT_THAT(Lines, ElementsAre("Nu pot dezarhiva PGService.zip !",
                                    "\"" + Dir + "/PGService.zip\" is not a valid zip file: Not a zip archive"));
+}
+
+// A data list whose every row lacks its file, and which names one twice: the box names the files up
+// to its height and counts the rest; the fault of another kind follows them, and the message stack
+// holds every line.
+TEST_F(ArchiveTest, ManyMissingFilesAreCountedPastTheBoxsHeight)
+{
+    QString Rows;
+    for (int I = 1; I <= 25; ++I)
+        Rows += QStringLiteral("<ROW><OBJ_NAME>t%1</OBJ_NAME><OBJ_LINECOUNT>1</OBJ_LINECOUNT></ROW>").arg(I);
+    Rows += QStringLiteral("<ROW><OBJ_NAME>t1</OBJ_NAME><OBJ_LINECOUNT>1</OBJ_LINECOUNT></ROW>");
+    std::vector<ZipEntry> Entries = {{"___Info___.dat", "VERSIUNE: 5,12\r\nMOD: XML\r\n"},
+                                     {"objects.xml", "<ROWSET/>"},
+                                     {"hash_date.xml", ("<ROWSET>" + Rows + "</ROWSET>").toUtf8()}};
+    for (const char *Routine : {"fnc_load_tab_from_xml.fnc", "prc_load_struct_pas1.prc", "prc_load_struct_pas2.prc"})
+        Entries.push_back({Routine, "SELECT 1"});
+    const QString Zip = Exe.path() + "/PGService.zip";
+    MakeZip(Zip, Entries);
+    vltest::TRestore KeepTrace{MsgHolderTrace, UseMsgHolder};
+    ShowMsgHolder();
+    MsgHolder->ForceTraceMode();
+    AnswerMessages(1);
+    AnswerMessagePictured(vltest::outputDir("installer") + "/missing_files.png");
+    ChooseFile(Zip);
+    TMartorLoad L(0, ltInstall);
+    L.IncarcaMartor();
+    EXPECT_FALSE(L.m_OK);
+    EXPECT_TRUE(L.m_Refused);
+    EXPECT_THAT(Script.Log(), IsEmpty());
+    ASSERT_EQ(Messages.size(), 2);
+    const QStringList Shown = Messages[1].split(u'#');
+    ASSERT_EQ(Shown.size(), 21) << Messages[1].toStdString();
+    EXPECT_EQ(Shown.first(), "Arhiva PGService.zip: lipsesc din arhiva 25 fisiere !!");
+    EXPECT_EQ(Shown[1], "Date/t1.xml, cerut de randul \"t1\" din lista hash_date.xml");
+    EXPECT_EQ(Shown[19], "Date/t19.xml, cerut de randul \"t19\" din lista hash_date.xml");
+    EXPECT_EQ(Shown.last(), "... si inca 7.");
+    const QStringList Trace = Lines(*MsgHolder->MsgLines());
+    EXPECT_THAT(Trace, Contains(" Date/t25.xml, cerut de randul \"t25\" din lista hash_date.xml"));
+    EXPECT_THAT(Trace, Contains(" Arhiva PGService.zip: randul \"t1\" din lista hash_date.xml numeste din nou fisierul "
+                                 "Date/t1.xml !!"));
 }
 
 TEST_F(ArchiveTest, CancelledFileDialogStopsSilently)
@@ -198,20 +242,20 @@ TEST_F(ArchiveTest, InstallerTextsComeFromTheModulesResource)
     EXPECT_EQ(MLSERV->mlConfirmare->Text(), "Confirmare");
     EXPECT_EQ(MLSERV->mlArhivaNuEsteValidaAlegeServicetgz->Text(), "Arhiva nu este valida !!! Alege Service.zip");
 
-    // All 248 items of the suite and the installer's own 13, bound to their fields in the resource's
+    // All 248 items of the suite and the installer's own 23, bound to their fields in the resource's
     // order, each with a text of its own.
     const auto &Fields = MLSERV->ClassType().Fields;
-    ASSERT_EQ(Fields.size(), 261u);
-    ASSERT_EQ(MLSERV->ComponentCount(), 261);
+    ASSERT_EQ(Fields.size(), 271u);
+    ASSERT_EQ(MLSERV->ComponentCount(), 271);
     QSet<QString> Texts;
-    for (int I = 0; I < 261; ++I) {
+    for (int I = 0; I < 271; ++I) {
         auto *Item = dynamic_cast<TmlText *>(MLSERV->Components(I));
         ASSERT_NE(Item, nullptr);
         EXPECT_EQ(Item->Name(), Fields[size_t(I)].Name);
         EXPECT_FALSE(Item->Text().isEmpty()) << Item->Name().toStdString();
         Texts << Item->Text();
     }
-    EXPECT_EQ(Texts.size(), 261);
+    EXPECT_EQ(Texts.size(), 271);
     EXPECT_EQ(MLSERV->mlVersiuneaStructuriiPentruVerificareSEsteMaiMicaDecatVersiuneaExecutabiluluiSContinuatiVerificareaDeStructuri,
               MLSERV->Components(247));
 }

@@ -152,6 +152,120 @@ TEST_F(PgInstallTest, InstallAfterAStartThatStoppedOnceTheSchemaExisted)
     ExpectSampleStructure();
 }
 
+// What a database already holds in schema public under the names of the objects the install makes
+// there: a public.dual that serves (one row, a column dummy: Oracle-compatibility set-ups make its
+// column text, or a table) is kept as it is; what the load could replace it replaces; what it could
+// not is named in one message, with the command that takes it away, before anything is created. A
+// database made from a template holding public.dual holds it too.
+TEST_F(PgInstallTest, ObjectsOfSchemaPublicThatTheInstallMakesAreKeptReplacedOrNamed)
+{
+    VL_REQUIRE_PG();
+    const QString Header = "Nu pot inlocui in schema public obiectele cu acelasi nume pe care le face arhiva PGService.zip !!";
+    const QString Footer = "Nu am creat nimic: apasati din nou Start dupa ce le-ati sters.";
+    const QString DualAdvice = " sau dati-i un singur rand si o coloana dummy: il folosesc asa cum este.";
+    const QString Step = "CREATE FUNCTION public.nvl_step(anyelement, anyelement, anyelement) RETURNS anyelement "
+                         "LANGUAGE sql AS 'SELECT coalesce($1, $2, $3)';";
+    struct Case {
+        const char *name;
+        QString setup;       // what the database holds before the Start
+        QStringList refused; // the message's lines between its first and its last; none: the install ends
+        QString dual;        // then: public.dual's column and rows, "type|rows"
+        QString nvl;         // and the routines named nvl in public, "signature:kind" joined by ","
+    };
+    const Case Cases[] = {
+        {"ServingViewOfATextColumn", "CREATE VIEW public.dual AS SELECT 'X'::text AS dummy", {}, "text|1",
+         "nvl(anyelement, anyelement):f"},
+        {"ServingViewOfMoreColumns", "CREATE VIEW public.dual AS SELECT 'X'::varchar(1) AS dummy, 1 AS n", {},
+         "character varying(1)|1", "nvl(anyelement, anyelement):f"},
+        {"ServingTable", "CREATE TABLE public.dual (dummy char(1)); INSERT INTO public.dual VALUES ('X')", {},
+         "character(1)|1", "nvl(anyelement, anyelement):f"},
+        {"ReplaceableViewOfNoRow", "CREATE VIEW public.dual AS SELECT 'Y'::varchar(1) AS dummy WHERE false", {},
+         "character varying(1)|1", "nvl(anyelement, anyelement):f"},
+        // a call nvl(text, 'X') would reach it, and fail to read 'X' as a number
+        {"NvlOfOtherArguments", "CREATE FUNCTION public.nvl(text, integer) RETURNS text LANGUAGE sql AS 'SELECT $1'",
+         {"public.nvl(text, integer): langa public.nvl(anyelement, anyelement), apelurile suitei pot ajunge la ea",
+          "Stergeti-l: DROP FUNCTION public.nvl(text, integer)"},
+         "", "nvl(text, integer):f"},
+        {"NvlOfTheSameArgumentsIsReplaced",
+         "CREATE FUNCTION public.nvl(anyelement, anyelement) RETURNS anyelement LANGUAGE sql AS 'SELECT $2'", {},
+         "character varying(1)|1", "nvl(anyelement, anyelement):f"},
+        {"TableOfNoRow", "CREATE TABLE public.dual (dummy varchar(1))",
+         {"public.dual: \"dual\" is not a view", "Stergeti-l: DROP TABLE public.dual" + DualAdvice}, "character varying(1)|0", ""},
+        {"ViewOfTwoRowsOfATextColumnAndAnAggregateNvl",
+         "CREATE VIEW public.dual AS SELECT 'X'::text AS dummy FROM generate_series(1, 2); " + Step +
+             "CREATE AGGREGATE public.nvl(anyelement, anyelement) (SFUNC = public.nvl_step, STYPE = anyelement)",
+         {"public.nvl(anyelement, anyelement): cannot change routine kind",
+          "Stergeti-l: DROP AGGREGATE public.nvl(anyelement, anyelement)",
+          "public.dual: cannot change data type of view column \"dummy\" from text to character varying(1)",
+          "Stergeti-l: DROP VIEW public.dual" + DualAdvice},
+         "text|2", "nvl(anyelement, anyelement):a"},
+        {"NvlOfAnotherResult", "CREATE FUNCTION public.nvl(anyelement, anyelement) RETURNS text LANGUAGE sql AS 'SELECT $2::text'",
+         {"public.nvl(anyelement, anyelement): cannot change return type of existing function",
+          "Stergeti-l: DROP FUNCTION public.nvl(anyelement, anyelement)"},
+         "", "nvl(anyelement, anyelement):f"},
+    };
+    // the first case's database is made from a template that holds its public.dual
+    const QString Template = Database + "_tpl";
+    Admin.ExecSQL("DROP DATABASE IF EXISTS " + Template);
+    Admin.ExecSQL("CREATE DATABASE " + Template);
+    {
+        TFDConnection T;
+        SetPgParams(T);
+        T.Params()->SetValues("DataBase", Template);
+        T.Open();
+        T.ExecSQL(Cases[0].setup);
+    }
+    Admin.ExecSQL("DROP DATABASE " + Database + " WITH (FORCE)");
+    Admin.ExecSQL("CREATE DATABASE " + Database + " TEMPLATE " + Template);
+    Admin.ExecSQL("DROP DATABASE " + Template);
+    const QString Clean = "DROP SCHEMA IF EXISTS zurizoriv CASCADE; DO $$ DECLARE r record; BEGIN "
+                          "FOR r IN SELECT CASE relkind WHEN 'v' THEN 'VIEW' ELSE 'TABLE' END AS k FROM pg_class "
+                          "WHERE relnamespace = 'public'::regnamespace AND relname = 'dual' "
+                          "LOOP EXECUTE format('DROP %s public.dual', r.k); END LOOP; "
+                          "FOR r IN SELECT CASE prokind WHEN 'a' THEN 'AGGREGATE' ELSE 'FUNCTION' END AS k, oid::regprocedure AS f "
+                          "FROM pg_proc WHERE pronamespace = 'public'::regnamespace AND proname LIKE 'nvl%' ORDER BY prokind = 'a' DESC "
+                          "LOOP EXECUTE format('DROP %s %s', r.k, r.f); END LOOP; END $$";
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.name);
+        if (&C != &Cases[0]) {
+            Conn.ExecSQL(Clean);
+            Conn.ExecSQL(C.setup);
+        }
+        Messages.clear();
+        ChooseFile(Archive("PGService.zip"));
+        AnswerMessages(1);
+        if (!C.refused.isEmpty())
+            AnswerMessagePictured(vltest::outputDir("installer") + "/public_objects_" + C.name + ".png");
+        bool OK;
+        {
+            TMartorLoad L(0, ltInstall);
+            L.IncarcaMartor();
+            OK = L.m_OK;
+            EXPECT_EQ(L.m_Refused, !C.refused.isEmpty());
+        }
+        if (C.refused.isEmpty()) {
+            EXPECT_TRUE(OK);
+            EXPECT_THAT(Messages, ElementsAre("Versiune arhiva service : 5,12 !. Continuati incarcarea?"));
+            EXPECT_EQ(Value(Conn, "SELECT count(*) FROM zurizoriv.tara"), "8");
+            EXPECT_EQ(Value(Conn, "SELECT public.nvl(NULL::text, 'X') || (SELECT min(dummy) FROM public.dual)"), "XX");
+        } else {
+            EXPECT_FALSE(OK);
+            ASSERT_EQ(Messages.size(), 2);
+            EXPECT_THAT(Messages[1].split(u'#'), ElementsAreArray(QStringList{Header} + C.refused + QStringList{Footer}));
+            EXPECT_EQ(Value(Conn, "SELECT count(*) FROM pg_namespace WHERE nspname = 'zurizoriv'"), "0") << "nothing created";
+        }
+        EXPECT_EQ(Value(Conn, "SELECT to_regclass('public.dual') IS NULL") == "True"
+                      ? QString()
+                      : Value(Conn, "SELECT (SELECT format_type(a.atttypid, a.atttypmod) FROM pg_attribute a WHERE a.attrelid = "
+                                    "'public.dual'::regclass AND a.attname = 'dummy') || '|' || (SELECT count(*) FROM public.dual)"),
+                  C.dual);
+        EXPECT_EQ(Value(Conn, "SELECT coalesce(string_agg(format('%s(%s):%s', proname, pg_get_function_identity_arguments(oid), "
+                              "prokind), ',' ORDER BY 1), '') FROM pg_proc WHERE pronamespace = 'public'::regnamespace "
+                              "AND proname = 'nvl'"),
+                  C.nvl);
+    }
+}
+
 // A data row of no lines loads nothing: it needs no file.
 TEST_F(PgInstallTest, DataRowOfNoLinesNeedsNoFile)
 {

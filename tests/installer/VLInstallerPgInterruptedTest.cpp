@@ -179,7 +179,7 @@ const RoadCut kRoadCuts[] = {
      "CREATE ROLE velmrole_sys WITH SUPERUSER INHERIT CREATEROLE CREATEDB NOLOGIN REPLICATION NOBYPASSRLS;", {},
      RolesFailed, 1, {{Roles, "VLEAPPUSER,zurizoriv"}, {Tables, "0"}}, false},
     {"WhileTheArchiveDialogIsOpen", ckInArchiveDialog, {}, {},
-     StepFailed + "CREATE SCHEMA IF NOT EXISTS zurizoriv AUTHORIZATION zurizoriv", 2,
+     StepFailed + "Verific obiectele din schema public pe care le face public.xml", 2,
      {{Roles, "VLEAPPUSER,velmrole_sys,zurizoriv"}, {Tables, "0"}}, false},
     {"WhileATableLoads", ckWhileRunning, "zurizoriv.fnc_load_tab_from_xml: judet", "zurizoriv.judet",
      StepFailed + "zurizoriv.fnc_load_tab_from_xml: judet", 2,

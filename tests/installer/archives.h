@@ -44,6 +44,11 @@ inline const BadArchive kBadArchives[] = {
     // a load routine: the install's new schema has none of its own
     {"LoadRoutineMissing", "PGService_nopas2.zip",
      {ServiceConfirm, "Arhiva PGService_nopas2.zip: fisierul prc_load_struct_pas2.prc lipseste din arhiva !!"}},
+    // every file the load needs named at once, those it needs of its own first
+    {"SeveralFilesMissing", "PGService_nofiles.zip",
+     {ServiceConfirm, "Arhiva PGService_nofiles.zip: lipsesc din arhiva 5 fisiere !!#fnc_load_tab_from_xml.fnc#"
+                      "prc_load_struct_pas1.prc#prc_load_struct_pas2.prc#Date/tara.xml, cerut de randul \"tara\" din lista "
+                      "hash_date.xml#Date/activitate.xml, cerut de randul \"activitate\" din lista hash_date.xml"}},
     {"DataFileNamedTwice", "PGService_twice.zip",
      {ServiceConfirm, "Arhiva PGService_twice.zip: randul \"judet\" din lista hash_date.xml numeste din nou fisierul "
                       "Date/judet.xml !!"}},

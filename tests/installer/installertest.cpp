@@ -15,6 +15,17 @@ void InstallerTest::TearDown()
     Units.Stop();
 }
 
+void InstallerTest::AnswerMessagePictured(const QString &Shot)
+{
+    H.OnModal([this, Shot](TCustomForm *F) {
+        auto *M = dynamic_cast<TMessageForm *>(F);
+        ASSERT_NE(M, nullptr) << F->ClassName().toStdString();
+        Messages << QString(M->CurrentMess).replace(u'\r', u'#');
+        EXPECT_TRUE(TTestHarness::SaveToPng(F, Shot)) << Shot.toStdString();
+        F->SetModalResult(mrOk);
+    });
+}
+
 void InstallerTest::AnswerMessages(int Count, int Result)
 {
     for (int i = 0; i < Count; ++i)

@@ -66,6 +66,9 @@ protected:
     // The next Count message dialogs: their texts ("#" for a line break) go to Messages; each is
     // answered with Result when it offers that button, else with OK.
     void AnswerMessages(int Count, int Result = mrYes);
+    // The next message dialog as AnswerMessages(1, mrOk) answers it, its picture saved first as
+    // Shot (a PNG file's path).
+    void AnswerMessagePictured(const QString &Shot);
     // The next file dialog chooses FileName (the dialog's folder and name are kept in DialogDir,
     // DialogFile); an empty FileName cancels it.
     void ChooseFile(const QString &FileName)

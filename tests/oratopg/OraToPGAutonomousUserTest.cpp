@@ -365,7 +365,9 @@ END;
     ExeFolder Exe{true};
 };
 
-// the time the README gives an autonomous call whose session is out of reach
+// the time the README gives an autonomous call whose session is out of reach, as these tests reach it:
+// a connect's one address that never answers (2 seconds; the other of localhost refuses at once), or
+// 3 seconds without an answer while no process of the server works on the call
 constexpr double kStatedLimit = 5.0;
 
 TEST_F(AutonomousRecipe, UserWithoutSuperuserRightsRunsAutonomousTransactions)
@@ -424,6 +426,37 @@ TEST_F(AutonomousRecipe, ServerThatNeverAnswersFailsTheCallWithinSeconds)
     RunOk(Command);
     EXPECT_EQ(Caller.Run(Call).Value, QStringLiteral("10"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT n FROM Jurnal")), QStringLiteral("1"));
+}
+
+// The foreign server names two addresses where programs accept connections and never answer, and a
+// connect_timeout of its own far longer than the runtime's: the connect gives up after 2 seconds for
+// each address all the same, and a cancel of the caller while it connects ends the call then, not
+// when the server's connect_timeout would have.
+TEST_F(AutonomousRecipe, ConnectGivesUpAfterTwoSecondsAnAddressWhateverTheServersConnectTimeout)
+{
+    const TPeer First, Second;
+    ASSERT_NE(First.Port(), 0);
+    ASSERT_NE(Second.Port(), 0);
+    ServerAt(First);
+    RunOk(QStringLiteral("psql -d DB -c \"ALTER SERVER vle_autonomous OPTIONS (SET host '127.0.0.1,127.0.0.1', "
+                         "SET port '%1,%2', ADD connect_timeout '10')\"").arg(First.Port()).arg(Second.Port()));
+    UserCode();
+    const QString Call = QStringLiteral("SELECT vle_result FROM F_JURNAL(NULL, 1)");
+    constexpr double kTwoAddresses = 2 * 2.0 + 0.5;
+
+    TSession Caller(ConnInfo());
+    ASSERT_TRUE(Caller.Ok()) << Caller.Error().toStdString();
+    const TSession::TEnd Failed = Caller.Run(Call);
+    EXPECT_GE(Failed.Seconds, 0);
+    EXPECT_LT(Failed.Seconds, kTwoAddresses);
+    EXPECT_TRUE(Failed.Message.startsWith(QStringLiteral("an autonomous transaction of %1 cannot reach its session").arg(Name)))
+        << Failed.Message.toStdString();
+
+    TSession Other(ConnInfo());
+    const TSession::TEnd Cancelled = Ended(Other, Call, "pg_cancel_backend");
+    EXPECT_GE(Cancelled.Seconds, 0);
+    EXPECT_LT(Cancelled.Seconds, kTwoAddresses);
+    EXPECT_EQ(Cancelled.Message, QStringLiteral("canceling statement due to user request"));
 }
 
 // The session the foreign server reached stops answering (what relays it to this server holds what

@@ -10,8 +10,9 @@ would put them:
   the README's commands that take an install away, run as written, leave nothing of either install.
 - over an install that stops with an error (an archive whose data file changed after its hash was
   taken): the walk takes a picture of every box, the error's too, and of the message-stack window once
-  the box is closed, and the summary says no schema was installed. The pictures are kept in
-  BUILD/test-output/demo_walk/.
+  the box is closed, and the summary says what the install left (the schema zurizoriv, its objects
+  counted as the catalog counts them) and that the program's next Start drops it. The pictures are kept
+  in BUILD/test-output/demo_walk/.
 
 usage: demo_walk_test.py ROOT BUILD   (the repository and the tests' build tree)
 Exits 77 (skipped) when Xvfb or xdotool is missing.
@@ -238,7 +239,7 @@ class DemoAfterAnotherInstallTest(DemoCopy):
 class DemoOfAFailingInstallTest(DemoCopy):
     archive = FAILING_ARCHIVE
 
-    def test_walk_pictures_the_error_and_the_summary_says_no_schema_was_installed(self):
+    def test_walk_pictures_the_error_and_the_summary_says_what_the_install_left(self):
         p = self.demo()
         said = p.stdout + p.stderr
         shutil.rmtree(SHOTS, ignore_errors=True)
@@ -248,7 +249,16 @@ class DemoOfAFailingInstallTest(DemoCopy):
         self.assertIn("demo: the install stopped with an error (exit code 4)", p.stdout)
         # the summary's, after the message-stack window's text, which holds the server's error
         summary = p.stdout[p.stdout.rindex("\n== "):]
-        self.assertTrue(summary.startswith("\n== no schema was installed in vldemo"), summary)
+        self.assertTrue(summary.startswith("\n== the Start that stopped left in vldemo the schema zurizoriv: "), summary)
+        # each kind of object the schema holds, counted and named as the catalog has them
+        kinds = {"tables": "SELECT relname FROM pg_class WHERE relnamespace = 'zurizoriv'::regnamespace AND relkind = 'r'",
+                 "routines": "SELECT proname FROM pg_proc WHERE pronamespace = 'zurizoriv'::regnamespace"}
+        for kind, query in kinds.items():
+            names = self.psql(query + " ORDER BY 1", database="vldemo")
+            self.assertTrue(names, kind)
+            self.assertIn(f"{len(names)} {kind if len(names) > 1 else kind[:-1]} ({', '.join(names[:8])}", summary)
+        self.assertIn("the program's next Start finds it, asks whether to drop what is left, and on \"Da\" drops the "
+                      "schema with everything in it and installs again", summary)
         self.assertNotIn("psql:", said)
         self.assertIn("is the parser program of the framework's Oracle-to-PostgreSQL conversion, which a program "
                       "built on the framework calls; the installer converts nothing", p.stdout)
