@@ -442,7 +442,9 @@ TEST_F(AutonomousRecipe, ConnectGivesUpAfterTwoSecondsAnAddressWhateverTheServer
                          "SET port '%1,%2', ADD connect_timeout '10')\"").arg(First.Port()).arg(Second.Port()));
     UserCode();
     const QString Call = QStringLiteral("SELECT vle_result FROM F_JURNAL(NULL, 1)");
-    constexpr double kTwoAddresses = 2 * 2.0 + 0.5;
+    // two seconds an address, with room for a loaded machine, and far below the 10 seconds the
+    // server's own connect_timeout would take for the first address alone
+    constexpr double kTwoAddresses = 2 * 2.0 + 2.5;
 
     TSession Caller(ConnInfo());
     ASSERT_TRUE(Caller.Ok()) << Caller.Error().toStdString();

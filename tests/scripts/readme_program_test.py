@@ -88,8 +88,18 @@ class ReadmeProgramTest(unittest.TestCase):
 
     def psql(self, database, *commands, options=""):
         cmd = ["psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d", database]
-        for c in commands:
-            cmd += ["-c", c]
+        scripts = tempfile.TemporaryDirectory()
+        self.addCleanup(scripts.cleanup)
+        for i, c in enumerate(commands):
+            # a command line holds no argument past 128 KiB, which the runtime's text outgrows: psql runs
+            # files and commands in the order given
+            if len(c.encode()) > 65536:
+                path = os.path.join(scripts.name, f"{i}.sql")
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(c)
+                cmd += ["-f", path]
+            else:
+                cmd += ["-c", c]
         env = dict(os.environ, PGOPTIONS=options + " -c client_min_messages=warning")
         p = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=120)
         self.assertEqual(p.returncode, 0, p.stderr)
