@@ -1440,6 +1440,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                     r.PG = QStringLiteral("jsonb_populate_record(NULL::%3, vle_map_item(%1, (%2)::text))").arg(n, args[0], c->PGElement);
                 else
                     r.PG = QStringLiteral("vle_map_value(%1, (%2)::text)::%3").arg(n, args[0], c->PGElement);
+            } else if (c && args.size() == 1) {
+                r.PG = inAnalizaElementLeft ? ElementTargetText(n, *c, args[0]) : ElementRead(n, *c, args[0]);
             }
             return r;
         }
