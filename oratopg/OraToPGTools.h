@@ -340,6 +340,7 @@ private:
     void WriteBulkFetch(const IXMLNode &Fetch, const QString &Cursor);
     TStringResult IntoTarget(const IXMLNode &Expr);
     TStringResult FetchTarget(const IXMLNode &Expr);
+    bool ReadOnlyWhenFetched(const IXMLNode &Statement, const QString &Cursor) const;
     void WriteCursorOpenCheck(const QString &Cursor);
     void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
     void WriteLocalRoutine(const IXMLNode &aNode, bool Function);

@@ -963,16 +963,59 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
     }
     TStringResult into;
     bool first = true;
+    const bool readWhenFound = ReadOnlyWhenFetched(aNode, c);
     for (IXMLNode e = Kid(f, "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
         if (!first)
             into += QStringLiteral(", ");
         first = false;
-        into += FetchTarget(e);
+        into += readWhenFound ? IntoTarget(e) : FetchTarget(e);
     }
     WriteCursorOpenCheck(c);
     Write(QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';', QStringLiteral("FETCH ") + CursorName(c) + QStringLiteral(" INTO ") + into.PG + u';');
     TrackCursor(c, TRoutineState::Fetch);
     WriteElementTargets(true);
+}
+
+// Whether what the FETCH statement fills is read only after it found a row, as in the loop most code
+// writes: the FETCH first in a plain loop, EXIT WHEN c%NOTFOUND right after it, and its targets
+// variables of the routine's own that it names nowhere but in that loop (a parameter's caller reads
+// it, a routine around a local one its variables). There PL/pgSQL's FETCH gives the same answers.
+bool TOracleToPostGre::ReadOnlyWhenFetched(const IXMLNode &Statement, const QString &Cursor) const
+{
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
+    const IXMLNode loop = Statement.ParentNode();
+    const IXMLNode loopStatement = loop.ParentNode();
+    const IXMLNode exit = Statement.NextSibling();
+    if (!loop.NameIs("loop") || !loopStatement.NameIs("loop_statement") || !(Kid(loop, "statement") == Statement) || exit.IsNull() ||
+        !eq(exit.Attribute("type"), "sst_exitstmt") || ToUpper(nameOf(Kid(exit, "exit_statement", "condition"))) != ToUpper(Cursor) + QStringLiteral("%NOTFOUND"))
+        return false;
+    IXMLNode routine = loopStatement;
+    while (!routine.IsNull() && !routine.NameIs("function_specification_statement") && !routine.NameIs("procedure_specification_statement"))
+        routine = routine.ParentNode();
+    const TRutina *current = CurrentRoutine();
+    if (routine.IsNull() || !current)
+        return false;
+    QStringList targets;
+    for (IXMLNode e = Kid(Kid(Statement, "fetch_statement"), "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
+        const QString name = ToUpper(nameOf(e));
+        if (name.isEmpty() || name.contains(u'.') || LocalType(name).isEmpty() || FEnclosing.contains(name))
+            return false;
+        for (const TRutina::TParam &p : current->Params)
+            if (ToUpper(p.Name) == name)
+                return false;
+        targets << name;
+    }
+    return !anyBelow(routine, [&](const IXMLNode &e) {
+        if (e == loopStatement || e.NameIs("variable_name"))
+            return TLook::Skip;   // the loop, and a declaration
+        if (!e.NameIs("full_name"))
+            return TLook::Into;
+        const QString n = ToUpper(e.Text()).remove(u' ');
+        for (const QString &t : std::as_const(targets))
+            if (n == t || n.startsWith(t + u'.') || n.startsWith(t + u'%'))
+                return TLook::Found;
+        return TLook::Skip;
+    });
 }
 
 // A variable FETCH fills: PL/pgSQL's sets it to NULL where no row is left, Oracle's leaves it as it

@@ -199,6 +199,7 @@ const TRuleCase kStatementCases[] = {
          "CASE WHEN c%NOTFOUND THEN ' done' END;",
      "3 30 3 done"},
     {"", "OPEN c; LOOP FETCH c INTO r; EXIT WHEN c%NOTFOUND; END LOOP; CLOSE c; RETURN r.id || ' ' || r.a;", "3 30"},
+    {"", "OPEN c; LOOP FETCH c INTO n, y; EXIT WHEN c%NOTFOUND; s := s || n || ':' || y || ' '; END LOOP; CLOSE c; RETURN s;", "1:10 2:20 3:30 "},
     {"  TYPE r_pair IS RECORD (p NUMBER, q VARCHAR2(10));\n  pair r_pair;\n  anchored t_rules.a%TYPE := 7;\n  alike anchored%TYPE := 8;\n",
      "pair.p := 5; OPEN c_none; FETCH c_none INTO pair.p, pair.q; CLOSE c_none; OPEN c_none; FETCH c_none INTO anchored, alike; CLOSE c_none; "
      "RETURN pair.p || NVL(pair.q, '-') || anchored || alike;",
@@ -344,6 +345,49 @@ TEST_F(OraToPGStatementRules, StatementsAndPredefinedExceptionsKeepOraclesRules)
     VL_REQUIRE_PG();
     Conn->ExecSQL(QLatin1String(kStatementSetup));
     RunCases("ST", kStatementDeclarations, kStatementCases, std::size(kStatementCases));
+}
+
+// What the arrays here cannot hold is marked, and fails where it runs (a handler's WHEN OTHERS does
+// not take it): a nested table's element deleted, which Oracle keeps a place for, a range of an
+// associative array deleted, the rows of RETURNING gathered into an associative array by texts.
+TEST_F(OraToPGStatementRules, WhatTheArraysCannotHoldIsMarked)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QLatin1String(kStatementSetup));
+    TestConverter c;
+    const QString pg = Convert(c, QStringLiteral(R"(FUNCTION F_DELETED RETURN NUMBER IS
+  TYPE t_nt IS TABLE OF NUMBER;
+  l t_nt := t_nt(1, 2, 3);
+BEGIN
+  l.DELETE(2);
+  RETURN l.COUNT;
+EXCEPTION
+  WHEN OTHERS THEN
+    RETURN -1;
+END;
+/
+FUNCTION F_RANGE RETURN NUMBER IS
+  TYPE t_numbers IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
+  l t_numbers;
+BEGIN
+  l(1) := 1;
+  l(2) := 2;
+  l.DELETE(1, 2);
+  RETURN l.COUNT;
+END;
+/
+FUNCTION F_MAP RETURN NUMBER IS
+  TYPE t_map IS TABLE OF NUMBER INDEX BY VARCHAR2(10);
+  m t_map;
+BEGIN
+  UPDATE t_rules SET a = a WHERE b = 1 RETURNING a BULK COLLECT INTO m;
+  RETURN m.COUNT;
+END;
+)"));
+    CreateAndCheck(pg, {{"SELECT vle_result FROM f_deleted(NULL, NULL)", "error: not converted: collection method in F_DELETED: l.DELETE(2)"},
+                        {"SELECT vle_result FROM f_range(NULL, NULL)", "error: not converted: collection method in F_RANGE: l.DELETE(1, 2)"},
+                        {"SELECT vle_result FROM f_map(NULL, NULL)",
+                         "error: not converted: RETURNING BULK COLLECT into other than a collection indexed by integers in F_MAP"}});
 }
 
 }  // namespace
