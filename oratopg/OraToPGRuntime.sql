@@ -55,11 +55,14 @@ CREATE OR REPLACE FUNCTION vle_date_minus(a timestamptz, b timestamptz) RETURNS 
 $$ LANGUAGE sql STABLE;
 
 -- An element of an associative array indexed by text, which converted code keeps as a JSON object:
--- a key the array does not hold raises NO_DATA_FOUND, as Oracle does.
+-- a key the array does not hold raises NO_DATA_FOUND, as Oracle does, and NULL VALUE_ERROR.
 CREATE OR REPLACE FUNCTION vle_map_value(m jsonb, k text) RETURNS text AS $$
 BEGIN
+  IF k IS NULL THEN
+    PERFORM vle_collection_refusal(6502);
+  END IF;
   IF m IS NULL OR NOT m ? k THEN
-    RAISE no_data_found USING MESSAGE = 'no element of key ' || coalesce(k, 'NULL');
+    RAISE no_data_found USING MESSAGE = 'no element of key ' || k;
   END IF;
   RETURN m ->> k;
 END $$ LANGUAGE plpgsql IMMUTABLE;
@@ -1508,8 +1511,11 @@ $$ LANGUAGE sql STABLE;
 -- key the array does not hold raises NO_DATA_FOUND, as Oracle does; a NULL element is NULL.
 CREATE OR REPLACE FUNCTION vle_map_item(m jsonb, k text) RETURNS jsonb AS $$
 BEGIN
+  IF k IS NULL THEN
+    PERFORM vle_collection_refusal(6502);
+  END IF;
   IF m IS NULL OR NOT m ? k THEN
-    RAISE no_data_found USING MESSAGE = 'no element of key ' || coalesce(k, 'NULL');
+    RAISE no_data_found USING MESSAGE = 'no element of key ' || k;
   END IF;
   RETURN nullif(m -> k, 'null'::jsonb);
 END $$ LANGUAGE plpgsql IMMUTABLE;
@@ -1586,6 +1592,8 @@ BEGIN
     WHEN coalesce(state, '') IN ('', '00000') THEN 0
     WHEN state LIKE 'VE%' THEN -20000 - substr(state, 3)::int
     WHEN state LIKE 'VX%' THEN 1
+    -- PL/SQL's own errors: "VP" and the last three digits of ORA-065xx
+    WHEN state LIKE 'VP%' THEN -6000 - substr(state, 3)::int
     WHEN state = '23503' THEN CASE WHEN message LIKE 'update or delete on %' THEN -2292 ELSE -2291 END
     -- a MERGE that would change a row twice, which Oracle refuses as it refuses an unstable source
     WHEN state = '21000' THEN CASE WHEN message LIKE 'MERGE command cannot affect row a second time%' THEN -30926 ELSE -1427 END
@@ -1597,6 +1605,7 @@ BEGIN
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
       WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702
       WHEN 'VO493' THEN -30493 WHEN 'VO560' THEN -21560 WHEN 'VO926' THEN -22926
+      WHEN 'VO625' THEN -30625 WHEN 'VO051' THEN -51 WHEN 'XX000' THEN -6501 WHEN '53200' THEN -6500
       -- the runtime's other refusals: "VO" and the last three digits of ORA-01xxx
       ELSE CASE WHEN state LIKE '22%' THEN -6502 WHEN state ~ '^VO[0-9]{3}$' THEN -1000 - substr(state, 3)::int END
     END
@@ -1639,7 +1648,7 @@ BEGIN
     WHEN code = 1 THEN 'User-Defined Exception'
     WHEN code IS NULL THEN message
     -- the runtime's refusals, whose messages are Oracle's with its number
-    WHEN (state LIKE 'VO%' OR state LIKE '22%') AND message ~ '^ORA-[0-9]{5}: ' THEN message
+    WHEN (state LIKE 'VO%' OR state LIKE 'VP%' OR state LIKE '22%') AND message ~ '^ORA-[0-9]{5}: ' THEN message
     -- a text too long for its variable, a number too large for its precision
     WHEN state = '22001' THEN 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small'
     WHEN state = '22003' THEN 'ORA-06502: PL/SQL: numeric or value error: number precision too large'
@@ -1669,8 +1678,20 @@ BEGIN
       WHEN -1843 THEN 'not a valid month'
       WHEN -1861 THEN 'literal does not match format string'
       WHEN -2449 THEN 'unique/primary keys in table referenced by foreign keys'
+      WHEN -51 THEN 'timeout occurred while waiting for a resource'
+      WHEN -1012 THEN 'not logged on'
+      WHEN -1017 THEN 'invalid username/password; logon denied'
+      WHEN -1410 THEN 'invalid ROWID'
+      WHEN -6500 THEN 'PL/SQL: storage error'
+      WHEN -6501 THEN 'PL/SQL: program error'
+      WHEN -6504 THEN 'PL/SQL: Return types of Result Set variables or query do not match'
       WHEN -6511 THEN 'PL/SQL: cursor already open'
+      WHEN -6530 THEN 'Reference to uninitialized composite'
+      WHEN -6531 THEN 'Reference to uninitialized collection'
+      WHEN -6532 THEN 'Subscript outside of limit'
       WHEN -6533 THEN 'Subscript beyond count'
+      WHEN -6548 THEN 'no more rows needed'
+      WHEN -30625 THEN 'method dispatch on NULL SELF argument is disallowed'
       WHEN -6592 THEN 'CASE not found while executing CASE statement'
       WHEN -8177 THEN 'can''t serialize access for this transaction'
       WHEN -30926 THEN 'unable to get a stable set of rows in the source tables'
@@ -2387,6 +2408,122 @@ CREATE OR REPLACE FUNCTION vle_row_count(n numeric) RETURNS bigint AS $$
   SELECT CASE WHEN n IS NULL OR n <= 0 THEN 0 WHEN n >= 9223372036854775807 THEN 9223372036854775807 ELSE trunc(n)::bigint END
 $$ LANGUAGE sql IMMUTABLE;
 
+-- ---- collections: Oracle's rules for their elements and methods ------------------------------------
+
+-- Converted code keeps a nested table and a VARRAY as an array from 1, and an associative array
+-- indexed by integers as an array whose subscripts are its keys, where an element the array does not
+-- hold is the array's NULL: an element that holds NULL keeps a value Oracle never gives in its place
+-- instead (NaN for a number, the character U+FFFF for a text, infinity for a date) or, of a record,
+-- a row whose fields are NULL. What Oracle refuses of them raises Oracle's error: COLLECTION_IS_NULL
+-- (ORA-06531, SQLSTATE VP531), SUBSCRIPT_OUTSIDE_LIMIT (ORA-06532, VP532), SUBSCRIPT_BEYOND_COUNT
+-- (ORA-06533, VP533): "VP" and the last three digits of PL/SQL's number, which vle_sqlcode gives back
+-- and which VALUE_ERROR's data exceptions do not take; NO_DATA_FOUND and VALUE_ERROR. The reads are
+-- SQL functions, inlined where they are called: an element read costs little more than the array's.
+-- Each refusal takes the collection, which is no constant where the code runs: the planner computes
+-- an immutable call of constants ahead, and would raise it where the element is there.
+
+-- Oracle's error of what PL/SQL refuses of a collection, by its number: 6531 COLLECTION_IS_NULL,
+-- 6532 SUBSCRIPT_OUTSIDE_LIMIT, 6533 SUBSCRIPT_BEYOND_COUNT, 6502 VALUE_ERROR of a NULL subscript.
+CREATE OR REPLACE FUNCTION vle_collection_refusal(code integer) RETURNS void AS $$
+BEGIN
+  CASE code
+    WHEN 6531 THEN RAISE EXCEPTION 'ORA-06531: Reference to uninitialized collection' USING ERRCODE = 'VP531';
+    WHEN 6532 THEN RAISE EXCEPTION 'ORA-06532: Subscript outside of limit' USING ERRCODE = 'VP532';
+    WHEN 6533 THEN RAISE EXCEPTION 'ORA-06533: Subscript beyond count' USING ERRCODE = 'VP533';
+    ELSE RAISE EXCEPTION 'ORA-06502: PL/SQL: numeric or value error: NULL index table key value' USING ERRCODE = 'data_exception';
+  END CASE;
+END $$ LANGUAGE plpgsql;
+
+-- The error of v(i) of a nested table or a VARRAY of the limit LIM whose subscript I is none of its
+-- elements': the collection NULL, the subscript NULL, below 1 or past the limit, or past the last
+-- element (in that order, as Oracle tells them).
+CREATE OR REPLACE FUNCTION vle_subscript_refused(v anyarray, i numeric, lim integer) RETURNS integer AS $$
+BEGIN
+  PERFORM vle_collection_refusal(CASE WHEN v IS NULL THEN 6531 WHEN i IS NULL THEN 6502
+                                      WHEN round(i) < 1 OR round(i) > coalesce(lim, 2147483647) THEN 6532 ELSE 6533 END);
+  RETURN NULL;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- The subscript of v(i), I rounded as PL/SQL rounds it, when it is one of v's elements; else the error.
+CREATE OR REPLACE FUNCTION vle_index(v anyarray, i numeric, lim integer) RETURNS integer AS $$
+  SELECT CASE WHEN i >= 0.5 AND i < cardinality(v) + 0.5 THEN i::integer ELSE vle_subscript_refused(v, i, lim) END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- A nested table or a VARRAY a method other than EXISTS is called on: NULL raises COLLECTION_IS_NULL.
+CREATE OR REPLACE FUNCTION vle_collection_refused(v anyarray) RETURNS anyarray AS $$
+BEGIN
+  PERFORM vle_collection_refusal(6531);
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_collection(v anyarray) RETURNS anyarray AS $$
+  SELECT coalesce(v, vle_collection_refused(v))
+$$ LANGUAGE sql IMMUTABLE;
+
+-- v(i) of a nested table or a VARRAY of the limit LIM (NULL for a nested table). The subscripts of a
+-- NULL array are not computed: the array is refused first.
+CREATE OR REPLACE FUNCTION vle_element(v anyarray, i numeric, lim integer) RETURNS anyelement AS $$
+  SELECT (vle_collection(v))[vle_index(v, i, lim)]
+$$ LANGUAGE sql IMMUTABLE;
+
+-- v.EXTEND(n): how many elements are added, past a VARRAY's limit LIM SUBSCRIPT_OUTSIDE_LIMIT.
+CREATE OR REPLACE FUNCTION vle_extension(v anyarray, n numeric, lim integer) RETURNS integer AS $$
+BEGIN
+  IF n IS NULL THEN
+    RAISE EXCEPTION 'ORA-06502: PL/SQL: numeric or value error' USING ERRCODE = 'data_exception';
+  END IF;
+  IF v IS NULL OR cardinality(v) + round(n) > coalesce(lim, 2147483647) THEN
+    PERFORM vle_collection_refusal(CASE WHEN v IS NULL THEN 6531 ELSE 6532 END);
+  END IF;
+  RETURN greatest(round(n), 0);
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- v.TRIM(n): the elements left, more than v has SUBSCRIPT_BEYOND_COUNT.
+CREATE OR REPLACE FUNCTION vle_trimmed(v anyarray, n numeric) RETURNS integer AS $$
+BEGIN
+  IF n IS NULL THEN
+    RAISE EXCEPTION 'ORA-06502: PL/SQL: numeric or value error' USING ERRCODE = 'data_exception';
+  END IF;
+  IF v IS NULL OR round(n) > cardinality(v) OR round(n) < 0 THEN
+    PERFORM vle_collection_refusal(CASE WHEN v IS NULL THEN 6531 ELSE 6533 END);
+  END IF;
+  RETURN cardinality(v) - round(n);
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- FORALL i IN lo .. hi over a nested table or a VARRAY: true when every element of the range is there
+-- (a range of none), else the error of its first or last subscript.
+CREATE OR REPLACE FUNCTION vle_forall_covers(v anyarray, lo numeric, hi numeric) RETURNS boolean AS $$
+  SELECT lo > hi OR (vle_index(v, lo, NULL) > 0 AND vle_index(v, hi, NULL) > 0)
+$$ LANGUAGE sql IMMUTABLE;
+
+-- An element an associative array indexed by integers does not hold: NO_DATA_FOUND, and VALUE_ERROR
+-- for a NULL subscript.
+CREATE OR REPLACE FUNCTION vle_no_element(v anyarray, i numeric) RETURNS anyelement AS $$
+BEGIN
+  IF i IS NULL THEN
+    PERFORM vle_collection_refusal(6502);
+  END IF;
+  RAISE no_data_found USING MESSAGE = 'no data found: no element ' || i;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
+-- v(i) of an associative array indexed by integers, of a record type or a type without a value that
+-- stands for NULL (of which an element holding NULL is taken for one it does not hold) ...
+CREATE OR REPLACE FUNCTION vle_item(v anyarray, i numeric) RETURNS anyelement AS $$
+  SELECT coalesce(v[i], vle_no_element(v, i))
+$$ LANGUAGE sql IMMUTABLE;
+-- ... and of one whose elements keep NULL as KEPT_NULL.
+CREATE OR REPLACE FUNCTION vle_item(v anyarray, i numeric, kept_null anyelement) RETURNS anyelement AS $$
+  SELECT nullif(coalesce(v[i], vle_no_element(v, i)), kept_null)
+$$ LANGUAGE sql IMMUTABLE;
+
+-- The subscript of v(i) := x of such an array: a NULL one is VALUE_ERROR.
+CREATE OR REPLACE FUNCTION vle_null_key(v anyarray, i numeric) RETURNS numeric AS $$
+BEGIN
+  PERFORM vle_collection_refusal(6502);
+  RETURN NULL;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_key(v anyarray, i numeric) RETURNS numeric AS $$
+  SELECT coalesce(i, vle_null_key(v, i))
+$$ LANGUAGE sql IMMUTABLE;
+
 -- ---- Oracle's intervals ------------------------------------------------------------------------------
 
 -- A date plus or less an interval of years and months keeps its day of the month, which Oracle
@@ -2675,11 +2812,12 @@ CREATE OR REPLACE FUNCTION vle_error_stack() RETURNS text AS $$
 $$ LANGUAGE sql STABLE;
 
 -- DBMS_UTILITY.TABLE_TO_COMMA(tab, tablen, list): the names of tab from its first element to the
--- element before the first NULL, joined by commas, and how many they are.
+-- element before the first NULL (one the array does not hold, or one holding NULL, kept as U+FFFF),
+-- joined by commas, and how many they are.
 CREATE OR REPLACE FUNCTION vle_table_to_comma(tab text[], OUT tablen integer, OUT list text) AS $$
 BEGIN
   tablen := 0;
-  WHILE tablen < coalesce(array_upper(tab, 1), 0) AND nullif(tab[tablen + 1], '') IS NOT NULL LOOP
+  WHILE tablen < coalesce(array_upper(tab, 1), 0) AND nullif(nullif(tab[tablen + 1], ''), E'\uFFFF') IS NOT NULL LOOP
     tablen := tablen + 1;
     list := CASE WHEN tablen = 1 THEN tab[1] ELSE list || ',' || tab[tablen] END;
   END LOOP;

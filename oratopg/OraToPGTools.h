@@ -241,6 +241,21 @@ private:
     bool RecordConstructor(const QString &Name, const IXMLNode &Args, TStringResult &Result);
     bool CollectionMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
     bool MapMethod(const QString &Owner, const QString &Method, const QStringList &Args, bool Statement, QString &PG);
+    // Owner(Index) of a collection indexed by integers read, and as the target of an assignment, with
+    // Oracle's rules for a subscript that is none of its elements'.
+    QString ElementRead(const QString &Owner, const TCollection &C, const QString &Index) const;
+    QString ElementTargetText(const QString &Owner, const TCollection &C, const QString &Index) const;
+    // Value as an element of C keeps it: NULL given to an associative array by integers is kept as
+    // the value that stands for it (KeptNull), which the array's reads give back as NULL.
+    QString ElementValue(const TCollection &C, const QString &Value) const;
+    // The values of the rows gathered into a collection of C (null: unknown), from 1 in their order:
+    // empty for none, an element holding NULL kept as C keeps it.
+    QString GatheredArray(const QString &Values, const TCollection *C) const;
+    // That value of the elements' type, untyped; "" where the elements have none (records, types
+    // without a value Oracle never gives) or the collection keeps none.
+    static QString KeptNull(const TCollection &C);
+    // Whether C's elements are rows (of a table, of a record type).
+    bool ElementsAreRows(const TCollection &C) const;
     QString PGType(const QString &OraType) const;
     // The type of a declared variable, field or element: PGType, with the length, precision and
     // scale of a built-in type kept.
@@ -314,6 +329,7 @@ private:
     bool RaisesFromTheRoutine(const IXMLNode &Block, const IXMLNode &Handlers) const;
     bool WriteForAllInsert(const IXMLNode &Statement, const QString &Index, const IXMLNode &Bounds);
     QString ForallRows() const;
+    QString ForallCheck();
     QString ForallElement(const QString &Collection, const QString &Argument);
     void WriteProtectedStatements(const IXMLNode &First, const IXMLNode &Stop, const IXMLNode &Handlers, const QString &Leave, int TryBlock,
                                   QStringList *OraHandlers);
@@ -324,6 +340,9 @@ private:
     // FETCH ... BULK COLLECT INTO collections [LIMIT n]: a loop of single fetches.
     void WriteBulkFetch(const IXMLNode &Fetch, const QString &Cursor);
     TStringResult IntoTarget(const IXMLNode &Expr);
+    TStringResult FetchTarget(const IXMLNode &Expr);
+    bool ReadOnlyWhenFetched(const IXMLNode &Statement, const QString &Cursor) const;
+    void WriteCursorOpenCheck(const QString &Cursor);
     void WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &DeclareLine);
     void WriteLocalRoutine(const IXMLNode &aNode, bool Function);
     void EndUnit(int BodyLine, int DeclareLine, bool PGProcedure = false);
@@ -335,6 +354,8 @@ private:
     void RecordUnit(const QString &Name, int OraCount, int PGCount, const QString &Kind);
     QString UnitName(const QString &Name) const;
     void ReturningLine(const IXMLNode &aNode, QStringList &Ora, QStringList &PG);
+    void ReturningGathered(const IXMLNode &Values, const IXMLNode &Into, QStringList &Ora, QStringList &PG);
+    bool FGathered = false;   // the data change in hand gathers its rows (RETURNING BULK COLLECT): vle_bulk_rows counts them
     bool ConvertedForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value);
     QString UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount,
                                  bool PGProcedure = false);

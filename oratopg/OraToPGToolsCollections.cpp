@@ -318,6 +318,61 @@ bool TOracleToPostGre::RecordConstructor(const QString &Name, const IXMLNode &Ar
     return true;
 }
 
+// ---- elements ----------------------------------------------------------------------------------------
+
+bool TOracleToPostGre::ElementsAreRows(const TCollection &C) const
+{
+    const QString key = C.Element.toUpper().remove(u' ');
+    return !C.PGElement.isEmpty() &&
+           (key.endsWith(QLatin1String("%ROWTYPE")) || (FUnit->Types.value(key) == C.PGElement && !FUnit->Collections.contains(key)));
+}
+
+// An associative array by integers is an array whose NULL is an element it does not hold: one that
+// holds NULL keeps a value of its type Oracle never gives instead.
+QString TOracleToPostGre::KeptNull(const TCollection &C)
+{
+    if (C.Kind != QLatin1String("INDEX BY"))
+        return {};
+    const QString t = C.PGElement.toLower();
+    if (t.startsWith(QLatin1String("numeric")))
+        return QStringLiteral("'NaN'");
+    if (t.startsWith(QLatin1String("varchar")) || t.startsWith(QLatin1String("text")) || t.startsWith(QLatin1String("bpchar")) ||
+        t.startsWith(QLatin1String("char")))
+        return QStringLiteral("E'\\uFFFF'");
+    if (t.startsWith(QLatin1String("timestamp")))
+        return QStringLiteral("'infinity'");
+    return {};
+}
+
+// Oracle reads an element an associative array does not hold as NO_DATA_FOUND, a subscript of a
+// nested table or a VARRAY that is none of its elements' as SUBSCRIPT_BEYOND_COUNT or
+// SUBSCRIPT_OUTSIDE_LIMIT, and an element of a NULL one as COLLECTION_IS_NULL (the runtime's).
+QString TOracleToPostGre::ElementRead(const QString &Owner, const TCollection &C, const QString &Index) const
+{
+    if (C.Kind == QLatin1String("INDEX BY")) {
+        const QString kept = KeptNull(C);
+        return kept.isEmpty() ? QStringLiteral("vle_item(%1, %2)").arg(Owner, Index) : QStringLiteral("vle_item(%1, %2, %3)").arg(Owner, Index, kept);
+    }
+    return QStringLiteral("vle_element(%1, %2, %3)").arg(Owner, Index, C.Limit.isEmpty() ? QStringLiteral("NULL") : C.Limit);
+}
+
+// An element of an associative array is made where it is given a value; one of a nested table or a
+// VARRAY must be there already.
+QString TOracleToPostGre::ElementTargetText(const QString &Owner, const TCollection &C, const QString &Index) const
+{
+    if (C.Kind == QLatin1String("INDEX BY"))
+        return IsInteger(Index) ? Owner + u'[' + Index + u']' : QStringLiteral("%1[vle_key(%1, %2)]").arg(Owner, Index);
+    return QStringLiteral("%1[vle_index(%1, %2, %3)]").arg(Owner, Index, C.Limit.isEmpty() ? QStringLiteral("NULL") : C.Limit);
+}
+
+QString TOracleToPostGre::ElementValue(const TCollection &C, const QString &Value) const
+{
+    // a number written out is no NULL
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    const QString kept = KeptNull(C);
+    return kept.isEmpty() || number.match(Value).hasMatch() ? Value : QStringLiteral("coalesce(%1, %2::%3)").arg(Value, kept, C.PGElement);
+}
+
 // A method of a collection variable (Owner.Method, with Args converted): the PostgreSQL text; as a
 // statement (EXTEND, TRIM, DELETE), the assignment that does it. False when Owner is no collection
 // of the unit's.
@@ -331,18 +386,24 @@ bool TOracleToPostGre::CollectionMethod(const QString &Owner, const QString &Met
     const QString m = Method.toUpper(), v = LocalName(Owner);
     const bool sparse = c->Kind == QLatin1String("INDEX BY");
     const QString arg = Args.isEmpty() ? QString() : grouped(Args[0]);
-    // the subscripts an associative array holds: those whose element is set
-    const QString keys = QStringLiteral("generate_subscripts(%1, 1) vle_k WHERE NOT (%1[vle_k] IS NULL)").arg(v);
+    const QString limit = c->Limit.isEmpty() ? QStringLiteral("NULL") : c->Limit;
+    // the subscripts an associative array holds: those whose element is set (a record's that is not the
+    // array's NULL, whatever its fields hold)
+    const QString keys = ElementsAreRows(*c) ? QStringLiteral("generate_subscripts(%1, 1) vle_k WHERE num_nulls(%1[vle_k]) = 0").arg(v)
+                                             : QStringLiteral("generate_subscripts(%1, 1) vle_k WHERE NOT (%1[vle_k] IS NULL)").arg(v);
+    // a NULL nested table or VARRAY takes no method but EXISTS: COLLECTION_IS_NULL (an associative
+    // array is never NULL, and is empty here while it is)
+    const QString whole = QStringLiteral("vle_collection(") + v + u')';
     if (m == QLatin1String("COUNT"))
-        PG = sparse ? QStringLiteral("(SELECT count(*) FROM ") + keys + u')' : QStringLiteral("coalesce(cardinality(") + v + QStringLiteral("), 0)");
+        PG = sparse ? QStringLiteral("(SELECT count(*) FROM ") + keys + u')' : QStringLiteral("cardinality(") + whole + u')';
     else if (m == QLatin1String("FIRST"))
-        PG = sparse ? QStringLiteral("(SELECT min(vle_k) FROM ") + keys + u')' : QStringLiteral("array_lower(") + v + QStringLiteral(", 1)");
+        PG = sparse ? QStringLiteral("(SELECT min(vle_k) FROM ") + keys + u')' : QStringLiteral("array_lower(") + whole + QStringLiteral(", 1)");
     else if (m == QLatin1String("LAST"))
-        PG = sparse ? QStringLiteral("(SELECT max(vle_k) FROM ") + keys + u')' : QStringLiteral("array_upper(") + v + QStringLiteral(", 1)");
+        PG = sparse ? QStringLiteral("(SELECT max(vle_k) FROM ") + keys + u')' : QStringLiteral("array_upper(") + whole + QStringLiteral(", 1)");
     else if (m == QLatin1String("LIMIT"))
-        PG = c->Limit.isEmpty() ? QStringLiteral("NULL") : c->Limit;
+        PG = sparse ? QStringLiteral("NULL") : QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE %2 END").arg(whole, limit);
     else if (m == QLatin1String("EXISTS") && Args.size() == 1)
-        PG = sparse ? QStringLiteral("(NOT (%1[%2] IS NULL))").arg(v, Args[0])
+        PG = sparse ? (ElementsAreRows(*c) ? QStringLiteral("(num_nulls(%1[%2]) = 0)") : QStringLiteral("(NOT (%1[%2] IS NULL))")).arg(v, Args[0])
                     : QStringLiteral("coalesce(%2 BETWEEN array_lower(%1, 1) AND array_upper(%1, 1), false)").arg(v, arg);
     else if ((m == QLatin1String("NEXT") || m == QLatin1String("PRIOR")) && Args.size() == 1) {
         const bool next = m == QLatin1String("NEXT");
@@ -350,23 +411,26 @@ bool TOracleToPostGre::CollectionMethod(const QString &Owner, const QString &Met
             PG = QStringLiteral("(SELECT %1(vle_k) FROM %2 AND vle_k %3 %4)").arg(next ? QStringLiteral("min") : QStringLiteral("max"), keys,
                                                                                  next ? QStringLiteral(">") : QStringLiteral("<"), arg);
         else if (next)
-            PG = QStringLiteral("CASE WHEN %2 < array_upper(%1, 1) THEN greatest(%2 + 1, array_lower(%1, 1)) END").arg(v, arg);
+            PG = QStringLiteral("CASE WHEN %2 < array_upper(%3, 1) THEN greatest(%2 + 1, array_lower(%1, 1)) END").arg(v, arg, whole);
         else
-            PG = QStringLiteral("CASE WHEN %2 > array_lower(%1, 1) THEN least(%2 - 1, array_upper(%1, 1)) END").arg(v, arg);
+            PG = QStringLiteral("CASE WHEN %2 > array_lower(%3, 1) THEN least(%2 - 1, array_upper(%1, 1)) END").arg(v, arg, whole);
     } else if (Statement && m == QLatin1String("EXTEND") && Args.size() <= 2) {
-        // n more elements, NULL or copies of element i; NULL of text is NULL of any type
+        // n more elements, NULL or copies of element i; NULL of text is NULL of any type. A VARRAY
+        // grows up to its limit only
         const QString n = Args.isEmpty() ? QStringLiteral("1") : Args[0];
-        const QString fill = Args.size() == 2 ? QStringLiteral("array_fill(%1[%2], ARRAY[(%3)::int])").arg(v, Args[1], n)
-                                              : QStringLiteral("array_fill(NULL::text, ARRAY[(%1)::int])::%2")
-                                                    .arg(n, castArray(c->PGArray));
-        PG = QStringLiteral("%1 := coalesce(%1, '{}') || %2").arg(v, fill);
+        const QString count = sparse ? QStringLiteral("(%1)::int").arg(n) : QStringLiteral("vle_extension(%1, %2, %3)").arg(v, n, limit);
+        const QString fill = Args.size() == 2 ? QStringLiteral("array_fill(%1, ARRAY[%2])").arg(sparse ? QStringLiteral("%1[%2]").arg(v, Args[1]) : ElementRead(v, *c, Args[1]), count)
+                                              : QStringLiteral("array_fill(NULL::text, ARRAY[%1])::%2").arg(count, castArray(c->PGArray));
+        PG = sparse ? QStringLiteral("%1 := coalesce(%1, '{}') || %2").arg(v, fill) : QStringLiteral("%1 := %1 || %2").arg(v, fill);
     } else if (Statement && m == QLatin1String("TRIM") && Args.size() <= 1) {
         const QString n = Args.isEmpty() ? QStringLiteral("1") : arg;
-        PG = QStringLiteral("%1 := %1[array_lower(%1, 1):array_upper(%1, 1) - %2]").arg(v, n);
+        PG = sparse ? QStringLiteral("%1 := %1[array_lower(%1, 1):array_upper(%1, 1) - %2]").arg(v, n)
+                    : QStringLiteral("%1 := (%3)[1:vle_trimmed(%1, %2)]").arg(v, n, whole);
     } else if (Statement && m == QLatin1String("DELETE") && Args.isEmpty()) {
-        PG = v + QStringLiteral(" := '{}'");
+        PG = sparse ? v + QStringLiteral(" := '{}'") : QStringLiteral("%1 := (%2)[1:0]").arg(v, whole);
     } else if (Statement && m == QLatin1String("DELETE") && Args.size() == 1 && sparse) {
-        PG = QStringLiteral("%1[%2] := NULL").arg(v, Args[0]);
+        // one it does not hold is left as it is: an array does not grow to its subscript
+        PG = QStringLiteral("IF %2 BETWEEN array_lower(%1, 1) AND array_upper(%1, 1) THEN %1[%2] := NULL; END IF").arg(v, arg);
     } else {
         PG = (Statement ? QStringLiteral("PERFORM ") : QString()) +
              NotConverted(QStringLiteral("collection method"), Owner + u'.' + Method + (Args.isEmpty() ? QString() : u'(' + Args.join(QStringLiteral(", ")) + u')'));

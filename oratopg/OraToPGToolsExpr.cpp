@@ -1447,6 +1447,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                     r.PG = QStringLiteral("jsonb_populate_record(NULL::%3, vle_map_item(%1, (%2)::text))").arg(LocalName(n), args[0], c->PGElement);
                 else
                     r.PG = QStringLiteral("vle_map_value(%1, (%2)::text)::%3").arg(LocalName(n), args[0], c->PGElement);
+            } else if (c && args.size() == 1) {
+                r.PG = inAnalizaElementLeft ? ElementTargetText(LocalName(n), *c, args[0]) : ElementRead(LocalName(n), *c, args[0]);
             }
             return r;
         }

@@ -75,6 +75,8 @@ void TOracleToPostGre::TrackCursor(const QString &Cursor, int Kind)
     auto kind = TRoutineState::TKind(Kind);
     if (kind == TRoutineState::Set && FState->Summing > 0)
         kind = TRoutineState::Sum;
+    if (kind == TRoutineState::Gathered && FState->Summing > 0)
+        kind = TRoutineState::GatheredSum;
     FState->Points.append({FPGOutput->Count(), Cursor.toUpper(), kind});
 }
 
@@ -136,6 +138,12 @@ void TOracleToPostGre::WriteTrackedAttributes()
             break;
         case TRoutineState::Pass:
             line = QStringLiteral("%2 := true; %1 := %1 + 1;").arg(count, found);
+            break;
+        case TRoutineState::Gathered:   // the rows its RETURNING gathered, counted by the statement
+            line = QStringLiteral("%1 := vle_bulk_rows;").arg(count);
+            break;
+        case TRoutineState::GatheredSum:
+            line = QStringLiteral("%1 := %1 + vle_bulk_rows;").arg(count);
             break;
         case TRoutineState::Bulk:   // the variables of the fetch's loop, right before
             line = QStringLiteral("%2 := coalesce(vle_bulk_rows = vle_bulk_limit, false); %1 := %1 + vle_bulk_rows;").arg(count, found);
@@ -480,7 +488,8 @@ bool TOracleToPostGre::ElementTarget(const IXMLNode &Expr, TStringResult &Target
     const QString fieldName = field ? KidText(Kid(Kid(Expr, "field_selection_expr"), "field_name"), "full_name") : QString();
     const QString standIn = QStringLiteral("vle_into%1").arg(FState->StandIns.size() + 1);
     FState->StandIns << standIn + u' ' + (field ? elementType + u'.' + fieldName + QStringLiteral("%TYPE") : elementType) + u';';
-    FState->PendingElements << (FMapTarget.isEmpty() ? left.PG + QStringLiteral(" := ") + standIn + u';' : MapAssignment(standIn));
+    FState->PendingElements << (!FMapTarget.isEmpty() ? MapAssignment(standIn)
+                                : left.PG + QStringLiteral(" := ") + (field ? standIn : ElementValue(*c, standIn)) + u';');
     FMapTarget.clear();
     FMapField.clear();
     Target = {left.Ora, standIn};

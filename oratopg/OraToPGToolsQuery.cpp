@@ -1127,31 +1127,35 @@ void TOracleToPostGre::WriteForUpdate(const IXMLNode &Spec, TQueryContext &Q)
 }
 
 // BULK COLLECT: the rows' columns gathered into the arrays, in the query's order; into one collection
-// of records, the rows themselves.
+// of records, the rows themselves. No row gives empty collections, as Oracle's.
 void TOracleToPostGre::WriteBulkCollect(TQueryContext &Q)
 {
     QStringList &pg = Q.SpecPG;
-    const TCollection *records = CountChildNodesNamed(Q.BulkTargets, QStringLiteral("expression")) == 1 ? CollectionOf(nameOf(FirstChild(Q.BulkTargets))) : nullptr;
-    const QString element = records ? records->PGElement : QString();
-    const QString elementKey = records ? records->Element.toUpper().remove(u' ') : QString();
-    const bool composite = !element.isEmpty() && (elementKey.endsWith(QLatin1String("%ROWTYPE")) ||
-                                                  (FUnit->Types.value(elementKey) == element && !FUnit->Collections.contains(elementKey)));
-    if (composite && (Q.BulkColumns.size() > 1 || Q.BulkStar)) {
+    QList<const TCollection *> targets;
+    for (IXMLNode e = FirstChild(Q.BulkTargets); !e.IsNull(); e = e.NextSibling())
+        targets << CollectionOf(nameOf(e));
+    const TCollection *records = targets.size() == 1 ? targets[0] : nullptr;
+    if (records && ElementsAreRows(*records) && (Q.BulkColumns.size() > 1 || Q.BulkStar)) {
         QStringList inner = pg;
-        pg = QStringList{QStringLiteral("SELECT array_agg(ROW(vle_bulk.*)::%1)").arg(element), QStringLiteral("INTO ") + Q.IntoClause.PG,
-                         QStringLiteral("FROM (")};
+        pg = QStringList{QStringLiteral("SELECT ") + GatheredArray(QStringLiteral("ROW(vle_bulk.*)::") + records->PGElement, records),
+                         QStringLiteral("INTO ") + Q.IntoClause.PG, QStringLiteral("FROM (")};
         pg << inner << QStringLiteral(") vle_bulk");
     } else if (Q.BulkStar || Q.BulkColumns.isEmpty()) {
         pg = QStringList{NotConverted(QStringLiteral("BULK COLLECT of *"), Q.SpecOra.join(u' '), 'Q')};
     } else {
         QStringList aggregates;
-        for (const QString &c : std::as_const(Q.BulkColumns))
-            aggregates << QStringLiteral("array_agg(vle_bulk.") + c + u')';
+        for (qsizetype k = 0; k < Q.BulkColumns.size(); ++k)
+            aggregates << GatheredArray(QStringLiteral("vle_bulk.") + Q.BulkColumns[k], targets.value(k));
         QStringList inner = pg;
         pg = QStringList{QStringLiteral("SELECT ") + aggregates.join(QStringLiteral(", ")), QStringLiteral("INTO ") + Q.IntoClause.PG,
                          QStringLiteral("FROM (")};
         pg << inner << QStringLiteral(") vle_bulk");
     }
+}
+
+QString TOracleToPostGre::GatheredArray(const QString &Values, const TCollection *C) const
+{
+    return QStringLiteral("coalesce(array_agg(%1), '{}')").arg(C ? ElementValue(*C, Values) : Values);
 }
 
 void TOracleToPostGre::GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q)

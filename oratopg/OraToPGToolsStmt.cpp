@@ -52,10 +52,23 @@ const QHash<QString, QString> &predefinedExceptions()
         {QStringLiteral("CASE_NOT_FOUND"), QStringLiteral("case_not_found")},
         {QStringLiteral("CURSOR_ALREADY_OPEN"), QStringLiteral("duplicate_cursor")},
         {QStringLiteral("INVALID_CURSOR"), QStringLiteral("invalid_cursor_name")},   // the cursor is not open
-        {QStringLiteral("SUBSCRIPT_BEYOND_COUNT"), QStringLiteral("array_subscript_error")},
-        {QStringLiteral("SUBSCRIPT_OUTSIDE_LIMIT"), QStringLiteral("array_subscript_error")},
+        // the runtime's errors of collections: "VP" and the last three digits of ORA-065xx, which no
+        // other handler takes (VALUE_ERROR's data exceptions are SQLSTATE class 22)
+        {QStringLiteral("SUBSCRIPT_BEYOND_COUNT"), QStringLiteral("SQLSTATE 'VP533'")},
+        {QStringLiteral("SUBSCRIPT_OUTSIDE_LIMIT"), QStringLiteral("SQLSTATE 'VP532'")},
+        {QStringLiteral("COLLECTION_IS_NULL"), QStringLiteral("SQLSTATE 'VP531'")},
         {QStringLiteral("PROGRAM_ERROR"), QStringLiteral("internal_error")},
         {QStringLiteral("STORAGE_ERROR"), QStringLiteral("out_of_memory")},
+        // the rest of PL/SQL's predefined exceptions, which nothing converted raises but their RAISE
+        // and their handlers, with Oracle's numbers as vle_sqlcode gives them back
+        {QStringLiteral("ACCESS_INTO_NULL"), QStringLiteral("SQLSTATE 'VP530'")},
+        {QStringLiteral("ROWTYPE_MISMATCH"), QStringLiteral("SQLSTATE 'VP504'")},
+        {QStringLiteral("NO_DATA_NEEDED"), QStringLiteral("SQLSTATE 'VP548'")},
+        {QStringLiteral("LOGIN_DENIED"), QStringLiteral("SQLSTATE 'VO017'")},
+        {QStringLiteral("NOT_LOGGED_ON"), QStringLiteral("SQLSTATE 'VO012'")},
+        {QStringLiteral("SYS_INVALID_ROWID"), QStringLiteral("SQLSTATE 'VO410'")},
+        {QStringLiteral("TIMEOUT_ON_RESOURCE"), QStringLiteral("SQLSTATE 'VO051'")},
+        {QStringLiteral("SELF_IS_NULL"), QStringLiteral("SQLSTATE 'VO625'")},
         {QStringLiteral("OTHERS"), QStringLiteral("OTHERS")},
     };
     return names;
@@ -84,8 +97,12 @@ QString stateOfOracleError(int Code)
         {-2289, QStringLiteral("42P01")}, {-955, QStringLiteral("42P07")}, {-904, QStringLiteral("42703")},
         {-1430, QStringLiteral("42701")}, {-4043, QStringLiteral("42704")}, {-1418, QStringLiteral("42704")},
         {-1031, QStringLiteral("42501")}, {-2449, QStringLiteral("2BP01")}, {-6511, QStringLiteral("42P03")},
-        {-1001, QStringLiteral("34000")}, {-6592, QStringLiteral("20000")}, {-6533, QStringLiteral("2202E")},
-        {-6532, QStringLiteral("2202E")}, {-1013, QStringLiteral("57014")},
+        {-1001, QStringLiteral("34000")}, {-6592, QStringLiteral("20000")}, {-6533, QStringLiteral("VP533")},
+        {-6532, QStringLiteral("VP532")}, {-6531, QStringLiteral("VP531")}, {-6530, QStringLiteral("VP530")},
+        {-6504, QStringLiteral("VP504")}, {-6548, QStringLiteral("VP548")}, {-6501, QStringLiteral("XX000")},
+        {-6500, QStringLiteral("53200")}, {-1017, QStringLiteral("VO017")}, {-1012, QStringLiteral("VO012")},
+        {-1410, QStringLiteral("VO410")}, {-51, QStringLiteral("VO051")}, {-30625, QStringLiteral("VO625")},
+        {-1013, QStringLiteral("57014")},
         {-30926, QStringLiteral("21000")},   // a MERGE that would change a row twice
         // the runtime's own, for the errors of TO_CHAR's and TO_NUMBER's NLS parameters
         {-12702, QStringLiteral("VO702")},
@@ -736,7 +753,7 @@ void TOracleToPostGre::PerformInsertStmt(const IXMLNode &aNode)
         return;
     const TStringResult r = GetInsertExpression(s);
     Write(r.Ora + u';', r.PG + u';');
-    TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
+    TrackCursor(QStringLiteral("SQL"), std::exchange(FGathered, false) ? TRoutineState::Gathered : TRoutineState::Set);
 }
 
 void TOracleToPostGre::PerformUpdateStmt(const IXMLNode &aNode)
@@ -747,10 +764,11 @@ void TOracleToPostGre::PerformUpdateStmt(const IXMLNode &aNode)
     const TStringResult r = GetUpdateExpression(s);
     if (r.PG.isEmpty()) {   // marked
         FOraOutput->Add(r.Ora + u';');
+        FGathered = false;
         return;
     }
     Write(r.Ora + u';', r.PG + u';');
-    TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
+    TrackCursor(QStringLiteral("SQL"), std::exchange(FGathered, false) ? TRoutineState::Gathered : TRoutineState::Set);
 }
 
 void TOracleToPostGre::PerformDeleteStmt(const IXMLNode &aNode)
@@ -760,7 +778,7 @@ void TOracleToPostGre::PerformDeleteStmt(const IXMLNode &aNode)
         return;
     const TStringResult r = GetDeleteExpression(s);
     Write(r.Ora + u';', r.PG + u';');
-    TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
+    TrackCursor(QStringLiteral("SQL"), std::exchange(FGathered, false) ? TRoutineState::Gathered : TRoutineState::Set);
 }
 
 void TOracleToPostGre::PerformBasicStmt(const IXMLNode &aNode)
@@ -960,15 +978,98 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
     }
     TStringResult into;
     bool first = true;
+    const bool readWhenFound = ReadOnlyWhenFetched(aNode, c);
     for (IXMLNode e = Kid(f, "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
         if (!first)
             into += QStringLiteral(", ");
         first = false;
-        into += IntoTarget(e);
+        into += readWhenFound ? IntoTarget(e) : FetchTarget(e);
     }
+    WriteCursorOpenCheck(c);
     Write(QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';', QStringLiteral("FETCH ") + CursorName(c) + QStringLiteral(" INTO ") + into.PG + u';');
     TrackCursor(c, TRoutineState::Fetch);
     WriteElementTargets(true);
+}
+
+// Whether what the FETCH statement fills is read only after it found a row, as in the loop most code
+// writes: the FETCH first in a plain loop, EXIT WHEN c%NOTFOUND right after it, and its targets
+// variables of the routine's own that it names nowhere but in that loop (a parameter's caller reads
+// it, a routine around a local one its variables). There PL/pgSQL's FETCH gives the same answers.
+bool TOracleToPostGre::ReadOnlyWhenFetched(const IXMLNode &Statement, const QString &Cursor) const
+{
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
+    const IXMLNode loop = Statement.ParentNode();
+    const IXMLNode loopStatement = loop.ParentNode();
+    const IXMLNode exit = Statement.NextSibling();
+    if (!loop.NameIs("loop") || !loopStatement.NameIs("loop_statement") || !(Kid(loop, "statement") == Statement) || exit.IsNull() ||
+        !eq(exit.Attribute("type"), "sst_exitstmt") || ToUpper(nameOf(Kid(exit, "exit_statement", "condition"))) != ToUpper(Cursor) + QStringLiteral("%NOTFOUND"))
+        return false;
+    IXMLNode routine = loopStatement;
+    while (!routine.IsNull() && !routine.NameIs("function_specification_statement") && !routine.NameIs("procedure_specification_statement"))
+        routine = routine.ParentNode();
+    const TRutina *current = CurrentRoutine();
+    if (routine.IsNull() || !current)
+        return false;
+    QStringList targets;
+    for (IXMLNode e = Kid(Kid(Statement, "fetch_statement"), "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
+        const QString name = ToUpper(nameOf(e));
+        if (name.isEmpty() || name.contains(u'.') || LocalType(name).isEmpty() || FEnclosing.contains(name))
+            return false;
+        for (const TRutina::TParam &p : current->Params)
+            if (ToUpper(p.Name) == name)
+                return false;
+        targets << name;
+    }
+    return !anyBelow(routine, [&](const IXMLNode &e) {
+        if (e == loopStatement || e.NameIs("variable_name"))
+            return TLook::Skip;   // the loop, and a declaration
+        if (!e.NameIs("full_name"))
+            return TLook::Into;
+        const QString n = ToUpper(e.Text()).remove(u' ');
+        for (const QString &t : std::as_const(targets))
+            if (n == t || n.startsWith(t + u'.') || n.startsWith(t + u'%'))
+                return TLook::Found;
+        return TLook::Skip;
+    });
+}
+
+// A variable FETCH fills: PL/pgSQL's sets it to NULL where no row is left, Oracle's leaves it as it
+// was. A variable of its type stands in for it, which gives it its value only when the FETCH found a
+// row (WriteElementTargets); its type is the variable's as declared, a row's any record.
+TStringResult TOracleToPostGre::FetchTarget(const IXMLNode &Expr)
+{
+    const QString name = nameOf(Expr);
+    if (name.isEmpty())
+        return IntoTarget(Expr);
+    const qsizetype dot = name.indexOf(u'.');
+    QString type = dot < 0 ? LocalType(name) : LocalType(name.left(dot)).isEmpty() ? QString() : FieldAnchor(name + QStringLiteral("%TYPE"));
+    // v%TYPE of another of the routine's variables, which are declared after the stand-ins
+    for (int depth = 0; depth < 16 && type.endsWith(QLatin1String("%TYPE"), Qt::CaseInsensitive) && !type.contains(u'.'); ++depth)
+        type = LocalType(type.chopped(5).trimmed());
+    const QString u = ToUpper(type).remove(u' ');
+    const bool row = IsRowType(type) || u == QLatin1String("RECORD") || u.endsWith(QLatin1String("%ROWTYPE"));
+    // a %TYPE left is a table's column, which the server reads; one of a variable (a field of a
+    // cursor's row) no declaration before the routine's own can name
+    const bool anchored = !row && u.endsWith(QLatin1String("%TYPE"));
+    if (type.isEmpty() || !CollectionArray(type).isEmpty() || (!row && FUnit->Types.contains(u)) ||
+        (anchored && (!u.contains(u'.') || !LocalType(type.section(u'.', 0, 0).trimmed()).isEmpty())))
+        return IntoTarget(Expr);   // what the stand-in would be is not known: filled as PL/pgSQL fills it
+    const TStringResult target = IntoTarget(Expr);
+    const QString standIn = QStringLiteral("vle_into%1").arg(FState->StandIns.size() + 1);
+    FState->StandIns << standIn + u' ' + (row ? QStringLiteral("record") : DeclaredType(type)) + u';';
+    FState->PendingElements << target.PG + QStringLiteral(" := ") + standIn + u';';
+    return {target.Ora, standIn};
+}
+
+// FETCH and CLOSE of a cursor the routine has not opened are INVALID_CURSOR: its variable is NULL
+// then, which PL/pgSQL refuses as a data exception. A package's cursor is named after its portal,
+// which PostgreSQL finds closed itself.
+void TOracleToPostGre::WriteCursorOpenCheck(const QString &Cursor)
+{
+    if (FUnit->PackageCursors.contains(Cursor.toUpper()))
+        return;
+    FPGOutput->Add(QStringLiteral("IF %1 IS NULL THEN RAISE EXCEPTION 'ORA-01001: invalid cursor' USING ERRCODE = 'invalid_cursor_name'; END IF;")
+                       .arg(CursorName(Cursor)));
 }
 
 // Oracle fills the collections from index 1, up to LIMIT rows (all that are left without it), empty
@@ -994,10 +1095,7 @@ void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Curs
             refusal = QStringLiteral("FETCH BULK COLLECT into other than a collection indexed by integers");
             break;
         }
-        const QString key = c->Element.toUpper().remove(u' ');
-        const bool records = !c->PGElement.isEmpty() && (key.endsWith(QLatin1String("%ROWTYPE")) ||
-                                                         (FUnit->Types.value(key) == c->PGElement && !FUnit->Collections.contains(key)));
-        if (records && count > 1)
+        if (ElementsAreRows(*c) && count > 1)
             refusal = QStringLiteral("FETCH BULK COLLECT into a collection of records and others");
         collections << name;
         types << (c->PGElement.isEmpty() ? c->Element : c->PGElement);   // a column's (TABLE OF t.c%TYPE) as the declaration names it
@@ -1016,6 +1114,7 @@ void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Curs
     for (const char *d : {"vle_bulk_rows integer;", "vle_bulk_limit numeric;"})
         if (!FState->StandIns.contains(QLatin1String(d)))
             FState->StandIns << QLatin1String(d);
+    WriteCursorOpenCheck(Cursor);
     if (limit.IsNull()) {
         FPGOutput->Add(QStringLiteral("vle_bulk_limit := NULL;"));
     } else {
@@ -1034,7 +1133,7 @@ void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Curs
     FPGOutput->Add(QStringLiteral("EXIT WHEN NOT FOUND;"));
     FPGOutput->Add(QStringLiteral("vle_bulk_rows := vle_bulk_rows + 1;"));
     for (qsizetype k = 0; k < collections.size(); ++k)
-        FPGOutput->Add(collections[k] + QStringLiteral("[vle_bulk_rows] := ") + standIns[k] + u';');
+        FPGOutput->Add(collections[k] + QStringLiteral("[vle_bulk_rows] := ") + ElementValue(*CollectionOf(collections[k]), standIns[k]) + u';');
     FPGOutput->Add(QStringLiteral("END LOOP;"));
     TrackCursor(Cursor, TRoutineState::Bulk);
 }
@@ -1046,6 +1145,7 @@ void TOracleToPostGre::PerformCloseStmt(const IXMLNode &aNode)
         return;
     const QString name = KidText(c, "cursor_name", "full_name");
     FUnit->UsedCursors.insert(name.toUpper());   // a package's cursor, which the routine declares
+    WriteCursorOpenCheck(name);
     Write(QStringLiteral("CLOSE ") + name + u';', QStringLiteral("CLOSE ") + CursorName(name) + u';');
 }
 
@@ -1067,6 +1167,9 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     if (o.IsNull())
         return;
     const QString v = KidText(o, "variable_name", "full_name");
+    // a cursor variable that is open is opened again for the new query, as Oracle's (PostgreSQL's
+    // portal of its name would be in use)
+    FPGOutput->Add(QStringLiteral("IF %1 IS NOT NULL THEN IF vle_cursor_isopen(%1) THEN CLOSE %1; END IF; END IF;").arg(CursorName(v)));
     const IXMLNode s = Kid(o, "select_statement");
     if (!s.IsNull()) {
         Write(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
@@ -1339,21 +1442,29 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
 // kept in vle_error_<Direct>.
 void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause, const QString &Leave, int Direct)
 {
-    bool first = true;
-    for (IXMLNode h = Kid(ExceptionClause, "exception_handler"); !h.IsNull(); h = h.NextSibling()) {
-        if (!h.NameIs("exception_handler"))
-            continue;
+    bool first = true, firstOra = true;
+    auto names = [](const IXMLNode &Handler, const char *Name) {
+        for (IXMLNode o = Kid(Handler, "exception_name_list", "objectName"); !o.IsNull(); o = o.NextSibling())
+            if (KidText(o, "full_name").compare(QLatin1String(Name), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    // Condition: the PostgreSQL condition of a handler written for another one's error, whose
+    // Oracle text is not written
+    auto write = [&](const IXMLNode &h, const QString &Condition) {
         QStringList ora, pg;
         for (IXMLNode o = Kid(h, "exception_name_list", "objectName"); !o.IsNull(); o = o.NextSibling()) {
             const QString name = KidText(o, "full_name");
             ora << name;
             pg << ExceptionCondition(name);
         }
-        const QString lead = first ? QStringLiteral("EXCEPTION WHEN ") : QStringLiteral("WHEN ");
-        first = false;
-        FOraOutput->Add(lead + ora.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
+        const int oraFrom = FOraOutput->Count();
+        FOraOutput->Add((firstOra ? QStringLiteral("EXCEPTION WHEN ") : QStringLiteral("WHEN ")) + ora.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
+        firstOra = firstOra && !Condition.isEmpty();
         if (!Direct)
-            FPGOutput->Add(lead + pg.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
+            FPGOutput->Add((first ? QStringLiteral("EXCEPTION WHEN ") : QStringLiteral("WHEN ")) +
+                           (Condition.isEmpty() ? pg.join(QStringLiteral(" OR ")) : Condition) + QStringLiteral(" THEN"));
+        first = false;
         const IXMLNode list = Kid(h, "statement_list");
         ++FInHandler;
         FCaughtIn.append(Direct ? QStringLiteral("vle_error_%1").arg(Direct) : QString());
@@ -1383,7 +1494,36 @@ void TOracleToPostGre::WriteHandlers(const IXMLNode &ExceptionClause, const QStr
         }
         if (!Leave.isEmpty() && !left)
             FPGOutput->Add(QStringLiteral("EXIT ") + Leave + u';');
+        if (!Condition.isEmpty())
+            while (FOraOutput->Count() > oraFrom)
+                FOraOutput->Delete(FOraOutput->Count() - 1);
+    };
+    // VALUE_ERROR is PostgreSQL's data exceptions, which hold a division by zero too, that Oracle's
+    // VALUE_ERROR does not take: the handler Oracle chooses for ZERO_DIVIDE (of its name, else
+    // OTHERS) takes it first, or none, and the error leaves the block
+    IXMLNode valueError, zeroDivide, others;
+    for (IXMLNode h = Kid(ExceptionClause, "exception_handler"); !h.IsNull(); h = h.NextSibling()) {
+        if (!h.NameIs("exception_handler"))
+            continue;
+        if (names(h, "ZERO_DIVIDE") && zeroDivide.IsNull())
+            zeroDivide = h;
+        if (names(h, "VALUE_ERROR") && valueError.IsNull() && zeroDivide.IsNull())
+            valueError = h;
+        if (names(h, "OTHERS"))
+            others = h;
     }
+    if (!valueError.IsNull() && !Direct) {
+        const IXMLNode taker = !zeroDivide.IsNull() ? zeroDivide : others;
+        if (taker.IsNull()) {
+            FPGOutput->Add(QStringLiteral("EXCEPTION WHEN division_by_zero THEN RAISE;"));
+            first = false;
+        } else {
+            write(taker, QStringLiteral("division_by_zero"));
+        }
+    }
+    for (IXMLNode h = Kid(ExceptionClause, "exception_handler"); !h.IsNull(); h = h.NextSibling())
+        if (h.NameIs("exception_handler"))
+            write(h, QString());
 }
 
 // Whether a block with handlers must keep what its statements (First up to Stop, null: the list's
@@ -1665,6 +1805,12 @@ void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
     const IXMLNode s = Kid(f, "statement");
     ++FState->Summing;
     if (s.IsNull() || !WriteForAllInsert(s, i, bounds)) {
+        // the collections its RETURNING gathers into take the rows of every pass, from none
+        for (const char *kind : {"insert_statement", "update_statement", "delete_statement"})
+            if (const IXMLNode into = Kid(Kid(s, kind), "into_clause"); eq(into.Attribute("bulk"), "TRUE"))
+                for (IXMLNode e = FirstChild(Kid(into, "expression_list")); !e.IsNull(); e = e.NextSibling())
+                    if (const TCollection *c = CollectionOf(nameOf(e)); c && c->Kind != QLatin1String("INDEX BY TEXT"))
+                        FPGOutput->Add(LocalName(nameOf(e)) + QStringLiteral(" := '{}';"));
         FPGOutput->Add(QStringLiteral("FOR ") + LocalName(i) + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
         if (!s.IsNull())
             PerformStmt(s);
@@ -1717,6 +1863,22 @@ QString TOracleToPostGre::ForallRows() const
     }
     return QStringLiteral("FROM unnest(%1) WITH ORDINALITY AS vle_forall(%2, %3)\r\nWHERE %3 BETWEEN %4 AND %5")
         .arg(arrays.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")), LocalName(f.Index), f.Lower, f.Upper);
+}
+
+// Before FORALL's INSERT of the rows: every element its range names must be there, as where FORALL
+// reads them one by one. Checked in PL/pgSQL, where the arrays are no constants of the INSERT's plan,
+// which would copy each where it is named.
+QString TOracleToPostGre::ForallCheck()
+{
+    const TForall &f = *FForall;
+    if (f.Arrays.isEmpty())
+        return {};
+    if (!FState->StandIns.contains(QLatin1String("vle_forall_checked boolean;")))
+        FState->StandIns << QStringLiteral("vle_forall_checked boolean;");
+    QStringList checks;
+    for (const QString &a : f.Arrays)
+        checks << QStringLiteral("vle_forall_covers(%1, %2, %3)").arg(a, f.Lower, f.Upper);
+    return QStringLiteral("vle_forall_checked := ") + checks.join(QStringLiteral(" AND ")) + u';';
 }
 
 // An element Collection(Argument) inside FORALL's INSERT: its column of the unnested arrays.
@@ -1889,10 +2051,12 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         return;
     }
     QString targetType = local;
+    const TCollection *element = nullptr;
     if (targetType.isEmpty() && eq(l.Attribute("expr_type"), "function_t"))   // an element of a collection
-        if (const TCollection *c = CollectionOf(KidText(Kid(Kid(l, "functionCall_expr", "functionCall"), "functionName"), "full_name")))
-            targetType = c->Element;
-    FPGOutput->Add(left.PG % QStringLiteral(" := ") % AssignedValue(targetType, r, right.PG) % u';');
+        if ((element = CollectionOf(KidText(Kid(Kid(l, "functionCall_expr", "functionCall"), "functionName"), "full_name"))))
+            targetType = element->Element;
+    const QString value = AssignedValue(targetType, r, right.PG);
+    FPGOutput->Add(left.PG % QStringLiteral(" := ") % (element ? ElementValue(*element, value) : value) % u';');
     if (ToUpper(right.PG).startsWith(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("))) {
         const int i = GetIndexOf(QStringLiteral("DECLARE"));
         if (i < 0)
@@ -2506,14 +2670,69 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
         PG << QStringLiteral("RETURNING ") + values.PG;
         return;
     }
+    const IXMLNode into = Kid(aNode, "into_clause");
+    if (eq(into.Attribute("bulk"), "TRUE")) {
+        ReturningGathered(back, into, Ora, PG);
+        return;
+    }
     TStringResult targets;
-    for (IXMLNode e = FirstChild(Kid(aNode, "into_clause", "expression_list")); !e.IsNull(); e = e.NextSibling()) {
+    for (IXMLNode e = FirstChild(Kid(into, "expression_list")); !e.IsNull(); e = e.NextSibling()) {
         if (!targets.Ora.isEmpty())
             targets += QStringLiteral(", ");
         targets += IntoTarget(e);
     }
     Ora << QStringLiteral("RETURNING ") + values.Ora + QStringLiteral(" INTO ") + targets.Ora;
     PG << QStringLiteral("RETURNING ") + values.PG + QStringLiteral(" INTO ") + targets.PG;
+}
+
+// RETURNING ... BULK COLLECT INTO collections: the statement's rows gathered by a query on it, which
+// counts them for SQL%ROWCOUNT; each pass of a FORALL's loop adds its rows to those of the passes
+// before (which PerformForAllStmt empties first).
+void TOracleToPostGre::ReturningGathered(const IXMLNode &Values, const IXMLNode &Into, QStringList &Ora, QStringList &PG)
+{
+    QStringList ora, values, columns;
+    for (IXMLNode e = FirstChild(Values); !e.IsNull(); e = e.NextSibling()) {
+        const TStringResult v = GetInfoDinExpresie(e, false);
+        ora << v.Ora;
+        columns << QStringLiteral("vle_r%1").arg(columns.size() + 1);
+        values << v.PG + QStringLiteral(" AS ") + columns.last();
+    }
+    TStringResult targets;
+    QStringList gathered;
+    const bool adding = FState->Summing > 0 && !FForall;
+    const qsizetype count = CountChildNodesNamed(Kid(Into, "expression_list"), QStringLiteral("expression"));
+    QString refusal;
+    qsizetype k = 0;
+    for (IXMLNode e = FirstChild(Kid(Into, "expression_list")); !e.IsNull(); e = e.NextSibling(), ++k) {
+        const TStringResult t = IntoTarget(e);
+        targets += targets.Ora.isEmpty() ? t : TStringResult{QStringLiteral(", ") + t.Ora, QStringLiteral(", ") + t.PG};
+        const TCollection *c = CollectionOf(nameOf(e));
+        if (!c || c->Kind == QLatin1String("INDEX BY TEXT")) {
+            refusal = QStringLiteral("RETURNING BULK COLLECT into other than a collection indexed by integers");
+            continue;
+        }
+        // one collection of records takes the values of a row whole; else each value goes to its own
+        const bool rows = count == 1 && columns.size() > 1 && ElementsAreRows(*c);
+        if (!rows && count != columns.size()) {
+            refusal = QStringLiteral("RETURNING BULK COLLECT into other than a collection for each value");
+            continue;
+        }
+        const QString row = rows ? QStringLiteral("ROW(%1)::%2").arg(columns.join(QStringLiteral(", ")), c->PGElement) : columns[k];
+        gathered << (adding ? t.PG + QStringLiteral(" || ") : QString()) + GatheredArray(row, c);
+    }
+    const QString text = QStringLiteral("RETURNING ") + ora.join(QStringLiteral(", ")) + QStringLiteral(" BULK COLLECT INTO ") + targets.Ora;
+    Ora << text;
+    if (!refusal.isEmpty()) {
+        PG = QStringList{NotConverted(refusal, text, 'Q')};
+        return;
+    }
+    if (!FState->StandIns.contains(QLatin1String("vle_bulk_rows integer;")))
+        FState->StandIns << QStringLiteral("vle_bulk_rows integer;");
+    PG.prepend(QStringLiteral("WITH vle_returned AS ("));
+    PG << QStringLiteral("RETURNING ") + values.join(QStringLiteral(", ")) + u')'
+       << QStringLiteral("SELECT ") + gathered.join(QStringLiteral(", ")) + QStringLiteral(", count(*) INTO ") + targets.PG +
+              QStringLiteral(", vle_bulk_rows FROM vle_returned");
+    FGathered = true;
 }
 
 // A text or a number given to a column is read as the column's type, which only the server knows:
@@ -2604,6 +2823,8 @@ TStringResult TOracleToPostGre::GetInsertExpression(const IXMLNode &aNode)
         pg << q.PG;
     }
     ReturningLine(aNode, ora, pg);
+    if (const QString check = FForall ? ForallCheck() : QString(); !check.isEmpty())
+        pg.prepend(check);
     return {linesOf(ora, false), linesOf(pg, false)};
 }
 

@@ -349,8 +349,9 @@ struct TOracleToPostGre::TRoutineState {
     // its count (Set), one in a FORALL's loop adds to it (Sum) after a Reset before
     // the loop; OPEN starts a cursor's count, FETCH counts the row it finds, a pass of a FOR loop
     // over the cursor counts one, FETCH ... BULK COLLECT the rows it gathered (found: as many as its
-    // LIMIT).
-    enum TKind { Set, Reset, Sum, Open, Fetch, Pass, Bulk };
+    // LIMIT); a data change whose RETURNING gathers its rows (BULK COLLECT) counts them (Gathered),
+    // in a FORALL's loop adding them (GatheredSum).
+    enum TKind { Set, Reset, Sum, Open, Fetch, Pass, Bulk, Gathered, GatheredSum };
     struct TPoint {
         int Line;        // the line of FPGOutput before which the keeping line goes
         QString Cursor;  // upper case; "SQL" for the implicit cursor

@@ -493,14 +493,17 @@ TXNode *TSqlParser::Returning(TXNode *Statement)
 {
     if (!Is("RETURNING") && !Is("RETURN"))
         return Statement;
-    // kept for the walkers to come: no Part reads it yet
+    // the values the rows changed give back, and the variables (BULK COLLECT: collections) they go into
     Next();
     Statement->Add(ExpressionList("expression_list"));
     const bool bulk = Accept("BULK");
     if (bulk)
         Expect("COLLECT");
     Expect("INTO");
-    Statement->Add(N("into_clause")->Add(ExpressionList("expression_list")));
+    TXNode *into = N("into_clause");
+    if (bulk)
+        into->SetAttr("bulk", QStringLiteral("TRUE"));
+    Statement->Add(into->Add(ExpressionList("expression_list")));
     return Statement;
 }
 

@@ -130,6 +130,84 @@ TEST_F(PackageCollections, AreThePackagesStateForItsRoutinesAndOtherUnits)
               pg);
 }
 
+// A package's collections keep Oracle's rules for their elements, in its routines and in another unit:
+// an element its associative array does not hold is NO_DATA_FOUND (one holding NULL is NULL), an
+// element past the end of its nested table SUBSCRIPT_BEYOND_COUNT, below 1 SUBSCRIPT_OUTSIDE_LIMIT, a
+// method of its NULL nested table COLLECTION_IS_NULL, each with its SQLCODE.
+TEST_F(PackageCollections, ElementsTheyDoNotHoldRaiseOraclesErrors)
+{
+    VL_REQUIRE_PG();
+    ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
+    ExeFolder exe{false};
+    TestConverter c;
+    QString pg;
+    CreateUnmarked(c, QStringLiteral(R"(PACKAGE pkg_rules
+CREATE OR REPLACE PACKAGE pkg_rules IS
+  TYPE t_msgs IS TABLE OF VARCHAR2(50) INDEX BY PLS_INTEGER;
+  TYPE t_list IS TABLE OF NUMBER;
+  g_msgs t_msgs;
+  g_list t_list;
+  g_full t_list := t_list(1, 2);
+  FUNCTION msg(i NUMBER) RETURN VARCHAR2;
+  FUNCTION item(i NUMBER) RETURN VARCHAR2;
+END pkg_rules;
+--body
+CREATE OR REPLACE PACKAGE BODY pkg_rules IS
+  FUNCTION msg(i NUMBER) RETURN VARCHAR2 IS
+  BEGIN
+    RETURN g_msgs(i);
+  EXCEPTION
+    WHEN NO_DATA_FOUND THEN
+      RETURN 'no message ' || i;
+  END;
+  FUNCTION item(i NUMBER) RETURN VARCHAR2 IS
+  BEGIN
+    RETURN g_full(i);
+  EXCEPTION
+    WHEN SUBSCRIPT_BEYOND_COUNT THEN
+      RETURN 'beyond ' || SQLCODE;
+    WHEN SUBSCRIPT_OUTSIDE_LIMIT THEN
+      RETURN 'outside ' || SQLCODE;
+  END;
+BEGIN
+  g_msgs(1) := 'one';
+  g_msgs(3) := NULL;
+END pkg_rules;
+)"),
+                   Harness.MessageBoxes, pg);
+    c.FPackageName.clear();
+    c.FPGOutput->Clear();
+    CreateUnmarked(c, QStringLiteral(R"(CREATE OR REPLACE FUNCTION rules_use(p NUMBER) RETURN VARCHAR2 IS
+BEGIN
+  IF p = 1 THEN
+    RETURN pkg_rules.g_msgs(5);
+  ELSIF p = 2 THEN
+    RETURN pkg_rules.g_list.COUNT;
+  ELSIF p = 3 THEN
+    RETURN NVL(pkg_rules.g_msgs(3), 'null') || ' ' || pkg_rules.g_msgs.COUNT;
+  ELSIF p = 4 THEN
+    pkg_rules.g_full(3) := 3;
+    RETURN 'set';
+  END IF;
+  RETURN pkg_rules.msg(2) || ', ' || pkg_rules.msg(1) || ', ' || pkg_rules.item(3) || ', ' || pkg_rules.item(0);
+EXCEPTION
+  WHEN NO_DATA_FOUND THEN
+    RETURN 'NO_DATA_FOUND ' || SQLCODE;
+  WHEN COLLECTION_IS_NULL THEN
+    RETURN 'COLLECTION_IS_NULL ' || SQLCODE;
+  WHEN SUBSCRIPT_BEYOND_COUNT THEN
+    RETURN 'SUBSCRIPT_BEYOND_COUNT ' || SQLCODE;
+END;
+)"),
+                   Harness.MessageBoxes, pg);
+    RunChecks({{"SELECT vle_result FROM rules_use(NULL, 1)", "NO_DATA_FOUND 100"},
+               {"SELECT vle_result FROM rules_use(NULL, 2)", "COLLECTION_IS_NULL -6531"},
+               {"SELECT vle_result FROM rules_use(NULL, 3)", "null 2"},
+               {"SELECT vle_result FROM rules_use(NULL, 4)", "SUBSCRIPT_BEYOND_COUNT -6533"},
+               {"SELECT vle_result FROM rules_use(NULL, 0)", "no message 2, one, beyond -6533, outside -6532"}},
+              pg);
+}
+
 // A package's subtypes and its routines' parameters of a table's row, used by other units (a package
 // among them) that the package's converter converts after it, or another converter that knows the
 // package by the function table an earlier harvest left. Oracle's answers: a VARCHAR2 subtype's size holds for a variable,

@@ -1,0 +1,393 @@
+// The rules of PL/SQL's statements and collections, and the predefined exceptions where each is
+// raised: every case is a function of its own, converted, created on the test server and called. A
+// case's function returns what its statements return, or, where they fail, the name of the handler
+// that takes the error, its SQLCODE and its SQLERRM.
+//
+// Oracle's answers follow its PL/SQL Language Reference: "Collection Methods" (EXISTS, COUNT, LIMIT,
+// FIRST, LAST, PRIOR, NEXT, EXTEND, TRIM and DELETE; with a NULL nested table or VARRAY, EXISTS is the
+// only method that does not raise COLLECTION_IS_NULL; FIRST and LAST of an empty collection are NULL,
+// PRIOR and NEXT give NULL past its ends), "Collection Exceptions" (an element of a NULL collection is
+// COLLECTION_IS_NULL, a NULL subscript VALUE_ERROR, a subscript below 1 or past a VARRAY's limit
+// SUBSCRIPT_OUTSIDE_LIMIT, past the last element SUBSCRIPT_BEYOND_COUNT, one an associative array does
+// not hold NO_DATA_FOUND), "Predefined Exceptions" (the names and their numbers), "SELECT INTO
+// Statement" (no row NO_DATA_FOUND, more than one TOO_MANY_ROWS; BULK COLLECT of no row an empty
+// collection), "FETCH Statement" (a FETCH that finds no row leaves its variables as they were; of a
+// cursor not open INVALID_CURSOR, as CLOSE), "OPEN Statement" (an open cursor CURSOR_ALREADY_OPEN),
+// "RETURNING INTO Clause" (BULK COLLECT gathers every row, in a FORALL those of every pass), "FORALL
+// Statement", "CASE Statement" (no WHEN chosen and no ELSE: CASE_NOT_FOUND), "EXIT Statement" and
+// "CONTINUE Statement"; and the Database Error Messages of the numbers named.
+#include "tests/oratopg/oratopgtest.h"
+
+#include <gtest/gtest.h>
+
+using namespace oratopgtest;
+
+namespace {
+
+// A case: its declarations (after the common ones of its table), its statements, which end in a
+// RETURN, and Oracle's answer.
+struct TRuleCase {
+    const char *Declarations;
+    const char *Body;
+    const char *Expected;
+};
+
+// The handlers of every case's function: the error's name as the handler names it, SQLCODE and
+// SQLERRM. VALUE_ERROR comes before ZERO_DIVIDE, which it must not take.
+const char *const kHandlers = R"(EXCEPTION
+  WHEN NO_DATA_FOUND THEN RETURN 'NO_DATA_FOUND ' || SQLCODE || ': ' || SQLERRM;
+  WHEN TOO_MANY_ROWS THEN RETURN 'TOO_MANY_ROWS ' || SQLCODE || ': ' || SQLERRM;
+  WHEN VALUE_ERROR THEN RETURN 'VALUE_ERROR ' || SQLCODE || ': ' || SQLERRM;
+  WHEN ZERO_DIVIDE THEN RETURN 'ZERO_DIVIDE ' || SQLCODE || ': ' || SQLERRM;
+  WHEN INVALID_NUMBER THEN RETURN 'INVALID_NUMBER ' || SQLCODE || ': ' || SQLERRM;
+  WHEN DUP_VAL_ON_INDEX THEN RETURN 'DUP_VAL_ON_INDEX ' || SQLCODE || ': ' || SQLERRM;
+  WHEN CASE_NOT_FOUND THEN RETURN 'CASE_NOT_FOUND ' || SQLCODE || ': ' || SQLERRM;
+  WHEN INVALID_CURSOR THEN RETURN 'INVALID_CURSOR ' || SQLCODE || ': ' || SQLERRM;
+  WHEN CURSOR_ALREADY_OPEN THEN RETURN 'CURSOR_ALREADY_OPEN ' || SQLCODE || ': ' || SQLERRM;
+  WHEN COLLECTION_IS_NULL THEN RETURN 'COLLECTION_IS_NULL ' || SQLCODE || ': ' || SQLERRM;
+  WHEN SUBSCRIPT_BEYOND_COUNT THEN RETURN 'SUBSCRIPT_BEYOND_COUNT ' || SQLCODE || ': ' || SQLERRM;
+  WHEN SUBSCRIPT_OUTSIDE_LIMIT THEN RETURN 'SUBSCRIPT_OUTSIDE_LIMIT ' || SQLCODE || ': ' || SQLERRM;
+  WHEN OTHERS THEN RETURN 'OTHERS ' || SQLCODE || ': ' || SQLERRM;
+)";
+
+const char *const kIsNull = "COLLECTION_IS_NULL -6531: ORA-06531: Reference to uninitialized collection";
+const char *const kBeyondCount = "SUBSCRIPT_BEYOND_COUNT -6533: ORA-06533: Subscript beyond count";
+const char *const kOutsideLimit = "SUBSCRIPT_OUTSIDE_LIMIT -6532: ORA-06532: Subscript outside of limit";
+const char *const kNullKey = "VALUE_ERROR -6502: ORA-06502: PL/SQL: numeric or value error: NULL index table key value";
+const char *const kNoData = "NO_DATA_FOUND 100: ORA-01403: no data found";
+const char *const kInvalidCursor = "INVALID_CURSOR -1001: ORA-01001: invalid cursor";
+
+// Collections of every kind: nt NULL, nt3 (10, 20, 30); va NULL, va2 ('a', 'b') of at most 3;
+// associative arrays by integers of texts, numbers, dates and records, and one by texts, all empty.
+const char *const kCollectionDeclarations = R"(  TYPE t_nt IS TABLE OF NUMBER;
+  TYPE t_va IS VARRAY(3) OF VARCHAR2(10);
+  TYPE t_texts IS TABLE OF VARCHAR2(100) INDEX BY PLS_INTEGER;
+  TYPE t_numbers IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
+  TYPE t_dates IS TABLE OF DATE INDEX BY PLS_INTEGER;
+  TYPE r_pair IS RECORD (a NUMBER, b VARCHAR2(10));
+  TYPE t_pairs IS TABLE OF r_pair INDEX BY PLS_INTEGER;
+  TYPE t_map IS TABLE OF NUMBER INDEX BY VARCHAR2(10);
+  nt t_nt;
+  nt3 t_nt := t_nt(10, 20, 30);
+  va t_va;
+  va2 t_va := t_va('a', 'b');
+  msgs t_texts;
+  nums t_numbers;
+  ds t_dates;
+  pairs t_pairs;
+  m t_map;
+  i PLS_INTEGER;
+  k VARCHAR2(10);
+  x NUMBER;
+  s VARCHAR2(200);
+)";
+
+const TRuleCase kCollectionCases[] = {
+    // a NULL nested table or VARRAY: only EXISTS
+    {"", "RETURN nt.COUNT;", kIsNull},
+    {"", "RETURN CASE WHEN nt.EXISTS(1) THEN 'yes' ELSE 'no' END;", "no"},
+    {"", "RETURN nt.FIRST;", kIsNull},
+    {"", "RETURN nt.LAST;", kIsNull},
+    {"", "RETURN nt.NEXT(1);", kIsNull},
+    {"", "RETURN va.LIMIT;", kIsNull},
+    {"", "nt.EXTEND; RETURN 'extended';", kIsNull},
+    {"", "nt.TRIM; RETURN 'trimmed';", kIsNull},
+    {"", "nt.DELETE; RETURN 'deleted';", kIsNull},
+    {"", "nt(1) := 1; RETURN 'set';", kIsNull},
+    {"", "x := nt(1); RETURN 'read';", kIsNull},
+    {"", "FOR j IN nt.FIRST .. nt.LAST LOOP NULL; END LOOP; RETURN 'looped';", kIsNull},
+    {"", "IF nt IS NULL THEN nt := t_nt(); END IF; RETURN nt.COUNT || '-' || NVL(TO_CHAR(nt.FIRST), 'none');", "0-none"},
+    // subscripts of a nested table
+    {"", "RETURN nt3(1) + nt3(3);", "40"},
+    {"", "RETURN nt3(4);", kBeyondCount},
+    {"", "RETURN nt3(0);", kOutsideLimit},
+    {"", "RETURN nt3(-1);", kOutsideLimit},
+    {"", "RETURN nt3(i);", kNullKey},
+    {"", "nt3(4) := 40; RETURN 'set';", kBeyondCount},
+    {"", "nt3(0) := 0; RETURN 'set';", kOutsideLimit},
+    {"", "nt3(i) := 0; RETURN 'set';", kNullKey},
+    {"", "nt3(2) := NULL; RETURN nt3.COUNT || NVL(TO_CHAR(nt3(2)), '-');", "3-"},
+    // its methods
+    {"", "nt3.EXTEND(2); nt3(5) := 50; RETURN nt3.COUNT || ' ' || nt3.LAST || ' ' || NVL(TO_CHAR(nt3(4)), 'null');", "5 5 null"},
+    {"", "nt3.EXTEND(2, 1); RETURN nt3(4) + nt3(5);", "20"},
+    {"", "nt3.TRIM(2); RETURN nt3.COUNT || ' ' || nt3(1);", "1 10"},
+    {"", "nt3.TRIM(4); RETURN 'trimmed';", kBeyondCount},
+    {"", "nt3.TRIM(3); RETURN nt3.COUNT || NVL(TO_CHAR(nt3.LAST), '-');", "0-"},
+    {"", "nt3.DELETE; RETURN nt3.COUNT || ' ' || NVL(TO_CHAR(nt3.FIRST), 'none') || CASE WHEN nt3 IS NULL THEN ' null' END;", "0 none"},
+    {"", "RETURN nt3.NEXT(1) || ' ' || nt3.PRIOR(1) || ' ' || nt3.NEXT(3) || ' ' || nt3.NEXT(0) || ' ' || nt3.PRIOR(9);", "2   1 3"},
+    {"", "RETURN CASE WHEN nt3.EXISTS(3) THEN 'y' ELSE 'n' END || CASE WHEN nt3.EXISTS(4) THEN 'y' ELSE 'n' END || "
+         "CASE WHEN nt3.EXISTS(0) THEN 'y' ELSE 'n' END;",
+     "ynn"},
+    {"", "RETURN NVL(TO_CHAR(nt3.LIMIT), 'none');", "none"},
+    // a VARRAY: its limit
+    {"", "RETURN va2.LIMIT || ' ' || va2.COUNT;", "3 2"},
+    {"", "RETURN va2(3);", kBeyondCount},
+    {"", "RETURN va2(4);", kOutsideLimit},
+    {"", "va2(4) := 'd'; RETURN 'set';", kOutsideLimit},
+    {"", "va2.EXTEND; va2(3) := 'c'; RETURN va2(1) || va2(2) || va2(3) || va2.COUNT;", "abc3"},
+    {"", "va2.EXTEND(2); RETURN 'extended';", kOutsideLimit},
+    // an associative array indexed by integers: what it holds, sparse
+    {"", "msgs(1) := 'a'; RETURN msgs(5);", kNoData},
+    {"", "RETURN msgs(1);", kNoData},
+    {"", "RETURN msgs(i);", kNullKey},
+    {"", "msgs(i) := 'a'; RETURN 'set';", kNullKey},
+    {"", "msgs(1) := NULL; RETURN NVL(msgs(1), 'null') || ' ' || msgs.COUNT || ' ' || CASE WHEN msgs.EXISTS(1) THEN 'held' END;", "null 1 held"},
+    {"", "RETURN msgs.COUNT || ' ' || NVL(TO_CHAR(msgs.FIRST), 'none') || ' ' || NVL(TO_CHAR(msgs.LAST), 'none') || ' ' || "
+         "NVL(TO_CHAR(msgs.NEXT(1)), 'none');",
+     "0 none none none"},
+    {"", "msgs(10) := 'x'; msgs(-5) := 'y'; msgs(3) := 'z'; msgs.DELETE(3); msgs.DELETE(99); "
+         "RETURN msgs.FIRST || ' ' || msgs.LAST || ' ' || msgs.COUNT || ' ' || msgs.NEXT(-5) || ' ' || msgs.PRIOR(10) || ' ' || "
+         "msgs.NEXT(0) || ' ' || NVL(TO_CHAR(msgs.NEXT(10)), 'none') || ' ' || msgs(-5) || msgs(10);",
+     "-5 10 2 10 -5 10 none yx"},
+    {"", "msgs(10) := 'x'; msgs.DELETE(10); RETURN msgs(10);", kNoData},
+    {"", "msgs(1) := 'a'; msgs.DELETE; RETURN msgs.COUNT || CASE WHEN msgs.EXISTS(1) THEN ' held' ELSE ' gone' END;", "0 gone"},
+    {"", "nums(1) := 5; nums(2) := NULL; nums(3) := nums(1) * 2; RETURN nums.COUNT || ' ' || NVL(TO_CHAR(nums(2)), 'null') || ' ' || nums(3);",
+     "3 null 10"},
+    {"", "nums(7) := 1; nums(7) := nums(7) + 1; RETURN nums(7) || nums.COUNT;", "21"},
+    {"", "ds(1) := NULL; ds(2) := DATE '2024-03-15'; RETURN CASE WHEN ds(1) IS NULL THEN 'null ' END || TO_CHAR(ds(2), 'YYYY-MM-DD') || ' ' || ds.COUNT;",
+     "null 2024-03-15 2"},
+    {"", "RETURN ds(1);", kNoData},
+    // of records: a field set makes the element
+    {"", "pairs(1).a := 1; RETURN pairs(1).a || ' ' || NVL(pairs(1).b, 'null') || ' ' || pairs.COUNT;", "1 null 1"},
+    {"", "pairs(1).a := 1; RETURN pairs(2).a;", kNoData},
+    {"", "pairs(4).b := 'x'; RETURN pairs.FIRST || pairs(4).b || CASE WHEN pairs.EXISTS(1) THEN 'y' ELSE 'n' END;", "4xn"},
+    // indexed by texts
+    {"", "m('a') := 1; RETURN m('b');", kNoData},
+    {"", "RETURN m(k);", kNullKey},
+    {"", "m('b') := 2; m('a') := 1; m('c') := NULL; RETURN m.FIRST || m.LAST || m.COUNT || m.NEXT('a') || NVL(TO_CHAR(m('c')), 'null');",
+     "ac3bnull"},
+    // BULK COLLECT of no row: empty collections, not NULL ones; NULLs gathered are elements
+    {"", "SELECT 1 BULK COLLECT INTO nt FROM dual WHERE 1 = 0; RETURN nt.COUNT || NVL(TO_CHAR(nt.FIRST), '-');", "0-"},
+    {"", "SELECT CASE WHEN LEVEL = 2 THEN NULL ELSE LEVEL END BULK COLLECT INTO nums FROM dual CONNECT BY LEVEL <= 3; "
+         "RETURN nums.COUNT || ' ' || NVL(TO_CHAR(nums(2)), 'null') || ' ' || nums(3);",
+     "3 null 3"},
+    // an element given by INTO
+    {"", "SELECT NULL INTO msgs(4) FROM dual; RETURN msgs.COUNT || NVL(msgs(4), '-');", "1-"},
+    {"", "SELECT 5 INTO nt3(4) FROM dual; RETURN 'set';", kBeyondCount},
+};
+
+// Cursors, SELECT INTO, data changes and their RETURNING, FORALL, CASE, EXIT and CONTINUE, RAISE.
+// The table t_rules holds ids 1 to 3, a = 10, 20, 30 and b = 1, 1, 2; its id is its primary key.
+const char *const kStatementSetup =
+    "CREATE TABLE t_rules (id numeric PRIMARY KEY, a numeric, b numeric); "
+    "INSERT INTO t_rules VALUES (1, 10, 1), (2, 20, 1), (3, 30, 2);";
+
+const char *const kStatementDeclarations = R"(  TYPE t_nt IS TABLE OF NUMBER;
+  TYPE t_numbers IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
+  TYPE t_rows IS TABLE OF t_rules%ROWTYPE;
+  CURSOR c IS SELECT id, a FROM t_rules ORDER BY id;
+  CURSOR c_none IS SELECT id, a FROM t_rules WHERE 1 = 0;
+  r c%ROWTYPE;
+  rc SYS_REFCURSOR;
+  l t_nt;
+  l2 t_nt;
+  ids t_nt := t_nt(1, 3);
+  nums t_numbers;
+  rows_back t_rows;
+  n NUMBER;
+  y NUMBER;
+  s VARCHAR2(200);
+  e_mine EXCEPTION;
+  e_beyond EXCEPTION;
+  PRAGMA EXCEPTION_INIT(e_beyond, -6533);
+)";
+
+const TRuleCase kStatementCases[] = {
+    // FETCH: no row leaves the variables as they were
+    {"", "n := 0; OPEN c_none; FETCH c_none INTO n, y; CLOSE c_none; RETURN n || NVL(TO_CHAR(y), '-');", "0-"},
+    {"", "OPEN c; FETCH c INTO n, y; FETCH c INTO n, y; FETCH c INTO n, y; FETCH c INTO n, y; RETURN n || ' ' || y || ' ' || c%ROWCOUNT || "
+         "CASE WHEN c%NOTFOUND THEN ' done' END;",
+     "3 30 3 done"},
+    {"", "OPEN c; LOOP FETCH c INTO r; EXIT WHEN c%NOTFOUND; END LOOP; CLOSE c; RETURN r.id || ' ' || r.a;", "3 30"},
+    {"", "OPEN c; LOOP FETCH c INTO n, y; EXIT WHEN c%NOTFOUND; s := s || n || ':' || y || ' '; END LOOP; CLOSE c; RETURN s;", "1:10 2:20 3:30 "},
+    {"  TYPE r_pair IS RECORD (p NUMBER, q VARCHAR2(10));\n  pair r_pair;\n  anchored t_rules.a%TYPE := 7;\n  alike anchored%TYPE := 8;\n",
+     "pair.p := 5; OPEN c_none; FETCH c_none INTO pair.p, pair.q; CLOSE c_none; OPEN c_none; FETCH c_none INTO anchored, alike; CLOSE c_none; "
+     "RETURN pair.p || NVL(pair.q, '-') || anchored || alike;",
+     "5-78"},
+    {"", "OPEN c; FETCH c INTO nums(5), nums(6); CLOSE c; OPEN c_none; FETCH c_none INTO nums(5), nums(6); CLOSE c_none; RETURN nums(5) || ' ' || nums(6);",
+     "1 10"},
+    {"", "OPEN rc FOR SELECT 7 FROM dual WHERE 1 = 0; s := 'kept'; FETCH rc INTO s; CLOSE rc; RETURN s;", "kept"},
+    // a cursor variable open is opened again for another query; a closed one too
+    {"", "OPEN rc FOR SELECT 1 FROM dual; OPEN rc FOR SELECT 2 FROM dual; FETCH rc INTO n; CLOSE rc; OPEN rc FOR SELECT 3 FROM dual; "
+         "FETCH rc INTO y; CLOSE rc; RETURN n || y;",
+     "23"},
+    // a cursor not open: FETCH and CLOSE are INVALID_CURSOR; OPEN of an open one CURSOR_ALREADY_OPEN
+    {"", "FETCH c INTO n, y; RETURN 'fetched';", kInvalidCursor},
+    {"", "CLOSE c; RETURN 'closed';", kInvalidCursor},
+    {"", "OPEN c; CLOSE c; FETCH c INTO n, y; RETURN 'fetched';", kInvalidCursor},
+    {"", "OPEN c; CLOSE c; CLOSE c; RETURN 'closed';", kInvalidCursor},
+    {"", "FETCH rc INTO n; RETURN 'fetched';", kInvalidCursor},
+    {"", "FETCH c BULK COLLECT INTO l, l2; RETURN 'fetched';", kInvalidCursor},
+    {"", "OPEN c; OPEN c; RETURN 'opened';", "CURSOR_ALREADY_OPEN -6511: ORA-06511: PL/SQL: cursor already open"},
+    {"", "s := CASE WHEN c%ISOPEN THEN 'open' ELSE 'closed' END; OPEN c; s := s || CASE WHEN c%ISOPEN THEN ' open' END; CLOSE c; "
+         "RETURN s || CASE WHEN NOT c%ISOPEN THEN ' closed' END;",
+     "closed open closed"},
+    {"", "OPEN c; CLOSE c; OPEN c; FETCH c INTO n, y; CLOSE c; RETURN n || ' ' || y;", "1 10"},
+    // SELECT INTO
+    {"", "SELECT a INTO n FROM t_rules WHERE id = 9; RETURN n;", kNoData},
+    {"", "SELECT a INTO n FROM t_rules WHERE b = 1; RETURN n;",
+     "TOO_MANY_ROWS -1422: ORA-01422: exact fetch returns more than requested number of rows"},
+    {"", "SELECT COUNT(*) INTO n FROM t_rules WHERE id = 9; RETURN n || ' ' || SQL%ROWCOUNT;", "0 1"},
+    // data changes, their counts and errors
+    {"", "UPDATE t_rules SET a = a WHERE id = 9; s := SQL%ROWCOUNT || CASE WHEN SQL%NOTFOUND THEN ' none' END; "
+         "UPDATE t_rules SET a = a WHERE b = 1; RETURN s || ' ' || SQL%ROWCOUNT;",
+     "0 none 2"},
+    {"", "INSERT INTO t_rules (id, a, b) VALUES (1, 0, 0); RETURN 'inserted';", "DUP_VAL_ON_INDEX -1: ORA-00001: unique constraint (%SCHEMA%.T_RULES_PKEY) violated"},
+    {"", "n := 0; n := 1 / n; RETURN n;", "ZERO_DIVIDE -1476: ORA-01476: divisor is equal to zero"},
+    {"", "n := 0; SELECT a / n INTO y FROM t_rules WHERE id = 1; RETURN y;", "ZERO_DIVIDE -1476: ORA-01476: divisor is equal to zero"},
+    {"", "s := RPAD('x', 201, 'x'); RETURN 'set';", "VALUE_ERROR -6502: ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+    {"", "SELECT TO_NUMBER('x1') INTO n FROM dual; RETURN n;", "INVALID_NUMBER -1722: ORA-01722: invalid number"},
+    // RETURNING: one row INTO variables, every row BULK COLLECT INTO collections
+    {"", "UPDATE t_rules SET a = a + 1 WHERE id = 3 RETURNING a, b INTO n, y; RETURN n || ' ' || y;", "31 2"},
+    {"", "UPDATE t_rules SET a = a + 1 WHERE b = 1 RETURNING a INTO n; RETURN n;",
+     "TOO_MANY_ROWS -1422: ORA-01422: exact fetch returns more than requested number of rows"},
+    {"", "UPDATE t_rules SET a = a + 1 WHERE b = 1 RETURNING a BULK COLLECT INTO l; RETURN l.COUNT || ' ' || SQL%ROWCOUNT || ' ' || (l(1) + l(2));",
+     "2 2 32"},
+    {"", "UPDATE t_rules SET a = a + 1 WHERE b = 9 RETURNING a BULK COLLECT INTO l; RETURN l.COUNT || ' ' || SQL%ROWCOUNT;", "0 0"},
+    {"", "DELETE FROM t_rules WHERE b = 1 RETURNING id, a * 2 BULK COLLECT INTO l, l2; RETURN l.COUNT || ' ' || (l(1) + l(2)) || ' ' || (l2(1) + l2(2));",
+     "2 3 60"},
+    {"", "UPDATE t_rules SET a = -a WHERE id <= 2 RETURNING id, a, b BULK COLLECT INTO rows_back; RETURN rows_back.COUNT || ' ' || "
+         "(rows_back(1).a + rows_back(2).a);",
+     "2 -30"},
+    {"", "UPDATE t_rules SET a = NULL WHERE id = 2 RETURNING a BULK COLLECT INTO nums; RETURN nums.COUNT || NVL(TO_CHAR(nums(1)), '-');", "1-"},
+    // FORALL: every element it names must be there; RETURNING BULK COLLECT gathers the rows of every pass
+    {"", "FORALL j IN 1 .. ids.COUNT UPDATE t_rules SET a = a * 10 WHERE id = ids(j) RETURNING a BULK COLLECT INTO l; "
+         "RETURN l.COUNT || ' ' || l(1) || ' ' || l(2) || ' ' || SQL%ROWCOUNT;",
+     "2 100 300 2"},
+    {"", "FORALL j IN 1 .. 2 UPDATE t_rules SET a = a + 1 WHERE b = ids(j) RETURNING id BULK COLLECT INTO l; RETURN l.COUNT || ' ' || SQL%ROWCOUNT;",
+     "2 2"},
+    {"", "FORALL j IN 1 .. ids.COUNT INSERT INTO t_rules (id, a, b) VALUES (ids(j) + 10, j, 0) RETURNING id BULK COLLECT INTO l; "
+         "RETURN l.COUNT || ' ' || l(1) || ' ' || l(2);",
+     "2 11 13"},
+    {"", "FORALL j IN 1 .. 3 INSERT INTO t_rules (id, a, b) VALUES (ids(j) + 20, 0, 0); RETURN 'inserted';", kBeyondCount},
+    {"", "FORALL j IN 1 .. 3 UPDATE t_rules SET a = 0 WHERE id = ids(j); RETURN 'updated';", kBeyondCount},
+    {"", "ids := t_nt(); FORALL j IN 1 .. ids.COUNT INSERT INTO t_rules (id, a, b) VALUES (ids(j), 0, 0); RETURN 'none';", "none"},
+    // CASE without a branch chosen
+    {"", "n := 3; CASE n WHEN 1 THEN s := 'one'; WHEN 2 THEN s := 'two'; END CASE; RETURN s;",
+     "CASE_NOT_FOUND -6592: ORA-06592: CASE not found while executing CASE statement"},
+    {"", "n := 3; CASE WHEN n < 2 THEN s := 'small'; ELSE s := 'large'; END CASE; RETURN s;", "large"},
+    // EXIT and CONTINUE
+    {"", "s := ''; FOR j IN 1 .. 10 LOOP CONTINUE WHEN MOD(j, 2) = 0; s := s || j; EXIT WHEN j >= 7; END LOOP; RETURN s;", "1357"},
+    {"", "s := ''; <<outer>> FOR j IN 1 .. 3 LOOP FOR h IN 1 .. 3 LOOP s := s || j || h || ' '; EXIT outer WHEN j = 2 AND h = 2; "
+         "CONTINUE outer WHEN h = 2; END LOOP; END LOOP; RETURN s;",
+     "11 12 21 22 "},
+    {"", "n := 0; WHILE n < 100 LOOP n := n + 7; EXIT WHEN n > 20; END LOOP; RETURN n;", "21"},
+    // RAISE by name, each predefined exception with its number; the unit's own and one tied to a number
+    {"", "RAISE NO_DATA_FOUND;", kNoData},
+    {"", "RAISE SUBSCRIPT_BEYOND_COUNT;", kBeyondCount},
+    {"", "RAISE COLLECTION_IS_NULL;", kIsNull},
+    {"", "RAISE ZERO_DIVIDE;", "ZERO_DIVIDE -1476: ORA-01476: divisor is equal to zero"},
+    {"", "RAISE INVALID_CURSOR;", kInvalidCursor},
+    {"", "RAISE PROGRAM_ERROR;", "OTHERS -6501: ORA-06501: PL/SQL: program error"},
+    {"", "RAISE STORAGE_ERROR;", "OTHERS -6500: ORA-06500: PL/SQL: storage error"},
+    {"", "RAISE ACCESS_INTO_NULL;", "OTHERS -6530: ORA-06530: Reference to uninitialized composite"},
+    {"", "RAISE ROWTYPE_MISMATCH;", "OTHERS -6504: ORA-06504: PL/SQL: Return types of Result Set variables or query do not match"},
+    {"", "RAISE SYS_INVALID_ROWID;", "OTHERS -1410: ORA-01410: invalid ROWID"},
+    {"", "RAISE TIMEOUT_ON_RESOURCE;", "OTHERS -51: ORA-00051: timeout occurred while waiting for a resource"},
+    {"", "RAISE e_mine;", "OTHERS 1: User-Defined Exception"},
+    {"", "BEGIN n := 0; n := 1 / n; EXCEPTION WHEN VALUE_ERROR THEN RETURN 'value'; END; RETURN 'after';",
+     "ZERO_DIVIDE -1476: ORA-01476: divisor is equal to zero"},
+    {"", "BEGIN n := 0; n := 1 / n; EXCEPTION WHEN VALUE_ERROR THEN RETURN 'value'; WHEN OTHERS THEN RETURN 'others ' || SQLCODE; END;", "others -1476"},
+    {"", "BEGIN s := RPAD('x', 201, 'x'); EXCEPTION WHEN VALUE_ERROR THEN RETURN 'value ' || SQLCODE; WHEN ZERO_DIVIDE THEN RETURN 'zero'; END;",
+     "value -6502"},
+    {"", "BEGIN l := t_nt(1); RETURN l(2); EXCEPTION WHEN e_beyond THEN RETURN 'beyond ' || SQLCODE; END;", "beyond -6533"},
+    {"", "BEGIN l := t_nt(1); RETURN l(2); EXCEPTION WHEN VALUE_ERROR THEN RETURN 'value'; END;", kBeyondCount},
+    {"", "BEGIN RAISE NO_DATA_FOUND; EXCEPTION WHEN NO_DATA_FOUND THEN RAISE; END;", kNoData},
+    {"", "RAISE_APPLICATION_ERROR(-20001, 'boom'); RETURN 'raised';", "OTHERS -20001: ORA-20001: boom"},
+};
+
+class OraToPGStatementRules : public ConvertedCodeTest {
+protected:
+    // Each case as a function F_<Prefix><n> of the common declarations and its own, created, and its
+    // answer checked.
+    void RunCases(const char *Prefix, const char *Declarations, const TRuleCase *Cases, size_t Count)
+    {
+        QStringList units;
+        for (size_t n = 0; n < Count; ++n) {
+            const TRuleCase &k = Cases[n];
+            units << QStringLiteral("FUNCTION F_%1%2 RETURN VARCHAR2 IS\n%3%4\nBEGIN\n  %5\n%6END;\n")
+                         .arg(QLatin1String(Prefix))
+                         .arg(n)
+                         .arg(QLatin1String(Declarations), QLatin1String(k.Declarations), QLatin1String(k.Body), QLatin1String(kHandlers));
+        }
+        TestConverter c;
+        const QString pg = Convert(c, units.join(QStringLiteral("/\n")));
+        ASSERT_FALSE(pg.startsWith(QLatin1String("PARSE"))) << pg.toStdString();
+        ASSERT_FALSE(pg.contains(QLatin1String("not converted"))) << pg.toStdString();
+        try {
+            Conn->ExecSQL(pg);
+        } catch (const Exception &e) {
+            FAIL() << "not created: " << e.Message.toStdString() << "\n" << pg.toStdString();
+        }
+        for (size_t n = 0; n < Count; ++n) {
+            // each case from the same rows
+            Conn->ExecSQL(QStringLiteral("DELETE FROM t_rules; INSERT INTO t_rules VALUES (1, 10, 1), (2, 20, 1), (3, 30, 2)"));
+            const QString expected = QString::fromUtf8(Cases[n].Expected).replace(QLatin1String("%SCHEMA%"), Schema.toUpper());
+            try {
+                EXPECT_EQ(Rows(QStringLiteral("SELECT vle_result FROM F_%1%2(NULL, NULL)").arg(QLatin1String(Prefix)).arg(n)), expected)
+                    << units[qsizetype(n)].toStdString();
+            } catch (const Exception &e) {
+                ADD_FAILURE() << e.Message.toStdString() << "\n" << units[qsizetype(n)].toStdString();
+            }
+        }
+    }
+};
+
+TEST_F(OraToPGStatementRules, CollectionsKeepOraclesRules)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QLatin1String(kStatementSetup));
+    RunCases("COL", kCollectionDeclarations, kCollectionCases, std::size(kCollectionCases));
+}
+
+TEST_F(OraToPGStatementRules, StatementsAndPredefinedExceptionsKeepOraclesRules)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QLatin1String(kStatementSetup));
+    RunCases("ST", kStatementDeclarations, kStatementCases, std::size(kStatementCases));
+}
+
+// What the arrays here cannot hold is marked, and fails where it runs (a handler's WHEN OTHERS does
+// not take it): a nested table's element deleted, which Oracle keeps a place for, a range of an
+// associative array deleted, the rows of RETURNING gathered into an associative array by texts.
+TEST_F(OraToPGStatementRules, WhatTheArraysCannotHoldIsMarked)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QLatin1String(kStatementSetup));
+    TestConverter c;
+    const QString pg = Convert(c, QStringLiteral(R"(FUNCTION F_DELETED RETURN NUMBER IS
+  TYPE t_nt IS TABLE OF NUMBER;
+  l t_nt := t_nt(1, 2, 3);
+BEGIN
+  l.DELETE(2);
+  RETURN l.COUNT;
+EXCEPTION
+  WHEN OTHERS THEN
+    RETURN -1;
+END;
+/
+FUNCTION F_RANGE RETURN NUMBER IS
+  TYPE t_numbers IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
+  l t_numbers;
+BEGIN
+  l(1) := 1;
+  l(2) := 2;
+  l.DELETE(1, 2);
+  RETURN l.COUNT;
+END;
+/
+FUNCTION F_MAP RETURN NUMBER IS
+  TYPE t_map IS TABLE OF NUMBER INDEX BY VARCHAR2(10);
+  m t_map;
+BEGIN
+  UPDATE t_rules SET a = a WHERE b = 1 RETURNING a BULK COLLECT INTO m;
+  RETURN m.COUNT;
+END;
+)"));
+    CreateAndCheck(pg, {{"SELECT vle_result FROM f_deleted(NULL, NULL)", "error: not converted: collection method in F_DELETED: l.DELETE(2)"},
+                        {"SELECT vle_result FROM f_range(NULL, NULL)", "error: not converted: collection method in F_RANGE: l.DELETE(1, 2)"},
+                        {"SELECT vle_result FROM f_map(NULL, NULL)",
+                         "error: not converted: RETURNING BULK COLLECT into other than a collection indexed by integers in F_MAP"}});
+}
+
+}  // namespace
