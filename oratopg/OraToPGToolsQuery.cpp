@@ -117,6 +117,51 @@ QList<IXMLNode> conjuncts(const IXMLNode &Condition, const IXMLNode &Keep = {})
     return found;
 }
 
+// PRIOR's operations in a condition, not in a subquery of it, in their order.
+QList<IXMLNode> priorsIn(const IXMLNode &Condition)
+{
+    QList<IXMLNode> found;
+    anyBelow(Condition, [&found](const IXMLNode &n) {
+        if (eq(n.Attribute("expr_type"), "unary_prior_t")) {
+            found << n;
+            return TLook::Skip;
+        }
+        return isSubquery(n) ? TLook::Skip : TLook::Into;
+    });
+    return found;
+}
+
+// Whether a walk by this CONNECT BY can tell a loop: a row is its own ancestor when its values of
+// PRIOR's operands are an ancestor's; without PRIOR, or where an operand of PRIOR is new at every
+// row (PRIOR SYS_GUID(), PRIOR DBMS_RANDOM.VALUE: Oracle's idiom for rows made from each row), no
+// row is.
+bool tellsLoops(const IXMLNode &Connect)
+{
+    const QList<IXMLNode> priors = priorsIn(Connect);
+    return !priors.isEmpty() && std::none_of(priors.begin(), priors.end(), [](const IXMLNode &p) {
+        return anyBelow(p, [](const IXMLNode &n) {
+            if (!n.NameIs("functionName") && !n.NameIs("objectName"))
+                return TLook::Into;
+            const QString f = KidText(n, "full_name").toUpper();
+            return f == QLatin1String("SYS_GUID") || f.startsWith(QLatin1String("DBMS_RANDOM.")) ? TLook::Found : TLook::Skip;
+        });
+    });
+}
+
+// The conjuncts of a CONNECT BY condition, through the parentheses around an AND chain or a part of one.
+QList<IXMLNode> connectConjuncts(const IXMLNode &Condition)
+{
+    QList<IXMLNode> found;
+    for (IXMLNode c : conjuncts(Condition)) {
+        const IXMLNode inner = Kid(c, "parenthesis_expr", "first_expr");
+        if (eq(c.Attribute("expr_type"), "parenthesis_t") && !inner.IsNull())
+            found << connectConjuncts(inner);
+        else
+            found << c;
+    }
+    return found;
+}
+
 bool inParentheses(const IXMLNode &Query) { return Query.Attribute("is_parenthesis").toUpper() == QLatin1String("TRUE"); }
 
 // A WITH list inside the parentheses of its query ("(WITH w AS (...) SELECT ...)": an inline view, a
@@ -495,6 +540,8 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
             std::exchange(FOuterJoinMark, QString())};
     if (leave.Marked)
         ++FHierarchical;
+    if (Q.Recursive)
+        HierarchyWalkPlan(Q);
 
     QueryRownumPlan(Spec, Q);
     FRownum = Q.Rownum;
@@ -516,8 +563,12 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
         // PostgreSQL has no clause for it: the Oracle text, and the recursive WITH written below
         if (const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression"); !start.IsNull())
             Q.Hierarchical = QStringLiteral("START WITH ") + GetExpresie(start).Ora;
-        if (const IXMLNode connect = Kid(hierarchy, "connect_by_clause", "expression"); !connect.IsNull())
+        if (const IXMLNode connect = Kid(hierarchy, "connect_by_clause", "expression"); !connect.IsNull()) {
+            // a ROWNUM the walk bounds its rows by is converted, not marked
+            const bool sorting = Q.Hier.Walk && std::exchange(Q.Hier.Sorting, true);
             Q.Hierarchical += CRLF + QStringLiteral(" CONNECT BY ") + GetExpresie(connect).Ora;
+            Q.Hier.Sorting = sorting;
+        }
     }
     Q.Distinct = Kid(Spec, "distinct_clause").IsNull() ? QString() : QStringLiteral(" DISTINCT ");
     WriteQueryLines(Spec, Q);
@@ -990,7 +1041,7 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
 QString TOracleToPostGre::HierarchyRows(TQueryContext &Q)
 {
     const THierarchy &h = Q.Hier;
-    if (!h.IsLeaf && !h.IsCycle)
+    if (h.Walk || (!h.IsLeaf && !h.IsCycle))
         return QStringLiteral("vle_h ") + h.Alias;
     QStringList columns{QStringLiteral("vle_p.*")};
     if (h.IsLeaf)
@@ -1016,15 +1067,12 @@ QString TOracleToPostGre::HierarchyConnect(const IXMLNode &Hierarchy)
 // its level, its place, its root's values and its paths.
 void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q)
 {
-    const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause"), orderNode = Kid(Spec, "order_by_clause");
-    QStringList keys;
-    if (eq(orderNode.Attribute("siblings"), "TRUE"))
-        for (IXMLNode item = Kid(orderNode, "order_by_item"); !item.IsNull(); item = item.NextSibling()) {
-            QString sort = item.Attribute("sort_order");
-            if (eq(sort, "none"))
-                sort.clear();
-            keys << (HierarchyPart(Kid(item, "sort_key"), THierarchy::Key) + u' ' + sort).trimmed();
-        }
+    if (Q.Hier.Walk) {
+        WriteHierarchyWalk(Spec, Q);
+        return;
+    }
+    const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause");
+    const QStringList keys = HierarchySiblingKeys(Kid(Spec, "order_by_clause"));
     const QString orderKeys = keys.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + keys.join(QStringLiteral(", "));
     const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression");
     const QString startCond = start.IsNull() ? QString() : HierarchyPart(start, THierarchy::Start);
@@ -1039,8 +1087,10 @@ void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q
     root << QStringLiteral("1 AS vle_level") << QStringLiteral("ARRAY[row_number() OVER (%1)] AS vle_order").arg(orderKeys);
     next << QStringLiteral("vle_p.vle_level + 1")
          << QStringLiteral("vle_p.vle_order || row_number() OVER (PARTITION BY vle_p.vle_order %1)").arg(orderKeys).replace(QLatin1String(" )"), QLatin1String(")"));
-    if (Q.HierTable) {
-        // the rows on the way down, so that a cycle in the data ends the branch (NOCYCLE)
+    // the rows on the way down, so that a row that is its own ancestor ends the branch (NOCYCLE) or
+    // fails as Oracle's loop; a CONNECT BY without PRIOR generates rows, with no loop to tell
+    const bool checked = Q.HierTable && tellsLoops(Kid(hierarchy, "connect_by_clause"));
+    if (checked) {
         root << QStringLiteral("ARRAY[%1.ctid] AS vle_rows").arg(a);
         next << QStringLiteral("vle_p.vle_rows || %1.ctid").arg(a);
     }
@@ -1064,7 +1114,10 @@ void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q
         with << QStringLiteral("    FROM vle_h vle_p WHERE ") + connectCond;
     else
         with << QStringLiteral("    FROM ") + Q.HierSource + QStringLiteral(" JOIN vle_h vle_p ON (") + connectCond + u')' +
-                    (Q.HierTable ? QStringLiteral(" AND NOT %1.ctid = ANY(vle_p.vle_rows)").arg(a) : QString());
+                    (!checked    ? QString()
+                     : h.NoCycle ? QStringLiteral(" AND NOT %1.ctid = ANY(vle_p.vle_rows)").arg(a)
+                                 : QStringLiteral(" AND CASE WHEN NOT (%1) THEN false WHEN %2.ctid = ANY(vle_p.vle_rows) THEN vle_connect_by_loop() ELSE true END")
+                                       .arg(connectCond, a));
     with << QStringLiteral(")");
     Q.SpecPG = with + Q.SpecPG;
 }
@@ -1262,6 +1315,7 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
 {
     const QString upper = Name.toUpper();
     if (upper == QLatin1String("LEVEL")) {
+        FHier->ReadsLevel = true;
         switch (FHier->Part) {
         case THierarchy::Outer:
             return FHier->Alias + QStringLiteral(".vle_level");
@@ -1274,17 +1328,29 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
     if (upper == QLatin1String("CONNECT_BY_ISLEAF") || upper == QLatin1String("CONNECT_BY_ISCYCLE")) {
         // read by the query on the tree; the cycle needs the rows of a table to tell one
         const bool leaf = upper == QLatin1String("CONNECT_BY_ISLEAF");
-        if (FHier->Part != THierarchy::Outer || (!leaf && !FHier->Table))
+        if (FHier->Part != THierarchy::Outer || (!leaf && !FHier->Walk && !FHier->Table))
             return NotConverted(QStringLiteral("pseudo-column"), Name, 'N');
         (leaf ? FHier->IsLeaf : FHier->IsCycle) = true;
         return FHier->Alias + (leaf ? QStringLiteral(".vle_isleaf") : QStringLiteral(".vle_iscycle"));
     }
+    if (upper == QLatin1String("ROWNUM")) {
+        // while the CONNECT BY is sorted: the conditions the walk bounds by the rows it gives
+        if (!FHier->Sorting)
+            return {};
+        FHier->ReadsRownum = true;
+        return QStringLiteral("vle_rownum");
+    }
     if (FHier->Part == THierarchy::Outer || ObjType != QLatin1String("column") || MapBuiltinName(Name) != Name)
         return {};
-    const QString column = Name.mid(Name.lastIndexOf(u'.') + 1);
+    // a name qualified by another than the source is no column of its rows (a package's variable or
+    // function)
+    const qsizetype dot = Name.lastIndexOf(u'.');
+    if (dot >= 0 && Name.left(dot).section(u'.', -1).compare(FHier->Alias, Qt::CaseInsensitive) != 0)
+        return {};
+    FHier->ReadsRow = true;
     if (FHier->Prior)
-        return QStringLiteral("vle_p.") + column;
-    return Name.contains(u'.') ? QString() : FHier->Alias + u'.' + Name;
+        return QStringLiteral("vle_p.") + Name.mid(dot + 1);
+    return dot >= 0 ? QString() : FHier->Alias + u'.' + Name;
 }
 
 // CONNECT_BY_ROOT x: a column of the tree's rows that every row takes from its root.
@@ -1302,4 +1368,176 @@ QString TOracleToPostGre::HierarchyPath(const IXMLNode &Call)
     const IXMLNode separator = value.NextSibling();
     FHier->Paths.append({HierarchyPart(value, THierarchy::Key), separator.IsNull() ? QStringLiteral("'/'") : GetExpresie(separator).PG});
     return FHier->Alias + QStringLiteral(".vle_path%1").arg(FHier->Paths.size());
+}
+
+// The keys of ORDER SIBLINGS BY, each read on the rows of the source; none for another ORDER BY.
+QStringList TOracleToPostGre::HierarchySiblingKeys(const IXMLNode &OrderBy)
+{
+    QStringList keys;
+    if (eq(OrderBy.Attribute("siblings"), "TRUE"))
+        for (IXMLNode item = Kid(OrderBy, "order_by_item"); !item.IsNull(); item = item.NextSibling()) {
+            QString sort = item.Attribute("sort_order");
+            if (eq(sort, "none"))
+                sort.clear();
+            keys << (HierarchyPart(Kid(item, "sort_key"), THierarchy::Key) + u' ' + sort).trimmed();
+        }
+    return keys;
+}
+
+// A part of the CONNECT BY condition converted as the recursive step reads it, with what it reads
+// (LEVEL, ROWNUM, the rows) in the hierarchy's flags.
+QString TOracleToPostGre::HierarchyRead(const IXMLNode &Expr)
+{
+    THierarchy &h = *FHier;
+    h.ReadsLevel = h.ReadsRownum = h.ReadsRow = false;
+    const bool sorting = std::exchange(h.Sorting, true);
+    const QString text = HierarchyPart(Expr, THierarchy::Connect);
+    h.Sorting = sorting;
+    return text;
+}
+
+// A conjunct that compares Name (LEVEL or ROWNUM) with a value the rows do not give, LEVEL <= n,
+// n > LEVEL, ROWNUM < n: the greatest level or row number it lets through, which a NULL value makes
+// none (ROWNUM) or the roots' level; "" for any other conjunct.
+QString TOracleToPostGre::HierarchyBound(const IXMLNode &Conjunct, const char *Name)
+{
+    const IXMLNode comparison = Kid(Conjunct, "comparison_expr");
+    if (!eq(Conjunct.Attribute("expr_type"), "simple_comparison_t") || comparison.IsNull())
+        return {};
+    const auto isName = [Name](const IXMLNode &e) {
+        return eq(e.Attribute("expr_type"), "simple_object_name_t") &&
+               KidText(Kid(e, "column_referenced_expr", "objectName"), "full_name").compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
+    };
+    const IXMLNode first = Kid(comparison, "first_expr"), second = Kid(comparison, "second_expr");
+    QString op = comparison.Attribute("type").simplified().remove(u' ');
+    IXMLNode value;
+    if (isName(first)) {
+        value = second;
+    } else if (isName(second)) {
+        value = first;
+        op = op == QLatin1String(">=") ? QStringLiteral("<=") : op == QLatin1String(">") ? QStringLiteral("<") : QString();
+    }
+    if (value.IsNull() || (op != QLatin1String("<=") && op != QLatin1String("<")))
+        return {};
+    const QString v = HierarchyRead(value);
+    if (FHier->ReadsLevel || FHier->ReadsRownum || FHier->ReadsRow)
+        return {};
+    const QString n = QStringLiteral("vle_number(") + ImplicitlyAs('N', value, v) + QStringLiteral(")::numeric");
+    return QStringLiteral("coalesce(%1, %2)")
+        .arg(op == QLatin1String("<=") ? QStringLiteral("floor(") + n + u')' : QStringLiteral("ceil(") + n + QStringLiteral(") - 1"),
+             QLatin1String(qstrcmp(Name, "LEVEL") == 0 ? "1" : "0"));
+}
+
+// Sorts the CONNECT BY into what the runtime's walk takes (THierarchy), or leaves the hierarchy to
+// the recursive WITH where a condition reads LEVEL or ROWNUM together with the rows, or ROWNUM other
+// than as a bound, or in a query whose WHERE would number its rows after the walk.
+void TOracleToPostGre::HierarchyWalkPlan(TQueryContext &Q)
+{
+    THierarchy &h = Q.Hier;
+    const IXMLNode clause = Kid(Kid(Q.Spec, "hierarchial_clause"), "connect_by_clause");
+    h.NoCycle = eq(clause.Attribute("nocycle"), "TRUE");
+    QStringList links;
+    h.Walk = true;
+    for (const IXMLNode &c : connectConjuncts(Kid(clause, "expression"))) {
+        const QString text = HierarchyRead(c);
+        if (!h.ReadsLevel && !h.ReadsRownum) {
+            links << text;
+            continue;
+        }
+        const bool rownum = h.ReadsRownum;
+        if (h.ReadsRow || (rownum && (h.ReadsLevel || !Kid(Q.Spec, "where_clause").IsNull()))) {
+            h.Walk = false;
+            return;
+        }
+        const QString bound = HierarchyBound(c, rownum ? "ROWNUM" : "LEVEL");
+        if (rownum && bound.isEmpty()) {
+            h.Walk = false;
+            return;
+        }
+        (rownum ? h.Caps : bound.isEmpty() ? h.DepthConditions : h.Depths) << (bound.isEmpty() ? text : bound);
+    }
+    h.Links = links.isEmpty() ? QStringLiteral("true") : links.join(QStringLiteral(" AND "));
+    if (!tellsLoops(clause))
+        return;
+    for (const IXMLNode &p : priorsIn(clause)) {
+        const QString key = HierarchyPart(Kid(p, "unary_expr", "first_expr"), THierarchy::Key);
+        if (!h.LoopKeys.contains(key))
+            h.LoopKeys << key;
+    }
+}
+
+// START WITH / CONNECT BY as the runtime's walk over the rows of the one source (vle_connect_by):
+// the source's rows numbered (vle_s), the pairs of rows CONNECT BY links (vle_e), and the rows of the
+// tree (vle_h), each with its place in the tree's order, its level, whether it is a leaf and whether
+// it closes a loop, its root's values and its paths. The rows are numbered in the order of their
+// loop keys and then of their whole text, so that the numbers are the same however often a table or
+// a view is read in the statement, rows of the same text being alike; a table or view is read
+// afresh on either side of the pairs, where the planner knows its columns, and a query once.
+void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q)
+{
+    const THierarchy &h = Q.Hier;
+    const QString &a = h.Alias;
+    const IXMLNode start = Kid(Kid(Spec, "hierarchial_clause"), "start_with_clause", "expression");
+    const QString startCond = start.IsNull() ? QString() : HierarchyPart(start, THierarchy::Start);
+    const QStringList siblings = HierarchySiblingKeys(Kid(Spec, "order_by_clause"));
+    const auto keyed = [](QStringList Keys, const QString &Last) { return (Keys << Last).join(QStringLiteral(", ")); };
+    const bool source = !Q.HierSource.isEmpty(), checked = !h.LoopKeys.isEmpty();
+    const QString order = keyed(h.LoopKeys, QStringLiteral("ROW(%1.*)::text COLLATE \"C\"").arg(a));
+    const auto numbered = [&](bool WithKey) {
+        if (!source)   // DUAL's one row
+            return WithKey ? QStringLiteral("SELECT 1 AS vle_rn, 1 AS vle_key") : QStringLiteral("SELECT 1 AS vle_rn");
+        QString select = QStringLiteral("SELECT (row_number() OVER (ORDER BY %1))::integer AS vle_rn").arg(order);
+        if (WithKey)
+            select += QStringLiteral(", (dense_rank() OVER (ORDER BY %1))::integer AS vle_key").arg(h.LoopKeys.join(QStringLiteral(", ")));
+        return select + QStringLiteral(", %1.* FROM %2").arg(a, Q.HierSource);
+    };
+    const bool afresh = Q.HierTable;
+    const QString side = afresh ? u'(' + numbered(false) + u')' : QStringLiteral("vle_s");
+    const QString pairOrder = QStringLiteral("vle_p.vle_rn, ") + keyed(siblings, a + QStringLiteral(".vle_rn"));
+
+    QStringList columns;
+    if (source)
+        columns << a + QStringLiteral(".*");
+    columns << QStringLiteral("w.vle_order, w.vle_level, w.vle_isleaf, w.vle_iscycle");
+    QStringList pieces;
+    for (qsizetype i = 0; i < h.Paths.size(); ++i) {
+        pieces << h.Paths[i].second + QStringLiteral(" || coalesce(vle_text(") + h.Paths[i].first + QStringLiteral("), '')");
+        columns << QStringLiteral("w.vle_paths[%1] AS vle_path%1").arg(i + 1);
+    }
+    // a root's values on each row of its tree, which comes right after it
+    for (qsizetype i = 0; i < h.Roots.size(); ++i)
+        columns << QStringLiteral("(array_agg(%1) FILTER (WHERE w.vle_level = 1) OVER (PARTITION BY w.vle_rootpos))[1] AS vle_root%2").arg(h.Roots[i]).arg(i + 1);
+
+    QStringList depths = h.Depths;
+    if (!h.DepthConditions.isEmpty())
+        // the levels one after the other while the conditions hold; with a loop check no walk goes
+        // deeper than the rows
+        depths << QStringLiteral("(WITH RECURSIVE vle_p(vle_level) AS (SELECT 1 UNION ALL SELECT vle_p.vle_level + 1 FROM vle_p WHERE (%1)%2) "
+                                 "SELECT max(vle_p.vle_level) FROM vle_p)")
+                      .arg(h.DepthConditions.join(QStringLiteral(") AND (")),
+                           checked ? QStringLiteral(" AND vle_p.vle_level <= (SELECT count(*) FROM vle_s)") : QString());
+    const auto least = [](const QStringList &Bounds) {
+        return Bounds.isEmpty() ? QStringLiteral("NULL") : Bounds.size() == 1 ? Bounds[0] : QStringLiteral("least(") + Bounds.join(QStringLiteral(", ")) + u')';
+    };
+    const QStringList arguments{
+        QStringLiteral("(SELECT count(*)::integer FROM vle_s)"),
+        QStringLiteral("(SELECT array_agg(%1.vle_rn ORDER BY %2) FROM vle_s %1%3)")
+            .arg(a, keyed(siblings, a + QStringLiteral(".vle_rn")), startCond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + startCond),
+        QStringLiteral("(SELECT vle_parents FROM vle_e)"),
+        QStringLiteral("(SELECT vle_kids FROM vle_e)"),
+        checked ? QStringLiteral("(SELECT array_agg(vle_key ORDER BY vle_rn) FROM vle_s)") : QStringLiteral("NULL"),
+        h.NoCycle ? QStringLiteral("true") : QStringLiteral("false"),
+        least(depths),
+        least(h.Caps),
+        pieces.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("(SELECT array_agg(ARRAY[%2] ORDER BY %1.vle_rn) FROM vle_s %1)").arg(a, pieces.join(QStringLiteral(", "))),
+        QString::number(pieces.size())};
+
+    QStringList with{QStringLiteral("WITH vle_s AS MATERIALIZED (") + numbered(checked) + QStringLiteral("),")};
+    with << QStringLiteral("vle_e AS (SELECT array_agg(vle_p.vle_rn ORDER BY %1) AS vle_parents, array_agg(%2.vle_rn ORDER BY %1) AS vle_kids")
+                .arg(pairOrder, a)
+         << QStringLiteral("    FROM %1 vle_p JOIN %1 %2 ON (%3)),").arg(side, a, h.Links)
+         << QStringLiteral("vle_h AS (SELECT ") + columns.join(QStringLiteral(", "))
+         << QStringLiteral("    FROM vle_connect_by(") + arguments.join(QStringLiteral(", ")) + QStringLiteral(") w") +
+                (source ? QStringLiteral(" JOIN vle_s %1 ON %1.vle_rn = w.vle_rn)").arg(a) : QStringLiteral(")"));
+    Q.SpecPG = with + Q.SpecPG;
 }
