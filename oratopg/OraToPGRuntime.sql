@@ -2401,3 +2401,49 @@ BEGIN
     END LOOP;
   END LOOP;
 END $$ LANGUAGE plpgsql IMMUTABLE ROWS 100;
+
+-- The tree's order of the rows of a walk by levels: ups[g] is the number, within its level, of the
+-- parent of row g (0 for a root), levels[g] its level, the rows ordered by level and, within one, by
+-- number, which follows the parents' order and then the siblings'. vle_before[l] counts the rows of
+-- the levels above l, so that row number i of level l is row vle_before[l] + i. Each row's place in
+-- the tree's order (vle_pos) follows its parent's by the rows of its elder siblings' trees, whose
+-- sizes a pass from the last row up adds; a leaf has none under it.
+CREATE OR REPLACE FUNCTION vle_connect_by_order(ups integer[], levels integer[],
+    OUT vle_pos integer[], OUT vle_leaf integer[], OUT vle_before integer[]) AS $$
+DECLARE
+  m integer := coalesce(array_length(ups, 1), 0);
+  size integer[] := array_fill(1, ARRAY[m]);
+  next integer[] := array_fill(0, ARRAY[m]);   -- the place of a row's next child
+  placed integer := 0;
+  g integer;
+  up integer;
+BEGIN
+  vle_before := '{}';
+  FOR g IN 1 .. m LOOP
+    IF g = 1 OR levels[g] <> levels[g - 1] THEN
+      vle_before[levels[g]] := g - 1;
+    END IF;
+  END LOOP;
+  FOR g IN REVERSE m .. 1 LOOP
+    IF levels[g] > 1 THEN
+      up := vle_before[levels[g] - 1] + ups[g];
+      size[up] := size[up] + size[g];
+    END IF;
+  END LOOP;
+  vle_pos := array_fill(0, ARRAY[m]);
+  vle_leaf := array_fill(0, ARRAY[m]);
+  FOR g IN 1 .. m LOOP
+    IF levels[g] = 1 THEN
+      vle_pos[g] := placed + 1;
+      placed := placed + size[g];
+    ELSE
+      up := vle_before[levels[g] - 1] + ups[g];
+      vle_pos[g] := next[up];
+      next[up] := next[up] + size[g];
+    END IF;
+    next[g] := vle_pos[g] + 1;
+    IF size[g] = 1 THEN
+      vle_leaf[g] := 1;
+    END IF;
+  END LOOP;
+END $$ LANGUAGE plpgsql IMMUTABLE;

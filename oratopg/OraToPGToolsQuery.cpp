@@ -592,6 +592,7 @@ void TOracleToPostGre::QueryHierarchySource(const IXMLNode &Spec, TQueryContext 
         if (h.Alias.isEmpty())
             h.Alias = dual ? QStringLiteral("vle_dual") : table.mid(table.lastIndexOf(u'.') + 1);
         if (!dual) {
+            h.RowType = table;
             Q.HierSource = table + u' ' + h.Alias;
             Q.HierTable = h.Table = true;
         }
@@ -1473,40 +1474,55 @@ void TOracleToPostGre::HierarchyWalkPlan(TQueryContext &Q)
 // loop keys and then of their whole text, so that the numbers are the same however often a table or
 // a view is read in the statement, rows of the same text being alike; a table or view is read
 // afresh on either side of the pairs, where the planner knows its columns, and a query once.
+// A table or view is first walked level by level, as deep as kLevelsFirst (vle_r), each level's rows
+// found from the last's as the planner chooses, by an index where there is one, so that a small
+// tree of a large table costs its own rows; only a tree deeper than that (a loop makes one) is
+// walked whole. That first walk is left out where the walk must tell a loop within a LEVEL bound or
+// count its rows for ROWNUM.
 void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q)
 {
+    static const QString kLevelsFirst = QStringLiteral("16");
     const THierarchy &h = Q.Hier;
     const QString &a = h.Alias;
-    const IXMLNode start = Kid(Kid(Spec, "hierarchial_clause"), "start_with_clause", "expression");
+    const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause");
+    const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression");
     const QString startCond = start.IsNull() ? QString() : HierarchyPart(start, THierarchy::Start);
     const QStringList siblings = HierarchySiblingKeys(Kid(Spec, "order_by_clause"));
     const auto keyed = [](QStringList Keys, const QString &Last) { return (Keys << Last).join(QStringLiteral(", ")); };
     const bool source = !Q.HierSource.isEmpty(), checked = !h.LoopKeys.isEmpty();
+    const bool afresh = Q.HierTable;
+    const bool byLevels = afresh && h.Caps.isEmpty() && !(checked && (!h.Depths.isEmpty() || !h.DepthConditions.isEmpty()));
+    const QString row = byLevels ? QStringLiteral("ROW(%1.*)::%2").arg(a, h.RowType) : QString();
     const QString order = keyed(h.LoopKeys, QStringLiteral("ROW(%1.*)::text COLLATE \"C\"").arg(a));
-    const auto numbered = [&](bool WithKey) {
+    const auto numbered = [&](bool Full) {
         if (!source)   // DUAL's one row
-            return WithKey ? QStringLiteral("SELECT 1 AS vle_rn, 1 AS vle_key") : QStringLiteral("SELECT 1 AS vle_rn");
+            return Full && checked ? QStringLiteral("SELECT 1 AS vle_rn, 1 AS vle_key") : QStringLiteral("SELECT 1 AS vle_rn");
         QString select = QStringLiteral("SELECT (row_number() OVER (ORDER BY %1))::integer AS vle_rn").arg(order);
-        if (WithKey)
+        if (Full && checked)
             select += QStringLiteral(", (dense_rank() OVER (ORDER BY %1))::integer AS vle_key").arg(h.LoopKeys.join(QStringLiteral(", ")));
+        if (Full && byLevels)
+            select += QStringLiteral(", ") + row + QStringLiteral(" AS vle_row");
         return select + QStringLiteral(", %1.* FROM %2").arg(a, Q.HierSource);
     };
-    const bool afresh = Q.HierTable;
     const QString side = afresh ? u'(' + numbered(false) + u')' : QStringLiteral("vle_s");
     const QString pairOrder = QStringLiteral("vle_p.vle_rn, ") + keyed(siblings, a + QStringLiteral(".vle_rn"));
 
-    QStringList columns;
-    if (source)
-        columns << a + QStringLiteral(".*");
-    columns << QStringLiteral("w.vle_order, w.vle_level, w.vle_isleaf, w.vle_iscycle");
-    QStringList pieces;
+    // the rows of the walk: the source's row (its columns, or the whole row where the walk by
+    // levels gives rows too), then what the walk tells of it
+    QStringList columns{byLevels ? a + QStringLiteral(".vle_row") : source ? a + QStringLiteral(".*") : QString(),
+                        QStringLiteral("w.vle_order, w.vle_level, w.vle_isleaf, w.vle_iscycle")};
+    columns.removeAll(QString());
+    QStringList pieces, rootColumns, pathColumns;
     for (qsizetype i = 0; i < h.Paths.size(); ++i) {
         pieces << h.Paths[i].second + QStringLiteral(" || coalesce(vle_text(") + h.Paths[i].first + QStringLiteral("), '')");
         columns << QStringLiteral("w.vle_paths[%1] AS vle_path%1").arg(i + 1);
+        pathColumns << QStringLiteral("vle_path%1").arg(i + 1);
     }
     // a root's values on each row of its tree, which comes right after it
-    for (qsizetype i = 0; i < h.Roots.size(); ++i)
+    for (qsizetype i = 0; i < h.Roots.size(); ++i) {
         columns << QStringLiteral("(array_agg(%1) FILTER (WHERE w.vle_level = 1) OVER (PARTITION BY w.vle_rootpos))[1] AS vle_root%2").arg(h.Roots[i]).arg(i + 1);
+        rootColumns << QStringLiteral("vle_root%1").arg(i + 1);
+    }
 
     QStringList depths = h.Depths;
     if (!h.DepthConditions.isEmpty())
@@ -1532,12 +1548,52 @@ void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q
         pieces.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("(SELECT array_agg(ARRAY[%2] ORDER BY %1.vle_rn) FROM vle_s %1)").arg(a, pieces.join(QStringLiteral(", "))),
         QString::number(pieces.size())};
 
-    QStringList with{QStringLiteral("WITH vle_s AS MATERIALIZED (") + numbered(checked) + QStringLiteral("),")};
+    QStringList with{QStringLiteral("WITH%1 vle_s AS MATERIALIZED (").arg(byLevels ? QStringLiteral(" RECURSIVE") : QString()) + numbered(true) +
+                     QStringLiteral("),")};
     with << QStringLiteral("vle_e AS (SELECT array_agg(vle_p.vle_rn ORDER BY %1) AS vle_parents, array_agg(%2.vle_rn ORDER BY %1) AS vle_kids")
                 .arg(pairOrder, a)
-         << QStringLiteral("    FROM %1 vle_p JOIN %1 %2 ON (%3)),").arg(side, a, h.Links)
-         << QStringLiteral("vle_h AS (SELECT ") + columns.join(QStringLiteral(", "))
-         << QStringLiteral("    FROM vle_connect_by(") + arguments.join(QStringLiteral(", ")) + QStringLiteral(") w") +
-                (source ? QStringLiteral(" JOIN vle_s %1 ON %1.vle_rn = w.vle_rn)").arg(a) : QStringLiteral(")"));
+         << QStringLiteral("    FROM %1 vle_p JOIN %1 %2 ON (%3)),").arg(side, a, h.Links);
+    const QString whole = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM vle_connect_by(") +
+                          arguments.join(QStringLiteral(", ")) + QStringLiteral(") w") +
+                          (source ? QStringLiteral(" JOIN vle_s %1 ON %1.vle_rn = w.vle_rn").arg(a) : QString());
+    if (!byLevels) {
+        with << QStringLiteral("vle_h AS (") + whole + u')';
+        Q.SpecPG = with + Q.SpecPG;
+        return;
+    }
+    // the walk by levels: each level's rows numbered in the order of their parents and then of the
+    // siblings' keys, which vle_connect_by_order turns into the tree's order
+    QStringList root{a + QStringLiteral(".*"), row + QStringLiteral(" AS vle_row"), QStringLiteral("1 AS vle_level"),
+                     QStringLiteral("(row_number() OVER (%1))::integer AS vle_id").arg(siblings.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + siblings.join(QStringLiteral(", "))),
+                     QStringLiteral("0 AS vle_up")},
+        next{a + QStringLiteral(".*"), row, QStringLiteral("vle_p.vle_level + 1"),
+             QStringLiteral("(row_number() OVER (ORDER BY %1))::integer").arg((QStringList{QStringLiteral("vle_p.vle_id")} + siblings).join(QStringLiteral(", "))),
+             QStringLiteral("vle_p.vle_id")};
+    for (qsizetype i = 0; i < h.Roots.size(); ++i) {
+        root << h.Roots[i] + QStringLiteral(" AS vle_root%1").arg(i + 1);
+        next << QStringLiteral("vle_p.vle_root%1").arg(i + 1);
+    }
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        root << pieces[i] + QStringLiteral(" AS vle_path%1").arg(i + 1);
+        next << QStringLiteral("vle_p.vle_path%1 || ").arg(i + 1) + pieces[i];
+    }
+    with << QStringLiteral("vle_r AS (SELECT ") + root.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + Q.HierSource +
+                (startCond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + startCond)
+         << QStringLiteral("  UNION ALL SELECT ") + next.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + Q.HierSource +
+                QStringLiteral(" JOIN vle_r vle_p ON (%1) WHERE vle_p.vle_level <= %2),").arg(HierarchyConnect(hierarchy), kLevelsFirst)
+         << QStringLiteral("vle_d AS (SELECT EXISTS (SELECT 1 FROM vle_r WHERE vle_level > %1) AS vle_deep),").arg(kLevelsFirst)
+         << QStringLiteral("vle_o AS (SELECT * FROM vle_connect_by_order((SELECT array_agg(vle_up ORDER BY vle_level, vle_id) FROM vle_r), "
+                           "(SELECT array_agg(vle_level ORDER BY vle_level, vle_id) FROM vle_r))),");
+    const QString at = QStringLiteral("[o.vle_before[r.vle_level] + r.vle_id]");
+    QStringList shallow{QStringLiteral("r.vle_row"), QStringLiteral("o.vle_pos%1 AS vle_order").arg(at), QStringLiteral("r.vle_level"),
+                        QStringLiteral("o.vle_leaf%1 AS vle_isleaf").arg(at), QStringLiteral("0 AS vle_iscycle")},
+        outer{QStringLiteral("(x.vle_row).*"), QStringLiteral("x.vle_order, x.vle_level, x.vle_isleaf, x.vle_iscycle")};
+    for (const QString &c : pathColumns + rootColumns) {
+        shallow << QStringLiteral("r.") + c;
+        outer << QStringLiteral("x.") + c;
+    }
+    with << QStringLiteral("vle_h AS (SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+         << QStringLiteral("  SELECT ") + shallow.join(QStringLiteral(", ")) + QStringLiteral(" FROM vle_r r, vle_o o WHERE NOT (SELECT vle_deep FROM vle_d)")
+         << QStringLiteral("  UNION ALL ") + whole + QStringLiteral(" WHERE (SELECT vle_deep FROM vle_d)) x)");
     Q.SpecPG = with + Q.SpecPG;
 }

@@ -383,6 +383,7 @@ struct TOracleToPostGre::THierarchy {
     QStringList Roots;           // CONNECT_BY_ROOT of these (qualified), the columns vle_root1...
     QList<std::pair<QString, QString>> Paths;   // SYS_CONNECT_BY_PATH of these (qualified) with their separators
     bool Table = false;                         // its source is a table, whose rows tell a cycle
+    QString RowType;                            // the table or view read, whose row type holds a row
     bool IsLeaf = false, IsCycle = false;       // CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE read
     // The walk: the CONNECT BY sorted into the conditions that link a parent row to a child (Links),
     // the deepest level its LEVEL conditions let it reach and the most rows its ROWNUM conditions let

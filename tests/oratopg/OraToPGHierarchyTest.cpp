@@ -27,7 +27,8 @@ protected:
 };
 
 // Noduri is two trees:  a(1) -> d(2) -> c(4), a(1) -> b(3) -> e(5);  f(6) -> g(7).
-// Bucla links 1 -> 2 -> 3 -> 1 and 1 -> 4. Trei has three rows. Dubluri holds one row twice.
+// Bucla links 1 -> 2 -> 3 -> 1 and 1 -> 4. Trei has three rows. Dubluri holds one row twice. Adanc is a
+// chain 1 -> 2 -> ... -> 20 deeper than the walk by levels goes, and 1 -> 21.
 const char *kTrees = R"(
 CREATE TABLE Noduri (Id numeric, Parinte numeric, Nume varchar(10));
 INSERT INTO Noduri VALUES (1, NULL, 'a'), (2, 1, 'd'), (3, 1, 'b'), (4, 2, 'c'), (5, 3, 'e'), (6, NULL, 'f'), (7, 6, 'g');
@@ -38,6 +39,8 @@ CREATE TABLE Trei (n numeric);
 INSERT INTO Trei VALUES (1), (2), (3);
 CREATE TABLE Dubluri (Id numeric, Parinte numeric);
 INSERT INTO Dubluri VALUES (1, NULL), (2, 1), (2, 1), (3, 2);
+CREATE TABLE Adanc (Id numeric, Parinte numeric);
+INSERT INTO Adanc SELECT g, nullif(g - 1, 0) FROM generate_series(1, 20) g UNION ALL SELECT 21, 1;
 )";
 
 // How the answers follow from Oracle's rules: each root, then its children's trees, depth first,
@@ -110,6 +113,10 @@ SELECT LEVEL AS Nivel FROM dual CONNECT BY ROWNUM <= 4
 CREATE OR REPLACE VIEW V_DUBLURI AS
 SELECT Id, LEVEL AS Nivel FROM Dubluri START WITH Parinte IS NULL CONNECT BY PRIOR Id = Parinte
 /
+CREATE OR REPLACE VIEW V_ADANC AS
+SELECT Id, LEVEL AS Nivel, CONNECT_BY_ISLEAF AS Frunza, CONNECT_BY_ROOT Id AS Radacina, SYS_CONNECT_BY_PATH(Id, '/') AS Cale
+  FROM Adanc START WITH Parinte IS NULL CONNECT BY PRIOR Id = Parinte ORDER SIBLINGS BY Id DESC
+/
 CREATE OR REPLACE FUNCTION F_NIVELURI(p NUMBER) RETURN NUMBER IS
   v NUMBER;
 BEGIN
@@ -157,6 +164,10 @@ END;
                      {"SELECT n, count(*), sum(Nivel) FROM V_ALEATOR_N GROUP BY n ORDER BY n", "1 | 1 | 1; 2 | 2 | 3; 3 | 3 | 6"},
                      {"SELECT string_agg(Nivel::text, ' ') FROM V_ROWNUM", "1 2 3 4"},
                      {"SELECT * FROM V_DUBLURI", "1 | 1; 2 | 2; 3 | 3; 2 | 2; 3 | 3"},
+                     {"SELECT string_agg(Id || ':' || Nivel || ':' || Frunza || ':' || Radacina, ' '), max(Cale) FILTER (WHERE Id = 20) FROM V_ADANC",
+                      "1:1:0:1 21:2:1:1 2:2:0:1 3:3:0:1 4:4:0:1 5:5:0:1 6:6:0:1 7:7:0:1 8:8:0:1 9:9:0:1 10:10:0:1 11:11:0:1 12:12:0:1 "
+                      "13:13:0:1 14:14:0:1 15:15:0:1 16:16:0:1 17:17:0:1 18:18:0:1 19:19:0:1 20:20:1:1 | "
+                      "/1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/16/17/18/19/20"},
                      // the roots come whatever LEVEL's bound, a NULL one included
                      {"SELECT (SELECT vle_result FROM F_NIVELURI(NULL, 4)), (SELECT vle_result FROM F_NIVELURI(NULL, 0)), "
                       "(SELECT vle_result FROM F_NIVELURI(NULL, 2.5)), (SELECT vle_result FROM F_NIVELURI(NULL, NULL)), "
