@@ -143,6 +143,18 @@ EXCEPTION
     RETURN SQLCODE || ' ' || SQLERRM;
 END;
 /
+CREATE OR REPLACE FUNCTION F_BUCLA_NUMITA RETURN VARCHAR2 IS
+  e_bucla EXCEPTION;
+  PRAGMA EXCEPTION_INIT(e_bucla, -1436);
+  v NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO v FROM Bucla START WITH Id = 1 CONNECT BY PRIOR Id = Parinte;
+  RETURN 'no error';
+EXCEPTION
+  WHEN e_bucla THEN
+    RETURN 'loop';
+END;
+/
 )"),
                     {{"SELECT * FROM V_ARBORE",
                       "a | 1 | 0 | a | /a | -1; b | 2 | 0 | a | /a/b | -1-3; e | 3 | 1 | a | /a/b/e | -1-3-5; d | 2 | 0 | a | /a/d | -1-2; "
@@ -173,7 +185,8 @@ END;
                       "(SELECT vle_result FROM F_NIVELURI(NULL, 2.5)), (SELECT vle_result FROM F_NIVELURI(NULL, NULL)), "
                       "(SELECT vle_result FROM F_SUB(NULL, 3.5)), (SELECT vle_result FROM F_SUB(NULL, 3))",
                       "4 | 1 | 2 | 1 | 3 | 2"},
-                     {"SELECT vle_result FROM F_BUCLA(NULL, NULL)", "-1436 ORA-01436: CONNECT BY loop in user data"}});
+                     {"SELECT vle_result FROM F_BUCLA(NULL, NULL)", "-1436 ORA-01436: CONNECT BY loop in user data"},
+                     {"SELECT vle_result FROM F_BUCLA_NUMITA(NULL, NULL)", "loop"}});
 }
 
 // Trees of 100,000 rows: the rows DUAL generates, a chain as deep as it is long and a tree ten
