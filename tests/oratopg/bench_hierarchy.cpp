@@ -17,6 +17,7 @@
 #include "core/VelmGlobals.h"
 #include "installer/InstallerUnits.h"
 #include "platform/rtl/Files.h"
+#include "tests/oratopg/benchserver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,28 +121,15 @@ bool Right(const TShape &S, PGresult *R, int N, bool Siblings)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("PGHOST")) {
-        std::fprintf(stderr, "no server: run eval \"$(scripts/pg-test-server start)\" first\n");
+    Server = BenchServer();
+    if (!Server)
         return 2;
-    }
-    int sizes[2] = {10000, 100000};
-    int runs = 3;
-    if (argc > 2) {
-        sizes[0] = std::atoi(argv[1]);
-        sizes[1] = std::atoi(argv[2]);
-    }
-    if (argc > 3)
-        runs = std::max(1, std::atoi(argv[3]));
+    const TBenchSizes args = BenchSizes(argc, argv);
+    const int(&sizes)[2] = args.Sizes;
     QTemporaryDir tmp;
     OverrideExeDir(tmp.path());   // no function table file
     SetVelmUnits(VLInstallerUnits());
     StartVelmUnit(VelmUnit("OraToPGTools"));
-
-    Server = PQconnectdb("dbname=vl_oratopg");
-    if (PQstatus(Server) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(Server));
-        return 2;
-    }
     const QString schema = QStringLiteral("bench_hierarchy_%1").arg(QCoreApplication::applicationPid());
     Run(QStringLiteral("SET client_min_messages = warning; CREATE SCHEMA %1; SET search_path TO %1, public, oracle, pg_catalog").arg(schema));
     Run(ReadTextFile(QStringLiteral(VL_SOURCE_DIR "/oratopg/OraToPGRuntime.sql")));
@@ -156,7 +144,7 @@ int main(int argc, char **argv)
                                                .replace(QLatin1String("%1"), QString::number(sizes[s]))
                                                .replace(QLatin1String("%2"), sib ? QString::fromUtf8(shape.Siblings) : QString()));
                 double best = -1;
-                for (int r = 0; r < runs; ++r) {
+                for (int r = 0; r < args.Runs; ++r) {
                     QElapsedTimer t;
                     t.start();
                     PGresult *rows = Exec(pg);
