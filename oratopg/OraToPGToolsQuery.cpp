@@ -1510,17 +1510,17 @@ void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q
     // the rows of the walk: the source's row (its columns, or the whole row where the walk by
     // levels gives rows too), then what the walk tells of it
     QStringList columns{byLevels ? a + QStringLiteral(".vle_row") : source ? a + QStringLiteral(".*") : QString(),
-                        QStringLiteral("w.vle_order, w.vle_level, w.vle_isleaf, w.vle_iscycle")};
+                        QStringLiteral("vle_w.vle_order, vle_w.vle_level, vle_w.vle_isleaf, vle_w.vle_iscycle")};
     columns.removeAll(QString());
     QStringList pieces, rootColumns, pathColumns;
     for (qsizetype i = 0; i < h.Paths.size(); ++i) {
         pieces << h.Paths[i].second + QStringLiteral(" || coalesce(vle_text(") + h.Paths[i].first + QStringLiteral("), '')");
-        columns << QStringLiteral("w.vle_paths[%1] AS vle_path%1").arg(i + 1);
+        columns << QStringLiteral("vle_w.vle_paths[%1] AS vle_path%1").arg(i + 1);
         pathColumns << QStringLiteral("vle_path%1").arg(i + 1);
     }
     // a root's values on each row of its tree, which comes right after it
     for (qsizetype i = 0; i < h.Roots.size(); ++i) {
-        columns << QStringLiteral("(array_agg(%1) FILTER (WHERE w.vle_level = 1) OVER (PARTITION BY w.vle_rootpos))[1] AS vle_root%2").arg(h.Roots[i]).arg(i + 1);
+        columns << QStringLiteral("(array_agg(%1) FILTER (WHERE vle_w.vle_level = 1) OVER (PARTITION BY vle_w.vle_rootpos))[1] AS vle_root%2").arg(h.Roots[i]).arg(i + 1);
         rootColumns << QStringLiteral("vle_root%1").arg(i + 1);
     }
 
@@ -1554,8 +1554,8 @@ void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q
                 .arg(pairOrder, a)
          << QStringLiteral("    FROM %1 vle_p JOIN %1 %2 ON (%3)),").arg(side, a, h.Links);
     const QString whole = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM vle_connect_by(") +
-                          arguments.join(QStringLiteral(", ")) + QStringLiteral(") w") +
-                          (source ? QStringLiteral(" JOIN vle_s %1 ON %1.vle_rn = w.vle_rn").arg(a) : QString());
+                          arguments.join(QStringLiteral(", ")) + QStringLiteral(") vle_w") +
+                          (source ? QStringLiteral(" JOIN vle_s %1 ON %1.vle_rn = vle_w.vle_rn").arg(a) : QString());
     if (!byLevels) {
         with << QStringLiteral("vle_h AS (") + whole + u')';
         Q.SpecPG = with + Q.SpecPG;
@@ -1584,16 +1584,16 @@ void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q
          << QStringLiteral("vle_d AS (SELECT EXISTS (SELECT 1 FROM vle_r WHERE vle_level > %1) AS vle_deep),").arg(kLevelsFirst)
          << QStringLiteral("vle_o AS (SELECT * FROM vle_connect_by_order((SELECT array_agg(vle_up ORDER BY vle_level, vle_id) FROM vle_r), "
                            "(SELECT array_agg(vle_level ORDER BY vle_level, vle_id) FROM vle_r))),");
-    const QString at = QStringLiteral("[o.vle_before[r.vle_level] + r.vle_id]");
-    QStringList shallow{QStringLiteral("r.vle_row"), QStringLiteral("o.vle_pos%1 AS vle_order").arg(at), QStringLiteral("r.vle_level"),
-                        QStringLiteral("o.vle_leaf%1 AS vle_isleaf").arg(at), QStringLiteral("0 AS vle_iscycle")},
-        outer{QStringLiteral("(x.vle_row).*"), QStringLiteral("x.vle_order, x.vle_level, x.vle_isleaf, x.vle_iscycle")};
+    const QString at = QStringLiteral("[vle_o.vle_before[vle_r.vle_level] + vle_r.vle_id]");
+    QStringList shallow{QStringLiteral("vle_r.vle_row"), QStringLiteral("vle_o.vle_pos%1 AS vle_order").arg(at), QStringLiteral("vle_r.vle_level"),
+                        QStringLiteral("vle_o.vle_leaf%1 AS vle_isleaf").arg(at), QStringLiteral("0 AS vle_iscycle")},
+        outer{QStringLiteral("(vle_x.vle_row).*"), QStringLiteral("vle_x.vle_order, vle_x.vle_level, vle_x.vle_isleaf, vle_x.vle_iscycle")};
     for (const QString &c : pathColumns + rootColumns) {
-        shallow << QStringLiteral("r.") + c;
-        outer << QStringLiteral("x.") + c;
+        shallow << QStringLiteral("vle_r.") + c;
+        outer << QStringLiteral("vle_x.") + c;
     }
     with << QStringLiteral("vle_h AS (SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-         << QStringLiteral("  SELECT ") + shallow.join(QStringLiteral(", ")) + QStringLiteral(" FROM vle_r r, vle_o o WHERE NOT (SELECT vle_deep FROM vle_d)")
-         << QStringLiteral("  UNION ALL ") + whole + QStringLiteral(" WHERE (SELECT vle_deep FROM vle_d)) x)");
+         << QStringLiteral("  SELECT ") + shallow.join(QStringLiteral(", ")) + QStringLiteral(" FROM vle_r, vle_o WHERE NOT (SELECT vle_deep FROM vle_d)")
+         << QStringLiteral("  UNION ALL ") + whole + QStringLiteral(" WHERE (SELECT vle_deep FROM vle_d)) vle_x)");
     Q.SpecPG = with + Q.SpecPG;
 }
