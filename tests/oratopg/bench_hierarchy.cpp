@@ -3,7 +3,8 @@
 // parent of the next) and of a wide, shallow tree (each row the parent of ten), each with ORDER
 // SIBLINGS BY and without. Each query is converted as the converter converts a view's, run whole
 // (its rows fetched), its rows checked (count, levels and the tree's order) and timed, the best of a
-// few runs. The last line gives the worst ratio of the time per row at the larger size to that at the
+// few runs, the two sizes taking turns so that a slower spell of the machine falls on both. The last
+// line gives the worst ratio of the time per row at the larger size to that at the
 // smaller: a walk whose cost grows with its rows keeps it near 1, one whose rows carry their paths
 // makes it about the ratio of the sizes.
 //
@@ -69,8 +70,8 @@ QString Convert(const QString &Oracle)
     return pg.mid(as + 4).trimmed().remove(QRegularExpression(QStringLiteral(";\\s*$")));
 }
 
-// A shape of tree: its Oracle query (%1 the size, %2 its ORDER SIBLINGS BY or nothing) and that
-// ORDER SIBLINGS BY.
+// A shape of tree: its Oracle query (%1 the size, also in its tables' names, %2 its ORDER SIBLINGS BY
+// or nothing) and that ORDER SIBLINGS BY.
 struct TShape {
     const char *Name;
     const char *Oracle;
@@ -79,20 +80,19 @@ struct TShape {
 
 const TShape kShapes[] = {
     {"DUAL generator", "SELECT LEVEL AS lvl FROM dual CONNECT BY LEVEL <= %1 %2", "ORDER SIBLINGS BY 1"},
-    {"deep chain", "SELECT id, LEVEL AS lvl FROM h_chain START WITH parent IS NULL CONNECT BY PRIOR id = parent %2", "ORDER SIBLINGS BY name"},
-    {"wide tree", "SELECT id, LEVEL AS lvl FROM h_wide START WITH parent IS NULL CONNECT BY PRIOR id = parent %2", "ORDER SIBLINGS BY id"},
+    {"deep chain", "SELECT id, LEVEL AS lvl FROM h_chain_%1 START WITH parent IS NULL CONNECT BY PRIOR id = parent %2", "ORDER SIBLINGS BY name"},
+    {"wide tree", "SELECT id, LEVEL AS lvl FROM h_wide_%1 START WITH parent IS NULL CONNECT BY PRIOR id = parent %2", "ORDER SIBLINGS BY id"},
 };
 
 // The tables of the size: the chain 1 <- 2 <- ... <- N, and the tree whose row g > 1 is a child of
 // (g - 2) / 10 + 1, so that the tree's order with siblings by id begins 1, 2, 12, 112, ...
 void MakeTables(int N)
 {
-    Run(QStringLiteral("DROP TABLE IF EXISTS h_chain, h_wide;"
-                       "CREATE TABLE h_chain (id numeric PRIMARY KEY, parent numeric, name varchar(20));"
-                       "INSERT INTO h_chain SELECT g, nullif(g - 1, 0), 'n' || lpad(g::text, 7, '0') FROM generate_series(1, %1) g;"
-                       "CREATE TABLE h_wide (id numeric PRIMARY KEY, parent numeric, name varchar(20));"
-                       "INSERT INTO h_wide SELECT g, CASE WHEN g > 1 THEN (g - 2) / 10 + 1 END, 'n' || g FROM generate_series(1, %1) g;"
-                       "ANALYZE h_chain; ANALYZE h_wide;")
+    Run(QStringLiteral("CREATE TABLE h_chain_%1 (id numeric PRIMARY KEY, parent numeric, name varchar(20));"
+                       "INSERT INTO h_chain_%1 SELECT g, nullif(g - 1, 0), 'n' || lpad(g::text, 7, '0') FROM generate_series(1, %1) g;"
+                       "CREATE TABLE h_wide_%1 (id numeric PRIMARY KEY, parent numeric, name varchar(20));"
+                       "INSERT INTO h_wide_%1 SELECT g, CASE WHEN g > 1 THEN (g - 2) / 10 + 1 END, 'n' || g FROM generate_series(1, %1) g;"
+                       "ANALYZE h_chain_%1; ANALYZE h_wide_%1;")
             .arg(N));
 }
 
@@ -135,31 +135,35 @@ int main(int argc, char **argv)
     Run(ReadTextFile(QStringLiteral(VL_SOURCE_DIR "/oratopg/OraToPGRuntime.sql")));
 
     double perRow[std::size(kShapes)][2][2] = {};   // shape, with siblings, size: microseconds per row
-    for (int s = 0; s < 2; ++s) {
-        MakeTables(sizes[s]);
-        for (size_t k = 0; k < std::size(kShapes); ++k)
-            for (int sib = 0; sib < 2; ++sib) {
-                const TShape &shape = kShapes[k];
-                const QString pg = Convert(QString::fromUtf8(shape.Oracle)
-                                               .replace(QLatin1String("%1"), QString::number(sizes[s]))
-                                               .replace(QLatin1String("%2"), sib ? QString::fromUtf8(shape.Siblings) : QString()));
-                double best = -1;
-                for (int r = 0; r < args.Runs; ++r) {
+    MakeTables(sizes[0]);
+    MakeTables(sizes[1]);
+    for (size_t k = 0; k < std::size(kShapes); ++k)
+        for (int sib = 0; sib < 2; ++sib) {
+            const TShape &shape = kShapes[k];
+            QString pg[2];
+            double best[2] = {-1, -1};
+            for (int s = 0; s < 2; ++s)
+                pg[s] = Convert(QString::fromUtf8(shape.Oracle)
+                                    .replace(QLatin1String("%1"), QString::number(sizes[s]))
+                                    .replace(QLatin1String("%2"), sib ? QString::fromUtf8(shape.Siblings) : QString()));
+            for (int r = 0; r < args.Runs; ++r)
+                for (int s = 0; s < 2; ++s) {
                     QElapsedTimer t;
                     t.start();
-                    PGresult *rows = Exec(pg);
+                    PGresult *rows = Exec(pg[s]);
                     const double sec = t.nsecsElapsed() / 1e9;
                     const bool right = Right(shape, rows, sizes[s], sib);
                     PQclear(rows);
                     if (!right) {
-                        std::printf("%s%s at %d: not the rows of the tree\n%s\n", shape.Name, sib ? " with siblings' order" : "", sizes[s], qPrintable(pg));
+                        std::printf("%s%s at %d: not the rows of the tree\n%s\n", shape.Name, sib ? " with siblings' order" : "", sizes[s],
+                                    qPrintable(pg[s]));
                         return 1;
                     }
-                    best = best < 0 ? sec : std::min(best, sec);
+                    best[s] = best[s] < 0 ? sec : std::min(best[s], sec);
                 }
-                perRow[k][sib][s] = best * 1e6 / sizes[s];
-            }
-    }
+            for (int s = 0; s < 2; ++s)
+                perRow[k][sib][s] = best[s] * 1e6 / sizes[s];
+        }
     Run(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
     PQfinish(Server);
 
