@@ -560,7 +560,7 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
         Q.Having = GetInfoDinExpresie(having, false);
     FRownum = TRownum::Marked;
     if (const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause"); !hierarchy.IsNull()) {
-        // PostgreSQL has no clause for it: the Oracle text, and the recursive WITH written below
+        // PostgreSQL has no clause for it: the Oracle text, and the WITH list written below
         if (const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression"); !start.IsNull())
             Q.Hierarchical = QStringLiteral("START WITH ") + GetExpresie(start).Ora;
         if (const IXMLNode connect = Kid(hierarchy, "connect_by_clause", "expression"); !connect.IsNull()) {
@@ -574,8 +574,8 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
     WriteQueryLines(Spec, Q);
 }
 
-// A hierarchy over one table, query or DUAL is written as a recursive WITH, which the query reads as
-// its source; over anything else it stays marked.
+// A hierarchy over one table, view, query or DUAL is written as a WITH list (the runtime's walk, or a
+// recursive WITH), which the query reads as its source; over anything else it stays marked.
 void TOracleToPostGre::QueryHierarchySource(const IXMLNode &Spec, TQueryContext &Q)
 {
     const IXMLNode source = Kid(Spec, "from_clause", "table_reference");
@@ -1064,8 +1064,9 @@ QString TOracleToPostGre::HierarchyConnect(const IXMLNode &Hierarchy)
     return connect.IsNull() ? QStringLiteral("true") : HierarchyPart(connect, THierarchy::Connect);
 }
 
-// START WITH / CONNECT BY as a recursive WITH over the one source: the rows of the tree, each with
-// its level, its place, its root's values and its paths.
+// START WITH / CONNECT BY as the runtime's walk (WriteHierarchyWalk) or, where a condition reads LEVEL
+// beside the rows, as a recursive WITH over the one source: the rows of the tree, each with its level,
+// its place, its root's values and its paths.
 void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q)
 {
     if (Q.Hier.Walk) {
@@ -1327,7 +1328,8 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
         }
     }
     if (upper == QLatin1String("CONNECT_BY_ISLEAF") || upper == QLatin1String("CONNECT_BY_ISCYCLE")) {
-        // read by the query on the tree; the cycle needs the rows of a table to tell one
+        // read by the query on the tree; the cycle needs the runtime's walk, or the rows of a table, to
+        // tell one
         const bool leaf = upper == QLatin1String("CONNECT_BY_ISLEAF");
         if (FHier->Part != THierarchy::Outer || (!leaf && !FHier->Walk && !FHier->Table))
             return NotConverted(QStringLiteral("pseudo-column"), Name, 'N');
@@ -1467,133 +1469,167 @@ void TOracleToPostGre::HierarchyWalkPlan(TQueryContext &Q)
     }
 }
 
-// START WITH / CONNECT BY as the runtime's walk over the rows of the one source (vle_connect_by):
-// the source's rows numbered (vle_s), the pairs of rows CONNECT BY links (vle_e), and the rows of the
-// tree (vle_h), each with its place in the tree's order, its level, whether it is a leaf and whether
-// it closes a loop, its root's values and its paths. The rows are numbered in the order of their
-// loop keys and then of their whole text, so that the numbers are the same however often a table or
-// a view is read in the statement, rows of the same text being alike; a table or view is read
-// afresh on either side of the pairs, where the planner knows its columns, and a query once.
-// A table or view is first walked level by level, as deep as kLevelsFirst (vle_r), each level's rows
-// found from the last's as the planner chooses, by an index where there is one, so that a small
-// tree of a large table costs its own rows; only a tree deeper than that (a loop makes one) is
-// walked whole. That first walk is left out where the walk must tell a loop within a LEVEL bound or
-// count its rows for ROWNUM.
-void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q)
-{
-    static const QString kLevelsFirst = QStringLiteral("16");
-    const THierarchy &h = Q.Hier;
-    const QString &a = h.Alias;
-    const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause");
-    const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression");
-    const QString startCond = start.IsNull() ? QString() : HierarchyPart(start, THierarchy::Start);
-    const QStringList siblings = HierarchySiblingKeys(Kid(Spec, "order_by_clause"));
-    const auto keyed = [](QStringList Keys, const QString &Last) { return (Keys << Last).join(QStringLiteral(", ")); };
-    const bool source = !Q.HierSource.isEmpty(), checked = !h.LoopKeys.isEmpty();
-    const bool afresh = Q.HierTable;
-    const bool byLevels = afresh && h.Caps.isEmpty() && !(checked && (!h.Depths.isEmpty() || !h.DepthConditions.isEmpty()));
-    const QString row = byLevels ? QStringLiteral("ROW(%1.*)::%2").arg(a, h.RowType) : QString();
-    const QString order = keyed(h.LoopKeys, QStringLiteral("ROW(%1.*)::text COLLATE \"C\"").arg(a));
-    const auto numbered = [&](bool Full) {
-        if (!source)   // DUAL's one row
-            return Full && checked ? QStringLiteral("SELECT 1 AS vle_rn, 1 AS vle_key") : QStringLiteral("SELECT 1 AS vle_rn");
-        QString select = QStringLiteral("SELECT (row_number() OVER (ORDER BY %1))::integer AS vle_rn").arg(order);
-        if (Full && checked)
-            select += QStringLiteral(", (dense_rank() OVER (ORDER BY %1))::integer AS vle_key").arg(h.LoopKeys.join(QStringLiteral(", ")));
-        if (Full && byLevels)
-            select += QStringLiteral(", ") + row + QStringLiteral(" AS vle_row");
-        return select + QStringLiteral(", %1.* FROM %2").arg(a, Q.HierSource);
-    };
-    const QString side = afresh ? u'(' + numbered(false) + u')' : QStringLiteral("vle_s");
-    const QString pairOrder = QStringLiteral("vle_p.vle_rn, ") + keyed(siblings, a + QStringLiteral(".vle_rn"));
+namespace {
 
-    // the rows of the walk: the source's row (its columns, or the whole row where the walk by
-    // levels gives rows too), then what the walk tells of it
-    QStringList columns{byLevels ? a + QStringLiteral(".vle_row") : source ? a + QStringLiteral(".*") : QString(),
+// A hierarchy's walk as the runtime takes it, its expressions converted (THierarchy, HierarchyWalkPlan).
+struct TWalk {
+    QString Alias, Source, RowType;   // Source: the table, view or query with its alias ("" for DUAL)
+    QString Start, Links, Connect;    // Connect: the whole CONNECT BY, for the walk by levels
+    QStringList Siblings, LoopKeys, Roots, Pieces, Depths, Caps;
+    bool NoCycle = false, Afresh = false, ByLevels = false;
+};
+
+QString listed(const QStringList &Items) { return Items.join(QStringLiteral(", ")); }
+
+// Keys, then the last one that breaks their ties.
+QString keyed(QStringList Keys, const QString &Last) { return listed(Keys << Last); }
+
+QString leastOf(const QStringList &Bounds)
+{
+    return Bounds.isEmpty() ? QStringLiteral("NULL") : Bounds.size() == 1 ? Bounds[0] : QStringLiteral("least(") + listed(Bounds) + u')';
+}
+
+// The source's rows numbered 1 .. n in the order of their loop keys and then of their whole text, so
+// that the numbers are the same however often a table or a view is read in the statement, rows of
+// the same text being alike; Full: with each row's loop key and, for the walk by levels, the row.
+QString numberedRows(const TWalk &W, bool Full)
+{
+    const bool checked = !W.LoopKeys.isEmpty();
+    if (W.Source.isEmpty())   // DUAL's one row
+        return Full && checked ? QStringLiteral("SELECT 1 AS vle_rn, 1 AS vle_key") : QStringLiteral("SELECT 1 AS vle_rn");
+    QString select = QStringLiteral("SELECT (row_number() OVER (ORDER BY %1))::integer AS vle_rn")
+                         .arg(keyed(W.LoopKeys, QStringLiteral("ROW(%1.*)::text COLLATE \"C\"").arg(W.Alias)));
+    if (Full && checked)
+        select += QStringLiteral(", (dense_rank() OVER (ORDER BY %1))::integer AS vle_key").arg(listed(W.LoopKeys));
+    if (Full && W.ByLevels)
+        select += QStringLiteral(", ROW(%1.*)::%2 AS vle_row").arg(W.Alias, W.RowType);
+    return select + QStringLiteral(", %1.* FROM %2").arg(W.Alias, W.Source);
+}
+
+// The whole walk: the WITH items of the numbered rows (vle_s) and of the pairs CONNECT BY links
+// (vle_e), and in Rows the SELECT of the tree's rows vle_connect_by gives. A table or view is read
+// afresh on either side of the pairs, where the planner knows its columns; a query once.
+QStringList wholeWalk(const TWalk &W, QString &Rows)
+{
+    const QString &a = W.Alias;
+    const bool checked = !W.LoopKeys.isEmpty();
+    QStringList columns{W.ByLevels ? a + QStringLiteral(".vle_row") : W.Source.isEmpty() ? QString() : a + QStringLiteral(".*"),
                         QStringLiteral("vle_w.vle_order, vle_w.vle_level, vle_w.vle_isleaf, vle_w.vle_iscycle")};
     columns.removeAll(QString());
-    QStringList pieces, rootColumns, pathColumns;
-    for (qsizetype i = 0; i < h.Paths.size(); ++i) {
-        pieces << h.Paths[i].second + QStringLiteral(" || coalesce(vle_text(") + h.Paths[i].first + QStringLiteral("), '')");
+    for (qsizetype i = 0; i < W.Pieces.size(); ++i)
         columns << QStringLiteral("vle_w.vle_paths[%1] AS vle_path%1").arg(i + 1);
-        pathColumns << QStringLiteral("vle_path%1").arg(i + 1);
-    }
     // a root's values on each row of its tree, which comes right after it
-    for (qsizetype i = 0; i < h.Roots.size(); ++i) {
-        columns << QStringLiteral("(array_agg(%1) FILTER (WHERE vle_w.vle_level = 1) OVER (PARTITION BY vle_w.vle_rootpos))[1] AS vle_root%2").arg(h.Roots[i]).arg(i + 1);
-        rootColumns << QStringLiteral("vle_root%1").arg(i + 1);
-    }
-
-    QStringList depths = h.Depths;
-    if (!h.DepthConditions.isEmpty())
-        // the levels one after the other while the conditions hold; with a loop check no walk goes
-        // deeper than the rows
-        depths << QStringLiteral("(WITH RECURSIVE vle_p(vle_level) AS (SELECT 1 UNION ALL SELECT vle_p.vle_level + 1 FROM vle_p WHERE (%1)%2) "
-                                 "SELECT max(vle_p.vle_level) FROM vle_p)")
-                      .arg(h.DepthConditions.join(QStringLiteral(") AND (")),
-                           checked ? QStringLiteral(" AND vle_p.vle_level <= (SELECT count(*) FROM vle_s)") : QString());
-    const auto least = [](const QStringList &Bounds) {
-        return Bounds.isEmpty() ? QStringLiteral("NULL") : Bounds.size() == 1 ? Bounds[0] : QStringLiteral("least(") + Bounds.join(QStringLiteral(", ")) + u')';
-    };
+    for (qsizetype i = 0; i < W.Roots.size(); ++i)
+        columns << QStringLiteral("(array_agg(%1) FILTER (WHERE vle_w.vle_level = 1) OVER (PARTITION BY vle_w.vle_rootpos))[1] AS vle_root%2")
+                       .arg(W.Roots[i])
+                       .arg(i + 1);
     const QStringList arguments{
         QStringLiteral("(SELECT count(*)::integer FROM vle_s)"),
         QStringLiteral("(SELECT array_agg(%1.vle_rn ORDER BY %2) FROM vle_s %1%3)")
-            .arg(a, keyed(siblings, a + QStringLiteral(".vle_rn")), startCond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + startCond),
+            .arg(a, keyed(W.Siblings, a + QStringLiteral(".vle_rn")), W.Start.isEmpty() ? QString() : QStringLiteral(" WHERE ") + W.Start),
         QStringLiteral("(SELECT vle_parents FROM vle_e)"),
         QStringLiteral("(SELECT vle_kids FROM vle_e)"),
         checked ? QStringLiteral("(SELECT array_agg(vle_key ORDER BY vle_rn) FROM vle_s)") : QStringLiteral("NULL"),
-        h.NoCycle ? QStringLiteral("true") : QStringLiteral("false"),
-        least(depths),
-        least(h.Caps),
-        pieces.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("(SELECT array_agg(ARRAY[%2] ORDER BY %1.vle_rn) FROM vle_s %1)").arg(a, pieces.join(QStringLiteral(", "))),
-        QString::number(pieces.size())};
+        W.NoCycle ? QStringLiteral("true") : QStringLiteral("false"),
+        leastOf(W.Depths),
+        leastOf(W.Caps),
+        W.Pieces.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("(SELECT array_agg(ARRAY[%2] ORDER BY %1.vle_rn) FROM vle_s %1)").arg(a, listed(W.Pieces)),
+        QString::number(W.Pieces.size())};
+    Rows = QStringLiteral("SELECT ") + listed(columns) + QStringLiteral(" FROM vle_connect_by(") + listed(arguments) + QStringLiteral(") vle_w") +
+           (W.Source.isEmpty() ? QString() : QStringLiteral(" JOIN vle_s %1 ON %1.vle_rn = vle_w.vle_rn").arg(a));
+    const QString side = W.Afresh ? u'(' + numberedRows(W, false) + u')' : QStringLiteral("vle_s");
+    const QString pairOrder = QStringLiteral("vle_p.vle_rn, ") + keyed(W.Siblings, a + QStringLiteral(".vle_rn"));
+    return {QStringLiteral("WITH%1 vle_s AS MATERIALIZED (").arg(W.ByLevels ? QStringLiteral(" RECURSIVE") : QString()) + numberedRows(W, true) +
+                QStringLiteral("),"),
+            QStringLiteral("vle_e AS (SELECT array_agg(vle_p.vle_rn ORDER BY %1) AS vle_parents, array_agg(%2.vle_rn ORDER BY %1) AS vle_kids").arg(pairOrder, a),
+            QStringLiteral("    FROM %1 vle_p JOIN %1 %2 ON (%3)),").arg(side, a, W.Links)};
+}
 
-    QStringList with{QStringLiteral("WITH%1 vle_s AS MATERIALIZED (").arg(byLevels ? QStringLiteral(" RECURSIVE") : QString()) + numbered(true) +
-                     QStringLiteral("),")};
-    with << QStringLiteral("vle_e AS (SELECT array_agg(vle_p.vle_rn ORDER BY %1) AS vle_parents, array_agg(%2.vle_rn ORDER BY %1) AS vle_kids")
-                .arg(pairOrder, a)
-         << QStringLiteral("    FROM %1 vle_p JOIN %1 %2 ON (%3)),").arg(side, a, h.Links);
-    const QString whole = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM vle_connect_by(") +
-                          arguments.join(QStringLiteral(", ")) + QStringLiteral(") vle_w") +
-                          (source ? QStringLiteral(" JOIN vle_s %1 ON %1.vle_rn = vle_w.vle_rn").arg(a) : QString());
-    if (!byLevels) {
-        with << QStringLiteral("vle_h AS (") + whole + u')';
-        Q.SpecPG = with + Q.SpecPG;
-        return;
-    }
-    // the walk by levels: each level's rows numbered in the order of their parents and then of the
-    // siblings' keys, which vle_connect_by_order turns into the tree's order
+// How deep the walk by levels goes before it leaves the tree to the whole walk: most trees of an ERP
+// (accounts, organisations, bills of materials) end well within it.
+const QString kLevelsFirst = QStringLiteral("16");
+
+// The walk by levels (vle_r), as deep as kLevelsFirst: each level's rows found from the last's as the
+// planner chooses, by an index where there is one, and numbered in the order of their parents and
+// then of the siblings' keys, which vle_connect_by_order turns into the tree's order; the tree's rows
+// (vle_h) are its own where it ends within that depth, else the whole walk's (Whole).
+QStringList levelWalk(const TWalk &W, const QString &Whole)
+{
+    const QString &a = W.Alias;
+    const QString row = QStringLiteral("ROW(%1.*)::%2").arg(a, W.RowType);
     QStringList root{a + QStringLiteral(".*"), row + QStringLiteral(" AS vle_row"), QStringLiteral("1 AS vle_level"),
-                     QStringLiteral("(row_number() OVER (%1))::integer AS vle_id").arg(siblings.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + siblings.join(QStringLiteral(", "))),
+                     QStringLiteral("(row_number() OVER (%1))::integer AS vle_id").arg(W.Siblings.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + listed(W.Siblings)),
                      QStringLiteral("0 AS vle_up")},
         next{a + QStringLiteral(".*"), row, QStringLiteral("vle_p.vle_level + 1"),
-             QStringLiteral("(row_number() OVER (ORDER BY %1))::integer").arg((QStringList{QStringLiteral("vle_p.vle_id")} + siblings).join(QStringLiteral(", "))),
+             QStringLiteral("(row_number() OVER (ORDER BY %1))::integer").arg(listed(QStringList{QStringLiteral("vle_p.vle_id")} + W.Siblings)),
              QStringLiteral("vle_p.vle_id")};
-    for (qsizetype i = 0; i < h.Roots.size(); ++i) {
-        root << h.Roots[i] + QStringLiteral(" AS vle_root%1").arg(i + 1);
-        next << QStringLiteral("vle_p.vle_root%1").arg(i + 1);
-    }
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        root << pieces[i] + QStringLiteral(" AS vle_path%1").arg(i + 1);
-        next << QStringLiteral("vle_p.vle_path%1 || ").arg(i + 1) + pieces[i];
-    }
-    with << QStringLiteral("vle_r AS (SELECT ") + root.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + Q.HierSource +
-                (startCond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + startCond)
-         << QStringLiteral("  UNION ALL SELECT ") + next.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + Q.HierSource +
-                QStringLiteral(" JOIN vle_r vle_p ON (%1) WHERE vle_p.vle_level <= %2),").arg(HierarchyConnect(hierarchy), kLevelsFirst)
-         << QStringLiteral("vle_d AS (SELECT EXISTS (SELECT 1 FROM vle_r WHERE vle_level > %1) AS vle_deep),").arg(kLevelsFirst)
-         << QStringLiteral("vle_o AS (SELECT * FROM vle_connect_by_order((SELECT array_agg(vle_up ORDER BY vle_level, vle_id) FROM vle_r), "
-                           "(SELECT array_agg(vle_level ORDER BY vle_level, vle_id) FROM vle_r))),");
     const QString at = QStringLiteral("[vle_o.vle_before[vle_r.vle_level] + vle_r.vle_id]");
     QStringList shallow{QStringLiteral("vle_r.vle_row"), QStringLiteral("vle_o.vle_pos%1 AS vle_order").arg(at), QStringLiteral("vle_r.vle_level"),
                         QStringLiteral("vle_o.vle_leaf%1 AS vle_isleaf").arg(at), QStringLiteral("0 AS vle_iscycle")},
         outer{QStringLiteral("(vle_x.vle_row).*"), QStringLiteral("vle_x.vle_order, vle_x.vle_level, vle_x.vle_isleaf, vle_x.vle_iscycle")};
-    for (const QString &c : pathColumns + rootColumns) {
-        shallow << QStringLiteral("vle_r.") + c;
-        outer << QStringLiteral("vle_x.") + c;
-    }
-    with << QStringLiteral("vle_h AS (SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-         << QStringLiteral("  SELECT ") + shallow.join(QStringLiteral(", ")) + QStringLiteral(" FROM vle_r, vle_o WHERE NOT (SELECT vle_deep FROM vle_d)")
-         << QStringLiteral("  UNION ALL ") + whole + QStringLiteral(" WHERE (SELECT vle_deep FROM vle_d)) vle_x)");
+    const auto carried = [&](const QString &Column, const QString &AtRoot, const QString &Next) {
+        root << AtRoot + QStringLiteral(" AS ") + Column;
+        next << Next;
+        shallow << QStringLiteral("vle_r.") + Column;
+        outer << QStringLiteral("vle_x.") + Column;
+    };
+    for (qsizetype i = 0; i < W.Pieces.size(); ++i)
+        carried(QStringLiteral("vle_path%1").arg(i + 1), W.Pieces[i], QStringLiteral("vle_p.vle_path%1 || ").arg(i + 1) + W.Pieces[i]);
+    for (qsizetype i = 0; i < W.Roots.size(); ++i)
+        carried(QStringLiteral("vle_root%1").arg(i + 1), W.Roots[i], QStringLiteral("vle_p.vle_root%1").arg(i + 1));
+    return {QStringLiteral("vle_r AS (SELECT ") + listed(root) + QStringLiteral(" FROM ") + W.Source +
+                (W.Start.isEmpty() ? QString() : QStringLiteral(" WHERE ") + W.Start),
+            QStringLiteral("  UNION ALL SELECT ") + listed(next) + QStringLiteral(" FROM ") + W.Source +
+                QStringLiteral(" JOIN vle_r vle_p ON (%1) WHERE vle_p.vle_level <= %2),").arg(W.Connect, kLevelsFirst),
+            QStringLiteral("vle_d AS (SELECT EXISTS (SELECT 1 FROM vle_r WHERE vle_level > %1) AS vle_deep),").arg(kLevelsFirst),
+            QStringLiteral("vle_o AS (SELECT * FROM vle_connect_by_order((SELECT array_agg(vle_up ORDER BY vle_level, vle_id) FROM vle_r), "
+                           "(SELECT array_agg(vle_level ORDER BY vle_level, vle_id) FROM vle_r))),"),
+            QStringLiteral("vle_h AS (SELECT ") + listed(outer) + QStringLiteral(" FROM ("),
+            QStringLiteral("  SELECT ") + listed(shallow) + QStringLiteral(" FROM vle_r, vle_o WHERE NOT (SELECT vle_deep FROM vle_d)"),
+            QStringLiteral("  UNION ALL ") + Whole + QStringLiteral(" WHERE (SELECT vle_deep FROM vle_d)) vle_x)")};
+}
+
+}  // namespace
+
+// START WITH / CONNECT BY as the runtime's walk over the rows of the one source (vle_connect_by),
+// each row of the tree with its place in the tree's order, its level, whether it is a leaf and
+// whether it closes a loop, its root's values and its paths. A table or view is first walked level
+// by level (levelWalk), so that a small tree of a large table costs its own rows; only a tree deeper
+// than that (a loop makes one) is walked whole. That first walk is left out where the walk must tell
+// a loop within a LEVEL bound or count its rows for ROWNUM.
+void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q)
+{
+    const THierarchy &h = Q.Hier;
+    const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause");
+    const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression");
+    TWalk w;
+    w.Alias = h.Alias;
+    w.Source = Q.HierSource;
+    w.RowType = h.RowType;
+    w.Start = start.IsNull() ? QString() : HierarchyPart(start, THierarchy::Start);
+    w.Links = h.Links;
+    w.Siblings = HierarchySiblingKeys(Kid(Spec, "order_by_clause"));
+    w.LoopKeys = h.LoopKeys;
+    w.Roots = h.Roots;
+    for (const auto &[value, separator] : h.Paths)
+        w.Pieces << separator + QStringLiteral(" || coalesce(vle_text(") + value + QStringLiteral("), '')");
+    const bool checked = !h.LoopKeys.isEmpty();
+    w.Depths = h.Depths;
+    if (!h.DepthConditions.isEmpty())
+        // the levels one after the other while the conditions hold; with a loop check no walk goes
+        // deeper than the rows
+        w.Depths << QStringLiteral("(WITH RECURSIVE vle_p(vle_level) AS (SELECT 1 UNION ALL SELECT vle_p.vle_level + 1 FROM vle_p WHERE (%1)%2) "
+                                   "SELECT max(vle_p.vle_level) FROM vle_p)")
+                        .arg(h.DepthConditions.join(QStringLiteral(") AND (")),
+                             checked ? QStringLiteral(" AND vle_p.vle_level <= (SELECT count(*) FROM vle_s)") : QString());
+    w.Caps = h.Caps;
+    w.NoCycle = h.NoCycle;
+    w.Afresh = Q.HierTable;
+    w.ByLevels = w.Afresh && h.Caps.isEmpty() && !(checked && (!h.Depths.isEmpty() || !h.DepthConditions.isEmpty()));
+    if (w.ByLevels)
+        w.Connect = HierarchyConnect(hierarchy);
+    QString whole;
+    QStringList with = wholeWalk(w, whole);
+    with << (w.ByLevels ? levelWalk(w, whole) : QStringList{QStringLiteral("vle_h AS (") + whole + u')'});
     Q.SpecPG = with + Q.SpecPG;
 }
