@@ -97,8 +97,8 @@ void MakeTables(int N)
 }
 
 // Whether the rows are the tree's: N of them; the generator's and the chain's levels 1 .. N in
-// order (the chain's ids too); the wide tree's levels at most 6, its first rows 1, 2, 12, 112 when
-// siblings come in the order of their ids.
+// order (the chain's ids too); each of the wide tree's rows at the level its id gives, its first rows
+// 1, 2, 12, 112 when siblings come in the order of their ids.
 bool Right(const TShape &S, PGresult *R, int N, bool Siblings)
 {
     if (PQntuples(R) != N)
@@ -110,9 +110,13 @@ bool Right(const TShape &S, PGresult *R, int N, bool Siblings)
                 return false;
         return true;
     }
-    for (int i = 0; i < N; ++i)
-        if (std::atoi(PQgetvalue(R, i, lvl)) > 6)
+    for (int i = 0; i < N; ++i) {
+        int level = 1;
+        for (long g = std::atol(PQgetvalue(R, i, 0)); g > 1; g = (g - 2) / 10 + 1)
+            ++level;
+        if (std::atoi(PQgetvalue(R, i, lvl)) != level)
             return false;
+    }
     return !Siblings || (std::atoi(PQgetvalue(R, 1, 0)) == 2 && std::atoi(PQgetvalue(R, 2, 0)) == 12 && std::atoi(PQgetvalue(R, 3, 0)) == 112);
 }
 
