@@ -2863,6 +2863,160 @@ CREATE OR REPLACE FUNCTION vle_output_get_lines(OUT lines text[], INOUT numlines
   SELECT g.lines, g.numlines FROM dbms_output.get_lines(numlines::integer) g;
 $$ LANGUAGE sql;
 
+-- ---- hierarchical queries: the walk of START WITH / CONNECT BY -------------------------------------
+
+-- Oracle's ORA-01436, for a row that would be its own ancestor in a walk without NOCYCLE.
+CREATE OR REPLACE FUNCTION vle_connect_by_loop() RETURNS boolean AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = 'VO436', MESSAGE = 'ORA-01436: CONNECT BY loop in user data';
+END $$ LANGUAGE plpgsql;
+
+-- The rows of a hierarchical query as Oracle walks them: each root, then the trees of its children,
+-- depth first. The source's rows are numbered 1 .. n. roots: the numbers of the START WITH rows in
+-- their siblings' order; parents and kids: the pairs of rows CONNECT BY links, ordered by the parent
+-- and then by the kids' siblings' order. keys: each row's values of PRIOR's operands, numbered alike
+-- for rows with equal values; a row whose key is one of its ancestors' would be its own ancestor:
+-- ORA-01436, or with NOCYCLE that child is left out and its parent marked (CONNECT_BY_ISCYCLE); NULL
+-- for a CONNECT BY without PRIOR, which generates rows and has no loop to tell. depth: the deepest
+-- level the LEVEL conditions let the walk reach; cap: the most rows the ROWNUM conditions let it give
+-- before it adds a child (a root always comes); NULL for no bound. pieces: per row, the k texts
+-- SYS_CONNECT_BY_PATH adds on it (an n by k array). Each row comes with its place in the tree's order,
+-- its level, its root's place, whether it is a leaf (has no child in the walk) and whether it closes
+-- a loop, and its k paths. The walk keeps a stack of its own and a flag per key on the way down: its
+-- cost grows with the rows it reads and gives, however deep or wide the tree.
+CREATE OR REPLACE FUNCTION vle_connect_by(n integer, roots integer[], parents integer[], kids integer[], keys integer[],
+    nocycle boolean, depth numeric, cap numeric, pieces text[], k integer)
+  RETURNS TABLE (vle_order integer, vle_rn integer, vle_level integer, vle_rootpos integer, vle_isleaf integer,
+                 vle_iscycle integer, vle_paths text[]) AS $$
+DECLARE
+  first integer[] := array_fill(0, ARRAY[n + 1]);   -- row p's kids: kids[first[p]] .. kids[first[p + 1] - 1]
+  onpath boolean[];
+  st_row integer[] := '{}';
+  st_next integer[] := '{}';
+  st_pos integer[] := '{}';
+  st_leaf integer[] := '{}';
+  st_cycle integer[] := '{}';
+  st_path text[] := '{}';
+  checked boolean := keys IS NOT NULL;
+  deepest integer := CASE WHEN depth IS NULL THEN 2147483647 ELSE least(greatest(depth, 1), 2147483647)::integer END;
+  most bigint := CASE WHEN cap IS NULL THEN 9223372036854775807 ELSE least(greatest(cap, 0), 9223372036854775807)::bigint END;
+  given integer := 0;
+  sp integer;
+  root integer;
+  rootpos integer;
+  p integer;
+  c integer;
+  e integer;
+  i integer;
+  j integer;
+BEGIN
+  FOR i IN 1 .. coalesce(array_length(parents, 1), 0) LOOP
+    first[parents[i] + 1] := first[parents[i] + 1] + 1;
+  END LOOP;
+  first[1] := 1;
+  FOR i IN 2 .. n + 1 LOOP
+    first[i] := first[i] + first[i - 1];
+  END LOOP;
+  IF checked THEN
+    onpath := array_fill(false, ARRAY[n]);
+  END IF;
+  FOREACH root IN ARRAY coalesce(roots, '{}'::integer[]) LOOP
+    given := given + 1;
+    rootpos := given;
+    sp := 1;
+    st_row[1] := root; st_next[1] := first[root]; st_pos[1] := given; st_leaf[1] := 1; st_cycle[1] := 0;
+    FOR j IN 1 .. k LOOP
+      st_path[j] := pieces[root][j];
+    END LOOP;
+    IF checked THEN
+      onpath[keys[root]] := true;
+    END IF;
+    WHILE sp > 0 LOOP
+      p := st_row[sp];
+      e := st_next[sp];
+      IF e >= first[p + 1] OR sp >= deepest OR given >= most THEN
+        -- the row has no more children: it comes, and the walk goes back to its parent
+        IF checked THEN
+          onpath[keys[p]] := false;
+        END IF;
+        vle_order := st_pos[sp]; vle_rn := p; vle_level := sp; vle_rootpos := rootpos;
+        vle_isleaf := st_leaf[sp]; vle_iscycle := st_cycle[sp];
+        IF k > 0 THEN
+          vle_paths := st_path[(sp - 1) * k + 1 : sp * k];
+        END IF;
+        RETURN NEXT;
+        sp := sp - 1;
+        CONTINUE;
+      END IF;
+      st_next[sp] := e + 1;
+      c := kids[e];
+      IF checked AND onpath[keys[c]] THEN
+        IF NOT nocycle THEN
+          PERFORM vle_connect_by_loop();
+        END IF;
+        st_cycle[sp] := 1;
+        CONTINUE;
+      END IF;
+      given := given + 1;
+      st_leaf[sp] := 0;
+      FOR j IN 1 .. k LOOP
+        st_path[sp * k + j] := st_path[(sp - 1) * k + j] || pieces[c][j];
+      END LOOP;
+      sp := sp + 1;
+      st_row[sp] := c; st_next[sp] := first[c]; st_pos[sp] := given; st_leaf[sp] := 1; st_cycle[sp] := 0;
+      IF checked THEN
+        onpath[keys[c]] := true;
+      END IF;
+    END LOOP;
+  END LOOP;
+END $$ LANGUAGE plpgsql IMMUTABLE ROWS 100;
+
+-- The tree's order of the rows of a walk by levels: ups[g] is the number, within its level, of the
+-- parent of row g (0 for a root), levels[g] its level, the rows ordered by level and, within one, by
+-- number, which follows the parents' order and then the siblings'. vle_before[l] counts the rows of
+-- the levels above l, so that row number i of level l is row vle_before[l] + i. Each row's place in
+-- the tree's order (vle_pos) follows its parent's by the rows of its elder siblings' trees, whose
+-- sizes a pass from the last row up adds; a leaf has none under it.
+CREATE OR REPLACE FUNCTION vle_connect_by_order(ups integer[], levels integer[],
+    OUT vle_pos integer[], OUT vle_leaf integer[], OUT vle_before integer[]) AS $$
+DECLARE
+  m integer := coalesce(array_length(ups, 1), 0);
+  size integer[] := array_fill(1, ARRAY[m]);
+  next integer[] := array_fill(0, ARRAY[m]);   -- the place of a row's next child
+  placed integer := 0;
+  g integer;
+  up integer;
+BEGIN
+  vle_before := '{}';
+  FOR g IN 1 .. m LOOP
+    IF g = 1 OR levels[g] <> levels[g - 1] THEN
+      vle_before[levels[g]] := g - 1;
+    END IF;
+  END LOOP;
+  FOR g IN REVERSE m .. 1 LOOP
+    IF levels[g] > 1 THEN
+      up := vle_before[levels[g] - 1] + ups[g];
+      size[up] := size[up] + size[g];
+    END IF;
+  END LOOP;
+  vle_pos := array_fill(0, ARRAY[m]);
+  vle_leaf := array_fill(0, ARRAY[m]);
+  FOR g IN 1 .. m LOOP
+    IF levels[g] = 1 THEN
+      vle_pos[g] := placed + 1;
+      placed := placed + size[g];
+    ELSE
+      up := vle_before[levels[g] - 1] + ups[g];
+      vle_pos[g] := next[up];
+      next[up] := next[up] + size[g];
+    END IF;
+    next[g] := vle_pos[g] + 1;
+    IF size[g] = 1 THEN
+      vle_leaf[g] := 1;
+    END IF;
+  END LOOP;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
 -- ---- Oracle's data dictionary: the views application code reads, over PostgreSQL's catalog ---------
 -- (the converter's table of them, oratopg::OracleViews in oratopg/OraToPGOracleNames.cpp, names
 -- each view with its columns, and those it marks). A name is given as Oracle holds it: one PostgreSQL

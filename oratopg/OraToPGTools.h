@@ -428,6 +428,11 @@ private:
     TStringResult GroupingElement(const IXMLNode &Element);
     void WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q);
     void WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q);
+    void HierarchyWalkPlan(TQueryContext &Q);
+    QString HierarchyRead(const IXMLNode &Expr);
+    QString HierarchyBound(const IXMLNode &Conjunct, const char *Name);
+    QStringList HierarchySiblingKeys(const IXMLNode &OrderBy);
+    void WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q);
     QString HierarchyRows(TQueryContext &Q);
     QString HierarchyConnect(const IXMLNode &Hierarchy);
     TStringResult RowLimiting(const IXMLNode &Clause, const IXMLNode &OrderBy);

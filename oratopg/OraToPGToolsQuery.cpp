@@ -118,6 +118,51 @@ QList<IXMLNode> conjuncts(const IXMLNode &Condition, const IXMLNode &Keep = {})
     return found;
 }
 
+// PRIOR's operations in a condition, not in a subquery of it, in their order.
+QList<IXMLNode> priorsIn(const IXMLNode &Condition)
+{
+    QList<IXMLNode> found;
+    anyBelow(Condition, [&found](const IXMLNode &n) {
+        if (eq(n.Attribute("expr_type"), "unary_prior_t")) {
+            found << n;
+            return TLook::Skip;
+        }
+        return isSubquery(n) ? TLook::Skip : TLook::Into;
+    });
+    return found;
+}
+
+// Whether a walk by this CONNECT BY can tell a loop: a row is its own ancestor when its values of
+// PRIOR's operands are an ancestor's; without PRIOR, or where an operand of PRIOR is new at every
+// row (PRIOR SYS_GUID(), PRIOR DBMS_RANDOM.VALUE: Oracle's idiom for rows made from each row), no
+// row is.
+bool tellsLoops(const IXMLNode &Connect)
+{
+    const QList<IXMLNode> priors = priorsIn(Connect);
+    return !priors.isEmpty() && std::none_of(priors.begin(), priors.end(), [](const IXMLNode &p) {
+        return anyBelow(p, [](const IXMLNode &n) {
+            if (!n.NameIs("functionName") && !n.NameIs("objectName"))
+                return TLook::Into;
+            const QString f = KidText(n, "full_name").toUpper();
+            return f == QLatin1String("SYS_GUID") || f.startsWith(QLatin1String("DBMS_RANDOM.")) ? TLook::Found : TLook::Skip;
+        });
+    });
+}
+
+// The conjuncts of a CONNECT BY condition, through the parentheses around an AND chain or a part of one.
+QList<IXMLNode> connectConjuncts(const IXMLNode &Condition)
+{
+    QList<IXMLNode> found;
+    for (IXMLNode c : conjuncts(Condition)) {
+        const IXMLNode inner = Kid(c, "parenthesis_expr", "first_expr");
+        if (eq(c.Attribute("expr_type"), "parenthesis_t") && !inner.IsNull())
+            found << connectConjuncts(inner);
+        else
+            found << c;
+    }
+    return found;
+}
+
 bool inParentheses(const IXMLNode &Query) { return Query.Attribute("is_parenthesis").toUpper() == QLatin1String("TRUE"); }
 
 // A WITH list inside the parentheses of its query ("(WITH w AS (...) SELECT ...)": an inline view, a
@@ -494,6 +539,8 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
             std::exchange(FOuterJoinMark, QString())};
     if (leave.Marked)
         ++FHierarchical;
+    if (Q.Recursive)
+        HierarchyWalkPlan(Q);
 
     QueryRownumPlan(Spec, Q);
     FRownum = Q.Rownum;
@@ -512,18 +559,22 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
         Q.Having = GetInfoDinExpresie(having, false);
     FRownum = TRownum::Marked;
     if (const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause"); !hierarchy.IsNull()) {
-        // PostgreSQL has no clause for it: the Oracle text, and the recursive WITH written below
+        // PostgreSQL has no clause for it: the Oracle text, and the WITH list written below
         if (const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression"); !start.IsNull())
             Q.Hierarchical = QStringLiteral("START WITH ") + GetExpresie(start).Ora;
-        if (const IXMLNode connect = Kid(hierarchy, "connect_by_clause", "expression"); !connect.IsNull())
+        if (const IXMLNode connect = Kid(hierarchy, "connect_by_clause", "expression"); !connect.IsNull()) {
+            // a ROWNUM the walk bounds its rows by is converted, not marked
+            const bool sorting = Q.Hier.Walk && std::exchange(Q.Hier.Sorting, true);
             Q.Hierarchical += CRLF + QStringLiteral(" CONNECT BY ") + GetExpresie(connect).Ora;
+            Q.Hier.Sorting = sorting;
+        }
     }
     Q.Distinct = Kid(Spec, "distinct_clause").IsNull() ? QString() : QStringLiteral(" DISTINCT ");
     WriteQueryLines(Spec, Q);
 }
 
-// A hierarchy over one table, query or DUAL is written as a recursive WITH, which the query reads as
-// its source; over anything else it stays marked.
+// A hierarchy over one table, view, query or DUAL is written as a WITH list (the runtime's walk, or a
+// recursive WITH), which the query reads as its source; over anything else it stays marked.
 void TOracleToPostGre::QueryHierarchySource(const IXMLNode &Spec, TQueryContext &Q)
 {
     const IXMLNode source = Kid(Spec, "from_clause", "table_reference");
@@ -540,6 +591,7 @@ void TOracleToPostGre::QueryHierarchySource(const IXMLNode &Spec, TQueryContext 
         if (h.Alias.isEmpty())
             h.Alias = dual ? QStringLiteral("vle_dual") : table.mid(table.lastIndexOf(u'.') + 1);
         if (!dual) {
+            h.RowType = table;
             Q.HierSource = table + u' ' + h.Alias;
             Q.HierTable = h.Table = true;
         }
@@ -970,7 +1022,7 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
 QString TOracleToPostGre::HierarchyRows(TQueryContext &Q)
 {
     const THierarchy &h = Q.Hier;
-    if (!h.IsLeaf && !h.IsCycle)
+    if (h.Walk || (!h.IsLeaf && !h.IsCycle))
         return QStringLiteral("vle_h ") + h.Alias;
     QStringList columns{QStringLiteral("vle_p.*")};
     if (h.IsLeaf)
@@ -992,19 +1044,17 @@ QString TOracleToPostGre::HierarchyConnect(const IXMLNode &Hierarchy)
     return connect.IsNull() ? QStringLiteral("true") : HierarchyPart(connect, THierarchy::Connect);
 }
 
-// START WITH / CONNECT BY as a recursive WITH over the one source: the rows of the tree, each with
-// its level, its place, its root's values and its paths.
+// START WITH / CONNECT BY as the runtime's walk (WriteHierarchyWalk) or, where a condition reads LEVEL
+// beside the rows, as a recursive WITH over the one source: the rows of the tree, each with its level,
+// its place, its root's values and its paths.
 void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q)
 {
-    const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause"), orderNode = Kid(Spec, "order_by_clause");
-    QStringList keys;
-    if (eq(orderNode.Attribute("siblings"), "TRUE"))
-        for (IXMLNode item = Kid(orderNode, "order_by_item"); !item.IsNull(); item = item.NextSibling()) {
-            QString sort = item.Attribute("sort_order");
-            if (eq(sort, "none"))
-                sort.clear();
-            keys << (HierarchyPart(Kid(item, "sort_key"), THierarchy::Key) + u' ' + sort).trimmed();
-        }
+    if (Q.Hier.Walk) {
+        WriteHierarchyWalk(Spec, Q);
+        return;
+    }
+    const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause");
+    const QStringList keys = HierarchySiblingKeys(Kid(Spec, "order_by_clause"));
     const QString orderKeys = keys.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + keys.join(QStringLiteral(", "));
     const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression");
     const QString startCond = start.IsNull() ? QString() : HierarchyPart(start, THierarchy::Start);
@@ -1019,8 +1069,10 @@ void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q
     root << QStringLiteral("1 AS vle_level") << QStringLiteral("ARRAY[row_number() OVER (%1)] AS vle_order").arg(orderKeys);
     next << QStringLiteral("vle_p.vle_level + 1")
          << QStringLiteral("vle_p.vle_order || row_number() OVER (PARTITION BY vle_p.vle_order %1)").arg(orderKeys).replace(QLatin1String(" )"), QLatin1String(")"));
-    if (Q.HierTable) {
-        // the rows on the way down, so that a cycle in the data ends the branch (NOCYCLE)
+    // the rows on the way down, so that a row that is its own ancestor ends the branch (NOCYCLE) or
+    // fails as Oracle's loop; a CONNECT BY without PRIOR generates rows, with no loop to tell
+    const bool checked = Q.HierTable && tellsLoops(Kid(hierarchy, "connect_by_clause"));
+    if (checked) {
         root << QStringLiteral("ARRAY[%1.ctid] AS vle_rows").arg(a);
         next << QStringLiteral("vle_p.vle_rows || %1.ctid").arg(a);
     }
@@ -1044,7 +1096,10 @@ void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q
         with << QStringLiteral("    FROM vle_h vle_p WHERE ") + connectCond;
     else
         with << QStringLiteral("    FROM ") + Q.HierSource + QStringLiteral(" JOIN vle_h vle_p ON (") + connectCond + u')' +
-                    (Q.HierTable ? QStringLiteral(" AND NOT %1.ctid = ANY(vle_p.vle_rows)").arg(a) : QString());
+                    (!checked    ? QString()
+                     : h.NoCycle ? QStringLiteral(" AND NOT %1.ctid = ANY(vle_p.vle_rows)").arg(a)
+                                 : QStringLiteral(" AND CASE WHEN NOT (%1) THEN false WHEN %2.ctid = ANY(vle_p.vle_rows) THEN vle_connect_by_loop() ELSE true END")
+                                       .arg(connectCond, a));
     with << QStringLiteral(")");
     Q.SpecPG = with + Q.SpecPG;
 }
@@ -1246,6 +1301,7 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
 {
     const QString upper = Name.toUpper();
     if (upper == QLatin1String("LEVEL")) {
+        FHier->ReadsLevel = true;
         switch (FHier->Part) {
         case THierarchy::Outer:
             return FHier->Alias + QStringLiteral(".vle_level");
@@ -1256,19 +1312,32 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
         }
     }
     if (upper == QLatin1String("CONNECT_BY_ISLEAF") || upper == QLatin1String("CONNECT_BY_ISCYCLE")) {
-        // read by the query on the tree; the cycle needs the rows of a table to tell one
+        // read by the query on the tree; the cycle needs the runtime's walk, or the rows of a table, to
+        // tell one
         const bool leaf = upper == QLatin1String("CONNECT_BY_ISLEAF");
-        if (FHier->Part != THierarchy::Outer || (!leaf && !FHier->Table))
+        if (FHier->Part != THierarchy::Outer || (!leaf && !FHier->Walk && !FHier->Table))
             return NotConverted(QStringLiteral("pseudo-column"), Name, 'N');
         (leaf ? FHier->IsLeaf : FHier->IsCycle) = true;
         return FHier->Alias + (leaf ? QStringLiteral(".vle_isleaf") : QStringLiteral(".vle_iscycle"));
     }
+    if (upper == QLatin1String("ROWNUM")) {
+        // while the CONNECT BY is sorted: the conditions the walk bounds by the rows it gives
+        if (!FHier->Sorting)
+            return {};
+        FHier->ReadsRownum = true;
+        return QStringLiteral("vle_rownum");
+    }
     if (FHier->Part == THierarchy::Outer || ObjType != QLatin1String("column") || MapBuiltinName(Name) != Name)
         return {};
-    const QString column = Name.mid(Name.lastIndexOf(u'.') + 1);
+    // a name qualified by another than the source is no column of its rows (a package's variable or
+    // function)
+    const qsizetype dot = Name.lastIndexOf(u'.');
+    if (dot >= 0 && Name.left(dot).section(u'.', -1).compare(FHier->Alias, Qt::CaseInsensitive) != 0)
+        return {};
+    FHier->ReadsRow = true;
     if (FHier->Prior)
-        return QStringLiteral("vle_p.") + column;
-    return Name.contains(u'.') ? QString() : FHier->Alias + u'.' + Name;
+        return QStringLiteral("vle_p.") + Name.mid(dot + 1);
+    return dot >= 0 ? QString() : FHier->Alias + u'.' + Name;
 }
 
 // CONNECT_BY_ROOT x: a column of the tree's rows that every row takes from its root.
@@ -1286,4 +1355,265 @@ QString TOracleToPostGre::HierarchyPath(const IXMLNode &Call)
     const IXMLNode separator = value.NextSibling();
     FHier->Paths.append({HierarchyPart(value, THierarchy::Key), separator.IsNull() ? QStringLiteral("'/'") : GetExpresie(separator).PG});
     return FHier->Alias + QStringLiteral(".vle_path%1").arg(FHier->Paths.size());
+}
+
+// The keys of ORDER SIBLINGS BY, each read on the rows of the source; none for another ORDER BY.
+QStringList TOracleToPostGre::HierarchySiblingKeys(const IXMLNode &OrderBy)
+{
+    QStringList keys;
+    if (eq(OrderBy.Attribute("siblings"), "TRUE"))
+        for (IXMLNode item = Kid(OrderBy, "order_by_item"); !item.IsNull(); item = item.NextSibling()) {
+            QString sort = item.Attribute("sort_order");
+            if (eq(sort, "none"))
+                sort.clear();
+            keys << (HierarchyPart(Kid(item, "sort_key"), THierarchy::Key) + u' ' + sort).trimmed();
+        }
+    return keys;
+}
+
+// A part of the CONNECT BY condition converted as the recursive step reads it, with what it reads
+// (LEVEL, ROWNUM, the rows) in the hierarchy's flags.
+QString TOracleToPostGre::HierarchyRead(const IXMLNode &Expr)
+{
+    THierarchy &h = *FHier;
+    h.ReadsLevel = h.ReadsRownum = h.ReadsRow = false;
+    const bool sorting = std::exchange(h.Sorting, true);
+    const QString text = HierarchyPart(Expr, THierarchy::Connect);
+    h.Sorting = sorting;
+    return text;
+}
+
+// A conjunct that compares Name (LEVEL or ROWNUM) with a value the rows do not give, LEVEL <= n,
+// n > LEVEL, ROWNUM < n: the greatest level or row number it lets through, which a NULL value makes
+// none (ROWNUM) or the roots' level; "" for any other conjunct.
+QString TOracleToPostGre::HierarchyBound(const IXMLNode &Conjunct, const char *Name)
+{
+    const IXMLNode comparison = Kid(Conjunct, "comparison_expr");
+    if (!eq(Conjunct.Attribute("expr_type"), "simple_comparison_t") || comparison.IsNull())
+        return {};
+    const auto isName = [Name](const IXMLNode &e) {
+        return eq(e.Attribute("expr_type"), "simple_object_name_t") &&
+               KidText(Kid(e, "column_referenced_expr", "objectName"), "full_name").compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
+    };
+    const IXMLNode first = Kid(comparison, "first_expr"), second = Kid(comparison, "second_expr");
+    QString op = comparison.Attribute("type").simplified().remove(u' ');
+    IXMLNode value;
+    if (isName(first)) {
+        value = second;
+    } else if (isName(second)) {
+        value = first;
+        op = op == QLatin1String(">=") ? QStringLiteral("<=") : op == QLatin1String(">") ? QStringLiteral("<") : QString();
+    }
+    if (value.IsNull() || (op != QLatin1String("<=") && op != QLatin1String("<")))
+        return {};
+    const QString v = HierarchyRead(value);
+    if (FHier->ReadsLevel || FHier->ReadsRownum || FHier->ReadsRow)
+        return {};
+    const QString n = QStringLiteral("vle_number(") + ImplicitlyAs('N', value, v) + QStringLiteral(")::numeric");
+    return QStringLiteral("coalesce(%1, %2)")
+        .arg(op == QLatin1String("<=") ? QStringLiteral("floor(") + n + u')' : QStringLiteral("ceil(") + n + QStringLiteral(") - 1"),
+             QLatin1String(qstrcmp(Name, "LEVEL") == 0 ? "1" : "0"));
+}
+
+// Sorts the CONNECT BY into what the runtime's walk takes (THierarchy), or leaves the hierarchy to
+// the recursive WITH where a condition reads LEVEL or ROWNUM together with the rows, or ROWNUM other
+// than as a bound, or in a query whose WHERE would number its rows after the walk.
+void TOracleToPostGre::HierarchyWalkPlan(TQueryContext &Q)
+{
+    THierarchy &h = Q.Hier;
+    const IXMLNode clause = Kid(Kid(Q.Spec, "hierarchial_clause"), "connect_by_clause");
+    h.NoCycle = eq(clause.Attribute("nocycle"), "TRUE");
+    QStringList links;
+    h.Walk = true;
+    for (const IXMLNode &c : connectConjuncts(Kid(clause, "expression"))) {
+        const QString text = HierarchyRead(c);
+        if (!h.ReadsLevel && !h.ReadsRownum) {
+            links << text;
+            continue;
+        }
+        const bool rownum = h.ReadsRownum;
+        if (h.ReadsRow || (rownum && (h.ReadsLevel || !Kid(Q.Spec, "where_clause").IsNull()))) {
+            h.Walk = false;
+            return;
+        }
+        const QString bound = HierarchyBound(c, rownum ? "ROWNUM" : "LEVEL");
+        if (rownum && bound.isEmpty()) {
+            h.Walk = false;
+            return;
+        }
+        (rownum ? h.Caps : bound.isEmpty() ? h.DepthConditions : h.Depths) << (bound.isEmpty() ? text : bound);
+    }
+    h.Links = links.isEmpty() ? QStringLiteral("true") : links.join(QStringLiteral(" AND "));
+    if (!tellsLoops(clause))
+        return;
+    for (const IXMLNode &p : priorsIn(clause)) {
+        const QString key = HierarchyPart(Kid(p, "unary_expr", "first_expr"), THierarchy::Key);
+        if (!h.LoopKeys.contains(key))
+            h.LoopKeys << key;
+    }
+}
+
+namespace {
+
+// A hierarchy's walk as the runtime takes it, its expressions converted (THierarchy, HierarchyWalkPlan).
+struct TWalk {
+    QString Alias, Source, RowType;   // Source: the table, view or query with its alias ("" for DUAL)
+    QString Start, Links, Connect;    // Connect: the whole CONNECT BY, for the walk by levels
+    QStringList Siblings, LoopKeys, Roots, Pieces, Depths, Caps;
+    bool NoCycle = false, Afresh = false, ByLevels = false;
+};
+
+QString listed(const QStringList &Items) { return Items.join(QStringLiteral(", ")); }
+
+// Keys, then the last one that breaks their ties.
+QString keyed(QStringList Keys, const QString &Last) { return listed(Keys << Last); }
+
+QString leastOf(const QStringList &Bounds)
+{
+    return Bounds.isEmpty() ? QStringLiteral("NULL") : Bounds.size() == 1 ? Bounds[0] : QStringLiteral("least(") + listed(Bounds) + u')';
+}
+
+// The source's rows numbered 1 .. n in the order of their loop keys and then of their whole text, so
+// that the numbers are the same however often a table or a view is read in the statement, rows of
+// the same text being alike; Full: with each row's loop key and, for the walk by levels, the row.
+QString numberedRows(const TWalk &W, bool Full)
+{
+    const bool checked = !W.LoopKeys.isEmpty();
+    if (W.Source.isEmpty())   // DUAL's one row
+        return Full && checked ? QStringLiteral("SELECT 1 AS vle_rn, 1 AS vle_key") : QStringLiteral("SELECT 1 AS vle_rn");
+    QString select = QStringLiteral("SELECT (row_number() OVER (ORDER BY %1))::integer AS vle_rn")
+                         .arg(keyed(W.LoopKeys, QStringLiteral("ROW(%1.*)::text COLLATE \"C\"").arg(W.Alias)));
+    if (Full && checked)
+        select += QStringLiteral(", (dense_rank() OVER (ORDER BY %1))::integer AS vle_key").arg(listed(W.LoopKeys));
+    if (Full && W.ByLevels)
+        select += QStringLiteral(", ROW(%1.*)::%2 AS vle_row").arg(W.Alias, W.RowType);
+    return select + QStringLiteral(", %1.* FROM %2").arg(W.Alias, W.Source);
+}
+
+// The whole walk: the WITH items of the numbered rows (vle_s) and of the pairs CONNECT BY links
+// (vle_e), and in Rows the SELECT of the tree's rows vle_connect_by gives. A table or view is read
+// afresh on either side of the pairs, where the planner knows its columns; a query once.
+QStringList wholeWalk(const TWalk &W, QString &Rows)
+{
+    const QString &a = W.Alias;
+    const bool checked = !W.LoopKeys.isEmpty();
+    QStringList columns{W.ByLevels ? a + QStringLiteral(".vle_row") : W.Source.isEmpty() ? QString() : a + QStringLiteral(".*"),
+                        QStringLiteral("vle_w.vle_order, vle_w.vle_level, vle_w.vle_isleaf, vle_w.vle_iscycle")};
+    columns.removeAll(QString());
+    for (qsizetype i = 0; i < W.Pieces.size(); ++i)
+        columns << QStringLiteral("vle_w.vle_paths[%1] AS vle_path%1").arg(i + 1);
+    // a root's values on each row of its tree, which comes right after it
+    for (qsizetype i = 0; i < W.Roots.size(); ++i)
+        columns << QStringLiteral("(array_agg(%1) FILTER (WHERE vle_w.vle_level = 1) OVER (PARTITION BY vle_w.vle_rootpos))[1] AS vle_root%2")
+                       .arg(W.Roots[i])
+                       .arg(i + 1);
+    const QStringList arguments{
+        QStringLiteral("(SELECT count(*)::integer FROM vle_s)"),
+        QStringLiteral("(SELECT array_agg(%1.vle_rn ORDER BY %2) FROM vle_s %1%3)")
+            .arg(a, keyed(W.Siblings, a + QStringLiteral(".vle_rn")), W.Start.isEmpty() ? QString() : QStringLiteral(" WHERE ") + W.Start),
+        QStringLiteral("(SELECT vle_parents FROM vle_e)"),
+        QStringLiteral("(SELECT vle_kids FROM vle_e)"),
+        checked ? QStringLiteral("(SELECT array_agg(vle_key ORDER BY vle_rn) FROM vle_s)") : QStringLiteral("NULL"),
+        W.NoCycle ? QStringLiteral("true") : QStringLiteral("false"),
+        leastOf(W.Depths),
+        leastOf(W.Caps),
+        W.Pieces.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("(SELECT array_agg(ARRAY[%2] ORDER BY %1.vle_rn) FROM vle_s %1)").arg(a, listed(W.Pieces)),
+        QString::number(W.Pieces.size())};
+    Rows = QStringLiteral("SELECT ") + listed(columns) + QStringLiteral(" FROM vle_connect_by(") + listed(arguments) + QStringLiteral(") vle_w") +
+           (W.Source.isEmpty() ? QString() : QStringLiteral(" JOIN vle_s %1 ON %1.vle_rn = vle_w.vle_rn").arg(a));
+    const QString side = W.Afresh ? u'(' + numberedRows(W, false) + u')' : QStringLiteral("vle_s");
+    const QString pairOrder = QStringLiteral("vle_p.vle_rn, ") + keyed(W.Siblings, a + QStringLiteral(".vle_rn"));
+    return {QStringLiteral("WITH%1 vle_s AS MATERIALIZED (").arg(W.ByLevels ? QStringLiteral(" RECURSIVE") : QString()) + numberedRows(W, true) +
+                QStringLiteral("),"),
+            QStringLiteral("vle_e AS (SELECT array_agg(vle_p.vle_rn ORDER BY %1) AS vle_parents, array_agg(%2.vle_rn ORDER BY %1) AS vle_kids").arg(pairOrder, a),
+            QStringLiteral("    FROM %1 vle_p JOIN %1 %2 ON (%3)),").arg(side, a, W.Links)};
+}
+
+// How deep the walk by levels goes before it leaves the tree to the whole walk: most trees of an ERP
+// (accounts, organisations, bills of materials) end well within it.
+const QString kLevelsFirst = QStringLiteral("16");
+
+// The walk by levels (vle_r), as deep as kLevelsFirst: each level's rows found from the last's as the
+// planner chooses, by an index where there is one, and numbered in the order of their parents and
+// then of the siblings' keys, which vle_connect_by_order turns into the tree's order; the tree's rows
+// (vle_h) are its own where it ends within that depth, else the whole walk's (Whole).
+QStringList levelWalk(const TWalk &W, const QString &Whole)
+{
+    const QString &a = W.Alias;
+    const QString row = QStringLiteral("ROW(%1.*)::%2").arg(a, W.RowType);
+    QStringList root{a + QStringLiteral(".*"), row + QStringLiteral(" AS vle_row"), QStringLiteral("1 AS vle_level"),
+                     QStringLiteral("(row_number() OVER (%1))::integer AS vle_id").arg(W.Siblings.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + listed(W.Siblings)),
+                     QStringLiteral("0 AS vle_up")},
+        next{a + QStringLiteral(".*"), row, QStringLiteral("vle_p.vle_level + 1"),
+             QStringLiteral("(row_number() OVER (ORDER BY %1))::integer").arg(listed(QStringList{QStringLiteral("vle_p.vle_id")} + W.Siblings)),
+             QStringLiteral("vle_p.vle_id")};
+    const QString at = QStringLiteral("[vle_o.vle_before[vle_r.vle_level] + vle_r.vle_id]");
+    QStringList shallow{QStringLiteral("vle_r.vle_row"), QStringLiteral("vle_o.vle_pos%1 AS vle_order").arg(at), QStringLiteral("vle_r.vle_level"),
+                        QStringLiteral("vle_o.vle_leaf%1 AS vle_isleaf").arg(at), QStringLiteral("0 AS vle_iscycle")},
+        outer{QStringLiteral("(vle_x.vle_row).*"), QStringLiteral("vle_x.vle_order, vle_x.vle_level, vle_x.vle_isleaf, vle_x.vle_iscycle")};
+    const auto carried = [&](const QString &Column, const QString &AtRoot, const QString &Next) {
+        root << AtRoot + QStringLiteral(" AS ") + Column;
+        next << Next;
+        shallow << QStringLiteral("vle_r.") + Column;
+        outer << QStringLiteral("vle_x.") + Column;
+    };
+    for (qsizetype i = 0; i < W.Pieces.size(); ++i)
+        carried(QStringLiteral("vle_path%1").arg(i + 1), W.Pieces[i], QStringLiteral("vle_p.vle_path%1 || ").arg(i + 1) + W.Pieces[i]);
+    for (qsizetype i = 0; i < W.Roots.size(); ++i)
+        carried(QStringLiteral("vle_root%1").arg(i + 1), W.Roots[i], QStringLiteral("vle_p.vle_root%1").arg(i + 1));
+    return {QStringLiteral("vle_r AS (SELECT ") + listed(root) + QStringLiteral(" FROM ") + W.Source +
+                (W.Start.isEmpty() ? QString() : QStringLiteral(" WHERE ") + W.Start),
+            QStringLiteral("  UNION ALL SELECT ") + listed(next) + QStringLiteral(" FROM ") + W.Source +
+                QStringLiteral(" JOIN vle_r vle_p ON (%1) WHERE vle_p.vle_level <= %2),").arg(W.Connect, kLevelsFirst),
+            QStringLiteral("vle_d AS (SELECT EXISTS (SELECT 1 FROM vle_r WHERE vle_level > %1) AS vle_deep),").arg(kLevelsFirst),
+            QStringLiteral("vle_o AS (SELECT * FROM vle_connect_by_order((SELECT array_agg(vle_up ORDER BY vle_level, vle_id) FROM vle_r), "
+                           "(SELECT array_agg(vle_level ORDER BY vle_level, vle_id) FROM vle_r))),"),
+            QStringLiteral("vle_h AS (SELECT ") + listed(outer) + QStringLiteral(" FROM ("),
+            QStringLiteral("  SELECT ") + listed(shallow) + QStringLiteral(" FROM vle_r, vle_o WHERE NOT (SELECT vle_deep FROM vle_d)"),
+            QStringLiteral("  UNION ALL ") + Whole + QStringLiteral(" WHERE (SELECT vle_deep FROM vle_d)) vle_x)")};
+}
+
+}  // namespace
+
+// START WITH / CONNECT BY as the runtime's walk over the rows of the one source (vle_connect_by),
+// each row of the tree with its place in the tree's order, its level, whether it is a leaf and
+// whether it closes a loop, its root's values and its paths. A table or view is first walked level
+// by level (levelWalk), so that a small tree of a large table costs its own rows; only a tree deeper
+// than that (a loop makes one) is walked whole. That first walk is left out where the walk must tell
+// a loop within a LEVEL bound or count its rows for ROWNUM.
+void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q)
+{
+    const THierarchy &h = Q.Hier;
+    const IXMLNode hierarchy = Kid(Spec, "hierarchial_clause");
+    const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression");
+    TWalk w;
+    w.Alias = h.Alias;
+    w.Source = Q.HierSource;
+    w.RowType = h.RowType;
+    w.Start = start.IsNull() ? QString() : HierarchyPart(start, THierarchy::Start);
+    w.Links = h.Links;
+    w.Siblings = HierarchySiblingKeys(Kid(Spec, "order_by_clause"));
+    w.LoopKeys = h.LoopKeys;
+    w.Roots = h.Roots;
+    for (const auto &[value, separator] : h.Paths)
+        w.Pieces << separator + QStringLiteral(" || coalesce(vle_text(") + value + QStringLiteral("), '')");
+    const bool checked = !h.LoopKeys.isEmpty();
+    w.Depths = h.Depths;
+    if (!h.DepthConditions.isEmpty())
+        // the levels one after the other while the conditions hold; with a loop check no walk goes
+        // deeper than the rows
+        w.Depths << QStringLiteral("(WITH RECURSIVE vle_p(vle_level) AS (SELECT 1 UNION ALL SELECT vle_p.vle_level + 1 FROM vle_p WHERE (%1)%2) "
+                                   "SELECT max(vle_p.vle_level) FROM vle_p)")
+                        .arg(h.DepthConditions.join(QStringLiteral(") AND (")),
+                             checked ? QStringLiteral(" AND vle_p.vle_level <= (SELECT count(*) FROM vle_s)") : QString());
+    w.Caps = h.Caps;
+    w.NoCycle = h.NoCycle;
+    w.Afresh = Q.HierTable;
+    w.ByLevels = w.Afresh && h.Caps.isEmpty() && !(checked && (!h.Depths.isEmpty() || !h.DepthConditions.isEmpty()));
+    if (w.ByLevels)
+        w.Connect = HierarchyConnect(hierarchy);
+    QString whole;
+    QStringList with = wholeWalk(w, whole);
+    with << (w.ByLevels ? levelWalk(w, whole) : QStringList{QStringLiteral("vle_h AS (") + whole + u')'});
+    Q.SpecPG = with + Q.SpecPG;
 }

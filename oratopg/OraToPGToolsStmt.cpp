@@ -81,9 +81,9 @@ QString stateOfOracleError(int Code)
 {
     if (Code <= -20000 && Code >= -20999)
         return QStringLiteral("VE%1").arg(-Code - 20000, 3, 10, QLatin1Char('0'));
-    // the runtime's refusals of a number or a date, and of their formats: "VO" and the last three
-    // digits
-    if (Code == -1722 || Code == -1481 || (Code <= -1800 && Code >= -1899))
+    // the runtime's refusals of a number or a date, and of their formats, and of a loop in a
+    // hierarchy: "VO" and the last three digits
+    if (Code == -1722 || Code == -1481 || Code == -1436 || (Code <= -1800 && Code >= -1899))
         return QStringLiteral("VO%1").arg(-Code - 1000);
     // (the runtime's vle_sqlcode gives the numbers of these states back)
     static const QHash<int, QString> states = {

@@ -380,8 +380,9 @@ struct TOracleToPostGre::TMergeTarget {
     QHash<QString, QString> NewValues;   // column (upper case) -> its value, in parentheses
 };
 
-// A hierarchical query (START WITH / CONNECT BY) being written as a recursive WITH over its one
-// source: what its expressions are made of while they are converted.
+// A hierarchical query (START WITH / CONNECT BY) being written over its one source, walked by the
+// runtime's vle_connect_by or as a recursive WITH: what its expressions are made of while they are
+// converted.
 struct TOracleToPostGre::THierarchy {
     QString Alias;               // the source's alias in the recursive query and in the query on it
     enum { Outer, Start, Connect, Key } Part = Outer;   // the part converted now
@@ -389,7 +390,18 @@ struct TOracleToPostGre::THierarchy {
     QStringList Roots;           // CONNECT_BY_ROOT of these (qualified), the columns vle_root1...
     QList<std::pair<QString, QString>> Paths;   // SYS_CONNECT_BY_PATH of these (qualified) with their separators
     bool Table = false;                         // its source is a table, whose rows tell a cycle
+    QString RowType;                            // the table or view read, whose row type holds a row
     bool IsLeaf = false, IsCycle = false;       // CONNECT_BY_ISLEAF, CONNECT_BY_ISCYCLE read
+    // The walk: the CONNECT BY sorted into the conditions that link a parent row to a child (Links),
+    // the deepest level its LEVEL conditions let it reach and the most rows its ROWNUM conditions let
+    // it give (the least of each list), and PRIOR's operands, read on a row of the source, whose
+    // values tell a loop (none: a row generator). Walk is false where a condition reads LEVEL or
+    // ROWNUM together with the rows: the recursive WITH takes it.
+    bool Walk = false, NoCycle = false;
+    QString Links;
+    QStringList Depths, DepthConditions, Caps, LoopKeys;
+    // what the CONNECT BY condition in hand reads, while it is sorted
+    bool Sorting = false, ReadsLevel = false, ReadsRownum = false, ReadsRow = false;
 };
 
 // One query being written: its lines in both dialects and, for a SELECT, its parts as they are

@@ -344,8 +344,10 @@ TXNode *TSqlParser::Hierarchical()
         } else if (Is("CONNECT") && PeekIs(1, "BY") && !h->Child("connect_by_clause")) {
             Next();
             Next();
-            Accept("NOCYCLE");
-            h->Add(N("connect_by_clause")->Add(Expr()));
+            TXNode *c = N("connect_by_clause");
+            if (Accept("NOCYCLE"))
+                c->SetAttr("nocycle", QStringLiteral("TRUE"));
+            h->Add(c->Add(Expr()));
         } else {
             break;
         }

@@ -16,6 +16,7 @@
 #include "core/VelmGlobals.h"
 #include "installer/InstallerUnits.h"
 #include "tests/oratopg/benchparser.h"
+#include "tests/oratopg/benchserver.h"
 #include "platform/rtl/Files.h"
 
 #include <QCoreApplication>
@@ -519,18 +520,12 @@ double Time(const TUnit &U, const char *Call, int N, QString &Result)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("PGHOST")) {
-        std::fprintf(stderr, "no server: run eval \"$(scripts/pg-test-server start)\" first\n");
+    Server = BenchServer();
+    if (!Server)
         return 2;
-    }
-    int sizes[2] = {10000, 100000};
-    int runs = 3;
-    if (argc > 2) {
-        sizes[0] = std::atoi(argv[1]);
-        sizes[1] = std::atoi(argv[2]);
-    }
-    if (argc > 3)
-        runs = std::max(1, std::atoi(argv[3]));
+    const TBenchSizes args = BenchSizes(argc, argv);
+    const int(&sizes)[2] = args.Sizes;
+    const int runs = args.Runs;
     QTemporaryDir tmp;
     OverrideExeDir(tmp.path());   // no function table file
     const QString folder = tmp.path() + QStringLiteral("/OraToPGServer/");
@@ -544,11 +539,6 @@ int main(int argc, char **argv)
     SetVelmUnits(VLInstallerUnits());
     StartVelmUnit(VelmUnit("OraToPGTools"));
 
-    Server = PQconnectdb("dbname=vl_oratopg");
-    if (PQstatus(Server) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(Server));
-        return 2;
-    }
     const QString schema = QStringLiteral("bench_converted_%1").arg(QCoreApplication::applicationPid());
     Run(QStringLiteral("SET client_min_messages = warning; CREATE SCHEMA %1; SET search_path TO %1, public, oracle, pg_catalog").arg(schema));
     Run(ReadTextFile(QStringLiteral(VL_SOURCE_DIR "/oratopg/OraToPGRuntime.sql")));

@@ -339,7 +339,7 @@ const TreeCase kStatements[] = {
          ") result_column(expression[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t](functionName(full_name=\"SYS_CONNECT_BY_PATH\") "
          "generic_function(functionArgs(" + name("expression", "c") + " " + constant("expression", "'/'") + "))))))) from_clause(table_reference[type=objectname](" +
          table("t") + ")) hierarchial_clause(start_with_clause(expression[expr_type=null_t](null_expr(" + name("first_expr", "p") +
-         "))) connect_by_clause(expression[expr_type=simple_comparison_t](comparison_expr[type==](first_expr[expr_type=unary_prior_t](unary_expr(" +
+         "))) connect_by_clause[nocycle=TRUE](expression[expr_type=simple_comparison_t](comparison_expr[type==](first_expr[expr_type=unary_prior_t](unary_expr(" +
          name("first_expr", "c") + ")) " + name("second_expr", "p") + ")))) order_by_clause[siblings=TRUE](order_by_item[sort_order=none](" +
          name("sort_key", "c") + "))))))"},
     {"StatementsEndAtSemicolonsAndSlashes", "SELECT 1 FROM dual;\n/\nDELETE t\n/\n", {},
