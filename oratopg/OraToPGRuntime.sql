@@ -215,7 +215,7 @@ BEGIN
   END IF;
   m := rtrim(ltrim(replace(ltrim(r, '-'), '.', ''), '0'), '0');   -- the significant digits
   m := left(m, 1) || '.' || coalesce(nullif(substr(m, 2), ''), '0');
-  RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || m || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || lpad(abs(e)::text, 2, '0');
+  RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || m || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || CASE WHEN abs(e) < 10 THEN '0' ELSE '' END || abs(e);
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
 CREATE OR REPLACE FUNCTION vle_number_text(t text) RETURNS text AS $$
@@ -621,6 +621,7 @@ BEGIN
     MESSAGE = 'ORA-' || lpad(code::text, 5, '0') || ': ' || CASE code
       WHEN 6502 THEN 'PL/SQL: numeric or value error: character to number conversion error'
       WHEN 1722 THEN 'invalid number'
+      WHEN 1426 THEN 'numeric overflow'
       WHEN 1481 THEN 'invalid number format model'
       WHEN 1810 THEN 'format code appears twice'
       WHEN 1820 THEN 'format code cannot appear in date input format'
@@ -651,25 +652,53 @@ BEGIN
     DETAIL = 'text: ' || coalesce(left(input, 200), 'NULL');
 END $$ LANGUAGE plpgsql;
 
--- A text that is no number as Oracle writes one without a format: NULL for NULL and Oracle's empty
--- text, else the refusal of PL/SQL (PLSQL) or of SQL. IMMUTABLE, as the conversion it stands in for:
--- a literal that is no number fails where the expression is planned, as the statement runs.
+-- A text that is no number of the common form below: one with an exponent or of more than 126
+-- characters read as Oracle reads it, in NUMBER's range (up to but not including 1.0E126, which is
+-- ORA-01426; below 1.0E-130 it is 0); NULL for NULL and Oracle's empty text; else the refusal of PL/SQL
+-- (PLSQL) or of SQL. IMMUTABLE, as the conversion it stands in for: a literal that is no number fails
+-- where the expression is planned, as the statement runs.
 CREATE OR REPLACE FUNCTION vle_number_refused(v text, plsql boolean) RETURNS numeric AS $$
+DECLARE
+  m text[] := regexp_match(v, '^ *[+-]?([0-9]*)\.?([0-9]*)(?:[eE]([+-]?)0*([0-9]+))? *$');
+  whole text := ltrim(m[1], '0');
+  digits text := whole || m[2];
+  lead integer;      -- the power of ten of the first significant digit, before the exponent
+  e bigint;
+  point bigint;      -- where the decimal point falls among the digits, the exponent applied
 BEGIN
-  IF v IS NOT NULL AND v <> '' THEN
-    PERFORM vle_refuse(CASE WHEN plsql THEN 6502 ELSE 1722 END, v);
+  IF m IS NULL OR m[1] || m[2] = '' THEN
+    IF v IS NOT NULL AND v <> '' THEN
+      PERFORM vle_refuse(CASE WHEN plsql THEN 6502 ELSE 1722 END, v);
+    END IF;
+    RETURN NULL;
   END IF;
-  RETURN NULL;
+  IF rtrim(digits, '0') = '' THEN
+    RETURN 0;
+  END IF;
+  lead := CASE WHEN whole <> '' THEN length(whole) - 1 ELSE -(length(m[2]) - length(ltrim(m[2], '0')) + 1) END;
+  -- an exponent of more digits than any NUMBER's is past its range whatever the digits before it
+  e := CASE WHEN length(coalesce(m[4], '')) > 9 THEN 999999999 ELSE coalesce(m[4], '0')::bigint END * CASE WHEN m[3] = '-' THEN -1 ELSE 1 END;
+  IF lead + e >= 126 THEN
+    PERFORM vle_refuse(1426, v);
+  ELSIF lead + e < -130 THEN
+    RETURN 0;
+  END IF;
+  point := length(whole) + e;
+  RETURN (CASE WHEN ltrim(v) LIKE '-%' THEN '-' ELSE '' END
+          || CASE WHEN point <= 0 THEN '0.' || repeat('0', (-point)::integer) || digits
+                  WHEN point >= length(digits) THEN digits || repeat('0', (point - length(digits))::integer)
+                  ELSE left(digits, point::integer) || '.' || substr(digits, (point + 1)::integer) END)::numeric;
 END $$ LANGUAGE plpgsql IMMUTABLE COST 1;
 
 -- A text as a number in an SQL statement (vle_number) and in PL/SQL (vle_plsql_number), as Oracle
 -- reads one without a format: blanks around it, a sign, digits with one period, an exponent; not
--- PostgreSQL's NaN, Infinity or tabs. Of a number, the number itself; each is inlined.
+-- PostgreSQL's NaN, Infinity or tabs. The common form, without an exponent and too short to pass
+-- NUMBER's range, is read at once. Of a number, the number itself; each is inlined.
 CREATE OR REPLACE FUNCTION vle_number(v text) RETURNS numeric AS $$
-  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? *$' THEN v::numeric ELSE vle_number_refused(v, false) END
+  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+) *$' AND length(v) <= 126 THEN v::numeric ELSE vle_number_refused(v, false) END
 $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_number(v text) RETURNS numeric AS $$
-  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? *$' THEN v::numeric ELSE vle_number_refused(v, true) END
+  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+) *$' AND length(v) <= 126 THEN v::numeric ELSE vle_number_refused(v, true) END
 $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_number(v numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_number(v smallint) RETURNS smallint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
