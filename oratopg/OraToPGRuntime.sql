@@ -2322,3 +2322,49 @@ $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_output_get_lines(OUT lines text[], INOUT numlines numeric) AS $$
   SELECT g.lines, g.numlines FROM dbms_output.get_lines(numlines::integer) g;
 $$ LANGUAGE sql;
+
+-- ---- Implicit conversions where only the server knows a type -----------------------------------------
+
+-- A value given where Oracle converts it to the type of T, a target whose type only the server knows
+-- (a field of a table's row, a variable of a column's type, an INTO target given a column): a text
+-- read as a number as Oracle reads one or as a date in the session's date format, a number or a date
+-- written as TO_CHAR writes it, a value of T's type as it is. vle_plsql_as converts as PL/SQL does (a
+-- text that holds no number is VALUE_ERROR), vle_as as an SQL statement does (INVALID_NUMBER; its
+-- other forms are with the texts given to columns above). The types choose when the statement is
+-- planned; each is inlined.
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t numeric) RETURNS numeric AS $$ SELECT vle_plsql_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t smallint) RETURNS numeric AS $$ SELECT vle_plsql_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t integer) RETURNS numeric AS $$ SELECT vle_plsql_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t bigint) RETURNS numeric AS $$ SELECT vle_plsql_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t real) RETURNS double precision AS $$ SELECT vle_plsql_number(v)::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t double precision) RETURNS double precision AS $$ SELECT vle_plsql_number(v)::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t timestamp) RETURNS timestamp AS $$ SELECT vle_to_date(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t timestamptz) RETURNS timestamptz AS $$ SELECT vle_to_date(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v bpchar, t text) RETURNS text AS $$ SELECT CASE WHEN v IS NOT NULL THEN vle_text(v) END $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v numeric, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v double precision, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v timestamp, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v timestamptz, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v interval, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v anycompatible, t anycompatible) RETURNS anycompatible AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v double precision, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v timestamp, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v timestamptz, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v interval, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v anycompatible, t anycompatible) RETURNS anycompatible AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+
+-- A value whose type only the server knows (a column, a field, a routine's result) given where a DATE
+-- stands (a DATE variable, ADD_MONTHS, LAST_DAY): a text read in the session's date format, a date as
+-- it is (with a time zone, the session's wall clock, as a DATE or a TIMESTAMP takes it). Inlined.
+CREATE OR REPLACE FUNCTION vle_date(v text) RETURNS timestamp AS $$ SELECT vle_to_date(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_date(v timestamp) RETURNS timestamp AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date(v timestamptz) RETURNS timestamp AS $$ SELECT v::timestamp $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_date(v pg_catalog.date) RETURNS timestamp AS $$ SELECT v::timestamp $$ LANGUAGE sql IMMUTABLE;
+
+-- A text parameter of a type only the server knows (a column's), given '' by a PostgreSQL caller: NULL,
+-- as Oracle's caller could only have given it; a CHAR of blanks is no empty text. A value of another
+-- type as it is. Inlined.
+CREATE OR REPLACE FUNCTION vle_nonempty(v text) RETURNS text AS $$ SELECT nullif(v, '') $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nonempty(v bpchar) RETURNS bpchar AS $$ SELECT CASE WHEN octet_length(v) > 0 THEN v END $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nonempty(v anyelement) RETURNS anyelement AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
