@@ -137,7 +137,7 @@ constexpr TOracleName kNames[] = {
     {"ORA_DST_ERROR", 'F', M, nullptr, kTz},
     {"SESSIONTIMEZONE", 'V', M, nullptr, kTz},
     {"SYS_EXTRACT_UTC", 'F', M, nullptr, kTz},
-    {"SYSDATE", 'V', R, nullptr, "CURRENT_TIMESTAMP in whole seconds"},
+    {"SYSDATE", 'V', R, nullptr, "LOCALTIMESTAMP in whole seconds"},
     {"SYSTIMESTAMP", 'V', R, nullptr, "CURRENT_TIMESTAMP"},
     {"TO_DSINTERVAL", 'F', M, nullptr, "Oracle's interval texts (ISO and SQL forms) are not read"},
     {"TO_TIMESTAMP", 'F', R, nullptr, "in the session's date format, or the format given"},

@@ -218,7 +218,7 @@ BEGIN
   END IF;
   m := rtrim(ltrim(replace(ltrim(r, '-'), '.', ''), '0'), '0');   -- the significant digits
   m := left(m, 1) || '.' || coalesce(nullif(substr(m, 2), ''), '0');
-  RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || m || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || lpad(abs(e)::text, 2, '0');
+  RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || m || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || CASE WHEN abs(e) < 10 THEN '0' ELSE '' END || abs(e);
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
 CREATE OR REPLACE FUNCTION vle_number_text(t text) RETURNS text AS $$
@@ -628,6 +628,7 @@ BEGIN
     MESSAGE = 'ORA-' || lpad(code::text, 5, '0') || ': ' || CASE code
       WHEN 6502 THEN 'PL/SQL: numeric or value error: character to number conversion error'
       WHEN 1722 THEN 'invalid number'
+      WHEN 1426 THEN 'numeric overflow'
       WHEN 1481 THEN 'invalid number format model'
       WHEN 1810 THEN 'format code appears twice'
       WHEN 1820 THEN 'format code cannot appear in date input format'
@@ -658,25 +659,53 @@ BEGIN
     DETAIL = 'text: ' || coalesce(left(input, 200), 'NULL');
 END $$ LANGUAGE plpgsql;
 
--- A text that is no number as Oracle writes one without a format: NULL for NULL and Oracle's empty
--- text, else the refusal of PL/SQL (PLSQL) or of SQL. IMMUTABLE, as the conversion it stands in for:
--- a literal that is no number fails where the expression is planned, as the statement runs.
+-- A text that is no number of the common form below: one with an exponent or of more than 126
+-- characters read as Oracle reads it, in NUMBER's range (up to but not including 1.0E126, which is
+-- ORA-01426; below 1.0E-130 it is 0); NULL for NULL and Oracle's empty text; else the refusal of PL/SQL
+-- (PLSQL) or of SQL. IMMUTABLE, as the conversion it stands in for: a literal that is no number fails
+-- where the expression is planned, as the statement runs.
 CREATE OR REPLACE FUNCTION vle_number_refused(v text, plsql boolean) RETURNS numeric AS $$
+DECLARE
+  m text[] := regexp_match(v, '^ *[+-]?([0-9]*)\.?([0-9]*)(?:[eE]([+-]?)0*([0-9]+))? *$');
+  whole text := ltrim(m[1], '0');
+  digits text := whole || m[2];
+  lead integer;      -- the power of ten of the first significant digit, before the exponent
+  e bigint;
+  point bigint;      -- where the decimal point falls among the digits, the exponent applied
 BEGIN
-  IF v IS NOT NULL AND v <> '' THEN
-    PERFORM vle_refuse(CASE WHEN plsql THEN 6502 ELSE 1722 END, v);
+  IF m IS NULL OR m[1] || m[2] = '' THEN
+    IF v IS NOT NULL AND v <> '' THEN
+      PERFORM vle_refuse(CASE WHEN plsql THEN 6502 ELSE 1722 END, v);
+    END IF;
+    RETURN NULL;
   END IF;
-  RETURN NULL;
+  IF rtrim(digits, '0') = '' THEN
+    RETURN 0;
+  END IF;
+  lead := CASE WHEN whole <> '' THEN length(whole) - 1 ELSE -(length(m[2]) - length(ltrim(m[2], '0')) + 1) END;
+  -- an exponent of more digits than any NUMBER's is past its range whatever the digits before it
+  e := CASE WHEN length(coalesce(m[4], '')) > 9 THEN 999999999 ELSE coalesce(m[4], '0')::bigint END * CASE WHEN m[3] = '-' THEN -1 ELSE 1 END;
+  IF lead + e >= 126 THEN
+    PERFORM vle_refuse(1426, v);
+  ELSIF lead + e < -130 THEN
+    RETURN 0;
+  END IF;
+  point := length(whole) + e;
+  RETURN (CASE WHEN ltrim(v) LIKE '-%' THEN '-' ELSE '' END
+          || CASE WHEN point <= 0 THEN '0.' || repeat('0', (-point)::integer) || digits
+                  WHEN point >= length(digits) THEN digits || repeat('0', (point - length(digits))::integer)
+                  ELSE left(digits, point::integer) || '.' || substr(digits, (point + 1)::integer) END)::numeric;
 END $$ LANGUAGE plpgsql IMMUTABLE COST 1;
 
 -- A text as a number in an SQL statement (vle_number) and in PL/SQL (vle_plsql_number), as Oracle
 -- reads one without a format: blanks around it, a sign, digits with one period, an exponent; not
--- PostgreSQL's NaN, Infinity or tabs. Of a number, the number itself; each is inlined.
+-- PostgreSQL's NaN, Infinity or tabs. The common form, without an exponent and too short to pass
+-- NUMBER's range, is read at once. Of a number, the number itself; each is inlined.
 CREATE OR REPLACE FUNCTION vle_number(v text) RETURNS numeric AS $$
-  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? *$' THEN v::numeric ELSE vle_number_refused(v, false) END
+  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+) *$' AND length(v) <= 126 THEN v::numeric ELSE vle_number_refused(v, false) END
 $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_number(v text) RETURNS numeric AS $$
-  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? *$' THEN v::numeric ELSE vle_number_refused(v, true) END
+  SELECT CASE WHEN v ~ '^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+) *$' AND length(v) <= 126 THEN v::numeric ELSE vle_number_refused(v, true) END
 $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_number(v numeric) RETURNS numeric AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_number(v smallint) RETURNS smallint AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
@@ -2862,6 +2891,52 @@ $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_output_get_lines(OUT lines text[], INOUT numlines numeric) AS $$
   SELECT g.lines, g.numlines FROM dbms_output.get_lines(numlines::integer) g;
 $$ LANGUAGE sql;
+
+-- ---- Implicit conversions where only the server knows a type -----------------------------------------
+
+-- A value given where Oracle converts it to the type of T, a target whose type only the server knows
+-- (a field of a table's row, a variable of a column's type, an INTO target given a column): a text
+-- read as a number as Oracle reads one or as a date in the session's date format, a number or a date
+-- written as TO_CHAR writes it, a value of T's type as it is. vle_plsql_as converts as PL/SQL does (a
+-- text that holds no number is VALUE_ERROR), vle_as as an SQL statement does (INVALID_NUMBER; its
+-- other forms are with the texts given to columns above). The types choose when the statement is
+-- planned; each is inlined.
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t numeric) RETURNS numeric AS $$ SELECT vle_plsql_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t smallint) RETURNS numeric AS $$ SELECT vle_plsql_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t integer) RETURNS numeric AS $$ SELECT vle_plsql_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t bigint) RETURNS numeric AS $$ SELECT vle_plsql_number(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t real) RETURNS double precision AS $$ SELECT vle_plsql_number(v)::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t double precision) RETURNS double precision AS $$ SELECT vle_plsql_number(v)::double precision $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t timestamp) RETURNS timestamp AS $$ SELECT vle_to_date(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t timestamptz) RETURNS timestamptz AS $$ SELECT vle_to_date(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v bpchar, t text) RETURNS text AS $$ SELECT CASE WHEN v IS NOT NULL THEN vle_text(v) END $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v numeric, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v double precision, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v timestamp, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v timestamptz, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v interval, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_plsql_as(v anycompatible, t anycompatible) RETURNS anycompatible AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v double precision, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v timestamp, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v timestamptz, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v interval, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_as(v anycompatible, t anycompatible) RETURNS anycompatible AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+
+-- A value whose type only the server knows (a column, a field, a routine's result) given where a DATE
+-- stands (a DATE variable, ADD_MONTHS, LAST_DAY): a text read in the session's date format, a date as
+-- it is (with a time zone, the session's wall clock, as a DATE or a TIMESTAMP takes it). Inlined.
+CREATE OR REPLACE FUNCTION vle_date(v text) RETURNS timestamp AS $$ SELECT vle_to_date(v) $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_date(v timestamp) RETURNS timestamp AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_date(v timestamptz) RETURNS timestamp AS $$ SELECT v::timestamp $$ LANGUAGE sql STABLE;
+CREATE OR REPLACE FUNCTION vle_date(v pg_catalog.date) RETURNS timestamp AS $$ SELECT v::timestamp $$ LANGUAGE sql IMMUTABLE;
+
+-- A text parameter of a type only the server knows (a column's), given '' by a PostgreSQL caller: NULL,
+-- as Oracle's caller could only have given it; a CHAR of blanks is no empty text. A value of another
+-- type as it is. Inlined.
+CREATE OR REPLACE FUNCTION vle_nonempty(v text) RETURNS text AS $$ SELECT nullif(v, '') $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nonempty(v bpchar) RETURNS bpchar AS $$ SELECT CASE WHEN octet_length(v) > 0 THEN v END $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nonempty(v anyelement) RETURNS anyelement AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 
 -- ---- hierarchical queries: the walk of START WITH / CONNECT BY -------------------------------------
 

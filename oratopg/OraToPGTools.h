@@ -285,11 +285,25 @@ private:
     // implicitly when it is of another type the converter can tell (or of none, with Unknown: the
     // runtime's vle_text, whose argument's type chooses); PG itself otherwise.
     QString ImplicitlyAs(char To, const IXMLNode &Expr, const QString &PG, bool Unknown = false);
+    // The same of a value that is no literal, of the type From (0: none the converter can tell, which
+    // with Unknown the runtime's functions convert by the value's type as the code runs).
+    QString ValueAs(char To, char From, const QString &PG, bool Unknown) const;
+    // Whether Expr, written as PG, may be given to the runtime's functions that convert a value by its
+    // type: no literal, no mark, no index's key (whose functions are to be immutable).
+    bool RuntimeTyped(const IXMLNode &Expr, const QString &PG) const;
     // PG, the text of Expr compared with Other (OtherPG, "" when it is not at hand), made what Oracle
     // compares it as.
     QString ComparedAs(const IXMLNode &Expr, const IXMLNode &Other, const QString &PG, const QString &OtherPG);
     // PG, the text of Value, as a variable or parameter of the Oracle type OraType takes it.
     QString AssignedValue(const QString &OraType, const IXMLNode &Value, const QString &PG);
+    // The Oracle type of an assignment's or an INTO's target (a variable, a package variable, a field
+    // of a record variable, an element), as it is declared; a field of a table's row is its column's
+    // (t.c%TYPE); "" when the converter cannot tell.
+    QString TargetType(const IXMLNode &Target);
+    // PG, the text of Value, as PL/SQL gives it to Target of the Oracle type OraType (an assignment, an
+    // INTO): as AssignedValue writes it, and to a target of a column's type, which only the server
+    // knows, through the runtime's vle_plsql_as, which the value's and the target's types choose.
+    QString GivenValue(const QString &OraType, const IXMLNode &Target, const IXMLNode &Value, const QString &PG);
     bool MaybeDate(const IXMLNode &Expr);
     // Whether Expr is a date of Oracle's TIMESTAMP types (a variable, a call), which a difference with
     // another date makes an interval, where one of two DATEs is a number of days.
@@ -339,6 +353,10 @@ private:
     void WriteIntoGlobals(bool Found = false);
     // FETCH ... BULK COLLECT INTO collections [LIMIT n]: a loop of single fetches.
     void WriteBulkFetch(const IXMLNode &Fetch, const QString &Cursor);
+    QStringList FetchedValues(const QString &Cursor, const QList<IXMLNode> &Targets, const QStringList &Written, const QString &Row);
+    // The columns of a query (a cursor's): each one's type, as ExpressionType tells it, and the name a
+    // row of it has it by ("" for none of its own); none for a query of * or of set operations.
+    QList<std::pair<char, QString>> QueryColumns(const IXMLNode &Select);
     TStringResult IntoTarget(const IXMLNode &Expr);
     TStringResult FetchTarget(const IXMLNode &Expr);
     bool ReadOnlyWhenFetched(const IXMLNode &Statement, const QString &Cursor) const;
@@ -357,6 +375,9 @@ private:
     void ReturningGathered(const IXMLNode &Values, const IXMLNode &Into, QStringList &Ora, QStringList &PG);
     bool FGathered = false;   // the data change in hand gathers its rows (RETURNING BULK COLLECT): vle_bulk_rows counts them
     bool ConvertedForAColumn(const QString &Table, const QString &Column, const IXMLNode &Value);
+    // What reads the parameter Parameter (as PL/pgSQL names it) of the Oracle type OraType with '' as
+    // NULL, for a text type; "" for any other type.
+    QString EmptyTextAsNull(const QString &Parameter, const QString &OraType) const;
     QString UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount,
                                  bool PGProcedure = false);
 
@@ -403,7 +424,8 @@ private:
     // A set operation's operator and second operand; its first operand and its parentheses are
     // written around them by GetQueryExpression.
     void GetBinaryQueryExpression(const IXMLNode &Binary, TQueryContext &Q);
-    TStringResult GetResultColumn(const IXMLNode &Column);
+    // A column of a select list; of a SELECT INTO, converted as PL/SQL gives it to its target Into.
+    TStringResult GetResultColumn(const IXMLNode &Column, const IXMLNode &Into = IXMLNode());
     void GetTableSource(const IXMLNode &Ref, TStringResult &From);
     void GetJoinedTable(const IXMLNode &aNode, TStringResult &From);
     TStringResult GetSubquerySource(const IXMLNode &Ref);
@@ -505,6 +527,7 @@ private:
     QString DdlText(const IXMLNode &Statement, QString &Refusal);
     QString ColumnDefinitionText(const IXMLNode &Column, QString &Refusal);
     bool FInDynamicSql = false;    // converting the statement of a dynamic SQL literal
+    bool FInIndexKeys = false;     // converting an index's keys, whose columns' types the server knows: as written
     int FDynamicReturning = 0;     // its RETURNING INTO targets; -1 for one that is no placeholder
     // EXECUTE IMMEDIATE of a PL/SQL block written out whole: the block in its place, each placeholder
     // its argument. False (nothing written) when its placeholders and arguments do not pair.

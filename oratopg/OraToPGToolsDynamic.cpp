@@ -4,6 +4,7 @@
 // sent to the server in Oracle's syntax.
 #include "oratopg/OraToPGTools_p.h"
 
+#include <QScopedValueRollback>
 #include <QStringBuilder>
 
 #include <utility>
@@ -121,6 +122,7 @@ QString TOracleToPostGre::DdlText(const IXMLNode &Statement, QString &Refusal)
     if (eq(type, "sst_create_index")) {
         const IXMLNode i = Kid(Statement, "create_index_statement");
         QStringList keys;
+        const QScopedValueRollback<bool> plain(FInIndexKeys, true);
         for (IXMLNode k = Kid(i, "index_key"); !k.IsNull(); k = k.NextSibling()) {
             const IXMLNode e = Kid(k, "expression");
             const QString key = GetInfoDinExpresie(e, false).PG;

@@ -21,8 +21,9 @@ using namespace oratopg;
 
 namespace {
 
-// SYSDATE and CURRENT_DATE: the session's date and time in whole seconds
-const QString kWholeSecondsNow = QStringLiteral("date_trunc('second', CURRENT_TIMESTAMP)");
+// SYSDATE and CURRENT_DATE: the session's date and time in whole seconds, a timestamp without a time
+// zone as a DATE is (a routine's DATE or TIMESTAMP parameter takes it as it stands)
+const QString kWholeSecondsNow = QStringLiteral("date_trunc('second', LOCALTIMESTAMP)");
 
 bool isSimpleText(const QString &S)
 {
@@ -126,14 +127,24 @@ bool emptyTextFunction(const QString &Upper)
     return names.contains(Upper);
 }
 
-// Functions of a text whose first argument Oracle turns into text when it is a number.
+// Functions of a text whose first argument Oracle turns into text when it is a number or a date.
 bool textFunction(const QString &Upper)
 {
-    static const QSet<QString> names = {QStringLiteral("LPAD"), QStringLiteral("RPAD"), QStringLiteral("SUBSTR"),
-                                        QStringLiteral("LENGTH"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
-                                        QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("REPLACE"),
-                                        QStringLiteral("INITCAP"), QStringLiteral("TRANSLATE")};
+    static const QSet<QString> names = {
+        QStringLiteral("LPAD"),          QStringLiteral("RPAD"),          QStringLiteral("SUBSTR"),       QStringLiteral("LENGTH"),
+        QStringLiteral("UPPER"),         QStringLiteral("LOWER"),         QStringLiteral("LTRIM"),        QStringLiteral("RTRIM"),
+        QStringLiteral("REPLACE"),       QStringLiteral("INITCAP"),       QStringLiteral("TRANSLATE"),    QStringLiteral("ASCII"),
+        QStringLiteral("LENGTHB"),       QStringLiteral("SUBSTRB"),       QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("REGEXP_INSTR"),
+        QStringLiteral("REGEXP_REPLACE"), QStringLiteral("REGEXP_COUNT"), QStringLiteral("REGEXP_LIKE")};
     return names.contains(Upper);
+}
+
+// The arguments that Oracle reads as dates: a text given is read in the session's date format.
+bool dateArgument(const QString &Upper, int K)
+{
+    if (Upper == QLatin1String("ADD_MONTHS") || Upper == QLatin1String("LAST_DAY") || Upper == QLatin1String("NEXT_DAY"))
+        return K == 1;
+    return Upper == QLatin1String("MONTHS_BETWEEN") && (K == 1 || K == 2);
 }
 
 // A literal's text that Oracle reads as a number without a format: blanks around a sign, digits with
@@ -144,6 +155,12 @@ bool oracleNumber(const QString &Text)
     return !Text.isNull() && number.match(Text).hasMatch();
 }
 
+// The same without an exponent, too short to pass NUMBER's range: PostgreSQL reads it as Oracle does.
+bool plainNumber(const QString &Text)
+{
+    return oracleNumber(Text) && Text.size() <= 126 && !Text.contains(u'e', Qt::CaseInsensitive);
+}
+
 // The arguments of text functions that Oracle turns into text when they are numbers.
 bool textArgument(const QString &Upper, int K)
 {
@@ -152,7 +169,7 @@ bool textArgument(const QString &Upper, int K)
                Upper == QLatin1String("DBMS_OUTPUT.PUT_LINE") || Upper == QLatin1String("DBMS_OUTPUT.PUT");
     if (K == 2)
         return Upper == QLatin1String("REPLACE") || Upper == QLatin1String("TRANSLATE") || Upper == QLatin1String("INSTR") ||
-               Upper == QLatin1String("CONCAT");
+               Upper == QLatin1String("CONCAT") || Upper == QLatin1String("LTRIM") || Upper == QLatin1String("RTRIM");
     return K == 3 && (Upper == QLatin1String("LPAD") || Upper == QLatin1String("RPAD") || Upper == QLatin1String("REPLACE") ||
                       Upper == QLatin1String("TRANSLATE"));
 }
@@ -920,13 +937,26 @@ char TOracleToPostGre::NameType(const QString &Name)
     if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("CURRENT_DATE") ||
         u == QLatin1String("CURRENT_TIMESTAMP"))
         return 'D';
-    if (u == QLatin1String("ROWNUM") || u == QLatin1String("LEVEL") || u.endsWith(QLatin1String("%ROWCOUNT")))
+    if (u == QLatin1String("ROWNUM") || u == QLatin1String("LEVEL") || u.endsWith(QLatin1String("%ROWCOUNT")) || u == QLatin1String("SQLCODE"))
         return 'N';
+    if (u == QLatin1String("SQLERRM"))
+        return 'S';
     QString type = LocalType(Name);
     if (type.isEmpty()) {
         QString pkg;
-        if (!ResolveVariableType(Name, type, pkg))
-            return Name.contains(u'.') ? MethodType(Name) : 0;
+        if (!ResolveVariableType(Name, type, pkg)) {
+            // a field of a record variable, as its record type declares it
+            const qsizetype dot = Name.indexOf(u'.');
+            if (dot <= 0 || LocalType(Name.left(dot)).isEmpty()) {
+                if (const char t = dot > 0 ? MethodType(Name) : 0)
+                    return t;
+                // a function of the unit called without arguments, of the type it returns
+                const TRutina *r = UnitRoutine(Name);
+                return r && r->Function ? TypeClass(SubtypeBase(r->ReturnType)) : 0;
+            }
+            const QString anchored = Name + QStringLiteral("%TYPE"), field = FieldAnchor(anchored);
+            return field == anchored ? MethodType(Name) : TypeClass(SubtypeBase(field));
+        }
     }
     return TypeClass(type);
 }
@@ -960,12 +990,13 @@ char TOracleToPostGre::CallType(const IXMLNode &Call)
         QStringLiteral("TRIM"), QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("LPAD"),
         QStringLiteral("RPAD"), QStringLiteral("REPLACE"), QStringLiteral("INITCAP"), QStringLiteral("CHR"),
         QStringLiteral("CONCAT"), QStringLiteral("TRANSLATE"), QStringLiteral("LISTAGG"), QStringLiteral("REGEXP_REPLACE"),
-        QStringLiteral("REGEXP_SUBSTR")};
+        QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("SQLERRM")};
     static const QSet<QString> numbers = {
         QStringLiteral("TO_NUMBER"), QStringLiteral("LENGTH"), QStringLiteral("INSTR"), QStringLiteral("MOD"),
         QStringLiteral("ABS"), QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
         QStringLiteral("SIGN"), QStringLiteral("FLOOR"), QStringLiteral("CEIL"), QStringLiteral("BITAND"),
-        QStringLiteral("POWER"), QStringLiteral("SQRT"), QStringLiteral("EXTRACT"), QStringLiteral("MONTHS_BETWEEN")};
+        QStringLiteral("POWER"), QStringLiteral("SQRT"), QStringLiteral("EXTRACT"), QStringLiteral("MONTHS_BETWEEN"),
+        QStringLiteral("SQLCODE")};
     if (dates.contains(u))
         return 'D';
     if (u == QLatin1String("NUMTODSINTERVAL") || u == QLatin1String("NUMTOYMINTERVAL"))
@@ -981,8 +1012,11 @@ char TOracleToPostGre::CallType(const IXMLNode &Call)
         const char t = ExpressionType(first);
         return t == 'D' || t == 'N' ? t : 0;
     }
-    if (u == QLatin1String("NVL") || u == QLatin1String("COALESCE") || u == QLatin1String("GREATEST") ||
-        u == QLatin1String("LEAST") || u == QLatin1String("MAX") || u == QLatin1String("MIN") || u == QLatin1String("NULLIF")) {
+    // Oracle's GREATEST and LEAST are of their first argument's type, which the others are made
+    if (u == QLatin1String("GREATEST") || u == QLatin1String("LEAST"))
+        return ExpressionType(first);
+    if (u == QLatin1String("NVL") || u == QLatin1String("COALESCE") || u == QLatin1String("MAX") || u == QLatin1String("MIN") ||
+        u == QLatin1String("NULLIF")) {
         for (IXMLNode a = first; !a.IsNull(); a = a.NextSibling())
             if (const char t = ExpressionType(a))
                 return t;
@@ -1035,17 +1069,35 @@ QString TOracleToPostGre::ImplicitlyAs(char To, const IXMLNode &Expr, const QStr
         if (To == 'D' && from == 'S')
             return QStringLiteral("vle_to_date(") + PG + u')';
         // a number written as a text beside an integer is no integer: 2 / '4' is .5; a text that
-        // holds no number is refused as the statement runs, as Oracle refuses it
+        // holds no number, or one past NUMBER's range, is refused as the statement runs, as Oracle
+        // refuses it
         if (To == 'N' && from == 'S')
-            return oracleNumber(LiteralText(Expr)) ? PG + QStringLiteral("::numeric") : TextAsNumber(PG);
+            return plainNumber(LiteralText(Expr)) ? PG + QStringLiteral("::numeric") : TextAsNumber(PG);
         return PG;
     }
-    if (To == 'N' && from == 'S')   // an empty text is NULL, as in Oracle
+    return ValueAs(To, from, PG, Unknown);
+}
+
+bool TOracleToPostGre::RuntimeTyped(const IXMLNode &Expr, const QString &PG) const
+{
+    return !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !FInIndexKeys && !PG.contains(QLatin1String("/* not converted"));
+}
+
+QString TOracleToPostGre::ValueAs(char To, char From, const QString &PG, bool Unknown) const
+{
+    if (To == From)
+        return PG;
+    // of no type the converter can tell, the runtime's functions, which the value's type chooses: a
+    // number or a date as it is, a text read as Oracle reads it (never by PostgreSQL's own input,
+    // which reads a date by its DateStyle and takes NaN and Infinity for numbers)
+    if (To == 'N' && (From == 'S' || (From == 0 && Unknown)))   // an empty text is NULL, as in Oracle
         return TextAsNumber(PG);
-    if (To == 'S' && (from == 'N' || from == 'D' || from == 'I' || (from == 0 && Unknown)))
+    if (To == 'S' && (From == 'N' || From == 'D' || From == 'I' || (From == 0 && Unknown)))
         return QStringLiteral("vle_text(") + PG + u')';
-    if (To == 'D' && from == 'S')   // in the session's date format, as vle_text writes a date
+    if (To == 'D' && From == 'S')   // in the session's date format, as vle_text writes a date
         return QStringLiteral("vle_to_date(") + PG + u')';
+    if (To == 'D' && From == 0 && Unknown)
+        return QStringLiteral("vle_date(") + PG + u')';
     return PG;
 }
 
@@ -1085,11 +1137,42 @@ QString TOracleToPostGre::AssignedValue(const QString &OraType, const IXMLNode &
     const char to = OraType.isEmpty() ? 0 : TypeClass(SubtypeBase(OraType));
     if (!to)
         return PG;
-    // a text takes whatever it is given as Oracle writes it: vle_text, chosen by the value's type, is
-    // the text itself for a text
-    const QString k = Value.Attribute("expr_type");
-    const bool unknown = eq(k, "function_t") || eq(k, "field_selection_t") || eq(k, "simple_object_name_t");
-    return ImplicitlyAs(to, Value, PG, to == 'S' && unknown);
+    // a variable takes whatever it is given as Oracle converts it: of a value of no type the converter
+    // can tell (a column, a field, a call), the runtime's function that its type chooses (vle_text is
+    // the text itself for a text, vle_plsql_number the number itself for a number)
+    return ImplicitlyAs(to, Value, PG, RuntimeTyped(Value, PG));
+}
+
+QString TOracleToPostGre::TargetType(const IXMLNode &Target)
+{
+    if (eq(Target.Attribute("expr_type"), "function_t")) {   // an element of a collection
+        const TCollection *c = CollectionOf(KidText(Kid(Kid(Target, "functionCall_expr", "functionCall"), "functionName"), "full_name"));
+        return c ? c->Element : QString();
+    }
+    const QString name = nameOf(Target);
+    if (name.isEmpty())
+        return {};
+    if (const QString local = LocalType(name); !local.isEmpty())
+        return local;
+    QString type, package;
+    if (ResolveVariableType(name, type, package))
+        return type;
+    // a field of a record variable: as its record type declares it, or its table's column
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot <= 0 || name.indexOf(u'.', dot + 1) >= 0 || LocalType(name.left(dot)).isEmpty())
+        return {};
+    const QString anchored = name + QStringLiteral("%TYPE");
+    const QString field = FieldAnchor(anchored);
+    return field == anchored ? QString() : field;
+}
+
+QString TOracleToPostGre::GivenValue(const QString &OraType, const IXMLNode &Target, const IXMLNode &Value, const QString &PG)
+{
+    const bool null = eq(Value.Attribute("expr_type"), "simple_constant_t") && ToUpper(PG.trimmed()) == QLatin1String("NULL");
+    if (TypeClass(SubtypeBase(OraType)) || !ColumnType(OraType) || null)
+        return AssignedValue(OraType, Value, PG);
+    const QString target = nameOf(Target);
+    return target.isEmpty() ? PG : QStringLiteral("vle_plsql_as(") + PG + QStringLiteral(", ") + LocalName(target) + u')';
 }
 
 // An expression of no type the converter can tell that reads like a date: a name that says DATA or
@@ -1640,14 +1723,38 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
         r += QStringLiteral("DISTINCT ");
     const bool listagg = PUpper == QLatin1String("LISTAGG");
     const bool nvl = PUpper == QLatin1String("NVL") || PUpper == QLatin1String("COALESCE");
-    const char firstType = nvl ? ExpressionType(Kid(fa, "expression")) : 0;
+    const bool extreme = !Routine && (PUpper == QLatin1String("GREATEST") || PUpper == QLatin1String("LEAST"));
+    const IXMLNode firstArg = Kid(fa, "expression");
+    const char firstType = nvl || extreme ? ExpressionType(firstArg) : 0;
     int k = 0;
-    for (IXMLNode arg = Kid(fa, "expression"); !arg.IsNull(); arg = arg.NextSibling()) {
+    for (IXMLNode arg = firstArg; !arg.IsNull(); arg = arg.NextSibling()) {
         ++k;
         if (k > 1)
             r += QStringLiteral(", ");
         const TStringResult a = Routine ? RoutineArgument(*Routine, arg, k) : GetInfoDinExpresie(arg, false);
         r.Ora += a.Ora;
+        const bool literal = eq(arg.Attribute("expr_type"), "simple_constant_t");
+        if (extreme && k > 1) {
+            // Oracle compares the values as the first one's type (as numbers when it is a number),
+            // converting the others; a first of no type the converter can tell (a column, a field)
+            // gives its type as the code runs
+            QString given = a.PG;
+            if (firstType)
+                given = ImplicitlyAs(firstType, arg, a.PG, RuntimeTyped(arg, a.PG));
+            else if ((!nameOf(firstArg).isEmpty() || eq(firstArg.Attribute("expr_type"), "field_selection_t")) &&
+                     !(literal && ToUpper(a.PG.trimmed()) == QLatin1String("NULL")) && !Args.isEmpty() && !FInIndexKeys)
+                given = (FSqlDepth > 0 ? QStringLiteral("vle_as(") : QStringLiteral("vle_plsql_as(")) + a.PG + QStringLiteral(", ") + Args[0] + u')';
+            r.PG += given;
+            Args.append(given);
+            continue;
+        }
+        if (!Routine && dateArgument(PUpper, k) && ExpressionType(arg) != 'D') {
+            // a text in the session's date format, a value of no type the converter can tell by its type
+            const QString given = ImplicitlyAs('D', arg, a.PG, RuntimeTyped(arg, a.PG));
+            r.PG += given;
+            Args.append(given);
+            continue;
+        }
         if (PUpper == QLatin1String("PKG_CARNETEDOC_SOLVENUMARDOC") && k == 2)
             r.PG += u'(' + a.PG + QStringLiteral(")::character varying");
         else if (PUpper == QLatin1String("ROUND") && k == 1)
@@ -1656,9 +1763,16 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
             r.PG += IsInteger(a.PG) ? a.PG : u'(' + a.PG + QStringLiteral(")::int");
         else if (listagg && k == 1 && ExpressionType(arg) != 'S')
             r.PG += u'(' + a.PG + QStringLiteral(")::varchar");   // STRING_AGG takes text only
-        else if (textArgument(PUpper, k) && (ExpressionType(arg) == 'N' || !CharLength(arg).isEmpty())) {
-            // Oracle turns the number into text itself, and keeps a CHAR's blanks; the rewrites that
-            // take the arguments one by one (REPLACE's) take it so
+        else if (textArgument(PUpper, k) && [&] {
+                     const char type = ExpressionType(arg);
+                     return type == 'N' || type == 'D' || type == 'I' ||
+                            (type == 0 && RuntimeTyped(arg, a.PG)) ||
+                            !CharLength(arg).isEmpty();
+                 }()) {
+            // Oracle turns a number or a date into text itself (TO_CHAR's text, the session's date
+            // format), and keeps a CHAR's blanks; a value of no type the converter can tell is given
+            // to the runtime's vle_text, which its type chooses; the rewrites that take the arguments
+            // one by one (REPLACE's) take it so
             const QString length = CharLength(arg);
             const QString text = length.isEmpty() ? QStringLiteral("vle_text(") + a.PG + u')'
                                                   : QStringLiteral("rpad(") + a.PG + QStringLiteral(", ") + length + u')';
@@ -1723,19 +1837,26 @@ TStringResult TOracleToPostGre::RoutineArgument(const TRutina &Routine, const IX
 }
 
 // The value given to a parameter of Oracle type ParamType (none for an OUT parameter, or one not
-// known): a number given to one of an integer type (PLS_INTEGER and its kin, or a subtype of them) is
-// made that integer, as Oracle converts it for the call, rounding; PostgreSQL would find no routine
-// whose parameter is an integer for a numeric argument.
+// known), converted as a variable of the type takes it (AssignedValue): a number given to one of an
+// integer type (PLS_INTEGER and its kin, or a subtype of them) is made that integer, as Oracle
+// converts it for the call, rounding; PostgreSQL would find no routine whose parameter is an integer
+// for a numeric argument.
 TStringResult TOracleToPostGre::ArgumentValue(const QString &ParamType, const IXMLNode &Value)
 {
     TStringResult v = GetInfoDinExpresie(Value, false);
     v.PG = AssignedValue(ParamType, Value, v.PG);
-    // a value of no known type given for a number: PostgreSQL finds no routine of a number parameter
-    // for a text, which Oracle gives as the number it holds
-    const QString k = Value.Attribute("expr_type");
-    if (!ParamType.isEmpty() && TypeClass(SubtypeBase(ParamType)) == 'N' && ExpressionType(Value) == 0 &&
-        (eq(k, "function_t") || eq(k, "field_selection_t") || eq(k, "simple_object_name_t")))
-        v.PG = TextAsNumber(v.PG);
+    // a date with a time zone (SYSTIMESTAMP) given to a DATE or TIMESTAMP parameter: the session's
+    // wall clock, as Oracle's conversion drops the zone; PostgreSQL finds no routine of a timestamp
+    // parameter for a timestamp with a time zone. A DATE drops a TIMESTAMP's fraction of a second,
+    // which a PostgreSQL function's parameter would keep.
+    if (const QString base = ToUpper(SubtypeBase(ParamType)).simplified();
+        TypeClass(base) == 'D' && !base.contains(QLatin1String("TIME ZONE")) && ExpressionType(Value) == 'D') {
+        const bool zoned = v.PG.contains(QLatin1String("CURRENT_TIMESTAMP"), Qt::CaseInsensitive);
+        if (base.startsWith(QLatin1String("DATE")) && (zoned || TimestampOperand(Value)))
+            v.PG = QStringLiteral("date_trunc('second', (") + v.PG + QStringLiteral(")::timestamp)");
+        else if (zoned)
+            v.PG = u'(' + v.PG + QStringLiteral(")::timestamp");
+    }
     const QString integer = ParamType.isEmpty() ? QString() : IntegerType(SubtypeBase(ParamType));
     if (integer.isEmpty() || IsInteger(v.PG.trimmed()))
         return v;
@@ -1939,7 +2060,7 @@ TStringResult TOracleToPostGre::ConvertTrunc(const IXMLNode &Call, const QString
             return {{}, QStringLiteral("vle_trunc(") + Args[0] + QStringLiteral(", ") + Args[1] + u')'};
     }
     // SYSDATE cut to a day (an hour, a minute) is the same of the time it is cut from
-    const QString date = Args[0] == kWholeSecondsNow ? QStringLiteral("CURRENT_TIMESTAMP") : Args[0];
+    const QString date = Args[0] == kWholeSecondsNow ? QStringLiteral("LOCALTIMESTAMP") : Args[0];
     return {{}, QStringLiteral("DATE_TRUNC('") + field + QStringLiteral("', ") + date + u')'};
 }
 
@@ -2034,8 +2155,12 @@ TStringResult TOracleToPostGre::GetTrimFunction(const IXMLNode &Call)
     if (!side.isEmpty() || !character.IsNull())
         r += QStringLiteral(" FROM ");
     const IXMLNode source = Kid(t, "source_expr");
-    if (!source.IsNull())
-        r += GetInfoDinExpresie(source, false);
+    if (!source.IsNull()) {
+        // a number or a date trimmed as the text Oracle writes of it
+        TStringResult s = GetInfoDinExpresie(source, false);
+        s.PG = ImplicitlyAs('S', source, s.PG, RuntimeTyped(source, s.PG));
+        r += s;
+    }
     r += QStringLiteral(")");
     return r;
 }
@@ -2159,6 +2284,14 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         return r;
     }
     const bool local = !LocalType(name).isEmpty();
+    // a declaration's value, computed before the body reads a text parameter's '' as NULL (a cursor's
+    // query is read as it is opened, in the body)
+    if (local && FInDeclarations && !FInParameterDefault && FSqlDepth == 0)
+        for (const auto &[parameter, read] : std::as_const(FState->TextParameters))
+            if (parameter == r.PG) {
+                r.PG = read;
+                return r;
+            }
     if (!local) {
         // a collection's size, ends and limit, and its EXTEND, TRIM and DELETE as statements
         const qsizetype dot = name.lastIndexOf(u'.');

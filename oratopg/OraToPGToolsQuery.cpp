@@ -4,6 +4,7 @@
 #include "oratopg/OraToPGTools_p.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QStringBuilder>
 #include <QVarLengthArray>
@@ -373,14 +374,20 @@ void TOracleToPostGre::GetJoinedTable(const IXMLNode &aNode, TStringResult &From
     }
 }
 
-TStringResult TOracleToPostGre::GetResultColumn(const IXMLNode &Column)
+TStringResult TOracleToPostGre::GetResultColumn(const IXMLNode &Column, const IXMLNode &Into)
 {
     TStringResult r;
     const IXMLNode e = Kid(Column, "expression");
-    if (!e.IsNull())
+    if (!e.IsNull()) {
         r = GetInfoDinExpresie(e, false);
-    else if (const IXMLNode c = Kid(Column, "condition"); !c.IsNull())
+        if (!Into.IsNull()) {
+            // PL/SQL gives the value to its target: the conversion is PL/SQL's, not the statement's
+            const QScopedValueRollback<int> plsql(FSqlDepth, 0);
+            r.PG = GivenValue(TargetType(Into), Into, e, r.PG);
+        }
+    } else if (const IXMLNode c = Kid(Column, "condition"); !c.IsNull()) {
         r = GetExpresie(c);
+    }
     const IXMLNode aliasNode = Kid(Column, "alias_clause");
     if (aliasNode.IsNull()) {
         // ROWNUM read as a column keeps its name
@@ -607,11 +614,24 @@ void TOracleToPostGre::QueryHierarchySource(const IXMLNode &Spec, TQueryContext 
 void TOracleToPostGre::QuerySelectList(const IXMLNode &Spec, TQueryContext &Q)
 {
     const bool bulk = !Kid(Spec, "into_clause").IsNull();
+    // SELECT INTO: each column with its target, when they pair (no * among the columns) and the query
+    // is no set operation's, whose other queries' values the targets take as well
+    QList<IXMLNode> targets;
+    if (!Spec.ParentNode().NameIs("first_query_expression"))
+        for (IXMLNode e = Kid(Spec, "into_list", "expression"); !e.IsNull(); e = e.NextSibling())
+            targets << e;
+    qsizetype columns = 0;
+    bool star = false;
+    for (IXMLNode c = Kid(Spec, "select_list", "result_column"); !c.IsNull(); c = c.NextSibling(), ++columns)
+        star = star || Kid(c, "expression").IsNull() || nameOf(Kid(c, "expression")).endsWith(u'*');
+    if (star || columns != targets.size())
+        targets.clear();
     bool firstColumn = true;
-    for (IXMLNode c = Kid(Spec, "select_list", "result_column"); !c.IsNull(); c = c.NextSibling()) {
+    int k = 0;
+    for (IXMLNode c = Kid(Spec, "select_list", "result_column"); !c.IsNull(); c = c.NextSibling(), ++k) {
         TStringResult col;
         if (!bulk) {
-            col = GetResultColumn(c);
+            col = GetResultColumn(c, targets.value(k));
         } else {
             // each column collected into an array under a name of its own
             const IXMLNode e = Kid(c, "expression");

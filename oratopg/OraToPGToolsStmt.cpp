@@ -933,6 +933,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     const qsizetype clauses = FClauseMarks.size();
     TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
     q.PG = ClauseMarkedQuery(q.PG, clauses);
+    FUnit->CursorColumns.insert(n.toUpper(), QueryColumns(s));   // for its FETCHes' targets
     const QString ora = QStringLiteral(" cursor ") + n + params.Ora + QStringLiteral(" is ");
     const QString pg = CursorName(n) + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
@@ -965,6 +966,60 @@ void TOracleToPostGre::WriteOwnCursors()
     FUnit->DeclaredCursors.clear();
 }
 
+QList<std::pair<char, QString>> TOracleToPostGre::QueryColumns(const IXMLNode &Select)
+{
+    QList<std::pair<char, QString>> columns;
+    const IXMLNode spec = Kid(Select, "query_expression", "query_specification");
+    for (IXMLNode k = Kid(spec, "select_list", "result_column"); !k.IsNull(); k = k.NextSibling()) {
+        const IXMLNode e = Kid(k, "expression");
+        QString name = KidText(Kid(k, "alias_clause", "object_name"), "full_name");
+        if (name.isEmpty())
+            name = nameOf(e).section(u'.', -1);
+        if (e.IsNull() || name.endsWith(u'*'))
+            return {};
+        columns.append({ExpressionType(e), name.isEmpty() || name.startsWith(u'"') ? name : QuotedName(name.toLower())});
+    }
+    return columns;
+}
+
+// FETCH c INTO targets of a cursor whose columns the converter knows (declared by the unit), where
+// PL/SQL converts a column for its target (a text given to a DATE or a NUMBER, a column of no type the
+// converter can tell, a target of a column's type): what each target is given of the row fetched
+// whole into Row, the column converted as PL/SQL converts it; none when no column needs it, or when a
+// column has no name of its own to be read by.
+QStringList TOracleToPostGre::FetchedValues(const QString &Cursor, const QList<IXMLNode> &Targets, const QStringList &Written, const QString &Row)
+{
+    // a cursor variable the routine opens for a query, or a cursor the unit declares
+    const QString key = Cursor.toUpper();
+    const auto opened = FState->OpenedColumns.constFind(key);
+    const auto declared = FUnit->CursorColumns.constFind(key);
+    const QList<std::pair<char, QString>> *columns = opened != FState->OpenedColumns.constEnd() ? &*opened
+                                                     : declared != FUnit->CursorColumns.constEnd() ? &*declared
+                                                                                                     : nullptr;
+    if (!columns || columns->size() != Targets.size())
+        return {};
+    QStringList given, names;
+    bool converted = false;
+    for (qsizetype k = 0; k < Targets.size(); ++k) {
+        const auto &[from, name] = (*columns)[k];
+        if (name.isEmpty() || names.contains(name))
+            return {};
+        names << name;
+        const QString type = TargetType(Targets[k]), value = Row + u'.' + name;
+        const char to = TypeClass(SubtypeBase(type));
+        if (to) {
+            given << ValueAs(to, from, value, true);
+        } else if (ColumnType(type)) {
+            given << QStringLiteral("vle_plsql_as(") + value + QStringLiteral(", ") + Written[k] + u')';
+        } else {
+            given << value;
+            continue;
+        }
+        converted = converted || given.last() != value;
+    }
+    return converted ? given : QStringList();
+}
+
 void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
 {
     const IXMLNode f = Kid(aNode, "fetch_statement");
@@ -979,14 +1034,30 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
     TStringResult into;
     bool first = true;
     const bool readWhenFound = ReadOnlyWhenFetched(aNode, c);
+    QList<IXMLNode> targets;
+    QStringList written;
     for (IXMLNode e = Kid(f, "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
         if (!first)
             into += QStringLiteral(", ");
         first = false;
-        into += readWhenFound ? IntoTarget(e) : FetchTarget(e);
+        // a target read before the FETCH found a row keeps its value then: a stand-in takes it
+        const TStringResult t = readWhenFound ? IntoTarget(e) : FetchTarget(e);
+        into += t;
+        targets << e;
+        written << t.PG;
     }
     WriteCursorOpenCheck(c);
-    Write(QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';', QStringLiteral("FETCH ") + CursorName(c) + QStringLiteral(" INTO ") + into.PG + u';');
+    const QString ora = QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';';
+    const QString row = QStringLiteral("vle_fetched%1").arg(FState->StandIns.size() + 1);
+    if (const QStringList given = FetchedValues(c, targets, written, row); !given.isEmpty()) {
+        // a column PL/SQL converts for its target: the row fetched whole, each value given from there
+        FState->StandIns << row + QStringLiteral(" record;");
+        Write(ora, QStringLiteral("FETCH ") + CursorName(c) + QStringLiteral(" INTO ") + row + u';');
+        for (qsizetype k = 0; k < given.size(); ++k)
+            FPGOutput->Add(written[k] + QStringLiteral(" := ") + given[k] + u';');
+    } else {
+        Write(ora, QStringLiteral("FETCH ") + CursorName(c) + QStringLiteral(" INTO ") + into.PG + u';');
+    }
     TrackCursor(c, TRoutineState::Fetch);
     WriteElementTargets(true);
 }
@@ -1176,8 +1247,15 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
         const TStringResult q = AnalizaSelect(s);
         Write(q.Ora + u';', q.PG + u';');
         TrackCursor(v, TRoutineState::Open);
+        // its columns, for its FETCHes' targets; none known when the routine opens it for other
+        // queries too
+        const QList<std::pair<char, QString>> columns = QueryColumns(s);
+        const auto known = FState->OpenedColumns.constFind(v.toUpper());
+        const bool same = known == FState->OpenedColumns.constEnd() || *known == columns;
+        FState->OpenedColumns.insert(v.toUpper(), same ? columns : QList<std::pair<char, QString>>());
         return;
     }
+    FState->OpenedColumns.insert(v.toUpper(), {});   // a query only the running code knows
     // a query in a text is opened with EXECUTE, its placeholders PostgreSQL's
     const IXMLNode d = Kid(o, "dynamic_string", "expression");
     const TStringResult text = d.IsNull() ? TStringResult() : GetInfoDinExpresie(d, false);
@@ -1349,7 +1427,8 @@ void TOracleToPostGre::PerformReturnStmt(const IXMLNode &aNode)
     const TCallsFirst first(this, e);
     const TStringResult x = GetInfoDinExpresie(e, false);
     FOraOutput->Add(QStringLiteral("RETURN ") + x.Ora + u';');
-    FPGOutput->Add(QStringLiteral("VLE_Result :=  ") + x.PG + u';');
+    // the value is converted to the function's type as an assignment's is
+    FPGOutput->Add(QStringLiteral("VLE_Result :=  ") + AssignedValue(FState->ReturnType, e, x.PG) + u';');
     RestoreCaughtError(false);
     FPGOutput->Add(QStringLiteral("RETURN;"));
 }
@@ -2050,14 +2129,15 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
                                                        QStringLiteral(",false);")));
         return;
     }
-    QString targetType = local;
+    // the constants' function gives a text, and the target is declared as one below
+    const bool constant = ToUpper(right.PG).startsWith(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("));
+    const QString targetType = local.isEmpty() ? TargetType(l) : local;
     const TCollection *element = nullptr;
-    if (targetType.isEmpty() && eq(l.Attribute("expr_type"), "function_t"))   // an element of a collection
-        if ((element = CollectionOf(KidText(Kid(Kid(l, "functionCall_expr", "functionCall"), "functionName"), "full_name"))))
-            targetType = element->Element;
-    const QString value = AssignedValue(targetType, r, right.PG);
+    if (local.isEmpty() && eq(l.Attribute("expr_type"), "function_t"))   // an element of a collection
+        element = CollectionOf(KidText(Kid(Kid(l, "functionCall_expr", "functionCall"), "functionName"), "full_name"));
+    const QString value = constant ? right.PG : GivenValue(targetType, l, r, right.PG);
     FPGOutput->Add(left.PG % QStringLiteral(" := ") % (element ? ElementValue(*element, value) : value) % u';');
-    if (ToUpper(right.PG).startsWith(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("))) {
+    if (constant) {
         const int i = GetIndexOf(QStringLiteral("DECLARE"));
         if (i < 0)
             return;
@@ -2109,6 +2189,23 @@ void TOracleToPostGre::PerformCreatePackage(const IXMLNode &aNode)
     FOraOutput->Add(QStringLiteral("END ") + n + QStringLiteral(" ;"));
 }
 
+QString TOracleToPostGre::EmptyTextAsNull(const QString &Parameter, const QString &OraType) const
+{
+    const QString base = SubtypeBase(OraType).trimmed();
+    if (TypeClass(base) == 'S') {
+        // a CHAR of blanks is no empty text, which PostgreSQL's comparison of a bpchar would take it for
+        const QString pg = ParameterType(base).toLower();
+        const bool blankPadded =
+            (pg.startsWith(QLatin1String("char")) || pg.startsWith(QLatin1String("bpchar")) || pg.startsWith(QLatin1String("nchar"))) &&
+            !pg.contains(QLatin1String("var"));
+        return blankPadded ? QStringLiteral("vle_nonempty(") + Parameter + u')' : QStringLiteral("NULLIF(") + Parameter + QStringLiteral(", '')");
+    }
+    // of a column's type, which only the server knows: the runtime's, which leaves any other type alone
+    if (ColumnType(base))
+        return QStringLiteral("vle_nonempty(") + Parameter + u')';
+    return {};
+}
+
 // The parameters of a unit's header in both dialects; the counts as the function table keeps them.
 QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Procedure, QString &OraText, int &OraCount, int &PGCount, int &OutCount,
                                                bool PGProcedure)
@@ -2154,12 +2251,16 @@ QString TOracleToPostGre::UnitHeaderParameters(const IXMLNode &Spec, bool Proced
             const QScopedValueRollback<QString> initialisation(FInitialisation, header && FInitialisation.isEmpty() ? FPackageName : FInitialisation);
             const QScopedValueRollback<bool> parameter(FInParameterDefault, true);
             d = GetInfoDinExpresie(def, false);
+            d.PG = AssignedValue(type, def, d.PG);   // as the parameter takes it, when the call is made
             if (headerRoutine && OraCount <= headerRoutine->Params.size())
                 headerRoutine->Params[OraCount - 1].Default = d.PG;
         }
         if (def.IsNull() && declared && OraCount <= declared->Params.size())
             d.PG = declared->Params[OraCount - 1].Default;
         DeclareLocal(name, type);
+        if (!mode.contains(QLatin1String("OUT"), Qt::CaseInsensitive) || mode.contains(QLatin1String("IN"), Qt::CaseInsensitive))
+            if (const QString read = EmptyTextAsNull(LocalName(name), type); !read.isEmpty())
+                FState->TextParameters.append({LocalName(name), read});
         if (OraCount > 1)
             OraText += u',';
         OraText += name % u' ' % mode % u' ' % type;
@@ -2214,6 +2315,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         const QString name = routineName(s, true);
         FCurrentFunctionName = name;
         const QString r = KidText(s, "return_datatype", "value");
+        FState->ReturnType = r;
         QString oraParams;
         int oraCount = 0, pgCount = 0, outCount = 0;
         // one that ends its transactions is a procedure, whose caller reads its result after CALL
@@ -2404,6 +2506,10 @@ void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &D
         FPGOutput->Add(QStringLiteral("begin"));
         if (FRoutinePath.size() == 1 && !FInitialisation.isEmpty())
             FPGOutput->Add(InitialisationCheck());
+        // '' given by a PostgreSQL caller to a text parameter is NULL, as Oracle's caller could only
+        // have given it (its declarations read it so too, see GetInfoColoanaSimpla)
+        for (const auto &[parameter, read] : std::as_const(FState->TextParameters))
+            FPGOutput->Add(parameter + QStringLiteral(" := ") + read + u';');
         WriteOwnCursors();
         const QScopedValueRollback<bool> inDeclarations(FInDeclarations, false);
         const QScopedValueRollback<int> isProtected(FProtected, 0);

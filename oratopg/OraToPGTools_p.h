@@ -174,6 +174,15 @@ bool IsDynamicBlock(const QString &Text);
 // stand in its text: Oracle binds a block's by these names, the first to the first argument.
 QStringList BlockPlaceholders(const QString &Text);
 
+// A scalar's type that only the server knows: a column's (t.c%TYPE), which a field of a table's row is
+// too.
+inline bool ColumnType(const QString &OraType)
+{
+    const QString t = OraType.trimmed();
+    return t.endsWith(QLatin1String("%TYPE"), Qt::CaseInsensitive) && !t.endsWith(QLatin1String("%ROWTYPE"), Qt::CaseInsensitive) &&
+           t.contains(u'.');
+}
+
 // Whether a statement (of that type) ends the transaction: COMMIT, or ROLLBACK without a savepoint.
 bool EndsTransaction(const IXMLNode &Statement, const QString &Type);
 // Whether the statements of a routine's body (not those of the routines it declares) end its
@@ -305,6 +314,10 @@ struct TOracleToPostGre::TUnitKnowledge {
     // the defaults of a cursor's parameters in PostgreSQL's text ("" for one without), by the cursor's
     // name, upper case: PostgreSQL's cursors take every argument
     QHash<QString, QStringList> CursorDefaults;
+    // the columns of its query, by the cursor's name, upper case: each one's type (as ExpressionType
+    // tells it) and the name a row fetched from it has it by ("" for none of its own); none for a
+    // query of * or of set operations
+    QHash<QString, QList<std::pair<char, QString>>> CursorColumns;
     // the constants of the routines around a local one, whose values read no variable, declared again
     // in the local one where it uses one: name (upper case) -> the Oracle type and the PostgreSQL
     // declaration
@@ -369,6 +382,13 @@ struct TOracleToPostGre::TRoutineState {
     // holds one, read before each statement that uses it and written back after each that changes it
     QHash<QString, QString> Collections;
     bool Returning = false;        // a dynamic statement's RETURNING INTO is checked for one row
+    QString ReturnType;            // a function's, as Oracle writes it: what its RETURN gives is converted to it
+    // the columns of the queries its cursor variables are opened for (OPEN FOR), as the unit's cursors'
+    // (TUnitKnowledge::CursorColumns); none for one opened for several or for a text
+    QHash<QString, QList<std::pair<char, QString>>> OpenedColumns;
+    // its text parameters that a caller gives (IN, IN OUT), as PL/pgSQL names them, each with the
+    // expression that reads '' as NULL (Oracle's caller could only have given NULL)
+    QList<std::pair<QString, QString>> TextParameters;
 };
 
 // The target of a MERGE as its clauses name it, and the values its UPDATE gives the columns, which

@@ -114,6 +114,14 @@ const TStrictCase kStrictConversions[] = {
     {"TO_NUMBER", "1,5", nullptr, nullptr, "ORA-01722"},
     {"TO_NUMBER", "NaN", nullptr, nullptr, "ORA-01722"},
     {"TO_NUMBER", "- 5", nullptr, nullptr, "ORA-01722"},
+    // NUMBER's range: up to but not including 1.0E126, beyond it ORA-01426; below 1.0E-130 zero
+    {"TO_NUMBER", "-9.99E125", nullptr, nullptr, "-9.99E+125"},
+    {"TO_NUMBER", "1e126", nullptr, nullptr, "ORA-01426"},
+    {"TO_NUMBER", "0.01e128", nullptr, nullptr, "ORA-01426"},
+    {"TO_NUMBER", "1e999999999999", nullptr, nullptr, "ORA-01426"},
+    {"TO_NUMBER", "1e-130", nullptr, nullptr, "1.0E-130"},
+    {"TO_NUMBER", "1e-131", nullptr, nullptr, "0"},
+    {"TO_NUMBER", "0e999999", nullptr, nullptr, "0"},
     // TO_NUMBER with a format: its digits on either side of its decimal character, no group or sign
     // it has none of
     {"TO_NUMBER", "123.45", "999.99", nullptr, "123.45"},
@@ -145,6 +153,7 @@ const TStrictCase kStrictConversions[] = {
     {"CAST AS NUMBER", "42.5", nullptr, nullptr, "42.5"},
     {"CAST AS NUMBER(5,2)", "3.14159", nullptr, nullptr, "3.14"},
     {"CAST AS NUMBER", "4x", nullptr, nullptr, "ORA-01722"},
+    {"CAST AS NUMBER", "1E126", nullptr, nullptr, "ORA-01426"},
 };
 
 // The Oracle expression of the case's conversion of p, written as text.

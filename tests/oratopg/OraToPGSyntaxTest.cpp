@@ -691,7 +691,7 @@ CREATE OR REPLACE PACKAGE BODY PKG_SXC IS
 END PKG_SXC;
 )");
 
-const TFormCase kForms[] = {
+const TFormCase kDiagramForms[] = {
     // PL/SQL's infix MOD is MOD: the sign of the dividend, -3 MOD 2 = -1
     {"InfixMod",
      {},
@@ -927,7 +927,7 @@ TEST_F(OraToPGSyntax, PublishedFormsPostgreSQLExpresses)
     ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
     Conn->ExecSQL(QStringLiteral("CREATE TABLE sx_t (a numeric, b varchar(10)); INSERT INTO sx_t VALUES (1, 'x'), (2, 'y'), (3, 'z');"
                                  "CREATE TABLE sx_log (v numeric, b varchar(20))"));
-    for (const TFormCase &fc : kForms) {
+    for (const TFormCase &fc : kDiagramForms) {
         SCOPED_TRACE(fc.name);
         Conn->ExecSQL(QStringLiteral("DELETE FROM sx_log") + (fc.setup.isEmpty() ? QString() : u';' + fc.setup));
         TestConverter c;
