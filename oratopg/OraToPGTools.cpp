@@ -730,6 +730,32 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     return found;
 }
 
+// Name ("pkg.member") as a member of a package the converter knows nothing of, converted after the
+// unit or by another converter: its PostgreSQL name (pkg_member), which is the package's routine of
+// that name, or its variable's getter, bound when the code runs whatever the order the units are
+// created in. "" for a name that is no such member: of the package in hand, of the routine (a
+// record's field, a collection's method), a column of a table of the statement, Oracle's own, a
+// sequence's value, a quoted name.
+QString TOracleToPostGre::OtherPackageMember(const IXMLNode &Node, const QString &Name) const
+{
+    if (FInDynamicSql || Name.contains(u'"') || Name.contains(u'%') || Name.startsWith(u':'))
+        return {};
+    const TNameParts parts = nameParts(Name);
+    if (parts.size() != 2)
+        return {};
+    const QString head = parts[0].trimmed().toString(), member = parts[1].trimmed().toString();
+    const QString upper = oratopg::ToUpper(Name);
+    if (head.isEmpty() || member.isEmpty() || head.compare(FPackageName, Qt::CaseInsensitive) == 0 ||
+        head.compare(SkemaOraMartor, Qt::CaseInsensitive) == 0 || !LocalType(head).isEmpty() || FEnclosing.contains(oratopg::ToUpper(head)) ||
+        FUnit->Cursors.contains(oratopg::ToUpper(head)) || CollectionOf(head) || oratopg::IsOraclePackage(upper) ||
+        upper.startsWith(QLatin1String("SYS.")) || upper.endsWith(QLatin1String(".NEXTVAL")) || upper.endsWith(QLatin1String(".CURRVAL")))
+        return {};
+    QString type, package;
+    if (ResolveVariableType(head, type, package) || UnitRoutine(head) || ColumnOwner(Node, head))
+        return {};
+    return joinedParts(parts[0].trimmed(), parts[1].trimmed());
+}
+
 bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName) const
 {
     TipData.clear();
@@ -836,7 +862,8 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
     TStringList &o = *FPGOutput_Analiza;
     o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + FPackageName + u'_' + F);
     o.Add(QStringLiteral("("));
-    o.Add(QStringLiteral("VLE_RESULT INOUT ") + ParameterType(TipData) + QStringLiteral(", FakeParam INOUT numeric "));
+    // read as (pkg_v(NULL)).VLE_RESULT by units that do not know the package, as a function without parameters is
+    o.Add(QStringLiteral("VLE_RESULT INOUT ") + ParameterType(TipData) + QStringLiteral(", FakeParam INOUT numeric DEFAULT NULL "));
     o.Add(QStringLiteral(") AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
@@ -983,6 +1010,8 @@ void TOracleToPostGre::WriteStartsOnly(const QStringList &Starts)
     }
     o.Add(QStringLiteral("begin"));
     o.Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(FPackageName));
+    for (const QString &s : oratopg::UnelaboratedVariables(Starts, Starts))
+        o.Add(s);
     for (const QString &s : Starts)
         o.Add(s);
     o.Add(QStringLiteral("end;"));

@@ -298,6 +298,7 @@ private:
     // ROUND of a date by the unit of its format (Args[1], or the day).
     QString DateRound(const QStringList &Args) const;
     int FSqlDepth = 0;   // the SQL statements (a query, INSERT, UPDATE, DELETE, MERGE) the expression in hand stands in
+    bool FInPackageCursor = false;   // the query of a package's cursor, which the routines that use it declare
 
     // statements
     void Write(const QString &Ora, const QString &PG);
@@ -364,6 +365,9 @@ private:
     TStringResult GetExtractFunction(const IXMLNode &Call);
     QString MapPackageGlobalRead(const QString &PGName);
     bool ColumnOwner(const IXMLNode &Name, const QString &Head) const;
+    QString OtherPackageMember(const IXMLNode &Node, const QString &Name) const;
+    bool ColumnMayTake(const IXMLNode &Expr, const QString &Name) const;
+    bool ColumnsInScope(const IXMLNode &Name) const;
     TStringResult CursorAttribute(const QString &Name);
 
     // ---- Oracle's years of two digits and the character 0
@@ -444,6 +448,7 @@ private:
     // they, the handlers and the stand-ins need declared.
     void WriteTrackedAttributes();
     QStringList TrackedDeclarations() const;
+    QStringList ColumnOrDeclarations() const;
     // A handler that runs a routine keeps what it caught for that routine's SQLCODE and SQLERRM, and
     // gives back what was kept before when it ends.
     bool HandlerRunsARoutine(const IXMLNode &Statements);

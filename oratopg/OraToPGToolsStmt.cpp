@@ -898,6 +898,8 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     FUnit->CursorDefaults.insert(n.toUpper(), defaults);
     const IXMLNode s = Kid(c, "select_statement");
     const qsizetype clauses = FClauseMarks.size();
+    // a cursor of the package is written in the routines that use it
+    const QScopedValueRollback<bool> packageCursor(FInPackageCursor, FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty());
     TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
     q.PG = ClauseMarkedQuery(q.PG, clauses);
     const QString ora = QStringLiteral(" cursor ") + n + params.Ora + QStringLiteral(" is ");
@@ -1839,6 +1841,14 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
                                                        QStringLiteral(",false);")));
         return;
     }
+    // a variable of a package the converter knows nothing of: its setter, which starts the package
+    if (const QString member = local.isEmpty() && eq(l.Attribute("expr_type"), "simple_object_name_t") ? OtherPackageMember(l, left.Ora) : QString();
+        !member.isEmpty()) {
+        const qsizetype dot = left.Ora.indexOf(u'.');
+        FPGOutput->Add(QStringLiteral("PERFORM ") + QuotedName(left.Ora.left(dot).trimmed() + QStringLiteral("_SET") + left.Ora.mid(dot + 1).trimmed()) +
+                       u'(' + right.PG + QStringLiteral(");"));
+        return;
+    }
     QString targetType = local;
     if (targetType.isEmpty() && eq(l.Attribute("expr_type"), "function_t"))   // an element of a collection
         if (const TCollection *c = CollectionOf(KidText(Kid(Kid(l, "functionCall_expr", "functionCall"), "functionName"), "full_name")))
@@ -2003,7 +2013,8 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         QString pgParams = QStringLiteral("(VLE_Result INOUT ") + ParameterType(r);
         pgParams += UnitHeaderParameters(s, false, oraParams, oraCount, pgCount, outCount);
         if (oraCount == 0) {
-            pgParams += QStringLiteral(", FakeParam INOUT numeric)");
+            // its default lets a unit that does not know the routine call it as pkg_f(NULL), as a getter
+            pgParams += QStringLiteral(", FakeParam INOUT numeric DEFAULT NULL)");
             pgCount = 2;
         } else {
             pgParams += u')';
@@ -2030,6 +2041,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
             autonomous = *r;
         FPGOutput->Add(autonomous ? QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + QStringLiteral("_vle_atx") + pgParams + QStringLiteral(" AS")
                                   : caller);
+        FState->Label = autonomous ? full + QStringLiteral("_vle_atx") : QuotedName(full);
         if (!FPackageName.isEmpty())
             ListaFunctii->Add(full);
         if (FRoutinePath.isEmpty())   // a local routine is called from its own routines only
@@ -2118,9 +2130,10 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         full = UnitName(name);
         caller = QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION ") + QuotedName(full),
                              pgParams + (outCount == 0 ? QStringLiteral(" RETURNS void AS") : QStringLiteral(" AS"))};
+        FState->Label = autonomous ? full + QStringLiteral("_vle_atx") : QuotedName(full);
         if (pgProcedure || autonomous) {
             // it ends its transactions: a procedure, which PostgreSQL lets do so when CALL runs it
-            FPGOutput->Add(QStringLiteral("CREATE OR REPLACE PROCEDURE ") + (autonomous ? full + QStringLiteral("_vle_atx") : QuotedName(full)));
+            FPGOutput->Add(QStringLiteral("CREATE OR REPLACE PROCEDURE ") + FState->Label);
             FPGOutput->Add(pgParams + QStringLiteral(" AS"));
         } else {
             for (const QString &line : std::as_const(caller))
@@ -2286,6 +2299,10 @@ void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine, bool PGProcedure)
 {
     WriteTrackedAttributes();
     DeclareWhatTheWalkFound(BodyLine, DeclareLine);
+    // the routine's block named as the routine, whose variables its statements name after it: after
+    // "$BODY$" and the resolution directive
+    if (FState->Labelled && BodyLine >= 0)
+        FPGOutput->Insert(BodyLine + 2, QStringLiteral("<<") + FState->Label + QStringLiteral(">>"));
     FPGOutput->Add(QStringLiteral("end;"));
     FPGOutput->Add(QStringLiteral("$BODY$"));
     if (PGProcedure) {   // a procedure has no volatility and no cost

@@ -111,6 +111,9 @@ void AppendUpper(QString &To, const QString &S);
 QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QString &With);
 // Text fit to stand inside a /* */ comment.
 QString CommentText(QString Text);
+// The lines that give a package's variables NULL as its start begins, where Text, what the start runs,
+// may start another package that reads them; Starts are the start's lines that give them their values.
+QStringList UnelaboratedVariables(const QStringList &Starts, const QStringList &Text);
 // True for a text that reads as a 32-bit integer.
 bool IsInteger(const QString &Text);
 // The PostgreSQL type of one of PL/SQL's integer types: PLS_INTEGER and its kin are integer, the ones
@@ -362,6 +365,10 @@ struct TOracleToPostGre::TRoutineState {
     // holds one, read before each statement that uses it and written back after each that changes it
     QHash<QString, QString> Collections;
     bool Returning = false;        // a dynamic statement's RETURNING INTO is checked for one row
+    // the routine's name as its CREATE writes it, and whether its statements name its variables
+    // after it (routine.x), which its block's label of that name lets PL/pgSQL read
+    QString Label;
+    bool Labelled = false;
 };
 
 // The target of a MERGE as its clauses name it, and the values its UPDATE gives the columns, which

@@ -202,7 +202,7 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
                              "$BODY$\nbegin\nIF current_setting('PKG_GLOBALS.vle_initialised', true) IS DISTINCT FROM 'true' THEN PERFORM PKG_GLOBALS_vle_init(); END IF;\nperform set_config('PKG_GLOBALS.DataStart',aDataStart::varchar,false);\nend;\n$BODY$\n"
                              "LANGUAGE plpgsql VOLATILE\nCOST 100;\n\n\n"));
     EXPECT_EQ(block(*c.FPGOutput, QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA"), 21),
-              QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA\n(\nVLE_RESULT INOUT numeric, FakeParam INOUT numeric \n"
+              QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA\n(\nVLE_RESULT INOUT numeric, FakeParam INOUT numeric DEFAULT NULL \n"
                              ") AS\n$BODY$\nbegin\nIF current_setting('PKG_GLOBALS.vle_initialised', true) IS DISTINCT FROM 'true' THEN PERFORM PKG_GLOBALS_vle_init(); END IF;\nBEGIN \n"
                              "  VLE_Result := (CASE current_setting('PKG_GLOBALS.Cota_TVA', true) WHEN E'\\x01' THEN NULL ELSE "
                              "COALESCE(NULLIF(current_setting('PKG_GLOBALS.Cota_TVA', true), '')::numeric, (19.00)::numeric(5,2)) END);\n"
