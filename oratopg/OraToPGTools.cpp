@@ -616,6 +616,9 @@ bool TOracleToPostGre::XmlToPostgres()
     const IXMLNode root = FXmlDoc->DocumentElement();
     FUnit->LocalRoutines.clear();
     FRoutinePath.clear();
+    const int start = FPGOutput->Count();
+    if (!FInPackageConversion)
+        FUnit->TypesOfPackagesUsed.clear();
     if (!root.IsNull()) {
         // a tree walked again (a package's body, after its variables were read) is known already
         if (FXmlDoc->Parses() != FCollected) {
@@ -627,6 +630,8 @@ bool TOracleToPostGre::XmlToPostgres()
         FXmlDoc->RecordReads();
         ParcurgeStatements(FXmlDoc->DocumentElement());
     }
+    if (!FInPackageConversion)
+        WriteTypesOfPackagesUsed(start);
     return true;
 }
 
@@ -747,6 +752,7 @@ QString TOracleToPostGre::OtherPackageMember(const IXMLNode &Node, const QString
     const QString upper = oratopg::ToUpper(Name);
     if (head.isEmpty() || member.isEmpty() || head.compare(FPackageName, Qt::CaseInsensitive) == 0 ||
         head.compare(SkemaOraMartor, Qt::CaseInsensitive) == 0 || !LocalType(head).isEmpty() || FEnclosing.contains(oratopg::ToUpper(head)) ||
+        FLabels.contains(oratopg::ToUpper(head)) || FRoutinePath.contains(head, Qt::CaseInsensitive) || FUnit->Types.contains(oratopg::ToUpper(head)) ||
         FUnit->Cursors.contains(oratopg::ToUpper(head)) || CollectionOf(head) || oratopg::IsOraclePackage(upper) ||
         upper.startsWith(QLatin1String("SYS.")) || upper.endsWith(QLatin1String(".NEXTVAL")) || upper.endsWith(QLatin1String(".CURRVAL")))
         return {};
@@ -909,7 +915,11 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
 {
     FPackageName = PackageName;
     SkemaOraMartor = SkemaMartorOracle;
+    // the types of other packages its texts use go before all it writes
+    const QScopedValueRollback<bool> converting(FInPackageConversion, true);
+    FUnit->TypesOfPackagesUsed.clear();
     FUnit->PackageStarts.remove(PackageName.toUpper());
+    FUnit->PackageTypeCreations.remove(PackageName.toUpper());
     FUnit->PackageCollections.removeIf([&](const auto &c) { return c.key().startsWith(PackageName.toUpper() + u'.'); });
     inGetInfoVarGlobale = true;
     struct TFlag {
@@ -986,7 +996,47 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     FOraOutput->Clear();
     FPGOutput->Clear();
     FPGOutput->Assign(*FPGOutput_Analiza);
-    return XmlToPostgres();
+    const bool converted = XmlToPostgres();
+    WriteTypesOfPackagesUsed(0);
+    return converted;
+}
+
+bool TOracleToPostGre::ReadPackageHeader(const QString &PackageName, const QString &SkemaMartorOracle, TStringList &Header)
+{
+    // what the walk writes is the package's to write when it is converted: put back as it was, the
+    // types it makes among it
+    TStringList ora, pg, analiza;
+    ora.Assign(*FOraOutput);
+    pg.Assign(*FPGOutput);
+    analiza.Assign(*FPGOutput_Analiza);
+    const QSet<QString> created = FUnit->CreatedTypes;
+    const QString before = FPackageName;
+    const QString package = PackageName.toUpper();
+    FPackageName = PackageName;
+    SkemaOraMartor = SkemaMartorOracle;
+    FVarGlobale->EmptyDataSet();
+    bool read = false;
+    {
+        const QScopedValueRollback<bool> converting(FInPackageConversion, true);
+        const QScopedValueRollback<bool> collecting(inGetInfoVarGlobale, true);
+        read = OracleToXmlByClipBoard(&Header, false) && XmlToPostgres();
+    }
+    if (read) {
+        for (FVarGlobale->First(); !FVarGlobale->Eof(); FVarGlobale->Next())
+            FUnit->PackageVariables.insert(package + u'.' + str(*FVarGlobale, "Nume"), str(*FVarGlobale, "TipData"));
+        // its start is known when it is converted: until then its readers start it, whether it has one or not
+        if (!FUnit->PackagesConverted.contains(package))
+            FUnit->PackagesConverted.insert(package, true);
+    }
+    FUnit->PackageStarts.remove(package);
+    FUnit->TypesOfPackagesUsed.clear();
+    FVarGlobale->EmptyDataSet();
+    FOraOutput->Assign(ora);
+    FPGOutput->Assign(pg);
+    FPGOutput_Analiza->Assign(analiza);
+    FUnit->CreatedTypes = created;
+    FPackageName = before;
+    return read;
 }
 
 // The initialisation of a package whose body has no statements of its own: the variables it computes
@@ -1070,6 +1120,19 @@ bool TOracleToPostGre::GetInfoFunctiiVLE(const QString &SkemaMartor, const QStri
                                       "'%xxLIST%' ORDER BY OBJECT_NAME"));
         objects.Open();
         objects.FetchAll();
+        // every package's header first, so that a package converted before another that it uses
+        // knows that one's types, subtypes and variables
+        for (objects.First(); !objects.Eof(); objects.Next()) {
+            processMessages();
+            const QString name = objects.FieldByName(QStringLiteral("Object_name"))->AsString();
+            TStringList header;
+            TFDQuery source;
+            source.SetConnection(conn.get());
+            source.SetSQL(QStringLiteral("select TEXT from user_source where TYPE = 'PACKAGE' AND upper(name) = '") + quoted(name) +
+                          QStringLiteral("' ORDER BY LINE"));
+            readLines(source, header);
+            ReadPackageHeader(name, SkemaMartor, header);   // one that cannot be read fails where it is converted
+        }
         startGauge(objects.RecordCount());
         for (objects.First(); !objects.Eof(); objects.Next()) {
             if (aGauge)

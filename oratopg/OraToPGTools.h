@@ -118,6 +118,10 @@ public:
     // PackageBody stays with the caller when the package header cannot be read.
     bool OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,
                                  std::unique_ptr<TStringList> &PackageBlock, std::unique_ptr<TStringList> &PackageBody);
+    // What a package's header declares (its variables, constants, types, subtypes), known to the units
+    // converted after, before the package is converted itself: the harvest reads every header first.
+    // Nothing is written. False when the header cannot be read.
+    bool ReadPackageHeader(const QString &PackageName, const QString &SkemaMartorOracle, TStringList &Header);
 
     // Args: a call's arguments (its functionArgs), which choose among the unit's overloads of Name
     bool ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams = nullptr, const IXMLNode *Args = nullptr);
@@ -299,6 +303,8 @@ private:
     QString DateRound(const QStringList &Args) const;
     int FSqlDepth = 0;   // the SQL statements (a query, INSERT, UPDATE, DELETE, MERGE) the expression in hand stands in
     bool FInPackageCursor = false;   // the query of a package's cursor, which the routines that use it declare
+    bool FInPackageConversion = false;   // OraPackageToPGFunctions walks a package's texts
+    QStringList FLabels;   // the labels of the blocks and loops the statement in hand stands in, upper case
 
     // statements
     void Write(const QString &Ora, const QString &PG);
@@ -556,6 +562,7 @@ private:
     // Lines put in before line Line of the routine in hand, the lines that keep its cursor attributes
     // moving with the statements they follow.
     void InsertLines(int Line, const QStringList &Lines);
+    void WriteTypesOfPackagesUsed(int Line);
     // ---- a package's collections, kept in settings of the session as their texts
     void DeclarePackageCollection(const QString &Name, const QString &Type, bool Constant, const IXMLNode &Default);
     QStringList PackageCollectionsIn(const IXMLNode &Statement);

@@ -357,8 +357,14 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
 {
     const QString u = ToUpper(OraType).remove(u' ');
     const QString known = FUnit->Types.value(u);
-    if (!known.isEmpty())
+    if (!known.isEmpty()) {
+        // another package's type, which the unit makes too where the package has not yet
+        if (const qsizetype dot = u.indexOf(u'.'); dot > 0)
+            if (const QString package = u.left(dot); package != ToUpper(FPackageName) && FUnit->PackageTypeCreations.contains(package) &&
+                                                     !FUnit->TypesOfPackagesUsed.contains(package))
+                FUnit->TypesOfPackagesUsed << package;
         return known;
+    }
     if (u.endsWith(QLatin1String("%TYPE")))   // of a package's variable: the type it is declared of
         if (const QString base = SubtypeBase(OraType); base != OraType)
             return DeclaredType(base);
@@ -548,9 +554,14 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     const QStringList outerUsed = std::exchange(FPackagesUsed, {});
     if (alone)
         FPGOutput->Add(QStringLiteral("BEGIN"));
-    // a loop's label, which an EXIT of an inner loop may name, stands right before it
-    if (const QString label = aNode.Attribute("label"); !label.isEmpty())
+    // a loop's label, which an EXIT of an inner loop may name, stands right before it; a block's
+    // names its variables
+    const QString label = aNode.Attribute("label");
+    if (!label.isEmpty())
         Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
+    const QScopedValueRollback<QStringList> labels(FLabels);
+    if (!label.isEmpty())
+        FLabels << ToUpper(label);
     const TMarkState before = MarkState();
     const int outerWholeMarks = std::exchange(FWholeMarks, 0);
     const QStringList collections = PackageCollectionsIn(aNode);

@@ -336,6 +336,11 @@ struct TOracleToPostGre::TUnitKnowledge {
     // and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> LocalConstants;
     TKeyFilter Functions, Variables, Setters;   // FFunctii's NumeFunctie, FVarGlobale's Nume, FFunctiiSet's NumeVarGlobala
+    // the types the packages converted so far make on the server, in the order they make them: package
+    // (upper case) -> the calls that make them, each of which keeps a type that exists. A unit that
+    // uses one makes them too, before itself, so that it may be created before the package
+    QHash<QString, QStringList> PackageTypeCreations;
+    QStringList TypesOfPackagesUsed;   // the packages whose types the unit in hand uses, upper case, each once
 };
 
 // What the routine (or script block) in hand keeps besides its variables: the lines that keep the

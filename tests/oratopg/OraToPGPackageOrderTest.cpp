@@ -130,11 +130,75 @@ CREATE OR REPLACE PACKAGE BODY pkg_four IS
 END pkg_four;
 )");
 
+// Types of a package that another uses in its routines' headers and declarations: a subtype, one
+// with a range, a record. 'AB' || 'C'; 40 + 2; 11 is outside t_small's range (VALUE_ERROR).
+const QString kTypesFive = QStringLiteral(R"(PACKAGE pkg_five
+CREATE OR REPLACE PACKAGE pkg_five IS
+  SUBTYPE t_code IS VARCHAR2(3);
+  SUBTYPE t_small IS PLS_INTEGER RANGE 1 .. 10;
+  TYPE t_pair IS RECORD (a NUMBER, b NUMBER);
+  FUNCTION pair_of(a NUMBER, b NUMBER) RETURN t_pair;
+END pkg_five;
+--body
+CREATE OR REPLACE PACKAGE BODY pkg_five IS
+  FUNCTION pair_of(a NUMBER, b NUMBER) RETURN t_pair IS
+    r t_pair;
+  BEGIN
+    r.a := a;
+    r.b := b;
+    RETURN r;
+  END;
+END pkg_five;
+)");
+const QString kTypesSix = QStringLiteral(R"(PACKAGE pkg_six
+CREATE OR REPLACE PACKAGE pkg_six IS
+  FUNCTION code_of(p pkg_five.t_code) RETURN pkg_five.t_code;
+  FUNCTION pair_sum RETURN NUMBER;
+  FUNCTION small(p NUMBER) RETURN NUMBER;
+END pkg_six;
+--body
+CREATE OR REPLACE PACKAGE BODY pkg_six IS
+  FUNCTION code_of(p pkg_five.t_code) RETURN pkg_five.t_code IS
+  BEGIN
+    RETURN p || 'C';
+  END;
+  FUNCTION pair_sum RETURN NUMBER IS
+    r pkg_five.t_pair;
+  BEGIN
+    r := pkg_five.pair_of(40, 2);
+    RETURN r.a + r.b;
+  END;
+  FUNCTION small(p NUMBER) RETURN NUMBER IS
+    l pkg_five.t_small;
+  BEGIN
+    l := p;
+    RETURN l;
+  END;
+END pkg_six;
+)");
+
+// A function that uses them too: 'AB' || (1 + 2).
+const QString kTypesSeven = QStringLiteral(R"(CREATE OR REPLACE FUNCTION types_seven(p pkg_five.t_code) RETURN VARCHAR2 IS
+  r pkg_five.t_pair;
+BEGIN
+  r := pkg_five.pair_of(1, 2);
+  RETURN p || (r.a + r.b);
+END;
+)");
+
+// A package's header, as the function harvest reads it before it converts the packages.
+QString headerOf(const QString &Unit)
+{
+    const qsizetype eol = Unit.indexOf(u'\n'), body = Unit.indexOf(QLatin1String("\n--body\n"));
+    return Unit.mid(eol + 1, body - eol - 1);
+}
+
 struct TConversionOrder {
     const char *Name;
     bool ReaderConvertedFirst;   // pkg_one and pkg_three converted before the packages they read
     bool ReaderCreatedFirst;     // and created before them
     bool OwnConverters;          // each package by a converter of its own, which knows nothing of the others
+    bool HeadersFirst = false;   // every package's header read before any is converted, as the harvest reads them
 };
 
 class PackageOrder : public ConvertedCodeTest, public ::testing::WithParamInterface<TConversionOrder> {
@@ -176,26 +240,44 @@ TEST_P(PackageOrder, PackagesReadEachOtherAsOraclesDo)
     Conn->ExecSQL(QStringLiteral("CREATE TABLE nums (x numeric); INSERT INTO nums SELECT generate_series(1, 50)"));
 
     // converted in the order asked, each package's text kept apart
-    const QStringList readers{kReaderOne, kStartThree}, read{kReadTwo, kStartFour};
+    const QStringList readers{kReaderOne, kStartThree, kTypesSix, kTypesSeven}, read{kReadTwo, kStartFour, kTypesFive};
     const QStringList units = order.ReaderConvertedFirst ? readers + read : read + readers;
     QHash<QString, QString> texts;
     TestConverter shared;
+    if (order.HeadersFirst)
+        for (const QString &u : units) {
+            if (!u.startsWith(QLatin1String("PACKAGE ")))
+                continue;
+            TStringList header;
+            header.SetText(headerOf(u));
+            shared.SkemaOraMartor = QStringLiteral("MARTOR");
+            EXPECT_TRUE(shared.ReadPackageHeader(u.mid(8, u.indexOf(u'\n') - 8).trimmed(), QStringLiteral("MARTOR"), header));
+        }
     for (const QString &u : units) {
         TestConverter own;
         TestConverter &c = order.OwnConverters ? own : shared;
         c.FPGOutput->Clear();
+        if (!u.startsWith(QLatin1String("PACKAGE ")))
+            c.FPackageName.clear();
         const QString text = ConvertUnit(c, u, Harness.MessageBoxes);
         EXPECT_FALSE(text.contains(QLatin1String("not converted"))) << text.toStdString();
         texts.insert(u, text);
     }
     const QStringList creation = order.ReaderCreatedFirst ? readers + read : read + readers;
+    // a type of a package its converter has not seen is named as the package makes it: a unit that
+    // uses one is created after the package, or fails, naming the type
+    const bool typesUnknown = order.ReaderConvertedFirst && order.ReaderCreatedFirst && !order.HeadersFirst;
     QString pg;
     for (const QString &u : creation) {
         pg += texts.value(u);
         try {
             Conn->ExecSQL(texts.value(u));
+            EXPECT_FALSE(typesUnknown && (u == kTypesSix || u == kTypesSeven)) << "created before the types it names";
         } catch (const Exception &e) {
-            ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << texts.value(u).toStdString();
+            if (typesUnknown && (u == kTypesSix || u == kTypesSeven))
+                EXPECT_TRUE(e.Message.contains(QLatin1String("type pkg_five_t_code does not exist"))) << e.Message.toStdString();
+            else
+                ADD_FAILURE() << "not created: " << e.Message.toStdString() << "\n" << texts.value(u).toStdString();
         }
     }
 
@@ -218,12 +300,27 @@ TEST_P(PackageOrder, PackagesReadEachOtherAsOraclesDo)
         SCOPED_TRACE(k.What);
         EXPECT_EQ(InFreshSession(QString::fromLatin1(k.Sql)), QString::fromLatin1(k.Expected)) << pg.toStdString();
     }
+    if (typesUnknown)
+        return;
+    const TCase types[] = {
+        {"a parameter and a result of another package's subtype", "SELECT vle_result FROM pkg_six_code_of(NULL, 'AB')", "ABC"},
+        {"a variable of another package's record type", "SELECT vle_result FROM pkg_six_pair_sum(NULL, NULL)", "42"},
+        {"a variable of another package's subtype with a range", "SELECT vle_result FROM pkg_six_small(NULL, 10)", "10"},
+        {"a value outside that range", "SELECT vle_result FROM pkg_six_small(NULL, 11)",
+         "error: [FireDAC][Phys][PG][libpq] ERROR:  numeric or value error: 11 is outside its subtype"},
+        {"a function's parameter and variable of another package's types", "SELECT vle_result FROM types_seven(NULL, 'AB')", "AB3"},
+    };
+    for (const TCase &k : types) {
+        SCOPED_TRACE(k.What);
+        EXPECT_EQ(InFreshSession(QString::fromLatin1(k.Sql)), QString::fromLatin1(k.Expected)) << pg.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, PackageOrder,
                          ::testing::Values(TConversionOrder{"ReadPackagesFirst", false, false, false}, TConversionOrder{"ReadPackagesConvertedFirstCreatedLast", false, true, false},
                                            TConversionOrder{"ReadersFirst", true, true, false}, TConversionOrder{"ReadersConvertedFirstCreatedLast", true, false, false},
-                                           TConversionOrder{"EachByAConverterOfItsOwn", true, true, true}),
+                                           TConversionOrder{"EachByAConverterOfItsOwn", true, true, true},
+                                           TConversionOrder{"ReadersFirstAfterEveryHeader", true, true, false, true}),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 }  // namespace
