@@ -44,6 +44,7 @@ struct TNameCase {
     const char *Body;           // its statements; it returns VARCHAR2
     const char *Expected;       // Oracle's answer
     const char *Parameter = nullptr;   // the function's parameter, given 6
+    const char *Function = nullptr;    // the function's name, where the case names it
 };
 
 const TNameCase kNameCases[] = {
@@ -95,7 +96,9 @@ const TNameCase kNameCases[] = {
     {"a local variable", "amount NUMBER := 7;\n  x NUMBER;", "SELECT COUNT(*) INTO x FROM orders WHERE amount = 6; RETURN x;", "1"},
     {"a parameter", "x NUMBER;", "SELECT COUNT(*) INTO x FROM orders WHERE amount = amount; RETURN x;", "2", "amount NUMBER"},
     {"a local variable qualified by the function's name", "amount NUMBER := 7;\n  x NUMBER;",
-     "SELECT id INTO x FROM orders WHERE amount = c_qualified.amount; RETURN x;", "2"},
+     "SELECT id INTO x FROM orders WHERE amount = c_qualified.amount; RETURN x;", "2", nullptr, "c_qualified"},
+    {"a parameter qualified by the function's name", "x NUMBER;", "SELECT COUNT(*) INTO x FROM orders WHERE amount = c_param.amount; RETURN x;", "1",
+     "amount NUMBER", "c_param"},
     {"a block's variable qualified by its label", "x NUMBER;",
      "<<blk>>\n  DECLARE\n    amount NUMBER := 7;\n  BEGIN\n    SELECT id INTO x FROM orders WHERE amount = blk.amount;\n  END;\n  RETURN x;", "2"},
 };
@@ -111,9 +114,7 @@ TEST_F(NameResolution, AColumnOfTheStatementsTablesComesBeforeVariablesAndRoutin
     std::vector<TCheck> checks;
     int k = 0;
     for (const TNameCase &c : kNameCases) {
-        const QString name = QString::fromLatin1(c.What).contains(QLatin1String("qualified by the function's name"))
-                                 ? QStringLiteral("c_qualified")
-                                 : QStringLiteral("c_%1").arg(++k);
+        const QString name = c.Function ? QString::fromLatin1(c.Function) : QStringLiteral("c_%1").arg(++k);
         const QString parameter = c.Parameter ? QStringLiteral("(%1)").arg(QLatin1String(c.Parameter)) : QString();
         const QString header = QStringLiteral("FUNCTION %1%2 RETURN VARCHAR2").arg(name, parameter);
         spec += QStringLiteral("  %1;\n").arg(header);
