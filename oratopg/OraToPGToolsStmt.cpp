@@ -698,6 +698,9 @@ TStringResult TOracleToPostGre::IntoTarget(const IXMLNode &Expr)
             FPendingGlobals << pending;
         return {name, local};
     }
+    // of a package the converter has not met nothing tells the type its setter takes
+    if (!name.isEmpty() && LocalType(name).isEmpty() && !inGetInfoVarGlobale && !OtherPackageMember(Expr, name).isEmpty())
+        return {name, NotConverted(QStringLiteral("INTO a variable of a package not converted before"), name, 'Q')};
     // a plain name is written, never read
     inAnalizaElementLeft = !name.isEmpty();
     struct TReset {

@@ -411,8 +411,9 @@ TEST_F(Harvest, EveryPackageFunctionAndProcedureGoesThroughTheParser)
     EXPECT_EQ(Harness.MessageBoxes, QStringList({QStringLiteral("Eroare Oracle_To_XML la conversie pachet PKG_O'NEIL"),
                                                  QStringLiteral("Eroare conversie in XML la packetul\r\rPKG_O'NEIL"),
                                                  QStringLiteral("Eroare conversie in XML la packetul\r\rFNC_GRESITA")}));
-    EXPECT_EQ(Script.Log(), QStringList({"CONNECT", PackagesQuery, sourceQuery("PACKAGE", "PKG_DOCUMENTE"),
-                                         sourceQuery("PACKAGE BODY", "PKG_DOCUMENTE"), sourceQuery("PACKAGE", "PKG_O''NEIL"),
+    // every package's header is read before any package is converted
+    EXPECT_EQ(Script.Log(), QStringList({"CONNECT", PackagesQuery, sourceQuery("PACKAGE", "PKG_DOCUMENTE"), sourceQuery("PACKAGE", "PKG_O''NEIL"),
+                                         sourceQuery("PACKAGE", "PKG_DOCUMENTE"), sourceQuery("PACKAGE BODY", "PKG_DOCUMENTE"), sourceQuery("PACKAGE", "PKG_O''NEIL"),
                                          sourceQuery("PACKAGE BODY", "PKG_O''NEIL"), UnitsQuery, unitQuery("FNC_GRESITA"),
                                          unitQuery("FNC_ZILE_LUCRATOARE"), unitQuery("PRC_RECALC_STOCURI")}));
     const auto params = Script.LastConnectParams();
