@@ -554,10 +554,10 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     const QStringList outerUsed = std::exchange(FPackagesUsed, {});
     if (alone)
         FPGOutput->Add(QStringLiteral("BEGIN"));
-    // a loop's label, which an EXIT of an inner loop may name, stands right before it; a block's
-    // names its variables
+    // a loop's label, which an EXIT of an inner loop may name, stands right before it; a block's,
+    // which names its variables, is written by the block (a script's inside the block it runs in)
     const QString label = aNode.Attribute("label");
-    if (!label.isEmpty())
+    if (!label.isEmpty() && !eq(aNode.Attribute("type"), "sst_block_with_label"))
         Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
     const QScopedValueRollback<QStringList> labels(FLabels);
     if (!label.isEmpty())
@@ -1470,9 +1470,13 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
     const bool dropped = mayEnd && EndsTransactions(body, false) && HandlersAddNothing(handlers);
     const bool split = mayEnd && !dropped && EndsTransactions(body, true);
     const IXMLNode pgHandlers = dropped ? IXMLNode() : handlers;
-    QString leave;
+    // its label, which names its variables and which the handlers of its parts exit
+    QString leave = aNode.Attribute("label");
+    if (!leave.isEmpty()) {
+        Write(QStringLiteral("<<") + leave + QStringLiteral(">>"), QStringLiteral("<<") + QuotedName(leave) + QStringLiteral(">>"));
+        leave = QuotedName(leave);
+    }
     if (split) {
-        leave = aNode.Attribute("label");   // written before it already
         if (leave.isEmpty()) {
             leave = QStringLiteral("vle_block_%1").arg(++FTryCount);
             FPGOutput->Add(QStringLiteral("<<") + leave + QStringLiteral(">>"));

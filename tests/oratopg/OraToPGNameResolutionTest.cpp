@@ -149,6 +149,24 @@ CREATE OR REPLACE PACKAGE BODY nr_pkg IS
     QString pg;
     CreateUnmarked(c, package, Harness.MessageBoxes, pg);
     RunChecks(checks, pg);
+
+    // a script's blocks, labelled with words PostgreSQL reserves: 1 * 10 + 2, and the column 6
+    c.FPackageName.clear();
+    c.FPGOutput->Clear();
+    CreateUnmarked(c, QStringLiteral(R"(<<outer>>
+DECLARE
+  amount NUMBER := 1;
+BEGIN
+  <<inner>>
+  DECLARE
+    amount NUMBER := 2;
+  BEGIN
+    INSERT INTO log_rows (id, amount, n) SELECT 9, outer.amount * 10 + inner.amount, amount FROM orders WHERE id = 1;
+  END;
+END;
+)"),
+                   Harness.MessageBoxes, pg);
+    RunChecks({{"SELECT amount, n FROM log_rows WHERE id = 9", "12 | 6"}}, pg);
 }
 
 }  // namespace
