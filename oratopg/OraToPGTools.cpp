@@ -750,11 +750,12 @@ QString TOracleToPostGre::OtherPackageMember(const IXMLNode &Node, const QString
         return {};
     const QString head = parts[0].trimmed().toString(), member = parts[1].trimmed().toString();
     const QString upper = oratopg::ToUpper(Name);
+    const QString headUpper = oratopg::ToUpper(head);
     if (head.isEmpty() || member.isEmpty() || head.compare(FPackageName, Qt::CaseInsensitive) == 0 ||
-        head.compare(SkemaOraMartor, Qt::CaseInsensitive) == 0 || !LocalType(head).isEmpty() || FEnclosing.contains(oratopg::ToUpper(head)) ||
-        FLabels.contains(oratopg::ToUpper(head)) || FRoutinePath.contains(head, Qt::CaseInsensitive) || FUnit->Types.contains(oratopg::ToUpper(head)) ||
-        FUnit->Cursors.contains(oratopg::ToUpper(head)) || CollectionOf(head) || oratopg::IsOraclePackage(upper) ||
-        upper.startsWith(QLatin1String("SYS.")) || upper.endsWith(QLatin1String(".NEXTVAL")) || upper.endsWith(QLatin1String(".CURRVAL")))
+        head.compare(SkemaOraMartor, Qt::CaseInsensitive) == 0 || !LocalType(head).isEmpty() || FEnclosing.contains(headUpper) ||
+        FLabels.contains(headUpper) || FRoutinePath.contains(head, Qt::CaseInsensitive) || FUnit->Types.contains(headUpper) ||
+        FUnit->Cursors.contains(headUpper) || CollectionOf(head) || oratopg::IsOraclePackage(upper) || upper.startsWith(QLatin1String("SYS.")) ||
+        upper.endsWith(QLatin1String(".NEXTVAL")) || upper.endsWith(QLatin1String(".CURRVAL")))
         return {};
     QString type, package;
     if (ResolveVariableType(head, type, package) || UnitRoutine(head) || ColumnOwner(Node, head))

@@ -1560,8 +1560,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), n);
             } else {
                 const bool none = !hasArgs || a.PG.trimmed() == QLatin1String("()");
-                r.PG = u'(' + callee + QStringLiteral("(NULL") + (none ? QStringLiteral(")") : QStringLiteral(", ") + a.PG.mid(a.PG.indexOf(u'(') + 1)) +
-                       QStringLiteral(").VLE_RESULT");
+                const QString arguments = none ? QStringLiteral(")") : QStringLiteral(", ") + a.PG.mid(a.PG.indexOf(u'(') + 1);
+                r.PG = u'(' + callee + QStringLiteral("(NULL") + arguments + QStringLiteral(").VLE_RESULT");
             }
         } else {
             if (AsStatement) {
@@ -2215,8 +2215,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             const qsizetype at = variable.indexOf(package + u'.', 0, Qt::CaseInsensitive);
             if (at >= 0)
                 variable.remove(at, package.size() + 1);
-            r.PG = columnFirst(
-                PackageVariableUse(package, PackageVariableRead(package, variable, tip, PackageVariableInitial(package, variable), PackageKnown(package))));
+            const QString read = PackageVariableRead(package, variable, tip, PackageVariableInitial(package, variable), PackageKnown(package));
+            r.PG = columnFirst(PackageVariableUse(package, read));
             return r;
         }
         TStringResult fn{name, {}};
@@ -2237,7 +2237,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         // of the name, or the variable's getter, a function whose parameters but its result have
         // defaults
         if (const QString member = OtherPackageMember(aNode, name); !member.isEmpty()) {
-            r.PG = statement ? QStringLiteral("PERFORM ") + QuotedName(member) + QStringLiteral("()") : u'(' + QuotedName(member) + QStringLiteral("(NULL)).VLE_RESULT");
+            r.PG = statement ? QStringLiteral("PERFORM ") + QuotedName(member) + QStringLiteral("()")
+                             : u'(' + QuotedName(member) + QStringLiteral("(NULL)).VLE_RESULT");
             if (statement)
                 TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), name);
             return r;
@@ -2293,8 +2294,8 @@ bool TOracleToPostGre::ColumnOwner(const IXMLNode &Name, const QString &Head) co
 // (see the runtime's vle_column_or). A view's or a script's own SQL has no variable to declare.
 bool TOracleToPostGre::ColumnMayTake(const IXMLNode &Expr, const QString &Name) const
 {
-    if (inGetInfoVarGlobale || FInDynamicSql || (MarkPlace() == TMarkPlace::Load && !FInPackageCursor) || Name.contains(u'.') || !LocalType(Name).isEmpty() ||
-        FEnclosing.contains(ToUpper(Name)))
+    if (inGetInfoVarGlobale || FInDynamicSql || (MarkPlace() == TMarkPlace::Load && !FInPackageCursor) || Name.contains(u'.') ||
+        !LocalType(Name).isEmpty() || FEnclosing.contains(ToUpper(Name)))
         return false;
     return ColumnsInScope(Expr);
 }
@@ -2311,7 +2312,8 @@ bool TOracleToPostGre::ColumnsInScope(const IXMLNode &Name) const
                 continue;
             if (anyBelow(c, [](const IXMLNode &e) {
                     if (e.NameIs("named_table_reference"))
-                        return KidText(e, "table_name", "full_name").compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0 ? TLook::Skip : TLook::Found;
+                        return KidText(e, "table_name", "full_name").compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0 ? TLook::Skip
+                                                                                                                              : TLook::Found;
                     // a query, or a collection read as a table (TABLE(...)), whose text is all the tree has
                     if (e.NameIs("query_table_reference") || e.NameIs("unknown_expr"))
                         return TLook::Found;

@@ -1863,8 +1863,8 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     if (const QString member = local.isEmpty() && eq(l.Attribute("expr_type"), "simple_object_name_t") ? OtherPackageMember(l, left.Ora) : QString();
         !member.isEmpty()) {
         const qsizetype dot = left.Ora.indexOf(u'.');
-        FPGOutput->Add(QStringLiteral("PERFORM ") + QuotedName(left.Ora.left(dot).trimmed() + QStringLiteral("_SET") + left.Ora.mid(dot + 1).trimmed()) +
-                       u'(' + right.PG + QStringLiteral(");"));
+        const QString setter = left.Ora.left(dot).trimmed() + QStringLiteral("_SET") + left.Ora.mid(dot + 1).trimmed();
+        FPGOutput->Add(QStringLiteral("PERFORM ") + QuotedName(setter) + u'(' + right.PG + QStringLiteral(");"));
         return;
     }
     QString targetType = local;

@@ -64,7 +64,8 @@ const TNameCase kNameCases[] = {
     {"no column in the queries around", "x NUMBER;",
      "SELECT COUNT(*) INTO x FROM other o WHERE EXISTS (SELECT 1 FROM dual WHERE amount = 300); RETURN x;", "2"},
     {"an inline view's own scope", "x NUMBER;", "SELECT MAX(v) INTO x FROM orders, (SELECT amount AS v FROM dual); RETURN x;", "300"},
-    {"UPDATE SET", "s VARCHAR2(10);", "UPDATE orders SET note = amount + 1 WHERE id = 2; SELECT note INTO s FROM orders WHERE id = 2; RETURN s;", "8"},
+    {"UPDATE SET", "s VARCHAR2(10);",
+     "UPDATE orders SET note = amount + 1 WHERE id = 2; SELECT note INTO s FROM orders WHERE id = 2; RETURN s;", "8"},
     {"UPDATE WHERE", nullptr, "UPDATE orders SET note = note WHERE amount = 7; RETURN SQL%ROWCOUNT;", "1"},
     {"UPDATE RETURNING", "x NUMBER;", "UPDATE orders SET note = note WHERE id = 1 RETURNING amount INTO x; RETURN x;", "6"},
     {"DELETE WHERE", nullptr, "DELETE FROM gone WHERE amount = 300; RETURN SQL%ROWCOUNT;", "0"},
@@ -79,7 +80,8 @@ const TNameCase kNameCases[] = {
      " SELECT note INTO s FROM orders WHERE id = 1; RETURN s;",
      "6"},
     {"a cursor", "CURSOR c IS SELECT amount FROM orders WHERE id = 2;\n  x NUMBER;", "OPEN c; FETCH c INTO x; CLOSE c; RETURN x;", "7"},
-    {"a cursor's loop", "s VARCHAR2(100);", "FOR r IN (SELECT amount AS a FROM orders ORDER BY id) LOOP s := s || r.a || ','; END LOOP; RETURN s;", "6,7,"},
+    {"a cursor's loop", "s VARCHAR2(100);",
+     "FOR r IN (SELECT amount AS a FROM orders ORDER BY id) LOOP s := s || r.a || ','; END LOOP; RETURN s;", "6,7,"},
     {"a cursor of the package", "x NUMBER;", "OPEN pc; FETCH pc INTO x; CLOSE pc; RETURN x;", "6"},
     // a column and a variable of different types: the column's type
     {"a text column named as a number variable", "x NUMBER;", "SELECT COUNT(*) INTO x FROM orders WHERE label = 'b'; RETURN x;", "1"},
@@ -118,8 +120,10 @@ TEST_F(NameResolution, AColumnOfTheStatementsTablesComesBeforeVariablesAndRoutin
         const QString parameter = c.Parameter ? QStringLiteral("(%1)").arg(QLatin1String(c.Parameter)) : QString();
         const QString header = QStringLiteral("FUNCTION %1%2 RETURN VARCHAR2").arg(name, parameter);
         spec += QStringLiteral("  %1;\n").arg(header);
-        body += QStringLiteral("  %1 IS\n  %2\n  BEGIN\n  %3\n  END;\n").arg(header, QLatin1String(c.Declarations ? c.Declarations : ""), QLatin1String(c.Body));
-        checks.push_back({QStringLiteral("SELECT '%1', vle_result FROM nr_pkg_%2(NULL, %3)").arg(QString::fromLatin1(c.What).replace(u'\'', QStringLiteral("''")), name, c.Parameter ? "6" : "NULL"),
+        body += QStringLiteral("  %1 IS\n  %2\n  BEGIN\n  %3\n  END;\n")
+                    .arg(header, QLatin1String(c.Declarations ? c.Declarations : ""), QLatin1String(c.Body));
+        const QString what = QString::fromLatin1(c.What).replace(u'\'', QStringLiteral("''"));
+        checks.push_back({QStringLiteral("SELECT '%1', vle_result FROM nr_pkg_%2(NULL, %3)").arg(what, name, c.Parameter ? "6" : "NULL"),
                           QStringLiteral("%1 | %2").arg(QLatin1String(c.What), QLatin1String(c.Expected))});
     }
     const QString package = QStringLiteral(R"(PACKAGE nr_pkg

@@ -294,8 +294,10 @@ TEST_P(PackageOrder, PackagesReadEachOtherAsOraclesDo)
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, PackageOrder,
-                         ::testing::Values(TConversionOrder{"ReadPackagesFirst", false, false, false}, TConversionOrder{"ReadPackagesConvertedFirstCreatedLast", false, true, false},
-                                           TConversionOrder{"ReadersFirst", true, true, false}, TConversionOrder{"ReadersConvertedFirstCreatedLast", true, false, false},
+                         ::testing::Values(TConversionOrder{"ReadPackagesFirst", false, false, false},
+                                           TConversionOrder{"ReadPackagesConvertedFirstCreatedLast", false, true, false},
+                                           TConversionOrder{"ReadersFirst", true, true, false},
+                                           TConversionOrder{"ReadersConvertedFirstCreatedLast", true, false, false},
                                            TConversionOrder{"EachByAConverterOfItsOwn", true, true, true},
                                            TConversionOrder{"ReadersFirstAfterEveryHeader", true, true, false, true}),
                          [](const auto &info) { return std::string(info.param.Name); });
