@@ -2425,6 +2425,28 @@ BEGIN
   RETURN translate(t, d, '.')::numeric;
 END $$ LANGUAGE plpgsql STABLE;
 
+-- ---- A name of the unit's SQL that a column of the statement's tables takes first --------------------
+
+-- Oracle reads a name in a routine's SQL as a column of the statement's tables when one has it, and
+-- only then as a package variable or a routine of the unit, which the converter writes as a read or a
+-- call. It writes such a name N as vle_column_or(N, read), the routine declaring a variable N of the
+-- type vle_not_a_column: PL/pgSQL (#variable_conflict use_column) takes the column where the tables
+-- have one, and its variable otherwise, whose type chooses the second function. Both are SQL functions
+-- the planner writes in their place: the read or call the column hides is not made at all, and one the
+-- name stands for is made for each row, as Oracle makes it.
+DO $$
+BEGIN
+  IF to_regtype('vle_not_a_column') IS NULL THEN
+    CREATE TYPE vle_not_a_column AS ENUM ('name');
+  END IF;
+END $$;
+CREATE OR REPLACE FUNCTION vle_column_or(col anyelement, otherwise anycompatible) RETURNS anyelement AS $$
+  SELECT col
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_column_or(name vle_not_a_column, otherwise anycompatible) RETURNS anycompatible AS $$
+  SELECT otherwise
+$$ LANGUAGE sql IMMUTABLE;
+
 -- ---- row limits -------------------------------------------------------------------------------------
 
 -- OFFSET n ROWS and FETCH FIRST n ROWS as Oracle counts them: a fraction is cut off, a negative

@@ -616,6 +616,9 @@ bool TOracleToPostGre::XmlToPostgres()
     const IXMLNode root = FXmlDoc->DocumentElement();
     FUnit->LocalRoutines.clear();
     FRoutinePath.clear();
+    const int start = FPGOutput->Count();
+    if (!FInPackageConversion)
+        FUnit->TypesOfPackagesUsed.clear();
     if (!root.IsNull()) {
         // a tree walked again (a package's body, after its variables were read) is known already
         if (FXmlDoc->Parses() != FCollected) {
@@ -627,6 +630,8 @@ bool TOracleToPostGre::XmlToPostgres()
         FXmlDoc->RecordReads();
         ParcurgeStatements(FXmlDoc->DocumentElement());
     }
+    if (!FInPackageConversion)
+        WriteTypesOfPackagesUsed(start);
     return true;
 }
 
@@ -728,6 +733,34 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     }
     FResolved.insert(key, answer);
     return found;
+}
+
+// Name ("pkg.member") as a member of a package the converter knows nothing of, converted after the
+// unit or by another converter: its PostgreSQL name (pkg_member), which is the package's routine of
+// that name, or its variable's getter, bound when the code runs whatever the order the units are
+// created in. "" for a name that is no such member: of the package in hand, of the routine (a
+// record's field, a collection's method), a column of a table of the statement, Oracle's own, a
+// sequence's value, a quoted name.
+QString TOracleToPostGre::OtherPackageMember(const IXMLNode &Node, const QString &Name) const
+{
+    if (FInDynamicSql || Name.contains(u'"') || Name.contains(u'%') || Name.startsWith(u':'))
+        return {};
+    const TNameParts parts = nameParts(Name);
+    if (parts.size() != 2)
+        return {};
+    const QString head = parts[0].trimmed().toString(), member = parts[1].trimmed().toString();
+    const QString upper = oratopg::ToUpper(Name);
+    const QString headUpper = oratopg::ToUpper(head);
+    if (head.isEmpty() || member.isEmpty() || head.compare(FPackageName, Qt::CaseInsensitive) == 0 ||
+        head.compare(SkemaOraMartor, Qt::CaseInsensitive) == 0 || !LocalType(head).isEmpty() || FEnclosing.contains(headUpper) ||
+        FLabels.contains(headUpper) || FRoutinePath.contains(head, Qt::CaseInsensitive) || FUnit->Types.contains(headUpper) ||
+        FUnit->Cursors.contains(headUpper) || CollectionOf(head) || oratopg::IsOraclePackage(upper) || upper.startsWith(QLatin1String("SYS.")) ||
+        upper.endsWith(QLatin1String(".NEXTVAL")) || upper.endsWith(QLatin1String(".CURRVAL")))
+        return {};
+    QString type, package;
+    if (ResolveVariableType(head, type, package) || UnitRoutine(head) || ColumnOwner(Node, head))
+        return {};
+    return joinedParts(parts[0].trimmed(), parts[1].trimmed());
 }
 
 bool TOracleToPostGre::ResolveVariableType(const QString &Name, QString &TipData, QString &PackageName) const
@@ -836,7 +869,8 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
     TStringList &o = *FPGOutput_Analiza;
     o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + FPackageName + u'_' + F);
     o.Add(QStringLiteral("("));
-    o.Add(QStringLiteral("VLE_RESULT INOUT ") + ParameterType(TipData) + QStringLiteral(", FakeParam INOUT numeric "));
+    // read as (pkg_v(NULL)).VLE_RESULT by units that do not know the package, as a function without parameters is
+    o.Add(QStringLiteral("VLE_RESULT INOUT ") + ParameterType(TipData) + QStringLiteral(", FakeParam INOUT numeric DEFAULT NULL "));
     o.Add(QStringLiteral(") AS"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("begin"));
@@ -882,7 +916,11 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
 {
     FPackageName = PackageName;
     SkemaOraMartor = SkemaMartorOracle;
+    // the types of other packages its texts use go before all it writes
+    const QScopedValueRollback<bool> converting(FInPackageConversion, true);
+    FUnit->TypesOfPackagesUsed.clear();
     FUnit->PackageStarts.remove(PackageName.toUpper());
+    FUnit->PackageTypeCreations.remove(PackageName.toUpper());
     FUnit->PackageCollections.removeIf([&](const auto &c) { return c.key().startsWith(PackageName.toUpper() + u'.'); });
     inGetInfoVarGlobale = true;
     struct TFlag {
@@ -960,6 +998,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     FPGOutput->Clear();
     FPGOutput->Assign(*FPGOutput_Analiza);
     const bool walked = XmlToPostgres();
+    WriteTypesOfPackagesUsed(0);
     WritePackageMark();
     return walked;
 }
@@ -989,6 +1028,44 @@ void TOracleToPostGre::WritePackageMark()
                        .arg(body ? QStringLiteral("true") : QStringLiteral("false"), oratopg::literal(u'{' + routines.join(u',') + u'}')));
 }
 
+bool TOracleToPostGre::ReadPackageHeader(const QString &PackageName, const QString &SkemaMartorOracle, TStringList &Header)
+{
+    // what the walk writes is the package's to write when it is converted: put back as it was, the
+    // types it makes among it
+    TStringList ora, pg, analiza;
+    ora.Assign(*FOraOutput);
+    pg.Assign(*FPGOutput);
+    analiza.Assign(*FPGOutput_Analiza);
+    const QSet<QString> created = FUnit->CreatedTypes;
+    const QString before = FPackageName;
+    const QString package = PackageName.toUpper();
+    FPackageName = PackageName;
+    SkemaOraMartor = SkemaMartorOracle;
+    FVarGlobale->EmptyDataSet();
+    bool read = false;
+    {
+        const QScopedValueRollback<bool> converting(FInPackageConversion, true);
+        const QScopedValueRollback<bool> collecting(inGetInfoVarGlobale, true);
+        read = OracleToXmlByClipBoard(&Header, false) && XmlToPostgres();
+    }
+    if (read) {
+        for (FVarGlobale->First(); !FVarGlobale->Eof(); FVarGlobale->Next())
+            FUnit->PackageVariables.insert(package + u'.' + str(*FVarGlobale, "Nume"), str(*FVarGlobale, "TipData"));
+        // its start is known when it is converted: until then its readers start it, whether it has one or not
+        if (!FUnit->PackagesConverted.contains(package))
+            FUnit->PackagesConverted.insert(package, true);
+    }
+    FUnit->PackageStarts.remove(package);
+    FUnit->TypesOfPackagesUsed.clear();
+    FVarGlobale->EmptyDataSet();
+    FOraOutput->Assign(ora);
+    FPGOutput->Assign(pg);
+    FPGOutput_Analiza->Assign(analiza);
+    FUnit->CreatedTypes = created;
+    FPackageName = before;
+    return read;
+}
+
 // The initialisation of a package whose body has no statements of its own: the variables it computes
 // as it starts.
 void TOracleToPostGre::WriteStartsOnly(const QStringList &Starts)
@@ -1010,6 +1087,8 @@ void TOracleToPostGre::WriteStartsOnly(const QStringList &Starts)
     }
     o.Add(QStringLiteral("begin"));
     o.Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(FPackageName));
+    for (const QString &s : oratopg::UnelaboratedVariables(Starts, Starts))
+        o.Add(s);
     for (const QString &s : Starts)
         o.Add(s);
     o.Add(QStringLiteral("end;"));
@@ -1068,6 +1147,19 @@ bool TOracleToPostGre::GetInfoFunctiiVLE(const QString &SkemaMartor, const QStri
                                       "'%xxLIST%' ORDER BY OBJECT_NAME"));
         objects.Open();
         objects.FetchAll();
+        // every package's header first, so that a package converted before another that it uses
+        // knows that one's types, subtypes and variables
+        for (objects.First(); !objects.Eof(); objects.Next()) {
+            processMessages();
+            const QString name = objects.FieldByName(QStringLiteral("Object_name"))->AsString();
+            TStringList header;
+            TFDQuery source;
+            source.SetConnection(conn.get());
+            source.SetSQL(QStringLiteral("select TEXT from user_source where TYPE = 'PACKAGE' AND upper(name) = '") + quoted(name) +
+                          QStringLiteral("' ORDER BY LINE"));
+            readLines(source, header);
+            ReadPackageHeader(name, SkemaMartor, header);   // one that cannot be read fails where it is converted
+        }
         startGauge(objects.RecordCount());
         for (objects.First(); !objects.Eof(); objects.Next()) {
             if (aGauge)

@@ -118,6 +118,10 @@ public:
     // PackageBody stays with the caller when the package header cannot be read.
     bool OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,
                                  std::unique_ptr<TStringList> &PackageBlock, std::unique_ptr<TStringList> &PackageBody);
+    // What a package's header declares (its variables, constants, types, subtypes), known to the units
+    // converted after, before the package is converted itself: the harvest reads every header first.
+    // Nothing is written. False when the header cannot be read.
+    bool ReadPackageHeader(const QString &PackageName, const QString &SkemaMartorOracle, TStringList &Header);
 
     // Args: a call's arguments (its functionArgs), which choose among the unit's overloads of Name
     bool ResolveFunctionName(TStringResult &Name, int &PGParams, QString &TipObiect, int *OraParams = nullptr, const IXMLNode *Args = nullptr);
@@ -328,6 +332,9 @@ private:
     // ROUND of a date by the unit of its format (Args[1], or the day).
     QString DateRound(const QStringList &Args) const;
     int FSqlDepth = 0;   // the SQL statements (a query, INSERT, UPDATE, DELETE, MERGE) the expression in hand stands in
+    bool FInPackageCursor = false;   // the query of a package's cursor, which the routines that use it declare
+    bool FInPackageConversion = false;   // OraPackageToPGFunctions walks a package's texts
+    QStringList FLabels;   // the labels of the blocks and loops the statement in hand stands in, upper case
 
     // statements
     void Write(const QString &Ora, const QString &PG);
@@ -407,6 +414,9 @@ private:
     TStringResult GetExtractFunction(const IXMLNode &Call);
     QString MapPackageGlobalRead(const QString &PGName);
     bool ColumnOwner(const IXMLNode &Name, const QString &Head) const;
+    QString OtherPackageMember(const IXMLNode &Node, const QString &Name) const;
+    bool ColumnMayTake(const IXMLNode &Expr, const QString &Name) const;
+    bool ColumnsInScope(const IXMLNode &Name) const;
     TStringResult CursorAttribute(const QString &Name);
 
     // ---- format models and the character 0
@@ -497,6 +507,7 @@ private:
     // they, the handlers and the stand-ins need declared.
     void WriteTrackedAttributes();
     QStringList TrackedDeclarations() const;
+    QStringList ColumnOrDeclarations() const;
     // A handler that runs a routine keeps what it caught for that routine's SQLCODE and SQLERRM, and
     // gives back what was kept before when it ends.
     bool HandlerRunsARoutine(const IXMLNode &Statements);
@@ -628,6 +639,7 @@ private:
     // Lines put in before line Line of the routine in hand, the lines that keep its cursor attributes
     // moving with the statements they follow.
     void InsertLines(int Line, const QStringList &Lines);
+    void WriteTypesOfPackagesUsed(int Line);
     // ---- a package's collections, kept in settings of the session as their texts
     void DeclarePackageCollection(const QString &Name, const QString &Type, bool Constant, const IXMLNode &Default);
     QStringList PackageCollectionsIn(const IXMLNode &Statement);

@@ -231,11 +231,28 @@ void TOracleToPostGre::TypeCreation(const QString &PGName, const QString &Text)
         FTypeCreations << Text;
         return;
     }
+    if (!FPackageName.isEmpty())
+        if (QStringList &made = FUnit->PackageTypeCreations[ToUpper(FPackageName)]; !made.contains(Text))
+            made << Text;
     if (FUnit->CreatedTypes.contains(PGName.toUpper()))
         return;
     FUnit->CreatedTypes.insert(PGName.toUpper());
     // a package's header is read before its functions are written: its types go first
     (inGetInfoVarGlobale ? *FPGOutput_Analiza : *FPGOutput).Add(Text);
+}
+
+// The types of the other packages the unit in hand uses, made before it (at Line) where the server has
+// them not yet: the package may be created after the unit.
+void TOracleToPostGre::WriteTypesOfPackagesUsed(int Line)
+{
+    QStringList made;
+    for (const QString &package : std::as_const(FUnit->TypesOfPackagesUsed))
+        for (const QString &t : FUnit->PackageTypeCreations.value(package))
+            if (!made.contains(t) && FPGOutput->IndexOf(t) < 0)
+                made << t;
+    FUnit->TypesOfPackagesUsed.clear();
+    for (qsizetype k = 0; k < made.size(); ++k)
+        FPGOutput->Insert(Line + int(k), made[k]);
 }
 
 void TOracleToPostGre::PerformTableTypeDecl(const IXMLNode &aNode)

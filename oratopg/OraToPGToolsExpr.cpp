@@ -864,8 +864,13 @@ char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
             return 'N';
         return 0;
     }
-    if (eq(k, "simple_object_name_t"))
-        return NameType(KidText(Kid(Expr, "column_referenced_expr", "objectName"), "full_name"));
+    if (eq(k, "simple_object_name_t")) {
+        const QString name = KidText(Kid(Expr, "column_referenced_expr", "objectName"), "full_name");
+        const char t = NameType(name);
+        // a package variable that a column of the statement's tables may take is either's
+        QString type, package;
+        return t && LocalType(name).isEmpty() && ResolveVariableType(name, type, package) && ColumnMayTake(Expr, name) ? 0 : t;
+    }
     if (eq(k, "function_t"))
         return CallType(Kid(Expr, "functionCall_expr", "functionCall"));
     if (eq(k, "parenthesis_t"))
@@ -1646,6 +1651,18 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
                 // the result's column of the row the call gives: one call, and no query for it
                 r.PG = u'(' + padded + QStringLiteral(").VLE_RESULT");
             }
+        } else if (const QString member = standard ? QString() : OtherPackageMember(f, n); !member.isEmpty()) {
+            // a routine of a package the converter knows nothing of, by the package's name for it: a
+            // function's result is its first parameter
+            const QString callee = QuotedName(member);
+            if (AsStatement) {
+                r.PG = QStringLiteral("PERFORM ") + callee + (hasArgs ? a.PG : QStringLiteral("()"));
+                TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), n);
+            } else {
+                const bool none = !hasArgs || a.PG.trimmed() == QLatin1String("()");
+                const QString arguments = none ? QStringLiteral(")") : QStringLiteral(", ") + a.PG.mid(a.PG.indexOf(u'(') + 1);
+                r.PG = u'(' + callee + QStringLiteral("(NULL") + arguments + QStringLiteral(").VLE_RESULT");
+            }
         } else {
             if (AsStatement) {
                 r.PG = QStringLiteral("PERFORM ") + r.PG;
@@ -2215,6 +2232,23 @@ TStringResult TOracleToPostGre::GetExtractFunction(const IXMLNode &Call)
 
 // ---- names and constants ---------------------------------------------------------------------------
 
+namespace {
+
+// Whether the select list of the query whose ORDER BY SortKey stands in gives a column the name Name
+// (its alias): the first query of a set operation names them.
+bool namesOutputColumn(const IXMLNode &SortKey, const QString &Name)
+{
+    IXMLNode q = SortKey.ParentNode().ParentNode().ParentNode();
+    while (!q.IsNull() && !q.NameIs("query_specification"))
+        q = q.NameIs("query_expression") || q.NameIs("select_statement") ? FirstChild(q) : IXMLNode();
+    for (IXMLNode c = Kid(q, "select_list", "result_column"); !c.IsNull(); c = c.NextSibling())
+        if (c.NameIs("result_column") && KidText(Kid(c, "alias_clause", "object_name"), "full_name").compare(Name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QString &ObjType, bool isUpdateSet)
 {
     TStringResult r;
@@ -2231,6 +2265,16 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     r.Ora = name;
     // a word PostgreSQL reserves is quoted wherever it names something
     r.PG = LocalType(name.section(u'.', 0, 0)).isEmpty() ? QuotedName(name) : LocalName(name);
+    // a variable or parameter of the routine named after the routine (Oracle reads it where a column
+    // has its name): after the routine's block, which is labelled for it
+    if (const qsizetype dot = name.indexOf(u'.'); dot > 0 && !FRoutinePath.isEmpty() && !FState->Label.isEmpty() &&
+                                                  name.left(dot).compare(FRoutinePath.last(), Qt::CaseInsensitive) == 0 &&
+                                                  LocalType(name.left(dot)).isEmpty() && !name.mid(dot + 1).contains(u'.') &&
+                                                  !LocalType(name.mid(dot + 1)).isEmpty()) {
+        FState->Labelled = true;
+        r.PG = FState->Label + u'.' + LocalName(name.mid(dot + 1));
+        return r;
+    }
     if (FMergeNew)
         if (const QString v = MergeNewValue(aNode, name); !v.isEmpty()) {
             r.PG = v;
@@ -2307,13 +2351,22 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             }
             return *field;
         };
+        // ORDER BY a name the select list gives a column: that column, which Oracle orders by
+        if (aNode.NameIs("sort_key") && namesOutputColumn(aNode, name))
+            return r;
+        // a name a column of the statement's tables may take, as Oracle's take it first: the column
+        // where a table has one, the variable or the routine's call otherwise
+        const auto columnFirst = [&](const QString &Read) {
+            return ColumnMayTake(aNode, name) ? QStringLiteral("vle_column_or(") + QuotedName(name) + QStringLiteral(", ") + Read + u')' : Read;
+        };
         QString tip, package;
         if (!inGetInfoVarGlobale && ResolveVariableType(name, tip, package) && !isField()) {
             QString variable = name;
             const qsizetype at = variable.indexOf(package + u'.', 0, Qt::CaseInsensitive);
             if (at >= 0)
                 variable.remove(at, package.size() + 1);
-            r.PG = PackageVariableUse(package, PackageVariableRead(package, variable, tip, PackageVariableInitial(package, variable), PackageKnown(package)));
+            const QString read = PackageVariableRead(package, variable, tip, PackageVariableInitial(package, variable), PackageKnown(package));
+            r.PG = columnFirst(PackageVariableUse(package, read));
             return r;
         }
         TStringResult fn{name, {}};
@@ -2328,8 +2381,18 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
                 r.PG = CommittingCall(aNode, padded, *routine, name);
             } else {
                 const QString getter = MapPackageGlobalRead(fn.PG);
-                r.PG = !getter.isEmpty() ? getter : u'(' + padded + QStringLiteral(").VLE_RESULT");
+                r.PG = columnFirst(!getter.isEmpty() ? getter : u'(' + padded + QStringLiteral(").VLE_RESULT"));
             }
+            return r;
+        }
+        // a variable or a routine of a package the converter knows nothing of: the package's routine
+        // of the name, or the variable's getter, a function whose parameters but its result have
+        // defaults
+        if (const QString member = OtherPackageMember(aNode, name); !member.isEmpty()) {
+            r.PG = statement ? QStringLiteral("PERFORM ") + QuotedName(member) + QStringLiteral("()")
+                             : u'(' + QuotedName(member) + QStringLiteral("(NULL)).VLE_RESULT");
+            if (statement)
+                TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), name);
             return r;
         }
         if (statement) {
@@ -2369,6 +2432,42 @@ bool TOracleToPostGre::ColumnOwner(const IXMLNode &Name, const QString &Head) co
                     const bool table = e.NameIs("named_table_reference");
                     if ((table && names(Kid(e, "table_name"))) ||
                         ((table || e.NameIs("query_table_reference")) && names(Kid(e, "alias_clause", "object_name"))))
+                        return TLook::Found;
+                    return e.NameIs("query_expression") ? TLook::Skip : TLook::Into;
+                }))
+                return true;
+        }
+    return false;
+}
+
+// Whether Expr, the name Name that the converter reads as a package variable or a call of a routine
+// without arguments, stands where a column of that name would take it in Oracle: unqualified, in SQL
+// over tables (ColumnsInScope) of a routine or a block, which declares a variable of the name for it
+// (see the runtime's vle_column_or). A view's or a script's own SQL has no variable to declare.
+bool TOracleToPostGre::ColumnMayTake(const IXMLNode &Expr, const QString &Name) const
+{
+    if (inGetInfoVarGlobale || FInDynamicSql || (MarkPlace() == TMarkPlace::Load && !FInPackageCursor) || Name.contains(u'.') ||
+        !LocalType(Name).isEmpty() || FEnclosing.contains(ToUpper(Name)))
+        return false;
+    return ColumnsInScope(Expr);
+}
+
+// Whether a query around Name (or the UPDATE, DELETE or MERGE it stands in) reads a table, a view or
+// a query whose columns may have Name's name: any source of its FROM other than DUAL. The target of
+// an INSERT is none: its VALUES see no column of it.
+bool TOracleToPostGre::ColumnsInScope(const IXMLNode &Name) const
+{
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
+    for (IXMLNode a = Name.ParentNode(); !a.IsNull() && !a.NameIs("statement"); a = a.ParentNode())
+        for (IXMLNode c = FirstChild(a); !c.IsNull(); c = c.NextSibling()) {
+            if (!c.NameIs("from_clause") && !(c.NameIs("target_table") && !a.NameIs("insert_statement")) && !c.NameIs("source_table"))
+                continue;
+            if (anyBelow(c, [](const IXMLNode &e) {
+                    if (e.NameIs("named_table_reference"))
+                        return KidText(e, "table_name", "full_name").compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0 ? TLook::Skip
+                                                                                                                              : TLook::Found;
+                    // a query, or a collection read as a table (TABLE(...)), whose text is all the tree has
+                    if (e.NameIs("query_table_reference") || e.NameIs("unknown_expr"))
                         return TLook::Found;
                     return e.NameIs("query_expression") ? TLook::Skip : TLook::Into;
                 }))
@@ -2435,7 +2534,8 @@ bool TOracleToPostGre::ReadsNoVariable(const IXMLNode &Expr)
             const QString name = KidText(e, "full_name");
             const QString head = ToUpper(name.section(u'.', 0, 0));
             QString type, package;
-            if (!LocalType(head).isEmpty() || FEnclosing.contains(head) || ResolveVariableType(name, type, package))
+            if (!LocalType(head).isEmpty() || FEnclosing.contains(head) || ResolveVariableType(name, type, package) ||
+                !OtherPackageMember(e, name).isEmpty())
                 return false;
         }
         for (IXMLNode c = FirstChild(e); !c.IsNull(); c = c.NextSibling())

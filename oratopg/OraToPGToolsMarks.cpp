@@ -824,8 +824,9 @@ void TOracleToPostGre::WritePackageInitialisation(const IXMLNode &Statements, co
     const int bodyLine = FPGOutput->Add(QStringLiteral("$BODY$"));
     FPGOutput->Add(QStringLiteral("#variable_conflict use_column"));
     FPGOutput->Add(QStringLiteral("begin"));
-    FPGOutput->Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(Package));
-    for (const QString &s : FUnit->PackageStarts.value(Package.toUpper()))
+    const int started = FPGOutput->Add(QStringLiteral("PERFORM set_config('%1.vle_initialised', 'true', false);").arg(Package));
+    const QStringList starts = FUnit->PackageStarts.value(Package.toUpper());
+    for (const QString &s : starts)
         FPGOutput->Add(s);
     // the package's collections are its variables here, given their initial values first
     for (auto it = FUnit->PackageCollections.cbegin(); it != FUnit->PackageCollections.cend(); ++it)
@@ -835,7 +836,29 @@ void TOracleToPostGre::WritePackageInitialisation(const IXMLNode &Statements, co
     FCurrentFunctionName = QStringLiteral("vle_init");
     ParcurgeStatements(Statements);
     FCurrentFunctionName.clear();
+    QStringList text;
+    for (int i = started + 1; i < FPGOutput->Count(); ++i)
+        text << (*FPGOutput)[i];
+    InsertLines(started + 1, UnelaboratedVariables(starts, text));
     EndUnit(bodyLine, -1);
+}
+
+// A package's start that may start another package, which may read this one's variables as it
+// starts: Oracle's reader finds the package instantiated, its variables not yet given their initial
+// values NULL. Each is set NULL first, where a reader would otherwise take the setting never made for
+// the variable's initial value. Starts are the start's lines that give them; Text what it runs.
+QStringList oratopg::UnelaboratedVariables(const QStringList &Starts, const QStringList &Text)
+{
+    static const QRegularExpression reaches(QStringLiteral("vle_package_init\\(|\\.VLE_RESULT|\\bPERFORM (?!set_config\\()"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setting(QStringLiteral("^PERFORM set_config\\('([^']+)'"));
+    if (!reaches.match(Text.join(u'\n')).hasMatch())
+        return {};
+    QStringList nulls;
+    for (const QString &s : Starts)
+        if (const auto m = setting.match(s); m.hasMatch())
+            nulls << QStringLiteral("PERFORM set_config('%1', E'\\x01', false);").arg(m.captured(1));
+    return nulls;
 }
 
 // ---- autonomous transactions -----------------------------------------------------------------------

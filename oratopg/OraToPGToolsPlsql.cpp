@@ -186,7 +186,30 @@ QStringList TOracleToPostGre::TrackedDeclarations() const
             }
     }
     constants.sort();
-    return constants + d + FState->StandIns;
+    return constants + d + ColumnOrDeclarations() + FState->StandIns;
+}
+
+// The variables that stand for the names a column of the statement's tables may take (vle_column_or
+// of a name): of the type that says the name is no column, once each.
+QStringList TOracleToPostGre::ColumnOrDeclarations() const
+{
+    static const QRegularExpression use(QStringLiteral("vle_column_or\\((\"(?:[^\"]|\"\")+\"|[A-Za-z_][A-Za-z0-9_$#]*), "));
+    QStringList d;
+    QSet<QString> names;
+    for (int i = qMax(FUnitStart, 0); i < FPGOutput->Count(); ++i) {
+        const QString &line = (*FPGOutput)[i];
+        if (!line.contains(QLatin1String("vle_column_or(")))
+            continue;
+        for (auto m = use.globalMatch(line); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            if (!names.contains(name.startsWith(u'"') ? name : name.toLower())) {
+                names.insert(name.startsWith(u'"') ? name : name.toLower());
+                d << name + QStringLiteral(" vle_not_a_column;");
+            }
+        }
+    }
+    d.sort();
+    return d;
 }
 
 // ---- the error a handler caught ---------------------------------------------------------------------

@@ -393,6 +393,10 @@ TStringResult TOracleToPostGre::GetResultColumn(const IXMLNode &Column, const IX
         // ROWNUM read as a column keeps its name
         if (nameOf(e).compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0 && r.PG != r.Ora)
             r.PG += QStringLiteral(" AS ROWNUM");
+        // so does a name that a column of the statement's tables may take (a cursor's record and a FETCH
+        // read the column by it)
+        else if (const QString name = nameOf(e); !name.isEmpty() && r.PG.startsWith(QLatin1String("vle_column_or(")))
+            r.PG += QStringLiteral(" AS ") + QuotedName(name.section(u'.', -1));
         return r;
     }
     const TStringResult a = GetAliasClause(aliasNode);

@@ -376,8 +376,15 @@ QString TOracleToPostGre::PGType(const QString &OraType) const
 {
     const QString u = ToUpper(OraType).remove(u' ');
     const QString known = FUnit->Types.value(u);
-    if (!known.isEmpty())   // a type of the unit's named with # (t#rec) is quoted, as the runtime makes it
+    if (!known.isEmpty()) {
+        // another package's type, which the unit makes too where the package has not yet
+        if (const qsizetype dot = u.indexOf(u'.'); dot > 0)
+            if (const QString package = u.left(dot); package != ToUpper(FPackageName) && FUnit->PackageTypeCreations.contains(package) &&
+                                                     !FUnit->TypesOfPackagesUsed.contains(package))
+                FUnit->TypesOfPackagesUsed << package;
+        // a type of the unit's named with # (t#rec) is quoted, as the runtime makes it
         return known.contains(u'#') || known.contains(u'$') ? QuotedName(known) : known;
+    }
     if (u.endsWith(QLatin1String("%TYPE")))   // of a package's variable: the type it is declared of
         if (const QString base = SubtypeBase(OraType); base != OraType)
             return DeclaredType(base);
@@ -569,9 +576,14 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     const QStringList outerUsed = std::exchange(FPackagesUsed, {});
     if (alone)
         FPGOutput->Add(QStringLiteral("BEGIN"));
-    // a loop's label, which an EXIT of an inner loop may name, stands right before it
-    if (const QString label = aNode.Attribute("label"); !label.isEmpty())
+    // a loop's label, which an EXIT of an inner loop may name, stands right before it; a block's,
+    // which names its variables, is written by the block (a script's inside the block it runs in)
+    const QString label = aNode.Attribute("label");
+    if (!label.isEmpty() && !eq(aNode.Attribute("type"), "sst_block_with_label"))
         Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
+    const QScopedValueRollback<QStringList> labels(FLabels);
+    if (!label.isEmpty())
+        FLabels << ToUpper(label);
     const TMarkState before = MarkState();
     const int outerWholeMarks = std::exchange(FWholeMarks, 0);
     const QStringList collections = PackageCollectionsIn(aNode);
@@ -709,6 +721,9 @@ TStringResult TOracleToPostGre::IntoTarget(const IXMLNode &Expr)
             FPendingGlobals << pending;
         return {name, local};
     }
+    // of a package the converter has not met nothing tells the type its setter takes
+    if (!name.isEmpty() && LocalType(name).isEmpty() && !inGetInfoVarGlobale && !OtherPackageMember(Expr, name).isEmpty())
+        return {name, NotConverted(QStringLiteral("INTO a variable of a package not converted before"), name, 'Q')};
     // a plain name is written, never read
     inAnalizaElementLeft = !name.isEmpty();
     struct TReset {
@@ -931,6 +946,8 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     FUnit->CursorDefaults.insert(n.toUpper(), defaults);
     const IXMLNode s = Kid(c, "select_statement");
     const qsizetype clauses = FClauseMarks.size();
+    // a cursor of the package is written in the routines that use it
+    const QScopedValueRollback<bool> packageCursor(FInPackageCursor, FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty());
     TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
     q.PG = ClauseMarkedQuery(q.PG, clauses);
     FUnit->CursorColumns.insert(n.toUpper(), QueryColumns(s));   // for its FETCHes' targets
@@ -1693,9 +1710,13 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const IXMLNode &aNode)
     const bool dropped = mayEnd && EndsTransactions(body, false) && HandlersAddNothing(handlers);
     const bool split = mayEnd && !dropped && EndsTransactions(body, true);
     const IXMLNode pgHandlers = dropped ? IXMLNode() : handlers;
-    QString leave;
+    // its label, which names its variables and which the handlers of its parts exit
+    QString leave = aNode.Attribute("label");
+    if (!leave.isEmpty()) {
+        Write(QStringLiteral("<<") + leave + QStringLiteral(">>"), QStringLiteral("<<") + QuotedName(leave) + QStringLiteral(">>"));
+        leave = QuotedName(leave);
+    }
     if (split) {
-        leave = aNode.Attribute("label");   // written before it already
         if (leave.isEmpty()) {
             leave = QStringLiteral("vle_block_%1").arg(++FTryCount);
             FPGOutput->Add(QStringLiteral("<<") + leave + QStringLiteral(">>"));
@@ -2129,6 +2150,14 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
                                                        QStringLiteral(",false);")));
         return;
     }
+    // a variable of a package the converter knows nothing of: its setter, which starts the package
+    if (const QString member = local.isEmpty() && eq(l.Attribute("expr_type"), "simple_object_name_t") ? OtherPackageMember(l, left.Ora) : QString();
+        !member.isEmpty()) {
+        const qsizetype dot = left.Ora.indexOf(u'.');
+        const QString setter = left.Ora.left(dot).trimmed() + QStringLiteral("_SET") + left.Ora.mid(dot + 1).trimmed();
+        FPGOutput->Add(QStringLiteral("PERFORM ") + QuotedName(setter) + u'(' + right.PG + QStringLiteral(");"));
+        return;
+    }
     // the constants' function gives a text, and the target is declared as one below
     const bool constant = ToUpper(right.PG).startsWith(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("));
     const QString targetType = local.isEmpty() ? TargetType(l) : local;
@@ -2324,7 +2353,8 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
         QString pgParams = QStringLiteral("(VLE_Result INOUT ") + ParameterType(r);
         pgParams += UnitHeaderParameters(s, false, oraParams, oraCount, pgCount, outCount, pgProcedure);
         if (oraCount == 0 && !pgProcedure) {
-            pgParams += QStringLiteral(", FakeParam INOUT numeric)");
+            // its default lets a unit that does not know the routine call it as pkg_f(NULL), as a getter
+            pgParams += QStringLiteral(", FakeParam INOUT numeric DEFAULT NULL)");
             pgCount = 2;
         } else {
             pgParams += u')';
@@ -2352,6 +2382,7 @@ void TOracleToPostGre::PerformCreateFunction(const IXMLNode &aNode)
             autonomous = *r;
         FPGOutput->Add(autonomous ? QStringLiteral("CREATE OR REPLACE PROCEDURE ") + full + QStringLiteral("_vle_atx") + pgParams + QStringLiteral(" AS")
                                   : caller);
+        FState->Label = autonomous ? full + QStringLiteral("_vle_atx") : QuotedName(full);
         if (!FPackageName.isEmpty())
             ListaFunctii->Add(full);
         if (FRoutinePath.isEmpty())   // a local routine is called from its own routines only
@@ -2440,9 +2471,10 @@ void TOracleToPostGre::PerformCreateProcedure(const IXMLNode &aNode)
         full = UnitName(name);
         caller = QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION ") + QuotedName(full),
                              pgParams + (outCount == 0 ? QStringLiteral(" RETURNS void AS") : QStringLiteral(" AS"))};
+        FState->Label = autonomous ? full + QStringLiteral("_vle_atx") : QuotedName(full);
         if (pgProcedure || autonomous) {
             // it ends its transactions: a procedure, which PostgreSQL lets do so when CALL runs it
-            FPGOutput->Add(QStringLiteral("CREATE OR REPLACE PROCEDURE ") + (autonomous ? full + QStringLiteral("_vle_atx") : QuotedName(full)));
+            FPGOutput->Add(QStringLiteral("CREATE OR REPLACE PROCEDURE ") + FState->Label);
             FPGOutput->Add(pgParams + QStringLiteral(" AS"));
         } else {
             for (const QString &line : std::as_const(caller))
@@ -2612,6 +2644,10 @@ void TOracleToPostGre::EndUnit(int BodyLine, int DeclareLine, bool PGProcedure)
 {
     WriteTrackedAttributes();
     DeclareWhatTheWalkFound(BodyLine, DeclareLine);
+    // the routine's block named as the routine, whose variables its statements name after it: after
+    // "$BODY$" and the resolution directive
+    if (FState->Labelled && BodyLine >= 0)
+        FPGOutput->Insert(BodyLine + 2, QStringLiteral("<<") + FState->Label + QStringLiteral(">>"));
     FPGOutput->Add(QStringLiteral("end;"));
     FPGOutput->Add(QStringLiteral("$BODY$"));
     if (PGProcedure) {   // a procedure has no volatility and no cost

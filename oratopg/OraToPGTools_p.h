@@ -111,6 +111,9 @@ void AppendUpper(QString &To, const QString &S);
 QString ReplaceFirstNoCase(const QString &Text, const QString &What, const QString &With);
 // Text fit to stand inside a /* */ comment.
 QString CommentText(QString Text);
+// The lines that give a package's variables NULL as its start begins, where Text, what the start runs,
+// may start another package that reads them; Starts are the start's lines that give them their values.
+QStringList UnelaboratedVariables(const QStringList &Starts, const QStringList &Text);
 // True for a text that reads as a 32-bit integer.
 bool IsInteger(const QString &Text);
 // The PostgreSQL type of one of PL/SQL's integer types: PLS_INTEGER and its kin are integer, the ones
@@ -352,6 +355,11 @@ struct TOracleToPostGre::TUnitKnowledge {
     // and the PostgreSQL declaration
     QHash<QString, std::pair<QString, QString>> LocalConstants;
     TKeyFilter Functions, Variables, Setters;   // FFunctii's NumeFunctie, FVarGlobale's Nume, FFunctiiSet's NumeVarGlobala
+    // the types the packages converted so far make on the server, in the order they make them: package
+    // (upper case) -> the calls that make them, each of which keeps a type that exists. A unit that
+    // uses one makes them too, before itself, so that it may be created before the package
+    QHash<QString, QStringList> PackageTypeCreations;
+    QStringList TypesOfPackagesUsed;   // the packages whose types the unit in hand uses, upper case, each once
 };
 
 // What the routine (or script block) in hand keeps besides its variables: the lines that keep the
@@ -389,6 +397,10 @@ struct TOracleToPostGre::TRoutineState {
     // its text parameters that a caller gives (IN, IN OUT), as PL/pgSQL names them, each with the
     // expression that reads '' as NULL (Oracle's caller could only have given NULL)
     QList<std::pair<QString, QString>> TextParameters;
+    // the routine's name as its CREATE writes it, and whether its statements name its variables
+    // after it (routine.x), which its block's label of that name lets PL/pgSQL read
+    QString Label;
+    bool Labelled = false;
 };
 
 // The target of a MERGE as its clauses name it, and the values its UPDATE gives the columns, which

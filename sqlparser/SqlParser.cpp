@@ -881,15 +881,19 @@ TXNode *TSqlParser::PlsqlStatement()
 {
     TDepth depth(this);
     bool labelled = false;
-    QString label;   // a loop's: an EXIT may name it
+    QString label;   // a loop's, which an EXIT may name; a block's, which names its variables
     while (IsOp("<<")) {
         Next();
         label = Name();
         ExpectOp(">>");
         labelled = true;
     }
-    if (Is("DECLARE") || Is("BEGIN"))
-        return Block();
+    if (Is("DECLARE") || Is("BEGIN")) {
+        TXNode *b = Block();
+        if (labelled)
+            b->SetAttr("label", label);
+        return b;
+    }
     // a label before any other statement names it only for a GOTO, which is kept as its text
     if (labelled && !(Is("LOOP") || Is("WHILE") || Is("FOR")))
         labelled = false;

@@ -66,6 +66,21 @@ END;
       {"SELECT P_BLOCHEAZA(2)", "error: not converted: lock wait time in P_BLOCHEAZA: WAIT 3"},
       {"SELECT a FROM t", "2"}}},
 
+    // a variable of a package the converter has not met, filled by INTO: nothing tells the type its
+    // setter takes, and the statement raises; reading the variable and calling the package work
+    {"IntoAVariableOfAPackageNotMetRaises", "",
+     R"(FUNCTION F_PACHET(p NUMBER) RETURN NUMBER IS
+BEGIN
+  IF p = 1 THEN
+    SELECT 7 INTO pkg_later.v FROM dual;
+  END IF;
+  RETURN p;
+END;
+)",
+     {},
+     {{"SELECT vle_result FROM F_PACHET(NULL, 2)", "2"},
+      {"SELECT vle_result FROM F_PACHET(NULL, 1)", "error: not converted: INTO a variable of a package not converted before in F_PACHET: pkg_later.v"}}},
+
     // a statement the parser program keeps as its text raises where it stands; what comes before
     // and after it still runs on the other paths
     {"KeptStatementRaisesAndTheRestRuns", "CREATE TABLE t (a numeric)",

@@ -134,28 +134,8 @@ protected:
     ExchangeFolder Folder;
     ParserProgram Parser{Folder.Path()};
 
-    // Sql in a session of its own, which has started no package, with the test's schema: its rows,
-    // or "error: " and the message's first line.
-    QString InFreshSession(const QString &Sql)
-    {
-        auto fresh = std::make_unique<TFDConnection>();
-        SetPgParams(*fresh);
-        fresh->Params()->SetValues(QStringLiteral("DataBase"), QStringLiteral("vl_oratopg"));
-        fresh->Open();
-        fresh->ExecSQL(QStringLiteral("SET search_path TO %1, public, oracle, pg_catalog; SET track_functions = 'all'").arg(Schema));
-        std::swap(Conn, fresh);
-        QString rows;
-        try {
-            const QStringList statements = Sql.split(QStringLiteral(";;"));
-            for (qsizetype i = 0; i + 1 < statements.size(); ++i)
-                Conn->ExecSQL(statements[i]);
-            rows = Rows(statements.last());
-        } catch (const Exception &e) {
-            rows = QStringLiteral("error: ") + e.Message.section(u'\n', 0, 0);
-        }
-        std::swap(Conn, fresh);
-        return rows;
-    }
+    // with the calls of functions counted, which starts_in reads
+    QString InFreshSession(const QString &Sql) { return ConvertedCodeTest::InFreshSession(Sql, QStringLiteral("SET track_functions = 'all'")); }
 };
 
 QString convertPackages(TestConverter &C)

@@ -202,7 +202,7 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
                              "$BODY$\nbegin\nIF current_setting('PKG_GLOBALS.vle_initialised', true) IS DISTINCT FROM 'true' THEN PERFORM PKG_GLOBALS_vle_init(); END IF;\nperform set_config('PKG_GLOBALS.DataStart',aDataStart::varchar,false);\nend;\n$BODY$\n"
                              "LANGUAGE plpgsql VOLATILE\nCOST 100;\n\n\n"));
     EXPECT_EQ(block(*c.FPGOutput, QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA"), 21),
-              QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA\n(\nVLE_RESULT INOUT numeric, FakeParam INOUT numeric \n"
+              QStringLiteral("CREATE OR REPLACE FUNCTION PKG_GLOBALS_GETCota_TVA\n(\nVLE_RESULT INOUT numeric, FakeParam INOUT numeric DEFAULT NULL \n"
                              ") AS\n$BODY$\nbegin\nIF current_setting('PKG_GLOBALS.vle_initialised', true) IS DISTINCT FROM 'true' THEN PERFORM PKG_GLOBALS_vle_init(); END IF;\nBEGIN \n"
                              "  VLE_Result := (CASE current_setting('PKG_GLOBALS.Cota_TVA', true) WHEN E'\\x01' THEN NULL ELSE "
                              "COALESCE(NULLIF(current_setting('PKG_GLOBALS.Cota_TVA', true), '')::numeric, (19.00)::numeric(5,2)) END);\n"
@@ -411,8 +411,9 @@ TEST_F(Harvest, EveryPackageFunctionAndProcedureGoesThroughTheParser)
     EXPECT_EQ(Harness.MessageBoxes, QStringList({QStringLiteral("Eroare Oracle_To_XML la conversie pachet PKG_O'NEIL"),
                                                  QStringLiteral("Eroare conversie in XML la packetul\r\rPKG_O'NEIL"),
                                                  QStringLiteral("Eroare conversie in XML la packetul\r\rFNC_GRESITA")}));
-    EXPECT_EQ(Script.Log(), QStringList({"CONNECT", PackagesQuery, sourceQuery("PACKAGE", "PKG_DOCUMENTE"),
-                                         sourceQuery("PACKAGE BODY", "PKG_DOCUMENTE"), sourceQuery("PACKAGE", "PKG_O''NEIL"),
+    // every package's header is read before any package is converted
+    EXPECT_EQ(Script.Log(), QStringList({"CONNECT", PackagesQuery, sourceQuery("PACKAGE", "PKG_DOCUMENTE"), sourceQuery("PACKAGE", "PKG_O''NEIL"),
+                                         sourceQuery("PACKAGE", "PKG_DOCUMENTE"), sourceQuery("PACKAGE BODY", "PKG_DOCUMENTE"), sourceQuery("PACKAGE", "PKG_O''NEIL"),
                                          sourceQuery("PACKAGE BODY", "PKG_O''NEIL"), UnitsQuery, unitQuery("FNC_GRESITA"),
                                          unitQuery("FNC_ZILE_LUCRATOARE"), unitQuery("PRC_RECALC_STOCURI")}));
     const auto params = Script.LastConnectParams();

@@ -210,6 +210,27 @@ void ConvertedCodeTest::RunChecks(const std::vector<TCheck> &Checks, const QStri
     }
 }
 
+QString ConvertedCodeTest::InFreshSession(const QString &Sql, const QString &Set)
+{
+    auto fresh = std::make_unique<TFDConnection>();
+    SetPgParams(*fresh);
+    fresh->Params()->SetValues(QStringLiteral("DataBase"), QStringLiteral("vl_oratopg"));
+    fresh->Open();
+    fresh->ExecSQL(QStringLiteral("SET search_path TO %1, public, oracle, pg_catalog; %2").arg(Schema, Set));
+    std::swap(Conn, fresh);
+    QString rows;
+    try {
+        const QStringList statements = Sql.split(QStringLiteral(";;"));
+        for (qsizetype i = 0; i + 1 < statements.size(); ++i)
+            Conn->ExecSQL(statements[i]);
+        rows = Rows(statements.last());
+    } catch (const Exception &e) {
+        rows = QStringLiteral("error: ") + e.Message.section(u'\n', 0, 0);
+    }
+    std::swap(Conn, fresh);
+    return rows;
+}
+
 ExeFolder::ExeFolder(bool WithFunctionTable)
 {
     OverrideExeDir(FDir.path());

@@ -137,6 +137,10 @@ protected:
     // package) and each loaded on its own, failing as its loadError says; their texts appended to Pg.
     void LoadUnits(TestConverter &C, const std::vector<TUnitLoad> &Units, QString &Pg);
     void RunChecks(const std::vector<TCheck> &Checks, const QString &Pg);
+    // Sql's statements (split at ";;") in a session of its own, which has started no package, with
+    // the test's schema and the settings Set (SET commands, or ""): the last one's rows, or "error: "
+    // and the message's first line.
+    QString InFreshSession(const QString &Sql, const QString &Set = {});
 };
 
 // The function table fixture (tests/fixtures/oratopg/VLE_Functions.csv) as a memory table file.

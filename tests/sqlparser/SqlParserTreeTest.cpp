@@ -417,7 +417,8 @@ const TreeCase kPlsql[] = {
          constant("search_expression", "2") + " else_statement_list(" + assign("x", "1") + ")) statement_list(" + nullStatement() + ")))"},
     {"NestedBlockKeepsDeclarationsAndEveryHandler",
      "<<b>> DECLARE y NUMBER; BEGIN y := 1; EXCEPTION WHEN no_data_found OR too_many_rows THEN NULL; WHEN OTHERS THEN RAISE; END b;", {},
-     "statement[type=sst_block_with_label](plsql_block_statement(declaration_section(statement[type=sstplsql_vardecl]("
+     // its label names its variables, as a loop's names the loop
+     "statement[type=sst_block_with_label,label=b](plsql_block_statement(declaration_section(statement[type=sstplsql_vardecl]("
      "variable_declaration_statement(variable_name(full_name=\"y\") datatype(value=\"NUMBER\")))) body_statement_list(" +
          assign("y", "1") + ") exception_clause(exception_handler(exception_name_list(objectName(full_name=\"no_data_found\") "
          "objectName(full_name=\"too_many_rows\")) statement_list(" + nullStatement() + ")) exception_handler(exception_name_list("
