@@ -2935,11 +2935,15 @@ CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t timestamptz) RETURNS timestamp
 CREATE OR REPLACE FUNCTION vle_plsql_as(v bpchar, t text) RETURNS text AS $$ SELECT CASE WHEN v IS NOT NULL THEN vle_text(v) END $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v numeric, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v double precision, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+-- a bigint (a count, a column of PostgreSQL's making) has its own: the planner would take double
+-- precision, the numbers' preferred type, before numeric, and write it rounded and with an exponent
+CREATE OR REPLACE FUNCTION vle_plsql_as(v bigint, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v timestamp, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v timestamptz, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v interval, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v anycompatible, t anycompatible) RETURNS anycompatible AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v double precision, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v bigint, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v timestamp, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_as(v timestamptz, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_as(v interval, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
