@@ -198,7 +198,6 @@ DECLARE
   digits text := ltrim(replace(ltrim(t, '-'), '.', ''), '0');
   e integer;   -- the power of ten of the first significant digit
   r text;
-  m text;
 BEGIN
   IF n = 0 THEN
     RETURN '0';
@@ -207,18 +206,15 @@ BEGIN
             ELSE -(length(split_part(ltrim(t, '-'), '.', 2)) - length(ltrim(split_part(ltrim(t, '-'), '.', 2), '0')) + 1) END;
   IF length(rtrim(digits, '0')) > 40 THEN
     n := round(n, 39 - e);
-    IF abs(n) >= 10::numeric ^ (e + 1) THEN
-      e := e + 1;   -- rounded up to the next power of ten
-    END IF;
   END IF;
   r := trim_scale(n)::text;
   r := CASE WHEN r LIKE '0.%' THEN substr(r, 2) WHEN r LIKE '-0.%' THEN '-' || substr(r, 3) ELSE r END;
   IF length(r) <= 64 THEN
     RETURN r;
   END IF;
-  m := rtrim(ltrim(replace(ltrim(r, '-'), '.', ''), '0'), '0');   -- the significant digits
-  m := left(m, 1) || '.' || coalesce(nullif(substr(m, 2), ''), '0');
-  RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || m || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || CASE WHEN abs(e) < 10 THEN '0' ELSE '' END || abs(e);
+  -- TME's notation, a single digit written 1.0
+  r := vle_number_scientific(n);
+  RETURN CASE WHEN r ~ '^-?[0-9]E' THEN regexp_replace(r, 'E', '.0E') ELSE r END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
 CREATE OR REPLACE FUNCTION vle_number_text(t text) RETURNS text AS $$
@@ -2237,7 +2233,7 @@ BEGIN
   RETURN CASE WHEN left(fmt, 1) = '0' THEN lpad(h, digits, '0') WHEN fill THEN h ELSE lpad(h, digits + 1) END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
--- TME: every significant digit, in scientific notation (1.2345E+02).
+-- TME: every significant digit, in scientific notation (1.2345E+02, 1E+100).
 CREATE OR REPLACE FUNCTION vle_number_scientific(n numeric) RETURNS text AS $$
 DECLARE
   t text := trim_scale(abs(n))::text;
@@ -2256,7 +2252,7 @@ BEGIN
     e := length(digits) - length(fraction) - 1;
   END IF;
   RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || left(digits, 1) || CASE WHEN length(digits) > 1 THEN '.' || substr(digits, 2) ELSE '' END
-         || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || lpad(abs(e)::text, 2, '0');
+         || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || CASE WHEN abs(e) < 10 THEN '0' ELSE '' END || abs(e);
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- TO_CHAR of a number N in the format FMT as Oracle writes it: the digits by to_char, the signs, $ and

@@ -181,6 +181,8 @@ const TFormatCase kFormatCases[] = {
     {"TO_CHAR", "123.45", "TM", "123.45"},
     {"TO_CHAR", "0.5", "tm9", ".5"},
     {"TO_CHAR", "1234.5", "TME", "1.2345E+03"},
+    {"TO_CHAR", "1E100", "TME", "1E+100"},
+    {"TO_CHAR", "-1.5E-100", "tme", "-1.5E-100"},
     {"TO_CHAR", "1234.5", "FMTM", "ORA-01481"},
     // the currencies, which are the session's NLS parameters in Oracle
     {"TO_CHAR", "123.45", "L999.99", "not converted: the format element L of a number"},
