@@ -1978,7 +1978,8 @@ BEGIN
   END IF;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
--- Oracle's empty texts are NULL, and any argument NULL makes the result NULL.
+-- Oracle's empty texts are NULL, and any argument NULL makes the result NULL. STABLE: where nls names
+-- no characters, G and D are the session's.
 CREATE OR REPLACE FUNCTION vle_to_char(n numeric, fmt text, nls text) RETURNS text AS $$
 DECLARE
   chars text;
@@ -1993,7 +1994,7 @@ BEGIN
     RETURN vle_number_char(n, fmt);
   END IF;
   RETURN translate(vle_number_char(n, f.format), ',.' || chr(57344) || chr(57345), substr(chars, 2, 1) || substr(chars, 1, 1) || ',.');
-END $$ LANGUAGE plpgsql IMMUTABLE;
+END $$ LANGUAGE plpgsql STABLE;
 
 -- ---- Format models: TO_CHAR as Oracle writes, TO_NUMBER's EEEE and X as Oracle reads ---------------
 
