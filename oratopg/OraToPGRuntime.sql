@@ -2212,7 +2212,8 @@ $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_to_char(d timestamptz, fmt text) RETURNS text AS $$
   SELECT CASE WHEN vle_date_format_plain(fmt) THEN to_char(d, fmt) ELSE vle_date_char(d::timestamp, fmt, '?') END
 $$ LANGUAGE sql STABLE;
-CREATE OR REPLACE FUNCTION vle_to_char(d date, fmt text) RETURNS text AS $$ SELECT vle_to_char(d::timestamp, fmt) $$ LANGUAGE sql STABLE;
+-- PostgreSQL's date, which the search path would otherwise take for orafce's oracle.date
+CREATE OR REPLACE FUNCTION vle_to_char(d pg_catalog.date, fmt text) RETURNS text AS $$ SELECT vle_to_char(d::timestamp, fmt) $$ LANGUAGE sql STABLE;
 
 -- A whole number not below zero in the X format FMT (after its FM): hexadecimal, in small letters for
 -- x; after 0s with leading zeros, after FM without padding, else with one leading blank.
