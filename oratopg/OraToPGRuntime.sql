@@ -198,7 +198,6 @@ DECLARE
   digits text := ltrim(replace(ltrim(t, '-'), '.', ''), '0');
   e integer;   -- the power of ten of the first significant digit
   r text;
-  m text;
 BEGIN
   IF n = 0 THEN
     RETURN '0';
@@ -207,18 +206,15 @@ BEGIN
             ELSE -(length(split_part(ltrim(t, '-'), '.', 2)) - length(ltrim(split_part(ltrim(t, '-'), '.', 2), '0')) + 1) END;
   IF length(rtrim(digits, '0')) > 40 THEN
     n := round(n, 39 - e);
-    IF abs(n) >= 10::numeric ^ (e + 1) THEN
-      e := e + 1;   -- rounded up to the next power of ten
-    END IF;
   END IF;
   r := trim_scale(n)::text;
   r := CASE WHEN r LIKE '0.%' THEN substr(r, 2) WHEN r LIKE '-0.%' THEN '-' || substr(r, 3) ELSE r END;
   IF length(r) <= 64 THEN
     RETURN r;
   END IF;
-  m := rtrim(ltrim(replace(ltrim(r, '-'), '.', ''), '0'), '0');   -- the significant digits
-  m := left(m, 1) || '.' || coalesce(nullif(substr(m, 2), ''), '0');
-  RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || m || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || CASE WHEN abs(e) < 10 THEN '0' ELSE '' END || abs(e);
+  -- TME's notation, a single digit written 1.0
+  r := vle_number_scientific(n);
+  RETURN CASE WHEN r ~ '^-?[0-9]E' THEN regexp_replace(r, 'E', '.0E') ELSE r END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
 CREATE OR REPLACE FUNCTION vle_number_text(t text) RETURNS text AS $$
@@ -1982,7 +1978,8 @@ BEGIN
   END IF;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
--- Oracle's empty texts are NULL, and any argument NULL makes the result NULL.
+-- Oracle's empty texts are NULL, and any argument NULL makes the result NULL. STABLE: where nls names
+-- no characters, G and D are the session's.
 CREATE OR REPLACE FUNCTION vle_to_char(n numeric, fmt text, nls text) RETURNS text AS $$
 DECLARE
   chars text;
@@ -1997,7 +1994,7 @@ BEGIN
     RETURN vle_number_char(n, fmt);
   END IF;
   RETURN translate(vle_number_char(n, f.format), ',.' || chr(57344) || chr(57345), substr(chars, 2, 1) || substr(chars, 1, 1) || ',.');
-END $$ LANGUAGE plpgsql IMMUTABLE;
+END $$ LANGUAGE plpgsql STABLE;
 
 -- ---- Format models: TO_CHAR as Oracle writes, TO_NUMBER's EEEE and X as Oracle reads ---------------
 
@@ -2215,7 +2212,8 @@ $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_to_char(d timestamptz, fmt text) RETURNS text AS $$
   SELECT CASE WHEN vle_date_format_plain(fmt) THEN to_char(d, fmt) ELSE vle_date_char(d::timestamp, fmt, '?') END
 $$ LANGUAGE sql STABLE;
-CREATE OR REPLACE FUNCTION vle_to_char(d date, fmt text) RETURNS text AS $$ SELECT vle_to_char(d::timestamp, fmt) $$ LANGUAGE sql STABLE;
+-- PostgreSQL's date, which the search path would otherwise take for orafce's oracle.date
+CREATE OR REPLACE FUNCTION vle_to_char(d pg_catalog.date, fmt text) RETURNS text AS $$ SELECT vle_to_char(d::timestamp, fmt) $$ LANGUAGE sql STABLE;
 
 -- A whole number not below zero in the X format FMT (after its FM): hexadecimal, in small letters for
 -- x; after 0s with leading zeros, after FM without padding, else with one leading blank.
@@ -2237,7 +2235,7 @@ BEGIN
   RETURN CASE WHEN left(fmt, 1) = '0' THEN lpad(h, digits, '0') WHEN fill THEN h ELSE lpad(h, digits + 1) END;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
--- TME: every significant digit, in scientific notation (1.2345E+02).
+-- TME: every significant digit, in scientific notation (1.2345E+02, 1E+100).
 CREATE OR REPLACE FUNCTION vle_number_scientific(n numeric) RETURNS text AS $$
 DECLARE
   t text := trim_scale(abs(n))::text;
@@ -2256,7 +2254,7 @@ BEGIN
     e := length(digits) - length(fraction) - 1;
   END IF;
   RETURN CASE WHEN n < 0 THEN '-' ELSE '' END || left(digits, 1) || CASE WHEN length(digits) > 1 THEN '.' || substr(digits, 2) ELSE '' END
-         || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || lpad(abs(e)::text, 2, '0');
+         || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || CASE WHEN abs(e) < 10 THEN '0' ELSE '' END || abs(e);
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- TO_CHAR of a number N in the format FMT as Oracle writes it: the digits by to_char, the signs, $ and
@@ -2935,11 +2933,15 @@ CREATE OR REPLACE FUNCTION vle_plsql_as(v text, t timestamptz) RETURNS timestamp
 CREATE OR REPLACE FUNCTION vle_plsql_as(v bpchar, t text) RETURNS text AS $$ SELECT CASE WHEN v IS NOT NULL THEN vle_text(v) END $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v numeric, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v double precision, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+-- a bigint (a count, a column of PostgreSQL's making) has its own: the planner would take double
+-- precision, the numbers' preferred type, before numeric, and write it rounded and with an exponent
+CREATE OR REPLACE FUNCTION vle_plsql_as(v bigint, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v timestamp, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v timestamptz, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v interval, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_plsql_as(v anycompatible, t anycompatible) RETURNS anycompatible AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v double precision, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v bigint, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v timestamp, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_as(v timestamptz, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;
 CREATE OR REPLACE FUNCTION vle_as(v interval, t text) RETURNS text AS $$ SELECT vle_text(v) $$ LANGUAGE sql STABLE;

@@ -181,6 +181,8 @@ const TFormatCase kFormatCases[] = {
     {"TO_CHAR", "123.45", "TM", "123.45"},
     {"TO_CHAR", "0.5", "tm9", ".5"},
     {"TO_CHAR", "1234.5", "TME", "1.2345E+03"},
+    {"TO_CHAR", "1E100", "TME", "1E+100"},
+    {"TO_CHAR", "-1.5E-100", "tme", "-1.5E-100"},
     {"TO_CHAR", "1234.5", "FMTM", "ORA-01481"},
     // the currencies, which are the session's NLS parameters in Oracle
     {"TO_CHAR", "123.45", "L999.99", "not converted: the format element L of a number"},
@@ -287,7 +289,8 @@ struct TColumnCase {
     const char *Expected;
 };
 
-// of the row d = 2024-03-05 22:07:09, z = the same at +02:00, n = 1234.5, i = 255, f = 0.5, t = '12'
+// of the row d = 2024-03-05 22:07:09, z = the same at +02:00, n = 1234.5, i = 255, f = 0.5, t = '12', and
+// p = 2024-03-05 of PostgreSQL's own date type (a table PostgreSQL code made), which has no zone either
 const TColumnCase kColumnCases[] = {
     {"d", "FMDD.MM.YYYY HH24:MI", "5.3.2024 22:7"},
     {"d", "DDSPTH \"of\" Month", "FIFTH of March    "},
@@ -302,13 +305,16 @@ const TColumnCase kColumnCases[] = {
     {"i", "X", "##"},
     {"f", "0.99", " 0.50"},
     {"t", "999", "  12"},
+    {"p", "DD.MM.YYYY HH24:MI", "05.03.2024 00:00"},
+    {"p", "TZH", "ORA-01821"},
 };
 
 TEST_F(OraToPGFormatModels, AColumnsTypeChoosesAsTheCodeRuns)
 {
     VL_REQUIRE_PG();
-    Conn->ExecSQL(QStringLiteral("CREATE TABLE t_fmt (d timestamp(0), z timestamptz, n numeric, i integer, f double precision, t varchar(10)); "
-                                 "INSERT INTO t_fmt VALUES ('2024-03-05 22:07:09', '2024-03-05 22:07:09+02', 1234.5, 255, 0.5, '12')"));
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t_fmt (d timestamp(0), z timestamptz, n numeric, i integer, f double precision, t varchar(10), "
+                                 "p pg_catalog.date); INSERT INTO t_fmt VALUES ('2024-03-05 22:07:09', '2024-03-05 22:07:09+02', 1234.5, "
+                                 "255, 0.5, '12', '2024-03-05')"));
     QStringList units;
     std::vector<TCheck> checks{{QStringLiteral("SET TIME ZONE 'UTC'"), QString()}};
     for (int i = 0; i < int(std::size(kColumnCases)); ++i) {

@@ -273,6 +273,35 @@ TEST_F(OraToPGImplicitConversion, ANumberOrADateGivenToATextBuiltInIsItsText)
     ConvertCreateAndCheck(units, checks);
 }
 
+// A whole number of the server's own types (a bigint column of a table PostgreSQL code made, a
+// count) given to a text whose type only the server knows is written as TO_CHAR writes it, every
+// digit and no exponent, however wide: in PL/SQL (a field given to a variable of a column's type, a
+// SELECT INTO such a variable) and in an SQL statement (GREATEST of a text column and the number,
+// which Oracle compares as texts).
+TEST_F(OraToPGImplicitConversion, AWholeNumberOfTheServersTypesGivenToATextIsWrittenInFull)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QStringLiteral("CREATE TABLE t_wide (id bigint, small integer, label varchar(40)); "
+                                 "INSERT INTO t_wide VALUES (123456789012345678, 2147483647, '0')"));
+    const QStringList units{QStringLiteral(R"(FUNCTION F_WIDE RETURN VARCHAR2 IS
+  r t_wide%ROWTYPE;
+  v t_wide.label%TYPE;
+  w t_wide.label%TYPE;
+  s t_wide.label%TYPE;
+  g t_wide.label%TYPE;
+BEGIN
+  SELECT * INTO r FROM t_wide;
+  v := r.id;
+  w := r.small;
+  SELECT id INTO s FROM t_wide;
+  SELECT GREATEST(label, id) INTO g FROM t_wide;
+  RETURN v || ' ' || w || ' ' || s || ' ' || g;
+END;
+)")};
+    ConvertCreateAndCheck(units, {{"SELECT vle_result FROM f_wide(NULL)",
+                                   "123456789012345678 2147483647 123456789012345678 123456789012345678"}});
+}
+
 // ---- SYSDATE, CURRENT_DATE and SYSTIMESTAMP given to a routine's DATE and TIMESTAMP parameters -------
 
 // F_WHEN tells what it was given: "now" for a DATE within a second of SYSDATE that holds whole
