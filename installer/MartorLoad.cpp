@@ -245,14 +245,23 @@ bool DualServes()
 // Statements run in a transaction rolled back at once: the server's first words against them, or
 // nothing when they ran. A lock another session holds is not waited for long. Probe, when given,
 // is a query run after them whose first column goes to Probed, with Name as its parameter :name.
+// Each statement reaches the server as the load's routine runs the archive's, by PL/pgSQL's EXECUTE,
+// given as a value: there a COMMIT or a ROLLBACK in its text is refused, where sent as it stands it
+// would end the transaction and keep the DROP the trial ran before it.
 QString Trial(const QStringList &Statements, const QString &Probe = {}, const QString &Name = {}, QStringList *Probed = nullptr)
 {
     InstallConnection->StartTransaction();
     QString Refusal;
     try {
         InstallConnection->ExecSQL(QStringLiteral("SET LOCAL lock_timeout = '5s'"));
-        for (const QString &S : Statements)
-            InstallConnection->ExecSQL(S);
+        for (const QString &S : Statements) {
+            TFDQuery Q;
+            Q.SetConnection(InstallConnection);
+            Q.SetSQL(QStringLiteral("SELECT set_config('vl.trial_statement', :statement, true)"));
+            Q.ParamByName(QStringLiteral("statement"))->SetAsString(S);
+            Q.Open();
+            InstallConnection->ExecSQL(QStringLiteral("DO $$ BEGIN EXECUTE current_setting('vl.trial_statement'); END $$"));
+        }
         if (!Probe.isEmpty()) {
             TFDQuery Q;
             Q.SetConnection(InstallConnection);
@@ -270,6 +279,9 @@ QString Trial(const QStringList &Statements, const QString &Probe = {}, const QS
         Refusal = E.Message.section(u'\n', 0, 0).trimmed();
         if (Refusal.isEmpty())
             Refusal = E.ClassName();
+    } catch (...) {
+        InstallConnection->Rollback();
+        throw;
     }
     InstallConnection->Rollback();
     return Refusal;

@@ -266,6 +266,26 @@ TEST_F(PgInstallTest, ObjectsOfSchemaPublicThatTheInstallMakesAreKeptReplacedOrN
     }
 }
 
+// The check tries the archive's statement once the object in its way is dropped, and undoes both: a
+// statement that ends its transaction (which the load's routine refuses) must not keep that drop. The
+// DBA's table stays; the statement's own fault is the load's to report.
+TEST_F(PgInstallTest, CheckOfSchemaPublicKeepsNothingOfAStatementThatCommits)
+{
+    VL_REQUIRE_PG();
+    Conn.ExecSQL("CREATE TABLE public.dual (dummy varchar(1))");
+    ChooseFile(Archive("PGService_publiccommit.zip"));
+    AnswerMessages(1);
+    TMartorLoad L(0, ltInstall);
+    try {
+        L.IncarcaMartor();
+        ADD_FAILURE() << "the load went on";
+    } catch (const Exception &E) {
+        EXPECT_THAT(E.Message.toStdString(), ::testing::HasSubstr("prc_load_struct_pas2: Views dual (public_ddl)"));
+    }
+    EXPECT_EQ(Value(Conn, "SELECT relkind FROM pg_class WHERE oid = to_regclass('public.dual')"), "r");
+    EXPECT_EQ(Value(Conn, "SHOW lock_timeout"), "0");
+}
+
 // A data row of no lines loads nothing: it needs no file.
 TEST_F(PgInstallTest, DataRowOfNoLinesNeedsNoFile)
 {
