@@ -772,29 +772,26 @@ bool TMartorLoad::CheckArchiveLists()
     }
     if (Missing.isEmpty() && Faults.isEmpty())
         return true;
-    if (Missing.size() + Faults.size() == 1) {
-        // one fault: its sentence alone
-        if (Missing.isEmpty())
-            ShowLoadError(Faults.first());
-        else if (const TMissing &M = Missing.first(); M.Row.isEmpty())
-            ShowLoadError(Format(MLSERV->mlArhivaSFisierulSLipsesteDinArhiva->Text(), {m_ZipName, M.File}));
-        else
-            ShowLoadError(Format(MLSERV->mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva->Text(),
-                                 {m_ZipName, M.File, M.Row, M.List}));
-        return false;
-    }
-    // the missing files under one heading, one a line, then the other faults; a box taller than a
-    // screen would hide its own button, so past MaxShown lines the rest are counted, and traced whole
-    constexpr int MaxShown = 20;
+    // one missing file in a sentence of its own; more under one heading that counts them, one a
+    // line; then the other faults
     QStringList Lines;
-    if (!Missing.isEmpty())
+    if (Missing.size() == 1) {
+        const TMissing &M = Missing.first();
+        Lines << (M.Row.isEmpty() ? Format(MLSERV->mlArhivaSFisierulSLipsesteDinArhiva->Text(), {m_ZipName, M.File})
+                                  : Format(MLSERV->mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva->Text(),
+                                           {m_ZipName, M.File, M.Row, M.List}));
+    } else if (!Missing.isEmpty()) {
         Lines << Format(MLSERV->mlArhivaSLipsescDinArhivaSFisiere->Text(), {m_ZipName, QString::number(Missing.size())});
-    for (const TMissing &M : Missing)
-        Lines << (M.Row.isEmpty() ? M.File : Format(MLSERV->mlSCerutDeRandulSDinListaS->Text(), {M.File, M.Row, M.List}));
+        for (const TMissing &M : Missing)
+            Lines << (M.Row.isEmpty() ? M.File : Format(MLSERV->mlSCerutDeRandulSDinListaS->Text(), {M.File, M.Row, M.List}));
+    }
     Lines << Faults;
-    for (const QString &Line : Lines)
-        TraceMessage(QStringLiteral(" "), Line);
+    // a box taller than a screen would hide its own button: past MaxShown lines the rest are counted,
+    // and the message stack, which keeps a copy of the box's text, is given every line
+    constexpr int MaxShown = 20;
     if (Lines.size() > MaxShown + 1) {
+        for (const QString &Line : Lines)
+            TraceMessage(QStringLiteral(" "), Line);
         const qsizetype Rest = Lines.size() - MaxShown;
         Lines = Lines.mid(0, MaxShown);
         Lines << Format(MLSERV->mlSiIncaS->Text(), {QString::number(Rest)});
