@@ -866,7 +866,7 @@ bool TMartorLoad::CheckPublicObjects()
     if (Lines.isEmpty())
         return true;
     ShowLoadError(Format(MLSERV->mlNuPotInlocuiInSchemaPublicObiecteleCuAcelasiNumePeCareLeFaceArhivaS->Text(), {m_ZipName})
-                  + u'\r' + Lines.join(u'\r') + u'\r' + MLSERV->mlNuAmCreatNimicApasatiDinNouStartDupaCeLeAtiSters->Text());
+                  + u'\r' + Lines.join(u'\r') + u'\r' + MLSERV->mlNuAmIncarcatNimicApasatiDinNouStartDupaCeLeAtiSters->Text());
     return false;
 }
 

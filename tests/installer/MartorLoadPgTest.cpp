@@ -161,7 +161,7 @@ TEST_F(PgInstallTest, ObjectsOfSchemaPublicThatTheInstallMakesAreKeptReplacedOrN
 {
     VL_REQUIRE_PG();
     const QString Header = "Nu pot inlocui in schema public obiectele cu acelasi nume pe care le face arhiva PGService.zip !!";
-    const QString Footer = "Nu am creat nimic: apasati din nou Start dupa ce le-ati sters.";
+    const QString Footer = "Nu am incarcat nimic: apasati din nou Start dupa ce le-ati sters.";
     const QString DualAdvice = " sau dati-i un singur rand si o coloana dummy: il folosesc asa cum este.";
     const QString Step = "CREATE FUNCTION public.nvl_step(anyelement, anyelement, anyelement) RETURNS anyelement "
                          "LANGUAGE sql AS 'SELECT coalesce($1, $2, $3)';";
