@@ -800,9 +800,9 @@ bool TMartorLoad::CheckArchiveLists()
     return false;
 }
 
-// What the load runs of the public list it runs once the schema holds its first objects: a
-// statement that an object already there refuses would stop the load half-way. An object that refuses it is found by
-// the statement running once that object is gone, both undone at once; a statement that fails for
+// The load runs the public list's statements once the schema holds its first objects: one that an
+// object already there refuses would stop it half-way. The object in the way is found by the
+// statement running once that object is gone, both undone at once; a statement that fails for
 // another reason is left to the load, which reports it.
 bool TMartorLoad::CheckPublicObjects()
 {
