@@ -78,6 +78,16 @@ void TMessageForm::VelmTitleFormShow(TObject *)
     MsgLAbel->SetAutoSize(true);
     SetSize(Large->Width() + MsgLAbel->Width() + Margine->Width() + 7,
             Height() + std::max(0, MsgLAbel->Height() + 2 * MsgTextMargin - InfoSize.y()));
+    // Many lines wrapped at half the screen's width can make the form taller than the screen, its
+    // buttons below the screen's edge: such a text takes the widest form the screen holds, where its
+    // lines wrap less.
+    if (Height() > Screen->WorkAreaHeight()) {
+        const int Was = MsgLAbel->Height();
+        MsgLAbel->SetWidth(std::max(MsgLAbel->Width(), std::min(MaxFormWidth, Screen->WorkAreaWidth()) - Large->Width()
+                                                           - Margine->Width() - 7));
+        MsgLAbel->SetAutoSize(true);   // lays the text out again at that width
+        SetSize(Large->Width() + MsgLAbel->Width() + Margine->Width() + 7, Height() - (Was - MsgLAbel->Height()));
+    }
     MsgLAbel->SetLeft(0);
     MsgLAbel->SetTop((PBaza->Height() - PButt->Height() - MsgLAbel->Height()) / 2);
 

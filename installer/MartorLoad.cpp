@@ -245,14 +245,23 @@ bool DualServes()
 // Statements run in a transaction rolled back at once: the server's first words against them, or
 // nothing when they ran. A lock another session holds is not waited for long. Probe, when given,
 // is a query run after them whose first column goes to Probed, with Name as its parameter :name.
+// Each statement reaches the server as the load's routine runs the archive's, by PL/pgSQL's EXECUTE,
+// given as a value: there a COMMIT or a ROLLBACK in its text is refused, where sent as it stands it
+// would end the transaction and keep the DROP the trial ran before it.
 QString Trial(const QStringList &Statements, const QString &Probe = {}, const QString &Name = {}, QStringList *Probed = nullptr)
 {
     InstallConnection->StartTransaction();
     QString Refusal;
     try {
         InstallConnection->ExecSQL(QStringLiteral("SET LOCAL lock_timeout = '5s'"));
-        for (const QString &S : Statements)
-            InstallConnection->ExecSQL(S);
+        for (const QString &S : Statements) {
+            TFDQuery Q;
+            Q.SetConnection(InstallConnection);
+            Q.SetSQL(QStringLiteral("SELECT set_config('vl.trial_statement', :statement, true)"));
+            Q.ParamByName(QStringLiteral("statement"))->SetAsString(S);
+            Q.Open();
+            InstallConnection->ExecSQL(QStringLiteral("DO $$ BEGIN EXECUTE current_setting('vl.trial_statement'); END $$"));
+        }
         if (!Probe.isEmpty()) {
             TFDQuery Q;
             Q.SetConnection(InstallConnection);
@@ -270,6 +279,9 @@ QString Trial(const QStringList &Statements, const QString &Probe = {}, const QS
         Refusal = E.Message.section(u'\n', 0, 0).trimmed();
         if (Refusal.isEmpty())
             Refusal = E.ClassName();
+    } catch (...) {
+        InstallConnection->Rollback();
+        throw;
     }
     InstallConnection->Rollback();
     return Refusal;
@@ -760,29 +772,26 @@ bool TMartorLoad::CheckArchiveLists()
     }
     if (Missing.isEmpty() && Faults.isEmpty())
         return true;
-    if (Missing.size() + Faults.size() == 1) {
-        // one fault: its sentence alone
-        if (Missing.isEmpty())
-            ShowLoadError(Faults.first());
-        else if (const TMissing &M = Missing.first(); M.Row.isEmpty())
-            ShowLoadError(Format(MLSERV->mlArhivaSFisierulSLipsesteDinArhiva->Text(), {m_ZipName, M.File}));
-        else
-            ShowLoadError(Format(MLSERV->mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva->Text(),
-                                 {m_ZipName, M.File, M.Row, M.List}));
-        return false;
-    }
-    // the missing files under one heading, one a line, then the other faults; a box taller than a
-    // screen would hide its own button, so past MaxShown lines the rest are counted, and traced whole
-    constexpr int MaxShown = 20;
+    // one missing file in a sentence of its own; more under one heading that counts them, one a
+    // line; then the other faults
     QStringList Lines;
-    if (!Missing.isEmpty())
+    if (Missing.size() == 1) {
+        const TMissing &M = Missing.first();
+        Lines << (M.Row.isEmpty() ? Format(MLSERV->mlArhivaSFisierulSLipsesteDinArhiva->Text(), {m_ZipName, M.File})
+                                  : Format(MLSERV->mlArhivaSFisierulSCerutDeRandulSDinListaSLipsesteDinArhiva->Text(),
+                                           {m_ZipName, M.File, M.Row, M.List}));
+    } else if (!Missing.isEmpty()) {
         Lines << Format(MLSERV->mlArhivaSLipsescDinArhivaSFisiere->Text(), {m_ZipName, QString::number(Missing.size())});
-    for (const TMissing &M : Missing)
-        Lines << (M.Row.isEmpty() ? M.File : Format(MLSERV->mlSCerutDeRandulSDinListaS->Text(), {M.File, M.Row, M.List}));
+        for (const TMissing &M : Missing)
+            Lines << (M.Row.isEmpty() ? M.File : Format(MLSERV->mlSCerutDeRandulSDinListaS->Text(), {M.File, M.Row, M.List}));
+    }
     Lines << Faults;
-    for (const QString &Line : Lines)
-        TraceMessage(QStringLiteral(" "), Line);
+    // a box taller than a screen would hide its own button: past MaxShown lines the rest are counted,
+    // and the message stack, which keeps a copy of the box's text, is given every line
+    constexpr int MaxShown = 20;
     if (Lines.size() > MaxShown + 1) {
+        for (const QString &Line : Lines)
+            TraceMessage(QStringLiteral(" "), Line);
         const qsizetype Rest = Lines.size() - MaxShown;
         Lines = Lines.mid(0, MaxShown);
         Lines << Format(MLSERV->mlSiIncaS->Text(), {QString::number(Rest)});
@@ -791,9 +800,9 @@ bool TMartorLoad::CheckArchiveLists()
     return false;
 }
 
-// What the load runs of the public list it runs once the schema holds its first objects: a
-// statement that an object already there refuses would stop the load half-way. An object that refuses it is found by
-// the statement running once that object is gone, both undone at once; a statement that fails for
+// The load runs the public list's statements once the schema holds its first objects: one that an
+// object already there refuses would stop it half-way. The object in the way is found by the
+// statement running once that object is gone, both undone at once; a statement that fails for
 // another reason is left to the load, which reports it.
 bool TMartorLoad::CheckPublicObjects()
 {
@@ -857,7 +866,7 @@ bool TMartorLoad::CheckPublicObjects()
     if (Lines.isEmpty())
         return true;
     ShowLoadError(Format(MLSERV->mlNuPotInlocuiInSchemaPublicObiecteleCuAcelasiNumePeCareLeFaceArhivaS->Text(), {m_ZipName})
-                  + u'\r' + Lines.join(u'\r') + u'\r' + MLSERV->mlNuAmCreatNimicApasatiDinNouStartDupaCeLeAtiSters->Text());
+                  + u'\r' + Lines.join(u'\r') + u'\r' + MLSERV->mlNuAmIncarcatNimicApasatiDinNouStartDupaCeLeAtiSters->Text());
     return false;
 }
 

@@ -125,7 +125,7 @@ class TmlText;
     X(mlNuPotInlocuiInSchemaPublicObiecteleCuAcelasiNumePeCareLeFaceArhivaS) \
     X(mlStergetilS) \
     X(mlSauDatiiUnSingurRandSiOColoanaDummyIlFolosescAsaCumEste) \
-    X(mlNuAmCreatNimicApasatiDinNouStartDupaCeLeAtiSters) \
+    X(mlNuAmIncarcatNimicApasatiDinNouStartDupaCeLeAtiSters) \
     X(mlSServesteUnRandColoanaDummyIlFolosescAsaCumEste) \
     X(mlSLangaSApelurileSuiteiPotAjungeLaEa) \
     X(mlVerificObiecteleDinSchemaPublicPeCareLeFaceS)

@@ -408,6 +408,10 @@ TEST_F(MessageDlg, LongTextsWrapAndShowWhole)
              QStringLiteral("/___Info___.dat"),
          {mbOK}},
         {"ManyLines", QStringLiteral("Linia %1 din mesaj#").repeated(14).arg(QStringLiteral("x")), {mbOK}},
+        // each line wider than half the screen, narrower than the widest form: wrapped at half the
+        // screen, the form would outgrow the screen
+        {"ManyLinesWiderThanHalfTheScreen",
+         QStringLiteral("Date/t10.xml, cerut de randul \"t10\" din lista hash_date.xml#").repeated(21), {mbOK}},
         {"ThreeButtons", Sentence + Sentence, {mbYes, mbNo, mbCancel}},
     };
     for (const Case &C : Cases) {
@@ -418,6 +422,10 @@ TEST_F(MessageDlg, LongTextsWrapAndShowWhole)
             ExpectTextWhole(F->Titlu);
             EXPECT_GE(F->Width(), 500);
             EXPECT_LE(F->Width(), 1000);
+            // on the screen whole, its buttons too
+            EXPECT_GE(F->Top(), Screen->WorkAreaTop());
+            EXPECT_LE(F->Top() + F->Height(), Screen->WorkAreaTop() + Screen->WorkAreaHeight())
+                << F->Height() << " on a screen of " << Screen->Width() << " x " << Screen->Height();
             EXPECT_TRUE(TTestHarness::SaveToPng(
                 F, vltest::outputDir(QStringLiteral("forms")) + QStringLiteral("/message_long_%1.png").arg(C.name)));
         });

@@ -98,44 +98,85 @@ TEST_F(ArchiveTest, ReasonKeepsAHashOfTheArchivesPath)
                                    "\"" + Dir + "/PGService.zip\" is not a valid zip file: Not a zip archive"));
 }
 
-// A data list whose every row lacks its file, and which names one twice: the box names the files up
-// to its height and counts the rest; the fault of another kind follows them, and the message stack
-// holds every line.
-TEST_F(ArchiveTest, ManyMissingFilesAreCountedPastTheBoxsHeight)
+// Every fault of the data list named at once: a file it lacks in its own sentence, several under a
+// heading that counts them, one a line, then the faults of another kind; a box of more lines than it
+// shows counts the rest, and the message stack holds every line. Rows t1 to tN lack their files,
+// and the row of Twice names its file a second time.
+TEST_F(ArchiveTest, MissingFilesAreNamedWithTheListsOtherFaults)
 {
-    QString Rows;
-    for (int I = 1; I <= 25; ++I)
-        Rows += QStringLiteral("<ROW><OBJ_NAME>t%1</OBJ_NAME><OBJ_LINECOUNT>1</OBJ_LINECOUNT></ROW>").arg(I);
-    Rows += QStringLiteral("<ROW><OBJ_NAME>t1</OBJ_NAME><OBJ_LINECOUNT>1</OBJ_LINECOUNT></ROW>");
-    std::vector<ZipEntry> Entries = {{"___Info___.dat", "VERSIUNE: 5,12\r\nMOD: XML\r\n"},
-                                     {"objects.xml", "<ROWSET/>"},
-                                     {"hash_date.xml", ("<ROWSET>" + Rows + "</ROWSET>").toUtf8()}};
-    for (const char *Routine : {"fnc_load_tab_from_xml.fnc", "prc_load_struct_pas1.prc", "prc_load_struct_pas2.prc"})
-        Entries.push_back({Routine, "SELECT 1"});
-    const QString Zip = Exe.path() + "/PGService.zip";
-    MakeZip(Zip, Entries);
+    const QString Twice = "Arhiva PGService.zip: randul \"%1\" din lista hash_date.xml numeste din nou fisierul "
+                          "Date/%1.xml !!";
+    struct Case {
+        const char *name;
+        int missing;
+        QString twice;
+        QStringList shown;   // the box's lines
+    };
+    const Case Cases[] = {
+        {"OneFileAndARowTwice", 1, "t2",
+         {"Arhiva PGService.zip: fisierul Date/t1.xml, cerut de randul \"t1\" din lista hash_date.xml, lipseste din "
+          "arhiva !!",
+          Twice.arg("t2")}},
+        {"TwoFilesAndARowTwice", 2, "t3",
+         {"Arhiva PGService.zip: lipsesc din arhiva 2 fisiere !!",
+          "Date/t1.xml, cerut de randul \"t1\" din lista hash_date.xml",
+          "Date/t2.xml, cerut de randul \"t2\" din lista hash_date.xml", Twice.arg("t3")}},
+        // 27 lines: the heading, 19 files, the count of the 6 files and the fault it leaves out
+        {"MoreLinesThanTheBoxShows", 25, "t1",
+         QStringList{"Arhiva PGService.zip: lipsesc din arhiva 25 fisiere !!"}
+             << [] {
+                    QStringList Files;
+                    for (int I = 1; I <= 19; ++I)
+                        Files << QStringLiteral("Date/t%1.xml, cerut de randul \"t%1\" din lista hash_date.xml").arg(I);
+                    return Files;
+                }()
+             << "... si inca 7."},
+    };
     vltest::TRestore KeepTrace{MsgHolderTrace, UseMsgHolder};
     ShowMsgHolder();
     MsgHolder->ForceTraceMode();
-    AnswerMessages(1);
-    AnswerMessagePictured(vltest::outputDir("installer") + "/missing_files.png");
-    ChooseFile(Zip);
-    TMartorLoad L(0, ltInstall);
-    L.IncarcaMartor();
-    EXPECT_FALSE(L.m_OK);
-    EXPECT_TRUE(L.m_Refused);
-    EXPECT_THAT(Script.Log(), IsEmpty());
-    ASSERT_EQ(Messages.size(), 2);
-    const QStringList Shown = Messages[1].split(u'#');
-    ASSERT_EQ(Shown.size(), 21) << Messages[1].toStdString();
-    EXPECT_EQ(Shown.first(), "Arhiva PGService.zip: lipsesc din arhiva 25 fisiere !!");
-    EXPECT_EQ(Shown[1], "Date/t1.xml, cerut de randul \"t1\" din lista hash_date.xml");
-    EXPECT_EQ(Shown[19], "Date/t19.xml, cerut de randul \"t19\" din lista hash_date.xml");
-    EXPECT_EQ(Shown.last(), "... si inca 7.");
-    const QStringList Trace = Lines(*MsgHolder->MsgLines());
-    EXPECT_THAT(Trace, Contains(" Date/t25.xml, cerut de randul \"t25\" din lista hash_date.xml"));
-    EXPECT_THAT(Trace, Contains(" Arhiva PGService.zip: randul \"t1\" din lista hash_date.xml numeste din nou fisierul "
-                                 "Date/t1.xml !!"));
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.name);
+        QString Rows;
+        const auto Row = [&Rows](const QString &Name) {
+            Rows += QStringLiteral("<ROW><OBJ_NAME>%1</OBJ_NAME><OBJ_LINECOUNT>1</OBJ_LINECOUNT></ROW>").arg(Name);
+        };
+        QStringList Missing;
+        for (int I = 1; I <= C.missing; ++I) {
+            Missing << QStringLiteral("t%1").arg(I);
+            Row(Missing.last());
+        }
+        if (!Missing.contains(C.twice))
+            Row(C.twice);
+        Row(C.twice);
+        std::vector<ZipEntry> Entries = {{"___Info___.dat", "VERSIUNE: 5,12\r\nMOD: XML\r\n"},
+                                         {"objects.xml", "<ROWSET/>"},
+                                         {"hash_date.xml", ("<ROWSET>" + Rows + "</ROWSET>").toUtf8()}};
+        if (!Missing.contains(C.twice))
+            Entries.push_back({"Date/" + C.twice.toUtf8() + ".xml", "<ROWSET/>"});
+        for (const char *Routine : {"fnc_load_tab_from_xml.fnc", "prc_load_struct_pas1.prc", "prc_load_struct_pas2.prc"})
+            Entries.push_back({Routine, "SELECT 1"});
+        const QString Zip = Exe.path() + "/PGService.zip";
+        MakeZip(Zip, Entries);
+        MsgHolder->MsgLines()->Clear();
+        Messages.clear();
+        AnswerMessages(1);
+        AnswerMessagePictured(vltest::outputDir("installer") + "/missing_files_" + C.name + ".png");
+        ChooseFile(Zip);
+        TMartorLoad L(0, ltInstall);
+        L.IncarcaMartor();
+        EXPECT_FALSE(L.m_OK);
+        EXPECT_TRUE(L.m_Refused);
+        EXPECT_THAT(Script.Log(), IsEmpty());
+        ASSERT_EQ(Messages.size(), 2);
+        EXPECT_THAT(Messages[1].split(u'#'), ElementsAreArray(C.shown));
+        // the box's copy in the message stack, and every line the box leaves out, each once
+        const QStringList Trace = Lines(*MsgHolder->MsgLines());
+        const QString Last = QStringLiteral("Date/t%1.xml, cerut de randul \"t%1\" din lista hash_date.xml").arg(C.missing);
+        if (C.missing > 1)
+            EXPECT_EQ(Trace.filter(Last).size(), 1) << Trace.join(u'\n').toStdString();
+        EXPECT_EQ(Trace.filter(Twice.arg(C.twice)).size(), 1) << Trace.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(ArchiveTest, CancelledFileDialogStopsSilently)

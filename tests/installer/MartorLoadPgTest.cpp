@@ -161,7 +161,7 @@ TEST_F(PgInstallTest, ObjectsOfSchemaPublicThatTheInstallMakesAreKeptReplacedOrN
 {
     VL_REQUIRE_PG();
     const QString Header = "Nu pot inlocui in schema public obiectele cu acelasi nume pe care le face arhiva PGService.zip !!";
-    const QString Footer = "Nu am creat nimic: apasati din nou Start dupa ce le-ati sters.";
+    const QString Footer = "Nu am incarcat nimic: apasati din nou Start dupa ce le-ati sters.";
     const QString DualAdvice = " sau dati-i un singur rand si o coloana dummy: il folosesc asa cum este.";
     const QString Step = "CREATE FUNCTION public.nvl_step(anyelement, anyelement, anyelement) RETURNS anyelement "
                          "LANGUAGE sql AS 'SELECT coalesce($1, $2, $3)';";
@@ -264,6 +264,26 @@ TEST_F(PgInstallTest, ObjectsOfSchemaPublicThatTheInstallMakesAreKeptReplacedOrN
                               "AND proname = 'nvl'"),
                   C.nvl);
     }
+}
+
+// The check tries the archive's statement once the object in its way is dropped, and undoes both: a
+// statement that ends its transaction (which the load's routine refuses) must not keep that drop. The
+// DBA's table stays; the statement's own fault is the load's to report.
+TEST_F(PgInstallTest, CheckOfSchemaPublicKeepsNothingOfAStatementThatCommits)
+{
+    VL_REQUIRE_PG();
+    Conn.ExecSQL("CREATE TABLE public.dual (dummy varchar(1))");
+    ChooseFile(Archive("PGService_publiccommit.zip"));
+    AnswerMessages(1);
+    TMartorLoad L(0, ltInstall);
+    try {
+        L.IncarcaMartor();
+        ADD_FAILURE() << "the load went on";
+    } catch (const Exception &E) {
+        EXPECT_THAT(E.Message.toStdString(), ::testing::HasSubstr("prc_load_struct_pas2: Views dual (public_ddl)"));
+    }
+    EXPECT_EQ(Value(Conn, "SELECT relkind FROM pg_class WHERE oid = to_regclass('public.dual')"), "r");
+    EXPECT_EQ(Value(Conn, "SHOW lock_timeout"), "0");
 }
 
 // A data row of no lines loads nothing: it needs no file.

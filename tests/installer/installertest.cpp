@@ -21,6 +21,10 @@ void InstallerTest::AnswerMessagePictured(const QString &Shot)
         auto *M = dynamic_cast<TMessageForm *>(F);
         ASSERT_NE(M, nullptr) << F->ClassName().toStdString();
         Messages << QString(M->CurrentMess).replace(u'\r', u'#');
+        // the operator reads it whole and reaches its button
+        EXPECT_TRUE(QRect(Screen->WorkAreaLeft(), Screen->WorkAreaTop(), Screen->WorkAreaWidth(), Screen->WorkAreaHeight())
+                        .contains(F->BoundsRect()))
+            << "a box of " << F->Width() << " x " << F->Height() << " at " << F->Left() << ", " << F->Top();
         EXPECT_TRUE(TTestHarness::SaveToPng(F, Shot)) << Shot.toStdString();
         F->SetModalResult(mrOk);
     });

@@ -67,7 +67,7 @@ protected:
     // answered with Result when it offers that button, else with OK.
     void AnswerMessages(int Count, int Result = mrYes);
     // The next message dialog as AnswerMessages(1, mrOk) answers it, its picture saved first as
-    // Shot (a PNG file's path).
+    // Shot (a PNG file's path); it must lie on the screen whole.
     void AnswerMessagePictured(const QString &Shot);
     // The next file dialog chooses FileName (the dialog's folder and name are kept in DialogDir,
     // DialogFile); an empty FileName cancels it.

@@ -149,7 +149,9 @@ class ReadmeProgramTest(unittest.TestCase):
         self.assertEqual(p.returncode, 1, p.stderr)
         self.assertIn("oracle2pg: Server TO_XML inactiv\n", p.stderr)
         self.assertIn("oracle2pg: no answer of the parser program\n", p.stderr)
-        self.assertIn('"Server TO_XML inactiv" and "no answer of the parser program"', " ".join(text.split()))
+        said = " ".join(text.split())
+        claim = '"Server TO_XML inactiv" and "no answer of the parser program" and ends with 1'
+        self.assertTrue(claim in said, f"the section does not say {claim!r}")
 
         # the outputs created in a database for converted code, and the section's calls run there
         if not os.environ.get("VL_PG_TCP_PORT"):
@@ -169,14 +171,19 @@ class ReadmeProgramTest(unittest.TestCase):
         self.assertTrue(calls, text)
         answers = self.psql("vl_oratopg", *calls, "SELECT vle_result FROM pkg_cont_g_total(NULL, NULL)",
                             "SELECT string_agg(text, ',') FROM jurnal", options=path)
-        expected = {"SELECT vle_result FROM f_dublu(NULL, 21)": "42",
-                    "SELECT vle_result FROM f_azi(NULL, NULL)": datetime.date.today().strftime("%Y-%m-%d 00:00:00"),
-                    "SELECT p_noteaza('intrare')": "",
-                    "SELECT vle_result FROM pkg_cont_adauga(NULL, 5)": "5",
-                    "SELECT vle_result FROM pkg_cont_g_total(NULL, NULL)": "5",
-                    "SELECT pkg_cont_SETg_total(100)": ""}
+        # each call, what the section says of it, and its answer
+        expected = {"SELECT vle_result FROM f_dublu(NULL, 21)": ("gives 42", "42"),
+                    "SELECT vle_result FROM f_azi(NULL, NULL)": ("today's date",
+                                                                  datetime.date.today().strftime("%Y-%m-%d 00:00:00")),
+                    "SELECT p_noteaza('intrare')": ("runs the procedure", ""),
+                    "SELECT vle_result FROM pkg_cont_adauga(NULL, 5)": ("adds 5 to the package's `g_total` and gives it",
+                                                                         "5"),
+                    "SELECT vle_result FROM pkg_cont_g_total(NULL, NULL)": ("reads it", "5"),
+                    "SELECT pkg_cont_SETg_total(100)": ("sets it", "")}
         self.assertEqual(calls, list(expected), "the section's calls, in its order")
-        self.assertEqual(answers, list(expected.values()) + ["100", "intrare"])
+        for call, (claim, _) in expected.items():
+            self.assertTrue(f"`{call}` {claim}" in said, f"the section does not say `{call}` {claim}")
+        self.assertEqual(answers, [answer for _, answer in expected.values()] + ["100", "intrare"])
 
 
 if __name__ == "__main__":
