@@ -2357,7 +2357,9 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         // a name a column of the statement's tables may take, as Oracle's take it first: the column
         // where a table has one, the variable or the routine's call otherwise
         const auto columnFirst = [&](const QString &Read) {
-            return ColumnMayTake(aNode, name) ? QStringLiteral("vle_column_or(") + QuotedName(name) + QStringLiteral(", ") + Read + u')' : Read;
+            if (!ColumnMayTake(aNode, name))
+                return Read;
+            return QStringLiteral("vle_column_or(") + (FHier ? HierarchyRowColumn(name) : QuotedName(name)) + QStringLiteral(", ") + Read + u')';
         };
         QString tip, package;
         if (!inGetInfoVarGlobale && ResolveVariableType(name, tip, package) && !isField()) {

@@ -193,7 +193,8 @@ QStringList TOracleToPostGre::TrackedDeclarations() const
 // of a name): of the type that says the name is no column, once each.
 QStringList TOracleToPostGre::ColumnOrDeclarations() const
 {
-    static const QRegularExpression use(QStringLiteral("vle_column_or\\((\"(?:[^\"]|\"\")+\"|[A-Za-z_][A-Za-z0-9_$#]*), "));
+    // vle_column_or(name, ...), or of a hierarchy's row vle_column_or((SELECT name FROM ...), ...)
+    static const QRegularExpression use(QStringLiteral("vle_column_or\\((?:\\(SELECT )?(\"(?:[^\"]|\"\")+\"|[A-Za-z_][A-Za-z0-9_$#]*)(?:, | FROM )"));
     QStringList d;
     QSet<QString> names;
     for (int i = qMax(FUnitStart, 0); i < FPGOutput->Count(); ++i) {
