@@ -1384,7 +1384,8 @@ TStringResult TOracleToPostGre::GetFieldSelection(const IXMLNode &aNode)
     const QString field = KidText(Kid(f, "field_name"), "full_name");
     if (map && !FMapTarget.isEmpty())
         FMapField = field.toLower();   // a field of an element of an associative array by text, a JSON object's key
-    return {of.Ora + u'.' + field, target ? of.PG + u'.' + field : u'(' + of.PG + QStringLiteral(").") + field};
+    const QString pg = QuotedName(field);   // named with # or $ as the record's type names it
+    return {of.Ora + u'.' + field, target ? of.PG + u'.' + pg : u'(' + of.PG + QStringLiteral(").") + pg};
 }
 
 // DBMS_UTILITY.FORMAT_ERROR_STACK (Upper, "SYS." before it or not), which reads the error in hand.

@@ -511,7 +511,7 @@ bool TOracleToPostGre::ElementTarget(const IXMLNode &Expr, TStringResult &Target
     const QString elementType = c->PGElement.isEmpty() ? c->Element : c->PGElement;
     const QString fieldName = field ? KidText(Kid(Kid(Expr, "field_selection_expr"), "field_name"), "full_name") : QString();
     const QString standIn = QStringLiteral("vle_into%1").arg(FState->StandIns.size() + 1);
-    FState->StandIns << standIn + u' ' + (field ? elementType + u'.' + fieldName + QStringLiteral("%TYPE") : elementType) + u';';
+    FState->StandIns << standIn + u' ' + (field ? elementType + u'.' + QuotedName(fieldName) + QStringLiteral("%TYPE") : elementType) + u';';
     FState->PendingElements << (!FMapTarget.isEmpty() ? MapAssignment(standIn)
                                 : left.PG + QStringLiteral(" := ") + (field ? standIn : ElementValue(*c, standIn)) + u';');
     FMapTarget.clear();

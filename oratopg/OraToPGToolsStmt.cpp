@@ -1212,7 +1212,7 @@ void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Curs
                                       "MESSAGE = 'PL/SQL: numeric or value error'; END IF;"));
     }
     for (const QString &c : std::as_const(collections))
-        FPGOutput->Add(c + QStringLiteral(" := '{}';"));
+        FPGOutput->Add(LocalName(c) + QStringLiteral(" := '{}';"));
     FPGOutput->Add(QStringLiteral("vle_bulk_rows := 0;"));
     FPGOutput->Add(QStringLiteral("LOOP"));
     if (!limit.IsNull())
@@ -1221,7 +1221,7 @@ void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Curs
     FPGOutput->Add(QStringLiteral("EXIT WHEN NOT FOUND;"));
     FPGOutput->Add(QStringLiteral("vle_bulk_rows := vle_bulk_rows + 1;"));
     for (qsizetype k = 0; k < collections.size(); ++k)
-        FPGOutput->Add(collections[k] + QStringLiteral("[vle_bulk_rows] := ") + ElementValue(*CollectionOf(collections[k]), standIns[k]) + u';');
+        FPGOutput->Add(LocalName(collections[k]) + QStringLiteral("[vle_bulk_rows] := ") + ElementValue(*CollectionOf(collections[k]), standIns[k]) + u';');
     FPGOutput->Add(QStringLiteral("END LOOP;"));
     TrackCursor(Cursor, TRoutineState::Bulk);
 }
@@ -1977,7 +1977,7 @@ QString TOracleToPostGre::ForallCheck()
         FState->StandIns << QStringLiteral("vle_forall_checked boolean;");
     QStringList checks;
     for (const QString &a : f.Arrays)
-        checks << QStringLiteral("vle_forall_covers(%1, %2, %3)").arg(a, f.Lower, f.Upper);
+        checks << QStringLiteral("vle_forall_covers(%1, %2, %3)").arg(LocalName(a), f.Lower, f.Upper);
     return QStringLiteral("vle_forall_checked := ") + checks.join(QStringLiteral(" AND ")) + u';';
 }
 
