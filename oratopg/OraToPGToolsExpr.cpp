@@ -2467,8 +2467,7 @@ bool TOracleToPostGre::ColumnsInScope(const IXMLNode &Name) const
                 continue;
             if (anyBelow(c, [](const IXMLNode &e) {
                     if (e.NameIs("named_table_reference"))
-                        return KidText(e, "table_name", "full_name").compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0 ? TLook::Skip
-                                                                                                                              : TLook::Found;
+                        return IsDual(KidText(e, "table_name", "full_name")) ? TLook::Skip : TLook::Found;
                     // a query, or a collection read as a table (TABLE(...)), whose text is all the tree has
                     if (e.NameIs("query_table_reference") || e.NameIs("unknown_expr"))
                         return TLook::Found;
