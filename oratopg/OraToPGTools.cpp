@@ -1,4 +1,5 @@
 #include "oratopg/OraToPGTools.h"
+#include "oratopg/OraToPGOracleNames.h"
 #include "oratopg/OraToPGTools_p.h"
 
 #include "core/VelmGlobals.h"

@@ -331,7 +331,7 @@ bool TOracleToPostGre::RecordConstructor(const QString &Name, const IXMLNode &Ar
         values[field] = v.PG;
     }
     Result = {Name + u'(' + ora.join(QStringLiteral(", ")) + u')',
-              QStringLiteral("ROW(") + values.join(QStringLiteral(", ")) + QStringLiteral(")::") + FUnit->Types.value(ToUpper(Name))};
+              QStringLiteral("ROW(") + values.join(QStringLiteral(", ")) + QStringLiteral(")::") + PGType(Name)};
     return true;
 }
 
@@ -340,8 +340,8 @@ bool TOracleToPostGre::RecordConstructor(const QString &Name, const IXMLNode &Ar
 bool TOracleToPostGre::ElementsAreRows(const TCollection &C) const
 {
     const QString key = C.Element.toUpper().remove(u' ');
-    return !C.PGElement.isEmpty() &&
-           (key.endsWith(QLatin1String("%ROWTYPE")) || (FUnit->Types.value(key) == C.PGElement && !FUnit->Collections.contains(key)));
+    return !C.PGElement.isEmpty() && (key.endsWith(QLatin1String("%ROWTYPE")) ||
+                                      (FUnit->Types.contains(key) && !FUnit->Collections.contains(key) && PGType(C.Element) == C.PGElement));
 }
 
 // An associative array by integers is an array whose NULL is an element it does not hold: one that

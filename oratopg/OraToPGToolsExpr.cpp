@@ -1384,7 +1384,8 @@ TStringResult TOracleToPostGre::GetFieldSelection(const IXMLNode &aNode)
     const QString field = KidText(Kid(f, "field_name"), "full_name");
     if (map && !FMapTarget.isEmpty())
         FMapField = field.toLower();   // a field of an element of an associative array by text, a JSON object's key
-    return {of.Ora + u'.' + field, target ? of.PG + u'.' + field : u'(' + of.PG + QStringLiteral(").") + field};
+    const QString pg = QuotedName(field);   // named with # or $ as the record's type names it
+    return {of.Ora + u'.' + field, target ? of.PG + u'.' + pg : u'(' + of.PG + QStringLiteral(").") + pg};
 }
 
 // DBMS_UTILITY.FORMAT_ERROR_STACK (Upper, "SYS." before it or not), which reads the error in hand.
@@ -2357,7 +2358,9 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         // a name a column of the statement's tables may take, as Oracle's take it first: the column
         // where a table has one, the variable or the routine's call otherwise
         const auto columnFirst = [&](const QString &Read) {
-            return ColumnMayTake(aNode, name) ? QStringLiteral("vle_column_or(") + QuotedName(name) + QStringLiteral(", ") + Read + u')' : Read;
+            if (!ColumnMayTake(aNode, name))
+                return Read;
+            return QStringLiteral("vle_column_or(") + (FHier ? HierarchyRowColumn(name) : QuotedName(name)) + QStringLiteral(", ") + Read + u')';
         };
         QString tip, package;
         if (!inGetInfoVarGlobale && ResolveVariableType(name, tip, package) && !isField()) {
@@ -2464,8 +2467,7 @@ bool TOracleToPostGre::ColumnsInScope(const IXMLNode &Name) const
                 continue;
             if (anyBelow(c, [](const IXMLNode &e) {
                     if (e.NameIs("named_table_reference"))
-                        return KidText(e, "table_name", "full_name").compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0 ? TLook::Skip
-                                                                                                                              : TLook::Found;
+                        return IsDual(KidText(e, "table_name", "full_name")) ? TLook::Skip : TLook::Found;
                     // a query, or a collection read as a table (TABLE(...)), whose text is all the tree has
                     if (e.NameIs("query_table_reference") || e.NameIs("unknown_expr"))
                         return TLook::Found;

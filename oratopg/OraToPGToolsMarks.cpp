@@ -10,8 +10,6 @@
 #include <QScopedValueRollback>
 #include <QVarLengthArray>
 
-#include <cstring>
-
 using namespace oratopg;
 
 namespace {
@@ -401,24 +399,19 @@ void forEachStatement(const IXMLNode &Node, int Depth, const F &Visit)
 // called there, fails as Oracle's does (ORA-14552) and ends nothing of its caller's.
 void expressionCalls(const IXMLNode &Statement, QStringList &Calls)
 {
-    QList<IXMLNode> stack;
-    for (IXMLNode k = FirstChild(Statement); !k.IsNull(); k = k.NextSibling())
-        stack << k;
-    while (!stack.isEmpty()) {
-        const IXMLNode n = stack.takeLast();
-        const char *name = n.ElementName();
-        if (!name || !strcmp(name, "statement") || !strcmp(name, "select_statement") || !strcmp(name, "query_expression") ||
-            !strcmp(name, "subquery_expr") || !strcmp(name, "insert_statement") || !strcmp(name, "update_statement") ||
-            !strcmp(name, "delete_statement") || !strcmp(name, "merge_statement") || !strcmp(name, "dynamic_statement") ||
-            !strcmp(name, "dynamic_block"))
-            continue;
-        if (!strcmp(name, "functionCall"))
+    anyBelow(Statement, [&](const IXMLNode &n) {
+        if (n == Statement)
+            return TLook::Into;
+        if (n.NameIs("statement") || n.NameIs("select_statement") || n.NameIs("query_expression") || n.NameIs("subquery_expr") ||
+            n.NameIs("insert_statement") || n.NameIs("update_statement") || n.NameIs("delete_statement") || n.NameIs("merge_statement") ||
+            n.NameIs("dynamic_statement") || n.NameIs("dynamic_block"))
+            return TLook::Skip;
+        if (n.NameIs("functionCall"))
             Calls << KidText(Kid(n, "functionName"), "full_name");
-        else if (!strcmp(name, "objectName") && eq(n.Attribute("object_type"), "column"))
+        else if (n.NameIs("objectName") && eq(n.Attribute("object_type"), "column"))
             Calls << KidText(n, "full_name");
-        for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling())
-            stack << k;
-    }
+        return TLook::Into;
+    });
 }
 
 }  // namespace

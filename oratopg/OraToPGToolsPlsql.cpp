@@ -193,7 +193,8 @@ QStringList TOracleToPostGre::TrackedDeclarations() const
 // of a name): of the type that says the name is no column, once each.
 QStringList TOracleToPostGre::ColumnOrDeclarations() const
 {
-    static const QRegularExpression use(QStringLiteral("vle_column_or\\((\"(?:[^\"]|\"\")+\"|[A-Za-z_][A-Za-z0-9_$#]*), "));
+    // vle_column_or(name, ...), or of a hierarchy's row vle_column_or((SELECT name FROM ...), ...)
+    static const QRegularExpression use(QStringLiteral("vle_column_or\\((?:\\(SELECT )?(\"(?:[^\"]|\"\")+\"|[A-Za-z_][A-Za-z0-9_$#]*)(?:, | FROM )"));
     QStringList d;
     QSet<QString> names;
     for (int i = qMax(FUnitStart, 0); i < FPGOutput->Count(); ++i) {
@@ -510,7 +511,7 @@ bool TOracleToPostGre::ElementTarget(const IXMLNode &Expr, TStringResult &Target
     const QString elementType = c->PGElement.isEmpty() ? c->Element : c->PGElement;
     const QString fieldName = field ? KidText(Kid(Kid(Expr, "field_selection_expr"), "field_name"), "full_name") : QString();
     const QString standIn = QStringLiteral("vle_into%1").arg(FState->StandIns.size() + 1);
-    FState->StandIns << standIn + u' ' + (field ? elementType + u'.' + fieldName + QStringLiteral("%TYPE") : elementType) + u';';
+    FState->StandIns << standIn + u' ' + (field ? elementType + u'.' + QuotedName(fieldName) + QStringLiteral("%TYPE") : elementType) + u';';
     FState->PendingElements << (!FMapTarget.isEmpty() ? MapAssignment(standIn)
                                 : left.PG + QStringLiteral(" := ") + (field ? standIn : ElementValue(*c, standIn)) + u';');
     FMapTarget.clear();

@@ -1358,10 +1358,27 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
     const qsizetype dot = Name.lastIndexOf(u'.');
     if (dot >= 0 && Name.left(dot).section(u'.', -1).compare(FHier->Alias, Qt::CaseInsensitive) != 0)
         return {};
+    // one that reads as a package's variable or a call of a routine is the source's column only where
+    // the source has one (HierarchyRowColumn)
+    if (QString type, package; dot < 0 && LocalType(Name).isEmpty() && ResolveVariableType(Name, type, package))
+        return {};
+    TStringResult routine{Name, {}};
+    int pgParams = 0, oraParams = 0;
+    QString kind;
+    if (const IXMLNode noArguments; dot < 0 && LocalType(Name).isEmpty() && ResolveFunctionName(routine, pgParams, kind, &oraParams, &noArguments))
+        return {};
     FHier->ReadsRow = true;
     if (FHier->Prior)
         return QStringLiteral("vle_p.") + Name.mid(dot + 1);
     return dot >= 0 ? QString() : FHier->Alias + u'.' + Name;
+}
+
+QString TOracleToPostGre::HierarchyRowColumn(const QString &Name)
+{
+    if (FHier->Part == THierarchy::Outer)   // the tree's rows, one source
+        return QuotedName(Name);
+    FHier->ReadsRow = true;
+    return QStringLiteral("(SELECT %1 FROM (SELECT %2.*) vle_c)").arg(QuotedName(Name), FHier->Prior ? QStringLiteral("vle_p") : FHier->Alias);
 }
 
 // CONNECT_BY_ROOT x: a column of the tree's rows that every row takes from its root.

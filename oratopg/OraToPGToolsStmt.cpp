@@ -580,7 +580,7 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     // which names its variables, is written by the block (a script's inside the block it runs in)
     const QString label = aNode.Attribute("label");
     if (!label.isEmpty() && !eq(aNode.Attribute("type"), "sst_block_with_label"))
-        Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + label + QStringLiteral(">>"));
+        Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + QuotedName(label) + QStringLiteral(">>"));
     const QScopedValueRollback<QStringList> labels(FLabels);
     if (!label.isEmpty())
         FLabels << ToUpper(label);
@@ -1212,7 +1212,7 @@ void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Curs
                                       "MESSAGE = 'PL/SQL: numeric or value error'; END IF;"));
     }
     for (const QString &c : std::as_const(collections))
-        FPGOutput->Add(c + QStringLiteral(" := '{}';"));
+        FPGOutput->Add(LocalName(c) + QStringLiteral(" := '{}';"));
     FPGOutput->Add(QStringLiteral("vle_bulk_rows := 0;"));
     FPGOutput->Add(QStringLiteral("LOOP"));
     if (!limit.IsNull())
@@ -1221,7 +1221,7 @@ void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Curs
     FPGOutput->Add(QStringLiteral("EXIT WHEN NOT FOUND;"));
     FPGOutput->Add(QStringLiteral("vle_bulk_rows := vle_bulk_rows + 1;"));
     for (qsizetype k = 0; k < collections.size(); ++k)
-        FPGOutput->Add(collections[k] + QStringLiteral("[vle_bulk_rows] := ") + ElementValue(*CollectionOf(collections[k]), standIns[k]) + u';');
+        FPGOutput->Add(LocalName(collections[k]) + QStringLiteral("[vle_bulk_rows] := ") + ElementValue(*CollectionOf(collections[k]), standIns[k]) + u';');
     FPGOutput->Add(QStringLiteral("END LOOP;"));
     TrackCursor(Cursor, TRoutineState::Bulk);
 }
@@ -1844,13 +1844,16 @@ void TOracleToPostGre::PerformMergeStmt(const IXMLNode &aNode)
 void TOracleToPostGre::PerformContinueStmt(const IXMLNode &aNode)
 {
     const QString text = KidText(aNode, "unknown_expr").trimmed();
+    // the label of the loop it goes on with, as the loop's is written
+    const QString label = Kid(aNode, "unknown_expr").Attribute("label");
+    const QString pg = label.isEmpty() ? text : QStringLiteral("CONTINUE ") + QuotedName(label);
     const IXMLNode c = Kid(aNode, "condition");
     if (c.IsNull()) {
-        Write(text + u';', text + u';');
+        Write(text + u';', pg + u';');
         return;
     }
     const TStringResult cond = GetExpresie(c);
-    Write(text + QStringLiteral(" WHEN ") + cond.Ora + u';', text + QStringLiteral(" WHEN ") + cond.PG + u';');
+    Write(text + QStringLiteral(" WHEN ") + cond.Ora + u';', pg + QStringLiteral(" WHEN ") + cond.PG + u';');
 }
 
 // LOCK TABLE: PostgreSQL's modes of the same names conflict as Oracle's do (SHARE UPDATE is Oracle's
@@ -1884,7 +1887,7 @@ void TOracleToPostGre::PerformExitStmt(const IXMLNode &aNode)
     }
     const QString label = x.Attribute("label");
     const QString exit = label.isEmpty() ? QStringLiteral("EXIT ") : QStringLiteral("EXIT ") + label + u' ';
-    Write(exit + w.Ora + u';', exit + w.PG + u';');
+    Write(exit + w.Ora + u';', (label.isEmpty() ? exit : QStringLiteral("EXIT ") + QuotedName(label) + u' ') + w.PG + u';');
 }
 
 // FORALL runs its statement once per index: a FOR loop around it. An INSERT of values is one INSERT of
@@ -1977,7 +1980,7 @@ QString TOracleToPostGre::ForallCheck()
         FState->StandIns << QStringLiteral("vle_forall_checked boolean;");
     QStringList checks;
     for (const QString &a : f.Arrays)
-        checks << QStringLiteral("vle_forall_covers(%1, %2, %3)").arg(a, f.Lower, f.Upper);
+        checks << QStringLiteral("vle_forall_covers(%1, %2, %3)").arg(LocalName(a), f.Lower, f.Upper);
     return QStringLiteral("vle_forall_checked := ") + checks.join(QStringLiteral(" AND ")) + u';';
 }
 

@@ -1,6 +1,7 @@
 #include "oratopg/VelmCtrl32ToolsOraToPG.h"
 
 #include "oratopg/OraToPGTools.h"
+#include "oratopg/OraToPGTools_p.h"
 #include "platform/rtl/Classes.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ TPackageShape packageShape(TXMLDocument &Tree, QString &Name, bool &Specificatio
         Body = Body || !body.IsNull();
         ++packages;
         const IXMLNode name = (spec.IsNull() ? body : spec).ChildNodes().FindNode("package_name").ChildNodes().FindNode("full_name");
-        names << name.Text().section(u'.', -1).toUpper();
+        names << oratopg::UnitNameOf(name.Text()).toUpper();   // "APPS"."PKG" is PKG
     }
     if (packages == 0)
         return TPackageShape::None;

@@ -928,6 +928,8 @@ TXNode *TSqlParser::PlsqlStatement()
             s = Statement("sst_exitstmt", e);
         } else {
             TXNode *text = Leaf("unknown_expr", TextOf(from, FPos));
+            if (!label.isEmpty())
+                text->SetAttr("label", label);
             s = Statement("sst_continuestmt", text);
             if (Accept("WHEN")) {
                 text->Text = TextOf(from, FPos - 1);

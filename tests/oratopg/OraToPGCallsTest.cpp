@@ -474,6 +474,13 @@ END pkg_alone;
      {},
      {{"SELECT (SELECT vle_result FROM pkg_settings_c_rate(NULL, NULL)) || ' ' || (SELECT vle_result FROM pkg_settings_g_name(NULL, NULL))",
        "19 shop"}}},
+    // named with its owner, both quoted
+    {"QuotedOwnerAndName",
+     QStringLiteral("CREATE OR REPLACE PACKAGE \"APPS\".\"PKG_QUOTED\" IS\n  g NUMBER := 1;\n  FUNCTION next_g RETURN NUMBER;\nEND;\n/\n"
+                    "CREATE OR REPLACE PACKAGE BODY \"APPS\".\"PKG_QUOTED\" IS\n  FUNCTION next_g RETURN NUMBER IS\n  BEGIN\n    g := g + 1;\n"
+                    "    RETURN g;\n  END;\nEND;\n/\n"),
+     {},
+     {{"SELECT vle_result FROM pkg_quoted_next_g(NULL, NULL)", "2"}}},
     // what one call of the package's conversion cannot take
     {"TwoPackages",
      kCounterSpec + kCounterBody + QStringLiteral("CREATE OR REPLACE PACKAGE pkg_other IS\n  g NUMBER;\nEND;\n"),

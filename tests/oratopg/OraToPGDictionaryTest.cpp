@@ -186,7 +186,11 @@ END;
   TYPE t#rec IS RECORD (f#1 NUMBER, f$2 VARCHAR2(10));
   TYPE t#nt IS TABLE OF NUMBER;
   TYPE t#map IS TABLE OF NUMBER INDEX BY VARCHAR2(10);
+  TYPE t#recs IS TABLE OF t#rec INDEX BY PLS_INTEGER;
+  CURSOR c#1 IS SELECT x$y FROM t_h WHERE a# <= 2 ORDER BY a#;
   l#t t#tab;
+  n#b t#nt;
+  rs# t#recs;
   n$t t#nt := t#nt(1, 2);
   r#1 t#rec;
   m#p t#map;
@@ -211,6 +215,16 @@ BEGIN
   END LOOP;
   k$ := m#p.FIRST;
   s# := s# + m#p(k$) + m#p.COUNT;
+  OPEN c#1;
+  FETCH c#1 BULK COLLECT INTO n#b;
+  CLOSE c#1;
+  SELECT x$y INTO rs#(1).f#1 FROM t_h WHERE a# = 2;
+  s# := s# + n#b(2) + rs#(1).f#1;
+  SELECT a#, 'w' BULK COLLECT INTO rs# FROM t_h WHERE a# <= 2 ORDER BY a#;
+  rs#(3) := t#rec(4, 'q');
+  s# := s# + rs#.COUNT + rs#(2).f#1 + rs#(3).f#1;
+  FORALL j# IN 1 .. n#b.COUNT
+    INSERT INTO t_f (a#, x$y) VALUES (j# + 10, n#b(j#));
   l#t.DELETE(1);
   FORALL j# IN 1 .. n$t.COUNT
     INSERT INTO t_f (a#, x$y) VALUES (j#, n$t(j#));
@@ -331,9 +345,11 @@ const TDictionaryCase kCases[] = {
     // names holding # and $: 1 + 10 (the column's, which hides the variable) + 3 + 100 + 200; the
     // procedure's cursor loop over 10 and 20, its UPDATE and INSERT
     {"names with # and $", "", "r := F_H(1);", "314"},
-    // 7 + 8, 1 + 2 + 10, 100 and the map's 2 keys, the record's 3, the one element left; the FORALL's rows
+    // 7 + 8, 1 + 2 + 10, 100 and the map's 2 keys, the fetched 20 and the element's field 20, the 3
+    // records gathered and made and their fields 2 and 4, the record's 3, the one element left; the
+    // FORALLs' rows
     {"collections and records named with #", "",
-     "r := F_COLL; SELECT r || ' ' || LISTAGG(a# || ':' || x$y, ',') WITHIN GROUP (ORDER BY a#) INTO r FROM t_f;", "134 1:1,2:2,3:10"},
+     "r := F_COLL; SELECT r || ' ' || LISTAGG(a# || ':' || x$y, ',') WITHIN GROUP (ORDER BY a#) INTO r FROM t_f;", "183 1:1,2:2,3:10,11:10,12:20"},
     {"a procedure named with $", "",
      "P$OUT(n, 'four'); SELECT n || ' ' || LISTAGG(a# || ':' || x$y, ',') WITHIN GROUP (ORDER BY a#) INTO r FROM t_h;", "30 1:11,2:20,3:4"},
 };

@@ -1,5 +1,6 @@
 // A name in a routine's SQL is read as Oracle reads it: a column of a table of the statement (of its
-// query or of a query around it, or the target of its UPDATE, DELETE or MERGE) before a package
+// query, its hierarchy's conditions among it, or of a query around it, or the target of its UPDATE,
+// DELETE or MERGE) before a package
 // variable, a routine of the package or a routine declared in the routine of that name, and before a
 // local variable or a parameter; a name qualified by the routine's name or a block's label reads the
 // variable, and one the statement's tables have no column of reads the variable or calls the routine,
@@ -36,7 +37,8 @@ const char *const kNameTables =
     "INSERT INTO orders VALUES (1, 6, 'a', NULL, 60, 5, 100), (2, 7, 'b', NULL, 70, 8, 200);"
     "CREATE TABLE other (id numeric); INSERT INTO other VALUES (1), (2);"
     "CREATE TABLE gone (id numeric, amount numeric); INSERT INTO gone VALUES (1, 6);"
-    "CREATE TABLE log_rows (id numeric, amount numeric, n numeric);";
+    "CREATE TABLE log_rows (id numeric, amount numeric, n numeric);"
+    "CREATE TABLE tree (id numeric, parent numeric, amount numeric); INSERT INTO tree VALUES (1, NULL, 6), (2, 1, 7), (3, 2, 300), (4, 1, 400);";
 
 struct TNameCase {
     const char *What;
@@ -83,6 +85,22 @@ const TNameCase kNameCases[] = {
     {"a cursor's loop", "s VARCHAR2(100);",
      "FOR r IN (SELECT amount AS a FROM orders ORDER BY id) LOOP s := s || r.a || ','; END LOOP; RETURN s;", "6,7,"},
     {"a cursor of the package", "x NUMBER;", "OPEN pc; FETCH pc INTO x; CLOSE pc; RETURN x;", "6"},
+    // a hierarchy's START WITH, CONNECT BY and ORDER SIBLINGS BY, whose walk reads the source's row
+    // twice: the child's column, the parent's with PRIOR
+    {"START WITH, no such column", "x NUMBER;", "SELECT COUNT(*) INTO x FROM other START WITH id = amount - 299 CONNECT BY PRIOR id = id - 1; RETURN x;",
+     "2"},
+    {"CONNECT BY, the column", "x NUMBER;",
+     "SELECT SUM(id) INTO x FROM tree START WITH parent IS NULL CONNECT BY PRIOR id = parent AND amount < 300; RETURN x;", "3"},
+    {"CONNECT BY PRIOR, no such column", "x NUMBER;",
+     "SELECT SUM(id) INTO x FROM other START WITH id = 1 CONNECT BY PRIOR id = id - 1 AND PRIOR amount = 300; RETURN x;", "3"},
+    {"CONNECT BY PRIOR, the column", "x NUMBER;",
+     "SELECT SUM(id) INTO x FROM tree START WITH id = 1 CONNECT BY PRIOR id = parent AND PRIOR amount < 7; RETURN x;", "7"},
+    {"ORDER SIBLINGS BY, the column", "x NUMBER;",
+     "SELECT id INTO x FROM (SELECT id, ROWNUM AS n FROM (SELECT id FROM tree START WITH id = 1 CONNECT BY PRIOR id = parent"
+     " ORDER SIBLINGS BY amount DESC)) WHERE n = 2; RETURN x;",
+     "4"},
+    {"LEVEL bound by a variable, of DUAL", "x NUMBER;", "SELECT COUNT(*) INTO x FROM dual CONNECT BY LEVEL <= amount / 100; RETURN x;", "3"},
+    {"LEVEL bound by a function, of DUAL", "x NUMBER;", "SELECT MAX(LEVEL) INTO x FROM dual CONNECT BY LEVEL <= total / 14; RETURN x;", "3"},
     // a column and a variable of different types: the column's type
     {"a text column named as a number variable", "x NUMBER;", "SELECT COUNT(*) INTO x FROM orders WHERE label = 'b'; RETURN x;", "1"},
     {"the variable named after its package", "x NUMBER;", "SELECT COUNT(*) INTO x FROM orders WHERE amount < nr_pkg.amount; RETURN x;", "2"},

@@ -7,7 +7,7 @@
 // named with their edition words and quoted owners.
 //
 // Oracle's answers follow its PL/SQL Language Reference: "PL/SQL Language Elements" (the diagrams of
-// each construct), "PL/SQL Control Statements" (CONTINUE WHEN, EXIT of a labelled loop, REVERSE),
+// each construct), "PL/SQL Control Statements" (CONTINUE WHEN, EXIT and CONTINUE of a labelled loop, REVERSE),
 // "PL/SQL Static SQL" (cursor attributes: %NOTFOUND after a FETCH that finds no row, %ROWCOUNT the
 // rows fetched, a BULK COLLECT with LIMIT that fetches fewer rows than the limit sets %NOTFOUND),
 // "PL/SQL Collections and Records" (FIRST, NEXT, PRIOR over an associative array in its keys' order,
@@ -291,6 +291,25 @@ END;
 )",
      {},
      {{"SELECT vle_result FROM sx_loops(NULL, 3)", "31 32 33 11 32"}}},
+    {"loops labelled with # and with a word PostgreSQL reserves, left and gone on with by their labels",
+     R"(CREATE OR REPLACE FUNCTION sx_labels RETURN VARCHAR2 IS
+  s VARCHAR2(100);
+BEGIN
+  <<window>>
+  FOR k IN 1 .. 3 LOOP
+    <<l#2>>
+    FOR j IN 1 .. 3 LOOP
+      CONTINUE window WHEN j = 2;
+      CONTINUE l#2 WHEN k = 2;
+      s := s || k || j || ' ';
+      EXIT window WHEN k = 3;
+    END LOOP l#2;
+  END LOOP window;
+  RETURN TRIM(s);
+END;
+)",
+     {},
+     {{"SELECT vle_result FROM sx_labels(NULL)", "11 31"}}},
     {"cursor FOR loops over a cursor with a parameter and over a query",
      R"(CREATE OR REPLACE FUNCTION sx_cfor RETURN NUMBER IS
   CURSOR c (p NUMBER) IS SELECT a FROM sx_t WHERE a > p;

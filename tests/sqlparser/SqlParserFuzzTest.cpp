@@ -108,6 +108,14 @@ TEST_F(ParserFuzz, EveryInputIsAnsweredWithATreeOrAnErrorLine)
         {"a dynamic statement in a dynamic block", "BEGIN EXECUTE IMMEDIATE 'BEGIN EXECUTE IMMEDIATE ''CREATE TABLE t (a NUMBER(" +
                                                        repeat("(", 250) + "1" + repeat(")", 250) + "))''; END;'; END;"},
         {"a row limit without its words", "SELECT a FROM t ORDER BY a OFFSET FETCH FIRST ROWS WITH"},
+        {"5,000 links of infix MOD", "BEGIN x := 1" + repeat(" MOD 2", 5000) + "; END;"},
+        {"MOD with no operand after it", "BEGIN x := 1 MOD; END;"},
+        {"300 labels before a block", "BEGIN " + repeat("<<l>> ", 300) + "BEGIN NULL; END; END;"},
+        {"a label never closed", "BEGIN <<l NULL; END;"},
+        {"LOCK TABLE without its mode", "BEGIN LOCK TABLE t IN; END;"},
+        {"LOCK TABLE of 500 tables, its text ending", "BEGIN LOCK TABLE t" + repeat(", t", 500) + " IN ROW"},
+        {"a unit's options without their values", "CREATE PACKAGE p SHARING = ACCESSIBLE BY ( AUTHID DEFAULT COLLATION IS END;"},
+        {"CONNECT BY NOCYCLE without its condition", "SELECT 1 FROM t CONNECT BY NOCYCLE"},
     };
     for (const auto &C : Crafted)
         Fuzz.Crafted(C.Sql, C.What, reader);

@@ -92,6 +92,8 @@ const TDiagramCase kDiagrams[] = {
      {"statement[type=sst_forloopstmt](index_name(full_name=\"i\") bounds_clause[type=REVERSE](" + constant("lower_bound", "1") + " " +
           constant("upper_bound", "3") + ")",
       "statement[type=sst_continuestmt](unknown_expr=\"CONTINUE\" condition[expr_type=simple_comparison_t]"}},
+    {"CONTINUE naming its loop's label", "BEGIN <<l#1>> LOOP CONTINUE l#1 WHEN a > 1; END LOOP; END;",
+     {"statement[type=sst_continuestmt](unknown_expr[label=l#1]=\"CONTINUE l#1\" condition[expr_type=simple_comparison_t]"}},
     {"cursor FOR loops over a cursor with arguments and over a query",
      "BEGIN FOR r IN c(1) LOOP NULL; END LOOP; FOR r IN (SELECT 1 a FROM dual) LOOP NULL; END LOOP; END;",
      {"cursor_for_loop_statement(record(full_name=\"r\") cursor_name(full_name=\"c\") expression_list(" + constant("expression", "1") + ")",
