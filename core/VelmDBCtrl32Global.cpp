@@ -226,7 +226,6 @@ void NotifyModif(const QString &TableName, int64_t Id)
     if (const qsizetype P = T.indexOf(QLatin1String("TMP_")); P >= 0)
         T.remove(0, P + 4);
 
-    static const QChar CR = u'\r';
     TDataSet *Rows = PendingModifRows;
     auto Field = [Rows](int I) { return Rows->Fields()->Fields(I); };
     QString Block = QStringLiteral("BEGIN") + CR;

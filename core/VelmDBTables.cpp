@@ -34,8 +34,6 @@ TStringList *EditingTables = nullptr;
 
 namespace {
 
-const QChar CR = u'\r';
-
 // The direct-command path the lock functions and the details' clean-up are sent through.
 TVelmSQLConnection *VelmConnection(TFDConnection *Connection)
 {

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+// The carriage return the suite's SQL texts and messages break their lines with.
+inline constexpr QChar CR = u'\r';
+
 class TConnectionList;
 class TFrmLoginInstall;
 class TFrmMainInstall;

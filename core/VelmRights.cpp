@@ -126,7 +126,6 @@ void LoadUserRights(int UserId)
     FreeUserRights();
     RightsTable = new TFDMemTable;
     if (IsPostgres) {
-        static const QChar CR = u'\r';
         const QString SQL = QStringLiteral("SELECT ") + CR + QStringLiteral("  gf.codexternfunctie, ") + CR +
                             QStringLiteral("  gf.acces, ") + CR + QStringLiteral("  f.Prot, ") + CR +
                             QStringLiteral("  f.denfunctie, ") + CR + QStringLiteral("  f.ordine, ") + CR +

@@ -13,7 +13,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-static const QChar CR = u'\r';
 static const QString DQ = QStringLiteral("\"");
 
 static void TraceStep(const QString &What)

@@ -27,14 +27,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-QStringList Order(TVelmDBCustomGrid *G)
-{
-    QStringList Out;
-    for (int I = 0; I < G->Columns()->Count(); ++I)
-        Out << G->Columns()->Items(I)->FieldName();
-    return Out;
-}
-
 // Rows of a layout file written by the settings store, as "KEY.PROPERTY=value".
 QStringList LayoutRows(const QString &File)
 {

@@ -20,14 +20,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-QStringList Order(TVelmDBCustomGrid *G)
-{
-    QStringList Out;
-    for (int I = 0; I < G->Columns()->Count(); ++I)
-        Out << G->Columns()->Items(I)->FieldName();
-    return Out;
-}
-
 QStringList Shown(TVelmDBCustomGrid *G)
 {
     QStringList Out;

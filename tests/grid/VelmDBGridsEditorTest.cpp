@@ -427,13 +427,6 @@ TEST_F(GridEditor, DateKeypadForAFieldOfTheRecord)
     EXPECT_TRUE(H.UnexpectedModal.isEmpty());
 }
 
-class TViewerModule : public TVelmDBModule {
-public:
-    using TVelmDBModule::TVelmDBModule;
-    QStringList Shown;
-    void ShowRecord(int Code, const QString &FieldName) override { Shown << QStringLiteral("%1 %2").arg(Code).arg(FieldName); }
-};
-
 // A right click on the button of an object-name lookup cell opens the object's record instead of
 // the grid's menu; the menu is the grid's again afterwards.
 TEST_F(GridEditor, RightClickOnAnObjectNameOpensItsRecord)

@@ -46,14 +46,6 @@ public:
 
 using Layouts = GridFixture;
 
-QStringList Order(TVelmDBCustomGrid *G)
-{
-    QStringList out;
-    for (int i = 0; i < G->Columns()->Count(); ++i)
-        out << G->Columns()->Items(i)->FieldName();
-    return out;
-}
-
 TEST_F(Layouts, WhatAColumnWrites)
 {
     Build(3);

@@ -14,13 +14,6 @@ namespace {
 using GridMouse = GridFixture;
 using FilterCells = GridFixture;
 
-class TViewerModule : public TVelmDBModule {
-public:
-    using TVelmDBModule::TVelmDBModule;
-    QStringList Shown;
-    void ShowRecord(int Code, const QString &FieldName) override { Shown << QStringLiteral("%1 %2").arg(Code).arg(FieldName); }
-};
-
 TEST_F(GridMouse, ARightClickOnTheObjectNameOpensItsRecord)
 {
     Form->SetBounds(0, 0, 460, 260);

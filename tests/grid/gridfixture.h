@@ -1,5 +1,6 @@
 #pragma once
 // A data grid on a form over a memory table of numbered rows (Id, Name, Amount), driven offscreen.
+#include "core/VelmDBDataModule.h"
 #include "dataviews/VelmDBGrids.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/FDMemTable.h"
@@ -52,6 +53,24 @@ public:
         TVelmDBGrid::DataDblClick(ACol, ARow);
     }
 };
+
+// A data module that notes the records it is asked to show ("code field"), as an object-name
+// lookup cell asks its module.
+class TViewerModule : public TVelmDBModule {
+public:
+    using TVelmDBModule::TVelmDBModule;
+    QStringList Shown;
+    void ShowRecord(int Code, const QString &FieldName) override { Shown << QStringLiteral("%1 %2").arg(Code).arg(FieldName); }
+};
+
+// The fields of the grid's columns, in the columns' order.
+inline QStringList Order(TVelmDBCustomGrid *G)
+{
+    QStringList out;
+    for (int i = 0; i < G->Columns()->Count(); ++i)
+        out << G->Columns()->Items(i)->FieldName();
+    return out;
+}
 
 inline std::unique_ptr<TFDMemTable> MakeRows(int Count)
 {

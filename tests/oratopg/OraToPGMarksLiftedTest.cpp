@@ -29,7 +29,7 @@ struct LiftedCase {
 };
 void PrintTo(const LiftedCase &c, std::ostream *os) { *os << c.name; }
 
-const QString kRows = QStringLiteral(
+const QString kLimitRows = QStringLiteral(
     "CREATE TABLE lim_t (id numeric, grp numeric, v varchar(10));"
     "INSERT INTO lim_t VALUES (1, 10, 'a'), (2, 20, 'b'), (3, 20, 'c'), (4, 30, 'd'), (5, 30, 'e'), (6, 40, 'f');");
 
@@ -38,7 +38,7 @@ const QString kRows = QStringLiteral(
 const LiftedCase kRowLimits[] = {
     // the counts as Oracle reads them: a fraction cut off, a negative count none, a NULL offset
     // skipping every row and a NULL count giving none; a count held in a text is its number
-    {"CountsOfRowsAsOracleReadsThem", kRows,
+    {"CountsOfRowsAsOracleReadsThem", kLimitRows,
      R"(FUNCTION F_FIRST(p_n NUMBER) RETURN VARCHAR2 IS
   r VARCHAR2(100);
 BEGIN
@@ -85,7 +85,7 @@ END;
     // SELECT INTO of the first row, WITH TIES (with no ORDER BY Oracle adds no row), FETCH without a
     // count (one row), a scalar subquery, BULK COLLECT, and a query under ROWNUM's limit, which
     // comes before the sort and the FETCH
-    {"InEveryKindOfQuery", kRows,
+    {"InEveryKindOfQuery", kLimitRows,
      R"(FUNCTION F_LAST RETURN VARCHAR2 IS
   r VARCHAR2(10);
 BEGIN
@@ -136,7 +136,7 @@ END;
       {"SELECT vle_result FROM F_ROWNUM(NULL, NULL)", "dcfe"}}},
 
     // a view and INSERT ... SELECT
-    {"ViewAndInsertOfAQuery", kRows + QStringLiteral("CREATE TABLE lim_copy (id numeric);"),
+    {"ViewAndInsertOfAQuery", kLimitRows + QStringLiteral("CREATE TABLE lim_copy (id numeric);"),
      R"(CREATE OR REPLACE VIEW V_LIM AS SELECT id FROM lim_t ORDER BY id DESC OFFSET 1 ROWS FETCH FIRST 2 ROWS ONLY;
 /
 PROCEDURE P_COPY(p_n NUMBER) IS
@@ -149,7 +149,7 @@ END;
       {"SELECT id FROM lim_copy ORDER BY id", "1; 2"}}},
 
     // PostgreSQL has no count of rows in percent: the statement is marked and raises
-    {"PercentStaysMarked", kRows,
+    {"PercentStaysMarked", kLimitRows,
      R"(FUNCTION F_PERCENT RETURN NUMBER IS
   n NUMBER;
 BEGIN

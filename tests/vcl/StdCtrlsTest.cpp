@@ -26,7 +26,7 @@
 
 namespace {
 
-struct Fixture : ::testing::Test {
+struct ControlsOnAForm : ::testing::Test {
     TTestHarness H;
     TForm *Form = nullptr;
     void SetUp() override
@@ -46,7 +46,7 @@ struct Fixture : ::testing::Test {
     }
 };
 
-using StdControls = Fixture;
+using StdControls = ControlsOnAForm;
 
 }  // namespace
 
