@@ -180,6 +180,9 @@ class DemoAfterAnotherInstallTest(DemoCopy):
         self.assertEqual(self.demo("stop").returncode, 0)
         taker = socket.socket()
         self.addCleanup(taker.close)
+        # as a server binds: the connections the stop closed may hold the port in TIME_WAIT a while,
+        # which only a listener (the cluster's, here) should refuse
+        taker.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         taker.bind(("127.0.0.1", int(old)))
         taker.listen()
         with open(os.path.join(self.bin, "DBParams.ini"), "r+") as f:
