@@ -8,30 +8,30 @@
 
 namespace {
 
-// What the parser program's tree holds of packages: the specification and the body of one package,
+// What the parser program's tree holds of packages: the header and the body of one package,
 // in that order, with nothing else beside them; Other when the text holds packages otherwise (more
 // than one, or beside other statements), None without any.
 enum class TPackageShape { None, One, Other };
 
-TPackageShape packageShape(TXMLDocument &Tree, QString &Name, bool &Specification, bool &Body)
+TPackageShape packageShape(TXMLDocument &Tree, QString &Name, bool &Header, bool &Body)
 {
     Tree.SetActive(true);
     const IXMLNode root = Tree.DocumentElement();
     int packages = 0, others = 0;
     QStringList names;
     for (IXMLNode s = root.IsNull() ? IXMLNode() : root.ChildNodes().FindNode("statement"); !s.IsNull(); s = s.NextSibling()) {
-        const IXMLNode spec = s.ChildNodes().FindNode("create_package_statement"), body = s.ChildNodes().FindNode("create_package_body_statement");
-        if (spec.IsNull() && body.IsNull()) {
+        const IXMLNode head = s.ChildNodes().FindNode("create_package_statement"), body = s.ChildNodes().FindNode("create_package_body_statement");
+        if (head.IsNull() && body.IsNull()) {
             ++others;
             continue;
         }
-        // the body after the specification, as Oracle creates them
-        if ((!spec.IsNull() && (Specification || Body)) || (!body.IsNull() && Body))
+        // the body after the header, as Oracle creates them
+        if ((!head.IsNull() && (Header || Body)) || (!body.IsNull() && Body))
             ++others;
-        Specification = Specification || !spec.IsNull();
+        Header = Header || !head.IsNull();
         Body = Body || !body.IsNull();
         ++packages;
-        const IXMLNode name = (spec.IsNull() ? body : spec).ChildNodes().FindNode("package_name").ChildNodes().FindNode("full_name");
+        const IXMLNode name = (head.IsNull() ? body : head).ChildNodes().FindNode("package_name").ChildNodes().FindNode("full_name");
         names << oratopg::UnitNameOf(name.Text()).toUpper();   // "APPS"."PKG" is PKG
     }
     if (packages == 0)
@@ -112,22 +112,22 @@ QString OracleSqlToPostgres(const QString &Sql, QString *Failure)
         failure = converter.Refusal.isEmpty() ? QStringLiteral("no answer of the parser program") : converter.Refusal;
     } else {
         QString name;
-        bool specification = false, body = false;
-        switch (packageShape(*converter.FXmlDoc, name, specification, body)) {
+        bool header = false, body = false;
+        switch (packageShape(*converter.FXmlDoc, name, header, body)) {
         case TPackageShape::None:
             converter.XmlToPostgres();
             result = converter.FPGOutput->Text();
             break;
         case TPackageShape::One: {
-            // as the harvest converts a package: its specification read for its variables first, then
+            // as the harvest converts a package: its header read for its variables first, then
             // its body, each exchanged on its own
             const qsizetype at = body ? bodyStart(Sql) : Sql.size();
-            auto spec = std::make_unique<TStringList>(), text = std::make_unique<TStringList>();
-            spec->SetText(specification ? Sql.left(at < 0 ? Sql.size() : at) : QString());
+            auto headText = std::make_unique<TStringList>(), text = std::make_unique<TStringList>();
+            headText->SetText(header ? Sql.left(at < 0 ? Sql.size() : at) : QString());
             text->SetText(at < 0 ? QString() : Sql.mid(at));
             if (body && at < 0)
                 failure = QStringLiteral("the body of the package %1 was not found in the text").arg(name);
-            else if (converter.OraPackageToPGFunctions(name, converter.SkemaOraMartor, spec, text))
+            else if (converter.OraPackageToPGFunctions(name, converter.SkemaOraMartor, headText, text))
                 result = converter.FPGOutput->Text();
             else
                 failure = converter.Refusal.isEmpty() ? QStringLiteral("no answer of the parser program for the package ") + name
@@ -136,7 +136,7 @@ QString OracleSqlToPostgres(const QString &Sql, QString *Failure)
         }
         case TPackageShape::Other:
             failure = QStringLiteral("the text holds more than one package, or a package beside other statements: "
-                                     "OraPackageToPGFunctions converts one package, given its specification and its body");
+                                     "OraPackageToPGFunctions converts one package, given its header and its body");
             break;
         }
     }

@@ -409,7 +409,7 @@ TEST_P(Calls, ConvertedUnitsAnswerAsOracle)
 // ---- a package given to the statement call ------------------------------------------------------
 
 // OracleSqlToPostgres given a package as one text, as a developer pastes it: converted as the function
-// harvest converts one (its specification read for its variables, then its body), so that its state
+// harvest converts one (its header read for its variables, then its body), so that its state
 // is kept between calls; or, for a text it cannot convert so, refused naming the call that does,
 // with the text given back.
 struct TPackageText {
@@ -468,7 +468,7 @@ END pkg_alone;
 )"),
      {},
      {{"SELECT vle_result FROM pkg_alone_add_to(NULL, 1)", "6"}, {"SELECT vle_result FROM pkg_alone_add_to(NULL, 2)", "8"}}},
-    // a specification alone: its variables and constants
+    // a header alone: its variables and constants
     {"SpecificationAlone",
      QStringLiteral("CREATE OR REPLACE PACKAGE pkg_settings AS\n  c_rate CONSTANT NUMBER := 19;\n  g_name VARCHAR2(20) := 'shop';\nEND;\n"),
      {},
