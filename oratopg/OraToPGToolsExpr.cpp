@@ -955,9 +955,10 @@ char TOracleToPostGre::NameType(const QString &Name)
             if (dot <= 0 || LocalType(Name.left(dot)).isEmpty()) {
                 if (const char t = dot > 0 ? MethodType(Name) : 0)
                     return t;
-                // a function of the unit called without arguments, of the type it returns
-                const TRutina *r = UnitRoutine(Name);
-                return r && r->Function ? TypeClass(SubtypeBase(r->ReturnType)) : 0;
+                // a function of the unit called without arguments, of the type it returns (a
+                // name of one that needs arguments is a column's)
+                const TRutina *r = CalledRoutine(Name, IXMLNode());
+                return r && r->Function && r->CalledBare() ? TypeClass(SubtypeBase(r->ReturnType)) : 0;
             }
             const QString anchored = Name + QStringLiteral("%TYPE"), field = FieldAnchor(anchored);
             return field == anchored ? MethodType(Name) : TypeClass(SubtypeBase(field));
@@ -2377,6 +2378,16 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         QString kind;
         const IXMLNode noArguments;
         if (ResolveFunctionName(fn, pgParams, kind, &oraParams, &noArguments) && !isField()) {
+            // a routine that needs an argument is never called by its name alone: the name is a
+            // column of the statement's tables where they may have one, and Oracle's compiler
+            // refuses it elsewhere
+            if (const TRutina *routine = statement ? nullptr : CalledRoutine(name, noArguments); routine && !routine->CalledBare()) {
+                if (dot > 0 || !ColumnsInScope(aNode))
+                    r.PG = NotConverted(QStringLiteral("call Oracle refuses, wrong number or types of arguments in call to '%1' (PLS-00306)")
+                                            .arg(upper.section(u'.', -1)),
+                                        name, TypeClass(SubtypeBase(routine->ReturnType)));
+                return r;
+            }
             const QString padded = PadCallWithNulls(QuotedName(fn.PG), 0, oraParams, pgParams, kind);
             if (statement) {
                 r.PG = QStringLiteral("PERFORM ") + padded;

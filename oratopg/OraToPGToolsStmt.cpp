@@ -130,6 +130,14 @@ QString stateOfName(const QString &Name)
 
 }  // namespace
 
+bool TOracleToPostGre::TRutina::CalledBare() const
+{
+    for (const TParam &p : Params)
+        if (!p.HasDefault)
+            return false;
+    return true;
+}
+
 int TOracleToPostGre::TRutina::OutCount() const
 {
     int n = 0;

@@ -235,6 +235,8 @@ struct TOracleToPostGre::TRutina {
     QStringList Calls;   // the routines its PL/SQL calls, as written
     QString Signature;   // its parameters' names and types, which tell it from another routine of its name
     bool Procedure() const { return Transactional && !Autonomous; }
+    // Whether Oracle calls it by its name alone, without parentheses: each parameter has a default.
+    bool CalledBare() const;
     int OutCount() const;
     int PGParams() const;    // what its PostgreSQL function takes, as the unit conversion writes it
 };
