@@ -546,13 +546,13 @@ QStringList TOracleToPostGre::PackageCollectionsIn(const IXMLNode &Statement)
 QString TOracleToPostGre::PackageCollectionRead(const QString &Key)
 {
     const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[Key];
-    return PackageVariableUse(c.Package, QStringLiteral("NULLIF(current_setting('%1.%2', true), '')::%3").arg(c.Package, c.Name, PGType(c.Type)));
+    return PackageVariableUse(c.Package, QStringLiteral("NULLIF(current_setting('%1', true), '')::%2").arg(PackageSetting(c.Package, c.Name), PGType(c.Type)));
 }
 
 QString TOracleToPostGre::PackageCollectionWrite(const QString &Key, const QString &Value) const
 {
     const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[Key];
-    return QStringLiteral("PERFORM set_config('%1.%2', coalesce((%3)::text, ''), false);").arg(c.Package, c.Name, Value);
+    return QStringLiteral("PERFORM set_config('%1', coalesce((%2)::text, ''), false);").arg(PackageSetting(c.Package, c.Name), Value);
 }
 
 // Whether the statement's own parts (not the statements it holds) change the collection: the target
