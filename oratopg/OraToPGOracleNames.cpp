@@ -39,6 +39,7 @@ const char *const kFiles = "directory objects and the server's files: orafce's U
 const char *const kNetwork = "calls to other servers over the network";
 const char *const kCrypto = "cryptographic routines over RAW values (pgcrypto is not installed)";
 const char *const kDynamic = "DBMS_SQL's cursors: orafce's take other arguments (PARSE without its language flag, COLUMN_VALUE as a function)";
+const char *const kNlsCase = "of one argument INITCAP, LOWER and UPPER (the session's sort, BINARY); with NLS parameters marked";
 const char *const kPipes = "pipes and alerts: orafce's unpack and wait return their OUT values as a row";
 
 constexpr TOracleName kNames[] = {
@@ -95,9 +96,9 @@ constexpr TOracleName kNames[] = {
     {"NLS_CHARSET_NAME", 'F', M, nullptr, kNls},
     {"NLS_COLLATION_ID", 'F', M, nullptr, kNls},
     {"NLS_COLLATION_NAME", 'F', M, nullptr, kNls},
-    {"NLS_INITCAP", 'F', M, nullptr, kNls},
-    {"NLS_LOWER", 'F', M, nullptr, kNls},
-    {"NLS_UPPER", 'F', M, nullptr, kNls},
+    {"NLS_INITCAP", 'F', R, nullptr, kNlsCase},
+    {"NLS_LOWER", 'F', R, nullptr, kNlsCase},
+    {"NLS_UPPER", 'F', R, nullptr, kNlsCase},
     {"NLSSORT", 'F', M, nullptr, kNls},
     {"COLLATION", 'F', M, nullptr, kNls},
     {"REGEXP_COUNT", 'F', O, nullptr, nullptr},

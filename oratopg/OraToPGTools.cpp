@@ -441,13 +441,24 @@ QString PackageVariableValue(const QString &Text, const QString &ValIni, bool In
     return !InitialKnown || HasInitialValue(ValIni) ? QStringLiteral("coalesce(") + Text + QStringLiteral(", ") + kNullMark + u')' : Text;
 }
 
+QString oratopg::PackageSetting(const QString &Package, const QString &Variable)
+{
+    if (!Variable.contains(u'#'))
+        return Package + u'.' + Variable;
+    QString kept = Package + QStringLiteral("._");
+    for (QChar c : Variable)
+        kept += c == u'#' ? QStringLiteral("$0") : c == u'$' ? QStringLiteral("$$") : QString(c);
+    return kept;
+}
+
 QString PackageVariableRead(const QString &Package, const QString &Variable, const QString &TipData, const QString &ValIni, bool InitialKnown)
 {
     // current_setting gives NULL for a setting never made and '' for one a transaction made and
     // ended: both mean the variable still holds its initial value. A reader that does not know
     // whether the variable has one may find the mark of NULL given to it, and so may one of a
     // variable without one, which a writer that knew no more marked.
-    QString read = QStringLiteral("NULLIF(current_setting('%1.%2', true), '')").arg(Package, Variable);
+    const QString setting = oratopg::PackageSetting(Package, Variable);
+    QString read = QStringLiteral("NULLIF(current_setting('%1', true), '')").arg(setting);
     if (!InitialKnown || !HasInitialValue(ValIni))
         read = QStringLiteral("NULLIF(%1, %2)").arg(read, kNullMark);
     // read in the variable's own type: a PLS_INTEGER constant read as numeric finds no routine whose
@@ -465,8 +476,8 @@ QString PackageVariableRead(const QString &Package, const QString &Variable, con
         return QStringLiteral("COALESCE(%1, NULL)").arg(read);
     // in parentheses: PL/pgSQL's IF reads its condition up to the first THEN outside them; the initial
     // value as the variable keeps it: rounded to its scale
-    return QStringLiteral("(CASE current_setting('%1.%2', true) WHEN %3 THEN NULL ELSE COALESCE(%4, %5) END)")
-        .arg(Package, Variable, kNullMark, read, oratopg::SizedValue(TipData, ValIni));
+    return QStringLiteral("(CASE current_setting('%1', true) WHEN %2 THEN NULL ELSE COALESCE(%3, %4) END)")
+        .arg(setting, kNullMark, read, oratopg::SizedValue(TipData, ValIni));
 }
 
 // ---- the converter -------------------------------------------------------------------------------
@@ -832,7 +843,7 @@ QString TOracleToPostGre::GeneratedSetterCall(const QString &Name, const QString
         !FFunctii->FindKey({SkemaOraMartor.toUpper(), parts[0], QStringLiteral("SET") + parts[1]}) ||
         str(*FFunctii, "NumeVarGlobala") != parts[1] || num(*FFunctii, "PGParams") != 1)
         return {};
-    return QStringLiteral("PERFORM %1_SET%2((%3)::%4);").arg(parts[0], parts[1], Value, ParameterType(str(*FFunctii, "TipData")));
+    return QStringLiteral("PERFORM %1((%2)::%3);").arg(oratopg::QuotedName(parts[0] + QStringLiteral("_SET") + parts[1]), Value, ParameterType(str(*FFunctii, "TipData")));
 }
 
 // ---- package variables ---------------------------------------------------------------------------
@@ -842,7 +853,7 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     const QString &P = FPackageName;
     ListaFunctii->Add(P + u'_' + F);
     TStringList &o = *FPGOutput_Analiza;
-    o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + u'_' + F);
+    o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + oratopg::QuotedName(P + u'_' + F));
     o.Add(QStringLiteral("("));
     // "a" and the name may make a word PostgreSQL reserves (s, ll, nd: as, all, and)
     const QString param = oratopg::QuotedName(u'a' + V);
@@ -855,7 +866,7 @@ void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QSt
     // set_config takes text: every value goes as text, whatever its type
     const QString value = oratopg::SizedValue(TipData, param);
     const QString text = (value == param ? value : u'(' + value + u')') + QStringLiteral("::varchar");
-    o.Add(QStringLiteral("perform set_config('%1.%2',%3,false);").arg(P, V, PackageVariableValue(text, ValIni)));
+    o.Add(QStringLiteral("perform set_config('%1',%2,false);").arg(oratopg::PackageSetting(P, V), PackageVariableValue(text, ValIni)));
     o.Add(QStringLiteral("end;"));
     o.Add(QStringLiteral("$BODY$"));
     o.Add(QStringLiteral("LANGUAGE plpgsql VOLATILE"));
@@ -868,7 +879,7 @@ void TOracleToPostGre::WriteGetter(const QString &F, const QString &V, const QSt
 {
     ListaFunctii->Add(FPackageName + u'_' + F);
     TStringList &o = *FPGOutput_Analiza;
-    o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + FPackageName + u'_' + F);
+    o.Add(QStringLiteral("CREATE OR REPLACE FUNCTION ") + oratopg::QuotedName(FPackageName + u'_' + F));
     o.Add(QStringLiteral("("));
     // read as (pkg_v(NULL)).VLE_RESULT by units that do not know the package, as a function without parameters is
     o.Add(QStringLiteral("VLE_RESULT INOUT ") + ParameterType(TipData) + QStringLiteral(", FakeParam INOUT numeric DEFAULT NULL "));

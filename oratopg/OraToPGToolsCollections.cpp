@@ -77,13 +77,15 @@ QString replaceInCode(const QString &Text, const QRegularExpression &Pattern, co
 
 }  // namespace
 
-// The array of a TABLE OF: of the element's type, or of a table's row type for t%ROWTYPE; "" for
-// elements PostgreSQL keeps no arrays of (collections, cursors) or that only the server knows.
+// The array of a TABLE OF: of the element's type, or of a table's row type for t%ROWTYPE (or a
+// subtype of it); "" for elements PostgreSQL keeps no arrays of (collections, cursors) or that only
+// the server knows.
 QString TOracleToPostGre::ArrayOf(const QString &OraElement) const
 {
     const QString u = OraElement.toUpper().remove(u' ');
-    if (u.endsWith(QLatin1String("%ROWTYPE")))   // a table's rows; a cursor's have no type of their own
-        return FUnit->Cursors.contains(u.chopped(8)) ? QString() : OraElement.left(OraElement.indexOf(u'%')).trimmed() + QStringLiteral("[]");
+    if (const QString row = SubtypeBase(OraElement), r = row.toUpper().remove(u' '); r.endsWith(QLatin1String("%ROWTYPE")))
+        // a table's rows; a cursor's have no type of their own
+        return FUnit->Cursors.contains(r.chopped(8)) ? QString() : QuotedName(row.left(row.indexOf(u'%')).trimmed()) + QStringLiteral("[]");
     if (u.endsWith(QLatin1String("%TYPE"))) {
         // v%TYPE of a variable or parameter of the unit: its type
         const QString of = OraElement.left(OraElement.indexOf(u'%')).trimmed();
@@ -339,7 +341,7 @@ bool TOracleToPostGre::RecordConstructor(const QString &Name, const IXMLNode &Ar
 
 bool TOracleToPostGre::ElementsAreRows(const TCollection &C) const
 {
-    const QString key = C.Element.toUpper().remove(u' ');
+    const QString key = SubtypeBase(C.Element).toUpper().remove(u' ');
     return !C.PGElement.isEmpty() && (key.endsWith(QLatin1String("%ROWTYPE")) ||
                                       (FUnit->Types.contains(key) && !FUnit->Collections.contains(key) && PGType(C.Element) == C.PGElement));
 }
@@ -546,13 +548,13 @@ QStringList TOracleToPostGre::PackageCollectionsIn(const IXMLNode &Statement)
 QString TOracleToPostGre::PackageCollectionRead(const QString &Key)
 {
     const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[Key];
-    return PackageVariableUse(c.Package, QStringLiteral("NULLIF(current_setting('%1.%2', true), '')::%3").arg(c.Package, c.Name, PGType(c.Type)));
+    return PackageVariableUse(c.Package, QStringLiteral("NULLIF(current_setting('%1', true), '')::%2").arg(PackageSetting(c.Package, c.Name), PGType(c.Type)));
 }
 
 QString TOracleToPostGre::PackageCollectionWrite(const QString &Key, const QString &Value) const
 {
     const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[Key];
-    return QStringLiteral("PERFORM set_config('%1.%2', coalesce((%3)::text, ''), false);").arg(c.Package, c.Name, Value);
+    return QStringLiteral("PERFORM set_config('%1', coalesce((%2)::text, ''), false);").arg(PackageSetting(c.Package, c.Name), Value);
 }
 
 // Whether the statement's own parts (not the statements it holds) change the collection: the target

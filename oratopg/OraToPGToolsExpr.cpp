@@ -127,6 +127,12 @@ bool emptyTextFunction(const QString &Upper)
     return names.contains(Upper);
 }
 
+// Oracle's LOWER, UPPER and INITCAP by the linguistic rules an NLS_SORT names.
+bool nlsCaseFunction(const QString &Upper)
+{
+    return Upper == QLatin1String("NLS_LOWER") || Upper == QLatin1String("NLS_UPPER") || Upper == QLatin1String("NLS_INITCAP");
+}
+
 // Functions of a text whose first argument Oracle turns into text when it is a number or a date.
 bool textFunction(const QString &Upper)
 {
@@ -955,9 +961,10 @@ char TOracleToPostGre::NameType(const QString &Name)
             if (dot <= 0 || LocalType(Name.left(dot)).isEmpty()) {
                 if (const char t = dot > 0 ? MethodType(Name) : 0)
                     return t;
-                // a function of the unit called without arguments, of the type it returns
-                const TRutina *r = UnitRoutine(Name);
-                return r && r->Function ? TypeClass(SubtypeBase(r->ReturnType)) : 0;
+                // a function of the unit called without arguments, of the type it returns (a
+                // name of one that needs arguments is a column's)
+                const TRutina *r = CalledRoutine(Name, IXMLNode());
+                return r && r->Function && r->CalledBare() ? TypeClass(SubtypeBase(r->ReturnType)) : 0;
             }
             const QString anchored = Name + QStringLiteral("%TYPE"), field = FieldAnchor(anchored);
             return field == anchored ? MethodType(Name) : TypeClass(SubtypeBase(field));
@@ -1507,7 +1514,11 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     const bool standard = f.Attribute("standard") == QLatin1String("TRUE") || n.size() != written.size();
     const IXMLNode callArgs = Kid(f, "generic_function", "functionArgs");
     const bool found = !standard && ResolveFunctionName(name, pgParams, kind, &oraParams, &callArgs);
-    const QString p = name.PG;
+    // NLS_LOWER, NLS_UPPER and NLS_INITCAP of one argument are LOWER, UPPER and INITCAP, the session's
+    // sort being BINARY; with NLS parameters they are marked below
+    const QString p = !found && nlsCaseFunction(ToUpper(name.PG)) && CountChildNodesNamed(callArgs, QStringLiteral("expression")) == 1
+                          ? name.PG.mid(4)
+                          : name.PG;
     const QString pu = ToUpper(p);
     r.Ora = written;
     // a routine the converter does not know, of another unit, named with # or $ as its own are
@@ -1630,6 +1641,8 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             r.PG = special;
         else if (!found && pu == QLatin1String("TO_CHAR") && args.size() == 3)
             r.PG = WithNlsParameters(f, args, r.Ora);
+        else if (!found && nlsCaseFunction(pu))
+            r.PG = NotConverted(pu + QStringLiteral(" with NLS parameters"), r.Ora, 'S');
         else if (!found && pu == QLatin1String("GROUP_ID"))
             r.PG = NotConverted(QStringLiteral("GROUP_ID"), r.Ora + QStringLiteral("()"), 'N');
         else if (!found && (pu == QLatin1String("STDDEV") || pu == QLatin1String("VARIANCE")) && args.size() == 1)
@@ -2377,6 +2390,16 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         QString kind;
         const IXMLNode noArguments;
         if (ResolveFunctionName(fn, pgParams, kind, &oraParams, &noArguments) && !isField()) {
+            // a routine that needs an argument is never called by its name alone: the name is a
+            // column of the statement's tables where they may have one, and Oracle's compiler
+            // refuses it elsewhere
+            if (const TRutina *routine = statement ? nullptr : CalledRoutine(name, noArguments); routine && !routine->CalledBare()) {
+                if (dot > 0 || !ColumnsInScope(aNode))
+                    r.PG = NotConverted(QStringLiteral("call Oracle refuses, wrong number or types of arguments in call to '%1' (PLS-00306)")
+                                            .arg(upper.section(u'.', -1)),
+                                        name, TypeClass(SubtypeBase(routine->ReturnType)));
+                return r;
+            }
             const QString padded = PadCallWithNulls(QuotedName(fn.PG), 0, oraParams, pgParams, kind);
             if (statement) {
                 r.PG = QStringLiteral("PERFORM ") + padded;

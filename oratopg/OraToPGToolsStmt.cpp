@@ -130,6 +130,14 @@ QString stateOfName(const QString &Name)
 
 }  // namespace
 
+bool TOracleToPostGre::TRutina::CalledBare() const
+{
+    for (const TParam &p : Params)
+        if (!p.HasDefault)
+            return false;
+    return true;
+}
+
 int TOracleToPostGre::TRutina::OutCount() const
 {
     int n = 0;
@@ -2078,8 +2086,8 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
                 const QScopedValueRollback<bool> starting(FInStart, true);
                 const QString value = SizedValue(base, AssignedValue(base, def, GetExpresie(def).PG));
                 FUnit->PackageStarts[FPackageName.toUpper()]
-                    << QStringLiteral("PERFORM set_config('%1.%2', %3, false);")
-                           .arg(FPackageName, n, PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), initial));
+                    << QStringLiteral("PERFORM set_config('%1', %2, false);")
+                           .arg(PackageSetting(FPackageName, n), PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), initial));
             }
             FUnit->PackageInitials.insert(FPackageName.toUpper() + u'.' + n.toUpper(), initial);
             if (constant)
@@ -2147,7 +2155,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
             }
         const QString v = ReplaceFirstNoCase(left.Ora, package + u'.', QString());   // the name as written, never quoted
         const QString value = SizedValue(tip, AssignedValue(tip, r, right.PG));
-        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + package + u'.' + v + QStringLiteral("',") +
+        FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + PackageSetting(package, v) + QStringLiteral("',") +
                                                        PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), PackageVariableInitial(package, v),
                                                                             PackageKnown(package)) +
                                                        QStringLiteral(",false);")));

@@ -132,6 +132,11 @@ QString SizedType(const QString &OraType);
 // Value made a value of a variable of that Oracle type where no declaration does it (a package's
 // variable, kept as text): rounded to its scale, failing as Oracle does beyond its size.
 QString SizedValue(const QString &OraType, const QString &Value);
+// The name of the session's setting that keeps a package's variable: "package.variable", which
+// PostgreSQL takes of letters, digits, _ and $ only. A variable named with # (k#1) is kept under a _
+// and its name with each # made $0 and each $ $$ (_k$01), as no other variable's is: Oracle's names
+// begin with a letter.
+QString PackageSetting(const QString &Package, const QString &Variable);
 // OraType with each size in its parentheses that is written as a static expression computed, as
 // PL/SQL computes one where a declaration's size stands: numbers, + - * / **, parentheses and names,
 // whose values Value gives (nullopt for a name it does not know). False, with Result the size's text,
@@ -235,6 +240,8 @@ struct TOracleToPostGre::TRutina {
     QStringList Calls;   // the routines its PL/SQL calls, as written
     QString Signature;   // its parameters' names and types, which tell it from another routine of its name
     bool Procedure() const { return Transactional && !Autonomous; }
+    // Whether Oracle calls it by its name alone, without parentheses: each parameter has a default.
+    bool CalledBare() const;
     int OutCount() const;
     int PGParams() const;    // what its PostgreSQL function takes, as the unit conversion writes it
 };

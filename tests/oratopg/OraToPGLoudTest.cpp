@@ -43,6 +43,27 @@ END;
      {{"SELECT vle_result FROM F_LUNA(NULL, 2)", "-"},
       {"SELECT vle_result FROM F_LUNA(NULL, 1)", "error: not converted: TO_CHAR in another language in F_LUNA: TO_CHAR("}}},
 
+    // NLS_UPPER, NLS_LOWER and NLS_INITCAP given NLS parameters (a linguistic sort's rules) raise
+    // where they are evaluated; of one argument they answer as Oracle's of the session's sort, BINARY
+    {"CaseFunctionsOfALinguisticSortRaise", "",
+     R"(FUNCTION F_NLS(p NUMBER) RETURN VARCHAR2 IS
+BEGIN
+  IF p = 1 THEN
+    RETURN NLS_UPPER('große', 'NLS_SORT = XGerman');
+  ELSIF p = 2 THEN
+    RETURN NLS_LOWER('NOKTASINDA', 'NLS_SORT = XTurkish');
+  ELSIF p = 3 THEN
+    RETURN NLS_INITCAP('ijsland', 'NLS_SORT = XDutch');
+  END IF;
+  RETURN NLS_UPPER('große') || ' ' || NLS_LOWER('NOKTASINDA') || ' ' || NLS_INITCAP('ijsland');
+END;
+)",
+     {},
+     {{"SELECT vle_result FROM F_NLS(NULL, 0)", "GROßE noktasinda Ijsland"},
+      {"SELECT vle_result FROM F_NLS(NULL, 1)", "error: not converted: NLS_UPPER with NLS parameters in F_NLS: NLS_UPPER('große', 'NLS_SORT = XGerman')"},
+      {"SELECT vle_result FROM F_NLS(NULL, 2)", "error: not converted: NLS_LOWER with NLS parameters in F_NLS"},
+      {"SELECT vle_result FROM F_NLS(NULL, 3)", "error: not converted: NLS_INITCAP with NLS parameters in F_NLS"}}},
+
     // a clause that is not converted makes its statement wrong as a whole: the statement raises
     // (and what the routine did before it goes with it); a cursor over such a query raises when read
     {"ClauseFailsItsWholeStatement", "CREATE TABLE t (a numeric); INSERT INTO t VALUES (1)",

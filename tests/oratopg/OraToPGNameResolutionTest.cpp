@@ -4,15 +4,18 @@
 // variable, a routine of the package or a routine declared in the routine of that name, and before a
 // local variable or a parameter; a name qualified by the routine's name or a block's label reads the
 // variable, and one the statement's tables have no column of reads the variable or calls the routine,
-// once for each row. Each case is a function of one package, converted as the function harvest
-// converts a package, created on the test server and called there.
+// once for each row. A routine that needs an argument is called by no bare name: the name is the
+// column. Each case is a function of one package, converted as the function harvest converts a
+// package, created on the test server and called there.
 //
 // Oracle's answers follow the PL/SQL Language Reference, "PL/SQL Name Resolution" (in a SQL statement a
 // name that can be a column of a table in scope is the column, before a variable or parameter of the
 // name; a name qualified by a routine's name or a block's label is its variable; a scope's columns are
 // those of its query's FROM, then of the queries around it), and the SQL Language Reference (an ORDER
 // BY names the select list's aliases; the VALUES of an INSERT see no column of its table; a function in
-// a query runs for the rows it is evaluated for).
+// a query runs for the rows it is evaluated for), and "Subprogram Invocations" (a subprogram is called
+// without parentheses only where it has no parameter without a default: a call that leaves one out
+// is PLS-00306).
 #include "tests/oratopg/oratopgtest.h"
 
 #include "platform/vcl/TestHarness.h"
@@ -31,10 +34,12 @@ protected:
 };
 
 // The tables: orders has columns named as the package's variables amount and label, its functions
-// total and next_n and the local function price; other and dual have none of them.
+// total, next_n and b, the local function price and the function median of another unit; other and
+// dual have none of them.
 const char *const kNameTables =
-    "CREATE TABLE orders (id numeric, amount numeric, label varchar(10), note varchar(10), total numeric, price numeric, next_n numeric);"
-    "INSERT INTO orders VALUES (1, 6, 'a', NULL, 60, 5, 100), (2, 7, 'b', NULL, 70, 8, 200);"
+    "CREATE TABLE orders (id numeric, amount numeric, label varchar(10), note varchar(10), total numeric, price numeric, next_n numeric,"
+    " b numeric, median numeric);"
+    "INSERT INTO orders VALUES (1, 6, 'a', NULL, 60, 5, 100, 10, 15), (2, 7, 'b', NULL, 70, 8, 200, 20, 25);"
     "CREATE TABLE other (id numeric); INSERT INTO other VALUES (1), (2);"
     "CREATE TABLE gone (id numeric, amount numeric); INSERT INTO gone VALUES (1, 6);"
     "CREATE TABLE log_rows (id numeric, amount numeric, n numeric);"
@@ -112,6 +117,11 @@ const TNameCase kNameCases[] = {
     {"a function's calls, once a row", "x NUMBER;", "g_calls := 0; SELECT SUM(next_n) INTO x FROM other; RETURN x || ' ' || g_calls;", "3 2"},
     {"a function the column hides is not called", "x NUMBER;", "g_calls := 0; SELECT SUM(next_n) INTO x FROM orders; RETURN x || ' ' || g_calls;",
      "300 0"},
+    // a routine that needs an argument is called by no bare name: the name is the column
+    {"a package function with a parameter, the column", "x NUMBER;", "SELECT SUM(b) INTO x FROM orders; RETURN x;", "30"},
+    {"a package function with a parameter, called and the column", "x NUMBER;", "SELECT b(id) + b INTO x FROM orders WHERE id = 2; RETURN x;",
+     "2020"},
+    {"another unit's function with a parameter, the column", "x NUMBER;", "SELECT COUNT(*) INTO x FROM orders WHERE median > 20; RETURN x;", "1"},
     // a local variable and a parameter of the column's name: the column; qualified, the variable
     {"a local variable", "amount NUMBER := 7;\n  x NUMBER;", "SELECT COUNT(*) INTO x FROM orders WHERE amount = 6; RETURN x;", "1"},
     {"a parameter", "x NUMBER;", "SELECT COUNT(*) INTO x FROM orders WHERE amount = amount; RETURN x;", "2", "amount NUMBER"},
@@ -151,6 +161,7 @@ CREATE OR REPLACE PACKAGE nr_pkg IS
   g_calls NUMBER := 0;
   FUNCTION total RETURN NUMBER;
   FUNCTION next_n RETURN NUMBER;
+  FUNCTION b(n NUMBER) RETURN NUMBER;
 %1END nr_pkg;
 --body
 CREATE OR REPLACE PACKAGE BODY nr_pkg IS
@@ -164,13 +175,41 @@ CREATE OR REPLACE PACKAGE BODY nr_pkg IS
     g_calls := g_calls + 1;
     RETURN g_calls;
   END;
+  FUNCTION b(n NUMBER) RETURN NUMBER IS
+  BEGIN
+    RETURN n * 1000;
+  END;
 %2END nr_pkg;
 )")
                                 .arg(spec, body);
     TestConverter c;
     QString pg;
+    CreateUnmarked(c, QStringLiteral("CREATE OR REPLACE FUNCTION median(x NUMBER) RETURN NUMBER IS\nBEGIN\n  RETURN x * 1000;\nEND;\n"),
+                   Harness.MessageBoxes, pg);
+    c.FPGOutput->Clear();
     CreateUnmarked(c, package, Harness.MessageBoxes, pg);
     RunChecks(checks, pg);
+
+    // where no column has the name of a routine that needs an argument Oracle's compiler refuses it
+    // (PLS-00306): the function is marked there, and no table of the query has the column
+    c.FPackageName.clear();
+    c.FPGOutput->Clear();
+    const QString refused = ConvertUnit(c, QStringLiteral(R"(CREATE OR REPLACE FUNCTION nr_refused(p NUMBER) RETURN NUMBER IS
+  x NUMBER;
+BEGIN
+  IF p = 1 THEN
+    x := median + 1;
+  ELSE
+    SELECT median INTO x FROM other WHERE id = 1;
+  END IF;
+  RETURN x;
+END;
+)"),
+                                        Harness.MessageBoxes);
+    CreateAndCheck(refused, {{"SELECT vle_result FROM nr_refused(NULL, 1)",
+                              "error: not converted: call Oracle refuses, wrong number or types of arguments in call to 'MEDIAN' (PLS-00306) in "
+                              "nr_refused: median"},
+                             {"SELECT vle_result FROM nr_refused(NULL, 2)", "error: column \"median\" does not exist"}});
 
     // a script's blocks, labelled with words PostgreSQL reserves: 1 * 10 + 2, and the column 6
     c.FPackageName.clear();

@@ -18,7 +18,8 @@ namespace {
 
 // PKG_ST computes g_six from c_base as it starts (Oracle: 6); PKG_BAD's start fails, 31 January and a
 // month being no date (Oracle: ORA-01839, SQLCODE -1839, before anything of the package is read).
-// PKG_ST's own SETG_NOTE and SETG_FREE take the place of the setters the harvest would generate.
+// PKG_ST's own SETG_NOTE and SETG_FREE take the place of the setters the harvest would generate;
+// g#1 and v$x are named with Oracle's # and $.
 const QString kStarted = QStringLiteral(R"(PACKAGE PKG_ST
 CREATE OR REPLACE PACKAGE PKG_ST IS
   c_base CONSTANT NUMBER := 5;
@@ -26,10 +27,14 @@ CREATE OR REPLACE PACKAGE PKG_ST IS
   g_label VARCHAR2(10) := 'L';
   g_note VARCHAR2(10) := 'N';
   g_free VARCHAR2(10);
+  g#1 NUMBER := 5;
+  v$x VARCHAR2(10) := 'a';
   FUNCTION six RETURN NUMBER;
   PROCEDURE setg_note(p VARCHAR2);
   PROCEDURE setg_free(p VARCHAR2);
   FUNCTION note RETURN VARCHAR2;
+  FUNCTION signs RETURN VARCHAR2;
+  PROCEDURE set_signs(p NUMBER);
 END PKG_ST;
 --body
 CREATE OR REPLACE PACKAGE BODY PKG_ST IS
@@ -48,6 +53,15 @@ CREATE OR REPLACE PACKAGE BODY PKG_ST IS
   FUNCTION note RETURN VARCHAR2 IS
   BEGIN
     RETURN NVL(g_note, '-') || NVL(g_free, '+');
+  END;
+  FUNCTION signs RETURN VARCHAR2 IS
+  BEGIN
+    RETURN g#1 || v$x;
+  END;
+  PROCEDURE set_signs(p NUMBER) IS
+  BEGIN
+    g#1 := p;
+    v$x := v$x || 'b';
   END;
 END PKG_ST;
 )");
@@ -100,6 +114,17 @@ CREATE OR REPLACE PROCEDURE r_note(p VARCHAR2) IS
 BEGIN
   PKG_ST.g_note := p;
   PKG_ST.g_free := p;
+END;
+/
+CREATE OR REPLACE FUNCTION r_signs RETURN VARCHAR2 IS
+BEGIN
+  RETURN PKG_ST.g#1 || PKG_ST.v$x || ' ' || PKG_ST.signs;
+END;
+/
+CREATE OR REPLACE PROCEDURE r_signs_set(p NUMBER) IS
+BEGIN
+  PKG_ST.g#1 := p;
+  PKG_ST.v$x := 'c';
 END;
 /
 CREATE OR REPLACE FUNCTION r_bad RETURN NUMBER IS
@@ -207,6 +232,11 @@ TEST_P(PackageState, EveryReaderStartsThePackageAndSeesWhatOracleSees)
          "SELECT r_note('m');; SELECT r_note(NULL);; SELECT vle_result FROM PKG_ST_note(NULL, NULL)", "-+", true},
         {"a value given to variables whose package has their setters' names",
          "SELECT r_note('m');; SELECT vle_result FROM PKG_ST_note(NULL, NULL)", "mm", true},
+        // variables named with # and $, read and set by the package's routines and another unit's
+        {"variables named with # and $", "SELECT vle_result FROM r_signs(NULL, NULL)", "5a 5a", true},
+        {"variables named with # and $ set by another unit", "SELECT r_signs_set(7);; SELECT vle_result FROM r_signs(NULL, NULL)", "7c 7c", true},
+        {"variables named with # and $ set by the package's routine",
+         "SELECT r_signs_set(7);; SELECT PKG_ST_set_signs(8);; SELECT vle_result FROM r_signs(NULL, NULL)", "8cb 8cb", true},
         {"a start that fails", "SELECT vle_result FROM r_bad(NULL, NULL)", "error: [FireDAC][Phys][PG][libpq] ERROR:  ORA-01839: date not valid for month specified",
          true},
         {"a start that fails, in a handler", "SELECT vle_result FROM r_bad_caught(NULL, NULL)", "-1839", true},

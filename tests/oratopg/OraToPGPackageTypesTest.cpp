@@ -244,7 +244,10 @@ END other_pkg;
 )");
 const QString kCampaign = QStringLiteral(R"(PACKAGE pkg_campaign
 CREATE OR REPLACE PACKAGE pkg_campaign IS
+  SUBTYPE t_campaign IS CAMPAIGN%ROWTYPE;
+  TYPE t_campaigns IS TABLE OF t_campaign;
   FUNCTION describe(p IN CAMPAIGN%ROWTYPE) RETURN VARCHAR2;
+  FUNCTION names(p t_campaigns) RETURN VARCHAR2;
   PROCEDURE save(p IN CAMPAIGN%ROWTYPE);
   PROCEDURE load(p_id NUMBER, p OUT CAMPAIGN%ROWTYPE);
 END pkg_campaign;
@@ -261,6 +264,14 @@ CREATE OR REPLACE PACKAGE BODY pkg_campaign IS
   PROCEDURE load(p_id NUMBER, p OUT CAMPAIGN%ROWTYPE) IS
   BEGIN
     SELECT * INTO p FROM campaign WHERE id = p_id;
+  END;
+  FUNCTION names(p t_campaigns) RETURN VARCHAR2 IS
+    l VARCHAR2(100);
+  BEGIN
+    FOR i IN 1 .. p.COUNT LOOP
+      l := l || p(i).name || p(i).budget || ';';
+    END LOOP;
+    RETURN l;
   END;
 END pkg_campaign;
 )");
@@ -296,9 +307,10 @@ BEGIN
   RETURN pkg_campaign.describe(s) || ' ' || other_pkg.f('AB');
 END;
 )");
-// A routine with an OUT parameter of a table's row, called by the unit that converts it after the
-// package (by the function table, a call whose parameters' modes are unknown is written as a
-// procedure's: see the README).
+// A routine with an OUT parameter of a table's row, and one whose parameter is a collection of a
+// subtype of it, called by the unit that converts it after the package (by the function table, a
+// call whose parameters' modes are unknown is written as a procedure's, and the package's collection
+// types are unknown: see the README).
 const QString kRowOut = QStringLiteral(R"(CREATE OR REPLACE FUNCTION camp_load(p_id NUMBER) RETURN VARCHAR2 IS
   s CAMPAIGN%ROWTYPE;
   n NUMBER;
@@ -306,6 +318,15 @@ BEGIN
   pkg_campaign.load(p_id, s);
   n := s.budget * 2;
   RETURN s.name || n;
+END;
+/
+CREATE OR REPLACE FUNCTION camp_names RETURN VARCHAR2 IS
+  l pkg_campaign.t_campaigns;
+BEGIN
+  SELECT * BULK COLLECT INTO l FROM campaign ORDER BY id;
+  l.EXTEND;
+  l(l.LAST).name := 'Autumn';
+  RETURN pkg_campaign.names(l);
 END;
 )");
 
@@ -348,7 +369,8 @@ TEST_P(PackageTypesUsed, ByAnotherUnitAsOracleUsesThem)
                {"SELECT name || budget FROM campaign", "Spring100"}},
               pg);
     if (!functionTable)
-        RunChecks({{"SELECT vle_result FROM camp_load(NULL, 1)", "Spring200"}}, pg);
+        RunChecks({{"SELECT vle_result FROM camp_load(NULL, 1)", "Spring200"}, {"SELECT vle_result FROM camp_names(NULL, NULL)", "Spring100;Autumn;"}},
+                  pg);
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, PackageTypesUsed, ::testing::Bool(),
