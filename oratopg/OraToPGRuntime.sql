@@ -1741,10 +1741,12 @@ END $$ LANGUAGE plpgsql STABLE;
 
 -- ---- Texts given to columns, compared and computed with, where only the server knows the types -----
 
--- A text given to a column in INSERT or UPDATE, whose type only the server knows, as Oracle converts
--- it: T is a NULL of the column's type, which chooses when the statement is planned; each is inlined,
--- a text column taking the text itself.
+-- A text given to a column in INSERT or UPDATE, or compared with one, whose type only the server
+-- knows, as Oracle converts it: T is the column (or a NULL of its type), which chooses when the
+-- statement is planned; each is inlined, a text column taking the text itself, a CHAR column the text
+-- as a CHAR, compared blank-padded as Oracle compares a literal with it.
 CREATE OR REPLACE FUNCTION vle_as(v text, t text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t bpchar) RETURNS bpchar AS $$ SELECT v::bpchar $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t numeric) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t smallint) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t integer) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;
