@@ -1527,6 +1527,19 @@ CREATE OR REPLACE FUNCTION vle_binds(stmt text, returning_targets integer DEFAUL
               ELSE vle_binds_rewrite(stmt, returning_targets) END
 $$ LANGUAGE sql;
 
+-- The text of a dynamic statement built when it runs that creates or alters (EXECUTE IMMEDIATE of a
+-- CREATE or ALTER, which Oracle runs without binds), with Oracle's type names VARCHAR2 and NUMBER made
+-- PostgreSQL's; its literals, quoted names and comments stay as they are, and so does the text of
+-- any other statement, which most are: those are told at once, inlined, without a call.
+CREATE OR REPLACE FUNCTION vle_ddl_types(stmt text) RETURNS text AS $$
+  SELECT string_agg(CASE upper(m[1]) WHEN 'VARCHAR2' THEN 'varchar' WHEN 'NUMBER' THEN 'numeric' ELSE m[1] END, '' ORDER BY k)
+  FROM regexp_matches(stmt, '(''(?:[^'']|'''')*''|"[^"]*"|--[^\n]*|/\*(?:[^*]|\*+[^*/])*\*+/|[A-Za-z_][A-Za-z0-9_$#]*|\s+|.)', 'g')
+       WITH ORDINALITY AS t(m, k)
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_ddl_text(stmt text) RETURNS text AS $$
+  SELECT CASE WHEN stmt ~* '^\s*(create|alter)\M' THEN vle_ddl_types(stmt) ELSE stmt END
+$$ LANGUAGE sql IMMUTABLE;
+
 -- Whether a cursor is open (Oracle's c%ISOPEN): its portal exists.
 CREATE OR REPLACE FUNCTION vle_cursor_isopen(c refcursor) RETURNS boolean AS $$
   SELECT EXISTS (SELECT FROM pg_cursors WHERE name = c::text)

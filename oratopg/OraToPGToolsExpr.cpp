@@ -2573,12 +2573,6 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
         return {r.Ora, QStringLiteral("TIMESTAMPTZ") + r.PG.mid(9)};
     if (r.PG.startsWith(QLatin1String("INTERVAL"), Qt::CaseInsensitive))
         return {r.Ora, IntervalLiteral(r.PG)};
-    // type names in dynamic DDL; a text may name both (a constant shorter than a name holds neither,
-    // and most are: the search is not made for them)
-    if (r.PG.size() >= 7) {
-        r.PG.replace(QStringLiteral("NUMBER("), QStringLiteral("NUMERIC("), Qt::CaseInsensitive);
-        r.PG.replace(QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), Qt::CaseInsensitive);
-    }
     return r;
 }
 
