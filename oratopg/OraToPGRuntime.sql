@@ -1527,6 +1527,19 @@ CREATE OR REPLACE FUNCTION vle_binds(stmt text, returning_targets integer DEFAUL
               ELSE vle_binds_rewrite(stmt, returning_targets) END
 $$ LANGUAGE sql;
 
+-- The text of a dynamic statement built when it runs that creates or alters (EXECUTE IMMEDIATE of a
+-- CREATE or ALTER, which Oracle runs without binds), with Oracle's type names VARCHAR2 and NUMBER made
+-- PostgreSQL's; its literals, quoted names and comments stay as they are, and so does the text of
+-- any other statement, which most are: those are told at once, inlined, without a call.
+CREATE OR REPLACE FUNCTION vle_ddl_types(stmt text) RETURNS text AS $$
+  SELECT string_agg(CASE upper(m[1]) WHEN 'VARCHAR2' THEN 'varchar' WHEN 'NUMBER' THEN 'numeric' ELSE m[1] END, '' ORDER BY k)
+  FROM regexp_matches(stmt, '(''(?:[^'']|'''')*''|"[^"]*"|--[^\n]*|/\*(?:[^*]|\*+[^*/])*\*+/|[A-Za-z_][A-Za-z0-9_$#]*|\s+|.)', 'g')
+       WITH ORDINALITY AS t(m, k)
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_ddl_text(stmt text) RETURNS text AS $$
+  SELECT CASE WHEN stmt ~* '^\s*(create|alter)\M' THEN vle_ddl_types(stmt) ELSE stmt END
+$$ LANGUAGE sql IMMUTABLE;
+
 -- Whether a cursor is open (Oracle's c%ISOPEN): its portal exists.
 CREATE OR REPLACE FUNCTION vle_cursor_isopen(c refcursor) RETURNS boolean AS $$
   SELECT EXISTS (SELECT FROM pg_cursors WHERE name = c::text)
@@ -1741,10 +1754,12 @@ END $$ LANGUAGE plpgsql STABLE;
 
 -- ---- Texts given to columns, compared and computed with, where only the server knows the types -----
 
--- A text given to a column in INSERT or UPDATE, whose type only the server knows, as Oracle converts
--- it: T is a NULL of the column's type, which chooses when the statement is planned; each is inlined,
--- a text column taking the text itself.
+-- A text given to a column in INSERT or UPDATE, or compared with one, whose type only the server
+-- knows, as Oracle converts it: T is the column (or a NULL of its type), which chooses when the
+-- statement is planned; each is inlined, a text column taking the text itself, a CHAR column the text
+-- as a CHAR, compared blank-padded as Oracle compares a literal with it.
 CREATE OR REPLACE FUNCTION vle_as(v text, t text) RETURNS text AS $$ SELECT v $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_as(v text, t bpchar) RETURNS bpchar AS $$ SELECT v::bpchar $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t numeric) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t smallint) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_as(v text, t integer) RETURNS numeric AS $$ SELECT vle_number(v) $$ LANGUAGE sql IMMUTABLE;

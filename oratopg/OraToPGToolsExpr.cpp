@@ -1113,11 +1113,12 @@ QString TOracleToPostGre::ValueAs(char To, char From, const QString &PG, bool Un
     return PG;
 }
 
-// A text compared with a number or a date is compared as one (with a name of no known type that reads
-// like a date, as a date); with a column or a record's field, whose type the converter cannot tell,
-// as the runtime's vle_as reads it for the column's type, which chooses when the statement is planned
-// (inlined, the column is left alone: its index serves). An operand of no known type compared with a
-// number goes through vle_number, which is the operand itself unless its type is a text.
+// A text compared with a number or a date is compared as one; with a column, a record's field or a
+// call whose type the converter cannot tell (whatever its name says), as the runtime's vle_as reads
+// it for that type, which chooses when the statement is planned (inlined, the column is left alone:
+// its index serves; a literal too, which PostgreSQL would read by its own rules, a date by its
+// DateStyle). An operand of no known type compared with a number goes through vle_number, which is
+// the operand itself unless its type is a text.
 QString TOracleToPostGre::ComparedAs(const IXMLNode &Expr, const IXMLNode &Other, const QString &PG, const QString &OtherPG)
 {
     if (Expr.IsNull() || Other.IsNull())
@@ -1125,14 +1126,12 @@ QString TOracleToPostGre::ComparedAs(const IXMLNode &Expr, const IXMLNode &Other
     const char own = ExpressionType(Expr), other = ExpressionType(Other);
     if (own == 'S' && (other == 'N' || other == 'D'))
         return ImplicitlyAs(other, Expr, PG);
-    if (own == 'S' && other == 0 && MaybeDate(Other))
-        return ImplicitlyAs('D', Expr, PG);
     const QString k = Other.Attribute("expr_type");
-    if (own == 'S' && other == 0 && !OtherPG.isEmpty() && (eq(k, "simple_object_name_t") || eq(k, "field_selection_t")) &&
-        !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !OtherPG.contains(QLatin1String("/* not converted")))
+    if (own == 'S' && other == 0 && !OtherPG.isEmpty() &&
+        (eq(k, "simple_object_name_t") || eq(k, "field_selection_t") || eq(k, "function_t") || eq(k, "parenthesis_t")) &&
+        !OtherPG.contains(QLatin1String("/* not converted")))
         return QStringLiteral("vle_as(") + PG + QStringLiteral(", ") + OtherPG + u')';
-    if (own == 0 && other == 'N' && !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !MaybeDate(Expr) &&
-        !PG.contains(QLatin1String("/* not converted")))
+    if (own == 0 && other == 'N' && !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !PG.contains(QLatin1String("/* not converted")))
         return TextAsNumber(PG);
     return PG;
 }
@@ -2597,12 +2596,6 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const IXMLNode &aNode)
         return {r.Ora, QStringLiteral("TIMESTAMPTZ") + r.PG.mid(9)};
     if (r.PG.startsWith(QLatin1String("INTERVAL"), Qt::CaseInsensitive))
         return {r.Ora, IntervalLiteral(r.PG)};
-    // type names in dynamic DDL; a text may name both (a constant shorter than a name holds neither,
-    // and most are: the search is not made for them)
-    if (r.PG.size() >= 7) {
-        r.PG.replace(QStringLiteral("NUMBER("), QStringLiteral("NUMERIC("), Qt::CaseInsensitive);
-        r.PG.replace(QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), Qt::CaseInsensitive);
-    }
     return r;
 }
 
@@ -3033,20 +3026,23 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBetween(const IXMLNode &aNode)
     const char at = ExpressionType(a), lt = ExpressionType(lo), ht = ExpressionType(hi);
     FDateContext = lt == 'D' || ht == 'D' ? 'D' : 0;
     TStringResult r = GetInfoDinExpresie(a, false);
-    // a text between numbers or dates is compared as one of them, and the bounds as what they hold
+    // a text between numbers or dates is compared as one of them, and the bounds as what they hold;
+    // a text bound of an operand of no known type as the operand's type reads it
     const IXMLNode known = lt == 'N' || lt == 'D' || ht == 0 ? lo : hi;
     r.PG = ComparedAs(a, known, r.PG, QString());
+    const QString operand = r.PG;
     const char bounds = ExpressionType(known);
-    const char as = at == 'S' ? bounds : at == 0 && MaybeDate(a) ? 'D' : at;
+    const char as = at == 'S' ? bounds : at;
     FDateContext = at == 'D' ? 'D' : saved;
+    const auto bound = [&](const IXMLNode &B, char Type) {
+        const TStringResult b = GetInfoDinExpresie(B, false);
+        r.Ora += b.Ora;
+        r.PG += Type != 'S' ? b.PG : as == 'N' || as == 'D' ? ImplicitlyAs(as, B, b.PG) : ComparedAs(B, a, b.PG, operand);
+    };
     r += QStringLiteral(" BETWEEN ");
-    TStringResult bound = GetInfoDinExpresie(lo, false);
-    r.Ora += bound.Ora;
-    r.PG += lt == 'S' && (as == 'N' || as == 'D') ? ImplicitlyAs(as, lo, bound.PG) : bound.PG;
+    bound(lo, lt);
     r += QStringLiteral(" AND ");
-    bound = GetInfoDinExpresie(hi, false);
-    r.Ora += bound.Ora;
-    r.PG += ht == 'S' && (as == 'N' || as == 'D') ? ImplicitlyAs(as, hi, bound.PG) : bound.PG;
+    bound(hi, ht);
     FDateContext = saved;
     return r;
 }

@@ -1529,7 +1529,11 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const IXMLNode &aNode)
             targets << IntoTarget(e).PG;
         into.PG = QStringLiteral(" INTO ") + targets.join(QStringLiteral(", "));
     }
-    FPGOutput->Add(QStringLiteral("EXECUTE ") + dynamic.PG + into.PG +
+    // a text built as the code runs may create or alter, which takes no binds nor INTO: the runtime
+    // makes the type names of Oracle's in it PostgreSQL's then (a literal's statement is converted here)
+    const bool built = Kid(x, "dynamic_statement").IsNull() && Kid(x, "dynamic_block").IsNull() && inputs.isEmpty() && outputs.isEmpty() &&
+                       into.Ora.isEmpty();
+    FPGOutput->Add(QStringLiteral("EXECUTE ") + (built ? QStringLiteral("vle_ddl_text(") + dynamic.PG + u')' : dynamic.PG) + into.PG +
                    (inputs.isEmpty() ? QString() : QStringLiteral(" USING ") + inputs.join(QStringLiteral(", "))) + u';');
     TrackCursor(QStringLiteral("SQL"), TRoutineState::Set);
     if (!outputs.isEmpty()) {

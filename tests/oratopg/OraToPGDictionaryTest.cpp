@@ -258,6 +258,16 @@ const TDictionaryCase kCases[] = {
      "SELECT LISTAGG(column_name || ':' || data_type || ':' || data_length || ':' || nullable || ':' || char_length, ' ') WITHIN GROUP (ORDER BY column_id) "
      "INTO r FROM user_tab_columns WHERE table_name = 'ORDERS';",
      "ID:NUMBER:22:N:0 AMOUNT:NUMBER:22:N:0 NOTE:VARCHAR2:40:Y:40 MADE:DATE:7:Y:0 MEMO:CLOB:4000:Y:0 CODE:CHAR:3:Y:3"},
+    // DATA_TYPE is a text, compared with a literal as written, in a query and through a cursor's row
+    {"the columns of a type", "", "SELECT COUNT(*) INTO n FROM user_tab_columns WHERE table_name = 'ORDERS' AND data_type = 'NUMBER';", "2"},
+    {"the columns of VARCHAR2", "",
+     "SELECT LISTAGG(column_name, ' ') WITHIN GROUP (ORDER BY column_id) INTO r FROM user_tab_columns WHERE table_name = 'ORDERS' AND "
+     "data_type = 'VARCHAR2';",
+     "NOTE"},
+    {"a column's type through a cursor's row", "",
+     "FOR c IN (SELECT column_name, data_type FROM user_tab_columns WHERE table_name = 'ORDERS') LOOP IF c.data_type = 'DATE' THEN r := c.column_name; "
+     "END IF; END LOOP;",
+     "MADE"},
     {"a view's columns", "", "SELECT COUNT(*) INTO n FROM user_tab_cols WHERE table_name = 'V_ORDERS';", "2"},
     {"a column named with #", "", "SELECT column_name || ' ' || column_id INTO r FROM user_tab_columns WHERE table_name = 'T_H' AND column_name LIKE '%#';",
      "A# 1"},

@@ -280,7 +280,7 @@ TEST(OraToPGState, PackageVariablesAsTargetsOfEveryIntoGoThroughTheirSetters)
     const qsizetype executed = lines.indexOf(QRegularExpression(QStringLiteral(".*USING 1;")), execute);
     ASSERT_GT(executed, 0);
     EXPECT_EQ(Squeezed(lines.mid(execute, executed + 1 - execute).join(u' ')),
-              QStringLiteral("EXECUTE 'SELECT $1 FROM t WHERE b = '':c''' INTO STRICT glb_gX USING 1;"));
+              QStringLiteral("EXECUTE 'SELECT $1 FROM t WHERE b = vle_as('':c'', b)' INTO STRICT glb_gX USING 1;"));
     EXPECT_EQ(lines[executed + 1], QStringLiteral("perform PKG_SetgX(glb_gX);"));
     const qsizetype call = lines.indexOf(QStringLiteral("SELECT vle_out.a INTO glb_gX FROM PKG_p(NULL,NULL) vle_out;"));
     ASSERT_GT(call, 0);

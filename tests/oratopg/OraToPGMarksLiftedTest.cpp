@@ -425,6 +425,63 @@ END;
        "table_schema = current_schema()",
        "id name made amount remark"}}},
 
+    // the type names of Oracle's are PostgreSQL's only where a text runs as DDL: a literal's
+    // statement, and a text built as the code runs that creates or alters; every other literal stays
+    // as written (a value stored and read back, a variable's, an error's message, a comparison with
+    // the dictionary's DATA_TYPE, a DDL text's default, a built change of data's value), and so do the
+    // literals, quoted names and comments of a built DDL text
+    {"TypeNamesOnlyInDdl", QStringLiteral("CREATE TABLE lit_t (id numeric, s varchar(30));"),
+     R"(FUNCTION F_LIT(k NUMBER) RETURN VARCHAR2 IS
+  s VARCHAR2(30) := 'NUMBER(5)';
+  r VARCHAR2(200);
+BEGIN
+  IF k = 1 THEN
+    INSERT INTO lit_t (id, s) VALUES (1, 'VARCHAR2');
+    SELECT s INTO r FROM lit_t WHERE id = 1;
+    RETURN r;
+  ELSIF k = 2 THEN
+    RETURN s;
+  ELSIF k = 3 THEN
+    BEGIN
+      RAISE_APPLICATION_ERROR(-20001, 'column a is VARCHAR2(10), not NUMBER(5)');
+    EXCEPTION
+      WHEN OTHERS THEN
+        RETURN SQLERRM;
+    END;
+  ELSIF k = 4 THEN
+    SELECT LISTAGG(column_name, ' ') WITHIN GROUP (ORDER BY column_id) INTO r FROM user_tab_columns
+     WHERE table_name = 'LIT_T' AND data_type = 'VARCHAR2';
+    RETURN r;
+  END IF;
+  RETURN NULL;
+END;
+/
+PROCEDURE P_LIT_DDL(p VARCHAR2) IS
+  v VARCHAR2(200) := 'CREATE TABLE lit_v (a VARCHAR2(10) DEFAULT ''VARCHAR2'', "NUMBER" NUMBER(3), m NUMBER) /* NUMBER(2) */';
+BEGIN
+  EXECUTE IMMEDIATE 'CREATE TABLE lit_l (a VARCHAR2(10) DEFAULT ''NUMBER(5)'', n NUMBER(5))';
+  EXECUTE IMMEDIATE 'CREATE TABLE ' || p || ' (a VARCHAR2(10), n NUMBER(5, 2))';
+  EXECUTE IMMEDIATE v;
+  EXECUTE IMMEDIATE '  alter table ' || p || ' add b varchar2(10)';
+  EXECUTE IMMEDIATE 'INSERT INTO ' || p || ' (a, n, b) VALUES (''NUMBER(5)'', 1.235, ''VARCHAR2'')';
+END;
+)",
+     {{"SELECT vle_result FROM F_LIT(NULL, 1)", "VARCHAR2"},
+      {"SELECT vle_result FROM F_LIT(NULL, 2)", "NUMBER(5)"},
+      {"SELECT vle_result FROM F_LIT(NULL, 3)", "ORA-20001: column a is VARCHAR2(10), not NUMBER(5)"},
+      {"SELECT vle_result FROM F_LIT(NULL, 4)", "S"},
+      {"SELECT P_LIT_DDL('lit_b')", {}},
+      {"SELECT string_agg(table_name || '.' || column_name || ' ' || data_type || coalesce('(' || character_maximum_length || ')', '') || "
+       "coalesce('(' || numeric_precision || ',' || numeric_scale || ')', '') || coalesce(' ' || column_default, ''), '; ' "
+       "ORDER BY table_name, ordinal_position) FROM information_schema.columns WHERE table_name IN ('lit_l', 'lit_b', 'lit_v') AND "
+       "table_schema = current_schema()",
+       "lit_b.a character varying(10); lit_b.n numeric(5,2); lit_b.b character varying(10); "
+       "lit_l.a character varying(10) 'NUMBER(5)'::character varying; lit_l.n numeric(5,0); "
+       "lit_v.a character varying(10) 'VARCHAR2'::character varying; lit_v.NUMBER numeric(3,0); lit_v.m numeric"},
+      {"SELECT a, n, b FROM lit_b", "NUMBER(5) | 1.24 | VARCHAR2"},
+      {"INSERT INTO lit_l (n) VALUES (1); INSERT INTO lit_v (m) VALUES (1)", {}},
+      {"SELECT (SELECT a FROM lit_l), (SELECT a FROM lit_v)", "NUMBER(5) | VARCHAR2"}}},
+
     // what has no PostgreSQL form here is marked and raises where it stands, the rest of the routine
     // running: a column made an identity, a transaction's end, MERGE, a temporary table of Oracle's; a
     // statement ended by ";" and a query with INTO in its text, which Oracle refuses in dynamic SQL

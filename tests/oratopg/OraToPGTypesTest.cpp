@@ -433,6 +433,68 @@ END;
       {"UPDATE Praguri SET Valoare = 'x' WHERE Nume = 'SOLD'", QString()},
       {"SELECT vle_result FROM F_PRAGURI(NULL, NULL)", "error: ORA-01722:"}}},
 
+    // a text compared with a column, a record's field or a call whose type only the server knows is
+    // read as that type, whatever the name says: a text column named with DATA or DATE compares as
+    // text, a date column named otherwise reads the text in the session's date format (never by
+    // PostgreSQL's DateStyle, MDY here), a CHAR column compares blank-padded, as Oracle compares a
+    // literal with it; in a comparison and in BETWEEN, the text on either side
+    {"NamesSayNothingOfTheirTypes",
+     "CREATE TABLE Campuri (data_type varchar(30), updated_by varchar(10), validated char(1), candidate varchar(5), metadata varchar(20), "
+     "created_date timestamp(0), hired timestamp(0), code char(4));"
+     "INSERT INTO Campuri VALUES ('NUMBER', 'ADMIN', 'Y', 'a', 'b', '2024-03-15 10:00:00', '2024-02-01', 'ab'), "
+     "('VARCHAR2', 'SYS', 'N', 'b', 'a', '2024-03-16', '2024-03-16', 'cd'), ('DATE', 'ADMIN', 'Y', 'a', 'c', NULL, NULL, NULL);"
+     "SET DateStyle = 'ISO, MDY';",
+     R"(FUNCTION F_CAMP(k NUMBER, p VARCHAR2) RETURN VARCHAR2 IS
+  n NUMBER := 0;
+BEGIN
+  IF k = 1 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE data_type = 'NUMBER';
+  ELSIF k = 2 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE updated_by = 'ADMIN';
+  ELSIF k = 3 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE validated = 'Y';
+  ELSIF k = 4 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE candidate = 'a';
+  ELSIF k = 5 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE metadata > 'a';
+  ELSIF k = 6 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE created_date > '15.03.2024';
+  ELSIF k = 7 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE hired = '01.02.2024';
+  ELSIF k = 8 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE code = 'ab  ';
+  ELSIF k = 9 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE updated_by BETWEEN 'A' AND 'B';
+  ELSIF k = 10 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE hired BETWEEN '01.01.2024' AND '01.03.2024';
+  ELSIF k = 11 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE TRUNC(created_date) = '15.03.2024';
+  ELSIF k = 12 THEN
+    SELECT COUNT(*) INTO n FROM Campuri WHERE 'ADMIN' = updated_by AND p = data_type;
+  ELSIF k = 13 THEN
+    FOR r IN (SELECT * FROM Campuri) LOOP
+      IF r.data_type = p AND r.validated = 'Y' AND r.hired < '01.03.2024' THEN
+        n := n + 1;
+      END IF;
+    END LOOP;
+  END IF;
+  RETURN n;
+END;
+)",
+     {{"SELECT vle_result FROM F_CAMP(NULL, 1, NULL)", "1"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 2, NULL)", "2"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 3, NULL)", "2"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 4, NULL)", "2"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 5, NULL)", "2"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 6, NULL)", "2"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 7, NULL)", "1"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 8, NULL)", "1"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 9, NULL)", "2"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 10, NULL)", "1"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 11, NULL)", "1"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 12, 'DATE')", "1"},
+      {"SELECT vle_result FROM F_CAMP(NULL, 13, 'NUMBER')", "1"}}},
+
     // a number made text is written as Oracle's TO_CHAR without a format writes it: no zero before
     // the point, none after the last digit, at most 40 significant digits, the exponent form past
     // 64 characters; in a text variable, in a concatenation and through TO_CHAR alike
