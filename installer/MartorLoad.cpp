@@ -885,10 +885,12 @@ bool TMartorLoad::CheckPublicObjects()
             Lines << O.Name + QStringLiteral(": ") + Refusal
                   << Format(MLSERV->mlStergetilS->Text(), {O.Drop})
                          + (Dual ? u' ' + MLSERV->mlSauDatiiUnSingurRandSiOColoanaDummyIlFolosescAsaCumEste->Text() : QString());
+        const auto InTheWay = [&Blocking](const TPublicObject &O) {
+            return std::any_of(Blocking.cbegin(), Blocking.cend(), [&O](const TPublicObject &B) { return B.Name == O.Name; });
+        };
         if (!Made.isEmpty())
             for (const TPublicObject &O : Found)
-                if (O.Name.endsWith(u')') && !Made.contains(O.Name)
-                    && std::none_of(Blocking.cbegin(), Blocking.cend(), [&O](const TPublicObject &B) { return B.Name == O.Name; }))
+                if (O.Name.endsWith(u')') && !Made.contains(O.Name) && !InTheWay(O))
                     Lines << Format(MLSERV->mlSLangaSApelurileSuiteiPotAjungeLaEa->Text(), {O.Name, Made.first()})
                           << Format(MLSERV->mlStergetilS->Text(), {O.Drop});
     }

@@ -218,7 +218,8 @@ void SetUpRuntimeFolder()
                                                                   : QString::number(::geteuid());
     const QString folder = QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/runtime-") + name;
     struct stat st {};
-    if (!EnsurePrivateFolder(folder) || ::lstat(QFile::encodeName(folder).constData(), &st) != 0 || (st.st_mode & 0777) != 0700)
+    if (!EnsurePrivateFolder(folder) || ::lstat(QFile::encodeName(folder).constData(), &st) != 0
+        || (st.st_mode & 0777) != 0700)
         return;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 }

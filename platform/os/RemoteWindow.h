@@ -13,9 +13,9 @@
 #include <memory>
 
 // The per-user folder for what this user's programs share: $XDG_RUNTIME_DIR/Name/ when that is set,
-// else <temp>/Name-<uid>/. Creates nothing; the process's first call sets its runtime folder up first
-// (SetUpRuntimeFolder), so that a folder computed before main, in whatever order, is the one the
-// program keeps.
+// else <temp>/Name-<uid>/. Creates nothing itself; but the process's runtime folder is set up
+// (SetUpRuntimeFolder) before the first answer, so that a folder computed before main, in whatever
+// order, is the one the program keeps.
 QString UserRuntimeFolder(const QString &Name);
 // Creates Folder for its user alone when its parent exists, or checks one that exists: a folder that
 // is not the user's own, or that others may enter, is refused with the reason and what to do in Error.
