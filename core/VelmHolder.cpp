@@ -80,6 +80,16 @@ void TraceMessage(const QString &Text, const QString &Extra)
         TraceSink->OnTraceMessage(MaskPasswords(line));
 }
 
+void TraceNotice(const QString &Text)
+{
+    if (!Recording())
+        return;
+    TraceSink->AddLine(Text);
+    TraceSink->FirmaLunaDone = false;
+    if (TraceSink->OnTraceMessage)
+        TraceSink->OnTraceMessage(MaskPasswords(Text));
+}
+
 void StartCrono(const QString &Text)
 {
     if (!Recording() || !MsgHolderTrace)

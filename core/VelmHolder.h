@@ -51,6 +51,9 @@ extern bool MsgHolderBusy;
 extern TStrings *ScriptMemo;           // the lines that receive test-script lines
 
 void TraceMessage(const QString &Text, const QString &Extra = {});
+// A line the operator is to read whatever the window's options ("Debug" on or off): what a step did
+// otherwise than the operator may expect, which no box stops for.
+void TraceNotice(const QString &Text);
 void StartCrono(const QString &Text);
 void CronoStep(const QString &Text, const QString &Extra = {});
 void TraceSqlBeforeOpen(const QString &Text);

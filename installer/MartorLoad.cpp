@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -37,6 +38,7 @@ const QString PublicList = QStringLiteral("public.xml");   // the objects the lo
 // the object kinds whose code a light check reloads
 constexpr int FirstLightKind = 6, LastLightKind = 12;
 const QString MsgNoVersion = QStringLiteral("Arhiva nu este valida !!! Nu pot detecta versiunea");
+const QString MsgWrongArchive = QStringLiteral("ATENTIE MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!");
 const QChar LF = u'\n';
 const QChar DoubleQuote = u'"';
 
@@ -65,6 +67,13 @@ void ExecStep(const QString &Command)
 void ShowLoadError(const QString &Text)
 {
     VelmMessageDlg(Text, QString(), mtError, TMsgDlgButtons{mbOK}, mbOK, 0);
+}
+
+// An archive of a layout the load does not read, or without the lists its layout is read by: a box
+// that informs, as it always has, whatever it names besides.
+void ShowWrongArchive(const QString &Text)
+{
+    VelmMessageDlg(Text, QString(), mtInformation, TMsgDlgButtons{mbOK}, mbOK, 0);
 }
 
 // An open query on InstallConnection; all its rows are fetched.
@@ -691,22 +700,25 @@ bool TMartorLoad::UnpackArchive(const QString &FileName)
         return Refuse(E.Message);
     }
 
-    bool Complete = true;
-    if (m_ModArhiva == QStringLiteral("TEXT")) {
-        Complete = m_LoadType != ltInstall && FileExists(m_StructDir + DataList)
-                   && FileExists(m_StructDir + QStringLiteral("hash_obj.xml"));
-        for (int k = 0; Complete && k < ObjectKindCount - 1; ++k)
-            Complete = FileExists(m_StructDir + ObjectKinds[k] + QStringLiteral(".txt"));
-    } else if (m_ModArhiva == QStringLiteral("XML")) {
-        Complete = FileExists(m_StructDir + DataList)
-                   && FileExists(m_StructDir + QStringLiteral("objects.xml"));
-    }
-    if (!Complete) {
-        VelmMessageDlg(QStringLiteral("ATENTIE MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!"), QString(), mtInformation,
-                       TMsgDlgButtons{mbOK}, mbOK, 0);
+    // the install reads the XML layout only: a TEXT one lacks nothing a list could name
+    if (m_ModArhiva == QStringLiteral("TEXT") && m_LoadType == ltInstall) {
+        ShowWrongArchive(MsgWrongArchive);
         return false;
     }
     return true;
+}
+
+// The lists the archive's layout is read by; an archive without one of them is no reference structure.
+QStringList TMartorLoad::LayoutLists() const
+{
+    if (m_ModArhiva == QStringLiteral("XML"))
+        return {DataList, QStringLiteral("objects.xml")};
+    if (m_ModArhiva != QStringLiteral("TEXT"))
+        return {};
+    QStringList Lists;
+    for (int k = 0; k < ObjectKindCount - 1; ++k)
+        Lists << ObjectKinds[k] + QStringLiteral(".txt");
+    return Lists << DataList << QStringLiteral("hash_obj.xml");
 }
 
 // Before the first statement of the load: a row whose file is missing would load its table empty
@@ -721,6 +733,11 @@ bool TMartorLoad::CheckArchiveLists()
     };
     QList<TMissing> Missing;
     QStringList Faults;   // the other faults, each a whole sentence
+    for (const QString &List : LayoutLists())
+        if (!FileExists(m_StructDir + List))
+            Missing << TMissing{List, {}, {}};
+    // the archive is no reference structure at all: said as such, above the files it lacks
+    const bool Wrong = !Missing.isEmpty();
     if (m_DBType == dbPG && (m_LoadType == ltInstall || (m_LoadType == ltLoad && m_SkemaMartor.isEmpty())))
         for (const TLoadRoutine &R : PGLoadRoutines)
             if (!FileExists(m_StructDir + QLatin1String(R.File)))
@@ -775,6 +792,8 @@ bool TMartorLoad::CheckArchiveLists()
     // one missing file in a sentence of its own; more under one heading that counts them, one a
     // line; then the other faults
     QStringList Lines;
+    if (Wrong)
+        Lines << MsgWrongArchive;
     if (Missing.size() == 1) {
         const TMissing &M = Missing.first();
         Lines << (M.Row.isEmpty() ? Format(MLSERV->mlArhivaSFisierulSLipsesteDinArhiva->Text(), {m_ZipName, M.File})
@@ -796,7 +815,10 @@ bool TMartorLoad::CheckArchiveLists()
         Lines = Lines.mid(0, MaxShown);
         Lines << Format(MLSERV->mlSiIncaS->Text(), {QString::number(Rest)});
     }
-    ShowLoadError(Lines.join(u'\r'));
+    if (Wrong)
+        ShowWrongArchive(Lines.join(u'\r'));
+    else
+        ShowLoadError(Lines.join(u'\r'));
     return false;
 }
 
@@ -827,41 +849,50 @@ bool TMartorLoad::CheckPublicObjects()
                           Name.compare(QStringLiteral("dual"), Qt::CaseInsensitive) == 0;
         // the routines of that name the statement makes or replaces: those of other arguments stay
         // beside it, and a call of the suite whose arguments fit one of them better reaches that one
-        QStringList Made;
-        const QString Refusal = Trial({Ddl}, QStringLiteral(
+        const QString MadeNow = QStringLiteral(
             "SELECT format('public.%I(%s)', f.proname, pg_get_function_identity_arguments(f.oid)) FROM pg_proc f "
             "JOIN pg_namespace n ON n.oid = f.pronamespace WHERE n.nspname = 'public' AND f.proname = :name "
-            "AND f.xmin = pg_current_xact_id()::xid"), Name, &Made);
-        if (Refusal.isEmpty()) {
-            if (!Made.isEmpty())
-                for (const TPublicObject &O : Found)
-                    if (O.Name.endsWith(u')') && !Made.contains(O.Name))
-                        Lines << Format(MLSERV->mlSLangaSApelurileSuiteiPotAjungeLaEa->Text(), {O.Name, Made.first()})
-                              << Format(MLSERV->mlStergetilS->Text(), {O.Drop});
-            continue;   // the load replaces it, or makes it beside what stays
-        }
-        // a public.dual the load cannot replace serves as it is, when it does
-        if (Dual && DualServes()) {
+            "AND f.xmin = pg_current_xact_id()::xid");
+        QStringList Made;
+        const QString Refusal = Trial({Ddl}, MadeNow, Name, &Made);
+        // a public.dual the load cannot replace serves as it is, when it does: the DBA hears that it stays
+        if (!Refusal.isEmpty() && Dual && DualServes()) {
             m_KeptPublic << Name;
-            TraceMessage(QStringLiteral(" "), Format(MLSERV->mlSServesteUnRandColoanaDummyIlFolosescAsaCumEste->Text(),
-                                                     {QStringLiteral("public.dual")}));
+            TraceNotice(Format(MLSERV->mlSServesteUnRandColoanaDummyIlFolosescAsaCumEste->Text(), {QStringLiteral("public.dual")}));
             continue;
         }
         QList<TPublicObject> Blocking;
-        for (const TPublicObject &O : Found)
-            if (Trial({O.Drop + QStringLiteral(" CASCADE"), Ddl}).isEmpty())
-                Blocking << O;
-        if (Blocking.isEmpty() && Found.size() > 1) {
-            QStringList All;
+        if (!Refusal.isEmpty()) {
             for (const TPublicObject &O : Found)
-                All << O.Drop + QStringLiteral(" CASCADE");
-            if (Trial(All << Ddl).isEmpty())
-                Blocking = Found;
+                if (Trial({O.Drop + QStringLiteral(" CASCADE"), Ddl}).isEmpty())
+                    Blocking << O;
+            if (Blocking.isEmpty() && Found.size() > 1) {
+                QStringList All;
+                for (const TPublicObject &O : Found)
+                    All << O.Drop + QStringLiteral(" CASCADE");
+                if (Trial(All << Ddl).isEmpty())
+                    Blocking = Found;
+            }
+            // what the statement makes once those are gone, so that the routines it would leave beside
+            // it are named in this message too, not at the next Start
+            QStringList Drops;
+            for (const TPublicObject &O : Blocking)
+                Drops << O.Drop + QStringLiteral(" CASCADE");
+            if (!Drops.isEmpty())
+                Trial(Drops << Ddl, MadeNow, Name, &Made);
         }
         for (const TPublicObject &O : Blocking)
             Lines << O.Name + QStringLiteral(": ") + Refusal
                   << Format(MLSERV->mlStergetilS->Text(), {O.Drop})
                          + (Dual ? u' ' + MLSERV->mlSauDatiiUnSingurRandSiOColoanaDummyIlFolosescAsaCumEste->Text() : QString());
+        const auto InTheWay = [&Blocking](const TPublicObject &O) {
+            return std::any_of(Blocking.cbegin(), Blocking.cend(), [&O](const TPublicObject &B) { return B.Name == O.Name; });
+        };
+        if (!Made.isEmpty())
+            for (const TPublicObject &O : Found)
+                if (O.Name.endsWith(u')') && !Made.contains(O.Name) && !InTheWay(O))
+                    Lines << Format(MLSERV->mlSLangaSApelurileSuiteiPotAjungeLaEa->Text(), {O.Name, Made.first()})
+                          << Format(MLSERV->mlStergetilS->Text(), {O.Drop});
     }
     if (Lines.isEmpty())
         return true;
@@ -1056,7 +1087,24 @@ bool TMartorLoad::LoadStructurePG()
     }
     if (m_ModArhiva == QStringLiteral("XML") && m_LoadType == ltInstall)
         ExecStep(QStringLiteral("CALL ") + EngineAdminSchemaName() + QStringLiteral(".prc_instal();"));
+    if (m_LoadType == ltInstall && !FileExists(m_StructDir + PublicList))
+        TellPublicListMissing();
     return true;
+}
+
+// The public list is optional, and its load is skipped without it; but the suite's SQL and converted
+// code call what it makes, and an install that ends well would otherwise hide that they are missing.
+void TMartorLoad::TellPublicListMissing()
+{
+    TraceNotice(Format(MLSERV->mlArhivaSNuAreListaSNuAmFacutNimicInSchemaPublic->Text(), {m_ZipName, PublicList}));
+    TFDQuery Q;
+    Q.SetConnection(InstallConnection);
+    Q.SetSQL(QStringLiteral("SELECT concat_ws(', ', CASE WHEN to_regclass('public.dual') IS NULL THEN 'public.dual' END, "
+                            "CASE WHEN to_regprocedure('public.nvl(anyelement, anyelement)') IS NULL "
+                            "THEN 'public.nvl(anyelement, anyelement)' END)"));
+    Q.Open();
+    if (const QString Lacking = Q.Fields()->Fields(0)->AsString(); !Lacking.isEmpty())
+        TraceNotice(Format(MLSERV->mlBazaDeDateNuAreSPeCareLeFolosescSqlulSuiteiSiCodulConvertit->Text(), {Lacking}));
 }
 
 bool TMartorLoad::LoadLight()

@@ -71,9 +71,10 @@ public:
 private:
     void ParseInfoLine(const QString &Line);
     bool UnpackArchive(const QString &FileName);
-    // The archive's files that this load reads: the load routines a schema the load makes needs, and
-    // every row of the lists that loads a file names one the archive holds, no list naming a file
-    // twice; false after telling the operator.
+    QStringList LayoutLists() const;
+    // The archive's files that this load reads: the lists of its layout, the load routines a schema
+    // the load makes needs, and every row of the lists that loads a file names one the archive holds,
+    // no list naming a file twice; false after telling the operator.
     bool CheckArchiveLists();
     // The objects the archive's public list makes in schema public, against those of their names
     // already there: a public.dual the load could not replace but that serves is kept as it is
@@ -84,6 +85,9 @@ private:
     bool LoadStructure();
     bool LoadStructureOracle();
     bool LoadStructurePG();
+    // Says in the message stack that the archive made nothing in schema public, and which of the
+    // objects the suite calls there the database lacks.
+    void TellPublicListMissing();
     void FindFreeSchemaName();
     bool LoadLight();
 

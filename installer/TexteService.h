@@ -4,8 +4,9 @@
 
 class TmlText;
 
-// The suite's 248 items, then the installer's own thirteen (an interrupted install, a login without
-// the rights, the missing server address, a cancelled install, the faults of an archive's files),
+// The suite's 248 items, then the installer's own 25 (an interrupted install, a login without the
+// rights, the missing server address, a cancelled install, the faults of an archive's files, the
+// objects of schema public),
 // in the resource's order, one published field each.
 #define VL_MLSERV_ITEMS(X) \
     X(mlSigurDoritiSaSFirmaS) X(mlConfirmare) X(mlStergetiObiectulSSigurContinuati) \
@@ -128,7 +129,9 @@ class TmlText;
     X(mlNuAmIncarcatNimicApasatiDinNouStartDupaCeLeAtiSters) \
     X(mlSServesteUnRandColoanaDummyIlFolosescAsaCumEste) \
     X(mlSLangaSApelurileSuiteiPotAjungeLaEa) \
-    X(mlVerificObiecteleDinSchemaPublicPeCareLeFaceS)
+    X(mlVerificObiecteleDinSchemaPublicPeCareLeFaceS) \
+    X(mlArhivaSNuAreListaSNuAmFacutNimicInSchemaPublic) \
+    X(mlBazaDeDateNuAreSPeCareLeFolosescSqlulSuiteiSiCodulConvertit)
 
 class TMLSERV : public TDataModule {
     VL_CLASS(TMLSERV)

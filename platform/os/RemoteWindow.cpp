@@ -8,16 +8,29 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 // The wire: one line per message, "S name wparam lparam" for a sent message, answered by
 // "A result"; "P name wparam lparam" for a posted one, never answered.
 
+namespace {
+// Once a process: before main, or at the first folder computed before this unit's turn came.
+void setUpRuntimeFolderOnce()
+{
+    static bool done = false;
+    if (!std::exchange(done, true))
+        SetUpRuntimeFolder();
+}
+}  // namespace
+
 QString UserRuntimeFolder(const QString &Name)
 {
+    setUpRuntimeFolderOnce();
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty())
         return QDir::cleanPath(runtime) + QLatin1Char('/') + Name + QLatin1Char('/');
@@ -195,6 +208,26 @@ bool EnsurePrivateFolder(const QString &Folder, QString *Error)
     }
     return checkPrivate(clean, Error);
 }
+
+void SetUpRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const passwd *user = ::getpwuid(::geteuid());
+    const QString name = user && user->pw_name && *user->pw_name ? QString::fromLocal8Bit(user->pw_name)
+                                                                  : QString::number(::geteuid());
+    const QString folder = QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/runtime-") + name;
+    struct stat st {};
+    if (!EnsurePrivateFolder(folder) || ::lstat(QFile::encodeName(folder).constData(), &st) != 0
+        || (st.st_mode & 0777) != 0700)
+        return;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+}
+
+namespace {
+// before main, and so before the program's QApplication looks for the folder
+[[maybe_unused]] const bool RuntimeFolderSetUp = (setUpRuntimeFolderOnce(), true);
+}  // namespace
 
 // ---- TRemoteWindow
 

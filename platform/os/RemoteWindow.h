@@ -13,11 +13,19 @@
 #include <memory>
 
 // The per-user folder for what this user's programs share: $XDG_RUNTIME_DIR/Name/ when that is set,
-// else <temp>/Name-<uid>/. Pure: creates nothing.
+// else <temp>/Name-<uid>/. Creates nothing itself; but the process's runtime folder is set up
+// (SetUpRuntimeFolder) before the first answer, so that a folder computed before main, in whatever
+// order, is the one the program keeps.
 QString UserRuntimeFolder(const QString &Name);
 // Creates Folder for its user alone when its parent exists, or checks one that exists: a folder that
 // is not the user's own, or that others may enter, is refused with the reason and what to do in Error.
 bool EnsurePrivateFolder(const QString &Folder, QString *Error = nullptr);
+// Without a login session there is no XDG_RUNTIME_DIR, and Qt warns at every start of a program as
+// it falls back to <temp>/runtime-<user>. That same folder is set as XDG_RUNTIME_DIR here, made for
+// the user alone when missing, before Qt looks: every program that links this unit runs it as it
+// starts, before main. One that is not the user's alone (mode 0700, as Qt wants it) is left to Qt,
+// whose warning says why; a variable already set is kept.
+void SetUpRuntimeFolder();
 
 struct TWindowMessage {
     QString Name;   // as registered, one word

@@ -6,10 +6,12 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Files.h"
 #include "core/VelmSQLConnection.h"
+#include "forms/VelmHolderWindow.h"
 #include "forms/VelmProgres.h"
 #include "tests/common/makezip.h"
 #include "tests/common/testenv.h"
 #include "tests/installer/installertest.h"
+#include "tests/rtl/linesof.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -114,10 +116,33 @@ protected:
         EXPECT_EQ(Value(Conn, "SELECT public.nvl(NULL::text, 'X') || (SELECT dummy FROM public.dual)"), "XX");
     }
 
+    // The database as CREATE DATABASE made it: no schema of the install, nothing named dual or nvl%
+    // in schema public.
+    void Clean()
+    {
+        Conn.ExecSQL("DROP SCHEMA IF EXISTS zurizoriv CASCADE; DO $$ DECLARE r record; BEGIN "
+                     "FOR r IN SELECT CASE relkind WHEN 'v' THEN 'VIEW' ELSE 'TABLE' END AS k FROM pg_class "
+                     "WHERE relnamespace = 'public'::regnamespace AND relname = 'dual' "
+                     "LOOP EXECUTE format('DROP %s public.dual', r.k); END LOOP; "
+                     "FOR r IN SELECT CASE prokind WHEN 'a' THEN 'AGGREGATE' ELSE 'FUNCTION' END AS k, oid::regprocedure AS f "
+                     "FROM pg_proc WHERE pronamespace = 'public'::regnamespace AND proname LIKE 'nvl%' "
+                     "ORDER BY prokind = 'a' DESC LOOP EXECUTE format('DROP %s %s', r.k, r.f); END LOOP; END $$");
+    }
+    // The message-stack window as the program opens it, "Debug" off: what it shows then is what a DBA
+    // reads by default.
+    void ShowStackWithoutDebug()
+    {
+        MsgHolderTrace = false;
+        ShowMsgHolder();
+        ASSERT_FALSE(MsgHolder->TraceMode());
+    }
+    QStringList Stack() const { return Lines(*MsgHolder->MsgLines()); }
+
     TFDConnection Admin;
     TVelmSQLConnection Conn;
     QString Database;
     QStringList Created;
+    vltest::TRestore KeepStack{MsgHolderTrace, UseMsgHolder};
 };
 
 TEST_F(PgInstallTest, FreshInstallOfTheSampleArchive)
@@ -154,9 +179,10 @@ TEST_F(PgInstallTest, InstallAfterAStartThatStoppedOnceTheSchemaExisted)
 
 // What a database already holds in schema public under the names of the objects the install makes
 // there: a public.dual that serves (one row, a column dummy: Oracle-compatibility set-ups make its
-// column text, or a table) is kept as it is; what the load could replace it replaces; what it could
-// not is named in one message, with the command that takes it away, before anything is created. A
-// database made from a template holding public.dual holds it too.
+// column text, or a table) is kept as it is, which the message stack says without "Debug"; what the
+// load could replace it replaces; what it could not is named in one message, every object with the
+// command that takes it away, before anything is created, and once those commands ran as written
+// the next Start installs. A database made from a template holding public.dual holds it too.
 TEST_F(PgInstallTest, ObjectsOfSchemaPublicThatTheInstallMakesAreKeptReplacedOrNamed)
 {
     VL_REQUIRE_PG();
@@ -171,14 +197,15 @@ TEST_F(PgInstallTest, ObjectsOfSchemaPublicThatTheInstallMakesAreKeptReplacedOrN
         QStringList refused; // the message's lines between its first and its last; none: the install ends
         QString dual;        // then: public.dual's column and rows, "type|rows"
         QString nvl;         // and the routines named nvl in public, "signature:kind" joined by ","
+        bool kept = false;   // the message stack says public.dual stays as it is
     };
     const Case Cases[] = {
         {"ServingViewOfATextColumn", "CREATE VIEW public.dual AS SELECT 'X'::text AS dummy", {}, "text|1",
-         "nvl(anyelement, anyelement):f"},
+         "nvl(anyelement, anyelement):f", true},
         {"ServingViewOfMoreColumns", "CREATE VIEW public.dual AS SELECT 'X'::varchar(1) AS dummy, 1 AS n", {},
-         "character varying(1)|1", "nvl(anyelement, anyelement):f"},
+         "character varying(1)|1", "nvl(anyelement, anyelement):f", true},
         {"ServingTable", "CREATE TABLE public.dual (dummy char(1)); INSERT INTO public.dual VALUES ('X')", {},
-         "character(1)|1", "nvl(anyelement, anyelement):f"},
+         "character(1)|1", "nvl(anyelement, anyelement):f", true},
         {"ReplaceableViewOfNoRow", "CREATE VIEW public.dual AS SELECT 'Y'::varchar(1) AS dummy WHERE false", {},
          "character varying(1)|1", "nvl(anyelement, anyelement):f"},
         // a call nvl(text, 'X') would reach it, and fail to read 'X' as a number
@@ -203,7 +230,29 @@ TEST_F(PgInstallTest, ObjectsOfSchemaPublicThatTheInstallMakesAreKeptReplacedOrN
          {"public.nvl(anyelement, anyelement): cannot change return type of existing function",
           "Stergeti-l: DROP FUNCTION public.nvl(anyelement, anyelement)"},
          "", "nvl(anyelement, anyelement):f"},
+        // two that cannot stay: the one in the statement's way, and the one it would leave beside it
+        {"AggregateNvlAndNvlOfOtherArguments",
+         Step + "CREATE AGGREGATE public.nvl(anyelement, anyelement) (SFUNC = public.nvl_step, STYPE = anyelement); "
+                "CREATE FUNCTION public.nvl(text, integer) RETURNS text LANGUAGE sql AS 'SELECT $1'",
+         {"public.nvl(anyelement, anyelement): cannot change routine kind",
+          "Stergeti-l: DROP AGGREGATE public.nvl(anyelement, anyelement)",
+          "public.nvl(text, integer): langa public.nvl(anyelement, anyelement), apelurile suitei pot ajunge la ea",
+          "Stergeti-l: DROP FUNCTION public.nvl(text, integer)"},
+         "", "nvl(anyelement, anyelement):a,nvl(text, integer):f"},
+        {"NvlOfAnotherResultAndNvlsOfOtherArguments",
+         "CREATE FUNCTION public.nvl(anyelement, anyelement) RETURNS text LANGUAGE sql AS 'SELECT $2::text'; "
+         "CREATE FUNCTION public.nvl(text, integer) RETURNS text LANGUAGE sql AS 'SELECT $1'; "
+         "CREATE FUNCTION public.nvl(numeric, text) RETURNS numeric LANGUAGE sql AS 'SELECT $1'",
+         {"public.nvl(anyelement, anyelement): cannot change return type of existing function",
+          "Stergeti-l: DROP FUNCTION public.nvl(anyelement, anyelement)",
+          "public.nvl(numeric, text): langa public.nvl(anyelement, anyelement), apelurile suitei pot ajunge la ea",
+          "Stergeti-l: DROP FUNCTION public.nvl(numeric, text)",
+          "public.nvl(text, integer): langa public.nvl(anyelement, anyelement), apelurile suitei pot ajunge la ea",
+          "Stergeti-l: DROP FUNCTION public.nvl(text, integer)"},
+         "", "nvl(anyelement, anyelement):f,nvl(numeric, text):f,nvl(text, integer):f"},
     };
+    const QString Kept = "public.dual serveste (un rand, coloana dummy): il folosesc asa cum este.";
+    ShowStackWithoutDebug();
     // the first case's database is made from a template that holds its public.dual
     const QString Template = Database + "_tpl";
     Admin.ExecSQL("DROP DATABASE IF EXISTS " + Template);
@@ -218,19 +267,13 @@ TEST_F(PgInstallTest, ObjectsOfSchemaPublicThatTheInstallMakesAreKeptReplacedOrN
     Admin.ExecSQL("DROP DATABASE " + Database + " WITH (FORCE)");
     Admin.ExecSQL("CREATE DATABASE " + Database + " TEMPLATE " + Template);
     Admin.ExecSQL("DROP DATABASE " + Template);
-    const QString Clean = "DROP SCHEMA IF EXISTS zurizoriv CASCADE; DO $$ DECLARE r record; BEGIN "
-                          "FOR r IN SELECT CASE relkind WHEN 'v' THEN 'VIEW' ELSE 'TABLE' END AS k FROM pg_class "
-                          "WHERE relnamespace = 'public'::regnamespace AND relname = 'dual' "
-                          "LOOP EXECUTE format('DROP %s public.dual', r.k); END LOOP; "
-                          "FOR r IN SELECT CASE prokind WHEN 'a' THEN 'AGGREGATE' ELSE 'FUNCTION' END AS k, oid::regprocedure AS f "
-                          "FROM pg_proc WHERE pronamespace = 'public'::regnamespace AND proname LIKE 'nvl%' ORDER BY prokind = 'a' DESC "
-                          "LOOP EXECUTE format('DROP %s %s', r.k, r.f); END LOOP; END $$";
     for (const Case &C : Cases) {
         SCOPED_TRACE(C.name);
         if (&C != &Cases[0]) {
-            Conn.ExecSQL(Clean);
+            Clean();
             Conn.ExecSQL(C.setup);
         }
+        MsgHolder->MsgLines()->Clear();
         Messages.clear();
         ChooseFile(Archive("PGService.zip"));
         AnswerMessages(1);
@@ -259,10 +302,63 @@ TEST_F(PgInstallTest, ObjectsOfSchemaPublicThatTheInstallMakesAreKeptReplacedOrN
                       : Value(Conn, "SELECT (SELECT format_type(a.atttypid, a.atttypmod) FROM pg_attribute a WHERE a.attrelid = "
                                     "'public.dual'::regclass AND a.attname = 'dummy') || '|' || (SELECT count(*) FROM public.dual)"),
                   C.dual);
-        EXPECT_EQ(Value(Conn, "SELECT coalesce(string_agg(format('%s(%s):%s', proname, pg_get_function_identity_arguments(oid), "
-                              "prokind), ',' ORDER BY 1), '') FROM pg_proc WHERE pronamespace = 'public'::regnamespace "
-                              "AND proname = 'nvl'"),
+        EXPECT_EQ(Value(Conn, "SELECT coalesce(string_agg(r, ',' ORDER BY r), '') FROM (SELECT format('%s(%s):%s', proname, "
+                              "pg_get_function_identity_arguments(oid), prokind) AS r FROM pg_proc "
+                              "WHERE pronamespace = 'public'::regnamespace AND proname = 'nvl') AS n"),
                   C.nvl);
+        EXPECT_EQ(Stack().filter(Kept).size(), C.kept ? 1 : 0) << Stack().join(u'\n').toStdString();
+        if (C.refused.isEmpty())
+            continue;
+        // the message's commands, as written, are all the next Start needs
+        for (const QString &Line : C.refused)
+            if (Line.startsWith("Stergeti-l: "))
+                Conn.ExecSQL(Line.mid(12).section(" sau ", 0, 0));
+        Messages.clear();
+        EXPECT_TRUE(Install());
+        EXPECT_THAT(Messages, ElementsAre("Versiune arhiva service : 5,12 !. Continuati incarcarea?"));
+        EXPECT_EQ(Value(Conn, "SELECT public.nvl(NULL::text, 'X') || (SELECT min(dummy) FROM public.dual)"), "XX");
+    }
+}
+
+// An archive without its public list installs (its load is skipped), and the message stack says so
+// without "Debug", naming what of schema public the suite calls the database lacks then.
+TEST_F(PgInstallTest, ArchiveWithoutItsPublicListInstallsAndTheStackSaysWhatPublicLacks)
+{
+    VL_REQUIRE_PG();
+    const QString NoList = "Arhiva PGService_nopublic.zip nu are lista public.xml: nu am facut nimic in schema public.";
+    const QString Lacks = "Baza de date nu are %1, pe care le folosesc SQL-ul suitei si codul convertit.";
+    const QString Dual = "CREATE VIEW public.dual AS SELECT 'X'::varchar(1) AS dummy";
+    const QString Nvl = "CREATE FUNCTION public.nvl(anyelement, anyelement) RETURNS anyelement LANGUAGE sql "
+                        "AS 'SELECT coalesce($1, $2)'";
+    struct Case {
+        const char *name;
+        QString setup;
+        QStringList said;   // the stack's lines of it
+        QString held;       // then public.dual and public.nvl there, "1" or "0" each
+    };
+    const Case Cases[] = {
+        {"NeitherThere", "", {NoList, Lacks.arg("public.dual, public.nvl(anyelement, anyelement)")}, "0|0"},
+        {"DualThere", Dual, {NoList, Lacks.arg("public.nvl(anyelement, anyelement)")}, "1|0"},
+        {"BothThere", Dual + "; " + Nvl, {NoList}, "1|1"},
+    };
+    ShowStackWithoutDebug();
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.name);
+        Clean();
+        if (!C.setup.isEmpty())
+            Conn.ExecSQL(C.setup);
+        MsgHolder->MsgLines()->Clear();
+        Messages.clear();
+        ASSERT_TRUE(Install("PGService_nopublic.zip"));
+        EXPECT_THAT(Messages, ElementsAre("Versiune arhiva service : 5,12 !. Continuati incarcarea?"));
+        // after the copy of the version question, the only box
+        const QStringList Lines = Stack();
+        EXPECT_THAT(Lines.mid(Lines.indexOf(Messages.value(0)) + 1), ElementsAreArray(C.said)) << Lines.join(u'\n').toStdString();
+        EXPECT_EQ(Value(Conn, "SELECT count(*) FROM zurizoriv.judet"), "42");
+        EXPECT_EQ(Value(Conn, "SELECT count(*) FROM zurizoriv.public_ddl"), "0");
+        EXPECT_EQ(Value(Conn, "SELECT (to_regclass('public.dual') IS NOT NULL)::int || '|' || "
+                              "(to_regprocedure('public.nvl(anyelement, anyelement)') IS NOT NULL)::int"),
+                  C.held);
     }
 }
 

@@ -8,6 +8,7 @@
 
 inline const QString ServiceConfirm = QStringLiteral("Versiune arhiva service : 5,12 !. Continuati incarcarea?");
 inline const QString ServiceNoVersion = QStringLiteral("Arhiva nu este valida !!! Nu pot detecta versiunea");
+inline const QString ServiceWrong = QStringLiteral("ATENTIE MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!");
 
 struct BadArchive {
     const char *name;
@@ -29,8 +30,19 @@ inline const BadArchive kBadArchives[] = {
     {"VersionWithAFullStop", "PGService_dotversion.zip", {ServiceNoVersion}},
     {"NoVersionLine", "PGService_noversion.zip", {ServiceNoVersion}},
     {"LightLayoutForTheInstall", "PGService_light.zip", {"Arhiva nu este valida !!! Tipuri acceptate :TEXT,XML"}},
-    {"TextLayoutForTheInstall", "PGService_text.zip",
-     {ServiceConfirm, "ATENTIE MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!"}},
+    {"TextLayoutForTheInstall", "PGService_text.zip", {ServiceConfirm, ServiceWrong}},
+    // without a list its layout is read by, the archive is no reference structure: said so, with every
+    // file it lacks, the lists first
+    {"DataListMissing", "PGService_nodatalist.zip",
+     {ServiceConfirm, ServiceWrong + "#Arhiva PGService_nodatalist.zip: fisierul hash_date.xml lipseste din arhiva !!"}},
+    {"ObjectListMissing", "PGService_noobjectlist.zip",
+     {ServiceConfirm, ServiceWrong + "#Arhiva PGService_noobjectlist.zip: fisierul objects.xml lipseste din arhiva !!"}},
+    {"BothListsMissing", "PGService_nolists.zip",
+     {ServiceConfirm, ServiceWrong + "#Arhiva PGService_nolists.zip: lipsesc din arhiva 2 fisiere !!#hash_date.xml#objects.xml"}},
+    {"ObjectListMissingBesideALoadRoutineAndDataFiles", "PGService_nolistnorfiles.zip",
+     {ServiceConfirm, ServiceWrong + "#Arhiva PGService_nolistnorfiles.zip: lipsesc din arhiva 4 fisiere !!#objects.xml#"
+                                     "prc_load_struct_pas1.prc#Date/tara.xml, cerut de randul \"tara\" din lista "
+                                     "hash_date.xml#Date/activitate.xml, cerut de randul \"activitate\" din lista hash_date.xml"}},
     {"EntryLeavingTheUnpackFolder", "PGService_traversal.zip",
      {ServiceConfirm, "Nu pot dezarhiva PGService_traversal.zip !#"},
      "Zip entry \"../evil.txt\" in"},

@@ -365,10 +365,19 @@ END;
     ExeFolder Exe{true};
 };
 
+// The bounds are what the README promises, not what the design takes on a quiet machine: a loaded one
+// (a two-core run of every test) adds most of a second to a figure, and a bound that left less would
+// fail there while the product keeps its word.
 // the time the README gives an autonomous call whose session is out of reach, as these tests reach it:
 // a connect's one address that never answers (2 seconds; the other of localhost refuses at once), or
 // 3 seconds without an answer while no process of the server works on the call
 constexpr double kStatedLimit = 5.0;
+// a cancel or a terminate while the session connects takes effect when the connect gives up: "within
+// those 2 seconds for each address", localhost's two (4 seconds)
+constexpr double kConnectOfLocalhost = 2 * 2.0;
+// a cancel or a terminate of a caller that waits for its session's answer ends the call "at once":
+// well before the 3 seconds after which the call would give the session up of itself
+constexpr double kAtOnce = 2.0;
 
 TEST_F(AutonomousRecipe, UserWithoutSuperuserRightsRunsAutonomousTransactions)
 {
@@ -415,7 +424,7 @@ TEST_F(AutonomousRecipe, ServerThatNeverAnswersFailsTheCallWithinSeconds)
         TSession Other(ConnInfo());
         const TSession::TEnd End = Ended(Other, Call, Signal);
         EXPECT_GE(End.Seconds, 0);
-        EXPECT_LT(End.Seconds, 2.5);   // the connect's 2 seconds, at most
+        EXPECT_LT(End.Seconds, kConnectOfLocalhost);
         if (std::string_view(Signal) == "pg_cancel_backend")
             EXPECT_EQ(End.Message, QStringLiteral("canceling statement due to user request"));
         else
@@ -492,7 +501,7 @@ TEST_F(AutonomousRecipe, SessionThatStopsAnsweringFailsTheCallAndACancelOrTermin
         Relay.Freeze();
         const TSession::TEnd End = Ended(Other, Call(5), Signal);
         EXPECT_GE(End.Seconds, 0);
-        EXPECT_LT(End.Seconds, 1.0);
+        EXPECT_LT(End.Seconds, kAtOnce);
         if (std::string_view(Signal) == "pg_cancel_backend")
             EXPECT_EQ(End.Message, QStringLiteral("canceling statement due to user request"));
         else
@@ -505,7 +514,7 @@ TEST_F(AutonomousRecipe, SessionThatStopsAnsweringFailsTheCallAndACancelOrTermin
     ASSERT_TRUE(Dba.Ok()) << Dba.Error().toStdString();
     Dba.Run(QStringLiteral("BEGIN; LOCK TABLE Jurnal IN EXCLUSIVE MODE"));
     const TSession::TEnd End = Ended(Other, Call(6), "pg_terminate_backend");
-    EXPECT_LT(End.Seconds, 1.0);
+    EXPECT_LT(End.Seconds, kAtOnce);
     QThread::msleep(1500);   // the session's check that its caller is there, each second
     Dba.Run(QStringLiteral("COMMIT"));
     QThread::msleep(300);

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -38,6 +40,53 @@ TEST(RemoteWindow, RuntimeFolderIsPerUser)
               QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/X-%1/").arg(::geteuid()));
     if (!old.isNull())
         qputenv("XDG_RUNTIME_DIR", old);
+}
+
+// A program started without a login session takes Qt's own fallback as its runtime folder, made for
+// its user alone, before Qt looks (and warns); one it cannot trust is left to Qt, and a session's
+// folder is kept.
+TEST(RemoteWindow, ProgramWithoutASessionTakesAPrivateRuntimeFolder)
+{
+    QTemporaryDir tmp;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    const QString folder = tmp.path() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const QString session = tmp.path() + QStringLiteral("/session");
+    ASSERT_TRUE(QDir().mkdir(session));
+    struct Case {
+        const char *name;
+        QString runtime;                // XDG_RUNTIME_DIR as the program finds it; empty: unset
+        std::function<void()> before;   // what the temporary folder holds then
+        QString taken;                  // XDG_RUNTIME_DIR after; empty: unset
+    };
+    const Case cases[] = {
+        {"Missing", {}, [] {}, folder},
+        {"ThereAndPrivate", {}, [] {}, folder},
+        {"OthersMayEnter", {}, [&] { ::chmod(QFile::encodeName(folder).constData(), 0755); }, {}},
+        {"ALinkToAPrivateFolder", {},
+         [&] {
+             QDir(folder).removeRecursively();
+             ::chmod(QFile::encodeName(session).constData(), 0700);
+             ASSERT_TRUE(QFile::link(session, folder));
+         },
+         {}},
+        {"ASessionsOwn", session, [] {}, session},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        if (c.runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtime));
+        SetUpRuntimeFolder();
+        EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), c.taken);
+        if (c.taken == folder) {
+            EXPECT_EQ(modeOf(folder), 0700);
+        }
+    }
+    oldTemp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTemp);
+    oldRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 
 TEST(RemoteWindow, PrivateFolderIsCreatedForItsUserAloneAndAnOpenOneRefused)

@@ -2,9 +2,12 @@
 """The README's program that calls the conversion, taken from README.md itself ("A program that calls
 the conversion": its CMakeLists.txt, its source and its command lines), built as the README says
 against the libraries of this tree's build and run on the Oracle code of tests/fixtures/oratopg/program
-through the build's parser program, as the README runs it. What it writes is created on the test server
-in a schema of its own (with the converter's runtime), and every call the section writes is run there
-with the answers the section gives; without the parser program the program says what the section says.
+through the build's parser program, as the README runs it, both without a login session's runtime folder
+(no XDG_RUNTIME_DIR): they meet in the folder they take instead, and say nothing of it. What it writes is
+created on the test server in a database of its own, made ready for converted code by the README's own
+commands and given the tables by the section's, and every call the section writes is run there with the
+answers the section gives; a statement the converter marks comes back as the section says, and without
+the parser program the program says what the section says.
 
 usage: readme_program_test.py ROOT BUILD   (the repository and the tests' build tree; the test server's
 settings in the environment)
@@ -12,6 +15,7 @@ Exits 77 (skipped) when cmake or the build's package is missing.
 """
 import datetime
 import os
+import pwd
 import re
 import shutil
 import subprocess
@@ -25,13 +29,14 @@ BUILD = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT,
 FIXTURES = os.path.join(ROOT, "tests", "fixtures", "oratopg", "program")
 PARSER = os.path.join(BUILD, "bin", "SqlParser")
 SECTION = "### A program that calls the conversion"
+DATABASE_SECTION = "## A database for converted code"
 
 
-def section():
-    """The README's section on a program of one's own, up to the next heading."""
+def section(heading=SECTION):
+    """The README's section under heading, up to the next heading."""
     with open(os.path.join(ROOT, "README.md")) as f:
         readme = f.read()
-    start = readme.index("\n" + SECTION + "\n")
+    start = readme.index("\n" + heading + "\n")
     end = re.compile(r"\n#{2,3} ").search(readme, start + 1)
     return readme[start:end.start() if end else None]
 
@@ -56,10 +61,12 @@ class ReadmeProgramTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="vlreadme-")
         self.addCleanup(shutil.rmtree, self.dir, True)
-        self.runtime = tempfile.mkdtemp(prefix="vlreadme-run-")
-        os.chmod(self.runtime, 0o700)
-        self.addCleanup(shutil.rmtree, self.runtime, True)
-        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, QT_QPA_PLATFORM="offscreen")
+        # a temporary folder of the run's own, where the programs without a session take their runtime folder
+        self.temp = tempfile.mkdtemp(prefix="vlreadme-tmp-")
+        os.chmod(self.temp, 0o700)
+        self.addCleanup(shutil.rmtree, self.temp, True)
+        self.env = dict(os.environ, TMPDIR=self.temp, QT_QPA_PLATFORM="offscreen")
+        self.env.pop("XDG_RUNTIME_DIR", None)
         if shutil.which("ninja"):
             self.env["CMAKE_GENERATOR"] = "Ninja"
         if shutil.which("ccache"):
@@ -67,11 +74,14 @@ class ReadmeProgramTest(unittest.TestCase):
             self.env.update(CMAKE_CXX_COMPILER_LAUNCHER="ccache", CCACHE_BASEDIR=self.dir, CCACHE_NOHASHDIR="1")
         self.parser = None
 
-    def shell(self, lines):
-        """The README's command lines as written, BUILD put in, run by the shell in the program's folder."""
+    def shell(self, lines, cwd=None, database=None):
+        """The README's command lines as written, BUILD (and DB: database) put in, run by the shell in the
+        program's folder (or cwd)."""
         script = "set -e\n" + lines.replace("BUILD", BUILD)
-        return subprocess.run(["bash", "-c", script], cwd=self.dir, env=self.env, capture_output=True, text=True,
-                              timeout=600)
+        if database:
+            script = re.sub(r"\bDB\b", database, script)
+        return subprocess.run(["bash", "-c", script], cwd=cwd or self.dir, env=self.env, capture_output=True,
+                              text=True, timeout=600)
 
     def start_parser(self):
         self.parser = subprocess.Popen([PARSER], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -86,21 +96,11 @@ class ReadmeProgramTest(unittest.TestCase):
             self.parser.stderr.close()
             self.parser = None
 
-    def psql(self, database, *commands, options=""):
+    def psql(self, database, *commands):
         cmd = ["psql", "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1", "-d", database]
-        scripts = tempfile.TemporaryDirectory()
-        self.addCleanup(scripts.cleanup)
-        for i, c in enumerate(commands):
-            # a command line holds no argument past 128 KiB, which the runtime's text outgrows: psql runs
-            # files and commands in the order given
-            if len(c.encode()) > 65536:
-                path = os.path.join(scripts.name, f"{i}.sql")
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(c)
-                cmd += ["-f", path]
-            else:
-                cmd += ["-c", c]
-        env = dict(os.environ, PGOPTIONS=options + " -c client_min_messages=warning")
+        for c in commands:
+            cmd += ["-c", c]
+        env = dict(os.environ, PGOPTIONS="-c client_min_messages=warning")
         p = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=120)
         self.assertEqual(p.returncode, 0, p.stderr)
         return p.stdout.splitlines()
@@ -112,7 +112,8 @@ class ReadmeProgramTest(unittest.TestCase):
         source = [b for b in found if "int main(" in b]
         build = [b for b in found if b.startswith("cmake -S")]
         run = [b for b in found if b.startswith("out/oracle2pg")]
-        self.assertEqual([len(cmakelists), len(source), len(build), len(run)], [1, 1, 1, 1], found)
+        load = [b for b in found if b.startswith("psql -d DB")]
+        self.assertEqual([len(cmakelists), len(source), len(build), len(run), len(load)], [1, 1, 1, 1, 1], found)
         with open(os.path.join(self.dir, "CMakeLists.txt"), "w") as f:
             f.write(cmakelists[0])
         with open(os.path.join(self.dir, "oracle2pg.cpp"), "w") as f:
@@ -125,12 +126,16 @@ class ReadmeProgramTest(unittest.TestCase):
         self.assertEqual(p.returncode, 0, p.stdout[-4000:] + p.stderr[-4000:])
         print(f"readme_program: the README's program configured and built in {time.monotonic() - started:.1f} s")
 
-        # through the parser program, as the README runs it
+        # through the parser program, as the README runs it; neither says a word of the runtime folder they
+        # take, their user's alone
         self.start_parser()
         self.addCleanup(self.stop_parser)
         p = self.shell(run[0])
         self.assertEqual(p.returncode, 0, p.stderr)
         self.assertEqual(p.stderr, "")
+        runtime = os.path.join(self.temp, "runtime-" + pwd.getpwuid(os.geteuid()).pw_name)
+        self.assertEqual(os.stat(runtime).st_mode & 0o777, 0o700)
+        self.assertTrue(os.path.isdir(os.path.join(runtime, "OraToPGServer")))
         with open(os.path.join(self.dir, "statements_pg.sql")) as f:
             statements = f.read()
         with open(os.path.join(self.dir, "pkg_cont_pg.sql")) as f:
@@ -143,34 +148,56 @@ class ReadmeProgramTest(unittest.TestCase):
                         "pkg_cont_adauga(VLE_Result INOUT numeric"):
             self.assertIn("CREATE OR REPLACE FUNCTION " + routine, squeezed(package))
 
+        # what the converter does not convert comes back marked, with no failure
+        with open(os.path.join(self.dir, "marked.sql"), "w") as f:
+            f.write("SELECT SOUNDEX(nume) FROM clienti;\n")
+        p = self.shell("out/oracle2pg marked.sql")
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(p.stderr, "")
+        self.assertIn("/* not converted (", p.stdout)
+        said = " ".join(text.split())
+        claim = ("marked `/* not converted (...) */` where it stands (above: it fails loudly where it is created or "
+                 "run), `failure` stays empty, and the program writes the text and ends with 0")
+        self.assertTrue(claim in said, f"the section does not say {claim!r}")
+
         # without it, what the section says
         self.stop_parser()
         p = self.shell("out/oracle2pg statements.sql")
         self.assertEqual(p.returncode, 1, p.stderr)
         self.assertIn("oracle2pg: Server TO_XML inactiv\n", p.stderr)
         self.assertIn("oracle2pg: no answer of the parser program\n", p.stderr)
-        said = " ".join(text.split())
         claim = '"Server TO_XML inactiv" and "no answer of the parser program" and ends with 1'
         self.assertTrue(claim in said, f"the section does not say {claim!r}")
 
-        # the outputs created in a database for converted code, and the section's calls run there
+        # the outputs created in a database made ready for converted code as the README makes one, with the
+        # tables the section makes, and the section's calls run there
         if not os.environ.get("VL_PG_TCP_PORT"):
             print("readme_program: no test server: the converted code was not run")
             return
-        schema = f"vl_readme_{os.getpid()}"
-        self.psql("vl_oratopg", f"DROP SCHEMA IF EXISTS {schema} CASCADE", f"CREATE SCHEMA {schema}")
-        self.addCleanup(self.psql, "vl_oratopg", f"DROP SCHEMA IF EXISTS {schema} CASCADE")
-        path = f"-c search_path={schema},public,oracle,pg_catalog"
-        with open(os.path.join(ROOT, "oratopg", "OraToPGRuntime.sql")) as f:
-            runtime = f.read()
-        self.psql("vl_oratopg", runtime, "CREATE TABLE clienti (id numeric, nume varchar(40), sold numeric)",
-                  "INSERT INTO clienti VALUES (7, NULL, NULL)", "CREATE TABLE jurnal (text varchar(100))",
-                  statements, package, options=path)
-        self.assertEqual(self.psql("vl_oratopg", "SELECT sold FROM clienti WHERE id = 7", options=path), ["1"])
+        db = f"vl_readme_{os.getpid()}"
+        self.psql("postgres", f"DROP DATABASE IF EXISTS {db} WITH (FORCE)", f"CREATE DATABASE {db}")
+        self.addCleanup(self.psql, "postgres", f"DROP DATABASE IF EXISTS {db} WITH (FORCE)")
+        ready = [b for b in blocks(section(DATABASE_SECTION)) if b.startswith("psql -d DB")][0]
+        self.assertIn("oratopg/OraToPGRuntime.sql", ready)
+        self.env["PGOPTIONS"] = "-c client_min_messages=warning"
+        p = self.shell(ready, cwd=ROOT, database=db)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertNotIn("ERROR", p.stderr)
+        tables, outputs = load[0].strip().split("\n")
+        p = self.shell(outputs, database=db)
+        self.assertNotEqual(p.returncode, 0, "the outputs loaded without their tables")
+        self.assertIn('relation "clienti" does not exist', p.stderr)
+        self.assertTrue('it stops at "relation "clienti" does not exist"' in " ".join(text.split()))
+        p = self.shell(tables, database=db)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.psql(db, "INSERT INTO clienti VALUES (7, NULL, NULL)")
+        p = self.shell(outputs, database=db)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(self.psql(db, "SELECT sold FROM clienti WHERE id = 7"), ["1"])
         calls = re.findall(r"`(SELECT [^`]*)`", text)
         self.assertTrue(calls, text)
-        answers = self.psql("vl_oratopg", *calls, "SELECT vle_result FROM pkg_cont_g_total(NULL, NULL)",
-                            "SELECT string_agg(text, ',') FROM jurnal", options=path)
+        answers = self.psql(db, *calls, "SELECT vle_result FROM pkg_cont_g_total(NULL, NULL)",
+                            "SELECT string_agg(text, ',') FROM jurnal")
         # each call, what the section says of it, and its answer
         expected = {"SELECT vle_result FROM f_dublu(NULL, 21)": ("gives 42", "42"),
                     "SELECT vle_result FROM f_azi(NULL, NULL)": ("today's date",
