@@ -117,7 +117,7 @@ class DemoCopy(unittest.TestCase):
         with open(os.path.join(folder, "DBParams.ini"), "w") as f:
             f.write(f"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nDBName={database}\nServerName=SRV\n"
                     f"SRV={c['VL_PG_TCP_HOST']}:{c['VL_PG_TCP_PORT']}\n")
-        display = Display(170)
+        display = Display()
         env = dict(self.env, DISPLAY=display.name)
         windows = Windows(env)
         xdotool, visible = windows.xdotool, windows.search

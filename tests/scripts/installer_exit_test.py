@@ -48,7 +48,7 @@ class ExitCodeTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.display = Display(120)
+        cls.display = Display()
         cls.roles_before = roles() if os.environ.get("VL_PG_TCP_PORT") else None
 
     @classmethod

@@ -47,7 +47,7 @@ class CloseElementTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.display = Display(140)
+        cls.display = Display()
         shutil.rmtree(SHOTS, ignore_errors=True)
         os.makedirs(SHOTS)
         cls.roles_before = roles()

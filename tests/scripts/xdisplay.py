@@ -10,24 +10,23 @@ import time
 
 
 class Display:
-    """An Xvfb display of its own for the whole run: the first free one from FIRST on (each test
-    starts from a number of its own, so that two running at once do not race for one). It is not
-    reset when its last client leaves: a program started while the server resets cannot connect.
-    It ends with the run, however the run ends."""
+    """An Xvfb display of its own for the whole run. Xvfb takes the first free number itself and
+    says which once it listens, so that tests (and a demo) starting at once never race for one. It
+    is not reset when its last client leaves: a program started while the server resets cannot
+    connect. It ends with the run, however the run ends."""
 
-    def __init__(self, first):
-        n = first
-        while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            n += 1
-        self.name = f":{n}"
-        self.proc = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+    def __init__(self):
+        read, write = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
         atexit.register(self.close)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                return
-            time.sleep(0.1)
-        raise RuntimeError("Xvfb did not start")
+        with os.fdopen(read) as said:
+            number = said.readline().strip()   # empty when Xvfb ended without a display
+        if not number.isdigit():
+            raise RuntimeError("Xvfb did not start")
+        self.name = f":{number}"
 
     def close(self):
         if self.proc.poll() is None:
