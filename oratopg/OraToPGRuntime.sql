@@ -2002,13 +2002,13 @@ END $$ LANGUAGE plpgsql STABLE;
 -- a literal format of only those on to_char (Oracle's FM, which holds until the next FM, made
 -- PostgreSQL's, which holds for one element). What to_char writes otherwise, or not at all, is written
 -- here: of dates the spelled numbers of SP, SPTH and THSP, YEAR and SYEAR, SYYYY, CC and SCC (of a
--- year before Christ too), suffixes and names in every letter case, fractions of seven to nine digits,
--- the time zone of a value whose zone is known; of numbers $, B, EEEE, X, TM, a format without digits
--- before its decimal character, and the pound signs (#) that fill the whole width of a number that
--- does not fit. A format known only as the code runs is written here too. The language is English and
--- the territory AMERICA: Sunday the first day of the week, the period and the comma the decimal and
--- group characters (G and D are the session's, as PostgreSQL's), X a period, DS and DL the short and
--- the long date. An element Oracle does not have is refused with Oracle's error (ORA-01821 for a date,
+-- year before Christ too), J and SSSSS at their width, suffixes and names in every letter case,
+-- fractions of seven to nine digits, the time zone of a value whose zone is known; of numbers $, B,
+-- EEEE, X, TM, a format without digits before or after its decimal character, and the pound signs
+-- (#) that fill the whole width of a number that does not fit. A format known only as the code runs
+-- is written here too. The language is English and the territory AMERICA: Sunday the first day of
+-- the week, the period and the comma the decimal and group characters (G and D are the session's, as
+-- PostgreSQL's), X a period, DS and DL the short and the long date. An element Oracle does not have is refused with Oracle's error (ORA-01821 for a date,
 -- ORA-01481 for a number); one whose answer depends on what is not kept here (TS, E, EE, TZD, the TZR
 -- of a time zone region, the time zone of a TIMESTAMP WITH TIME ZONE whose offset is lost, the
 -- currencies L, C and U) fails loudly, naming it.
@@ -2181,8 +2181,11 @@ BEGIN
       IF el IN ('CC', 'SCC') THEN
         v := ((abs(y) + 99) / 100)::text;
         v := CASE WHEN fill THEN v ELSE lpad(v, 2, '0') END;
-      ELSIF suffix IS NOT NULL OR el = 'SYYYY' THEN
+      ELSIF suffix IS NOT NULL OR el IN ('SYYYY', 'J', 'SSSSS') THEN
         v := to_char(d, CASE WHEN fill THEN 'FM' ELSE '' END || CASE el WHEN 'RR' THEN 'YY' WHEN 'RRRR' THEN 'YYYY' WHEN 'SYYYY' THEN 'YYYY' ELSE el END);
+        IF el IN ('J', 'SSSSS') AND NOT fill THEN   -- at their width, which to_char does not fill
+          v := lpad(v, CASE el WHEN 'J' THEN 7 ELSE 5 END, '0');
+        END IF;
       END IF;
       IF v IS NULL THEN
         pg := pg || '""' || CASE WHEN fill THEN 'FM' ELSE '' END || CASE el WHEN 'RR' THEN 'YY' WHEN 'RRRR' THEN 'YYYY' ELSE el END;
@@ -2197,11 +2200,11 @@ BEGIN
   RETURN to_char(d, pg);
 END $$ LANGUAGE plpgsql STABLE;
 
--- Formats to_char writes as Oracle does as they stand: upper-case numbers, the names of months and
--- days in to_char's three letter cases, punctuation; no FM, whose reach differs, nor SS twice in a
--- row, which to_char reads as SSSS.
+-- Formats to_char writes as Oracle does as they stand: upper-case numbers but J and SSSSS, which it
+-- does not fill to their width, the names of months and days in to_char's three letter cases,
+-- punctuation; no FM, whose reach differs, nor SS twice in a row, which to_char reads as SSSS.
 CREATE OR REPLACE FUNCTION vle_date_format_plain(fmt text) RETURNS boolean AS $$
-  SELECT fmt ~ '^([-/,.;: ]|YYYY|YY|MM|DDD|DD|D|HH24|HH12|HH|MI|SSSSS(?!S)|SS(?!S)|J|Q|WW|W|IW|MONTH|Month|month|MON|Mon|mon|DAY|Day|day|DY|Dy|dy|AM|PM|am|pm)+$'
+  SELECT fmt ~ '^([-/,.;: ]|YYYY|YY|MM|DDD|DD|D|HH24|HH12|HH|MI|SS(?!S)|Q|WW|W|IW|MONTH|Month|month|MON|Mon|mon|DAY|Day|day|DY|Dy|dy|AM|PM|am|pm)+$'
 $$ LANGUAGE sql IMMUTABLE;
 
 -- TO_CHAR of a date (or a TIMESTAMP) and of a TIMESTAMP WITH TIME ZONE in a format known as the code
@@ -2363,8 +2366,14 @@ BEGIN
     ELSIF blank AND trunc(m) = 0 THEN
       body := translate(substring(body FROM '^[09,G]*'), '0', '9') || substr(body, length(substring(body FROM '^[09,G]*')) + 1);
     END IF;
-    -- to_char writes no digit of a format without one before its decimal character
-    r := ltrim(to_char(abs(n), CASE WHEN fill THEN 'FM' ELSE '' END || CASE WHEN int_digits = 0 THEN '9' ELSE '' END || body), ' ');
+    -- to_char writes no digit of a format without one before its decimal character, and no decimal
+    -- character without one after it: the number, rounded, is written with a 0 there, taken off
+    -- again, and its integer part with a 0 for zero, as Oracle writes it then (' 0.')
+    IF has_decimal AND frac_digits = 0 THEN
+      r := ltrim(left(to_char(m, CASE WHEN fill THEN 'FM' ELSE '' END || regexp_replace(body, '9([^09]*)$', '0\1') || '0'), -1), ' ');
+    ELSE
+      r := ltrim(to_char(abs(n), CASE WHEN fill THEN 'FM' ELSE '' END || CASE WHEN int_digits = 0 THEN '9' ELSE '' END || body), ' ');
+    END IF;
     negative := n < 0 AND m > 0;
   END IF;
   r := CASE WHEN lead_sign THEN CASE WHEN negative THEN '-' ELSE '+' END

@@ -204,6 +204,8 @@ TDateModel dateModel(const QList<TDatePiece> &Pieces, char Zone, const QString &
         } else if (e == QLatin1String("YEAR") || e == QLatin1String("SYEAR") || e == QLatin1String("SYYYY") || e == QLatin1String("SCC") ||
                    e == QLatin1String("CC") || (!p.Suffix.isEmpty() && p.Suffix != QLatin1String("TH"))) {
             writer = true;   // spelled, signed, or a century also before Christ
+        } else if (!fill && (e == QLatin1String("J") || e == QLatin1String("SSSSS"))) {
+            writer = true;   // at their width, which to_char does not fill
         } else {
             QString pgElement = e == QLatin1String("RR") ? QStringLiteral("YY") : e == QLatin1String("RRRR") ? QStringLiteral("YYYY") : e;
             if (!p.Suffix.isEmpty()) {
@@ -373,8 +375,9 @@ QString TOracleToPostGre::ConvertToChar(const IXMLNode &Call, const QStringList 
         const QRegularExpressionMatch m = plain.match(upper);
         const QString numeric = u'(' + value + QStringLiteral(")::numeric");
         // not a sign at both ends, V beside a decimal character, nor G or D beside ',' or '.', which
-        // Oracle refuses
-        if (!m.hasMatch() || (!m.captured(2).isEmpty() && !m.captured(7).isEmpty()) || (!m.captured(4).isEmpty() && !m.captured(6).isNull()) ||
+        // Oracle refuses; nor a decimal character without a digit after it, which to_char leaves out
+        if (!m.hasMatch() || (!m.captured(2).isEmpty() && !m.captured(7).isEmpty()) ||
+            (!m.captured(4).isEmpty() && (!m.captured(6).isNull() || m.captured(5).isEmpty())) ||
             ((upper.contains(u'G') || upper.contains(u'D')) && (upper.contains(u',') || upper.contains(u'.'))))
             return QStringLiteral("vle_to_char(%1, %2)").arg(numeric, literal(format));
         const QString whole = m.captured(3);
