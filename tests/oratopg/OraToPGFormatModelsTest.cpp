@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <string_view>
@@ -417,6 +418,48 @@ END;
                         {"SELECT vle_result FROM f_zoned(NULL, 'YYYY')", "2024"},
                         {"SELECT vle_result FROM f_zoneless(NULL, 'fmDDth Month')", "31st January|31st January"},
                         {"SELECT vle_result FROM f_zoneless(NULL, 'DD TZH')", "error: ORA-01821:"}});
+}
+
+// Formats of a quarter of a million characters, converted and run, each in time linear in its
+// length: a walk that cut or matched the rest of the format at every element or character took half
+// a minute for them in the converter and minutes for each on the server (where the runtime reads
+// each of them, as it reads one given as the code runs). The bounds, 15 seconds for the conversion
+// and 30 for each call, are several times what they take (some two seconds under the sanitizers,
+// about one), so that a loaded machine meets them. Each format is made long by what writes nothing, or nothing but
+// the number's own digits, or blanks the reading leaves out, so that Oracle's answer is that of its
+// last elements.
+TEST_F(OraToPGFormatModels, ALongFormatTakesTimeLinearInItsLength)
+{
+    VL_REQUIRE_PG();
+    const int n = 1 << 18;
+    const QString date = QStringLiteral("FX").repeated(n / 2) + QStringLiteral("YYYY J SSSSS");   // FX, for reading, writes nothing
+    const QString number = QStringLiteral("FM") + QString(n, u'9');   // more 9s than a numeric literal has digits
+    const QString grouped = QStringLiteral("9G") + QString(n, u'9');
+    const QString reading = QStringLiteral("YYYY-MM-DD") + QString(n, u' ');
+    TestConverter c;
+    QElapsedTimer clock;
+    clock.start();
+    const QString pg = Convert(c, QStringLiteral(R"(FUNCTION F_LONG(k NUMBER) RETURN VARCHAR2 IS
+BEGIN
+  IF k = 1 THEN
+    RETURN TO_CHAR(TIMESTAMP '2024-03-05 01:00:01', '%1');
+  ELSIF k = 2 THEN
+    RETURN TO_CHAR(5, '%2');
+  ELSIF k = 3 THEN
+    RETURN TO_CHAR(TO_NUMBER('5', '%3'));
+  END IF;
+  RETURN TO_CHAR(TO_DATE('2024-03-05', '%4'), 'YYYY-MM-DD HH24:MI:SS');
+END;
+)")
+                                                     .arg(date, number, grouped, reading));
+    EXPECT_LT(clock.elapsed(), 15000);
+    ASSERT_FALSE(pg.startsWith(QLatin1String("PARSE"))) << pg.left(1000).toStdString();
+    EXPECT_FALSE(pg.contains(QLatin1String("not converted"))) << pg.left(1000).toStdString();
+    CreateAndCheck(pg, {{"SET statement_timeout = '30s'", ""},
+                        {"SELECT vle_result FROM f_long(NULL, 1)", "2024 2460375 03601"},
+                        {"SELECT vle_result FROM f_long(NULL, 2)", "5"},
+                        {"SELECT vle_result FROM f_long(NULL, 3)", "5"},
+                        {"SELECT vle_result FROM f_long(NULL, 4)", "2024-03-05 00:00:00"}});
 }
 
 }  // namespace
