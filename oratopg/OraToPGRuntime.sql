@@ -719,6 +719,9 @@ CREATE OR REPLACE FUNCTION vle_plsql_number(v double precision) RETURNS double p
 CREATE OR REPLACE FUNCTION vle_number_parse(s text, fmt text, nls text, plsql boolean) RETURNS numeric AS $$
 DECLARE
   f text;
+  fc text[];          -- f's characters and those of the text, read by their place
+  tc text[];
+  len integer;
   chars text;
   dec text;
   grp text;
@@ -734,8 +737,8 @@ DECLARE
   t text;
   negative boolean := false;
   i integer;
-  whole text := '';
-  fraction text := '';
+  whole text[] := '{}';
+  fraction text[] := '{}';
   refusal integer := CASE WHEN plsql THEN 6502 ELSE 1722 END;
 BEGIN
   IF nullif(s, '') IS NULL OR nullif(fmt, '') IS NULL OR (nls IS NOT NULL AND nls = '') THEN
@@ -750,11 +753,13 @@ BEGIN
   dec := coalesce(substr(chars, 1, 1), CASE WHEN f ~ 'D' THEN to_char(0, 'FMD') END, '.');
   grp := coalesce(substr(chars, 2, 1), CASE WHEN f ~ 'G' THEN substr(to_char(1000, 'FM9G999'), 2, 1) END, ',');
   f := regexp_replace(f, '^FM', '');
+  fc := string_to_array(f, NULL);
+  len := cardinality(fc);
   i := 1;
-  WHILE i <= length(f) LOOP
-    ch := substr(f, i, 1);
-    IF substr(f, i, 2) IN ('MI', 'PR') AND i = length(f) - 1 THEN
-      trail_sign := substr(f, i, 2);
+  WHILE i <= len LOOP
+    ch := fc[i];
+    IF i = len - 1 AND ch || fc[i + 1] IN ('MI', 'PR') THEN
+      trail_sign := ch || fc[i + 1];
       i := i + 2;
       CONTINUE;
     END IF;
@@ -777,7 +782,7 @@ BEGIN
       WHEN ch = '$' THEN has_dollar := true;
       WHEN ch = 'B' THEN NULL;
       WHEN ch = 'S' AND i = 1 THEN lead_sign := true;
-      WHEN ch = 'S' AND i = length(f) THEN trail_sign := 'S';
+      WHEN ch = 'S' AND i = len THEN trail_sign := 'S';
       ELSE PERFORM vle_refuse(1481, fmt);
     END CASE;
     i := i + 1;
@@ -801,12 +806,14 @@ BEGIN
     t := substr(t, 2);
   END IF;
   -- the digits, each group character between two of them
+  tc := string_to_array(t, NULL);
+  len := cardinality(tc);
   i := 1;
-  WHILE i <= length(t) LOOP
-    ch := substr(t, i, 1);
+  WHILE i <= len LOOP
+    ch := tc[i];
     IF ch BETWEEN '0' AND '9' THEN
-      IF in_fraction IS NULL THEN fraction := fraction || ch; ELSE whole := whole || ch; END IF;
-    ELSIF has_group AND ch = grp AND in_fraction IS NOT NULL AND whole <> '' AND substr(t, i + 1, 1) BETWEEN '0' AND '9' THEN
+      IF in_fraction IS NULL THEN fraction := array_append(fraction, ch); ELSE whole := array_append(whole, ch); END IF;
+    ELSIF has_group AND ch = grp AND in_fraction IS NOT NULL AND cardinality(whole) > 0 AND tc[i + 1] BETWEEN '0' AND '9' THEN
       NULL;
     ELSIF has_decimal AND ch = dec AND in_fraction IS NOT NULL THEN
       in_fraction := NULL;   -- past the decimal character
@@ -815,10 +822,11 @@ BEGIN
     END IF;
     i := i + 1;
   END LOOP;
-  IF whole || fraction = '' OR length(whole) > int_digits OR length(fraction) > frac_digits THEN
+  IF cardinality(whole) + cardinality(fraction) = 0 OR cardinality(whole) > int_digits OR cardinality(fraction) > frac_digits THEN
     PERFORM vle_refuse(refusal, s);
   END IF;
-  RETURN (CASE WHEN negative THEN '-' ELSE '' END || coalesce(nullif(whole, ''), '0') || CASE WHEN fraction <> '' THEN '.' || fraction ELSE '' END)::numeric;
+  RETURN (CASE WHEN negative THEN '-' ELSE '' END || coalesce(nullif(array_to_string(whole, ''), ''), '0')
+          || CASE WHEN cardinality(fraction) > 0 THEN '.' || array_to_string(fraction, '') ELSE '' END)::numeric;
 END $$ LANGUAGE plpgsql STABLE COST 1;
 
 -- The common case of a format of 9s and 0s with a decimal character (D or a period) and nothing
@@ -922,8 +930,12 @@ END $$ LANGUAGE plpgsql IMMUTABLE;
 -- the calendar say, fail loudly.
 CREATE OR REPLACE FUNCTION vle_date_parse(s text, fmt text, fractions boolean) RETURNS timestamp AS $$
 DECLARE
-  f text := upper(fmt);
-  n integer := length(s);
+  -- the characters of the format and of the text, read by their place: a text cut a piece at a
+  -- time would cost the square of its length
+  fc constant text[] := string_to_array(fmt, NULL);
+  sc constant text[] := string_to_array(s, NULL);
+  flen constant integer := cardinality(fc);
+  n constant integer := cardinality(sc);
   fi integer := 1;
   si integer := 1;
   elements constant text := vle_date_elements();
@@ -939,7 +951,6 @@ DECLARE
   codes constant integer[] := ARRAY[1843, 1847, 1848, 1846, 1854, 1850, 1849, 1849, 1851, 1852, 1853];
   el text;
   c text;
-  lit text;
   found record;
   digits text;
   width integer;
@@ -972,23 +983,24 @@ BEGIN
   IF s IS NULL OR fmt IS NULL OR s = '' OR fmt = '' THEN
     RETURN NULL;   -- Oracle's empty text is NULL
   END IF;
-  WHILE fi <= length(f) LOOP
-    c := substr(f, fi, 1);
+  WHILE fi <= flen LOOP
+    c := upper(fc[fi]);
     IF c = '"' THEN   -- quoted text, as written
-      k := strpos(substr(fmt, fi + 1), '"');
-      lit := CASE WHEN k = 0 THEN substr(fmt, fi + 1) ELSE substr(fmt, fi + 1, k - 1) END;
-      fi := CASE WHEN k = 0 THEN length(f) + 1 ELSE fi + k + 1 END;
       IF NOT exact THEN
-        WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
+        WHILE si <= n AND sc[si] = ' ' LOOP si := si + 1; END LOOP;
       END IF;
-      IF si > n THEN
-        ended := true;
-      ELSIF NOT ended THEN
-        IF upper(substr(s, si, length(lit))) <> upper(lit) THEN
-          PERFORM vle_refuse(1861, s);
+      ended := ended OR si > n;
+      fi := fi + 1;
+      WHILE fi <= flen AND fc[fi] <> '"' LOOP
+        IF NOT ended THEN
+          IF si > n OR upper(sc[si]) <> upper(fc[fi]) THEN
+            PERFORM vle_refuse(1861, s);
+          END IF;
+          si := si + 1;
         END IF;
-        si := si + length(lit);
-      END IF;
+        fi := fi + 1;
+      END LOOP;
+      fi := fi + 1;
       full_width := true;
       CONTINUE;
     END IF;
@@ -999,7 +1011,7 @@ BEGIN
       ELSIF exact THEN
         IF si > n THEN
           ended := true;
-        ELSIF substr(s, si, 1) <> substr(fmt, fi - 1, 1) THEN
+        ELSIF sc[si] <> fc[fi - 1] THEN
           PERFORM vle_refuse(1861, s);
         ELSE
           si := si + 1;
@@ -1007,15 +1019,15 @@ BEGIN
         CONTINUE;
       END IF;
       k := si;
-      WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
-      IF si <= n AND substr(s, si, 1) !~ '[[:alnum:]]' AND NOT (c = ' ' AND si > k) THEN
+      WHILE si <= n AND sc[si] = ' ' LOOP si := si + 1; END LOOP;
+      IF si <= n AND sc[si] !~ '[[:alnum:]]' AND NOT (c = ' ' AND si > k) THEN
         si := si + 1;
       ELSIF si <= n AND si = k AND NOT full_width THEN
         PERFORM vle_refuse(1861, s);   -- left out after an element of fewer digits than it has
       END IF;
       CONTINUE;
     END IF;
-    el := substring(substr(f, fi, 5) FROM elements);
+    el := substring(upper(concat(fc[fi], fc[fi + 1], fc[fi + 2], fc[fi + 3], fc[fi + 4])) FROM elements);
     IF el IN ('DL', 'DS', 'TS', 'E', 'EE') THEN
       PERFORM vle_not_converted('not converted: the format element ' || el || ' in a text read as a date');
     ELSIF el IS NULL OR el IN ('TZH', 'TZM', 'TZR', 'TZD') OR (el LIKE 'FF%' AND NOT fractions) THEN
@@ -1024,10 +1036,12 @@ BEGIN
       PERFORM vle_refuse(1820, fmt);
     END IF;
     fi := fi + length(el);
-    IF el NOT IN ('FX', 'FM') AND seen @> ARRAY[el] THEN
-      PERFORM vle_refuse(1810, fmt);
+    IF el NOT IN ('FX', 'FM') THEN
+      IF seen @> ARRAY[el] THEN
+        PERFORM vle_refuse(1810, fmt);
+      END IF;
+      seen := seen || el;
     END IF;
-    seen := seen || el;
     IF el = 'FX' THEN
       exact := NOT exact;
       CONTINUE;
@@ -1036,7 +1050,7 @@ BEGIN
       CONTINUE;
     END IF;
     IF NOT exact THEN
-      WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
+      WHILE si <= n AND sc[si] = ' ' LOOP si := si + 1; END LOOP;
     END IF;
     IF si > n THEN
       ended := true;
@@ -1049,7 +1063,7 @@ BEGIN
       CONTINUE;
     END IF;
     IF el IN ('MONTH', 'MON', 'DAY', 'DY', 'RM', 'AM', 'PM', 'A.M.', 'P.M.', 'AD', 'BC', 'A.D.', 'B.C.', 'X')
-       OR (el = 'MM' AND NOT exact AND substr(s, si, 1) ~ '[A-Za-z]') THEN
+       OR (el = 'MM' AND NOT exact AND sc[si] ~ '[A-Za-z]') THEN
       -- names: a month's or a day's in full or abbreviated (Oracle tries one where the other fails),
       -- a Roman month, the meridian and the era with or without their periods, the radix character
       found := vle_date_name(s, si, CASE WHEN el IN ('MONTH', 'MON', 'MM') THEN months WHEN el = 'RM' THEN romans
@@ -1077,8 +1091,8 @@ BEGIN
     width := CASE el WHEN 'SYYYY' THEN 4 WHEN 'YYYY' THEN 4 WHEN 'RRRR' THEN 4 WHEN 'YYY' THEN 3 WHEN 'YY' THEN 2 WHEN 'RR' THEN 2
                      WHEN 'Y' THEN 1 WHEN 'Y,YYY' THEN 4 WHEN 'DDD' THEN 3 WHEN 'D' THEN 1 WHEN 'J' THEN 7 WHEN 'SSSSS' THEN 5
                      WHEN 'FF' THEN 9 ELSE CASE WHEN el LIKE 'FF_' THEN substr(el, 3)::integer ELSE 2 END END;
-    IF el = 'SYYYY' AND substr(s, si, 1) IN ('-', '+') THEN
-      bc := substr(s, si, 1) = '-';
+    IF el = 'SYYYY' AND sc[si] IN ('-', '+') THEN
+      bc := sc[si] = '-';
       si := si + 1;
     END IF;
     IF el = 'Y,YYY' THEN
@@ -1088,7 +1102,7 @@ BEGIN
         digits := replace(digits, ',', '');
       END IF;
     END IF;
-    IF el IN ('YY', 'RR') AND substr(f, fi, 1) !~ '[A-Z0-9]' THEN
+    IF el IN ('YY', 'RR') AND upper(coalesce(fc[fi], '')) !~ '[A-Z0-9]' THEN
       digits := substring(substr(s, si, 4) FROM '^[0-9]+');   -- the year as written, of more digits
     ELSIF digits IS NULL OR el <> 'Y,YYY' THEN
       digits := substring(substr(s, si, width) FROM '^[0-9]+');
@@ -1133,7 +1147,7 @@ BEGIN
     END CASE;
   END LOOP;
   IF NOT exact THEN
-    WHILE si <= n AND substr(s, si, 1) = ' ' LOOP si := si + 1; END LOOP;
+    WHILE si <= n AND sc[si] = ' ' LOOP si := si + 1; END LOOP;
   END IF;
   IF si <= n THEN
     PERFORM vle_refuse(1830, s);
@@ -1199,7 +1213,6 @@ DECLARE
   yk text;
   mk text;
   punct text;
-  c text;
   reading text[];
 BEGIN
   -- each element made lower-case letters as many as the text's characters it reads
@@ -1220,11 +1233,10 @@ BEGIN
                    strpos(shape, yk)::text, CASE yk WHEN 'rr' THEN 'RR' WHEN 'uu' THEN 'YY' ELSE yk END, strpos(shape, mk)::text, mk,
                    strpos(shape, 'dd')::text, strpos(shape, 'hh')::text, strpos(shape, 'ii')::text, strpos(shape, 'ss')::text,
                    CASE WHEN length(tokens) = 8 AND yk = 'yyyy' AND mk = 'mm' THEN 'date' ELSE 'parts' END];
-  WHILE punct <> '' LOOP
-    c := left(punct, 1);
-    reading := reading || (repeat('%' || regexp_replace(c, '([%_\\])', '\\\1', 'g'), length(punct) - length(replace(punct, c, '')) + 1) || '%');
-    punct := replace(punct, c, '');
-  END LOOP;
+  -- counted at once: a character at a time would cost the square of a long format's length
+  reading := reading || ARRAY(SELECT repeat('%' || regexp_replace(c, '([%_\\])', '\\\1', 'g'), count(*)::integer + 1) || '%'
+                                FROM unnest(string_to_array(punct, NULL)) WITH ORDINALITY AS p(c, k)
+                               GROUP BY c ORDER BY min(k));
   IF yk = 'yyyy' THEN
     reading := reading || regexp_replace(regexp_replace(replace(shape, 'yyyy', '0000'), '([%_\\])', '\\\1', 'g'), '[a-z]', '_', 'g');
   END IF;
@@ -1336,21 +1348,22 @@ $$ LANGUAGE sql STABLE;
 -- elements (SS, AM ...) with ORA-01899, several with ORA-01898, anything else with ORA-01821.
 CREATE OR REPLACE FUNCTION vle_date_unit_refused(fmt text) RETURNS text AS $$
 DECLARE
-  rest text := upper(fmt);
+  c constant text[] := string_to_array(upper(fmt), NULL);   -- read by their place, as the format may be long
+  i integer := 1;
   e text;
   found integer := 0;
 BEGIN
-  WHILE rest <> '' LOOP
-    IF left(rest, 1) !~ '[A-Z0-9"]' THEN
-      rest := substr(rest, 2);
+  WHILE i <= cardinality(c) LOOP
+    IF c[i] !~ '[A-Z0-9"]' THEN
+      i := i + 1;
       CONTINUE;
     END IF;
-    e := substring(left(rest, 5) FROM vle_date_elements());
+    e := substring(concat(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 4]) FROM vle_date_elements());
     IF e IS NULL THEN
       PERFORM vle_refuse(1821, fmt);
     END IF;
     found := found + 1;
-    rest := substr(rest, length(e) + 1);
+    i := i + length(e);
   END LOOP;
   PERFORM vle_refuse(CASE WHEN found > 1 THEN 1898 WHEN found = 1 THEN 1899 ELSE 1821 END, fmt);
   RETURN NULL;
@@ -1972,10 +1985,10 @@ DECLARE
   quoted boolean := false;
   literal boolean := false;
   ch text;
+  pieces text[] := '{}';
 BEGIN
-  format := '';
   separators := false;
-  FOREACH ch IN ARRAY regexp_split_to_array(fmt, '') LOOP
+  FOREACH ch IN ARRAY string_to_array(fmt, NULL) LOOP
     IF ch = '"' THEN
       quoted := NOT quoted;
     ELSIF quoted THEN
@@ -1986,8 +1999,9 @@ BEGIN
     ELSIF ch IN (',', '.') THEN
       literal := true;
     END IF;
-    format := format || ch;
+    pieces := array_append(pieces, ch);
   END LOOP;
+  format := array_to_string(pieces, '');
   IF separators AND literal THEN
     RAISE EXCEPTION USING ERRCODE = 'VO481', MESSAGE = 'ORA-01481: invalid number format model', DETAIL = 'format: ' || fmt;
   END IF;
@@ -2017,13 +2031,14 @@ END $$ LANGUAGE plpgsql STABLE;
 -- a literal format of only those on to_char (Oracle's FM, which holds until the next FM, made
 -- PostgreSQL's, which holds for one element). What to_char writes otherwise, or not at all, is written
 -- here: of dates the spelled numbers of SP, SPTH and THSP, YEAR and SYEAR, SYYYY, CC and SCC (of a
--- year before Christ too), suffixes and names in every letter case, fractions of seven to nine digits,
--- the time zone of a value whose zone is known; of numbers $, B, EEEE, X, TM, a format without digits
--- before its decimal character, and the pound signs (#) that fill the whole width of a number that
--- does not fit. A format known only as the code runs is written here too. The language is English and
--- the territory AMERICA: Sunday the first day of the week, the period and the comma the decimal and
--- group characters (G and D are the session's, as PostgreSQL's), X a period, DS and DL the short and
--- the long date. An element Oracle does not have is refused with Oracle's error (ORA-01821 for a date,
+-- year before Christ too), J and SSSSS at their width, suffixes and names in every letter case,
+-- fractions of seven to nine digits, the time zone of a value whose zone is known; of numbers $, B,
+-- EEEE, X, TM, a format without digits before or after its decimal character, and the pound signs
+-- (#) that fill the whole width of a number that does not fit. A format known only as the code runs
+-- is written here too, read in time linear in its length. The language is English and the territory
+-- AMERICA: Sunday the first day of the week, the period and the comma the decimal and group
+-- characters (G and D are the session's, as PostgreSQL's), X a period, DS and DL the short and the
+-- long date. An element Oracle does not have is refused with Oracle's error (ORA-01821 for a date,
 -- ORA-01481 for a number); one whose answer depends on what is not kept here (TS, E, EE, TZD, the TZR
 -- of a time zone region, the time zone of a TIMESTAMP WITH TIME ZONE whose offset is lost, the
 -- currencies L, C and U) fails loudly, naming it.
@@ -2103,11 +2118,16 @@ $$ LANGUAGE sql IMMUTABLE;
 -- '?' for a TIMESTAMP WITH TIME ZONE whose offset is not kept (D is then the session's wall clock).
 CREATE OR REPLACE FUNCTION vle_date_char(d timestamp, fmt text, zone text) RETURNS text AS $$
 DECLARE
-  rest text := fmt;
-  pg text := '';
+  -- the format's characters, read by their place, and PostgreSQL's format, gathered piece by piece:
+  -- a text cut or grown a piece at a time would cost the square of a long format's length
+  c constant text[] := string_to_array(fmt, NULL);
+  len constant integer := cardinality(c);
+  i integer := 1;
+  pg text[] := '{}';
   elements constant text[] := vle_date_element_list();
   numbers constant text[] := ARRAY['SYYYY', 'YYYY', 'YYY', 'YY', 'Y', 'Y,YYY', 'RRRR', 'RR', 'IYYY', 'IYY', 'IY', 'I', 'SCC', 'CC', 'Q', 'MM',
                                    'WW', 'W', 'IW', 'DDD', 'DD', 'D', 'J', 'HH', 'HH12', 'HH24', 'MI', 'SS', 'SSSSS'];
+  ahead text;
   el text;
   written text;
   suffix text;
@@ -2122,34 +2142,40 @@ BEGIN
     RETURN NULL;
   END IF;
   y := extract(year FROM d)::integer;
-  WHILE rest <> '' LOOP
-    IF left(rest, 1) = '"' THEN   -- quoted text, as written
-      k := strpos(substr(rest, 2), '"');
-      pg := pg || '"' || replace(CASE WHEN k = 0 THEN substr(rest, 2) ELSE substr(rest, 2, k - 1) END, '\', '\\') || '"';
-      rest := CASE WHEN k = 0 THEN '' ELSE substr(rest, k + 2) END;
+  WHILE i <= len LOOP
+    IF c[i] = '"' THEN   -- quoted text, as written
+      pg := array_append(pg, '"');
+      i := i + 1;
+      WHILE i <= len AND c[i] <> '"' LOOP
+        pg := array_append(pg, CASE c[i] WHEN '\' THEN '\\' ELSE c[i] END);
+        i := i + 1;
+      END LOOP;
+      pg := array_append(pg, '"');
+      i := i + 1;
+      CONTINUE;
+    END IF;
+    IF upper(c[i]) = lower(c[i]) THEN   -- punctuation, as written
+      pg := array_append(pg, CASE c[i] WHEN '\' THEN '"\\"' ELSE c[i] END);
+      i := i + 1;
       CONTINUE;
     END IF;
     el := NULL;
-    IF upper(left(rest, 1)) <> lower(left(rest, 1)) THEN   -- a letter
-      FOR n IN REVERSE least(length(rest), 5) .. 1 LOOP
-        el := upper(left(rest, n));
-        EXIT WHEN el = ANY (elements);
-        el := NULL;
-      END LOOP;
-      IF el IS NULL THEN
-        PERFORM vle_refuse(1821, fmt);
-      END IF;
-    ELSE   -- punctuation, as written
-      pg := pg || CASE left(rest, 1) WHEN '\' THEN '"\\"' ELSE left(rest, 1) END;
-      rest := substr(rest, 2);
-      CONTINUE;
+    ahead := concat(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 4]);
+    FOR n IN REVERSE length(ahead) .. 1 LOOP
+      el := upper(left(ahead, n));
+      EXIT WHEN el = ANY (elements);
+      el := NULL;
+    END LOOP;
+    IF el IS NULL THEN
+      PERFORM vle_refuse(1821, fmt);
     END IF;
-    written := left(rest, length(el));
-    rest := substr(rest, length(el) + 1);
-    suffix := CASE WHEN el = ANY (numbers) THEN substring(upper(left(rest, 4)) FROM '^(SPTH|THSP|SP|TH)') END;
+    written := left(ahead, length(el));
+    i := i + length(el);
+    ahead := concat(c[i], c[i + 1], c[i + 2], c[i + 3]);
+    suffix := CASE WHEN el = ANY (numbers) THEN substring(upper(ahead) FROM '^(SPTH|THSP|SP|TH)') END;
     IF suffix IS NOT NULL THEN
-      written := written || left(rest, length(suffix));
-      rest := substr(rest, length(suffix) + 1);
+      written := written || left(ahead, length(suffix));
+      i := i + length(suffix);
     END IF;
     v := NULL;
     IF el = 'FM' THEN
@@ -2157,11 +2183,11 @@ BEGIN
     ELSIF el = 'FX' THEN
       NULL;   -- exact matching is for reading a text
     ELSIF el = 'X' THEN
-      pg := pg || '"."';
-    ELSIF el = 'DS' THEN
-      rest := 'MM/DD/RRRR' || rest;
-    ELSIF el = 'DL' THEN
-      rest := CASE WHEN fill THEN 'Day, Month dd, yyyy' ELSE 'fmDay, Month dd, yyyyfm' END || rest;
+      pg := array_append(pg, '"."');
+    ELSIF el = 'DS' THEN   -- MM/DD/RRRR
+      pg := array_append(pg, '""' || CASE WHEN fill THEN 'FMMM/""FMDD/""FMYYYY' ELSE 'MM/""DD/""YYYY' END);
+    ELSIF el = 'DL' THEN   -- fmDay, Month dd, yyyy, whatever the fill mode around it
+      pg := array_append(pg, '""FMDay, ""FMMonth ""FMDD, ""FMYYYY');
     ELSIF el IN ('TS', 'E', 'EE') THEN
       PERFORM vle_not_converted('not converted: the format element ' || el);
     ELSIF el IN ('TZH', 'TZM', 'TZR', 'TZD') THEN
@@ -2175,48 +2201,51 @@ BEGIN
       offs := CASE WHEN zone ~ '^[+-]' THEN zone::interval ELSE d - (d AT TIME ZONE zone) AT TIME ZONE 'UTC' END;
       sign := CASE WHEN offs < interval '0' THEN '-' ELSE '+' END;
       offs := CASE WHEN offs < interval '0' THEN -offs ELSE offs END;
-      pg := pg || '"' || CASE el WHEN 'TZH' THEN sign || to_char(offs, 'HH24') WHEN 'TZM' THEN to_char(offs, 'MI')
-                                 ELSE sign || to_char(offs, 'HH24:MI') END || '"';
+      pg := array_append(pg, '"' || CASE el WHEN 'TZH' THEN sign || to_char(offs, 'HH24') WHEN 'TZM' THEN to_char(offs, 'MI')
+                                             ELSE sign || to_char(offs, 'HH24:MI') END || '"');
     ELSIF el LIKE 'FF%' THEN
       k := coalesce(nullif(substr(el, 3), '')::integer, 6);
-      pg := pg || '""FF' || least(k, 6) || CASE WHEN k > 6 THEN '"' || repeat('0', k - 6) || '"' ELSE '' END;
+      pg := array_append(pg, '""FF' || least(k, 6) || CASE WHEN k > 6 THEN '"' || repeat('0', k - 6) || '"' ELSE '' END);
     ELSIF el IN ('MONTH', 'MON', 'DAY', 'DY', 'RM', 'AM', 'PM', 'A.M.', 'P.M.', 'AD', 'BC', 'A.D.', 'B.C.') THEN
       -- to_char writes names in capitals and small letters, and those of months and days with a
       -- capital first too
       IF vle_letter_case(written) = 'I' AND el NOT IN ('MONTH', 'MON', 'DAY', 'DY') THEN
-        pg := pg || '"' || initcap(to_char(d, CASE WHEN fill THEN 'FM' ELSE '' END || el)) || '"';
+        pg := array_append(pg, '"' || initcap(to_char(d, CASE WHEN fill THEN 'FM' ELSE '' END || el)) || '"');
       ELSE
-        pg := pg || '""' || CASE WHEN fill THEN 'FM' ELSE '' END || vle_written_case(el, written);
+        pg := array_append(pg, '""' || CASE WHEN fill THEN 'FM' ELSE '' END || vle_written_case(el, written));
       END IF;
     ELSIF el IN ('YEAR', 'SYEAR') THEN
-      pg := pg || '"' || CASE WHEN el = 'YEAR' THEN '' WHEN y < 0 THEN '-' WHEN fill THEN '' ELSE ' ' END
-            || vle_written_case(vle_year_spelled(abs(y)), substr(written, length(el) - 3)) || '"';
+      pg := array_append(pg, '"' || CASE WHEN el = 'YEAR' THEN '' WHEN y < 0 THEN '-' WHEN fill THEN '' ELSE ' ' END
+                             || vle_written_case(vle_year_spelled(abs(y)), substr(written, length(el) - 3)) || '"');
     ELSE   -- a number
       sign := CASE WHEN el NOT IN ('SYYYY', 'SCC') THEN '' WHEN y < 0 THEN '-' WHEN fill THEN '' ELSE ' ' END;
       IF el IN ('CC', 'SCC') THEN
         v := ((abs(y) + 99) / 100)::text;
         v := CASE WHEN fill THEN v ELSE lpad(v, 2, '0') END;
-      ELSIF suffix IS NOT NULL OR el = 'SYYYY' THEN
+      ELSIF suffix IS NOT NULL OR el IN ('SYYYY', 'J', 'SSSSS') THEN
         v := to_char(d, CASE WHEN fill THEN 'FM' ELSE '' END || CASE el WHEN 'RR' THEN 'YY' WHEN 'RRRR' THEN 'YYYY' WHEN 'SYYYY' THEN 'YYYY' ELSE el END);
+        IF el IN ('J', 'SSSSS') AND NOT fill THEN   -- at their width, which to_char does not fill
+          v := lpad(v, CASE el WHEN 'J' THEN 7 ELSE 5 END, '0');
+        END IF;
       END IF;
       IF v IS NULL THEN
-        pg := pg || '""' || CASE WHEN fill THEN 'FM' ELSE '' END || CASE el WHEN 'RR' THEN 'YY' WHEN 'RRRR' THEN 'YYYY' ELSE el END;
+        pg := array_append(pg, '""' || CASE WHEN fill THEN 'FM' ELSE '' END || CASE el WHEN 'RR' THEN 'YY' WHEN 'RRRR' THEN 'YYYY' ELSE el END);
       ELSE
-        pg := pg || '"' || sign || CASE
+        pg := array_append(pg, '"' || sign || CASE
           WHEN suffix IS NULL THEN v
           WHEN suffix = 'TH' THEN v || vle_written_case(vle_ordinal_suffix(replace(v, ',', '')::numeric), right(written, 2))
-          ELSE vle_written_case(vle_spelled(replace(v, ',', '')::numeric, suffix <> 'SP'), written) END || '"';
+          ELSE vle_written_case(vle_spelled(replace(v, ',', '')::numeric, suffix <> 'SP'), written) END || '"');
       END IF;
     END IF;
   END LOOP;
-  RETURN to_char(d, pg);
+  RETURN to_char(d, array_to_string(pg, ''));
 END $$ LANGUAGE plpgsql STABLE;
 
--- Formats to_char writes as Oracle does as they stand: upper-case numbers, the names of months and
--- days in to_char's three letter cases, punctuation; no FM, whose reach differs, nor SS twice in a
--- row, which to_char reads as SSSS.
+-- Formats to_char writes as Oracle does as they stand: upper-case numbers but J and SSSSS, which it
+-- does not fill to their width, the names of months and days in to_char's three letter cases,
+-- punctuation; no FM, whose reach differs, nor SS twice in a row, which to_char reads as SSSS.
 CREATE OR REPLACE FUNCTION vle_date_format_plain(fmt text) RETURNS boolean AS $$
-  SELECT fmt ~ '^([-/,.;: ]|YYYY|YY|MM|DDD|DD|D|HH24|HH12|HH|MI|SSSSS(?!S)|SS(?!S)|J|Q|WW|W|IW|MONTH|Month|month|MON|Mon|mon|DAY|Day|day|DY|Dy|dy|AM|PM|am|pm)+$'
+  SELECT fmt ~ '^([-/,.;: ]|YYYY|YY|MM|DDD|DD|D|HH24|HH12|HH|MI|SS(?!S)|Q|WW|W|IW|MONTH|Month|month|MON|Mon|mon|DAY|Day|day|DY|Dy|dy|AM|PM|am|pm)+$'
 $$ LANGUAGE sql IMMUTABLE;
 
 -- TO_CHAR of a date (or a TIMESTAMP) and of a TIMESTAMP WITH TIME ZONE in a format known as the code
@@ -2278,10 +2307,13 @@ END $$ LANGUAGE plpgsql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_number_char(n numeric, fmt text) RETURNS text AS $$
 DECLARE
   f text := upper(fmt);
+  fc text[];                 -- f's characters, read by their place
+  len integer;
   i integer := 1;
   c text;
   fill boolean := false;
-  body text := '';           -- the digits, separators and V, for to_char
+  pieces text[] := '{}';     -- the digits, separators and V, for to_char
+  body text;
   int_digits integer := 0;
   frac_digits integer := 0;
   v_digits integer := 0;
@@ -2317,15 +2349,17 @@ BEGIN
   ELSIF substr(f, i) ~ '^0*X+$' THEN
     RETURN vle_number_hex(n, substr(fmt, i), fill);
   END IF;
-  WHILE i <= length(f) LOOP
-    c := substr(f, i, 1);
-    IF substr(f, i, 4) = 'EEEE' AND NOT sci AND NOT has_v AND int_digits + frac_digits > 0 THEN
+  fc := string_to_array(f, NULL);
+  len := cardinality(fc);
+  WHILE i <= len LOOP
+    c := fc[i];
+    IF concat(c, fc[i + 1], fc[i + 2], fc[i + 3]) = 'EEEE' AND NOT sci AND NOT has_v AND int_digits + frac_digits > 0 THEN
       sci := true;
       i := i + 3;
-    ELSIF substr(f, i, 2) IN ('MI', 'PR') AND i = length(f) - 1 AND NOT lead_sign AND body <> '' THEN
-      trail := substr(f, i, 2);
+    ELSIF i = len - 1 AND c || fc[i + 1] IN ('MI', 'PR') AND NOT lead_sign AND cardinality(pieces) > 0 THEN
+      trail := c || fc[i + 1];
       i := i + 1;
-    ELSIF c = 'S' AND i = length(f) AND NOT lead_sign AND body <> '' THEN
+    ELSIF c = 'S' AND i = len AND NOT lead_sign AND cardinality(pieces) > 0 THEN
       trail := 'S';
     ELSIF sci THEN
       PERFORM vle_refuse(1481, fmt);   -- only a sign after EEEE
@@ -2337,21 +2371,21 @@ BEGIN
       ELSE
         int_digits := int_digits + 1;
       END IF;
-      body := body || c;
+      pieces := array_append(pieces, c);
     ELSIF c IN (',', 'G') AND int_digits > 0 AND NOT has_decimal AND NOT has_v THEN
       groups := groups + 1;
-      body := body || c;
+      pieces := array_append(pieces, c);
     ELSIF c IN ('.', 'D') AND NOT has_decimal AND NOT has_v THEN
       has_decimal := true;
-      body := body || c;
+      pieces := array_append(pieces, c);
     ELSIF c = 'V' AND NOT has_v AND NOT has_decimal THEN
       has_v := true;
-      body := body || c;
+      pieces := array_append(pieces, c);
     ELSIF c = '$' AND NOT dollar THEN
       dollar := true;
     ELSIF c = 'B' AND NOT blank THEN
       blank := true;
-    ELSIF c = 'S' AND body = '' AND NOT lead_sign THEN
+    ELSIF c = 'S' AND cardinality(pieces) = 0 AND NOT lead_sign THEN
       lead_sign := true;
     ELSIF c IN ('L', 'C', 'U') THEN
       PERFORM vle_not_converted('not converted: the format element ' || c || ' of a number');
@@ -2360,6 +2394,7 @@ BEGIN
     END IF;
     i := i + 1;
   END LOOP;
+  body := array_to_string(pieces, '');
   IF int_digits + frac_digits + v_digits = 0 OR (body ~ '[GD]' AND body ~ '[,.]') THEN
     PERFORM vle_refuse(1481, fmt);
   END IF;
@@ -2371,15 +2406,21 @@ BEGIN
   ELSE
     width := int_digits + frac_digits + v_digits + groups + has_decimal::integer;
     m := round(abs(n), CASE WHEN has_v THEN v_digits ELSE frac_digits END);
-    IF m >= 10::numeric ^ int_digits THEN
+    IF m >= 1 AND length(trunc(m)::text) > int_digits THEN   -- 10 ^ int_digits, of a long format, would overflow
       RETURN repeat('#', width + dollar::integer + CASE trail WHEN 'PR' THEN 2 ELSE 1 END);
     ELSIF blank AND m = 0 THEN
       RETURN CASE WHEN fill THEN NULL ELSE repeat(' ', width + dollar::integer + CASE trail WHEN 'PR' THEN 2 ELSE 1 END) END;
     ELSIF blank AND trunc(m) = 0 THEN
       body := translate(substring(body FROM '^[09,G]*'), '0', '9') || substr(body, length(substring(body FROM '^[09,G]*')) + 1);
     END IF;
-    -- to_char writes no digit of a format without one before its decimal character
-    r := ltrim(to_char(abs(n), CASE WHEN fill THEN 'FM' ELSE '' END || CASE WHEN int_digits = 0 THEN '9' ELSE '' END || body), ' ');
+    -- to_char writes no digit of a format without one before its decimal character, and no decimal
+    -- character without one after it: the number, rounded, is written with a 0 there, taken off
+    -- again, and its integer part with a 0 for zero, as Oracle writes it then (' 0.')
+    IF has_decimal AND frac_digits = 0 THEN
+      r := ltrim(left(to_char(m, CASE WHEN fill THEN 'FM' ELSE '' END || regexp_replace(body, '9([^09]*)$', '0\1') || '0'), -1), ' ');
+    ELSE
+      r := ltrim(to_char(abs(n), CASE WHEN fill THEN 'FM' ELSE '' END || CASE WHEN int_digits = 0 THEN '9' ELSE '' END || body), ' ');
+    END IF;
     negative := n < 0 AND m > 0;
   END IF;
   r := CASE WHEN lead_sign THEN CASE WHEN negative THEN '-' ELSE '+' END

@@ -23,14 +23,35 @@ namespace {
 
 // ---- datetime format models
 
-// Oracle's datetime format elements, the longest first (the runtime's vle_date_elements).
-const QRegularExpression &dateElement()
+// The text upper-cased letter by letter in ASCII, as Oracle reads a format's elements: a letter
+// of another alphabet begins none, whatever its capital.
+QString asciiUpper(QStringView Text)
 {
-    static const QRegularExpression e(QStringLiteral("SYYYY|SYEAR|Y,YYY|SSSSS|MONTH|YYYY|YEAR|RRRR|IYYY|HH24|HH12|A\\.M\\.|P\\.M\\.|A\\.D\\.|B\\.C\\."
-                                                     "|FF[1-9]|YYY|IYY|MON|DDD|DAY|TZH|TZM|TZR|TZD|SCC|YY|RR|IY|MM|RM|DD|DY|HH|MI|SS|FF|AM|PM|AD"
-                                                     "|BC|FM|FX|CC|WW|IW|DL|DS|TS|EE|Y|I|D|J|Q|W|X|E"),
-                                      QRegularExpression::CaseInsensitiveOption);
-    return e;
+    QString u = Text.toString();
+    for (QChar &c : u)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return u;
+}
+
+// Oracle's datetime format element (upper-case) that Format begins with at At, the longest one (as
+// the runtime's vle_date_element_list); empty where none does. Looked up by length: a regular
+// expression matched at every offset would check the whole text each time.
+QString dateElementAt(const QString &Format, qsizetype At)
+{
+    static const QSet<QString> elements = [] {
+        QSet<QString> e;
+        for (const char *k : {"SYYYY", "SYEAR", "Y,YYY", "SSSSS", "MONTH", "YYYY", "YEAR", "RRRR", "IYYY", "HH24", "HH12", "A.M.", "P.M.", "A.D.",
+                              "B.C.", "FF1", "FF2", "FF3", "FF4", "FF5", "FF6", "FF7", "FF8", "FF9", "YYY", "IYY", "MON", "DDD", "DAY",
+                              "TZH", "TZM", "TZR", "TZD", "SCC", "YY", "RR", "IY", "MM", "RM", "DD", "DY", "HH", "MI", "SS", "FF", "AM",
+                              "PM", "AD", "BC", "FM", "FX", "CC", "WW", "IW", "DL", "DS", "TS", "EE", "Y", "I", "D", "J", "Q", "W", "X", "E"})
+            e.insert(QString::fromLatin1(k));
+        return e;
+    }();
+    for (qsizetype n = std::min<qsizetype>(5, Format.size() - At); n > 0; --n)
+        if (QString e = asciiUpper(QStringView(Format).mid(At, n)); elements.contains(e))
+            return e;
+    return {};
 }
 
 // The elements of numbers, which take the suffixes TH, SP, SPTH and THSP.
@@ -65,24 +86,31 @@ bool datePieces(const QString &Format, QList<TDatePiece> &Pieces)
             i = end < 0 ? Format.size() : end + 1;
             continue;
         }
-        const QRegularExpressionMatch m = dateElement().match(Format, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch()) {
+        const QString element = dateElementAt(Format, i);
+        if (element.isEmpty()) {
             if (Format[i].isLetter())
                 return false;
-            Pieces.append({'.', Format.mid(i, 1), {}, {}});
-            ++i;
+            // punctuation up to the next letter (no element begins otherwise), quote or backslash,
+            // which to_char reads otherwise and so stands alone
+            qsizetype end = i + 1;
+            if (Format[i] != u'\\')
+                while (end < Format.size() && !Format[end].isLetter() && Format[end] != u'"' && Format[end] != u'\\')
+                    ++end;
+            Pieces.append({'.', Format.mid(i, end - i), {}, {}});
+            i = end;
             continue;
         }
-        TDatePiece p{'E', m.captured(), m.captured().toUpper(), {}};
-        i += p.Text.size();
-        if (numberElement(p.Element)) {
-            static const QRegularExpression suffix(QStringLiteral("SPTH|THSP|SP|TH"), QRegularExpression::CaseInsensitiveOption);
-            if (const QRegularExpressionMatch s = suffix.match(Format, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-                s.hasMatch()) {
-                p.Suffix = s.captured().toUpper();
-                p.Text += s.captured();
-                i += s.capturedLength();
-            }
+        TDatePiece p{'E', Format.mid(i, element.size()), element, {}};
+        i += element.size();
+        if (numberElement(element)) {
+            const QString next = asciiUpper(QStringView(Format).mid(i, 4));
+            for (const char *suffix : {"SPTH", "THSP", "SP", "TH"})
+                if (next.startsWith(QLatin1String(suffix))) {
+                    p.Suffix = QString::fromLatin1(suffix);
+                    p.Text += Format.mid(i, p.Suffix.size());
+                    i += p.Suffix.size();
+                    break;
+                }
         }
         Pieces.append(p);
     }
@@ -204,6 +232,8 @@ TDateModel dateModel(const QList<TDatePiece> &Pieces, char Zone, const QString &
         } else if (e == QLatin1String("YEAR") || e == QLatin1String("SYEAR") || e == QLatin1String("SYYYY") || e == QLatin1String("SCC") ||
                    e == QLatin1String("CC") || (!p.Suffix.isEmpty() && p.Suffix != QLatin1String("TH"))) {
             writer = true;   // spelled, signed, or a century also before Christ
+        } else if (!fill && (e == QLatin1String("J") || e == QLatin1String("SSSSS"))) {
+            writer = true;   // at their width, which to_char does not fill
         } else {
             QString pgElement = e == QLatin1String("RR") ? QStringLiteral("YY") : e == QLatin1String("RRRR") ? QStringLiteral("YYYY") : e;
             if (!p.Suffix.isEmpty()) {
@@ -372,14 +402,17 @@ QString TOracleToPostGre::ConvertToChar(const IXMLNode &Call, const QStringList 
         static const QRegularExpression plain(QStringLiteral(R"(^(FM)?(S)?([09][09,G]*)(?:([.D])([09]*))?(?:V([09]+))?(S|MI|PR)?$)"));
         const QRegularExpressionMatch m = plain.match(upper);
         const QString numeric = u'(' + value + QStringLiteral(")::numeric");
-        // not a sign at both ends, V beside a decimal character, nor G or D beside ',' or '.', which
-        // Oracle refuses
-        if (!m.hasMatch() || (!m.captured(2).isEmpty() && !m.captured(7).isEmpty()) || (!m.captured(4).isEmpty() && !m.captured(6).isNull()) ||
-            ((upper.contains(u'G') || upper.contains(u'D')) && (upper.contains(u',') || upper.contains(u'.'))))
-            return QStringLiteral("vle_to_char(%1, %2)").arg(numeric, literal(format));
         const QString whole = m.captured(3);
         const qsizetype digits = whole.count(u'9') + whole.count(u'0');
         const qsizetype places = m.captured(6).isNull() ? m.captured(5).size() : m.captured(6).size();
+        // not a sign at both ends, V beside a decimal character, nor G or D beside ',' or '.', which
+        // Oracle refuses; nor a decimal character without a digit after it, which to_char leaves out;
+        // nor more digits than the bound's numeric literal may have (131072 before its point, 16383
+        // after)
+        if (!m.hasMatch() || (!m.captured(2).isEmpty() && !m.captured(7).isEmpty()) ||
+            (!m.captured(4).isEmpty() && (!m.captured(6).isNull() || m.captured(5).isEmpty())) ||
+            ((upper.contains(u'G') || upper.contains(u'D')) && (upper.contains(u',') || upper.contains(u'.'))) || digits > 131072 || places >= 16383)
+            return QStringLiteral("vle_to_char(%1, %2)").arg(numeric, literal(format));
         const qsizetype width = whole.size() + m.captured(4).size() + m.captured(5).size() + m.captured(6).size() +
                                 (m.captured(7) == QLatin1String("PR") ? 2 : 1);
         const QString bound = QString(digits, u'9') + u'.' + QString(places, u'9') + u'5';

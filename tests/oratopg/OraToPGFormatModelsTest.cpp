@@ -6,7 +6,8 @@
 //
 // Oracle's answers follow its SQL Language Reference, "Format Models": the datetime format elements
 // (names in the letter case of the element, Day, DAY, day; MONTH and DAY padded to the longest name
-// unless FM, which Oracle's fill mode toggles for every element after it; SYYYY and SCC signed, a
+// unless FM, which Oracle's fill mode toggles for every element after it, as it does the zeros that
+// fill J to seven digits and SSSSS to five, like those of every number; SYYYY and SCC signed, a
 // blank before a year after Christ; YEAR spelled; X the radix character; DS and DL the short and long
 // dates of the territory AMERICA, MM/DD/RRRR and fmDay, Month dd, yyyy; TZH, TZM and TZR of a value
 // with a time zone, ORA-01821 of a DATE or a TIMESTAMP), the suffixes (TH, SP, SPTH and THSP, in
@@ -15,13 +16,15 @@
 // the decimal character; X hexadecimal of a whole number, one leading blank unless 0 or FM; RN Roman
 // numerals of 1 to 3999 in fifteen characters; TM the fewest characters, TME scientific; the sign
 // after $: -$1), the table "Results of Number Conversions" (0 in 99.99 is '   .00', in B9999 blanks,
-// 123.456 in 9.9EEEE '  1.2E+02'), and pound signs (#) filling the whole width of a number that does
+// 123.456 in 9.9EEEE '  1.2E+02', a zero before the decimal character where no digit follows it:
+// ' 0.' of 0 in 9.), and pound signs (#) filling the whole width of a number that does
 // not fit; ORA-01481 for a number format Oracle does not read. TO_CHAR's NLS parameters, TO_NUMBER's
 // and TO_DATE's refusals of what they cannot read are OraToPGStrictConversion's.
 #include "tests/oratopg/oratopgtest.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <string_view>
@@ -54,6 +57,11 @@ const TFormatCase kFormatCases[] = {
     {"TO_CHAR", STAMP, "YYYY-MM-DD HH24:MI:SS", "2024-03-05 22:07:09"},
     {"TO_CHAR", STAMP, "Y,YYY YYY YY Y RRRR RR IYYY IY", "2,024 024 24 4 2024 24 2024 24"},
     {"TO_CHAR", STAMP, "Q W WW IW D DDD J SSSSS", "1 1 10 10 3 065 2460375 79629"},
+    {"TO_CHAR", "TO_DATE(1, 'J')", "J", "0000001"},
+    {"TO_CHAR", "DATE '2024-03-05'", "SSSSS", "00000"},
+    {"TO_CHAR", "TIMESTAMP '2024-03-05 01:00:01'", "DD SSSSS", "05 03601"},
+    {"TO_CHAR", "TIMESTAMP '2005-01-02 01:02:03'", "YYY YY Y IYYY IYY IY MM DD DDD WW IW Q W D HH HH24 MI SS",
+     "005 05 5 2004 004 04 01 02 002 01 53 1 1 1 01 01 02 03"},
     {"TO_CHAR", STAMP, "HH HH12 HH24 MI SS", "10 10 22 07 09"},
     {"TO_CHAR", STAMP, "SSSS", "0909"},
     {"TO_CHAR", STAMP, "FXDD.MM.YYYY", "05.03.2024"},
@@ -62,6 +70,8 @@ const TFormatCase kFormatCases[] = {
     {"TO_CHAR", STAMP, "FMDD.MM.YYYY HH24:MI", "5.3.2024 22:7"},
     {"TO_CHAR", STAMP, "FMDD.FMMM.YYYY", "5.03.2024"},
     {"TO_CHAR", "DATE '0100-03-05'", "FMYYYY YY", "100 0"},
+    {"TO_CHAR", "TO_DATE(1, 'J')", "FMJ", "1"},
+    {"TO_CHAR", "TIMESTAMP '2024-03-05 01:00:01'", "FMSSSSS FMSSSSS", "3601 03601"},
     // names in the letter case of the element, padded to the longest name but with FM
     {"TO_CHAR", STAMP, "Day|DAY|day|dAY", "Tuesday  |TUESDAY  |tuesday  |tuesday  "},
     {"TO_CHAR", STAMP, "Month|MONTH|month", "March    |MARCH    |march    "},
@@ -128,6 +138,7 @@ const TFormatCase kFormatCases[] = {
     {"TO_CHAR", "0", "9999", "    0"},
     {"TO_CHAR", "123", "0999999", " 0000123"},
     {"TO_CHAR", "0.5", ".99", " .50"},
+    {"TO_CHAR", "0.5", "9.99", "  .50"},
     {"TO_CHAR", "123.456", "999.999", " 123.456"},
     {"TO_CHAR", "-123.456", "999.999", "-123.456"},
     {"TO_CHAR", "123.456", "FM999.009", "123.456"},
@@ -136,6 +147,16 @@ const TFormatCase kFormatCases[] = {
     {"TO_CHAR", "12345", "999,999", "  12,345"},
     {"TO_CHAR", "1234.5", "9G999D99", " 1,234.50"},
     {"TO_CHAR", "'123'", "99999", "   123"},
+    // a decimal character that ends the format is written, after a 0 for zero
+    {"TO_CHAR", "10", "99.", " 10."},
+    {"TO_CHAR", "10", "FM99.", "10."},
+    {"TO_CHAR", "10", "99D", " 10."},
+    {"TO_CHAR", "-10", "99.", "-10."},
+    {"TO_CHAR", "0", "9.", " 0."},
+    {"TO_CHAR", "0.4", "FM9.", "0."},
+    {"TO_CHAR", "1234.5", "9,999.", " 1,235."},
+    {"TO_CHAR", "-10", "99.MI", "10.-"},
+    {"TO_CHAR", "9.6", "9.", "###"},
     // pound signs fill the width where the number does not fit, once rounded
     {"TO_CHAR", "12345", "9999", "#####"},
     {"TO_CHAR", "1234.567", "999.99", "#######"},
@@ -194,6 +215,9 @@ const TFormatCase kFormatCases[] = {
     {"TO_CHAR", "5", "9,999.99G", "ORA-01481"},
     {"TO_CHAR", "5", "DD", "ORA-01481"},
     // TO_NUMBER of EEEE and X as Oracle reads them; V, RN, TM and the currencies have no conversion
+    {"TO_NUMBER", "10.", "99.", "10"},
+    {"TO_NUMBER", "10", "99D", "10"},
+    {"TO_NUMBER", "10.5", "99.", "ORA-01722"},
     {"TO_NUMBER", "1.2E+02", "9.9EEEE", "120"},
     {"TO_NUMBER", "-1.5e3", "9.9EEEE", "-1500"},
     {"TO_NUMBER", "1.2E", "9.9EEEE", "ORA-01722"},
@@ -210,6 +234,7 @@ const TFormatCase kFormatCases[] = {
     {"TO_DATE", "tuesday 5 MARCH 2024", "fmDay DD Month YYYY", "2024-03-05 00:00:00"},
     {"TO_DATE", "3 2,024-03-05", "D Y,YYY-MM-DD", "2024-03-05 00:00:00"},
     {"TO_DATE", "05-03-24 79629", "DD-MM-RR SSSSS", "2024-03-05 22:07:09"},
+    {"TO_DATE", "05-03-2024 03601", "DD-MM-YYYY SSSSS", "2024-03-05 01:00:01"},
     {"TO_DATE", "05.03.2024 10:07:09 p.m. AD", "DD.MM.YYYY HH:MI:SS A.M. BC", "2024-03-05 22:07:09"},
     {"TO_DATE", "2024-03-05 22.07", "YYYY-MM-DD HH24XMI", "2024-03-05 22:07:00"},
     {"TO_DATE", "21 2024", "CC YYYY", "ORA-01820"},
@@ -395,4 +420,47 @@ END;
                         {"SELECT vle_result FROM f_zoneless(NULL, 'DD TZH')", "error: ORA-01821:"}});
 }
 
+// Formats of a quarter of a million characters, converted and run, each in time linear in its
+// length: a walk that cut or matched the rest of the format at every element or character took half
+// a minute for them in the converter and minutes for each on the server (where the runtime reads
+// each of them, as it reads one given as the code runs). The bounds, 15 seconds for the conversion
+// and 30 for each call, are several times what they take (some two seconds under the sanitizers,
+// about one), so that a loaded machine meets them. Each format is made long by what writes nothing, or nothing but
+// the number's own digits, or blanks the reading leaves out, so that Oracle's answer is that of its
+// last elements.
+TEST_F(OraToPGFormatModels, ALongFormatTakesTimeLinearInItsLength)
+{
+    VL_REQUIRE_PG();
+    const int n = 1 << 18;
+    const QString date = QStringLiteral("FX").repeated(n / 2) + QStringLiteral("YYYY J SSSSS");   // FX, for reading, writes nothing
+    const QString number = QStringLiteral("FM") + QString(n, u'9');   // more 9s than a numeric literal has digits
+    const QString grouped = QStringLiteral("9G") + QString(n, u'9');
+    const QString reading = QStringLiteral("YYYY-MM-DD") + QString(n, u' ');
+    TestConverter c;
+    QElapsedTimer clock;
+    clock.start();
+    const QString pg = Convert(c, QStringLiteral(R"(FUNCTION F_LONG(k NUMBER) RETURN VARCHAR2 IS
+BEGIN
+  IF k = 1 THEN
+    RETURN TO_CHAR(TIMESTAMP '2024-03-05 01:00:01', '%1');
+  ELSIF k = 2 THEN
+    RETURN TO_CHAR(5, '%2');
+  ELSIF k = 3 THEN
+    RETURN TO_CHAR(TO_NUMBER('5', '%3'));
+  END IF;
+  RETURN TO_CHAR(TO_DATE('2024-03-05', '%4'), 'YYYY-MM-DD HH24:MI:SS');
+END;
+)")
+                                                     .arg(date, number, grouped, reading));
+    EXPECT_LT(clock.elapsed(), 15000);
+    ASSERT_FALSE(pg.startsWith(QLatin1String("PARSE"))) << pg.left(1000).toStdString();
+    EXPECT_FALSE(pg.contains(QLatin1String("not converted"))) << pg.left(1000).toStdString();
+    CreateAndCheck(pg, {{"SET statement_timeout = '30s'", ""},
+                        {"SELECT vle_result FROM f_long(NULL, 1)", "2024 2460375 03601"},
+                        {"SELECT vle_result FROM f_long(NULL, 2)", "5"},
+                        {"SELECT vle_result FROM f_long(NULL, 3)", "5"},
+                        {"SELECT vle_result FROM f_long(NULL, 4)", "2024-03-05 00:00:00"}});
+}
+
 }  // namespace
+
