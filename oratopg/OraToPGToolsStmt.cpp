@@ -1297,13 +1297,15 @@ void TOracleToPostGre::PerformCaseStmt(const IXMLNode &aNode)
         return;
     const IXMLNode selector = Kid(c, "input_expression");
     const TStringResult s = selector.IsNull() ? TStringResult() : GetInfoDinExpresie(selector, false);
-    Write(QStringLiteral("CASE ") + s.Ora, QStringLiteral("CASE ") + s.PG);
+    Write(QStringLiteral("CASE ") + s.Ora, QStringLiteral("CASE ") + WholeCondition(s.PG));
     for (IXMLNode k = FirstChild(c); !k.IsNull(); k = k.NextSibling()) {
         if (k.NameIs("when_then_clause")) {
             Write(QStringLiteral("WHEN "), QStringLiteral("WHEN "));
             const IXMLNode e = Kid(k, "search_expression");
-            if (!e.IsNull())
-                Write(GetExpresie(e));
+            if (!e.IsNull()) {
+                const TStringResult w = GetExpresie(e);
+                Write(w.Ora, WholeCondition(w.PG));
+            }
             const IXMLNode list = Kid(k, "else_statement_list");
             if (!list.IsNull()) {
                 Write(QStringLiteral("THEN "), QStringLiteral("THEN "));
@@ -1388,7 +1390,7 @@ void TOracleToPostGre::PerformIfStmt(const IXMLNode &aNode)
         const TCallsFirst first(this, c);   // an ELSIF's condition is evaluated only when reached
         cond = GetExpresie(c);
     }
-    Write(QStringLiteral("IF ") + cond.Ora, QStringLiteral("IF ") + cond.PG);
+    Write(QStringLiteral("IF ") + cond.Ora, QStringLiteral("IF ") + WholeCondition(cond.PG));
     Write(QStringLiteral("THEN  "), QStringLiteral("THEN  "));
     const IXMLNode then = Kid(i, "then_statement_list");
     if (!then.IsNull())
@@ -1398,7 +1400,8 @@ void TOracleToPostGre::PerformIfStmt(const IXMLNode &aNode)
         if (ec.IsNull() || list.IsNull())
             continue;
         Write(QStringLiteral("ELSIF  "), QStringLiteral("ELSIF  "));
-        Write(GetExpresie(ec));
+        const TStringResult w = GetExpresie(ec);
+        Write(w.Ora, WholeCondition(w.PG));
         Write(QStringLiteral("THEN "), QStringLiteral("THEN "));
         ParcurgeStatements(list);
     }
