@@ -532,6 +532,7 @@ void TOracleToPostGre::ParcurgeStatements(const IXMLNode &aNode)
         int &Depth;
         ~TLeave() { --Depth; }
     } leave{FWalkDepth};
+    FJustOpened.clear();   // a list's first statement may be reached from elsewhere (a loop's end, an error)
     for (IXMLNode n = aNode.ChildNodes().FindNode("statement"); !n.IsNull(); n = n.NextSibling())
         PerformStmt(n);
 }
@@ -560,6 +561,19 @@ bool isBareJump(const IXMLNode &Statement)
     return eq(type, "sst_continuestmt") && Kid(Statement, "condition").IsNull();
 }
 
+// The cursor an OPEN, OPEN FOR or FETCH statement leaves open (upper case); "" for another statement.
+QString OpenedBy(const IXMLNode &Statement)
+{
+    const QString type = Statement.Attribute("type");
+    if (eq(type, "sst_fetchstmt"))
+        return KidText(Kid(Statement, "fetch_statement"), "cursor_name", "full_name").toUpper();
+    if (eq(type, "sst_openstmt"))
+        return KidText(Kid(Statement, "open_statement"), "cursor_name", "full_name").toUpper();
+    if (eq(type, "sst_openforstmt"))
+        return KidText(Kid(Statement, "open_for_statement"), "variable_name", "full_name").toUpper();
+    return {};
+}
+
 }  // namespace
 
 void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
@@ -584,10 +598,12 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     const QScopedValueRollback<QStringList> labels(FLabels);
     if (!label.isEmpty())
         FLabels << ToUpper(label);
+    const QScopedValueRollback<QString> open(FOpenHere, std::exchange(FJustOpened, {}));
     const TMarkState before = MarkState();
     const int outerWholeMarks = std::exchange(FWholeMarks, 0);
     const QStringList collections = PackageCollectionsIn(aNode);
     PerformStmtOfKind(aNode);
+    FJustOpened = OpenedBy(aNode);
     MarkUnread(aNode, before, std::exchange(FWholeMarks, outerWholeMarks) > 0);
     EscalateMarks(aNode, before);
     if (alone)
@@ -1235,6 +1251,10 @@ void TOracleToPostGre::PerformCloseStmt(const IXMLNode &aNode)
     FUnit->UsedCursors.insert(name.toUpper());   // a package's cursor, which the routine declares
     WriteCursorOpenCheck(name);
     Write(QStringLiteral("CLOSE ") + name + u';', QStringLiteral("CLOSE ") + CursorName(name) + u';');
+    // a cursor not open is one whose variable is NULL (PL/pgSQL's FOR loop over it leaves it so too),
+    // which its attributes read; a package's keeps its portal's name
+    if (!FUnit->PackageCursors.contains(name.toUpper()) && !name.contains(u'.'))
+        FPGOutput->Add(CursorName(name) + QStringLiteral(" := NULL;"));
 }
 
 void TOracleToPostGre::PerformOpenCursorDeclaration(const IXMLNode &aNode)
@@ -1349,6 +1369,8 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
     } else if (l = Kid(aNode, "loop_statement"); !l.IsNull()) {
         Write(QStringLiteral("LOOP"), QStringLiteral("LOOP"));
     } else if (l = Kid(aNode, "while_statement"); !l.IsNull()) {
+        // read again after each pass, not only after the statement before the loop
+        const QScopedValueRollback<QString> again(FOpenHere, QString());
         const IXMLNode c = Kid(l, "condition");
         const TStringResult cond = c.IsNull() ? TStringResult() : GetExpresie(c);
         Write(QStringLiteral("WHILE ") + cond.Ora + QStringLiteral(" LOOP "), QStringLiteral("WHILE ") + cond.PG + QStringLiteral(" LOOP "));
@@ -1356,6 +1378,10 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
         return;
     }
     const IXMLNode body = Kid(l, "loop");
+    // the cursor of a cursor FOR loop is open in its body
+    const QScopedValueRollback<QStringList> looping(FLoopCursors);
+    if (const QString cursor = KidText(l, "cursor_name", "full_name"); !cursor.isEmpty())
+        FLoopCursors << cursor.toUpper();
     if (!body.IsNull())
         ParcurgeStatements(body);
     Write(QStringLiteral("END LOOP;"), QStringLiteral("END LOOP;"));

@@ -16,8 +16,11 @@
 // "RETURNING INTO Clause" (BULK COLLECT gathers every row, in a FORALL those of every pass), "FORALL
 // Statement", "CASE Statement" (no WHEN chosen and no ELSE: CASE_NOT_FOUND; a selector and a WHEN
 // are any expressions, a CASE expression among them, as are the conditions of IF, ELSIF, WHILE, EXIT
-// WHEN and CONTINUE WHEN), "EXIT Statement" and "CONTINUE Statement"; and the Database Error Messages
-// of the numbers named.
+// WHEN and CONTINUE WHEN), "EXIT Statement" and "CONTINUE Statement", "Named Cursor Attribute" (of an
+// explicit cursor or a cursor variable alike: %FOUND, %NOTFOUND and %ROWCOUNT of one that is not open
+// are INVALID_CURSOR, only %ISOPEN answers; open and not fetched yet, NULL, NULL and 0) and "Cursor FOR
+// LOOP Statement" (the loop opens its cursor and closes it when it ends, by an EXIT of an outer loop
+// too); and the Database Error Messages of the numbers named.
 #include "tests/oratopg/oratopgtest.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +240,31 @@ const TRuleCase kStatementCases[] = {
          "RETURN s || CASE WHEN NOT c%ISOPEN THEN ' closed' END;",
      "closed open closed"},
     {"", "OPEN c; CLOSE c; OPEN c; FETCH c INTO n, y; CLOSE c; RETURN n || ' ' || y;", "1 10"},
+    // %FOUND, %NOTFOUND and %ROWCOUNT of a cursor not open: never opened, closed, closed by its FOR loop
+    {"", "IF n IS NOT NULL THEN OPEN c; END IF; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "IF n IS NOT NULL THEN OPEN c; END IF; IF c%FOUND THEN RETURN 'found'; END IF; RETURN 'not';", kInvalidCursor},
+    {"", "OPEN c; FETCH c INTO n, y; CLOSE c; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "OPEN c; FETCH c INTO n, y; CLOSE c; IF c%NOTFOUND THEN RETURN 'none'; END IF; RETURN 'some';", kInvalidCursor},
+    {"", "OPEN c; FETCH c BULK COLLECT INTO l, l2; CLOSE c; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "OPEN c; LOOP FETCH c INTO n, y; EXIT WHEN c%NOTFOUND; END LOOP; CLOSE c; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "FOR q IN c LOOP NULL; END LOOP; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "<<outer>> LOOP FOR q IN c LOOP EXIT outer WHEN c%ROWCOUNT = 2; END LOOP; END LOOP; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "FOR q IN c LOOP NULL; END LOOP; RETURN CASE WHEN c%ISOPEN THEN 'open' ELSE 'closed' END;", "closed"},
+    // ... and of one open: before a FETCH, after the last, in its FOR loop, opened again
+    {"", "OPEN c; n := 0; s := c%ROWCOUNT || CASE WHEN c%FOUND IS NULL AND c%NOTFOUND IS NULL THEN ' unknown' END; CLOSE c; RETURN s;", "0 unknown"},
+    {"", "OPEN c; LOOP FETCH c INTO n, y; EXIT WHEN c%NOTFOUND; END LOOP; s := c%ROWCOUNT || CASE WHEN c%NOTFOUND THEN ' done' END; CLOSE c; "
+         "RETURN s;",
+     "3 done"},
+    {"", "OPEN c; FETCH c INTO n, y; WHILE c%FOUND LOOP s := s || n; FETCH c INTO n, y; END LOOP; s := s || ' ' || c%ROWCOUNT; CLOSE c; RETURN s;",
+     "123 3"},
+    {"", "FOR q IN c LOOP n := c%ROWCOUNT; s := s || CASE WHEN c%FOUND AND NOT c%NOTFOUND THEN q.id END; END LOOP; RETURN n || ' ' || s;", "3 123"},
+    {"", "OPEN c; FETCH c INTO n, y; CLOSE c; OPEN c; y := c%ROWCOUNT; CLOSE c; RETURN n || ' ' || y;", "1 0"},
+    // a cursor variable alike
+    {"", "IF n IS NOT NULL THEN OPEN rc FOR SELECT 1 FROM dual; END IF; RETURN rc%ROWCOUNT;", kInvalidCursor},
+    {"", "OPEN rc FOR SELECT 1 FROM dual; FETCH rc INTO n; CLOSE rc; RETURN CASE WHEN rc%NOTFOUND THEN 'none' ELSE 'some' END;", kInvalidCursor},
+    {"", "OPEN rc FOR SELECT 5 FROM dual UNION ALL SELECT 6 FROM dual; FETCH rc INTO n; y := n; s := rc%ROWCOUNT || CASE WHEN rc%FOUND THEN ' found' END; "
+         "CLOSE rc; RETURN s || ' ' || y;",
+     "1 found 5"},
     // SELECT INTO
     {"", "SELECT a INTO n FROM t_rules WHERE id = 9; RETURN n;", kNoData},
     {"", "SELECT a INTO n FROM t_rules WHERE b = 1; RETURN n;",
