@@ -1558,6 +1558,15 @@ CREATE OR REPLACE FUNCTION vle_cursor_isopen(c refcursor) RETURNS boolean AS $$
   SELECT EXISTS (SELECT FROM pg_cursors WHERE name = c::text)
 $$ LANGUAGE sql STABLE;
 
+-- %FOUND, %NOTFOUND or %ROWCOUNT (v) of a cursor that is not open: Oracle's INVALID_CURSOR. Called
+-- only where the cursor is found closed (the planner folds it only where it has found that too);
+-- immutable, so that the expression reading the attribute stays one PL/pgSQL evaluates without a
+-- snapshot of its own.
+CREATE OR REPLACE FUNCTION vle_invalid_cursor(v anyelement) RETURNS anyelement AS $$
+BEGIN
+  RAISE EXCEPTION 'ORA-01001: invalid cursor' USING ERRCODE = 'invalid_cursor_name';
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
 -- An element of an associative array of records indexed by text (a JSON object of JSON objects): a
 -- key the array does not hold raises NO_DATA_FOUND, as Oracle does; a NULL element is NULL.
 CREATE OR REPLACE FUNCTION vle_map_item(m jsonb, k text) RETURNS jsonb AS $$

@@ -418,6 +418,11 @@ private:
     bool ColumnMayTake(const IXMLNode &Expr, const QString &Name) const;
     bool ColumnsInScope(const IXMLNode &Name) const;
     TStringResult CursorAttribute(const QString &Name);
+    // The cursors (upper case) known to be open where an attribute is read, which need no check: the
+    // one the statement right before opened or fetched (FJustOpened, once that statement is written;
+    // FOpenHere while the next is converted), and those of the cursor FOR loops around it.
+    QString FJustOpened, FOpenHere;
+    QStringList FLoopCursors;
 
     // ---- format models and the character 0
     // The PostgreSQL text of a call of TO_CHAR, CHR, NCHR or UNISTR (not of the function table) where

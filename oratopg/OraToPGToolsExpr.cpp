@@ -603,6 +603,12 @@ QString CommentText(QString Text)
 
 QString grouped(const QString &S) { return isSimpleText(S) ? S : u'(' + S + u')'; }
 
+QString WholeCondition(const QString &S)
+{
+    const bool cut = S.contains(QLatin1String("THEN"), Qt::CaseInsensitive) || S.contains(QLatin1String("WHEN"), Qt::CaseInsensitive);
+    return cut ? u'(' + S + u')' : S;
+}
+
 QString IntervalLiteral(const QString &Text, char *Kind)
 {
     // INTERVAL 'text' FIELD [(leading [, fraction])] [TO FIELD [(fraction)]]

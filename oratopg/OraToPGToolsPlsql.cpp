@@ -102,12 +102,18 @@ TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
                                    attribute == QLatin1String("ROWCOUNT") ? 'N' : 'B')};
     FState->Read.insert(c);
     const QString count = attributeVariable(c, "rowcount");
-    if (attribute == QLatin1String("ROWCOUNT"))
-        return {Name, count};
     if (implicit)   // NULL before the routine's first statement, as in Oracle
-        return {Name, u'(' + count + (found ? QStringLiteral(" > 0)") : QStringLiteral(" = 0)"))};
+        return {Name, attribute == QLatin1String("ROWCOUNT") ? count : u'(' + count + (found ? QStringLiteral(" > 0)") : QStringLiteral(" = 0)"))};
     const QString f = attributeVariable(c, "found");
-    return {Name, found ? f : QStringLiteral("(NOT ") + f + u')'};
+    const QString kept = attribute == QLatin1String("ROWCOUNT") ? count : f;
+    const QString value = notFound ? QStringLiteral("(NOT ") + f + u')' : kept;
+    if (c == FOpenHere || FLoopCursors.contains(c))
+        return {Name, value};
+    // a cursor that is not open has none of them: INVALID_CURSOR, as Oracle's, which the variables
+    // kept from its last OPEN would not say. A package's is open while its portal is
+    const QString closed = FUnit->PackageCursors.contains(c) ? QStringLiteral("NOT vle_cursor_isopen(") + CursorName(cursor) + u')'
+                                                             : CursorName(cursor) + QStringLiteral(" IS NULL");
+    return {Name, QStringLiteral("(CASE WHEN %1 THEN vle_invalid_cursor(%2) ELSE %3 END)").arg(closed, kept, value)};
 }
 
 void TOracleToPostGre::WriteTrackedAttributes()

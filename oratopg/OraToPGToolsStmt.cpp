@@ -540,6 +540,7 @@ void TOracleToPostGre::ParcurgeStatements(const IXMLNode &aNode)
         int &Depth;
         ~TLeave() { --Depth; }
     } leave{FWalkDepth};
+    FJustOpened.clear();   // a list's first statement may be reached from elsewhere (a loop's end, an error)
     for (IXMLNode n = aNode.ChildNodes().FindNode("statement"); !n.IsNull(); n = n.NextSibling())
         PerformStmt(n);
 }
@@ -568,6 +569,19 @@ bool isBareJump(const IXMLNode &Statement)
     return eq(type, "sst_continuestmt") && Kid(Statement, "condition").IsNull();
 }
 
+// The cursor an OPEN, OPEN FOR or FETCH statement leaves open (upper case); "" for another statement.
+QString OpenedBy(const IXMLNode &Statement)
+{
+    const QString type = Statement.Attribute("type");
+    if (eq(type, "sst_fetchstmt"))
+        return KidText(Kid(Statement, "fetch_statement"), "cursor_name", "full_name").toUpper();
+    if (eq(type, "sst_openstmt"))
+        return KidText(Kid(Statement, "open_statement"), "cursor_name", "full_name").toUpper();
+    if (eq(type, "sst_openforstmt"))
+        return KidText(Kid(Statement, "open_for_statement"), "variable_name", "full_name").toUpper();
+    return {};
+}
+
 }  // namespace
 
 void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
@@ -592,10 +606,12 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     const QScopedValueRollback<QStringList> labels(FLabels);
     if (!label.isEmpty())
         FLabels << ToUpper(label);
+    const QScopedValueRollback<QString> open(FOpenHere, std::exchange(FJustOpened, {}));
     const TMarkState before = MarkState();
     const int outerWholeMarks = std::exchange(FWholeMarks, 0);
     const QStringList collections = PackageCollectionsIn(aNode);
     PerformStmtOfKind(aNode);
+    FJustOpened = OpenedBy(aNode);
     MarkUnread(aNode, before, std::exchange(FWholeMarks, outerWholeMarks) > 0);
     EscalateMarks(aNode, before);
     if (alone)
@@ -1243,6 +1259,10 @@ void TOracleToPostGre::PerformCloseStmt(const IXMLNode &aNode)
     FUnit->UsedCursors.insert(name.toUpper());   // a package's cursor, which the routine declares
     WriteCursorOpenCheck(name);
     Write(QStringLiteral("CLOSE ") + name + u';', QStringLiteral("CLOSE ") + CursorName(name) + u';');
+    // a cursor not open is one whose variable is NULL (PL/pgSQL's FOR loop over it leaves it so too),
+    // which its attributes read; a package's keeps its portal's name
+    if (!FUnit->PackageCursors.contains(name.toUpper()) && !name.contains(u'.'))
+        FPGOutput->Add(CursorName(name) + QStringLiteral(" := NULL;"));
 }
 
 void TOracleToPostGre::PerformOpenCursorDeclaration(const IXMLNode &aNode)
@@ -1305,13 +1325,15 @@ void TOracleToPostGre::PerformCaseStmt(const IXMLNode &aNode)
         return;
     const IXMLNode selector = Kid(c, "input_expression");
     const TStringResult s = selector.IsNull() ? TStringResult() : GetInfoDinExpresie(selector, false);
-    Write(QStringLiteral("CASE ") + s.Ora, QStringLiteral("CASE ") + s.PG);
+    Write(QStringLiteral("CASE ") + s.Ora, QStringLiteral("CASE ") + WholeCondition(s.PG));
     for (IXMLNode k = FirstChild(c); !k.IsNull(); k = k.NextSibling()) {
         if (k.NameIs("when_then_clause")) {
             Write(QStringLiteral("WHEN "), QStringLiteral("WHEN "));
             const IXMLNode e = Kid(k, "search_expression");
-            if (!e.IsNull())
-                Write(GetExpresie(e));
+            if (!e.IsNull()) {
+                const TStringResult w = GetExpresie(e);
+                Write(w.Ora, WholeCondition(w.PG));
+            }
             const IXMLNode list = Kid(k, "else_statement_list");
             if (!list.IsNull()) {
                 Write(QStringLiteral("THEN "), QStringLiteral("THEN "));
@@ -1355,6 +1377,8 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
     } else if (l = Kid(aNode, "loop_statement"); !l.IsNull()) {
         Write(QStringLiteral("LOOP"), QStringLiteral("LOOP"));
     } else if (l = Kid(aNode, "while_statement"); !l.IsNull()) {
+        // read again after each pass, not only after the statement before the loop
+        const QScopedValueRollback<QString> again(FOpenHere, QString());
         const IXMLNode c = Kid(l, "condition");
         const TStringResult cond = c.IsNull() ? TStringResult() : GetExpresie(c);
         Write(QStringLiteral("WHILE ") + cond.Ora + QStringLiteral(" LOOP "), QStringLiteral("WHILE ") + cond.PG + QStringLiteral(" LOOP "));
@@ -1362,6 +1386,10 @@ void TOracleToPostGre::PerformLoopStmt(const IXMLNode &aNode)
         return;
     }
     const IXMLNode body = Kid(l, "loop");
+    // the cursor of a cursor FOR loop is open in its body
+    const QScopedValueRollback<QStringList> looping(FLoopCursors);
+    if (const QString cursor = KidText(l, "cursor_name", "full_name"); !cursor.isEmpty())
+        FLoopCursors << cursor.toUpper();
     if (!body.IsNull())
         ParcurgeStatements(body);
     Write(QStringLiteral("END LOOP;"), QStringLiteral("END LOOP;"));
@@ -1396,7 +1424,7 @@ void TOracleToPostGre::PerformIfStmt(const IXMLNode &aNode)
         const TCallsFirst first(this, c);   // an ELSIF's condition is evaluated only when reached
         cond = GetExpresie(c);
     }
-    Write(QStringLiteral("IF ") + cond.Ora, QStringLiteral("IF ") + cond.PG);
+    Write(QStringLiteral("IF ") + cond.Ora, QStringLiteral("IF ") + WholeCondition(cond.PG));
     Write(QStringLiteral("THEN  "), QStringLiteral("THEN  "));
     const IXMLNode then = Kid(i, "then_statement_list");
     if (!then.IsNull())
@@ -1406,7 +1434,8 @@ void TOracleToPostGre::PerformIfStmt(const IXMLNode &aNode)
         if (ec.IsNull() || list.IsNull())
             continue;
         Write(QStringLiteral("ELSIF  "), QStringLiteral("ELSIF  "));
-        Write(GetExpresie(ec));
+        const TStringResult w = GetExpresie(ec);
+        Write(w.Ora, WholeCondition(w.PG));
         Write(QStringLiteral("THEN "), QStringLiteral("THEN "));
         ParcurgeStatements(list);
     }

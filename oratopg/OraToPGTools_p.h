@@ -151,6 +151,11 @@ QString SizeOutOfRange(const QString &OraType);
 std::optional<double> StaticValue(const QString &Expression, const std::function<std::optional<double>(const QString &Name)> &Value);
 // A text that stands as one operand whatever stands around it: in parentheses unless it is a name.
 QString grouped(const QString &S);
+// A condition of an IF, an ELSIF or a CASE statement's WHEN, or a CASE statement's selector, as
+// PL/pgSQL reads it whole: it takes the text up to the first THEN (the selector's up to the first
+// WHEN) outside parentheses, a CASE expression's own among them. One that holds either word is put
+// in parentheses.
+QString WholeCondition(const QString &S);
 // A name of Oracle's (dotted or not) as PostgreSQL takes it: each part that is a word PostgreSQL
 // reserves, or that holds # or $, in double quotes, in the lower case PostgreSQL folds a name to,
 // which names the same thing; a quoted part, and every other one, as written.

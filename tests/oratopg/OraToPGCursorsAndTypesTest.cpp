@@ -182,6 +182,7 @@ CREATE OR REPLACE PACKAGE pkg_cur AS
   FUNCTION next_id RETURN NUMBER;
   FUNCTION state RETURN VARCHAR2;
   FUNCTION demo RETURN VARCHAR2;
+  FUNCTION counted RETURN VARCHAR2;
 END pkg_cur;
 --body
 CREATE OR REPLACE PACKAGE BODY pkg_cur AS
@@ -222,9 +223,28 @@ CREATE OR REPLACE PACKAGE BODY pkg_cur AS
     open_all;
     RETURN v_text || ' ' || next_id;
   END;
+  FUNCTION counted RETURN VARCHAR2 IS
+    v NUMBER;
+    v_text VARCHAR2(200);
+  BEGIN
+    OPEN c_all;
+    LOOP
+      FETCH c_all INTO v;
+      EXIT WHEN c_all%NOTFOUND;
+      v_text := v_text || v;
+    END LOOP;
+    v_text := v_text || ' ' || c_all%ROWCOUNT;
+    close_all;
+    RETURN v_text || ' ' || c_all%ROWCOUNT;
+  EXCEPTION
+    WHEN INVALID_CURSOR THEN
+      RETURN v_text || ' INVALID_CURSOR';
+  END;
 END pkg_cur;
 )")},
-     {{"SELECT vle_result FROM pkg_cur_demo(NULL, NULL)", "125 open already open 3 closed 1"}}},
+     {{"SELECT vle_result FROM pkg_cur_demo(NULL, NULL)", "125 open already open 3 closed 1"},
+      // its %ROWCOUNT once another routine closed it: INVALID_CURSOR
+      {"SELECT vle_result FROM pkg_cur_counted(NULL, NULL)", "12345 5 INVALID_CURSOR"}}},
 };
 
 // ---- FETCH ... BULK COLLECT INTO ... LIMIT ------------------------------------------------------------

@@ -14,8 +14,13 @@
 // collection), "FETCH Statement" (a FETCH that finds no row leaves its variables as they were; of a
 // cursor not open INVALID_CURSOR, as CLOSE), "OPEN Statement" (an open cursor CURSOR_ALREADY_OPEN),
 // "RETURNING INTO Clause" (BULK COLLECT gathers every row, in a FORALL those of every pass), "FORALL
-// Statement", "CASE Statement" (no WHEN chosen and no ELSE: CASE_NOT_FOUND), "EXIT Statement" and
-// "CONTINUE Statement"; and the Database Error Messages of the numbers named.
+// Statement", "CASE Statement" (no WHEN chosen and no ELSE: CASE_NOT_FOUND; a selector and a WHEN
+// are any expressions, a CASE expression among them, as are the conditions of IF, ELSIF, WHILE, EXIT
+// WHEN and CONTINUE WHEN), "EXIT Statement" and "CONTINUE Statement", "Named Cursor Attribute" (of an
+// explicit cursor or a cursor variable alike: %FOUND, %NOTFOUND and %ROWCOUNT of one that is not open
+// are INVALID_CURSOR, only %ISOPEN answers; open and not fetched yet, NULL, NULL and 0) and "Cursor FOR
+// LOOP Statement" (the loop opens its cursor and closes it when it ends, by an EXIT of an outer loop
+// too); and the Database Error Messages of the numbers named.
 #include "tests/oratopg/oratopgtest.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +124,18 @@ const TRuleCase kCollectionCases[] = {
          "CASE WHEN nt3.EXISTS(0) THEN 'y' ELSE 'n' END;",
      "ynn"},
     {"", "RETURN NVL(TO_CHAR(nt3.LIMIT), 'none');", "none"},
+    // NEXT, PRIOR and LIMIT in conditions: a walk over the elements
+    {"", "i := nt3.FIRST; WHILE i IS NOT NULL LOOP s := s || nt3(i); IF nt3.NEXT(i) IS NULL THEN s := s || '.'; END IF; i := nt3.NEXT(i); "
+         "END LOOP; RETURN s;",
+     "102030."},
+    {"", "i := nt3.LAST; LOOP s := s || nt3(i); EXIT WHEN nt3.PRIOR(i) IS NULL; i := nt3.PRIOR(i); END LOOP; RETURN s;", "302010"},
+    {"", "i := 1; IF i > 5 THEN s := 'far'; ELSIF nt3.PRIOR(i) IS NULL THEN s := 'first'; END IF; RETURN s;", "first"},
+    {"", "FOR j IN 1 .. 3 LOOP CONTINUE WHEN nt3.NEXT(j) IS NULL; s := s || j; END LOOP; RETURN s;", "12"},
+    {"", "i := 1; WHILE nt3.NEXT(i) IS NOT NULL LOOP i := nt3.NEXT(i); END LOOP; RETURN i;", "3"},
+    {"", "CASE WHEN nt3.NEXT(3) IS NULL THEN s := 'last'; ELSE s := 'more'; END CASE; RETURN s;", "last"},
+    {"", "CASE nt3.PRIOR(2) WHEN 1 THEN s := 'first'; ELSE s := 'other'; END CASE; RETURN s;", "first"},
+    {"", "IF va2.LIMIT > va2.COUNT THEN s := 'room'; ELSIF va2.LIMIT IS NULL THEN s := 'unbounded'; END IF; RETURN s;", "room"},
+    {"", "IF nt3.LIMIT IS NULL THEN RETURN 'unbounded'; END IF; RETURN 'bounded';", "unbounded"},
     // a VARRAY: its limit
     {"", "RETURN va2.LIMIT || ' ' || va2.COUNT;", "3 2"},
     {"", "RETURN va2(3);", kBeyondCount},
@@ -223,6 +240,31 @@ const TRuleCase kStatementCases[] = {
          "RETURN s || CASE WHEN NOT c%ISOPEN THEN ' closed' END;",
      "closed open closed"},
     {"", "OPEN c; CLOSE c; OPEN c; FETCH c INTO n, y; CLOSE c; RETURN n || ' ' || y;", "1 10"},
+    // %FOUND, %NOTFOUND and %ROWCOUNT of a cursor not open: never opened, closed, closed by its FOR loop
+    {"", "IF n IS NOT NULL THEN OPEN c; END IF; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "IF n IS NOT NULL THEN OPEN c; END IF; IF c%FOUND THEN RETURN 'found'; END IF; RETURN 'not';", kInvalidCursor},
+    {"", "OPEN c; FETCH c INTO n, y; CLOSE c; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "OPEN c; FETCH c INTO n, y; CLOSE c; IF c%NOTFOUND THEN RETURN 'none'; END IF; RETURN 'some';", kInvalidCursor},
+    {"", "OPEN c; FETCH c BULK COLLECT INTO l, l2; CLOSE c; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "OPEN c; LOOP FETCH c INTO n, y; EXIT WHEN c%NOTFOUND; END LOOP; CLOSE c; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "FOR q IN c LOOP NULL; END LOOP; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "<<outer>> LOOP FOR q IN c LOOP EXIT outer WHEN c%ROWCOUNT = 2; END LOOP; END LOOP; RETURN c%ROWCOUNT;", kInvalidCursor},
+    {"", "FOR q IN c LOOP NULL; END LOOP; RETURN CASE WHEN c%ISOPEN THEN 'open' ELSE 'closed' END;", "closed"},
+    // ... and of one open: before a FETCH, after the last, in its FOR loop, opened again
+    {"", "OPEN c; n := 0; s := c%ROWCOUNT || CASE WHEN c%FOUND IS NULL AND c%NOTFOUND IS NULL THEN ' unknown' END; CLOSE c; RETURN s;", "0 unknown"},
+    {"", "OPEN c; LOOP FETCH c INTO n, y; EXIT WHEN c%NOTFOUND; END LOOP; s := c%ROWCOUNT || CASE WHEN c%NOTFOUND THEN ' done' END; CLOSE c; "
+         "RETURN s;",
+     "3 done"},
+    {"", "OPEN c; FETCH c INTO n, y; WHILE c%FOUND LOOP s := s || n; FETCH c INTO n, y; END LOOP; s := s || ' ' || c%ROWCOUNT; CLOSE c; RETURN s;",
+     "123 3"},
+    {"", "FOR q IN c LOOP n := c%ROWCOUNT; s := s || CASE WHEN c%FOUND AND NOT c%NOTFOUND THEN q.id END; END LOOP; RETURN n || ' ' || s;", "3 123"},
+    {"", "OPEN c; FETCH c INTO n, y; CLOSE c; OPEN c; y := c%ROWCOUNT; CLOSE c; RETURN n || ' ' || y;", "1 0"},
+    // a cursor variable alike
+    {"", "IF n IS NOT NULL THEN OPEN rc FOR SELECT 1 FROM dual; END IF; RETURN rc%ROWCOUNT;", kInvalidCursor},
+    {"", "OPEN rc FOR SELECT 1 FROM dual; FETCH rc INTO n; CLOSE rc; RETURN CASE WHEN rc%NOTFOUND THEN 'none' ELSE 'some' END;", kInvalidCursor},
+    {"", "OPEN rc FOR SELECT 5 FROM dual UNION ALL SELECT 6 FROM dual; FETCH rc INTO n; y := n; s := rc%ROWCOUNT || CASE WHEN rc%FOUND THEN ' found' END; "
+         "CLOSE rc; RETURN s || ' ' || y;",
+     "1 found 5"},
     // SELECT INTO
     {"", "SELECT a INTO n FROM t_rules WHERE id = 9; RETURN n;", kNoData},
     {"", "SELECT a INTO n FROM t_rules WHERE b = 1; RETURN n;",
@@ -266,6 +308,19 @@ const TRuleCase kStatementCases[] = {
     {"", "n := 3; CASE n WHEN 1 THEN s := 'one'; WHEN 2 THEN s := 'two'; END CASE; RETURN s;",
      "CASE_NOT_FOUND -6592: ORA-06592: CASE not found while executing CASE statement"},
     {"", "n := 3; CASE WHEN n < 2 THEN s := 'small'; ELSE s := 'large'; END CASE; RETURN s;", "large"},
+    // a CASE expression in a condition, a selector or a WHEN
+    {"", "n := 12; y := 3; IF CASE WHEN n > y THEN n ELSE y END > 10 THEN RETURN 'big'; END IF; RETURN 'small';", "big"},
+    {"", "n := 6; y := 7; IF n > 10 THEN s := 'big'; ELSIF CASE WHEN n < y THEN n ELSE y END > 5 THEN s := 'mid'; ELSE s := 'small'; END IF; RETURN s;",
+     "mid"},
+    {"", "n := 2; IF CASE WHEN n > 1 THEN CASE n WHEN 2 THEN 'two' ELSE 'many' END ELSE 'one' END = 'two' THEN RETURN 'nested'; END IF; RETURN 'no';",
+     "nested"},
+    {"", "n := 2; IF DECODE(n, 1, 'one', 2, 'two') = 'two' THEN RETURN 'decoded'; END IF; RETURN 'no';", "decoded"},
+    {"", "n := 1; CASE WHEN CASE n WHEN 1 THEN 'x' END = 'x' THEN s := 'searched'; ELSE s := 'else'; END CASE; RETURN s;", "searched"},
+    {"", "n := 1; CASE CASE n WHEN 1 THEN 'x' ELSE 'y' END WHEN 'x' THEN s := 'simple x'; ELSE s := 'simple y'; END CASE; RETURN s;", "simple x"},
+    {"", "n := 2; CASE n WHEN CASE WHEN y IS NULL THEN 2 END THEN s := 'when'; ELSE s := 'else'; END CASE; RETURN s;", "when"},
+    {"", "n := 0; s := ''; WHILE CASE WHEN n < 5 THEN 1 ELSE 0 END = 1 LOOP n := n + 1; CONTINUE WHEN CASE MOD(n, 2) WHEN 0 THEN 1 END = 1; "
+         "s := s || n; EXIT WHEN CASE WHEN n >= 3 THEN 'y' END = 'y'; END LOOP; RETURN s;",
+     "13"},
     // EXIT and CONTINUE
     {"", "s := ''; FOR j IN 1 .. 10 LOOP CONTINUE WHEN MOD(j, 2) = 0; s := s || j; EXIT WHEN j >= 7; END LOOP; RETURN s;", "1357"},
     {"", "s := ''; <<outer>> FOR j IN 1 .. 3 LOOP FOR h IN 1 .. 3 LOOP s := s || j || h || ' '; EXIT outer WHEN j = 2 AND h = 2; "
