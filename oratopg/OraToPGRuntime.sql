@@ -1629,7 +1629,7 @@ BEGIN
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
       WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702
-      WHEN 'VO493' THEN -30493 WHEN 'VO560' THEN -21560 WHEN 'VO926' THEN -22926
+      WHEN 'VO493' THEN -30493 WHEN 'VO560' THEN -21560 WHEN 'VO926' THEN -22926 WHEN 'VO381' THEN -24381
       WHEN 'VO625' THEN -30625 WHEN 'VO051' THEN -51 WHEN 'XX000' THEN -6501 WHEN '53200' THEN -6500
       -- the runtime's other refusals: "VO" and the last three digits of ORA-01xxx
       ELSE CASE WHEN state LIKE '22%' THEN -6502 WHEN state ~ '^VO[0-9]{3}$' THEN -1000 - substr(state, 3)::int END
@@ -2537,11 +2537,58 @@ BEGIN
   RETURN cardinality(v) - round(n);
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
+-- A nested table some of whose elements DELETE(n) may delete keeps each deleted one in its place,
+-- holding GONE (a value Oracle never gives, of the elements' type: NaN, the character U+FFFF, infinity;
+-- NULL of a table of records, whose elements are never NULL themselves). Oracle keeps the places too:
+-- EXTEND adds after them, TRIM counts them, an assignment to one brings it back. COUNT, FIRST, LAST,
+-- NEXT and PRIOR pass them by, reading one is NO_DATA_FOUND. A table without a deleted element is the
+-- array it is without: what reads one reads the other. NEXT and PRIOR look no further than the next
+-- element there, so that a walk of FIRST and NEXT costs the elements it passes.
+CREATE OR REPLACE FUNCTION vle_nt_count(v anyarray, gone anyelement) RETURNS integer AS $$
+  SELECT cardinality(vle_collection(v)) - coalesce(cardinality(array_positions(v, gone)), 0)
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_next(v anyarray, i numeric, gone anyelement) RETURNS integer AS $$
+  SELECT CASE WHEN cardinality(vle_collection(v)) IS NOT NULL AND i IS NOT NULL THEN
+    (SELECT k FROM generate_series(greatest(floor(i) + 1, 1)::integer, cardinality(v)) k WHERE v[k] IS DISTINCT FROM gone LIMIT 1) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_prior(v anyarray, i numeric, gone anyelement) RETURNS integer AS $$
+  SELECT CASE WHEN cardinality(vle_collection(v)) IS NOT NULL AND i IS NOT NULL THEN
+    (SELECT k FROM generate_series(least(ceil(i) - 1, cardinality(v))::integer, 1, -1) k WHERE v[k] IS DISTINCT FROM gone LIMIT 1) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_element(v anyarray, i numeric, gone anyelement) RETURNS anyelement AS $$
+  SELECT CASE WHEN vle_element(v, i, NULL) IS NOT DISTINCT FROM gone THEN vle_no_element(v, i) ELSE vle_element(v, i, NULL) END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- DELETE(m, n) of a nested table (GONE its deleted elements' value) or of an associative array indexed
+-- by integers (GONE NULL): the elements from M to N it has; none where M is past N or either is NULL.
+CREATE OR REPLACE FUNCTION vle_deleted(v anyarray, m numeric, n numeric, gone anyelement) RETURNS anyarray AS $$
+BEGIN
+  IF m <= n AND cardinality(v) > 0 THEN
+    FOR k IN greatest(round(m), array_lower(v, 1))::integer .. least(round(n), array_upper(v, 1))::integer LOOP
+      v[k] := gone;
+    END LOOP;
+  END IF;
+  RETURN v;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
 -- FORALL i IN lo .. hi over a nested table or a VARRAY: true when every element of the range is there
 -- (a range of none), else the error of its first or last subscript.
 CREATE OR REPLACE FUNCTION vle_forall_covers(v anyarray, lo numeric, hi numeric) RETURNS boolean AS $$
   SELECT lo > hi OR (vle_index(v, lo, NULL) > 0 AND vle_index(v, hi, NULL) > 0)
 $$ LANGUAGE sql IMMUTABLE;
+
+-- What FORALL ... SAVE EXCEPTIONS keeps of a pass that failed, SQL%BULK_EXCEPTIONS(i): the pass's
+-- number, from 1, and Oracle's number of its error, positive. The statement is SQL's: a value too long
+-- or too large for its column is the column's error (ORA-12899, ORA-01438), not PL/SQL's VALUE_ERROR.
+DO $$
+BEGIN
+  IF to_regtype('vle_bulk_exception') IS NULL THEN
+    CREATE TYPE vle_bulk_exception AS (error_index integer, error_code integer);
+  END IF;
+END $$;
+CREATE OR REPLACE FUNCTION vle_bulk_error(pass integer, state text, message text) RETURNS vle_bulk_exception AS $$
+  SELECT ROW(pass, CASE state WHEN '22001' THEN 12899 WHEN '22003' THEN 1438 ELSE -vle_sqlcode(state, message) END)::vle_bulk_exception
+$$ LANGUAGE sql STABLE;
 
 -- An element an associative array indexed by integers does not hold: NO_DATA_FOUND, and VALUE_ERROR
 -- for a NULL subscript.

@@ -258,6 +258,11 @@ private:
     // That value of the elements' type, untyped; "" where the elements have none (records, types
     // without a value Oracle never gives) or the collection keeps none.
     static QString KeptNull(const TCollection &C);
+    // What the nested table C's deleted elements hold (TCollection::Gone), typed; "" where its
+    // elements' type has no value Oracle never gives.
+    QString DeletedValue(const TCollection &C) const;
+    void CollectDeletions(const IXMLNode &Root);
+    bool DeletesElementsOf(const QString &Type) const;
     // Whether C's elements are rows (of a table, of a record type).
     bool ElementsAreRows(const TCollection &C) const;
     QString PGType(const QString &OraType) const;
@@ -506,6 +511,7 @@ private:
     // Remembers that a statement of the cursor (upper case; "SQL" for the implicit one) ends here, in
     // the way Kind (a TRoutineState::TKind) says.
     void TrackCursor(const QString &Cursor, int Kind);
+    void TrackBulkAttribute(const char *Attribute, const QString &Line);
     // The lines that keep the attributes the routine reads, put in after their statements; and what
     // they, the handlers and the stand-ins need declared.
     void WriteTrackedAttributes();

@@ -1541,10 +1541,16 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             }
             return r;
         }
-        if (n.contains(u'%')) {   // SQL%BULK_ROWCOUNT(i) ...
+        if (n.contains(u'%')) {   // SQL%BULK_ROWCOUNT(i), SQL%BULK_EXCEPTIONS(i): of the last FORALL
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
-            r.PG = NotConverted(QStringLiteral("cursor attribute"), r.Ora, 'N');
+            const QString attribute = ToUpper(n).remove(u' ');
+            if (args.size() == 1 && (attribute == QLatin1String("SQL%BULK_ROWCOUNT") || attribute == QLatin1String("SQL%BULK_EXCEPTIONS"))) {
+                FState->Read.insert(attribute);
+                r.PG = QStringLiteral("vle_%1[%2]").arg(attribute.toLower().replace(u'%', u'_'), args[0]);
+            } else {
+                r.PG = NotConverted(QStringLiteral("cursor attribute"), r.Ora, 'N');
+            }
             return r;
         }
         if (pu == QLatin1String("SQLERRM") && !found) {
