@@ -3025,13 +3025,14 @@ END $$ LANGUAGE plpgsql;
 -- ORA-01436, or with NOCYCLE that child is left out and its parent marked (CONNECT_BY_ISCYCLE); NULL
 -- for a CONNECT BY without PRIOR, which generates rows and has no loop to tell. depth: the deepest
 -- level the LEVEL conditions let the walk reach; cap: the most rows the ROWNUM conditions let it give
--- before it adds a child (a root always comes); NULL for no bound. pieces: per row, the k texts
+-- before it adds a child (a root always comes); NULL for no bound. counted: per row, whether the query's
+-- WHERE lets it through, so that ROWNUM numbers it (NULL: every row). pieces: per row, the k texts
 -- SYS_CONNECT_BY_PATH adds on it (an n by k array). Each row comes with its place in the tree's order,
 -- its level, its root's place, whether it is a leaf (has no child in the walk) and whether it closes
 -- a loop, and its k paths. The walk keeps a stack of its own and a flag per key on the way down: its
 -- cost grows with the rows it reads and gives, however deep or wide the tree.
 CREATE OR REPLACE FUNCTION vle_connect_by(n integer, roots integer[], parents integer[], kids integer[], keys integer[],
-    nocycle boolean, depth numeric, cap numeric, pieces text[], k integer)
+    nocycle boolean, depth numeric, cap numeric, counted boolean[], pieces text[], k integer)
   RETURNS TABLE (vle_order integer, vle_rn integer, vle_level integer, vle_rootpos integer, vle_isleaf integer,
                  vle_iscycle integer, vle_paths text[]) AS $$
 DECLARE
@@ -3047,6 +3048,7 @@ DECLARE
   deepest integer := CASE WHEN depth IS NULL THEN 2147483647 ELSE least(greatest(depth, 1), 2147483647)::integer END;
   most bigint := CASE WHEN cap IS NULL THEN 9223372036854775807 ELSE least(greatest(cap, 0), 9223372036854775807)::bigint END;
   given integer := 0;
+  numbered bigint := 0;
   sp integer;
   root integer;
   rootpos integer;
@@ -3068,6 +3070,9 @@ BEGIN
   END IF;
   FOREACH root IN ARRAY coalesce(roots, '{}'::integer[]) LOOP
     given := given + 1;
+    IF counted IS NULL OR counted[root] THEN
+      numbered := numbered + 1;
+    END IF;
     rootpos := given;
     sp := 1;
     st_row[1] := root; st_next[1] := first[root]; st_pos[1] := given; st_leaf[1] := 1; st_cycle[1] := 0;
@@ -3080,7 +3085,7 @@ BEGIN
     WHILE sp > 0 LOOP
       p := st_row[sp];
       e := st_next[sp];
-      IF e >= first[p + 1] OR sp >= deepest OR given >= most THEN
+      IF e >= first[p + 1] OR sp >= deepest OR numbered >= most THEN
         -- the row has no more children: it comes, and the walk goes back to its parent
         IF checked THEN
           onpath[keys[p]] := false;
@@ -3104,6 +3109,9 @@ BEGIN
         CONTINUE;
       END IF;
       given := given + 1;
+      IF counted IS NULL OR counted[c] THEN
+        numbered := numbered + 1;
+      END IF;
       st_leaf[sp] := 0;
       FOR j IN 1 .. k LOOP
         st_path[sp * k + j] := st_path[(sp - 1) * k + j] || pieces[c][j];
@@ -3116,6 +3124,13 @@ BEGIN
     END LOOP;
   END LOOP;
 END $$ LANGUAGE plpgsql IMMUTABLE ROWS 100;
+-- as code converted before the walk took counted calls it
+CREATE OR REPLACE FUNCTION vle_connect_by(n integer, roots integer[], parents integer[], kids integer[], keys integer[],
+    nocycle boolean, depth numeric, cap numeric, pieces text[], k integer)
+  RETURNS TABLE (vle_order integer, vle_rn integer, vle_level integer, vle_rootpos integer, vle_isleaf integer,
+                 vle_iscycle integer, vle_paths text[]) AS $$
+  SELECT * FROM vle_connect_by(n, roots, parents, kids, keys, nocycle, depth, cap, NULL, pieces, k)
+$$ LANGUAGE sql IMMUTABLE ROWS 100;
 
 -- The tree's order of the rows of a walk by levels: ups[g] is the number, within its level, of the
 -- parent of row g (0 for a root), levels[g] its level, the rows ordered by level and, within one, by

@@ -459,6 +459,9 @@ private:
     // ---- query forms: each part of one query's conversion, on its context; outer joins, ROWNUM,
     // analytic functions, grouping sets, LISTAGG's overflow
     void QueryHierarchySource(const IXMLNode &Spec, TQueryContext &Q);
+    void QueryHierarchyJoin(const IXMLNode &Spec, TQueryContext &Q);
+    void QueryHierarchyJoinWhere(const IXMLNode &Spec, TQueryContext &Q);
+    QString HierarchyJoinSource(const TQueryContext &Q) const;
     void QuerySelectList(const IXMLNode &Spec, TQueryContext &Q);
     void QueryInto(const IXMLNode &Spec, TQueryContext &Q);
     void QueryRownumPlan(const IXMLNode &Spec, TQueryContext &Q);
@@ -474,6 +477,7 @@ private:
     QStringList HierarchySiblingKeys(const IXMLNode &OrderBy);
     void WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q);
     QString HierarchyRows(TQueryContext &Q);
+    static QString HierarchyTables(const THierarchy &H);
     QString HierarchyConnect(const IXMLNode &Hierarchy);
     TStringResult RowLimiting(const IXMLNode &Clause, const IXMLNode &OrderBy);
     void WriteForUpdate(const IXMLNode &Spec, TQueryContext &Q);
@@ -483,8 +487,9 @@ private:
     QString ListaggOverflow(const IXMLNode &Call, const QString &Aggregate, const QStringList &Args, const QString &Window = QString());
     QString DistinctOverWindow(const QString &Function, const QString &Arg, const QString &Window, const QString &Ora);
     // What ROWNUM is while a query's parts are converted: marked, the text of the condition a LIMIT
-    // stands for, a window numbering the rows, or the column its source numbers them in.
-    enum class TRownum { Marked, Limit, Window, Column };
+    // stands for, a window numbering the rows, or the tree's rows in its order, or the column its
+    // source numbers them in.
+    enum class TRownum { Marked, Limit, Window, Tree, Column };
     TRownum FRownum = TRownum::Marked;
     bool FOuterJoinOn = false;      // the condition in hand joins its (+) table in FROM
     QString FOuterJoinMark;         // else what its (+) stays marked as

@@ -2327,7 +2327,10 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     if (upper == QLatin1String("ROWNUM") && FRownum != TRownum::Marked) {
         // the rows' numbers in the order they come, before any sort: a window of its own or the
         // column the query's source numbers them in
-        r.PG = FRownum == TRownum::Window ? QStringLiteral("row_number() OVER ()") : FRownum == TRownum::Column ? QStringLiteral("vle_rownum") : name;
+        r.PG = FRownum == TRownum::Window           ? QStringLiteral("row_number() OVER ()")
+               : FRownum == TRownum::Tree && FHier ? QStringLiteral("row_number() OVER (ORDER BY %1.vle_order)").arg(FHier->Alias)
+               : FRownum == TRownum::Column        ? QStringLiteral("vle_rownum")
+                                                   : name;
         return r;
     }
     if (upper == QLatin1String("ROWNUM") || (upper == QLatin1String("LEVEL") && FHierarchical > 0)) {

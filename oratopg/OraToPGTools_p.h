@@ -446,6 +446,11 @@ struct TOracleToPostGre::THierarchy {
     QStringList Depths, DepthConditions, Caps, LoopKeys;
     // what the CONNECT BY condition in hand reads, while it is sorted
     bool Sorting = false, ReadsLevel = false, ReadsRownum = false, ReadsRow = false;
+    // Over a join: the walk's rows are the join's, each table's row a column vle_t<k> of them, which
+    // the query on the tree reads by the table's name again (Tables upper case, Aliases as PostgreSQL
+    // names them); the columns the walk reads named without their table are columns vle_c<k>
+    // (Columns, as written).
+    QStringList Tables, Aliases, Columns;
 };
 
 // One query being written: its lines in both dialects and, for a SELECT, its parts as they are
@@ -467,6 +472,12 @@ struct TOracleToPostGre::TQueryContext {
     bool Recursive = false, HierTable = false;
     THierarchy Hier;
     QString HierSource, ConnectCondition;
+    // over a join: its tables' rows (ROW(e.*)::emp AS vle_t1 ...), the conjuncts of WHERE that join
+    // its tables, and its FROM with those conditions, which the walk's rows are read from
+    QStringList HierRows;
+    QList<IXMLNode> HierJoins;
+    QString HierJoin;
+    QString HierMark;   // why a hierarchy over several sources stays marked
     // ROWNUM: what it reads as in the select list and ORDER BY, the conjunct LIMIT stands for, and
     // whether the source is read through a query that numbers (and limits) its rows
     TRownum Rownum = TRownum::Marked;
