@@ -2543,17 +2543,39 @@ END $$ LANGUAGE plpgsql IMMUTABLE;
 -- EXTEND adds after them, TRIM counts them, an assignment to one brings it back. COUNT, FIRST, LAST,
 -- NEXT and PRIOR pass them by, reading one is NO_DATA_FOUND. A table without a deleted element is the
 -- array it is without: what reads one reads the other. NEXT and PRIOR look no further than the next
--- element there, so that a walk of FIRST and NEXT costs the elements it passes.
+-- element there, so that a walk of FIRST and NEXT costs the elements it passes; the reads are inlined
+-- where they are called, which reads an element of the routine's array at once.
 CREATE OR REPLACE FUNCTION vle_nt_count(v anyarray, gone anyelement) RETURNS integer AS $$
   SELECT cardinality(vle_collection(v)) - coalesce(cardinality(array_positions(v, gone)), 0)
 $$ LANGUAGE sql IMMUTABLE;
+-- NEXT and PRIOR: the element beside or the one after it, where it is there (inlined: a gap of one
+-- element costs no call), else the search of vle_nt_seek.
+CREATE OR REPLACE FUNCTION vle_nt_seek(v anyarray, i numeric, gone anyelement, step integer) RETURNS integer AS $$
+DECLARE
+  n integer := cardinality(vle_collection(v));
+  k integer;
+BEGIN
+  IF i IS NULL THEN
+    RETURN NULL;
+  END IF;
+  k := CASE WHEN step > 0 THEN greatest(floor(i) + 1, 1) ELSE least(ceil(i) - 1, n) END;
+  WHILE k BETWEEN 1 AND n LOOP
+    IF v[k] IS DISTINCT FROM gone THEN
+      RETURN k;
+    END IF;
+    k := k + step;
+  END LOOP;
+  RETURN NULL;
+END $$ LANGUAGE plpgsql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_nt_next(v anyarray, i numeric, gone anyelement) RETURNS integer AS $$
-  SELECT CASE WHEN cardinality(vle_collection(v)) IS NOT NULL AND i IS NOT NULL THEN
-    (SELECT k FROM generate_series(greatest(floor(i) + 1, 1)::integer, cardinality(v)) k WHERE v[k] IS DISTINCT FROM gone LIMIT 1) END
+  SELECT CASE WHEN i >= 0 AND i < cardinality(v) AND v[floor(i)::integer + 1] IS DISTINCT FROM gone THEN floor(i)::integer + 1
+              WHEN i >= 0 AND i < cardinality(v) - 1 AND v[floor(i)::integer + 2] IS DISTINCT FROM gone THEN floor(i)::integer + 2
+              ELSE vle_nt_seek(v, i, gone, 1) END
 $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_nt_prior(v anyarray, i numeric, gone anyelement) RETURNS integer AS $$
-  SELECT CASE WHEN cardinality(vle_collection(v)) IS NOT NULL AND i IS NOT NULL THEN
-    (SELECT k FROM generate_series(least(ceil(i) - 1, cardinality(v))::integer, 1, -1) k WHERE v[k] IS DISTINCT FROM gone LIMIT 1) END
+  SELECT CASE WHEN i > 1 AND i <= cardinality(v) + 1 AND v[ceil(i)::integer - 1] IS DISTINCT FROM gone THEN ceil(i)::integer - 1
+              WHEN i > 2 AND i <= cardinality(v) + 2 AND v[ceil(i)::integer - 2] IS DISTINCT FROM gone THEN ceil(i)::integer - 2
+              ELSE vle_nt_seek(v, i, gone, -1) END
 $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_nt_element(v anyarray, i numeric, gone anyelement) RETURNS anyelement AS $$
   SELECT CASE WHEN vle_element(v, i, NULL) IS NOT DISTINCT FROM gone THEN vle_no_element(v, i) ELSE vle_element(v, i, NULL) END
