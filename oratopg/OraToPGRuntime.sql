@@ -2549,7 +2549,8 @@ CREATE OR REPLACE FUNCTION vle_nt_count(v anyarray, gone anyelement) RETURNS int
   SELECT cardinality(vle_collection(v)) - coalesce(cardinality(array_positions(v, gone)), 0)
 $$ LANGUAGE sql IMMUTABLE;
 -- NEXT and PRIOR: the element beside or the one after it, where it is there (inlined: a gap of one
--- element costs no call), else the search of vle_nt_seek.
+-- element costs no call), else the search of vle_nt_seek. Of an integer subscript (a PLS_INTEGER's)
+-- without computing it as a number.
 CREATE OR REPLACE FUNCTION vle_nt_seek(v anyarray, i numeric, gone anyelement, step integer) RETURNS integer AS $$
 DECLARE
   n integer := cardinality(vle_collection(v));
@@ -2567,18 +2568,32 @@ BEGIN
   END LOOP;
   RETURN NULL;
 END $$ LANGUAGE plpgsql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_nt_next(v anyarray, i numeric, gone anyelement) RETURNS integer AS $$
-  SELECT CASE WHEN i >= 0 AND i < cardinality(v) AND v[floor(i)::integer + 1] IS DISTINCT FROM gone THEN floor(i)::integer + 1
-              WHEN i >= 0 AND i < cardinality(v) - 1 AND v[floor(i)::integer + 2] IS DISTINCT FROM gone THEN floor(i)::integer + 2
+CREATE OR REPLACE FUNCTION vle_nt_next(v anyarray, i integer, gone anyelement) RETURNS integer AS $$
+  SELECT CASE WHEN i >= 0 AND i < cardinality(v) AND v[i + 1] IS DISTINCT FROM gone THEN i + 1
+              WHEN i >= 0 AND i < cardinality(v) - 1 AND v[i + 2] IS DISTINCT FROM gone THEN i + 2
               ELSE vle_nt_seek(v, i, gone, 1) END
 $$ LANGUAGE sql IMMUTABLE;
-CREATE OR REPLACE FUNCTION vle_nt_prior(v anyarray, i numeric, gone anyelement) RETURNS integer AS $$
-  SELECT CASE WHEN i > 1 AND i <= cardinality(v) + 1 AND v[ceil(i)::integer - 1] IS DISTINCT FROM gone THEN ceil(i)::integer - 1
-              WHEN i > 2 AND i <= cardinality(v) + 2 AND v[ceil(i)::integer - 2] IS DISTINCT FROM gone THEN ceil(i)::integer - 2
+CREATE OR REPLACE FUNCTION vle_nt_next(v anyarray, i numeric, gone anyelement) RETURNS integer AS $$
+  SELECT vle_nt_next(v, greatest(least(floor(i), 2147483646), -1)::integer, gone)
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_prior(v anyarray, i integer, gone anyelement) RETURNS integer AS $$
+  SELECT CASE WHEN i > 1 AND i <= cardinality(v) + 1 AND v[i - 1] IS DISTINCT FROM gone THEN i - 1
+              WHEN i > 2 AND i <= cardinality(v) + 2 AND v[i - 2] IS DISTINCT FROM gone THEN i - 2
               ELSE vle_nt_seek(v, i, gone, -1) END
 $$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_prior(v anyarray, i numeric, gone anyelement) RETURNS integer AS $$
+  SELECT vle_nt_prior(v, greatest(least(ceil(i), 2147483647), 0)::integer, gone)
+$$ LANGUAGE sql IMMUTABLE;
+-- v(i): the element, where it is there (inlined); else the error of a subscript that is none of
+-- v's elements', or NO_DATA_FOUND of a deleted one.
+CREATE OR REPLACE FUNCTION vle_nt_refused(v anyarray, i numeric, gone anyelement) RETURNS anyelement AS $$
+  SELECT CASE WHEN vle_element(v, i, NULL) IS NOT DISTINCT FROM gone THEN vle_no_element(v, i) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_element(v anyarray, i integer, gone anyelement) RETURNS anyelement AS $$
+  SELECT CASE WHEN i >= 1 AND i <= cardinality(v) AND v[i] IS DISTINCT FROM gone THEN v[i] ELSE vle_nt_refused(v, i, gone) END
+$$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_nt_element(v anyarray, i numeric, gone anyelement) RETURNS anyelement AS $$
-  SELECT CASE WHEN vle_element(v, i, NULL) IS NOT DISTINCT FROM gone THEN vle_no_element(v, i) ELSE vle_element(v, i, NULL) END
+  SELECT CASE WHEN i >= 0.5 AND i < cardinality(v) + 0.5 AND v[i] IS DISTINCT FROM gone THEN v[i] ELSE vle_nt_refused(v, i, gone) END
 $$ LANGUAGE sql IMMUTABLE;
 
 -- DELETE(m, n) of a nested table (GONE its deleted elements' value) or of an associative array indexed

@@ -1518,8 +1518,7 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
     // (a package's variable or function)
     const qsizetype dot = Name.lastIndexOf(u'.');
     const QString qualifier = dot < 0 ? QString() : Name.left(dot).section(u'.', -1);
-    const qsizetype table = FHier->Tables.indexOf(ToUpper(qualifier));
-    if (dot >= 0 && (FHier->Tables.isEmpty() ? qualifier.compare(FHier->Alias, Qt::CaseInsensitive) != 0 : table < 0))
+    if (dot >= 0 && (FHier->Tables.isEmpty() ? qualifier.compare(FHier->Alias, Qt::CaseInsensitive) != 0 : !FHier->Tables.contains(ToUpper(qualifier))))
         return {};
     // one that reads as a package's variable or a call of a routine is the source's column only where
     // the source has one (HierarchyRowColumn)
@@ -1532,9 +1531,7 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
         return {};
     FHier->ReadsRow = true;
     const QString row = FHier->Prior ? QStringLiteral("vle_p") : FHier->Alias;
-    if (!FHier->Tables.isEmpty()) {   // a table's row of the join, or a column the join reads by its name
-        if (dot >= 0)
-            return QStringLiteral("(%1.vle_t%2).%3").arg(row).arg(table + 1).arg(Name.mid(dot + 1));
+    if (!FHier->Tables.isEmpty()) {   // a column of the join's rows of its own, whose table's statistics the planner reads
         qsizetype k = FHier->Columns.indexOf(Name);
         if (k < 0) {
             k = FHier->Columns.size();
@@ -1835,8 +1832,9 @@ void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q
     if (!h.Caps.isEmpty() && !Q.Where.PG.isEmpty())   // the rows WHERE lets through, which ROWNUM numbers
         w.Counted = QStringLiteral("(SELECT array_agg(coalesce((%1), false) ORDER BY %2.vle_rn) FROM vle_s %2%3)").arg(Q.Where.PG, h.Alias, HierarchyTables(h));
     w.NoCycle = h.NoCycle;
-    w.Afresh = Q.HierTable;
-    w.ByLevels = w.Afresh && h.Caps.isEmpty() && !(checked && (!h.Depths.isEmpty() || !h.DepthConditions.isEmpty()));
+    // a join is read afresh too, where the planner knows its tables' columns the walk reads
+    w.Afresh = Q.HierTable || !h.Tables.isEmpty();
+    w.ByLevels = Q.HierTable && h.Caps.isEmpty() && !(checked && (!h.Depths.isEmpty() || !h.DepthConditions.isEmpty()));
     if (w.ByLevels)
         w.Connect = HierarchyConnect(hierarchy);
     QString whole;

@@ -448,8 +448,7 @@ struct TOracleToPostGre::THierarchy {
     bool Sorting = false, ReadsLevel = false, ReadsRownum = false, ReadsRow = false;
     // Over a join: the walk's rows are the join's, each table's row a column vle_t<k> of them, which
     // the query on the tree reads by the table's name again (Tables upper case, Aliases as PostgreSQL
-    // names them); the columns the walk reads named without their table are columns vle_c<k>
-    // (Columns, as written).
+    // names them); the columns the walk reads are columns vle_c<k> (Columns, as written).
     QStringList Tables, Aliases, Columns;
 };
 
