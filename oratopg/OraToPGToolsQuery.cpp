@@ -1241,6 +1241,20 @@ void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q
     const QString connectCond = Q.ConnectCondition.isNull() ? HierarchyConnect(hierarchy) : Q.ConnectCondition;
     const THierarchy &h = Q.Hier;
     const QString &a = h.Alias;
+    // the rows on the way down, so that a row that is its own ancestor ends the branch (NOCYCLE) or
+    // fails as Oracle's loop: a table's row told by its place, a join's by its values of PRIOR's
+    // operands; a CONNECT BY without PRIOR generates rows, with no loop to tell
+    const IXMLNode connectBy = Kid(hierarchy, "connect_by_clause");
+    QString row;
+    if (Q.HierTable && tellsLoops(connectBy)) {
+        row = a + QStringLiteral(".ctid");
+    } else if (!h.Tables.isEmpty() && tellsLoops(connectBy)) {
+        QStringList values;
+        for (const IXMLNode &p : priorsIn(connectBy))
+            values << HierarchyPart(Kid(p, "unary_expr", "first_expr"), THierarchy::Key);
+        row = QStringLiteral("ROW(%1)::text").arg(values.join(QStringLiteral(", ")));
+    }
+    const bool checked = !row.isEmpty();
     if (!h.Tables.isEmpty())   // the columns its parts read are known now
         Q.HierSource = HierarchyJoinSource(Q);
     QStringList root, next;
@@ -1251,12 +1265,9 @@ void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q
     root << QStringLiteral("1 AS vle_level") << QStringLiteral("ARRAY[row_number() OVER (%1)] AS vle_order").arg(orderKeys);
     next << QStringLiteral("vle_p.vle_level + 1")
          << QStringLiteral("vle_p.vle_order || row_number() OVER (PARTITION BY vle_p.vle_order %1)").arg(orderKeys).replace(QLatin1String(" )"), QLatin1String(")"));
-    // the rows on the way down, so that a row that is its own ancestor ends the branch (NOCYCLE) or
-    // fails as Oracle's loop; a CONNECT BY without PRIOR generates rows, with no loop to tell
-    const bool checked = Q.HierTable && tellsLoops(Kid(hierarchy, "connect_by_clause"));
     if (checked) {
-        root << QStringLiteral("ARRAY[%1.ctid] AS vle_rows").arg(a);
-        next << QStringLiteral("vle_p.vle_rows || %1.ctid").arg(a);
+        root << QStringLiteral("ARRAY[%1] AS vle_rows").arg(row);
+        next << QStringLiteral("vle_p.vle_rows || %1").arg(row);
     }
     for (qsizetype i = 0; i < h.Roots.size(); ++i) {
         root << h.Roots[i] + QStringLiteral(" AS vle_root%1").arg(i + 1);
@@ -1279,9 +1290,9 @@ void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q
     else
         with << QStringLiteral("    FROM ") + Q.HierSource + QStringLiteral(" JOIN vle_h vle_p ON (") + connectCond + u')' +
                     (!checked    ? QString()
-                     : h.NoCycle ? QStringLiteral(" AND NOT %1.ctid = ANY(vle_p.vle_rows)").arg(a)
-                                 : QStringLiteral(" AND CASE WHEN NOT (%1) THEN false WHEN %2.ctid = ANY(vle_p.vle_rows) THEN vle_connect_by_loop() ELSE true END")
-                                       .arg(connectCond, a));
+                     : h.NoCycle ? QStringLiteral(" AND NOT %1 = ANY(vle_p.vle_rows)").arg(row)
+                                 : QStringLiteral(" AND CASE WHEN NOT (%1) THEN false WHEN %2 = ANY(vle_p.vle_rows) THEN vle_connect_by_loop() ELSE true END")
+                                       .arg(connectCond, row));
     with << QStringLiteral(")");
     Q.SpecPG = with + Q.SpecPG;
 }

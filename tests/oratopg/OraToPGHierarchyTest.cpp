@@ -147,6 +147,13 @@ SELECT n.Nume, LEVEL AS Nivel
   FROM Noduri n JOIN Grupe g ON g.Id = n.Id START WITH n.Parinte IS NULL
 CONNECT BY PRIOR n.Id = n.Parinte AND LEVEL <= g.Id - 1 ORDER SIBLINGS BY n.Nume
 /
+CREATE OR REPLACE VIEW V_JOIN_BUCLA AS
+SELECT b.Id FROM Bucla b JOIN Grupe g ON g.Id = b.Id START WITH b.Id = 1 CONNECT BY PRIOR b.Id = b.Parinte AND LEVEL <= b.Id + 5
+/
+CREATE OR REPLACE VIEW V_JOIN_NOCYCLE AS
+SELECT b.Id, LEVEL AS Nivel FROM Bucla b JOIN Grupe g ON g.Id = b.Id
+ START WITH b.Id = 1 CONNECT BY NOCYCLE PRIOR b.Id = b.Parinte AND LEVEL <= b.Id + 5 ORDER SIBLINGS BY b.Id
+/
 CREATE OR REPLACE VIEW V_ROWNUM_NIVEL AS
 SELECT ROWNUM AS Nr, LEVEL AS Nivel FROM dual CONNECT BY LEVEL <= 5 AND ROWNUM <= 3
 /
@@ -247,6 +254,8 @@ END;
                      {"SELECT * FROM V_JOIN_ARBORE", "a | 0 | x | /x; b | 0 | x | /x/x; e | 1 | x | /x/x/y; d | 0 | x | /x/y; c | 1 | x | /x/y/x; f | 1 | y | /y"},
                      {"SELECT * FROM V_JOIN_NIVEL", "a | 1; b | 2; e | 3; f | 1"},
                      {"SELECT (SELECT vle_result FROM F_JOIN(NULL, 'y')), (SELECT vle_result FROM F_JOIN(NULL, 'x'))", "3 | 3"},
+                     {"SELECT * FROM V_JOIN_BUCLA", "error: ORA-01436: CONNECT BY loop in user data"},
+                     {"SELECT * FROM V_JOIN_NOCYCLE", "1 | 1; 2 | 2; 3 | 3; 4 | 2"},
                      {"SELECT * FROM V_ROWNUM_NIVEL", "1 | 1; 2 | 2; 3 | 3"},
                      {"SELECT string_agg(Luna, ' ') FROM V_ROWNUM_LUNI", "2024-01-31 2024-02-29 2024-03-31"},
                      {"SELECT * FROM V_ROWNUM_WHERE", "1 | a; 2 | e; 3 | d; 4 | c; 5 | f; 6 | g"},
