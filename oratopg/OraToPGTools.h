@@ -509,6 +509,7 @@ private:
     std::unique_ptr<TRoutineState> FState;
     void StartRoutineState();   // a routine or script block begins: its state afresh
     int FCollected = -1;        // the parse of FXmlDoc whose routines CollectUnit read
+    int FDeletionsRead = -1;    // and the parse whose deletions of elements CollectDeletions read
     QString FMapField;   // the field of FMapTarget's element that the left side names, lower case
     // the placeholders of the dynamic PL/SQL block written in place of its EXECUTE IMMEDIATE, upper
     // case, and what each stands for: its bind argument

@@ -196,8 +196,11 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
         const QString e = SubtypeBase(element).toUpper().remove(u' ');
         c.Records = e.endsWith(QLatin1String("%ROWTYPE")) || (FUnit->Types.contains(e) && !FUnit->Collections.contains(e));
     }
-    if (c.Kind == QLatin1String("TABLE") && DeletesElementsOf(name))
-        c.Gone = DeletedValue(c);
+    if (c.Kind == QLatin1String("TABLE")) {
+        CollectDeletions(FXmlDoc->DocumentElement());
+        if (DeletesElementsOf(name))
+            c.Gone = DeletedValue(c);
+    }
     if (Emit)
         FOraOutput->Add(oraText + u';');
     if (c.PGArray.isEmpty()) {
@@ -381,11 +384,13 @@ QString TOracleToPostGre::DeletedValue(const TCollection &C) const
 
 // The names the unit deletes elements of, and what it declares each name of (a variable, a constant,
 // a parameter, a record's field), for the nested table types declared after (DeclareType) and those
-// declared before (a package's header, for its body).
+// declared before (a package's header, for its body); read once for a tree, where it has one.
 void TOracleToPostGre::CollectDeletions(const IXMLNode &Root)
 {
+    if (FDeletionsRead == FXmlDoc->Parses())
+        return;
+    FDeletionsRead = FXmlDoc->Parses();
     const TXMLReadsPaused lookAhead(*FXmlDoc);
-    const qsizetype deleting = FUnit->Deleting.size();
     anyBelow(Root, [this](const IXMLNode &e) {
         if (e.NameIs("functionCall")) {
             const QString name = ToUpper(KidText(Kid(e, "functionName"), "full_name")).remove(u' ');
@@ -404,8 +409,6 @@ void TOracleToPostGre::CollectDeletions(const IXMLNode &Root)
             FUnit->DeclaredAs[ToUpper(name.Text())].insert(ToUpper(KidText(e, "datatype", "value")).remove(u' '));
         return TLook::Into;
     });
-    if (FUnit->Deleting.size() == deleting)
-        return;
     for (auto it = FUnit->Collections.begin(); it != FUnit->Collections.end(); ++it)
         if (it->Gone.isEmpty() && DeletesElementsOf(it.key()))
             it->Gone = DeletedValue(*it);

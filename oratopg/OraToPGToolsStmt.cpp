@@ -155,7 +155,12 @@ void TOracleToPostGre::CollectUnit(const IXMLNode &Root)
 {
     CollectRoutines(Root, 0, QString());
     PropagateTransactions();
-    CollectDeletions(Root);
+    // the nested table types known before (a package's header's, for its body)
+    for (const TCollection &c : std::as_const(FUnit->Collections))
+        if (c.Kind == QLatin1String("TABLE") && c.Gone.isEmpty()) {
+            CollectDeletions(Root);
+            break;
+        }
 }
 
 // A routine declared inside another is known by its name after those of the routines around it, as
