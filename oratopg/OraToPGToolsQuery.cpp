@@ -711,7 +711,7 @@ void TOracleToPostGre::QueryHierarchyJoin(const IXMLNode &Spec, TQueryContext &Q
     Q.HierJoins = joins;
 }
 
-// The join's rows, which the walk reads: each table's row and the columns it names without their table.
+// The join's rows, which the walk reads: each table's row and the columns the walk's parts read.
 QString TOracleToPostGre::HierarchyJoinSource(const TQueryContext &Q) const
 {
     QStringList columns = Q.HierRows;
@@ -1565,7 +1565,7 @@ QString TOracleToPostGre::HierarchyRowColumn(const QString &Name)
         return QStringLiteral("(SELECT %1 FROM (SELECT %2.*) vle_c)").arg(QuotedName(Name), row);
     QStringList tables;   // of a join, its tables' rows
     for (qsizetype k = 1; k <= FHier->Tables.size(); ++k)
-        tables << QStringLiteral("(SELECT (%1.vle_t%2).*) vle_c%2").arg(row).arg(k);
+        tables << QStringLiteral("(SELECT (%1.vle_t%2).*) vle_r%2").arg(row).arg(k);
     return QStringLiteral("(SELECT %1 FROM %2)").arg(QuotedName(Name), tables.join(QStringLiteral(", ")));
 }
 

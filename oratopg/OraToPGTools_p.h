@@ -379,8 +379,8 @@ struct TOracleToPostGre::TRoutineState {
     // the loop; OPEN starts a cursor's count, FETCH counts the row it finds, a pass of a FOR loop
     // over the cursor counts one, FETCH ... BULK COLLECT the rows it gathered (found: as many as its
     // LIMIT); a data change whose RETURNING gathers its rows (BULK COLLECT) counts them (Gathered),
-    // in a FORALL's loop adding them (GatheredSum). What a FORALL keeps of each pass for
-    // SQL%BULK_ROWCOUNT and SQL%BULK_EXCEPTIONS (the Cursor of its Text) is its own line (Line).
+    // in a FORALL's loop adding them (GatheredSum). What a FORALL keeps for SQL%BULK_ROWCOUNT and
+    // SQL%BULK_EXCEPTIONS (the point's Cursor) is a line of its own (Line, the point's Text).
     enum TKind { Set, Reset, Sum, Open, Fetch, Pass, Bulk, Gathered, GatheredSum, Line };
     struct TPoint {
         int Line;        // the line of FPGOutput before which the keeping line goes
@@ -389,7 +389,8 @@ struct TOracleToPostGre::TRoutineState {
         QString Text = {};   // the keeping line of the kind Line
     };
     QList<TPoint> Points;
-    QSet<QString> Read;      // the cursors whose %FOUND, %NOTFOUND or %ROWCOUNT the routine reads
+    QSet<QString> Read;      // the cursors whose %FOUND, %NOTFOUND or %ROWCOUNT the routine reads, and
+                             // SQL%BULK_ROWCOUNT and SQL%BULK_EXCEPTIONS where it reads them
     int Summing = 0;         // inside a FORALL's loop
     QString ForallIndex;     // the index of the FORALL's loop in hand, as PL/pgSQL names it
     bool SavesExceptions = false;   // a FORALL ... SAVE EXCEPTIONS keeps the errors of its passes
