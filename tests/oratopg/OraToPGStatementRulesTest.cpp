@@ -17,10 +17,7 @@
 // collection), "FETCH Statement" (a FETCH that finds no row leaves its variables as they were; of a
 // cursor not open INVALID_CURSOR, as CLOSE), "OPEN Statement" (an open cursor CURSOR_ALREADY_OPEN),
 // "RETURNING INTO Clause" (BULK COLLECT gathers every row, in a FORALL those of every pass), "FORALL
-// Statement" (SAVE EXCEPTIONS runs every pass and raises ORA-24381 after the last, the passes that did
-// not fail keeping their rows; SQL%BULK_EXCEPTIONS holds for each failed pass its number in the
-// FORALL's iteration, ERROR_INDEX, and the positive number of its error, ERROR_CODE), "Implicit Cursor
-// Attribute" (SQL%BULK_ROWCOUNT(i): the rows of the pass of index i), "CASE Statement" (no WHEN chosen and no ELSE: CASE_NOT_FOUND), "EXIT Statement" and
+// Statement", "CASE Statement" (no WHEN chosen and no ELSE: CASE_NOT_FOUND), "EXIT Statement" and
 // "CONTINUE Statement"; and the Database Error Messages of the numbers named.
 #include "tests/oratopg/oratopgtest.h"
 
@@ -346,14 +343,16 @@ const TRuleCase kStatementCases[] = {
     {"", "FORALL j IN 1 .. 3 INSERT INTO t_rules (id, a, b) VALUES (ids(j) + 20, 0, 0); RETURN 'inserted';", kBeyondCount},
     {"", "FORALL j IN 1 .. 3 UPDATE t_rules SET a = 0 WHERE id = ids(j); RETURN 'updated';", kBeyondCount},
     {"", "ids := t_nt(); FORALL j IN 1 .. ids.COUNT INSERT INTO t_rules (id, a, b) VALUES (ids(j), 0, 0); RETURN 'none';", "none"},
-    // SQL%BULK_ROWCOUNT: the rows of each pass, by its index
+    // SQL%BULK_ROWCOUNT: the rows of each pass, by its index ("Implicit Cursor Attribute")
     {"", "FORALL j IN 1 .. 2 UPDATE t_rules SET a = a WHERE b = ids(j); RETURN SQL%ROWCOUNT || ' ' || SQL%BULK_ROWCOUNT(1) || ' ' || SQL%BULK_ROWCOUNT(2);",
      "2 2 0"},
     {"", "FORALL j IN 1 .. ids.COUNT INSERT INTO t_rules (id, a, b) VALUES (ids(j) + 10, 0, 0); RETURN SQL%BULK_ROWCOUNT(1) || SQL%BULK_ROWCOUNT(2);", "11"},
     {"", "ids := t_nt(1, 2, 3); FORALL j IN 2 .. 3 DELETE FROM t_rules WHERE b = ids(j); "
          "RETURN SQL%BULK_ROWCOUNT(2) || ' ' || SQL%BULK_ROWCOUNT(3) || ' ' || SQL%ROWCOUNT;",
      "1 0 1"},
-    // SAVE EXCEPTIONS: every pass, then ORA-24381; the rows of the passes that did not fail stay
+    // SAVE EXCEPTIONS ("FORALL Statement"): every pass, then ORA-24381; the rows of the passes that did
+    // not fail stay; SQL%BULK_EXCEPTIONS holds for each failed pass its number in the FORALL's
+    // iteration, ERROR_INDEX, and the positive number of its error, ERROR_CODE
     {"", "ids := t_nt(4, 1, 5, 2); FORALL j IN 1 .. ids.COUNT SAVE EXCEPTIONS INSERT INTO t_rules (id, a, b) VALUES (ids(j), 0, 0); RETURN 'inserted';",
      "OTHERS -24381: ORA-24381: error(s) in array DML"},
     {"", "BEGIN ids := t_nt(4, 1, 5, 2); FORALL j IN 1 .. ids.COUNT SAVE EXCEPTIONS INSERT INTO t_rules (id, a, b) VALUES (ids(j), 0, 0); "
