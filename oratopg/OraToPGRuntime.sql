@@ -1664,7 +1664,7 @@ BEGIN
       WHEN '42P01' THEN -942 WHEN '42P07' THEN -955 WHEN '42703' THEN -904 WHEN '42701' THEN -1430 WHEN '42704' THEN -4043
       WHEN '42501' THEN -1031 WHEN '2BP01' THEN -2449 WHEN '42P03' THEN -6511 WHEN '34000' THEN -1001 WHEN '20000' THEN -6592
       WHEN '2202E' THEN -6533 WHEN '57014' THEN -1013 WHEN 'VO702' THEN -12702
-      WHEN 'VO493' THEN -30493 WHEN 'VO560' THEN -21560 WHEN 'VO926' THEN -22926
+      WHEN 'VO493' THEN -30493 WHEN 'VO560' THEN -21560 WHEN 'VO926' THEN -22926 WHEN 'VO381' THEN -24381
       WHEN 'VO625' THEN -30625 WHEN 'VO051' THEN -51 WHEN 'XX000' THEN -6501 WHEN '53200' THEN -6500
       -- the runtime's other refusals: "VO" and the last three digits of ORA-01xxx
       ELSE CASE WHEN state LIKE '22%' THEN -6502 WHEN state ~ '^VO[0-9]{3}$' THEN -1000 - substr(state, 3)::int END
@@ -2602,11 +2602,95 @@ BEGIN
   RETURN cardinality(v) - round(n);
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
+-- A nested table some of whose elements DELETE(n) may delete keeps each deleted one in its place,
+-- holding GONE (a value Oracle never gives, of the elements' type: NaN, the character U+FFFF, infinity;
+-- NULL of a table of records, whose elements are never NULL themselves). Oracle keeps the places too:
+-- EXTEND adds after them, TRIM counts them, an assignment to one brings it back. COUNT, FIRST, LAST,
+-- NEXT and PRIOR pass them by, reading one is NO_DATA_FOUND. A table without a deleted element is the
+-- array it is without: what reads one reads the other. NEXT and PRIOR look no further than the next
+-- element there, so that a walk of FIRST and NEXT costs the elements it passes; the reads are inlined
+-- where they are called, which reads an element of the routine's array at once.
+CREATE OR REPLACE FUNCTION vle_nt_count(v anyarray, gone anyelement) RETURNS integer AS $$
+  SELECT cardinality(vle_collection(v)) - coalesce(cardinality(array_positions(v, gone)), 0)
+$$ LANGUAGE sql IMMUTABLE;
+-- NEXT and PRIOR: the element beside or the one after it, where it is there (inlined: a gap of one
+-- element costs no call), else the search of vle_nt_seek. Of an integer subscript (a PLS_INTEGER's)
+-- without computing it as a number.
+CREATE OR REPLACE FUNCTION vle_nt_seek(v anyarray, i numeric, gone anyelement, step integer) RETURNS integer AS $$
+DECLARE
+  n integer := cardinality(vle_collection(v));
+  k integer;
+BEGIN
+  IF i IS NULL THEN
+    RETURN NULL;
+  END IF;
+  k := CASE WHEN step > 0 THEN greatest(floor(i) + 1, 1) ELSE least(ceil(i) - 1, n) END;
+  WHILE k BETWEEN 1 AND n LOOP
+    IF v[k] IS DISTINCT FROM gone THEN
+      RETURN k;
+    END IF;
+    k := k + step;
+  END LOOP;
+  RETURN NULL;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_next(v anyarray, i integer, gone anyelement) RETURNS integer AS $$
+  SELECT CASE WHEN i >= 0 AND i < cardinality(v) AND v[i + 1] IS DISTINCT FROM gone THEN i + 1
+              WHEN i >= 0 AND i < cardinality(v) - 1 AND v[i + 2] IS DISTINCT FROM gone THEN i + 2
+              ELSE vle_nt_seek(v, i, gone, 1) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_next(v anyarray, i numeric, gone anyelement) RETURNS integer AS $$
+  SELECT vle_nt_next(v, greatest(least(floor(i), 2147483646), -1)::integer, gone)
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_prior(v anyarray, i integer, gone anyelement) RETURNS integer AS $$
+  SELECT CASE WHEN i > 1 AND i <= cardinality(v) + 1 AND v[i - 1] IS DISTINCT FROM gone THEN i - 1
+              WHEN i > 2 AND i <= cardinality(v) + 2 AND v[i - 2] IS DISTINCT FROM gone THEN i - 2
+              ELSE vle_nt_seek(v, i, gone, -1) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_prior(v anyarray, i numeric, gone anyelement) RETURNS integer AS $$
+  SELECT vle_nt_prior(v, greatest(least(ceil(i), 2147483647), 0)::integer, gone)
+$$ LANGUAGE sql IMMUTABLE;
+-- v(i): the element, where it is there (inlined); else the error of a subscript that is none of
+-- v's elements', or NO_DATA_FOUND of a deleted one.
+CREATE OR REPLACE FUNCTION vle_nt_refused(v anyarray, i numeric, gone anyelement) RETURNS anyelement AS $$
+  SELECT CASE WHEN vle_element(v, i, NULL) IS NOT DISTINCT FROM gone THEN vle_no_element(v, i) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_element(v anyarray, i integer, gone anyelement) RETURNS anyelement AS $$
+  SELECT CASE WHEN i >= 1 AND i <= cardinality(v) AND v[i] IS DISTINCT FROM gone THEN v[i] ELSE vle_nt_refused(v, i, gone) END
+$$ LANGUAGE sql IMMUTABLE;
+CREATE OR REPLACE FUNCTION vle_nt_element(v anyarray, i numeric, gone anyelement) RETURNS anyelement AS $$
+  SELECT CASE WHEN i >= 0.5 AND i < cardinality(v) + 0.5 AND v[i] IS DISTINCT FROM gone THEN v[i] ELSE vle_nt_refused(v, i, gone) END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- DELETE(m, n) of a nested table (GONE its deleted elements' value) or of an associative array indexed
+-- by integers (GONE NULL): the elements from M to N it has; none where M is past N or either is NULL.
+CREATE OR REPLACE FUNCTION vle_deleted(v anyarray, m numeric, n numeric, gone anyelement) RETURNS anyarray AS $$
+BEGIN
+  IF m <= n AND cardinality(v) > 0 THEN
+    FOR k IN greatest(round(m), array_lower(v, 1))::integer .. least(round(n), array_upper(v, 1))::integer LOOP
+      v[k] := gone;
+    END LOOP;
+  END IF;
+  RETURN v;
+END $$ LANGUAGE plpgsql IMMUTABLE;
+
 -- FORALL i IN lo .. hi over a nested table or a VARRAY: true when every element of the range is there
 -- (a range of none), else the error of its first or last subscript.
 CREATE OR REPLACE FUNCTION vle_forall_covers(v anyarray, lo numeric, hi numeric) RETURNS boolean AS $$
   SELECT lo > hi OR (vle_index(v, lo, NULL) > 0 AND vle_index(v, hi, NULL) > 0)
 $$ LANGUAGE sql IMMUTABLE;
+
+-- What FORALL ... SAVE EXCEPTIONS keeps of a pass that failed, SQL%BULK_EXCEPTIONS(i): the pass's
+-- number, from 1, and Oracle's number of its error, positive. The statement is SQL's: a value too long
+-- or too large for its column is the column's error (ORA-12899, ORA-01438), not PL/SQL's VALUE_ERROR.
+DO $$
+BEGIN
+  IF to_regtype('vle_bulk_exception') IS NULL THEN
+    CREATE TYPE vle_bulk_exception AS (error_index integer, error_code integer);
+  END IF;
+END $$;
+CREATE OR REPLACE FUNCTION vle_bulk_error(pass integer, state text, message text) RETURNS vle_bulk_exception AS $$
+  SELECT ROW(pass, CASE state WHEN '22001' THEN 12899 WHEN '22003' THEN 1438 ELSE -vle_sqlcode(state, message) END)::vle_bulk_exception
+$$ LANGUAGE sql STABLE;
 
 -- An element an associative array indexed by integers does not hold: NO_DATA_FOUND, and VALUE_ERROR
 -- for a NULL subscript.
@@ -3043,13 +3127,14 @@ END $$ LANGUAGE plpgsql;
 -- ORA-01436, or with NOCYCLE that child is left out and its parent marked (CONNECT_BY_ISCYCLE); NULL
 -- for a CONNECT BY without PRIOR, which generates rows and has no loop to tell. depth: the deepest
 -- level the LEVEL conditions let the walk reach; cap: the most rows the ROWNUM conditions let it give
--- before it adds a child (a root always comes); NULL for no bound. pieces: per row, the k texts
+-- before it adds a child (a root always comes); NULL for no bound. counted: per row, whether the query's
+-- WHERE lets it through, so that ROWNUM numbers it (NULL: every row). pieces: per row, the k texts
 -- SYS_CONNECT_BY_PATH adds on it (an n by k array). Each row comes with its place in the tree's order,
 -- its level, its root's place, whether it is a leaf (has no child in the walk) and whether it closes
 -- a loop, and its k paths. The walk keeps a stack of its own and a flag per key on the way down: its
 -- cost grows with the rows it reads and gives, however deep or wide the tree.
 CREATE OR REPLACE FUNCTION vle_connect_by(n integer, roots integer[], parents integer[], kids integer[], keys integer[],
-    nocycle boolean, depth numeric, cap numeric, pieces text[], k integer)
+    nocycle boolean, depth numeric, cap numeric, counted boolean[], pieces text[], k integer)
   RETURNS TABLE (vle_order integer, vle_rn integer, vle_level integer, vle_rootpos integer, vle_isleaf integer,
                  vle_iscycle integer, vle_paths text[]) AS $$
 DECLARE
@@ -3065,6 +3150,7 @@ DECLARE
   deepest integer := CASE WHEN depth IS NULL THEN 2147483647 ELSE least(greatest(depth, 1), 2147483647)::integer END;
   most bigint := CASE WHEN cap IS NULL THEN 9223372036854775807 ELSE least(greatest(cap, 0), 9223372036854775807)::bigint END;
   given integer := 0;
+  numbered bigint := 0;
   sp integer;
   root integer;
   rootpos integer;
@@ -3086,6 +3172,9 @@ BEGIN
   END IF;
   FOREACH root IN ARRAY coalesce(roots, '{}'::integer[]) LOOP
     given := given + 1;
+    IF counted IS NULL OR counted[root] THEN
+      numbered := numbered + 1;
+    END IF;
     rootpos := given;
     sp := 1;
     st_row[1] := root; st_next[1] := first[root]; st_pos[1] := given; st_leaf[1] := 1; st_cycle[1] := 0;
@@ -3098,7 +3187,7 @@ BEGIN
     WHILE sp > 0 LOOP
       p := st_row[sp];
       e := st_next[sp];
-      IF e >= first[p + 1] OR sp >= deepest OR given >= most THEN
+      IF e >= first[p + 1] OR sp >= deepest OR numbered >= most THEN
         -- the row has no more children: it comes, and the walk goes back to its parent
         IF checked THEN
           onpath[keys[p]] := false;
@@ -3122,6 +3211,9 @@ BEGIN
         CONTINUE;
       END IF;
       given := given + 1;
+      IF counted IS NULL OR counted[c] THEN
+        numbered := numbered + 1;
+      END IF;
       st_leaf[sp] := 0;
       FOR j IN 1 .. k LOOP
         st_path[sp * k + j] := st_path[(sp - 1) * k + j] || pieces[c][j];
@@ -3134,6 +3226,13 @@ BEGIN
     END LOOP;
   END LOOP;
 END $$ LANGUAGE plpgsql IMMUTABLE ROWS 100;
+-- as code converted before the walk took counted calls it
+CREATE OR REPLACE FUNCTION vle_connect_by(n integer, roots integer[], parents integer[], kids integer[], keys integer[],
+    nocycle boolean, depth numeric, cap numeric, pieces text[], k integer)
+  RETURNS TABLE (vle_order integer, vle_rn integer, vle_level integer, vle_rootpos integer, vle_isleaf integer,
+                 vle_iscycle integer, vle_paths text[]) AS $$
+  SELECT * FROM vle_connect_by(n, roots, parents, kids, keys, nocycle, depth, cap, NULL, pieces, k)
+$$ LANGUAGE sql IMMUTABLE ROWS 100;
 
 -- The tree's order of the rows of a walk by levels: ups[g] is the number, within its level, of the
 -- parent of row g (0 for a root), levels[g] its level, the rows ordered by level and, within one, by

@@ -258,6 +258,11 @@ private:
     // That value of the elements' type, untyped; "" where the elements have none (records, types
     // without a value Oracle never gives) or the collection keeps none.
     static QString KeptNull(const TCollection &C);
+    // What the nested table C's deleted elements hold (TCollection::Gone), typed; "" where its
+    // elements' type has no value Oracle never gives.
+    QString DeletedValue(const TCollection &C) const;
+    void CollectDeletions(const IXMLNode &Root);
+    bool DeletesElementsOf(const QString &Type) const;
     // Whether C's elements are rows (of a table, of a record type).
     bool ElementsAreRows(const TCollection &C) const;
     QString PGType(const QString &OraType) const;
@@ -459,6 +464,9 @@ private:
     // ---- query forms: each part of one query's conversion, on its context; outer joins, ROWNUM,
     // analytic functions, grouping sets, LISTAGG's overflow
     void QueryHierarchySource(const IXMLNode &Spec, TQueryContext &Q);
+    void QueryHierarchyJoin(const IXMLNode &Spec, TQueryContext &Q);
+    void QueryHierarchyJoinWhere(const IXMLNode &Spec, TQueryContext &Q);
+    QString HierarchyJoinSource(const TQueryContext &Q) const;
     void QuerySelectList(const IXMLNode &Spec, TQueryContext &Q);
     void QueryInto(const IXMLNode &Spec, TQueryContext &Q);
     void QueryRownumPlan(const IXMLNode &Spec, TQueryContext &Q);
@@ -474,6 +482,7 @@ private:
     QStringList HierarchySiblingKeys(const IXMLNode &OrderBy);
     void WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q);
     QString HierarchyRows(TQueryContext &Q);
+    static QString HierarchyTables(const THierarchy &H);
     QString HierarchyConnect(const IXMLNode &Hierarchy);
     TStringResult RowLimiting(const IXMLNode &Clause, const IXMLNode &OrderBy);
     void WriteForUpdate(const IXMLNode &Spec, TQueryContext &Q);
@@ -483,8 +492,9 @@ private:
     QString ListaggOverflow(const IXMLNode &Call, const QString &Aggregate, const QStringList &Args, const QString &Window = QString());
     QString DistinctOverWindow(const QString &Function, const QString &Arg, const QString &Window, const QString &Ora);
     // What ROWNUM is while a query's parts are converted: marked, the text of the condition a LIMIT
-    // stands for, a window numbering the rows, or the column its source numbers them in.
-    enum class TRownum { Marked, Limit, Window, Column };
+    // stands for, a window numbering the rows, or the tree's rows in its order, or the column its
+    // source numbers them in.
+    enum class TRownum { Marked, Limit, Window, Tree, Column };
     TRownum FRownum = TRownum::Marked;
     bool FOuterJoinOn = false;      // the condition in hand joins its (+) table in FROM
     QString FOuterJoinMark;         // else what its (+) stays marked as
@@ -504,6 +514,7 @@ private:
     std::unique_ptr<TRoutineState> FState;
     void StartRoutineState();   // a routine or script block begins: its state afresh
     int FCollected = -1;        // the parse of FXmlDoc whose routines CollectUnit read
+    int FDeletionsRead = -1;    // and the parse whose deletions of elements CollectDeletions read
     QString FMapField;   // the field of FMapTarget's element that the left side names, lower case
     // the placeholders of the dynamic PL/SQL block written in place of its EXECUTE IMMEDIATE, upper
     // case, and what each stands for: its bind argument
@@ -511,6 +522,7 @@ private:
     // Remembers that a statement of the cursor (upper case; "SQL" for the implicit one) ends here, in
     // the way Kind (a TRoutineState::TKind) says.
     void TrackCursor(const QString &Cursor, int Kind);
+    void TrackBulkAttribute(const char *Attribute, const QString &Line);
     // The lines that keep the attributes the routine reads, put in after their statements; and what
     // they, the handlers and the stand-ins need declared.
     void WriteTrackedAttributes();

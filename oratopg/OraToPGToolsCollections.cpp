@@ -198,6 +198,11 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
         const QString e = SubtypeBase(element).toUpper().remove(u' ');
         c.Records = e.endsWith(QLatin1String("%ROWTYPE")) || (FUnit->Types.contains(e) && !FUnit->Collections.contains(e));
     }
+    if (c.Kind == QLatin1String("TABLE")) {
+        CollectDeletions(FXmlDoc->DocumentElement());
+        if (DeletesElementsOf(name))
+            c.Gone = DeletedValue(c);
+    }
     if (Emit)
         FOraOutput->Add(oraText + u';');
     if (c.PGArray.isEmpty()) {
@@ -346,13 +351,10 @@ bool TOracleToPostGre::ElementsAreRows(const TCollection &C) const
                                       (FUnit->Types.contains(key) && !FUnit->Collections.contains(key) && PGType(C.Element) == C.PGElement));
 }
 
-// An associative array by integers is an array whose NULL is an element it does not hold: one that
-// holds NULL keeps a value of its type Oracle never gives instead.
-QString TOracleToPostGre::KeptNull(const TCollection &C)
+// A value of the PostgreSQL type Oracle's values of it never are, untyped; "" for a type without one.
+static QString neverGiven(const QString &PGType)
 {
-    if (C.Kind != QLatin1String("INDEX BY"))
-        return {};
-    const QString t = C.PGElement.toLower();
+    const QString t = PGType.toLower();
     if (t.startsWith(QLatin1String("numeric")))
         return QStringLiteral("'NaN'");
     if (t.startsWith(QLatin1String("varchar")) || t.startsWith(QLatin1String("text")) || t.startsWith(QLatin1String("bpchar")) ||
@@ -361,6 +363,75 @@ QString TOracleToPostGre::KeptNull(const TCollection &C)
     if (t.startsWith(QLatin1String("timestamp")))
         return QStringLiteral("'infinity'");
     return {};
+}
+
+// An associative array by integers is an array whose NULL is an element it does not hold: one that
+// holds NULL keeps a value of its type Oracle never gives instead.
+QString TOracleToPostGre::KeptNull(const TCollection &C)
+{
+    return C.Kind == QLatin1String("INDEX BY") ? neverGiven(C.PGElement) : QString();
+}
+
+// A nested table's deleted element holds a value of its type Oracle never gives, or, of records,
+// NULL, which no element of records holds otherwise (EXTEND adds rows of NULL fields to it).
+QString TOracleToPostGre::DeletedValue(const TCollection &C) const
+{
+    if (C.Kind != QLatin1String("TABLE") || C.PGElement.isEmpty())
+        return {};
+    if (ElementsAreRows(C))
+        return QStringLiteral("NULL::") + C.PGElement;
+    const QString v = neverGiven(C.PGElement);
+    return v.isEmpty() ? v : v + QStringLiteral("::") + C.PGElement;
+}
+
+// The names the unit deletes elements of, and what it declares each name of (a variable, a constant,
+// a parameter, a record's field), for the nested table types declared after (DeclareType) and those
+// declared before (a package's header, for its body); read once for a tree, where it has one.
+void TOracleToPostGre::CollectDeletions(const IXMLNode &Root)
+{
+    if (FDeletionsRead == FXmlDoc->Parses())
+        return;
+    FDeletionsRead = FXmlDoc->Parses();
+    const TXMLReadsPaused lookAhead(*FXmlDoc);
+    anyBelow(Root, [this](const IXMLNode &e) {
+        if (e.NameIs("functionCall")) {
+            const QString name = ToUpper(KidText(Kid(e, "functionName"), "full_name")).remove(u' ');
+            if (name.endsWith(QLatin1String(".DELETE")) && !Kid(e, "generic_function", "functionArgs", "expression").IsNull())
+                FUnit->Deleting.insert(name.chopped(7).section(u'.', -1));
+            return TLook::Into;
+        }
+        IXMLNode name;
+        if (e.NameIs("variable_declaration_statement"))
+            name = Kid(e, "variable_name", "full_name");
+        else if (e.NameIs("constant_declaration_statement"))
+            name = Kid(e, "constant_name", "full_name");
+        else if (e.NameIs("parameter_declaration") || e.NameIs("field_declaration"))
+            name = Kid(e, "name", "full_name");
+        if (!name.IsNull())
+            FUnit->DeclaredAs[ToUpper(name.Text())].insert(ToUpper(KidText(e, "datatype", "value")).remove(u' '));
+        return TLook::Into;
+    });
+    for (auto it = FUnit->Collections.begin(); it != FUnit->Collections.end(); ++it)
+        if (it->Gone.isEmpty() && DeletesElementsOf(it.key()))
+            it->Gone = DeletedValue(*it);
+}
+
+// Whether the units delete elements of a name they declare of the type (or of the type of a name so
+// declared, x%TYPE).
+bool TOracleToPostGre::DeletesElementsOf(const QString &Type) const
+{
+    const QString type = ToUpper(Type).section(u'.', -1);
+    for (const QString &name : FUnit->Deleting) {
+        QStringList names{name};
+        for (int depth = 0; depth < names.size() && depth < 8; ++depth)
+            for (const QString &t : FUnit->DeclaredAs.value(names[depth])) {
+                if (t.section(u'.', -1) == type)
+                    return true;
+                if (t.endsWith(QLatin1String("%TYPE")))
+                    names << t.chopped(5).section(u'.', -1);
+            }
+    }
+    return false;
 }
 
 // Oracle reads an element an associative array does not hold as NO_DATA_FOUND, a subscript of a
@@ -372,6 +443,8 @@ QString TOracleToPostGre::ElementRead(const QString &Owner, const TCollection &C
         const QString kept = KeptNull(C);
         return kept.isEmpty() ? QStringLiteral("vle_item(%1, %2)").arg(Owner, Index) : QStringLiteral("vle_item(%1, %2, %3)").arg(Owner, Index, kept);
     }
+    if (!C.Gone.isEmpty())   // a deleted element is NO_DATA_FOUND
+        return QStringLiteral("vle_nt_element(%1, %2, %3)").arg(Owner, Index, C.Gone);
     return QStringLiteral("vle_element(%1, %2, %3)").arg(Owner, Index, C.Limit.isEmpty() ? QStringLiteral("NULL") : C.Limit);
 }
 
@@ -413,46 +486,70 @@ bool TOracleToPostGre::CollectionMethod(const QString &Owner, const QString &Met
     // a NULL nested table or VARRAY takes no method but EXISTS: COLLECTION_IS_NULL (an associative
     // array is never NULL, and is empty here while it is)
     const QString whole = QStringLiteral("vle_collection(") + v + u')';
+    // the elements a nested table's DELETE(n) left out hold Gone, which its methods pass by
+    const QString &gone = c->Gone;
+    const QString called = Owner + u'.' + Method + (Args.isEmpty() ? QString() : u'(' + Args.join(QStringLiteral(", ")) + u')');
     if (m == QLatin1String("COUNT"))
-        PG = sparse ? QStringLiteral("(SELECT count(*) FROM ") + keys + u')' : QStringLiteral("cardinality(") + whole + u')';
+        PG = sparse            ? QStringLiteral("(SELECT count(*) FROM ") + keys + u')'
+             : gone.isEmpty() ? QStringLiteral("cardinality(") + whole + u')'
+                              : QStringLiteral("vle_nt_count(%1, %2)").arg(v, gone);
     else if (m == QLatin1String("FIRST"))
-        PG = sparse ? QStringLiteral("(SELECT min(vle_k) FROM ") + keys + u')' : QStringLiteral("array_lower(") + whole + QStringLiteral(", 1)");
+        PG = sparse            ? QStringLiteral("(SELECT min(vle_k) FROM ") + keys + u')'
+             : gone.isEmpty() ? QStringLiteral("array_lower(") + whole + QStringLiteral(", 1)")
+                              : QStringLiteral("vle_nt_next(%1, 0, %2)").arg(v, gone);
     else if (m == QLatin1String("LAST"))
-        PG = sparse ? QStringLiteral("(SELECT max(vle_k) FROM ") + keys + u')' : QStringLiteral("array_upper(") + whole + QStringLiteral(", 1)");
+        PG = sparse            ? QStringLiteral("(SELECT max(vle_k) FROM ") + keys + u')'
+             : gone.isEmpty() ? QStringLiteral("array_upper(") + whole + QStringLiteral(", 1)")
+                              : QStringLiteral("vle_nt_prior(%1, 2147483647, %2)").arg(v, gone);
     else if (m == QLatin1String("LIMIT"))
         PG = sparse ? QStringLiteral("NULL") : QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE %2 END").arg(whole, limit);
     else if (m == QLatin1String("EXISTS") && Args.size() == 1)
-        PG = sparse ? (ElementsAreRows(*c) ? QStringLiteral("(num_nulls(%1[%2]) = 0)") : QStringLiteral("(NOT (%1[%2] IS NULL))")).arg(v, Args[0])
-                    : QStringLiteral("coalesce(%2 BETWEEN array_lower(%1, 1) AND array_upper(%1, 1), false)").arg(v, arg);
+        PG = sparse            ? (ElementsAreRows(*c) ? QStringLiteral("(num_nulls(%1[%2]) = 0)") : QStringLiteral("(NOT (%1[%2] IS NULL))")).arg(v, Args[0])
+             : gone.isEmpty() ? QStringLiteral("coalesce(%2 BETWEEN array_lower(%1, 1) AND array_upper(%1, 1), false)").arg(v, arg)
+                              : QStringLiteral("coalesce(%2 BETWEEN 1 AND cardinality(%1) AND %1[%2] IS DISTINCT FROM %3, false)").arg(v, arg, gone);
     else if ((m == QLatin1String("NEXT") || m == QLatin1String("PRIOR")) && Args.size() == 1) {
         const bool next = m == QLatin1String("NEXT");
         if (sparse)
             PG = QStringLiteral("(SELECT %1(vle_k) FROM %2 AND vle_k %3 %4)").arg(next ? QStringLiteral("min") : QStringLiteral("max"), keys,
                                                                                  next ? QStringLiteral(">") : QStringLiteral("<"), arg);
+        else if (!gone.isEmpty())
+            PG = QStringLiteral("vle_nt_%1(%2, %3, %4)").arg(next ? QStringLiteral("next") : QStringLiteral("prior"), v, Args[0], gone);
         else if (next)
             PG = QStringLiteral("CASE WHEN %2 < array_upper(%3, 1) THEN greatest(%2 + 1, array_lower(%1, 1)) END").arg(v, arg, whole);
         else
             PG = QStringLiteral("CASE WHEN %2 > array_lower(%3, 1) THEN least(%2 - 1, array_upper(%1, 1)) END").arg(v, arg, whole);
     } else if (Statement && m == QLatin1String("EXTEND") && Args.size() <= 2) {
         // n more elements, NULL or copies of element i; NULL of text is NULL of any type. A VARRAY
-        // grows up to its limit only
+        // grows up to its limit only. A nested table of records that keeps its deleted elements as
+        // NULL adds rows of NULL fields
         const QString n = Args.isEmpty() ? QStringLiteral("1") : Args[0];
         const QString count = sparse ? QStringLiteral("(%1)::int").arg(n) : QStringLiteral("vle_extension(%1, %2, %3)").arg(v, n, limit);
         const QString fill = Args.size() == 2 ? QStringLiteral("array_fill(%1, ARRAY[%2])").arg(sparse ? QStringLiteral("%1[%2]").arg(v, Args[1]) : ElementRead(v, *c, Args[1]), count)
-                                              : QStringLiteral("array_fill(NULL::text, ARRAY[%1])::%2").arg(count, castArray(c->PGArray));
+                             : !gone.isEmpty() && ElementsAreRows(*c)
+                                 ? QStringLiteral("array_fill(jsonb_populate_record(NULL::%1, '{}'), ARRAY[%2])").arg(c->PGElement, count)
+                                 : QStringLiteral("array_fill(NULL::text, ARRAY[%1])::%2").arg(count, castArray(c->PGArray));
         PG = sparse ? QStringLiteral("%1 := coalesce(%1, '{}') || %2").arg(v, fill) : QStringLiteral("%1 := %1 || %2").arg(v, fill);
     } else if (Statement && m == QLatin1String("TRIM") && Args.size() <= 1) {
+        // a nested table's deleted elements are among those it trims, as in Oracle
         const QString n = Args.isEmpty() ? QStringLiteral("1") : arg;
         PG = sparse ? QStringLiteral("%1 := %1[array_lower(%1, 1):array_upper(%1, 1) - %2]").arg(v, n)
                     : QStringLiteral("%1 := (%3)[1:vle_trimmed(%1, %2)]").arg(v, n, whole);
     } else if (Statement && m == QLatin1String("DELETE") && Args.isEmpty()) {
         PG = sparse ? v + QStringLiteral(" := '{}'") : QStringLiteral("%1 := (%2)[1:0]").arg(v, whole);
-    } else if (Statement && m == QLatin1String("DELETE") && Args.size() == 1 && sparse) {
+    } else if (Statement && m == QLatin1String("DELETE") && Args.size() == 1 && (sparse || !gone.isEmpty())) {
         // one it does not hold is left as it is: an array does not grow to its subscript
-        PG = QStringLiteral("IF %2 BETWEEN array_lower(%1, 1) AND array_upper(%1, 1) THEN %1[%2] := NULL; END IF").arg(v, arg);
+        PG = sparse ? QStringLiteral("IF %2 BETWEEN array_lower(%1, 1) AND array_upper(%1, 1) THEN %1[%2] := NULL; END IF").arg(v, arg)
+                    : QStringLiteral("IF round(%2) BETWEEN 1 AND cardinality(%3) THEN %1[round(%2)] := %4; END IF").arg(v, arg, whole, gone);
+    } else if (Statement && m == QLatin1String("DELETE") && Args.size() == 2 && (sparse || !gone.isEmpty())) {
+        PG = QStringLiteral("%1 := vle_deleted(%2, %3, %4, %5)").arg(v, sparse ? v : whole, Args[0], Args[1], sparse ? QStringLiteral("NULL") : gone);
+    } else if (Statement && m == QLatin1String("DELETE") && !Args.isEmpty() && Args.size() <= 2) {
+        // of elements that no value of their type can stand in for when deleted; a VARRAY's are
+        // deleted only all at once, and Oracle's compiler refuses the unit
+        PG = QStringLiteral("PERFORM ") + NotConverted(c->Kind == QLatin1String("VARRAY") ? QStringLiteral("DELETE(n) of a VARRAY, which Oracle refuses")
+                                                                                          : QStringLiteral("DELETE(n) of a nested table of ") + c->Element,
+                                                       called);
     } else {
-        PG = (Statement ? QStringLiteral("PERFORM ") : QString()) +
-             NotConverted(QStringLiteral("collection method"), Owner + u'.' + Method + (Args.isEmpty() ? QString() : u'(' + Args.join(QStringLiteral(", ")) + u')'));
+        PG = (Statement ? QStringLiteral("PERFORM ") : QString()) + NotConverted(QStringLiteral("collection method"), called);
     }
     return true;
 }
@@ -478,6 +575,8 @@ bool TOracleToPostGre::MapMethod(const QString &Owner, const QString &Method, co
         PG = v + QStringLiteral(" := '{}'");
     else if (Statement && m == QLatin1String("DELETE") && Args.size() == 1)
         PG = QStringLiteral("%1 := %1 - %2").arg(v, key);
+    else if (Statement && m == QLatin1String("DELETE") && Args.size() == 2)   // the keys from one to the other, in their order
+        PG = QStringLiteral("%1 := %1 - ARRAY(SELECT vle_k FROM %2 WHERE vle_k COLLATE \"C\" BETWEEN %3 AND (%4)::text)").arg(v, keys, key, Args[1]);
     else
         PG = (Statement ? QStringLiteral("PERFORM ") : QString()) +
              NotConverted(QStringLiteral("collection method"), Owner + u'.' + Method + (Args.isEmpty() ? QString() : u'(' + Args.join(QStringLiteral(", ")) + u')'));

@@ -1557,10 +1557,16 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             }
             return r;
         }
-        if (n.contains(u'%')) {   // SQL%BULK_ROWCOUNT(i) ...
+        if (n.contains(u'%')) {   // SQL%BULK_ROWCOUNT(i), SQL%BULK_EXCEPTIONS(i): of the last FORALL
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
-            r.PG = NotConverted(QStringLiteral("cursor attribute"), r.Ora, 'N');
+            const QString attribute = ToUpper(n).remove(u' ');
+            if (args.size() == 1 && (attribute == QLatin1String("SQL%BULK_ROWCOUNT") || attribute == QLatin1String("SQL%BULK_EXCEPTIONS"))) {
+                FState->Read.insert(attribute);
+                r.PG = QStringLiteral("vle_%1[%2]").arg(attribute.toLower().replace(u'%', u'_'), args[0]);
+            } else {
+                r.PG = NotConverted(QStringLiteral("cursor attribute"), r.Ora, 'N');
+            }
             return r;
         }
         if (pu == QLatin1String("SQLERRM") && !found) {
@@ -2339,7 +2345,10 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     if (upper == QLatin1String("ROWNUM") && FRownum != TRownum::Marked) {
         // the rows' numbers in the order they come, before any sort: a window of its own or the
         // column the query's source numbers them in
-        r.PG = FRownum == TRownum::Window ? QStringLiteral("row_number() OVER ()") : FRownum == TRownum::Column ? QStringLiteral("vle_rownum") : name;
+        r.PG = FRownum == TRownum::Window           ? QStringLiteral("row_number() OVER ()")
+               : FRownum == TRownum::Tree && FHier ? QStringLiteral("row_number() OVER (ORDER BY %1.vle_order)").arg(FHier->Alias)
+               : FRownum == TRownum::Column        ? QStringLiteral("vle_rownum")
+                                                   : name;
         return r;
     }
     if (upper == QLatin1String("ROWNUM") || (upper == QLatin1String("LEVEL") && FHierarchical > 0)) {

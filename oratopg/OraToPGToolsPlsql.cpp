@@ -78,6 +78,26 @@ void TOracleToPostGre::TrackCursor(const QString &Cursor, int Kind)
     if (kind == TRoutineState::Gathered && FState->Summing > 0)
         kind = TRoutineState::GatheredSum;
     FState->Points.append({FPGOutput->Count(), Cursor.toUpper(), kind});
+    if (kind == TRoutineState::Sum || kind == TRoutineState::GatheredSum) {
+        // a FORALL's pass: its rows under its index, after the count of all passes (whose line reads
+        // them by a plain assignment, which leaves ROW_COUNT as it was); the INSERT of all the rows of
+        // a FORALL inserts one in each pass
+        QString line;
+        if (FForall)
+            line = QStringLiteral("vle_sql_bulk_rowcount := array_fill(1, ARRAY[greatest((%2)::int - (%1)::int + 1, 0)], ARRAY[(%1)::int]);")
+                       .arg(FForall->Lower, FForall->Upper);
+        else if (kind == TRoutineState::Sum)
+            line = QStringLiteral("GET DIAGNOSTICS vle_sql_step = ROW_COUNT; vle_sql_bulk_rowcount[%1] := vle_sql_step;").arg(FState->ForallIndex);
+        else
+            line = QStringLiteral("vle_sql_bulk_rowcount[%1] := vle_bulk_rows;").arg(FState->ForallIndex);
+        TrackBulkAttribute("SQL%BULK_ROWCOUNT", line);
+    }
+}
+
+// A line a FORALL keeps for SQL%BULK_ROWCOUNT or SQL%BULK_EXCEPTIONS where the routine reads them.
+void TOracleToPostGre::TrackBulkAttribute(const char *Attribute, const QString &Line)
+{
+    FState->Points.append({FPGOutput->Count(), QLatin1String(Attribute), TRoutineState::Line, Line});
 }
 
 TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
@@ -90,6 +110,10 @@ TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
             return {Name, QStringLiteral("false")};
         FUnit->UsedCursors.insert(c);   // a package's cursor, which the routine declares
         return {Name, QStringLiteral("vle_cursor_isopen(") + CursorName(cursor) + u')'};
+    }
+    if (implicit && attribute == QLatin1String("BULK_EXCEPTIONS.COUNT")) {   // of the last FORALL
+        FState->Read.insert(QStringLiteral("SQL%BULK_EXCEPTIONS"));
+        return {Name, QStringLiteral("cardinality(vle_sql_bulk_exceptions)")};
     }
     const bool found = attribute == QLatin1String("FOUND"), notFound = attribute == QLatin1String("NOTFOUND");
     if (!found && !notFound && attribute != QLatin1String("ROWCOUNT"))
@@ -154,6 +178,9 @@ void TOracleToPostGre::WriteTrackedAttributes()
         case TRoutineState::Bulk:   // the variables of the fetch's loop, right before
             line = QStringLiteral("%2 := coalesce(vle_bulk_rows = vle_bulk_limit, false); %1 := %1 + vle_bulk_rows;").arg(count, found);
             break;
+        case TRoutineState::Line:
+            line = p.Text;
+            break;
         }
         FPGOutput->Insert(p.Line, line);
     }
@@ -165,16 +192,23 @@ QStringList TOracleToPostGre::TrackedDeclarations() const
     QStringList cursors(FState->Read.begin(), FState->Read.end());
     cursors.sort();
     for (const QString &c : std::as_const(cursors)) {
+        if (c.contains(u'%'))
+            continue;   // what FORALL keeps
         d << attributeVariable(c, "rowcount") + QStringLiteral(" integer;");
         if (c != QLatin1String("SQL"))
             d << attributeVariable(c, "found") + QStringLiteral(" boolean;");
     }
-    if (FState->Read.contains(QStringLiteral("SQL")))
-        for (const TRoutineState::TPoint &p : std::as_const(FState->Points))
-            if (p.Kind == TRoutineState::Sum) {
-                d << QStringLiteral("vle_sql_step integer;");
-                break;
-            }
+    const bool bulkCounts = FState->Read.contains(QStringLiteral("SQL%BULK_ROWCOUNT"));
+    if (bulkCounts)
+        d << QStringLiteral("vle_sql_bulk_rowcount integer[];");
+    if (FState->Read.contains(QStringLiteral("SQL%BULK_EXCEPTIONS")) || FState->SavesExceptions)
+        d << QStringLiteral("vle_sql_bulk_exceptions vle_bulk_exception[] := '{}';");
+    for (const TRoutineState::TPoint &p : std::as_const(FState->Points))
+        if ((p.Kind == TRoutineState::Sum && FState->Read.contains(QStringLiteral("SQL"))) ||
+            (p.Kind == TRoutineState::Line && bulkCounts && p.Text.contains(QLatin1String("vle_sql_step")))) {
+            d << QStringLiteral("vle_sql_step integer;");
+            break;
+        }
     for (int k = 1; k <= FState->Caught; ++k)
         d << QStringLiteral("vle_caught%1 text;").arg(k);
     if (FState->Returning)

@@ -164,6 +164,23 @@ QList<IXMLNode> connectConjuncts(const IXMLNode &Condition)
     return found;
 }
 
+// Whether a condition of a hierarchical query reads what only the tree gives a row (LEVEL, its root's,
+// its path, whether it is a leaf), not in a subquery of it.
+bool readsTree(const IXMLNode &Condition)
+{
+    return anyBelow(Condition, [](const IXMLNode &n) {
+        if (eq(n.Attribute("expr_type"), "unary_connect_by_root_t"))
+            return TLook::Found;
+        if (n.NameIs("objectName") || n.NameIs("functionName")) {
+            const QString name = KidText(n, "full_name").toUpper();
+            return name == QLatin1String("LEVEL") || name.startsWith(QLatin1String("CONNECT_BY_")) || name == QLatin1String("SYS_CONNECT_BY_PATH")
+                       ? TLook::Found
+                       : TLook::Skip;
+        }
+        return isSubquery(n) ? TLook::Skip : TLook::Into;
+    });
+}
+
 bool inParentheses(const IXMLNode &Query) { return Query.Attribute("is_parenthesis").toUpper() == QLatin1String("TRUE"); }
 
 // A WITH list inside the parentheses of its query ("(WITH w AS (...) SELECT ...)": an inline view, a
@@ -574,8 +591,9 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
         if (const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression"); !start.IsNull())
             Q.Hierarchical = QStringLiteral("START WITH ") + GetExpresie(start).Ora;
         if (const IXMLNode connect = Kid(hierarchy, "connect_by_clause", "expression"); !connect.IsNull()) {
-            // a ROWNUM the walk bounds its rows by is converted, not marked
-            const bool sorting = Q.Hier.Walk && std::exchange(Q.Hier.Sorting, true);
+            // the Oracle text only: a ROWNUM the walk bounds its rows by is converted, one no walk
+            // can is marked where the walk is written
+            const bool sorting = std::exchange(Q.Hier.Sorting, true);
             Q.Hierarchical += CRLF + QStringLiteral(" CONNECT BY ") + GetExpresie(connect).Ora;
             Q.Hier.Sorting = sorting;
         }
@@ -589,10 +607,14 @@ void TOracleToPostGre::GetQuerySpecification(const IXMLNode &Spec, TQueryContext
 void TOracleToPostGre::QueryHierarchySource(const IXMLNode &Spec, TQueryContext &Q)
 {
     const IXMLNode source = Kid(Spec, "from_clause", "table_reference");
-    Q.Recursive = !Kid(Spec, "hierarchial_clause").IsNull() && !source.IsNull() && source.NextSibling().IsNull() &&
+    const bool hierarchical = !Kid(Spec, "hierarchial_clause").IsNull();
+    Q.Recursive = hierarchical && !source.IsNull() && source.NextSibling().IsNull() &&
                   (eq(source.Attribute("type"), "objectname") || eq(source.Attribute("type"), "subquery"));
-    if (!Q.Recursive)
+    if (!Q.Recursive) {
+        if (hierarchical && !source.IsNull())
+            QueryHierarchyJoin(Spec, Q);
         return;
+    }
     THierarchy &h = Q.Hier;
     if (eq(source.Attribute("type"), "objectname")) {
         const IXMLNode named = Kid(source, "named_table_reference");
@@ -613,6 +635,89 @@ void TOracleToPostGre::QueryHierarchySource(const IXMLNode &Spec, TQueryContext 
             h.Alias = NextAlias();
         Q.HierSource = u'(' + AnalizaSelect(q).PG + QStringLiteral(") ") + h.Alias;
     }
+}
+
+// A hierarchy over a join of tables and views (in FROM, or by conditions of WHERE): Oracle joins them
+// first, walks the join's rows, then keeps the tree's rows the rest of WHERE lets through. A condition
+// of WHERE joins when it names columns of two of the tables; one whose tables the converter cannot
+// tell (columns named without their tables beside others), an outer-join sign, a query or a remote
+// table among the sources leave the hierarchy marked.
+void TOracleToPostGre::QueryHierarchyJoin(const IXMLNode &Spec, TQueryContext &Q)
+{
+    THierarchy &h = Q.Hier;
+    const IXMLNode condition = Kid(Spec, "where_clause", "condition");
+    if (hasOuterJoinSign(condition)) {
+        Q.HierMark = QStringLiteral(" over a join by an outer-join sign");
+        return;
+    }
+    // the tables, in the order they are written
+    QList<IXMLNode> open;
+    for (IXMLNode t = Kid(Spec, "from_clause", "table_reference"); !t.IsNull(); t = t.NextSibling())
+        open.prepend(t);
+    QStringList tables, aliases, rows;
+    while (!open.isEmpty()) {
+        const IXMLNode t = open.takeLast();
+        if (eq(t.Attribute("type"), "objectname")) {
+            const IXMLNode named = Kid(t, "named_table_reference");
+            const QString table = KidText(named, "table_name", "full_name");
+            if (IsDual(table) || table.contains(u'@')) {
+                Q.HierMark = QStringLiteral(" over a join of DUAL or a remote table");
+                return;
+            }
+            const QString pg = QuotedName(OracleOwnName(table));
+            const IXMLNode alias = Kid(named, "alias_clause");
+            aliases << (alias.IsNull() ? pg.section(u'.', -1) : GetAliasClause(alias).PG.trimmed());
+            tables << ToUpper(sourceName(t));
+            rows << QStringLiteral("ROW(%1.*)::%2 AS vle_t%3").arg(aliases.last(), pg).arg(rows.size() + 1);
+        } else if (const IXMLNode j = Kid(t, "joined_table"); !j.IsNull() && !eq(t.Attribute("type"), "subquery")) {
+            open << Kid(j, "second_table_reference") << Kid(j, "first_table_reference");
+        } else {
+            Q.HierMark = QStringLiteral(" over a join of a query");
+            return;
+        }
+    }
+    QList<IXMLNode> joins;
+    for (const IXMLNode &c : conjuncts(condition)) {
+        QSet<qsizetype> named;
+        int bare = 0;
+        anyBelow(c, [&](const IXMLNode &n) {
+            if (!n.NameIs("objectName"))
+                return isSubquery(n) ? TLook::Skip : TLook::Into;
+            const QString name = KidText(n, "full_name");
+            const qsizetype dot = name.lastIndexOf(u'.');
+            QString type, package;
+            if (dot >= 0) {
+                if (const qsizetype k = tables.indexOf(ToUpper(name.left(dot).section(u'.', -1))); k >= 0)
+                    named << k;
+            } else if (const QString u = ToUpper(name); eq(n.Attribute("object_type"), "column") && u != QLatin1String("ROWNUM") &&
+                       u != QLatin1String("LEVEL") && !u.startsWith(QLatin1String("CONNECT_BY_")) && MapBuiltinName(name) == name && !OracleName(u) &&
+                       LocalType(name).isEmpty() && !ResolveVariableType(name, type, package)) {
+                ++bare;
+            }
+            return TLook::Skip;
+        });
+        if (named.size() >= 2) {
+            joins << c;
+        } else if (bare > 0 && named.size() + bare >= 2) {
+            Q.HierMark = QStringLiteral(" over a join whose WHERE names columns without their tables");
+            return;
+        }
+    }
+    Q.Recursive = true;
+    h.Alias = QStringLiteral("vle_j");
+    h.Tables = tables;
+    h.Aliases = aliases;
+    Q.HierRows = rows;
+    Q.HierJoins = joins;
+}
+
+// The join's rows, which the walk reads: each table's row and the columns the walk's parts read.
+QString TOracleToPostGre::HierarchyJoinSource(const TQueryContext &Q) const
+{
+    QStringList columns = Q.HierRows;
+    for (qsizetype k = 0; k < Q.Hier.Columns.size(); ++k)
+        columns << QStringLiteral("%1 AS vle_c%2").arg(Q.Hier.Columns[k]).arg(k + 1);
+    return QStringLiteral("(SELECT %1 FROM %2) %3").arg(columns.join(QStringLiteral(", ")), Q.HierJoin, Q.Hier.Alias);
 }
 
 void TOracleToPostGre::QuerySelectList(const IXMLNode &Spec, TQueryContext &Q)
@@ -692,12 +797,14 @@ void TOracleToPostGre::QueryRownumPlan(const IXMLNode &Spec, TQueryContext &Q)
     const bool hierarchical = !Kid(Spec, "hierarchial_clause").IsNull();
     if (!condition.IsNull())
         Q.Limit = RownumLimit(condition, Q.RownumConjunct);
-    // a tree's rows are numbered in the tree's order, which only its query knows
-    const bool read = !hierarchical && (readsRownum(Kid(Spec, "select_list")) || readsRownum(Kid(Spec, "order_by_clause")) ||
-                                        readsRownum(Kid(Spec, "having_clause")));
+    const bool read = readsRownum(Kid(Spec, "select_list")) || readsRownum(Kid(Spec, "order_by_clause")) || readsRownum(Kid(Spec, "having_clause"));
     // OFFSET and FETCH FIRST count the rows after ROWNUM's limit and the sort, as a LIMIT of its own
     const bool grouped = !Kid(Spec, "group_by_clause").IsNull() || !Kid(Spec, "distinct_clause").IsNull() ||
                          hasAggregate(Kid(Spec, "select_list")) || !Kid(Spec, "row_limiting_clause").IsNull();
+    if (hierarchical && !grouped) {   // a tree's rows are numbered in the tree's order, which only its query knows
+        Q.Rownum = read && Q.Recursive ? TRownum::Tree : TRownum::Marked;
+        return;
+    }
     if (!grouped) {
         Q.Rownum = read ? TRownum::Window : TRownum::Marked;
         return;
@@ -722,8 +829,11 @@ void TOracleToPostGre::QueryRownumPlan(const IXMLNode &Spec, TQueryContext &Q)
 // of ROWNUM left to the LIMIT.
 void TOracleToPostGre::QueryFromAndWhere(const IXMLNode &Spec, TQueryContext &Q)
 {
+    const bool joined = Q.Recursive && !Q.Hier.Tables.isEmpty();
     bool first = true;
     for (IXMLNode t = Kid(Spec, "from_clause", "table_reference"); !t.IsNull(); t = t.NextSibling()) {
+        // a hierarchy's join is read on its tables, before the walk
+        const QScopedValueRollback<THierarchy *> tables(FHier, joined ? nullptr : FHier);
         TStringResult source;
         GetTableSource(t, source);
         Q.Sources.append({t, source});
@@ -731,6 +841,10 @@ void TOracleToPostGre::QueryFromAndWhere(const IXMLNode &Spec, TQueryContext &Q)
             Q.From.Ora += QStringLiteral(", ");
         first = false;
         Q.From.Ora += source.Ora;
+    }
+    if (joined) {
+        QueryHierarchyJoinWhere(Spec, Q);
+        return;
     }
     if (QueryOuterJoins(Spec, Q))
         return;
@@ -756,6 +870,29 @@ void TOracleToPostGre::QueryFromAndWhere(const IXMLNode &Spec, TQueryContext &Q)
     Q.From.PG = u'(' + inner + QStringLiteral(") ") + alias;
     Q.Where.PG.clear();
     Q.Limit.clear();
+}
+
+// WHERE of a hierarchy over a join: its conditions that join the tables go with the join, read on the
+// tables; the others, and the conjunct LIMIT stands for, are the query's on the tree.
+void TOracleToPostGre::QueryHierarchyJoinWhere(const IXMLNode &Spec, TQueryContext &Q)
+{
+    QStringList from, joins, others;
+    for (const auto &s : std::as_const(Q.Sources))
+        from << s.second.PG;
+    bool first = true;
+    for (const IXMLNode &c : conjuncts(Kid(Spec, "where_clause", "condition"))) {
+        const bool join = Q.HierJoins.contains(c), limit = c == Q.RownumConjunct;
+        const QScopedValueRollback<THierarchy *> tables(FHier, join ? nullptr : FHier);
+        const TRownum rownum = std::exchange(FRownum, limit ? TRownum::Limit : FRownum);
+        const TStringResult p = GetExpresie(c);
+        FRownum = rownum;
+        Q.Where.Ora += (first ? QString() : QStringLiteral(" AND ")) + p.Ora;
+        first = false;
+        if (!limit && !p.PG.isEmpty())
+            (join ? joins : others) << p.PG;
+    }
+    Q.HierJoin = from.join(QStringLiteral(", ")) + (joins.isEmpty() ? QString() : QStringLiteral(" WHERE ") + joins.join(QStringLiteral(" AND ")));
+    Q.Where.PG = others.join(QStringLiteral(" AND "));
 }
 
 // Oracle's outer-join sign: a table whose columns carry (+) in conjuncts of WHERE is joined to the
@@ -978,12 +1115,22 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
         pg << QStringLiteral("INTO STRICT ") + Q.Into.PG;
     }
     // Oracle's dictionary views are the runtime's, of the same names and columns
+    const IXMLNode orderNode = Kid(Spec, "order_by_clause");
+    const bool siblings = eq(orderNode.Attribute("siblings"), "TRUE");
+    QString rows;
     if (!Q.From.Ora.isEmpty()) {
         ora << QStringLiteral("FROM ") + Q.From.Ora;
         if (Q.Recursive)
-            pg << QStringLiteral("FROM ") + HierarchyRows(Q);
+            pg << QStringLiteral("FROM ") + (rows = HierarchyRows(Q));
         else if (ToUpper(Q.From.PG) != QLatin1String("DUAL"))
             pg << QStringLiteral("FROM ") + Q.From.PG;
+    }
+    if (Q.Recursive && !Q.Limit.isEmpty() && !Q.Order.Ora.isEmpty() && !siblings) {
+        // ROWNUM's limit takes the tree's first rows, which the query's ORDER BY then sorts
+        Q.Where.PG = (Q.Where.PG.isEmpty() ? QString() : u'(' + Q.Where.PG + QStringLiteral(") AND ")) +
+                     QStringLiteral("%1.vle_order IN (SELECT %1.vle_order FROM %2%3 ORDER BY %1.vle_order LIMIT %4)")
+                         .arg(Q.Hier.Alias, rows, Q.Where.PG.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Q.Where.PG, Q.Limit);
+        Q.Limit.clear();
     }
     if (!Q.Where.Ora.isEmpty()) {
         ora << QStringLiteral("WHERE ") << QStringLiteral("  ") + Q.Where.Ora;
@@ -993,7 +1140,7 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
     if (!Q.Hierarchical.isEmpty()) {
         ora << QStringLiteral("  ") + Q.Hierarchical;
         if (!Q.Recursive)
-            pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query"), Q.Hierarchical, 'Q');
+            pg << QStringLiteral("  ") + NotConverted(QStringLiteral("hierarchical query") + Q.HierMark, Q.Hierarchical, 'Q');
     }
     if (!Q.Group.Ora.isEmpty()) {
         ora << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + Q.Group.Ora;
@@ -1003,8 +1150,6 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
         ora << QStringLiteral("HAVING ") << QStringLiteral("  ") + Q.Having.Ora;
         pg << QStringLiteral("HAVING ") << QStringLiteral("  ") + Q.Having.PG;
     }
-    const IXMLNode orderNode = Kid(Spec, "order_by_clause");
-    const bool siblings = eq(orderNode.Attribute("siblings"), "TRUE");
     if (!Q.Order.Ora.isEmpty()) {
         ora << (siblings ? QStringLiteral("ORDER SIBLINGS BY ") : QStringLiteral("ORDER BY ")) << QStringLiteral("  ") + Q.Order.Ora;
         if (!Q.Recursive || !siblings)
@@ -1046,8 +1191,9 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
 QString TOracleToPostGre::HierarchyRows(TQueryContext &Q)
 {
     const THierarchy &h = Q.Hier;
+    const QString tables = HierarchyTables(h);
     if (h.Walk || (!h.IsLeaf && !h.IsCycle))
-        return QStringLiteral("vle_h ") + h.Alias;
+        return QStringLiteral("vle_h ") + h.Alias + tables;
     QStringList columns{QStringLiteral("vle_p.*")};
     if (h.IsLeaf)
         // in the tree's order a row's first child comes right after it, one level deeper
@@ -1058,7 +1204,17 @@ QString TOracleToPostGre::HierarchyRows(TQueryContext &Q)
         columns << QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE (%2) AND %3.ctid = ANY(vle_p.vle_rows)) THEN 1 ELSE 0 END AS vle_iscycle")
                        .arg(Q.HierSource, Q.ConnectCondition, h.Alias);
     }
-    return QStringLiteral("(SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM vle_h vle_p) ") + h.Alias;
+    return QStringLiteral("(SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM vle_h vle_p) ") + h.Alias + tables;
+}
+
+// Over a join, each table's row of the tree's row under the table's name again, for the query on the
+// tree; "" over one source.
+QString TOracleToPostGre::HierarchyTables(const THierarchy &H)
+{
+    QString tables;
+    for (qsizetype k = 0; k < H.Aliases.size(); ++k)
+        tables += QStringLiteral(" CROSS JOIN LATERAL (SELECT (%1.vle_t%2).*) %3").arg(H.Alias).arg(k + 1).arg(H.Aliases[k]);
+    return tables;
 }
 
 // The CONNECT BY condition as the recursive step reads it: the parent row is vle_p.
@@ -1085,6 +1241,22 @@ void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q
     const QString connectCond = Q.ConnectCondition.isNull() ? HierarchyConnect(hierarchy) : Q.ConnectCondition;
     const THierarchy &h = Q.Hier;
     const QString &a = h.Alias;
+    // the rows on the way down, so that a row that is its own ancestor ends the branch (NOCYCLE) or
+    // fails as Oracle's loop: a table's row told by its place, a join's by its values of PRIOR's
+    // operands; a CONNECT BY without PRIOR generates rows, with no loop to tell
+    const IXMLNode connectBy = Kid(hierarchy, "connect_by_clause");
+    QString row;
+    if (Q.HierTable && tellsLoops(connectBy)) {
+        row = a + QStringLiteral(".ctid");
+    } else if (!h.Tables.isEmpty() && tellsLoops(connectBy)) {
+        QStringList values;
+        for (const IXMLNode &p : priorsIn(connectBy))
+            values << HierarchyPart(Kid(p, "unary_expr", "first_expr"), THierarchy::Key);
+        row = QStringLiteral("ROW(%1)::text").arg(values.join(QStringLiteral(", ")));
+    }
+    const bool checked = !row.isEmpty();
+    if (!h.Tables.isEmpty())   // the columns its parts read are known now
+        Q.HierSource = HierarchyJoinSource(Q);
     QStringList root, next;
     if (!Q.HierSource.isEmpty()) {
         root << a + QStringLiteral(".*");
@@ -1093,12 +1265,9 @@ void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q
     root << QStringLiteral("1 AS vle_level") << QStringLiteral("ARRAY[row_number() OVER (%1)] AS vle_order").arg(orderKeys);
     next << QStringLiteral("vle_p.vle_level + 1")
          << QStringLiteral("vle_p.vle_order || row_number() OVER (PARTITION BY vle_p.vle_order %1)").arg(orderKeys).replace(QLatin1String(" )"), QLatin1String(")"));
-    // the rows on the way down, so that a row that is its own ancestor ends the branch (NOCYCLE) or
-    // fails as Oracle's loop; a CONNECT BY without PRIOR generates rows, with no loop to tell
-    const bool checked = Q.HierTable && tellsLoops(Kid(hierarchy, "connect_by_clause"));
     if (checked) {
-        root << QStringLiteral("ARRAY[%1.ctid] AS vle_rows").arg(a);
-        next << QStringLiteral("vle_p.vle_rows || %1.ctid").arg(a);
+        root << QStringLiteral("ARRAY[%1] AS vle_rows").arg(row);
+        next << QStringLiteral("vle_p.vle_rows || %1").arg(row);
     }
     for (qsizetype i = 0; i < h.Roots.size(); ++i) {
         root << h.Roots[i] + QStringLiteral(" AS vle_root%1").arg(i + 1);
@@ -1121,9 +1290,9 @@ void TOracleToPostGre::WriteRecursiveWith(const IXMLNode &Spec, TQueryContext &Q
     else
         with << QStringLiteral("    FROM ") + Q.HierSource + QStringLiteral(" JOIN vle_h vle_p ON (") + connectCond + u')' +
                     (!checked    ? QString()
-                     : h.NoCycle ? QStringLiteral(" AND NOT %1.ctid = ANY(vle_p.vle_rows)").arg(a)
-                                 : QStringLiteral(" AND CASE WHEN NOT (%1) THEN false WHEN %2.ctid = ANY(vle_p.vle_rows) THEN vle_connect_by_loop() ELSE true END")
-                                       .arg(connectCond, a));
+                     : h.NoCycle ? QStringLiteral(" AND NOT %1 = ANY(vle_p.vle_rows)").arg(row)
+                                 : QStringLiteral(" AND CASE WHEN NOT (%1) THEN false WHEN %2 = ANY(vle_p.vle_rows) THEN vle_connect_by_loop() ELSE true END")
+                                       .arg(connectCond, row));
     with << QStringLiteral(")");
     Q.SpecPG = with + Q.SpecPG;
 }
@@ -1345,18 +1514,22 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
         return FHier->Alias + (leaf ? QStringLiteral(".vle_isleaf") : QStringLiteral(".vle_iscycle"));
     }
     if (upper == QLatin1String("ROWNUM")) {
-        // while the CONNECT BY is sorted: the conditions the walk bounds by the rows it gives
+        // while the CONNECT BY is sorted: the conditions the walk bounds by the rows it gives; no walk
+        // numbers the rows where the bound reads more than ROWNUM, or WHERE the tree
         if (!FHier->Sorting)
-            return {};
+            return FHier->Part == THierarchy::Connect
+                       ? NotConverted(QStringLiteral("ROWNUM in CONNECT BY beside LEVEL or the rows' values, or with a WHERE that reads the tree"), Name, 'N')
+                       : QString();
         FHier->ReadsRownum = true;
         return QStringLiteral("vle_rownum");
     }
     if (FHier->Part == THierarchy::Outer || ObjType != QLatin1String("column") || MapBuiltinName(Name) != Name)
         return {};
-    // a name qualified by another than the source is no column of its rows (a package's variable or
-    // function)
+    // a name qualified by another than the source (or a table of its join) is no column of its rows
+    // (a package's variable or function)
     const qsizetype dot = Name.lastIndexOf(u'.');
-    if (dot >= 0 && Name.left(dot).section(u'.', -1).compare(FHier->Alias, Qt::CaseInsensitive) != 0)
+    const QString qualifier = dot < 0 ? QString() : Name.left(dot).section(u'.', -1);
+    if (dot >= 0 && (FHier->Tables.isEmpty() ? qualifier.compare(FHier->Alias, Qt::CaseInsensitive) != 0 : !FHier->Tables.contains(ToUpper(qualifier))))
         return {};
     // one that reads as a package's variable or a call of a routine is the source's column only where
     // the source has one (HierarchyRowColumn)
@@ -1368,6 +1541,15 @@ QString TOracleToPostGre::HierarchyColumn(const QString &Name, const QString &Ob
     if (const IXMLNode noArguments; dot < 0 && LocalType(Name).isEmpty() && ResolveFunctionName(routine, pgParams, kind, &oraParams, &noArguments))
         return {};
     FHier->ReadsRow = true;
+    const QString row = FHier->Prior ? QStringLiteral("vle_p") : FHier->Alias;
+    if (!FHier->Tables.isEmpty()) {   // a column of the join's rows of its own, whose table's statistics the planner reads
+        qsizetype k = FHier->Columns.indexOf(Name);
+        if (k < 0) {
+            k = FHier->Columns.size();
+            FHier->Columns << Name;
+        }
+        return QStringLiteral("%1.vle_c%2").arg(row).arg(k + 1);
+    }
     if (FHier->Prior)
         return QStringLiteral("vle_p.") + Name.mid(dot + 1);
     return dot >= 0 ? QString() : FHier->Alias + u'.' + Name;
@@ -1378,7 +1560,13 @@ QString TOracleToPostGre::HierarchyRowColumn(const QString &Name)
     if (FHier->Part == THierarchy::Outer)   // the tree's rows, one source
         return QuotedName(Name);
     FHier->ReadsRow = true;
-    return QStringLiteral("(SELECT %1 FROM (SELECT %2.*) vle_c)").arg(QuotedName(Name), FHier->Prior ? QStringLiteral("vle_p") : FHier->Alias);
+    const QString row = FHier->Prior ? QStringLiteral("vle_p") : FHier->Alias;
+    if (FHier->Tables.isEmpty())
+        return QStringLiteral("(SELECT %1 FROM (SELECT %2.*) vle_c)").arg(QuotedName(Name), row);
+    QStringList tables;   // of a join, its tables' rows
+    for (qsizetype k = 1; k <= FHier->Tables.size(); ++k)
+        tables << QStringLiteral("(SELECT (%1.vle_t%2).*) vle_r%2").arg(row).arg(k);
+    return QStringLiteral("(SELECT %1 FROM %2)").arg(QuotedName(Name), tables.join(QStringLiteral(", ")));
 }
 
 // CONNECT_BY_ROOT x: a column of the tree's rows that every row takes from its root.
@@ -1472,8 +1660,10 @@ void TOracleToPostGre::HierarchyWalkPlan(TQueryContext &Q)
             links << text;
             continue;
         }
+        // ROWNUM numbers the rows WHERE lets through, which the walk counts where WHERE reads the
+        // rows alone
         const bool rownum = h.ReadsRownum;
-        if (h.ReadsRow || (rownum && (h.ReadsLevel || !Kid(Q.Spec, "where_clause").IsNull()))) {
+        if (h.ReadsRow || (rownum && (h.ReadsLevel || readsTree(Kid(Q.Spec, "where_clause", "condition"))))) {
             h.Walk = false;
             return;
         }
@@ -1500,6 +1690,7 @@ namespace {
 struct TWalk {
     QString Alias, Source, RowType;   // Source: the table, view or query with its alias ("" for DUAL)
     QString Start, Links, Connect;    // Connect: the whole CONNECT BY, for the walk by levels
+    QString Counted = QStringLiteral("NULL");   // per row, whether ROWNUM numbers it
     QStringList Siblings, LoopKeys, Roots, Pieces, Depths, Caps;
     bool NoCycle = false, Afresh = false, ByLevels = false;
 };
@@ -1558,6 +1749,7 @@ QStringList wholeWalk(const TWalk &W, QString &Rows)
         W.NoCycle ? QStringLiteral("true") : QStringLiteral("false"),
         leastOf(W.Depths),
         leastOf(W.Caps),
+        W.Counted,
         W.Pieces.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("(SELECT array_agg(ARRAY[%2] ORDER BY %1.vle_rn) FROM vle_s %1)").arg(a, listed(W.Pieces)),
         QString::number(W.Pieces.size())};
     Rows = QStringLiteral("SELECT ") + listed(columns) + QStringLiteral(" FROM vle_connect_by(") + listed(arguments) + QStringLiteral(") vle_w") +
@@ -1629,11 +1821,11 @@ void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q
     const IXMLNode start = Kid(hierarchy, "start_with_clause", "expression");
     TWalk w;
     w.Alias = h.Alias;
-    w.Source = Q.HierSource;
     w.RowType = h.RowType;
     w.Start = start.IsNull() ? QString() : HierarchyPart(start, THierarchy::Start);
     w.Links = h.Links;
     w.Siblings = HierarchySiblingKeys(Kid(Spec, "order_by_clause"));
+    w.Source = h.Tables.isEmpty() ? Q.HierSource : HierarchyJoinSource(Q);   // the columns its parts read are known now
     w.LoopKeys = h.LoopKeys;
     w.Roots = h.Roots;
     for (const auto &[value, separator] : h.Paths)
@@ -1648,9 +1840,12 @@ void TOracleToPostGre::WriteHierarchyWalk(const IXMLNode &Spec, TQueryContext &Q
                         .arg(h.DepthConditions.join(QStringLiteral(") AND (")),
                              checked ? QStringLiteral(" AND vle_p.vle_level <= (SELECT count(*) FROM vle_s)") : QString());
     w.Caps = h.Caps;
+    if (!h.Caps.isEmpty() && !Q.Where.PG.isEmpty())   // the rows WHERE lets through, which ROWNUM numbers
+        w.Counted = QStringLiteral("(SELECT array_agg(coalesce((%1), false) ORDER BY %2.vle_rn) FROM vle_s %2%3)").arg(Q.Where.PG, h.Alias, HierarchyTables(h));
     w.NoCycle = h.NoCycle;
-    w.Afresh = Q.HierTable;
-    w.ByLevels = w.Afresh && h.Caps.isEmpty() && !(checked && (!h.Depths.isEmpty() || !h.DepthConditions.isEmpty()));
+    // a join is read afresh too, where the planner knows its tables' columns the walk reads
+    w.Afresh = Q.HierTable || !h.Tables.isEmpty();
+    w.ByLevels = Q.HierTable && h.Caps.isEmpty() && !(checked && (!h.Depths.isEmpty() || !h.DepthConditions.isEmpty()));
     if (w.ByLevels)
         w.Connect = HierarchyConnect(hierarchy);
     QString whole;

@@ -106,6 +106,7 @@ QString stateOfOracleError(int Code)
         {-30926, QStringLiteral("21000")},   // a MERGE that would change a row twice
         // the runtime's own, for the errors of TO_CHAR's and TO_NUMBER's NLS parameters
         {-12702, QStringLiteral("VO702")},
+        {-24381, QStringLiteral("VO381")},   // the errors a FORALL ... SAVE EXCEPTIONS kept
     };
     return states.value(Code);
 }
@@ -162,6 +163,12 @@ void TOracleToPostGre::CollectUnit(const IXMLNode &Root)
 {
     CollectRoutines(Root, 0, QString());
     PropagateTransactions();
+    // the nested table types known before (a package's header's, for its body)
+    for (const TCollection &c : std::as_const(FUnit->Collections))
+        if (c.Kind == QLatin1String("TABLE") && c.Gone.isEmpty()) {
+            CollectDeletions(Root);
+            break;
+        }
 }
 
 // A routine declared inside another is known by its name after those of the routines around it, as
@@ -1934,7 +1941,10 @@ void TOracleToPostGre::PerformExitStmt(const IXMLNode &aNode)
 // FORALL runs its statement once per index: a FOR loop around it. An INSERT of values is one INSERT of
 // a row for each index instead, its elements of collections read from their arrays unnested side by
 // side (an element read by index in a query is found from the array's start: a row at a time, the
-// time would grow with the square of the rows).
+// time would grow with the square of the rows). With SAVE EXCEPTIONS each pass is a subtransaction
+// of its own, whose error is kept, with the pass's number and Oracle's error number, for
+// SQL%BULK_EXCEPTIONS; after the last pass ORA-24381 is raised where any failed, the passes that did
+// not fail keeping their rows.
 void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
 {
     const IXMLNode f = Kid(aNode, "forall_statement");
@@ -1944,29 +1954,57 @@ void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
     DeclareLocal(i, QStringLiteral("PLS_INTEGER"));
     const IXMLNode bounds = Kid(f, "bounds_clause");
     const TStringResult b = bounds.IsNull() ? TStringResult() : GetInfoDinBoundClause(bounds);
-    FOraOutput->Add(QStringLiteral("FORALL ") + i + QStringLiteral(" IN ") + b.Ora);
+    const bool saving = eq(f.Attribute("save_exceptions"), "TRUE");
+    FOraOutput->Add(QStringLiteral("FORALL ") + i + QStringLiteral(" IN ") + b.Ora + (saving ? QStringLiteral(" SAVE EXCEPTIONS") : QString()));
     TrackCursor(QStringLiteral("SQL"), TRoutineState::Reset);   // SQL%ROWCOUNT: the rows of every pass
+    TrackBulkAttribute("SQL%BULK_ROWCOUNT", QStringLiteral("vle_sql_bulk_rowcount := '{}';"));
+    if (!saving)
+        TrackBulkAttribute("SQL%BULK_EXCEPTIONS", QStringLiteral("vle_sql_bulk_exceptions := '{}';"));
     const IXMLNode s = Kid(f, "statement");
     ++FState->Summing;
-    if (s.IsNull() || !WriteForAllInsert(s, i, bounds)) {
+    const QScopedValueRollback<QString> index(FState->ForallIndex, LocalName(i));
+    if (s.IsNull() || saving || !WriteForAllInsert(s, i, bounds)) {
         // the collections its RETURNING gathers into take the rows of every pass, from none
         for (const char *kind : {"insert_statement", "update_statement", "delete_statement"})
             if (const IXMLNode into = Kid(Kid(s, kind), "into_clause"); eq(into.Attribute("bulk"), "TRUE"))
                 for (IXMLNode e = FirstChild(Kid(into, "expression_list")); !e.IsNull(); e = e.NextSibling())
                     if (const TCollection *c = CollectionOf(nameOf(e)); c && c->Kind != QLatin1String("INDEX BY TEXT"))
                         FPGOutput->Add(LocalName(nameOf(e)) + QStringLiteral(" := '{}';"));
+        if (saving) {
+            FState->SavesExceptions = true;
+            if (!FState->StandIns.contains(QLatin1String("vle_forall_pass integer;")))
+                FState->StandIns << QStringLiteral("vle_forall_pass integer;");
+            FPGOutput->Add(QStringLiteral("vle_sql_bulk_exceptions := '{}'; vle_forall_pass := 0;"));
+        }
         FPGOutput->Add(QStringLiteral("FOR ") + LocalName(i) + QStringLiteral(" IN ") + b.PG + QStringLiteral(" LOOP"));
-        if (!s.IsNull())
+        if (saving)
+            FPGOutput->Add(QStringLiteral("vle_forall_pass := vle_forall_pass + 1; BEGIN"));
+        if (!s.IsNull()) {
+            // the pass's own subtransaction takes its error, not the block's handlers
+            const QScopedValueRollback<QList<int>> tries(FTries, saving ? QList<int>() : FTries);
             PerformStmt(s);
-        else
+        } else {
             FOraOutput->Add(QStringLiteral(";"));
+        }
+        if (saving)
+            FPGOutput->Add(QStringLiteral("EXCEPTION WHEN OTHERS THEN vle_sql_bulk_exceptions := vle_sql_bulk_exceptions || "
+                                          "vle_bulk_error(vle_forall_pass, SQLSTATE, SQLERRM); END;"));
         FPGOutput->Add(QStringLiteral("END LOOP;"));
+        if (saving) {
+            // raised after the statement: in a block whose handlers keep the work before an error, the
+            // passes' rows stay
+            const QString state = QStringLiteral("'VO381'"), message = QStringLiteral("'ORA-24381: error(s) in array DML'");
+            const QString raise = FTries.isEmpty() ? QStringLiteral("RAISE EXCEPTION USING ERRCODE = %1, MESSAGE = %2;").arg(state, message)
+                                                   : QStringLiteral("vle_error_%1 := ARRAY[%2, %3]; EXIT vle_body_%1;").arg(QString::number(FTries.last()), state, message);
+            FPGOutput->Add(QStringLiteral("IF cardinality(vle_sql_bulk_exceptions) > 0 THEN ") + raise + QStringLiteral(" END IF;"));
+        }
     }
     --FState->Summing;
 }
 
 // FORALL's INSERT ... VALUES as one INSERT ... SELECT; false, with nothing written, when it reads an
-// element by another index than Index, or of an associative array (whose indexes are its own).
+// element by another index than Index, of an associative array (whose indexes are its own), or of a
+// nested table some of whose elements may be deleted.
 bool TOracleToPostGre::WriteForAllInsert(const IXMLNode &Statement, const QString &Index, const IXMLNode &Bounds)
 {
     const IXMLNode insert = Kid(Statement, "insert_statement");
@@ -2030,7 +2068,8 @@ QString TOracleToPostGre::ForallElement(const QString &Collection, const QString
 {
     TForall &f = *FForall;
     const TCollection *c = CollectionOf(Collection);
-    if (Argument.trimmed().compare(f.Index, Qt::CaseInsensitive) != 0 || !c || c->Kind.startsWith(QLatin1String("INDEX BY"))) {
+    // (a nested table's deleted element is no row to insert)
+    if (Argument.trimmed().compare(f.Index, Qt::CaseInsensitive) != 0 || !c || c->Kind.startsWith(QLatin1String("INDEX BY")) || !c->Gone.isEmpty()) {
         f.Other = true;
         return {};
     }

@@ -259,6 +259,9 @@ struct TOracleToPostGre::TCollection {
     QString Element;     // the element's Oracle type
     QString PGElement;   // the element's PostgreSQL type; "" when only the server knows it
     bool Records = false;   // an associative array by text of records: its elements are JSON objects
+    // a nested table whose elements the units delete one by one (DELETE(n), DELETE(m, n)): each deleted
+    // one keeps its place holding Gone, which its reads and methods pass by
+    QString Gone;
 };
 
 // What a routine declares: name (upper case) -> Oracle type. Most names looked up (columns, calls) are
@@ -316,6 +319,11 @@ struct TOracleToPostGre::TUnitKnowledge {
     QHash<QString, QHash<QString, QString>> RecordFields;   // record types: name -> field -> its type as Oracle writes it, upper case keys
     QHash<QString, QStringList> RecordFieldNames;           // record types: name (upper case) -> its fields in their order, as written
     QHash<QString, TCollection> Collections;   // collection types by name, upper case
+    // the names the units delete elements of (X of X.DELETE(n) and X.DELETE(m, n)), and the types the
+    // units declare each name of as they write them, upper case: a nested table type that names one
+    // keeps the places of its deleted elements (TCollection::Gone)
+    QSet<QString> Deleting;
+    QHash<QString, QSet<QString>> DeclaredAs;
     QSet<QString> CreatedTypes;           // types of packages and scripts made on the server already, upper case
     QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE
     TLocals Locals;                       // what the routine in hand declares
@@ -383,16 +391,21 @@ struct TOracleToPostGre::TRoutineState {
     // the loop; OPEN starts a cursor's count, FETCH counts the row it finds, a pass of a FOR loop
     // over the cursor counts one, FETCH ... BULK COLLECT the rows it gathered (found: as many as its
     // LIMIT); a data change whose RETURNING gathers its rows (BULK COLLECT) counts them (Gathered),
-    // in a FORALL's loop adding them (GatheredSum).
-    enum TKind { Set, Reset, Sum, Open, Fetch, Pass, Bulk, Gathered, GatheredSum };
+    // in a FORALL's loop adding them (GatheredSum). What a FORALL keeps for SQL%BULK_ROWCOUNT and
+    // SQL%BULK_EXCEPTIONS (the point's Cursor) is a line of its own (Line, the point's Text).
+    enum TKind { Set, Reset, Sum, Open, Fetch, Pass, Bulk, Gathered, GatheredSum, Line };
     struct TPoint {
         int Line;        // the line of FPGOutput before which the keeping line goes
         QString Cursor;  // upper case; "SQL" for the implicit cursor
         TKind Kind;
+        QString Text = {};   // the keeping line of the kind Line
     };
     QList<TPoint> Points;
-    QSet<QString> Read;      // the cursors whose %FOUND, %NOTFOUND or %ROWCOUNT the routine reads
+    QSet<QString> Read;      // the cursors whose %FOUND, %NOTFOUND or %ROWCOUNT the routine reads, and
+                             // SQL%BULK_ROWCOUNT and SQL%BULK_EXCEPTIONS where it reads them
     int Summing = 0;         // inside a FORALL's loop
+    QString ForallIndex;     // the index of the FORALL's loop in hand, as PL/pgSQL names it
+    bool SavesExceptions = false;   // a FORALL ... SAVE EXCEPTIONS keeps the errors of its passes
     int Caught = 0;          // the depth of the deepest handler that keeps what it caught
     QList<int> Keeping;      // the depths of the handlers, the statement in hand stands in, that keep it
     QStringList StandIns;    // the declarations of the variables that stand in for INTO targets
@@ -446,6 +459,10 @@ struct TOracleToPostGre::THierarchy {
     QStringList Depths, DepthConditions, Caps, LoopKeys;
     // what the CONNECT BY condition in hand reads, while it is sorted
     bool Sorting = false, ReadsLevel = false, ReadsRownum = false, ReadsRow = false;
+    // Over a join: the walk's rows are the join's, each table's row a column vle_t<k> of them, which
+    // the query on the tree reads by the table's name again (Tables upper case, Aliases as PostgreSQL
+    // names them); the columns the walk reads are columns vle_c<k> (Columns, as written).
+    QStringList Tables, Aliases, Columns;
 };
 
 // One query being written: its lines in both dialects and, for a SELECT, its parts as they are
@@ -467,6 +484,12 @@ struct TOracleToPostGre::TQueryContext {
     bool Recursive = false, HierTable = false;
     THierarchy Hier;
     QString HierSource, ConnectCondition;
+    // over a join: its tables' rows (ROW(e.*)::emp AS vle_t1 ...), the conjuncts of WHERE that join
+    // its tables, and its FROM with those conditions, which the walk's rows are read from
+    QStringList HierRows;
+    QList<IXMLNode> HierJoins;
+    QString HierJoin;
+    QString HierMark;   // why a hierarchy over several sources stays marked
     // ROWNUM: what it reads as in the select list and ORDER BY, the conjunct LIMIT stands for, and
     // whether the source is read through a query that numbers (and limits) its rows
     TRownum Rownum = TRownum::Marked;

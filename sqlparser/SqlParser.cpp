@@ -1219,10 +1219,11 @@ TXNode *TSqlParser::ForallStatement()
     PushScope();
     Declare(var, "variable");
     f->Add(Bounds());
-    // SAVE EXCEPTIONS runs every pass and raises ORA-24381 after them with SQL%BULK_EXCEPTIONS,
-    // which a FOR loop around the statement would not
-    if (Is("SAVE") && PeekIs(1, "EXCEPTIONS"))
-        Unsupported(QStringLiteral("FORALL ... SAVE EXCEPTIONS"));
+    if (Is("SAVE") && PeekIs(1, "EXCEPTIONS")) {
+        Next();
+        Next();
+        f->SetAttr("save_exceptions", QStringLiteral("TRUE"));
+    }
     if (!(Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("MERGE")))
         Fail(QStringLiteral("INSERT, UPDATE, DELETE or MERGE"));
     f->Add(DmlStatement());

@@ -483,10 +483,15 @@ TXNode *TSqlParser::NameOrCall()
         name += u'@' + DottedName();
     }
     if (IsOp("%") && Peek(1).Kind == TTokKind::Ident) {
-        // cursor attributes: c%NOTFOUND, SQL%ROWCOUNT
+        // cursor attributes: c%NOTFOUND, SQL%ROWCOUNT, and SQL%BULK_EXCEPTIONS.COUNT
         Next();
         name += u'%' + Cur().Text;
         Next();
+        if (IsOp(".") && Peek(1).Kind == TTokKind::Ident) {
+            Next();
+            name += u'.' + Cur().Text;
+            Next();
+        }
     }
     if (!IsOp("("))
         return ObjectName(name, KindOf(name));

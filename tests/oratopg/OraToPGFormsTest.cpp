@@ -364,12 +364,11 @@ TEST_F(Traced, CallsWhoseModesAreUnknownAndWhatIsNotConverted)
     c.SkemaOraMartor = QStringLiteral("MARTOR");
     Convert(c, QStringLiteral("PROCEDURE p(a OUT NUMBER) IS BEGIN a := 1; END;\n/\n"
                               "PROCEDURE q IS v NUMBER; BEGIN p(v); PKG_GLOBALS.SetPerioada(1, 2); x.y(3); SAVEPOINT s; "
-                              "SELECT b.id(+) INTO v FROM b, c CONNECT BY PRIOR a = b; END;"));
+                              "SELECT b.id INTO v FROM b, c WHERE b.id = c.id(+) CONNECT BY PRIOR a = b; END;"));
     EXPECT_EQ(Trace(), QStringList({"OraToPG: a call whose parameter modes are unknown is written with PERFORM: PKG_GLOBALS.SetPerioada",
                                     "OraToPG: a call whose parameter modes are unknown is written with PERFORM: x.y",
                                     "OraToPG: not converted (SAVEPOINT): SAVEPOINT s",
-                                    "OraToPG: not converted (outer join sign): b.id(+)",
-                                    "OraToPG: not converted (hierarchical query): CONNECT BY prior a = b"}));
+                                    "OraToPG: not converted (hierarchical query over a join by an outer-join sign): CONNECT BY prior a = b"}));
     EXPECT_TRUE(c.FPGOutput->Text().contains(QLatin1String("SELECT vle_out.a INTO v FROM p(NULL,NULL) vle_out;")));
 }
 

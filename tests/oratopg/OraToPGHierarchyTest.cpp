@@ -26,7 +26,8 @@ protected:
     }
 };
 
-// Noduri is two trees:  a(1) -> d(2) -> c(4), a(1) -> b(3) -> e(5);  f(6) -> g(7).
+// Noduri is two trees:  a(1) -> d(2) -> c(4), a(1) -> b(3) -> e(5);  f(6) -> g(7). Grupe gives the nodes
+// but g their groups, x or y.
 // Bucla links 1 -> 2 -> 3 -> 1 and 1 -> 4. Trei has three rows. Dubluri holds one row twice. Adanc is a
 // chain 1 -> 2 -> ... -> 20 deeper than the walk by levels goes, and 1 -> 21.
 const char *kTrees = R"(
@@ -41,16 +42,23 @@ CREATE TABLE Dubluri (Id numeric, Parinte numeric);
 INSERT INTO Dubluri VALUES (1, NULL), (2, 1), (2, 1), (3, 2);
 CREATE TABLE Adanc (Id numeric, Parinte numeric);
 INSERT INTO Adanc SELECT g, nullif(g - 1, 0) FROM generate_series(1, 20) g UNION ALL SELECT 21, 1;
+CREATE TABLE Grupe (Id numeric, Grupa varchar(10));
+INSERT INTO Grupe VALUES (1, 'x'), (2, 'y'), (3, 'x'), (4, 'x'), (5, 'y'), (6, 'y');
 )";
 
 // How the answers follow from Oracle's rules: each root, then its children's trees, depth first,
 // siblings in ORDER SIBLINGS BY's order; START WITH absent makes every row a root; a CONNECT BY
 // condition decides which rows are children (LEVEL is the child's level, which ends the walk where
 // it fails; ROWNUM the number the child would take), WHERE only which rows of the walk come;
-// CONNECT_BY_ISLEAF is 1 for a row without children in the walk; a row whose PRIOR values are an
+// CONNECT_BY_ISLEAF is 1 for a row without children in the walk; ROWNUM numbers the rows WHERE lets
+// through in the tree's order, before ORDER BY, and in CONNECT BY is the number the child would take
+// (a root always comes); a row whose PRIOR values are an
 // ancestor's closes a loop: ORA-01436, or with NOCYCLE that child is left out and CONNECT_BY_ISCYCLE
 // is 1 on its parent; a CONNECT BY without PRIOR generates rows (each row the child of every row),
-// with no loop to tell, as one whose PRIOR operand is new at every row.
+// with no loop to tell, as one whose PRIOR operand is new at every row. Over a join, Oracle joins the
+// tables first (in FROM, or by the conditions of WHERE that name two of them), walks the join's rows,
+// and then lets through the rows the rest of WHERE keeps: a row of the tree whose parent WHERE
+// leaves out keeps its level.
 TEST_F(Hierarchy, WalksAsOracleDoes)
 {
     VL_REQUIRE_PG();
@@ -116,6 +124,61 @@ SELECT Id, LEVEL AS Nivel FROM Dubluri START WITH Parinte IS NULL CONNECT BY PRI
 CREATE OR REPLACE VIEW V_ADANC AS
 SELECT Id, LEVEL AS Nivel, CONNECT_BY_ISLEAF AS Frunza, CONNECT_BY_ROOT Id AS Radacina, SYS_CONNECT_BY_PATH(Id, '/') AS Cale
   FROM Adanc START WITH Parinte IS NULL CONNECT BY PRIOR Id = Parinte ORDER SIBLINGS BY Id DESC
+/
+CREATE OR REPLACE VIEW V_JOIN AS
+SELECT n.Nume, g.Grupa, LEVEL AS Nivel
+  FROM Noduri n JOIN Grupe g ON g.Id = n.Id START WITH n.Parinte IS NULL CONNECT BY PRIOR n.Id = n.Parinte ORDER SIBLINGS BY n.Nume
+/
+CREATE OR REPLACE VIEW V_JOIN_WHERE AS
+SELECT Nume, Grupa, LEVEL AS Nivel
+  FROM Noduri n, Grupe g WHERE g.Id = n.Id AND g.Grupa = 'x'
+ START WITH Parinte IS NULL CONNECT BY PRIOR n.Id = Parinte ORDER SIBLINGS BY Nume
+/
+CREATE OR REPLACE VIEW V_JOIN_ON AS
+SELECT n.Nume, LEVEL AS Nivel
+  FROM Noduri n JOIN Grupe g ON g.Id = n.Id AND g.Grupa = 'x' START WITH n.Parinte IS NULL CONNECT BY PRIOR n.Id = n.Parinte
+/
+CREATE OR REPLACE VIEW V_JOIN_ARBORE AS
+SELECT n.Nume, CONNECT_BY_ISLEAF AS Frunza, CONNECT_BY_ROOT g.Grupa AS Radacina, SYS_CONNECT_BY_PATH(g.Grupa, '/') AS Cale
+  FROM Noduri n JOIN Grupe g ON g.Id = n.Id START WITH n.Parinte IS NULL CONNECT BY PRIOR n.Id = n.Parinte ORDER SIBLINGS BY n.Nume
+/
+CREATE OR REPLACE VIEW V_JOIN_NIVEL AS
+SELECT n.Nume, LEVEL AS Nivel
+  FROM Noduri n JOIN Grupe g ON g.Id = n.Id START WITH n.Parinte IS NULL
+CONNECT BY PRIOR n.Id = n.Parinte AND LEVEL <= g.Id - 1 ORDER SIBLINGS BY n.Nume
+/
+CREATE OR REPLACE VIEW V_JOIN_BUCLA AS
+SELECT b.Id FROM Bucla b JOIN Grupe g ON g.Id = b.Id START WITH b.Id = 1 CONNECT BY PRIOR b.Id = b.Parinte AND LEVEL <= b.Id + 5
+/
+CREATE OR REPLACE VIEW V_JOIN_NOCYCLE AS
+SELECT b.Id, LEVEL AS Nivel FROM Bucla b JOIN Grupe g ON g.Id = b.Id
+ START WITH b.Id = 1 CONNECT BY NOCYCLE PRIOR b.Id = b.Parinte AND LEVEL <= b.Id + 5 ORDER SIBLINGS BY b.Id
+/
+CREATE OR REPLACE VIEW V_ROWNUM_NIVEL AS
+SELECT ROWNUM AS Nr, LEVEL AS Nivel FROM dual CONNECT BY LEVEL <= 5 AND ROWNUM <= 3
+/
+CREATE OR REPLACE VIEW V_ROWNUM_LUNI AS
+SELECT TO_CHAR(ADD_MONTHS(DATE '2024-01-31', ROWNUM - 1), 'YYYY-MM-DD') AS Luna FROM dual CONNECT BY ROWNUM <= 3
+/
+CREATE OR REPLACE VIEW V_ROWNUM_WHERE AS
+SELECT ROWNUM AS Nr, Nume FROM Noduri WHERE Nume <> 'b' START WITH Parinte IS NULL CONNECT BY PRIOR Id = Parinte ORDER SIBLINGS BY Nume
+/
+CREATE OR REPLACE VIEW V_ROWNUM_CAP AS
+SELECT Nume FROM Noduri WHERE Nume <> 'b' START WITH Parinte IS NULL CONNECT BY PRIOR Id = Parinte AND ROWNUM <= 3 ORDER SIBLINGS BY Nume
+/
+CREATE OR REPLACE VIEW V_ROWNUM_ORDER AS
+SELECT LEVEL AS Nivel FROM dual WHERE ROWNUM <= 3 CONNECT BY LEVEL <= 5 ORDER BY Nivel DESC
+/
+CREATE OR REPLACE VIEW V_ROWNUM_JOIN AS
+SELECT ROWNUM AS Nr, n.Nume FROM Noduri n JOIN Grupe g ON g.Id = n.Id WHERE g.Grupa = 'x'
+ START WITH n.Parinte IS NULL CONNECT BY PRIOR n.Id = n.Parinte AND ROWNUM <= 3 ORDER SIBLINGS BY n.Nume
+/
+CREATE OR REPLACE FUNCTION F_JOIN(p VARCHAR2) RETURN NUMBER IS
+  v NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO v FROM Noduri n JOIN Grupe g ON g.Id = n.Id WHERE g.Grupa = p START WITH n.Parinte IS NULL CONNECT BY PRIOR n.Id = n.Parinte;
+  RETURN v;
+END;
 /
 CREATE OR REPLACE FUNCTION F_NIVELURI(p NUMBER) RETURN NUMBER IS
   v NUMBER;
@@ -185,8 +248,77 @@ END;
                       "(SELECT vle_result FROM F_NIVELURI(NULL, 2.5)), (SELECT vle_result FROM F_NIVELURI(NULL, NULL)), "
                       "(SELECT vle_result FROM F_SUB(NULL, 3.5)), (SELECT vle_result FROM F_SUB(NULL, 3))",
                       "4 | 1 | 2 | 1 | 3 | 2"},
+                     {"SELECT * FROM V_JOIN", "a | x | 1; b | x | 2; e | y | 3; d | y | 2; c | x | 3; f | y | 1"},
+                     {"SELECT * FROM V_JOIN_WHERE", "a | x | 1; b | x | 2; c | x | 3"},
+                     {"SELECT * FROM V_JOIN_ON", "a | 1; b | 2"},
+                     {"SELECT * FROM V_JOIN_ARBORE", "a | 0 | x | /x; b | 0 | x | /x/x; e | 1 | x | /x/x/y; d | 0 | x | /x/y; c | 1 | x | /x/y/x; f | 1 | y | /y"},
+                     {"SELECT * FROM V_JOIN_NIVEL", "a | 1; b | 2; e | 3; f | 1"},
+                     {"SELECT (SELECT vle_result FROM F_JOIN(NULL, 'y')), (SELECT vle_result FROM F_JOIN(NULL, 'x'))", "3 | 3"},
+                     {"SELECT * FROM V_JOIN_BUCLA", "error: ORA-01436: CONNECT BY loop in user data"},
+                     {"SELECT * FROM V_JOIN_NOCYCLE", "1 | 1; 2 | 2; 3 | 3; 4 | 2"},
+                     {"SELECT * FROM V_ROWNUM_NIVEL", "1 | 1; 2 | 2; 3 | 3"},
+                     {"SELECT string_agg(Luna, ' ') FROM V_ROWNUM_LUNI", "2024-01-31 2024-02-29 2024-03-31"},
+                     {"SELECT * FROM V_ROWNUM_WHERE", "1 | a; 2 | e; 3 | d; 4 | c; 5 | f; 6 | g"},
+                     {"SELECT string_agg(Nume, ' ') FROM V_ROWNUM_CAP", "a e d f"},
+                     {"SELECT string_agg(Nivel::text, ' ') FROM V_ROWNUM_ORDER", "3 2 1"},
+                     {"SELECT * FROM V_ROWNUM_JOIN", "1 | a; 2 | b; 3 | c"},
                      {"SELECT vle_result FROM F_BUCLA(NULL, NULL)", "-1436 ORA-01436: CONNECT BY loop in user data"},
                      {"SELECT vle_result FROM F_BUCLA_NUMITA(NULL, NULL)", "loop"}});
+}
+
+// What no walk here tells stays marked, naming why, and fails where it runs: a hierarchy over a join
+// that no rule tells apart from the rest of WHERE (a join by Oracle's outer-join sign, a join of a
+// query, a condition whose columns are named without their tables, which may join the tables or
+// filter the tree); ROWNUM in CONNECT BY where WHERE reads the tree's LEVEL (the walk would have to
+// number the rows by what it gives them), or beside LEVEL in one condition.
+TEST_F(Hierarchy, WhatNoWalkTellsStaysMarked)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QString::fromUtf8(kTrees));
+    TestConverter c;
+    const QString pg = Convert(c, QStringLiteral(R"(CREATE OR REPLACE FUNCTION F_PLUS RETURN NUMBER IS
+  v NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO v FROM Noduri n, Grupe g WHERE g.Id(+) = n.Id START WITH n.Parinte IS NULL CONNECT BY PRIOR n.Id = n.Parinte;
+  RETURN v;
+END;
+/
+CREATE OR REPLACE FUNCTION F_QUERY RETURN NUMBER IS
+  v NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO v FROM Noduri n JOIN (SELECT Id, Grupa FROM Grupe) g ON g.Id = n.Id START WITH n.Parinte IS NULL CONNECT BY PRIOR n.Id = n.Parinte;
+  RETURN v;
+END;
+/
+CREATE OR REPLACE FUNCTION F_BARE RETURN NUMBER IS
+  v NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO v FROM Noduri n, Grupe g WHERE Nume = Grupa START WITH n.Parinte IS NULL CONNECT BY PRIOR n.Id = n.Parinte;
+  RETURN v;
+END;
+/
+CREATE OR REPLACE FUNCTION F_ROWNUM_WHERE RETURN NUMBER IS
+  v NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO v FROM dual WHERE LEVEL > 1 CONNECT BY ROWNUM <= 4;
+  RETURN v;
+END;
+/
+CREATE OR REPLACE FUNCTION F_ROWNUM_LEVEL RETURN NUMBER IS
+  v NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO v FROM dual CONNECT BY ROWNUM < LEVEL + 3;
+  RETURN v;
+END;
+)"));
+    const QString rownum = QStringLiteral("ROWNUM in CONNECT BY beside LEVEL or the rows' values, or with a WHERE that reads the tree");
+    const QString walk = QStringLiteral("START WITH n.Parinte IS NULL CONNECT BY prior n.Id = n.Parinte");
+    CreateAndCheck(pg, {{"SELECT vle_result FROM F_PLUS(NULL, NULL)", "error: not converted: hierarchical query over a join by an outer-join sign in F_PLUS: " + walk},
+                        {"SELECT vle_result FROM F_QUERY(NULL, NULL)", "error: not converted: hierarchical query over a join of a query in F_QUERY: " + walk},
+                        {"SELECT vle_result FROM F_BARE(NULL, NULL)",
+                         "error: not converted: hierarchical query over a join whose WHERE names columns without their tables in F_BARE: " + walk},
+                        {"SELECT vle_result FROM F_ROWNUM_WHERE(NULL, NULL)", "error: not converted: " + rownum + " in F_ROWNUM_WHERE: ROWNUM"},
+                        {"SELECT vle_result FROM F_ROWNUM_LEVEL(NULL, NULL)", "error: not converted: " + rownum + " in F_ROWNUM_LEVEL: ROWNUM"}});
 }
 
 // Trees of 100,000 rows: the rows DUAL generates, a chain as deep as it is long and a tree ten

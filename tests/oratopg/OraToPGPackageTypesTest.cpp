@@ -133,7 +133,8 @@ TEST_F(PackageCollections, AreThePackagesStateForItsRoutinesAndOtherUnits)
 // A package's collections keep Oracle's rules for their elements, in its routines and in another unit:
 // an element its associative array does not hold is NO_DATA_FOUND (one holding NULL is NULL), an
 // element past the end of its nested table SUBSCRIPT_BEYOND_COUNT, below 1 SUBSCRIPT_OUTSIDE_LIMIT, a
-// method of its NULL nested table COLLECTION_IS_NULL, each with its SQLCODE.
+// method of its NULL nested table COLLECTION_IS_NULL, each with its SQLCODE; an element its routine
+// deleted (DELETE(n)) is NO_DATA_FOUND in another unit, whose COUNT, FIRST and EXISTS pass it by.
 TEST_F(PackageCollections, ElementsTheyDoNotHoldRaiseOraclesErrors)
 {
     VL_REQUIRE_PG();
@@ -150,6 +151,7 @@ CREATE OR REPLACE PACKAGE pkg_rules IS
   g_full t_list := t_list(1, 2);
   FUNCTION msg(i NUMBER) RETURN VARCHAR2;
   FUNCTION item(i NUMBER) RETURN VARCHAR2;
+  PROCEDURE drop_item(i NUMBER);
 END pkg_rules;
 --body
 CREATE OR REPLACE PACKAGE BODY pkg_rules IS
@@ -168,6 +170,10 @@ CREATE OR REPLACE PACKAGE BODY pkg_rules IS
       RETURN 'beyond ' || SQLCODE;
     WHEN SUBSCRIPT_OUTSIDE_LIMIT THEN
       RETURN 'outside ' || SQLCODE;
+  END;
+  PROCEDURE drop_item(i NUMBER) IS
+  BEGIN
+    g_full.DELETE(i);
   END;
 BEGIN
   g_msgs(1) := 'one';
@@ -188,6 +194,11 @@ BEGIN
   ELSIF p = 4 THEN
     pkg_rules.g_full(3) := 3;
     RETURN 'set';
+  ELSIF p = 5 THEN
+    pkg_rules.drop_item(1);
+    RETURN pkg_rules.g_full.COUNT || ' ' || pkg_rules.g_full.FIRST || CASE WHEN pkg_rules.g_full.EXISTS(1) THEN ' y' ELSE ' n' END;
+  ELSIF p = 6 THEN
+    RETURN pkg_rules.g_full(1);
   END IF;
   RETURN pkg_rules.msg(2) || ', ' || pkg_rules.msg(1) || ', ' || pkg_rules.item(3) || ', ' || pkg_rules.item(0);
 EXCEPTION
@@ -204,7 +215,9 @@ END;
                {"SELECT vle_result FROM rules_use(NULL, 2)", "COLLECTION_IS_NULL -6531"},
                {"SELECT vle_result FROM rules_use(NULL, 3)", "null 2"},
                {"SELECT vle_result FROM rules_use(NULL, 4)", "SUBSCRIPT_BEYOND_COUNT -6533"},
-               {"SELECT vle_result FROM rules_use(NULL, 0)", "no message 2, one, beyond -6533, outside -6532"}},
+               {"SELECT vle_result FROM rules_use(NULL, 0)", "no message 2, one, beyond -6533, outside -6532"},
+               {"SELECT vle_result FROM rules_use(NULL, 5)", "1 2 n"},
+               {"SELECT vle_result FROM rules_use(NULL, 6)", "NO_DATA_FOUND 100"}},
               pg);
 }
 

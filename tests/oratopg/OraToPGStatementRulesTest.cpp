@@ -6,7 +6,10 @@
 // Oracle's answers follow its PL/SQL Language Reference: "Collection Methods" (EXISTS, COUNT, LIMIT,
 // FIRST, LAST, PRIOR, NEXT, EXTEND, TRIM and DELETE; with a NULL nested table or VARRAY, EXISTS is the
 // only method that does not raise COLLECTION_IS_NULL; FIRST and LAST of an empty collection are NULL,
-// PRIOR and NEXT give NULL past its ends), "Collection Exceptions" (an element of a NULL collection is
+// PRIOR and NEXT give NULL past its ends; DELETE(n) and DELETE(m, n) of a nested table keep a place
+// for each deleted element, which COUNT, FIRST, LAST, NEXT, PRIOR and EXISTS pass by, an assignment
+// brings back, EXTEND adds after and TRIM counts; DELETE(m, n) with m past n or a NULL bound deletes
+// nothing), "Collection Exceptions" (an element of a NULL collection is
 // COLLECTION_IS_NULL, a NULL subscript VALUE_ERROR, a subscript below 1 or past a VARRAY's limit
 // SUBSCRIPT_OUTSIDE_LIMIT, past the last element SUBSCRIPT_BEYOND_COUNT, one an associative array does
 // not hold NO_DATA_FOUND), "Predefined Exceptions" (the names and their numbers), "SELECT INTO
@@ -183,15 +186,91 @@ const TRuleCase kCollectionCases[] = {
     {"", "SELECT 5 INTO nt3(4) FROM dual; RETURN 'set';", kBeyondCount},
 };
 
+// Nested tables whose elements are deleted one by one, of numbers, texts, dates and records; ranges of
+// associative arrays deleted. nt NULL, nt5 (10, 20, 30, 40, 50), names ('a', 'b', 'c'), days three days
+// from 2024-01-01, pairs empty.
+const char *const kDeletedDeclarations = R"(  TYPE t_nt IS TABLE OF NUMBER;
+  TYPE t_names IS TABLE OF VARCHAR2(10);
+  TYPE t_days IS TABLE OF DATE;
+  TYPE r_pair IS RECORD (a NUMBER, b VARCHAR2(10));
+  TYPE t_pairs IS TABLE OF r_pair;
+  TYPE t_numbers IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
+  TYPE t_map IS TABLE OF NUMBER INDEX BY VARCHAR2(10);
+  nt t_nt;
+  nt5 t_nt := t_nt(10, 20, 30, 40, 50);
+  names t_names := t_names('a', 'b', 'c');
+  days t_days := t_days(DATE '2024-01-01', DATE '2024-01-02', DATE '2024-01-03');
+  pairs t_pairs := t_pairs();
+  nums t_numbers;
+  m t_map;
+  i PLS_INTEGER;
+  n NUMBER;
+  s VARCHAR2(200);
+)";
+
+const TRuleCase kDeletedCases[] = {
+    // the methods pass the deleted elements by
+    {"", "nt5.DELETE(2); RETURN nt5.COUNT || ' ' || nt5.FIRST || ' ' || nt5.LAST || ' ' || nt5.NEXT(1) || ' ' || nt5.PRIOR(3);", "4 1 5 3 1"},
+    {"", "nt5.DELETE(1); nt5.DELETE(5); RETURN nt5.FIRST || ' ' || nt5.LAST || ' ' || nt5.COUNT || ' ' || NVL(TO_CHAR(nt5.PRIOR(2)), 'none') || ' ' || "
+         "NVL(TO_CHAR(nt5.NEXT(4)), 'none');",
+     "2 4 3 none none"},
+    {"", "nt5.DELETE(2, 3); i := nt5.FIRST; WHILE i IS NOT NULL LOOP s := s || i || ':' || nt5(i) || ' '; i := nt5.NEXT(i); END LOOP; RETURN s;",
+     "1:10 4:40 5:50 "},
+    {"", "nt5.DELETE(3); RETURN CASE WHEN nt5.EXISTS(3) THEN 'y' ELSE 'n' END || CASE WHEN nt5.EXISTS(4) THEN 'y' ELSE 'n' END || "
+         "CASE WHEN nt5.EXISTS(6) THEN 'y' ELSE 'n' END;",
+     "nyn"},
+    {"", "nt5.DELETE(1, 5); RETURN nt5.COUNT || NVL(TO_CHAR(nt5.FIRST), '-') || NVL(TO_CHAR(nt5.LAST), '-') || NVL(TO_CHAR(nt5.NEXT(0)), '-');", "0---"},
+    {"", "nt5(2) := NULL; nt5.DELETE(3); RETURN nt5.COUNT || ' ' || NVL(TO_CHAR(nt5(2)), 'null') || CASE WHEN nt5.EXISTS(2) THEN ' held' END;",
+     "4 null held"},
+    // a deleted element read is NO_DATA_FOUND, the last one too: its place is kept; past the places
+    // SUBSCRIPT_BEYOND_COUNT; an assignment brings it back
+    {"", "nt5.DELETE(3); RETURN nt5(3);", kNoData},
+    {"", "nt5.DELETE(5); RETURN nt5(5);", kNoData},
+    {"", "nt5.DELETE(5); RETURN nt5(6);", kBeyondCount},
+    {"", "nt5.DELETE(3); nt5(3) := 33; RETURN nt5.COUNT || ' ' || nt5(3);", "5 33"},
+    // EXTEND adds after the places, TRIM counts them, LIMIT is a nested table's
+    {"", "nt5.DELETE(5); nt5.EXTEND; RETURN nt5.COUNT || ' ' || nt5.LAST || ' ' || NVL(TO_CHAR(nt5(6)), 'null') || "
+         "CASE WHEN nt5.EXISTS(5) THEN ' y' ELSE ' n' END;",
+     "5 6 null n"},
+    {"", "nt5.DELETE(4); nt5.TRIM(2); RETURN nt5.COUNT || ' ' || nt5.LAST || ' ' || nt5(3);", "3 3 30"},
+    {"", "nt5.DELETE(2); nt5.TRIM(5); RETURN nt5.COUNT || NVL(TO_CHAR(nt5.FIRST), '-');", "0-"},
+    {"", "nt5.DELETE(2); nt5.TRIM(6); RETURN 'trimmed';", kBeyondCount},
+    {"", "nt5.DELETE(2); RETURN NVL(TO_CHAR(nt5.LIMIT), 'none');", "none"},
+    // what deletes nothing: a subscript it does not have, a NULL one, a range backwards
+    {"", "nt5.DELETE(9); nt5.DELETE(0); nt5.DELETE(i); nt5.DELETE(i, 3); nt5.DELETE(2, i); nt5.DELETE(4, 2); RETURN nt5.COUNT;", "5"},
+    {"", "nt5.DELETE(4, 99); RETURN nt5.COUNT || ' ' || nt5.LAST;", "3 3"},
+    {"", "nt.DELETE(1); RETURN 'deleted';", kIsNull},
+    {"", "nt.DELETE(1, 2); RETURN 'deleted';", kIsNull},
+    // of texts, dates and records
+    {"", "names.DELETE(2); RETURN names.COUNT || names(1) || names(3) || names.NEXT(1);", "2ac3"},
+    {"", "days.DELETE(1); RETURN days.COUNT || ' ' || TO_CHAR(days(days.FIRST), 'YYYY-MM-DD');", "2 2024-01-02"},
+    {"", "pairs.EXTEND(3); pairs(1).a := 1; pairs(3).a := 3; pairs.DELETE(2); RETURN pairs.COUNT || ' ' || pairs.NEXT(1) || ' ' || pairs(3).a || "
+         "NVL(pairs(1).b, '-');",
+     "2 3 3-"},
+    {"", "pairs.EXTEND(2); pairs.DELETE(1); RETURN pairs.COUNT || NVL(TO_CHAR(pairs(2).a), '-');", "1-"},
+    {"", "pairs.EXTEND; pairs.DELETE(1); RETURN pairs(1).a;", kNoData},
+    // FORALL over elements that are there
+    {"", "nt5.DELETE(5); FORALL j IN 1 .. 4 INSERT INTO t_rules (id, a, b) VALUES (nt5(j) + 100, 0, 0); SELECT COUNT(*) INTO n FROM t_rules; RETURN n;",
+     "7"},
+    // a range of an associative array: the keys it holds from one to the other
+    {"", "nums(1) := 1; nums(3) := 3; nums(5) := 5; nums(7) := 7; nums.DELETE(2, 5); RETURN nums.COUNT || ' ' || nums.FIRST || ' ' || nums.NEXT(1);",
+     "2 1 7"},
+    {"", "nums(-2) := 1; nums(0) := 2; nums(2) := 3; nums.DELETE(-5, 0); nums.DELETE(3, 1); RETURN nums.COUNT || ' ' || nums.FIRST;", "1 2"},
+    {"", "m('a') := 1; m('b') := 2; m('c') := 3; m('d') := 4; m('B') := 0; m.DELETE('b', 'c'); RETURN m.COUNT || m.FIRST || m.NEXT('a');", "3Bd"},
+};
+
 // Cursors, SELECT INTO, data changes and their RETURNING, FORALL, CASE, EXIT and CONTINUE, RAISE.
 // The table t_rules holds ids 1 to 3, a = 10, 20, 30 and b = 1, 1, 2; its id is its primary key.
+// t_codes holds codes of at most 3 characters.
 const char *const kStatementSetup =
     "CREATE TABLE t_rules (id numeric PRIMARY KEY, a numeric, b numeric); "
-    "INSERT INTO t_rules VALUES (1, 10, 1), (2, 20, 1), (3, 30, 2);";
+    "INSERT INTO t_rules VALUES (1, 10, 1), (2, 20, 1), (3, 30, 2); "
+    "CREATE TABLE t_codes (code varchar(3));";
 
 const char *const kStatementDeclarations = R"(  TYPE t_nt IS TABLE OF NUMBER;
   TYPE t_numbers IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
   TYPE t_rows IS TABLE OF t_rules%ROWTYPE;
+  TYPE t_texts IS TABLE OF VARCHAR2(10);
   CURSOR c IS SELECT id, a FROM t_rules ORDER BY id;
   CURSOR c_none IS SELECT id, a FROM t_rules WHERE 1 = 0;
   r c%ROWTYPE;
@@ -207,6 +286,8 @@ const char *const kStatementDeclarations = R"(  TYPE t_nt IS TABLE OF NUMBER;
   e_mine EXCEPTION;
   e_beyond EXCEPTION;
   PRAGMA EXCEPTION_INIT(e_beyond, -6533);
+  e_bulk EXCEPTION;
+  PRAGMA EXCEPTION_INIT(e_bulk, -24381);
 )";
 
 const TRuleCase kStatementCases[] = {
@@ -304,6 +385,43 @@ const TRuleCase kStatementCases[] = {
     {"", "FORALL j IN 1 .. 3 INSERT INTO t_rules (id, a, b) VALUES (ids(j) + 20, 0, 0); RETURN 'inserted';", kBeyondCount},
     {"", "FORALL j IN 1 .. 3 UPDATE t_rules SET a = 0 WHERE id = ids(j); RETURN 'updated';", kBeyondCount},
     {"", "ids := t_nt(); FORALL j IN 1 .. ids.COUNT INSERT INTO t_rules (id, a, b) VALUES (ids(j), 0, 0); RETURN 'none';", "none"},
+    // SQL%BULK_ROWCOUNT: the rows of each pass, by its index ("Implicit Cursor Attribute")
+    {"", "FORALL j IN 1 .. 2 UPDATE t_rules SET a = a WHERE b = ids(j); RETURN SQL%ROWCOUNT || ' ' || SQL%BULK_ROWCOUNT(1) || ' ' || SQL%BULK_ROWCOUNT(2);",
+     "2 2 0"},
+    {"", "FORALL j IN 1 .. ids.COUNT INSERT INTO t_rules (id, a, b) VALUES (ids(j) + 10, 0, 0); RETURN SQL%BULK_ROWCOUNT(1) || SQL%BULK_ROWCOUNT(2);", "11"},
+    {"", "ids := t_nt(1, 2, 3); FORALL j IN 2 .. 3 DELETE FROM t_rules WHERE b = ids(j); "
+         "RETURN SQL%BULK_ROWCOUNT(2) || ' ' || SQL%BULK_ROWCOUNT(3) || ' ' || SQL%ROWCOUNT;",
+     "1 0 1"},
+    // SAVE EXCEPTIONS ("FORALL Statement"): every pass, then ORA-24381; the rows of the passes that did
+    // not fail stay; SQL%BULK_EXCEPTIONS holds for each failed pass its number in the FORALL's
+    // iteration, ERROR_INDEX, and the positive number of its error, ERROR_CODE
+    {"", "ids := t_nt(4, 1, 5, 2); FORALL j IN 1 .. ids.COUNT SAVE EXCEPTIONS INSERT INTO t_rules (id, a, b) VALUES (ids(j), 0, 0); RETURN 'inserted';",
+     "OTHERS -24381: ORA-24381: error(s) in array DML"},
+    {"", "BEGIN ids := t_nt(4, 1, 5, 2); FORALL j IN 1 .. ids.COUNT SAVE EXCEPTIONS INSERT INTO t_rules (id, a, b) VALUES (ids(j), 0, 0); "
+         "EXCEPTION WHEN OTHERS THEN s := SQLCODE || ' ' || SQL%BULK_EXCEPTIONS.COUNT; FOR k IN 1 .. SQL%BULK_EXCEPTIONS.COUNT LOOP "
+         "s := s || ' ' || SQL%BULK_EXCEPTIONS(k).ERROR_INDEX || ':' || SQL%BULK_EXCEPTIONS(k).ERROR_CODE; END LOOP; END; "
+         "SELECT COUNT(*) INTO n FROM t_rules; RETURN s || ' rows ' || n;",
+     "-24381 2 2:1 4:1 rows 5"},
+    {"", "ids := t_nt(1, 2, 3); l := t_nt(10, 0, 5); BEGIN FORALL j IN 1 .. 3 SAVE EXCEPTIONS UPDATE t_rules SET a = a / l(j) WHERE id = ids(j); "
+         "EXCEPTION WHEN e_bulk THEN s := 'bulk ' || SQL%BULK_EXCEPTIONS.COUNT || ' ' || SQL%BULK_EXCEPTIONS(1).ERROR_INDEX || ' ' || "
+         "SQL%BULK_EXCEPTIONS(1).ERROR_CODE; END; SELECT SUM(a) INTO n FROM t_rules; RETURN s || ' ' || n;",
+     "bulk 1 2 1476 27"},
+    {"  texts t_texts := t_texts('ok', 'long', NULL, 'no');\n",
+     "BEGIN FORALL j IN 1 .. texts.COUNT SAVE EXCEPTIONS INSERT INTO t_codes (code) VALUES (texts(j)); "
+     "EXCEPTION WHEN e_bulk THEN FOR k IN 1 .. SQL%BULK_EXCEPTIONS.COUNT LOOP "
+     "s := s || SQL%BULK_EXCEPTIONS(k).ERROR_INDEX || ':' || SQL%BULK_EXCEPTIONS(k).ERROR_CODE || ' '; END LOOP; END; "
+     "SELECT COUNT(*) INTO n FROM t_codes; RETURN s || n;",
+     "2:12899 3"},
+    {"", "ids := t_nt(7, NULL, 1); BEGIN FORALL j IN 1 .. 3 SAVE EXCEPTIONS INSERT INTO t_rules (id, a, b) VALUES (ids(j), 0, 0); "
+         "EXCEPTION WHEN e_bulk THEN s := SQL%BULK_EXCEPTIONS(1).ERROR_INDEX || ':' || SQL%BULK_EXCEPTIONS(1).ERROR_CODE || ' ' || "
+         "SQL%BULK_EXCEPTIONS(2).ERROR_INDEX || ':' || SQL%BULK_EXCEPTIONS(2).ERROR_CODE; END; RETURN s;",
+     "2:1400 3:1"},
+    // the number of a pass in the FORALL's iteration, whatever its first index
+    {"", "ids := t_nt(1, 2, 3, 0); BEGIN FORALL j IN 2 .. 4 SAVE EXCEPTIONS UPDATE t_rules SET a = 10 / ids(j) WHERE id = 1; "
+         "EXCEPTION WHEN e_bulk THEN RETURN SQL%BULK_EXCEPTIONS.COUNT || ' ' || SQL%BULK_EXCEPTIONS(1).ERROR_INDEX; END; RETURN 'none';",
+     "1 3"},
+    {"", "FORALL j IN 1 .. ids.COUNT SAVE EXCEPTIONS UPDATE t_rules SET a = a + 1 WHERE id = ids(j); RETURN SQL%BULK_EXCEPTIONS.COUNT || ' ' || SQL%ROWCOUNT;",
+     "0 2"},
     // CASE without a branch chosen
     {"", "n := 3; CASE n WHEN 1 THEN s := 'one'; WHEN 2 THEN s := 'two'; END CASE; RETURN s;",
      "CASE_NOT_FOUND -6592: ORA-06592: CASE not found while executing CASE statement"},
@@ -376,7 +494,7 @@ protected:
         }
         for (size_t n = 0; n < Count; ++n) {
             // each case from the same rows
-            Conn->ExecSQL(QStringLiteral("DELETE FROM t_rules; INSERT INTO t_rules VALUES (1, 10, 1), (2, 20, 1), (3, 30, 2)"));
+            Conn->ExecSQL(QStringLiteral("DELETE FROM t_rules; INSERT INTO t_rules VALUES (1, 10, 1), (2, 20, 1), (3, 30, 2); DELETE FROM t_codes"));
             const QString expected = QString::fromUtf8(Cases[n].Expected).replace(QLatin1String("%SCHEMA%"), Schema.toUpper());
             try {
                 EXPECT_EQ(Rows(QStringLiteral("SELECT vle_result FROM F_%1%2(NULL, NULL)").arg(QLatin1String(Prefix)).arg(n)), expected)
@@ -395,6 +513,13 @@ TEST_F(OraToPGStatementRules, CollectionsKeepOraclesRules)
     RunCases("COL", kCollectionDeclarations, kCollectionCases, std::size(kCollectionCases));
 }
 
+TEST_F(OraToPGStatementRules, DeletedElementsKeepOraclesRules)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QLatin1String(kStatementSetup));
+    RunCases("DEL", kDeletedDeclarations, kDeletedCases, std::size(kDeletedCases));
+}
+
 TEST_F(OraToPGStatementRules, StatementsAndPredefinedExceptionsKeepOraclesRules)
 {
     VL_REQUIRE_PG();
@@ -403,16 +528,17 @@ TEST_F(OraToPGStatementRules, StatementsAndPredefinedExceptionsKeepOraclesRules)
 }
 
 // What the arrays here cannot hold is marked, and fails where it runs (a handler's WHEN OTHERS does
-// not take it): a nested table's element deleted, which Oracle keeps a place for, a range of an
-// associative array deleted, the rows of RETURNING gathered into an associative array by texts.
+// not take it): an element of a nested table of PLS_INTEGER deleted, for which no value of its type
+// can keep the place Oracle keeps; the rows of RETURNING gathered into an associative array by texts.
+// DELETE(n) of a VARRAY, which Oracle's compiler refuses (PLS-00306), stays marked too.
 TEST_F(OraToPGStatementRules, WhatTheArraysCannotHoldIsMarked)
 {
     VL_REQUIRE_PG();
     Conn->ExecSQL(QLatin1String(kStatementSetup));
     TestConverter c;
     const QString pg = Convert(c, QStringLiteral(R"(FUNCTION F_DELETED RETURN NUMBER IS
-  TYPE t_nt IS TABLE OF NUMBER;
-  l t_nt := t_nt(1, 2, 3);
+  TYPE t_ints IS TABLE OF PLS_INTEGER;
+  l t_ints := t_ints(1, 2, 3);
 BEGIN
   l.DELETE(2);
   RETURN l.COUNT;
@@ -421,12 +547,10 @@ EXCEPTION
     RETURN -1;
 END;
 /
-FUNCTION F_RANGE RETURN NUMBER IS
-  TYPE t_numbers IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
-  l t_numbers;
+FUNCTION F_VARRAY RETURN NUMBER IS
+  TYPE t_va IS VARRAY(3) OF NUMBER;
+  l t_va := t_va(1, 2, 3);
 BEGIN
-  l(1) := 1;
-  l(2) := 2;
   l.DELETE(1, 2);
   RETURN l.COUNT;
 END;
@@ -439,8 +563,8 @@ BEGIN
   RETURN m.COUNT;
 END;
 )"));
-    CreateAndCheck(pg, {{"SELECT vle_result FROM f_deleted(NULL, NULL)", "error: not converted: collection method in F_DELETED: l.DELETE(2)"},
-                        {"SELECT vle_result FROM f_range(NULL, NULL)", "error: not converted: collection method in F_RANGE: l.DELETE(1, 2)"},
+    CreateAndCheck(pg, {{"SELECT vle_result FROM f_deleted(NULL, NULL)", "error: not converted: DELETE(n) of a nested table of PLS_INTEGER in F_DELETED: l.DELETE(2)"},
+                        {"SELECT vle_result FROM f_varray(NULL, NULL)", "error: not converted: DELETE(n) of a VARRAY, which Oracle refuses in F_VARRAY: l.DELETE(1, 2)"},
                         {"SELECT vle_result FROM f_map(NULL, NULL)",
                          "error: not converted: RETURNING BULK COLLECT into other than a collection indexed by integers in F_MAP"}});
 }

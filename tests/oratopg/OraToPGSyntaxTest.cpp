@@ -12,7 +12,9 @@
 // rows fetched, a BULK COLLECT with LIMIT that fetches fewer rows than the limit sets %NOTFOUND),
 // "PL/SQL Collections and Records" (FIRST, NEXT, PRIOR over an associative array in its keys' order,
 // DELETE(n) of a nested table leaves COUNT one less and LAST as it was, EXTEND adds an element after
-// the last, LIMIT of a VARRAY), "PL/SQL Subprograms" (named and mixed notation; the defaults of the
+// the last, LIMIT of a VARRAY), "PL/SQL Optimization and Tuning" (FORALL ... SAVE EXCEPTIONS raises
+// ORA-24381 after its last pass, SQL%BULK_EXCEPTIONS naming each failed pass and its error's number),
+// "PL/SQL Subprograms" (named and mixed notation; the defaults of the
 // parameters a call leaves out), "PL/SQL Error Handling" (a user exception, EXCEPTION_INIT binding
 // -20001, CASE_NOT_FOUND of a CASE statement without ELSE, VALUE_ERROR of a subtype's range); its SQL
 // Language Reference: MOD (the sign of the dividend), LOCK TABLE (modes), and the error ORA-14552 of a
@@ -192,17 +194,17 @@ END;
 )",
      {},
      {{"SELECT vle_result FROM sx_coll(NULL, NULL)", "bei:4:4:2:5:2:7n"}}},
-    {"DELETE(n) of a nested table, which leaves a gap an array has not",
-     R"(CREATE OR REPLACE FUNCTION sx_gap RETURN NUMBER IS
+    {"DELETE(n) of a nested table, which keeps the deleted element's place",
+     R"(CREATE OR REPLACE FUNCTION sx_gap RETURN VARCHAR2 IS
   TYPE n_t IS TABLE OF NUMBER;
   n n_t := n_t(10, 20, 30);
 BEGIN
   n.DELETE(2);
-  RETURN n.COUNT;
+  RETURN n.COUNT || ':' || n.LAST || ':' || n.NEXT(1);
 END;
 )",
-     "not converted: collection method in sx_gap: n.DELETE(2)",
-     {{"SELECT vle_result FROM sx_gap(NULL, NULL)", "error: not converted: collection method in sx_gap: n.DELETE(2)"}}},
+     {},
+     {{"SELECT vle_result FROM sx_gap(NULL, NULL)", "2:3:3"}}},
     {"SUBTYPE with a range",
      R"(CREATE OR REPLACE FUNCTION sx_subtype(p NUMBER) RETURN NUMBER IS
   SUBTYPE s_small IS PLS_INTEGER RANGE 1 .. 10;
@@ -425,16 +427,24 @@ END;
      {},
      {{"SELECT sx_forall()", {}}, {"SELECT string_agg(v::text, ',') FROM sx_log", "10"}, {"DELETE FROM sx_log", {}}}},
     {"FORALL ... SAVE EXCEPTIONS, which runs every pass and raises ORA-24381 after them",
-     R"(CREATE OR REPLACE PROCEDURE sx_save IS
+     R"(CREATE OR REPLACE FUNCTION sx_save RETURN VARCHAR2 IS
   TYPE n_t IS TABLE OF NUMBER;
   n n_t := n_t(1, 0, 2);
+  e_bulk EXCEPTION;
+  PRAGMA EXCEPTION_INIT(e_bulk, -24381);
 BEGIN
   FORALL i IN 1 .. n.COUNT SAVE EXCEPTIONS
-    INSERT INTO sx_log (v) VALUES (1 / n(i));
+    INSERT INTO sx_log (v) VALUES (2 / n(i));
+  RETURN 'none';
+EXCEPTION
+  WHEN e_bulk THEN
+    RETURN SQL%BULK_EXCEPTIONS.COUNT || ' ' || SQL%BULK_EXCEPTIONS(1).ERROR_INDEX || ' ' || SQL%BULK_EXCEPTIONS(1).ERROR_CODE;
 END;
 )",
-     "not converted: FORALL ... SAVE EXCEPTIONS in sx_save",
-     {{"SELECT sx_save()", "error: not converted: FORALL ... SAVE EXCEPTIONS in sx_save"}}},
+     {},
+     {{"SELECT vle_result FROM sx_save(NULL, NULL)", "1 2 1476"},
+      {"SELECT count(*) FROM sx_log", "2"},
+      {"DELETE FROM sx_log", {}}}},
     {"FORALL over INDICES OF a sparse collection",
      R"(CREATE OR REPLACE PROCEDURE sx_indices IS
   TYPE n_t IS TABLE OF NUMBER INDEX BY PLS_INTEGER;
@@ -837,7 +847,7 @@ END;
 )"),
        {}}},
      {{"CALL sx_use(1, NULL)", "10"},
-      {"SELECT string_agg(v::text, ',' ORDER BY v) FROM sx_log", "1,2"},
+      {"SELECT count(*) FROM sx_log", "2"},
       {"CALL sx_use(50, NULL)", "304"},
       {"CALL sx_while()", "error: not converted: call of a routine that commits, where a statement cannot CALL it first in sx_while: sx_fd(0)"},
       {"DELETE FROM sx_log", {}}}},

@@ -1,5 +1,5 @@
 // Converted code beside the PL/pgSQL a careful PostgreSQL developer would write for the same results:
-// eleven Oracle units of ERP batch and reporting code, each run on N rows, converted by the converter
+// thirteen Oracle units of ERP batch and reporting code, each run on N rows, converted by the converter
 // (a unit's package as the function harvest converts one, through the parser program, and its other
 // units after it) and created on the test server next to the hand-written code. Each unit is run both ways on the
 // same data, their results compared (a difference stops the benchmark), and the time of the
@@ -118,6 +118,89 @@ BEGIN
   INSERT INTO b_line (id, amount, vat) SELECT u.id, u.amount, round(u.amount * 0.19, 2) FROM unnest(v_ids, v_amounts) AS u(id, amount);
 END $$ LANGUAGE plpgsql;)",
      "SELECT p_lines(%1)", "SELECT h_lines(%1)", "SELECT count(*) || ' ' || sum(amount) || ' ' || sum(vat) FROM b_line"},
+
+    // the same rows inserted by FORALL ... SAVE EXCEPTIONS: every tenth fails its check, and the
+    // handler of ORA-24381 logs each failed row with its error's number
+    {"FORALL SAVE EXCEPTIONS",
+     "DROP TABLE IF EXISTS b_pay, b_err; CREATE TABLE b_pay (id numeric PRIMARY KEY, amount numeric CHECK (amount > 0)); "
+     "CREATE TABLE b_err (id numeric, code numeric, msg text);",
+     R"(CREATE OR REPLACE PROCEDURE p_saved(p_n NUMBER) IS
+  TYPE t_num IS TABLE OF NUMBER;
+  v_ids t_num;
+  v_amounts t_num;
+  e_bulk EXCEPTION;
+  PRAGMA EXCEPTION_INIT(e_bulk, -24381);
+BEGIN
+  SELECT id, amount BULK COLLECT INTO v_ids, v_amounts FROM b_src WHERE id <= p_n ORDER BY id;
+  FORALL i IN 1 .. v_ids.COUNT SAVE EXCEPTIONS
+    INSERT INTO b_pay (id, amount) VALUES (v_ids(i), v_amounts(i));
+EXCEPTION
+  WHEN e_bulk THEN
+    FOR j IN 1 .. SQL%BULK_EXCEPTIONS.COUNT LOOP
+      INSERT INTO b_err (id, code) VALUES (v_ids(SQL%BULK_EXCEPTIONS(j).ERROR_INDEX), SQL%BULK_EXCEPTIONS(j).ERROR_CODE);
+    END LOOP;
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_saved(p_n numeric) RETURNS void AS $$
+DECLARE
+  r record;
+BEGIN
+  FOR r IN SELECT id, amount FROM b_src WHERE id <= p_n ORDER BY id LOOP
+    BEGIN
+      INSERT INTO b_pay (id, amount) VALUES (r.id, r.amount);
+    EXCEPTION WHEN check_violation THEN
+      INSERT INTO b_err (id, code) VALUES (r.id, 2290);
+    END;
+  END LOOP;
+END $$ LANGUAGE plpgsql;)",
+     "SELECT p_saved(%1)", "SELECT h_saved(%1)",
+     "SELECT (SELECT count(*) || ' ' || sum(amount) FROM b_pay) || ' / ' || (SELECT count(*) || ' ' || sum(code) FROM b_err)"},
+
+    // a nested table of the amounts whose failing ones are deleted, walked by FIRST and NEXT, what
+    // is left summed and counted
+    {"nested table with deleted elements", "",
+     R"(CREATE OR REPLACE FUNCTION f_gaps(p_n NUMBER) RETURN NUMBER IS
+  TYPE t_num IS TABLE OF NUMBER;
+  v t_num;
+  i PLS_INTEGER;
+  s NUMBER := 0;
+BEGIN
+  SELECT amount BULK COLLECT INTO v FROM b_src WHERE id <= p_n ORDER BY id;
+  FOR j IN 1 .. v.COUNT LOOP
+    IF v(j) < 0 THEN
+      v.DELETE(j);
+    END IF;
+  END LOOP;
+  i := v.FIRST;
+  WHILE i IS NOT NULL LOOP
+    s := s + v(i);
+    i := v.NEXT(i);
+  END LOOP;
+  RETURN s * 1000000 + v.COUNT;
+END;
+)",
+     R"(CREATE OR REPLACE FUNCTION h_gaps(p_n numeric) RETURNS numeric AS $$
+DECLARE
+  v numeric[];
+  x numeric;
+  s numeric := 0;
+  c integer := 0;
+BEGIN
+  SELECT array_agg(amount ORDER BY id) INTO v FROM b_src WHERE id <= p_n;
+  FOR j IN 1 .. cardinality(v) LOOP
+    IF v[j] < 0 THEN
+      v[j] := NULL;
+    END IF;
+  END LOOP;
+  FOREACH x IN ARRAY v LOOP
+    IF x IS NOT NULL THEN
+      s := s + x;
+      c := c + 1;
+    END IF;
+  END LOOP;
+  RETURN s * 1000000 + c;
+END $$ LANGUAGE plpgsql;)",
+     "SELECT vle_result FROM f_gaps(NULL, %1)", "SELECT h_gaps(%1)", ""},
 
     // a statement built once with the table's name, run with binds for every row (accounts of ten rows
     // each, so that every size updates each about as often)

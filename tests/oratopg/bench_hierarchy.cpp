@@ -1,7 +1,7 @@
 // Hierarchical queries converted and run on the test server at two sizes: the time per row of the
 // row generator of DUAL (CONNECT BY LEVEL <= n), of a chain as deep as it is long (each row the
-// parent of the next) and of a wide, shallow tree (each row the parent of ten), each with ORDER
-// SIBLINGS BY and without. Each query is converted as the converter converts a view's, run whole
+// parent of the next), of a wide, shallow tree (each row the parent of ten) and of the chain joined
+// row for row to another table, each with ORDER SIBLINGS BY and without. Each query is converted as the converter converts a view's, run whole
 // (its rows fetched), its rows checked (count, levels and the tree's order) and timed, the best of a
 // few runs, the two sizes taking turns so that a slower spell of the machine falls on both. The last
 // line gives the worst ratio of the time per row at the larger size to that at the
@@ -82,6 +82,9 @@ const TShape kShapes[] = {
     {"DUAL generator", "SELECT LEVEL AS lvl FROM dual CONNECT BY LEVEL <= %1 %2", "ORDER SIBLINGS BY 1"},
     {"deep chain", "SELECT id, LEVEL AS lvl FROM h_chain_%1 START WITH parent IS NULL CONNECT BY PRIOR id = parent %2", "ORDER SIBLINGS BY name"},
     {"wide tree", "SELECT id, LEVEL AS lvl FROM h_wide_%1 START WITH parent IS NULL CONNECT BY PRIOR id = parent %2", "ORDER SIBLINGS BY id"},
+    {"joined chain",
+     "SELECT c.id, LEVEL AS lvl FROM h_chain_%1 c JOIN h_wide_%1 w ON w.id = c.id START WITH c.parent IS NULL CONNECT BY PRIOR c.id = c.parent %2",
+     "ORDER SIBLINGS BY c.name"},
 };
 
 // The tables of the size: the chain 1 <- 2 <- ... <- N, and the tree whose row g > 1 is a child of

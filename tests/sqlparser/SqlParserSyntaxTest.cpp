@@ -122,8 +122,14 @@ const TDiagramCase kDiagrams[] = {
      {"fetch_statement(cursor_name(full_name=\"c\") into_clause(expression_list(", "limit_clause(" + constant("expression", "10") + ")"}},
     {"FORALL over a range", "BEGIN FORALL i IN 1 .. n DELETE FROM t WHERE a = x(i); END;",
      {"statement[type=sstplsql_forallstmt](forall_statement(index_name(full_name=\"i\") bounds_clause(", "statement[type=sstdelete](delete_statement("}},
-    {"FORALL ... SAVE EXCEPTIONS, kept", "BEGIN FORALL i IN 1 .. n SAVE EXCEPTIONS DELETE FROM t WHERE a = x(i); END;",
-     {"statement[type=sst_unsupported,reason=FORALL ... SAVE EXCEPTIONS is not supported]"}},
+    {"FORALL ... SAVE EXCEPTIONS, and what it saves: SQL%BULK_EXCEPTIONS.COUNT, an element's fields",
+     "BEGIN FORALL i IN 1 .. n SAVE EXCEPTIONS DELETE FROM t WHERE a = x(i); "
+     "EXCEPTION WHEN OTHERS THEN v := SQL%BULK_EXCEPTIONS.COUNT + SQL%BULK_EXCEPTIONS(1).ERROR_INDEX; END;",
+     {"statement[type=sstplsql_forallstmt](forall_statement[save_exceptions=TRUE](index_name(full_name=\"i\") bounds_clause(",
+      "statement[type=sstdelete](delete_statement(",
+      "first_expr[expr_type=simple_object_name_t](column_referenced_expr(objectName[object_type=column](full_name=\"SQL%BULK_EXCEPTIONS.COUNT\"",
+      "second_expr[expr_type=field_selection_t](field_selection_expr(first_expr[expr_type=function_t](functionCall_expr(functionCall[type=unknown_t]("
+      "functionName(full_name=\"SQL%BULK_EXCEPTIONS\")", "field_name(full_name=\"ERROR_INDEX\")"}},
     {"FORALL over INDICES OF and VALUES OF, kept",
      "BEGIN FORALL i IN INDICES OF a INSERT INTO t VALUES (a(i)); FORALL i IN VALUES OF a INSERT INTO t VALUES (a(i)); END;",
      {"statement[type=sst_unsupported,reason=FORALL over INDICES OF or VALUES OF is not supported](unknown_expr=\"FORALL i IN INDICES OF",
