@@ -23,8 +23,8 @@
 // explicit cursor or a cursor variable alike: %FOUND, %NOTFOUND and %ROWCOUNT of one that is not open
 // are INVALID_CURSOR, only %ISOPEN answers; open and not fetched yet, NULL, NULL and 0), "Cursor FOR
 // LOOP Statement" (the loop opens its cursor and closes it when it ends, by an EXIT of an outer loop
-// too) and "SQLERRM Function" (of an error number, below); and the Database Error Messages of the numbers
-// named.
+// too) and "SQLERRM Function" (of an error number, below); and the Database Error Messages of the
+// numbers named.
 #include "tests/oratopg/oratopgtest.h"
 
 #include <gtest/gtest.h>
