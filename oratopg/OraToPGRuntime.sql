@@ -621,37 +621,7 @@ CREATE OR REPLACE FUNCTION vle_refuse(code integer, input text) RETURNS void AS 
 BEGIN
   RAISE EXCEPTION USING
     ERRCODE = CASE code WHEN 6502 THEN '22000' ELSE 'VO' || lpad((code % 1000)::text, 3, '0') END,
-    MESSAGE = 'ORA-' || lpad(code::text, 5, '0') || ': ' || CASE code
-      WHEN 6502 THEN 'PL/SQL: numeric or value error: character to number conversion error'
-      WHEN 1722 THEN 'invalid number'
-      WHEN 1426 THEN 'numeric overflow'
-      WHEN 1481 THEN 'invalid number format model'
-      WHEN 1810 THEN 'format code appears twice'
-      WHEN 1820 THEN 'format code cannot appear in date input format'
-      WHEN 1821 THEN 'date format not recognized'
-      WHEN 1830 THEN 'date format picture ends before converting entire input string'
-      WHEN 1835 THEN 'day of week conflicts with Julian date'
-      WHEN 1839 THEN 'date not valid for month specified'
-      WHEN 1840 THEN 'input value not long enough for date format'
-      WHEN 1841 THEN '(full) year must be between -4713 and +9999, and not be 0'
-      WHEN 1843 THEN 'not a valid month'
-      WHEN 1846 THEN 'not a valid day of the week'
-      WHEN 1847 THEN 'day of month must be between 1 and last day of month'
-      WHEN 1848 THEN 'day of year must be between 1 and 365 (366 for leap year)'
-      WHEN 1849 THEN 'hour must be between 1 and 12'
-      WHEN 1850 THEN 'hour must be between 0 and 23'
-      WHEN 1851 THEN 'minutes must be between 0 and 59'
-      WHEN 1852 THEN 'seconds must be between 0 and 59'
-      WHEN 1853 THEN 'seconds in day must be between 0 and 86399'
-      WHEN 1854 THEN 'julian date must be between 1 and 5373484'
-      WHEN 1855 THEN 'AM/A.M. or PM/P.M. required'
-      WHEN 1856 THEN 'BC/B.C. or AD/A.D. required'
-      WHEN 1858 THEN 'a non-numeric character was found where a numeric was expected'
-      WHEN 1861 THEN 'literal does not match format string'
-      WHEN 1862 THEN 'the numeric value does not match the length of the format item'
-      WHEN 1898 THEN 'too many precision specifiers'
-      WHEN 1899 THEN 'bad precision specifier'
-    END,
+    MESSAGE = vle_sqlerrm(-code) || CASE code WHEN 6502 THEN ': character to number conversion error' ELSE '' END,
     DETAIL = 'text: ' || coalesce(left(input, 200), 'NULL');
 END $$ LANGUAGE plpgsql;
 
@@ -1323,8 +1293,7 @@ BEGIN
   IF nls IS NULL OR nls = '' THEN
     RETURN NULL;
   ELSIF m IS NULL THEN
-    RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function',
-                          DETAIL = 'NLS parameters: ' || nls;
+    RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = vle_sqlerrm(-12702), DETAIL = 'NLS parameters: ' || nls;
   ELSIF upper(m[2]) NOT IN ('AMERICAN', 'ENGLISH') THEN
     PERFORM vle_not_converted('not converted: a date in another language: ' || nls);
   END IF;
@@ -1564,7 +1533,7 @@ $$ LANGUAGE sql STABLE;
 -- snapshot of its own.
 CREATE OR REPLACE FUNCTION vle_invalid_cursor(v anyelement) RETURNS anyelement AS $$
 BEGIN
-  RAISE EXCEPTION 'ORA-01001: invalid cursor' USING ERRCODE = 'invalid_cursor_name';
+  RAISE EXCEPTION USING ERRCODE = 'invalid_cursor_name', MESSAGE = vle_sqlerrm(-1001);
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
 -- An element of an associative array of records indexed by text (a JSON object of JSON objects): a
@@ -1683,14 +1652,124 @@ CREATE OR REPLACE FUNCTION vle_error_schema(relation text, constraint_name text)
     current_schema()))
 $$ LANGUAGE sql STABLE;
 
--- Oracle's SQLERRM of the same: "ORA-", the number and Oracle's message for it (as the Database Error
--- Messages reference writes each), with the names PostgreSQL's message gives put where Oracle's
--- stand, upper case and with their schema; the runtime's own refusals and RAISE_APPLICATION_ERROR's
--- messages as they stand. A message that does not give the names Oracle's holds keeps PostgreSQL's
--- words after Oracle's number.
+-- Oracle's message of its error number code (positive), as the Database Error Messages reference
+-- writes it after "ORA-nnnnn: ", with %s where Oracle puts a name or a value; NULL for a number not
+-- here. These are the errors converted code raises or takes from the server, with the numbers
+-- vle_sqlcode gives: the one list of their messages, which the runtime's refusals and SQLERRM read.
+CREATE OR REPLACE FUNCTION vle_ora_message(code integer) RETURNS text AS $$
+  SELECT CASE code
+    WHEN 1 THEN 'unique constraint (%s.%s) violated'
+    WHEN 51 THEN 'timeout occurred while waiting for a resource'
+    WHEN 54 THEN 'resource busy and acquire with NOWAIT specified or timeout expired'
+    WHEN 60 THEN 'deadlock detected while waiting for resource'
+    WHEN 904 THEN '%s: invalid identifier'
+    WHEN 942 THEN 'table or view does not exist'
+    WHEN 955 THEN 'name is already used by an existing object'
+    WHEN 1001 THEN 'invalid cursor'
+    WHEN 1012 THEN 'not logged on'
+    WHEN 1013 THEN 'user requested cancel of current operation'
+    WHEN 1017 THEN 'invalid username/password; logon denied'
+    WHEN 1031 THEN 'insufficient privileges'
+    WHEN 1400 THEN 'cannot insert NULL into (%s)'
+    WHEN 1403 THEN 'no data found'
+    WHEN 1410 THEN 'invalid ROWID'
+    WHEN 1422 THEN 'exact fetch returns more than requested number of rows'
+    WHEN 1426 THEN 'numeric overflow'
+    WHEN 1427 THEN 'single-row subquery returns more than one row'
+    WHEN 1430 THEN 'column being added already exists in table'
+    WHEN 1436 THEN 'CONNECT BY loop in user data'
+    WHEN 1438 THEN 'value larger than specified precision allowed for this column'
+    WHEN 1476 THEN 'divisor is equal to zero'
+    WHEN 1481 THEN 'invalid number format model'
+    WHEN 1722 THEN 'invalid number'
+    WHEN 1760 THEN 'illegal argument for function'
+    WHEN 1810 THEN 'format code appears twice'
+    WHEN 1820 THEN 'format code cannot appear in date input format'
+    WHEN 1821 THEN 'date format not recognized'
+    WHEN 1830 THEN 'date format picture ends before converting entire input string'
+    WHEN 1835 THEN 'day of week conflicts with Julian date'
+    WHEN 1839 THEN 'date not valid for month specified'
+    WHEN 1840 THEN 'input value not long enough for date format'
+    WHEN 1841 THEN '(full) year must be between -4713 and +9999, and not be 0'
+    WHEN 1843 THEN 'not a valid month'
+    WHEN 1846 THEN 'not a valid day of the week'
+    WHEN 1847 THEN 'day of month must be between 1 and last day of month'
+    WHEN 1848 THEN 'day of year must be between 1 and 365 (366 for leap year)'
+    WHEN 1849 THEN 'hour must be between 1 and 12'
+    WHEN 1850 THEN 'hour must be between 0 and 23'
+    WHEN 1851 THEN 'minutes must be between 0 and 59'
+    WHEN 1852 THEN 'seconds must be between 0 and 59'
+    WHEN 1853 THEN 'seconds in day must be between 0 and 86399'
+    WHEN 1854 THEN 'julian date must be between 1 and 5373484'
+    WHEN 1855 THEN 'AM/A.M. or PM/P.M. required'
+    WHEN 1856 THEN 'BC/B.C. or AD/A.D. required'
+    WHEN 1858 THEN 'a non-numeric character was found where a numeric was expected'
+    WHEN 1861 THEN 'literal does not match format string'
+    WHEN 1862 THEN 'the numeric value does not match the length of the format item'
+    WHEN 1898 THEN 'too many precision specifiers'
+    WHEN 1899 THEN 'bad precision specifier'
+    WHEN 2290 THEN 'check constraint (%s.%s) violated'
+    WHEN 2291 THEN 'integrity constraint (%s.%s) violated - parent key not found'
+    WHEN 2292 THEN 'integrity constraint (%s.%s) violated - child record found'
+    WHEN 2449 THEN 'unique/primary keys in table referenced by foreign keys'
+    WHEN 4043 THEN 'object %s does not exist'
+    WHEN 6500 THEN 'PL/SQL: storage error'
+    WHEN 6501 THEN 'PL/SQL: program error'
+    WHEN 6502 THEN 'PL/SQL: numeric or value error%s'
+    WHEN 6504 THEN 'PL/SQL: Return types of Result Set variables or query do not match'
+    WHEN 6510 THEN 'PL/SQL: unhandled user-defined exception'
+    WHEN 6511 THEN 'PL/SQL: cursor already open'
+    WHEN 6530 THEN 'Reference to uninitialized composite'
+    WHEN 6531 THEN 'Reference to uninitialized collection'
+    WHEN 6532 THEN 'Subscript outside of limit'
+    WHEN 6533 THEN 'Subscript beyond count'
+    WHEN 6548 THEN 'no more rows needed'
+    WHEN 6592 THEN 'CASE not found while executing CASE statement'
+    WHEN 8177 THEN 'can''t serialize access for this transaction'
+    WHEN 12702 THEN 'invalid NLS parameter string used in SQL function'
+    WHEN 12899 THEN 'value too large for column %s (actual: %s, maximum: %s)'
+    WHEN 21560 THEN 'argument %s is null, invalid, or out of range'
+    WHEN 22926 THEN 'specified trim length is greater than current LOB value''s length'
+    WHEN 24381 THEN 'error(s) in array DML'
+    WHEN 30493 THEN 'The percentile value should be a number between 0 and 1.'
+    WHEN 30625 THEN 'method dispatch on NULL SELF argument is disallowed'
+    WHEN 30926 THEN 'unable to get a stable set of rows in the source tables'
+  END
+$$ LANGUAGE sql IMMUTABLE;
+
+-- Oracle's SQLERRM(n), as the PL/SQL Language Reference's "SQLERRM Function" gives it: of 0 ORA-0000,
+-- of +100 ORA-01403, of another positive number "-n: non-ORACLE exception" (of +1, SQLCODE's number of
+-- a user-defined exception, that exception's message), of a negative number Oracle's message of ORA-n
+-- with nothing where it puts a name or a value (the application's numbers, -20000 to -20999, have only
+-- the text RAISE_APPLICATION_ERROR gives). A number of a message the runtime does not hold fails
+-- loudly, as what is not converted does: it has no answer of Oracle's to give. The number is
+-- PLS_INTEGER's, rounded; NULL for NULL. Stable, not immutable: a call of a constant the code never
+-- reaches must not raise where the statement is planned.
+CREATE OR REPLACE FUNCTION vle_sqlerrm(code numeric) RETURNS text AS $$
+DECLARE
+  n integer := code;
+  message text := vle_ora_message(-n);
+BEGIN
+  RETURN CASE
+    WHEN n = 0 THEN 'ORA-0000: normal, successful completion'
+    WHEN n = 1 THEN 'User-Defined Exception'
+    WHEN n = 100 THEN vle_sqlerrm(-1403)
+    WHEN n > 0 THEN -n || ': non-ORACLE exception'
+    WHEN n BETWEEN -20999 AND -20000 THEN 'ORA-' || -n || ': '
+    WHEN message IS NOT NULL THEN 'ORA-' || lpad((-n)::text, 5, '0') || ': ' || replace(message, '%s', '')
+    ELSE vle_not_converted(format('not converted: SQLERRM(%s), the message of an error number the runtime does not hold', n))
+  END;
+END $$ LANGUAGE plpgsql STABLE STRICT;
+
+-- Oracle's SQLERRM of an error caught: "ORA-", the number and Oracle's message for it, with the names
+-- PostgreSQL's message gives put where Oracle's stand, upper case and with their schema; the
+-- runtime's own refusals and RAISE_APPLICATION_ERROR's messages as they stand. A message that does
+-- not give the names Oracle's holds keeps PostgreSQL's words after Oracle's number.
 CREATE OR REPLACE FUNCTION vle_sqlerrm(state text, message text) RETURNS text AS $$
 DECLARE
   code integer := vle_sqlcode(state, message);
+  oracle text := vle_ora_message(-code);
+  number text := 'ORA-' || lpad((-code)::text, 5, '0') || ': ';
   constraint_name text := substring(message FROM 'constraint "([^"]+)"');
   relation text := substring(message FROM '(?:relation|table) "([^"]+)"');
   column_name text := upper(substring(message FROM 'column "([^"]+)" of relation'));
@@ -1703,59 +1782,20 @@ BEGIN
     constraint_name := upper(constraint_name);
   END IF;
   RETURN CASE
-    WHEN code = 0 THEN 'ORA-0000: normal, successful completion'
-    WHEN code = 100 THEN 'ORA-01403: no data found'
-    WHEN code = 1 THEN 'User-Defined Exception'
+    WHEN code IN (0, 1, 100) THEN vle_sqlerrm(code)
     WHEN code IS NULL THEN message
     -- the runtime's refusals, whose messages are Oracle's with its number
     WHEN (state LIKE 'VO%' OR state LIKE 'VP%' OR state LIKE '22%') AND message ~ '^ORA-[0-9]{5}: ' THEN message
     -- a text too long for its variable, a number too large for its precision
-    WHEN state = '22001' THEN 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small'
-    WHEN state = '22003' THEN 'ORA-06502: PL/SQL: numeric or value error: number precision too large'
-    WHEN code = -6502 THEN 'ORA-06502: PL/SQL: numeric or value error'
-    WHEN code = -1 AND constraint_name IS NOT NULL THEN format('ORA-00001: unique constraint (%s.%s) violated', owner, constraint_name)
-    WHEN code = -2290 AND constraint_name IS NOT NULL THEN format('ORA-02290: check constraint (%s.%s) violated', owner, constraint_name)
-    WHEN code = -2291 AND constraint_name IS NOT NULL THEN
-      format('ORA-02291: integrity constraint (%s.%s) violated - parent key not found', owner, constraint_name)
-    WHEN code = -2292 AND constraint_name IS NOT NULL THEN
-      format('ORA-02292: integrity constraint (%s.%s) violated - child record found', owner, constraint_name)
-    WHEN code = -1400 AND column_name IS NOT NULL THEN format('ORA-01400: cannot insert NULL into ("%s"."%s"."%s")', owner, upper(relation), column_name)
-    WHEN code = -904 AND undefined IS NOT NULL THEN format('ORA-00904: "%s": invalid identifier', replace(undefined, '.', '"."'))
-    WHEN code = -4043 AND quoted IS NOT NULL THEN format('ORA-04043: object %s does not exist', quoted)
-    ELSE 'ORA-' || lpad((-code)::text, 5, '0') || ': ' || CASE code
-      WHEN -54 THEN 'resource busy and acquire with NOWAIT specified or timeout expired'
-      WHEN -60 THEN 'deadlock detected while waiting for resource'
-      WHEN -942 THEN 'table or view does not exist'
-      WHEN -955 THEN 'name is already used by an existing object'
-      WHEN -1001 THEN 'invalid cursor'
-      WHEN -1013 THEN 'user requested cancel of current operation'
-      WHEN -1031 THEN 'insufficient privileges'
-      WHEN -1422 THEN 'exact fetch returns more than requested number of rows'
-      WHEN -1427 THEN 'single-row subquery returns more than one row'
-      WHEN -1430 THEN 'column being added already exists in table'
-      WHEN -1476 THEN 'divisor is equal to zero'
-      WHEN -1722 THEN 'invalid number'
-      WHEN -1843 THEN 'not a valid month'
-      WHEN -1861 THEN 'literal does not match format string'
-      WHEN -2449 THEN 'unique/primary keys in table referenced by foreign keys'
-      WHEN -51 THEN 'timeout occurred while waiting for a resource'
-      WHEN -1012 THEN 'not logged on'
-      WHEN -1017 THEN 'invalid username/password; logon denied'
-      WHEN -1410 THEN 'invalid ROWID'
-      WHEN -6500 THEN 'PL/SQL: storage error'
-      WHEN -6501 THEN 'PL/SQL: program error'
-      WHEN -6504 THEN 'PL/SQL: Return types of Result Set variables or query do not match'
-      WHEN -6511 THEN 'PL/SQL: cursor already open'
-      WHEN -6530 THEN 'Reference to uninitialized composite'
-      WHEN -6531 THEN 'Reference to uninitialized collection'
-      WHEN -6532 THEN 'Subscript outside of limit'
-      WHEN -6533 THEN 'Subscript beyond count'
-      WHEN -6548 THEN 'no more rows needed'
-      WHEN -30625 THEN 'method dispatch on NULL SELF argument is disallowed'
-      WHEN -6592 THEN 'CASE not found while executing CASE statement'
-      WHEN -8177 THEN 'can''t serialize access for this transaction'
-      WHEN -30926 THEN 'unable to get a stable set of rows in the source tables'
-      ELSE message END
+    WHEN state = '22001' THEN number || format(oracle, ': character string buffer too small')
+    WHEN state = '22003' THEN number || format(oracle, ': number precision too large')
+    WHEN code = -6502 THEN number || format(oracle, '')
+    WHEN code IN (-1, -2290, -2291, -2292) AND constraint_name IS NOT NULL THEN number || format(oracle, owner, constraint_name)
+    WHEN code = -1400 AND column_name IS NOT NULL THEN number || format(oracle, format('"%s"."%s"."%s"', owner, upper(relation), column_name))
+    WHEN code = -904 AND undefined IS NOT NULL THEN number || format(oracle, '"' || replace(undefined, '.', '"."') || '"')
+    WHEN code = -4043 AND quoted IS NOT NULL THEN number || format(oracle, quoted)
+    WHEN strpos(oracle, '%s') = 0 THEN number || oracle
+    ELSE number || message
   END;
 END $$ LANGUAGE plpgsql STABLE;
 
@@ -1964,13 +2004,13 @@ BEGIN
     EXIT WHEN rest = '';
     m := regexp_match(rest, '^([A-Za-z_]+)\s*=\s*''([^'']*)''(.*)$', 's');
     IF m IS NULL THEN
-      RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+      RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = vle_sqlerrm(-12702), DETAIL = 'NLS parameters: ' || nls;
     END IF;
     rest := m[3];
     CASE upper(m[1])
       WHEN 'NLS_NUMERIC_CHARACTERS' THEN
         IF length(m[2]) <> 2 OR substr(m[2], 1, 1) = substr(m[2], 2, 1) OR m[2] ~ '[0-9+<>-]' THEN
-          RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+          RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = vle_sqlerrm(-12702), DETAIL = 'NLS parameters: ' || nls;
         END IF;
         chars := m[2];
       WHEN 'NLS_CURRENCY', 'NLS_ISO_CURRENCY', 'NLS_DUAL_CURRENCY' THEN
@@ -1979,7 +2019,7 @@ BEGIN
           RAISE EXCEPTION USING ERRCODE = 'assert_failure', MESSAGE = 'not converted: a currency of TO_CHAR''s NLS parameters';
         END IF;
       ELSE
-        RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = 'ORA-12702: invalid NLS parameter string used in SQL function', DETAIL = 'NLS parameters: ' || nls;
+        RAISE EXCEPTION USING ERRCODE = 'VO702', MESSAGE = vle_sqlerrm(-12702), DETAIL = 'NLS parameters: ' || nls;
     END CASE;
   END LOOP;
   RETURN chars;
@@ -2540,12 +2580,10 @@ $$ LANGUAGE sql IMMUTABLE;
 -- 6532 SUBSCRIPT_OUTSIDE_LIMIT, 6533 SUBSCRIPT_BEYOND_COUNT, 6502 VALUE_ERROR of a NULL subscript.
 CREATE OR REPLACE FUNCTION vle_collection_refusal(code integer) RETURNS void AS $$
 BEGIN
-  CASE code
-    WHEN 6531 THEN RAISE EXCEPTION 'ORA-06531: Reference to uninitialized collection' USING ERRCODE = 'VP531';
-    WHEN 6532 THEN RAISE EXCEPTION 'ORA-06532: Subscript outside of limit' USING ERRCODE = 'VP532';
-    WHEN 6533 THEN RAISE EXCEPTION 'ORA-06533: Subscript beyond count' USING ERRCODE = 'VP533';
-    ELSE RAISE EXCEPTION 'ORA-06502: PL/SQL: numeric or value error: NULL index table key value' USING ERRCODE = 'data_exception';
-  END CASE;
+  IF code IN (6531, 6532, 6533) THEN
+    RAISE EXCEPTION USING ERRCODE = 'VP' || code % 1000, MESSAGE = vle_sqlerrm(-code);
+  END IF;
+  RAISE EXCEPTION 'ORA-06502: PL/SQL: numeric or value error: NULL index table key value' USING ERRCODE = 'data_exception';
 END $$ LANGUAGE plpgsql;
 
 -- The error of v(i) of a nested table or a VARRAY of the limit LIM whose subscript I is none of its
@@ -2735,7 +2773,7 @@ DECLARE
   months integer := extract(year FROM i) * 12 + extract(month FROM i);
 BEGIN
   IF months <> 0 AND extract(day FROM d + make_interval(months => months)) <> extract(day FROM d) THEN
-    RAISE EXCEPTION USING ERRCODE = 'VO839', MESSAGE = 'ORA-01839: date not valid for month specified';
+    RAISE EXCEPTION USING ERRCODE = 'VO839', MESSAGE = vle_sqlerrm(-1839);
   END IF;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_date_plus(d timestamp, i interval) RETURNS timestamp AS $$
@@ -2823,7 +2861,7 @@ DECLARE
 BEGIN
   FOREACH b IN ARRAY bits LOOP
     IF b IS NULL OR b NOT IN (0, 1) THEN
-      RAISE EXCEPTION USING ERRCODE = 'VO760', MESSAGE = 'illegal argument for function';
+      RAISE EXCEPTION USING ERRCODE = 'VO760', MESSAGE = vle_ora_message(1760);
     END IF;
     n := n * 2 + b;
   END LOOP;
@@ -2864,7 +2902,7 @@ $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_percentile_row(p numeric, n integer) RETURNS numeric AS $$
 BEGIN
   IF p < 0 OR p > 1 THEN
-    RAISE EXCEPTION USING ERRCODE = 'VO493', MESSAGE = 'The percentile value should be a number between 0 and 1.';
+    RAISE EXCEPTION USING ERRCODE = 'VO493', MESSAGE = vle_ora_message(30493);
   END IF;
   RETURN 1 + p * (n - 1);
 END $$ LANGUAGE plpgsql IMMUTABLE;
@@ -2919,7 +2957,7 @@ END $$ LANGUAGE plpgsql;
 
 CREATE OR REPLACE FUNCTION vle_lob_invalid_argval(arg integer) RETURNS text AS $$
 BEGIN
-  RAISE EXCEPTION USING ERRCODE = 'VO560', MESSAGE = format('argument %s is null, invalid, or out of range', arg);
+  RAISE EXCEPTION USING ERRCODE = 'VO560', MESSAGE = format(vle_ora_message(21560), arg);
 END $$ LANGUAGE plpgsql;
 
 -- SUBSTR(lob, amount, offset): amount characters from the offset; NULL for an amount below 1 or
@@ -2985,7 +3023,7 @@ BEGIN
   ELSIF newlen IS NULL OR round(newlen) < 0 OR round(newlen) > 18446744073709551615 THEN
     RETURN vle_lob_invalid_argval(2);
   ELSIF round(newlen) > char_length(lob) AND lob <> '' THEN
-    RAISE EXCEPTION USING ERRCODE = 'VO926', MESSAGE = 'specified trim length is greater than current LOB value''s length';
+    RAISE EXCEPTION USING ERRCODE = 'VO926', MESSAGE = vle_ora_message(22926);
   END IF;
   RETURN left(lob, round(newlen)::integer);
 END $$ LANGUAGE plpgsql IMMUTABLE;
@@ -3002,7 +3040,7 @@ DECLARE
   code integer := vle_sqlcode(state, message);
 BEGIN
   RETURN CASE WHEN code = 0 THEN NULL
-              WHEN code = 1 THEN 'ORA-06510: PL/SQL: unhandled user-defined exception'
+              WHEN code = 1 THEN vle_sqlerrm(-6510)
               ELSE vle_sqlerrm(state, message) END || chr(10);
 END $$ LANGUAGE plpgsql STABLE;
 CREATE OR REPLACE FUNCTION vle_error_stack() RETURNS text AS $$
@@ -3116,7 +3154,7 @@ CREATE OR REPLACE FUNCTION vle_nonempty(v anyelement) RETURNS anyelement AS $$ S
 -- Oracle's ORA-01436, for a row that would be its own ancestor in a walk without NOCYCLE.
 CREATE OR REPLACE FUNCTION vle_connect_by_loop() RETURNS boolean AS $$
 BEGIN
-  RAISE EXCEPTION USING ERRCODE = 'VO436', MESSAGE = 'ORA-01436: CONNECT BY loop in user data';
+  RAISE EXCEPTION USING ERRCODE = 'VO436', MESSAGE = vle_sqlerrm(-1436);
 END $$ LANGUAGE plpgsql;
 
 -- The rows of a hierarchical query as Oracle walks them: each root, then the trees of its children,

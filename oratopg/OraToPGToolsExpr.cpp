@@ -1570,12 +1570,11 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
             return r;
         }
         if (pu == QLatin1String("SQLERRM") && !found) {
-            // of the error a handler caught; of another error number, Oracle's own message
+            // of the error a handler caught; of another error number, Oracle's message of that number
             const TStringResult a = GetGenericArguments(f, QString(), args, hasArgs);
             r.Ora += a.Ora;
             const IXMLNode arg = Kid(f, "generic_function", "functionArgs", "expression");
-            r.PG = args.isEmpty() || nameOf(arg).toUpper() == QLatin1String("SQLCODE") ? SqlErrm()
-                                                                                       : NotConverted(QStringLiteral("SQLERRM of an error number"), r.Ora, 'S');
+            r.PG = args.isEmpty() || nameOf(arg).toUpper() == QLatin1String("SQLCODE") ? SqlErrm() : QStringLiteral("vle_sqlerrm(%1)").arg(args[0]);
             return r;
         }
         if (errorStack(pu) && !found) {

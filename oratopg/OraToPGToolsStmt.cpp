@@ -1993,7 +1993,7 @@ void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
         if (saving) {
             // raised after the statement: in a block whose handlers keep the work before an error, the
             // passes' rows stay
-            const QString state = QStringLiteral("'VO381'"), message = QStringLiteral("'ORA-24381: error(s) in array DML'");
+            const QString state = QStringLiteral("'VO381'"), message = QStringLiteral("vle_sqlerrm(-24381)");
             const QString raise = FTries.isEmpty() ? QStringLiteral("RAISE EXCEPTION USING ERRCODE = %1, MESSAGE = %2;").arg(state, message)
                                                    : QStringLiteral("vle_error_%1 := ARRAY[%2, %3]; EXIT vle_body_%1;").arg(QString::number(FTries.last()), state, message);
             FPGOutput->Add(QStringLiteral("IF cardinality(vle_sql_bulk_exceptions) > 0 THEN ") + raise + QStringLiteral(" END IF;"));

@@ -21,9 +21,10 @@
 // are any expressions, a CASE expression among them, as are the conditions of IF, ELSIF, WHILE, EXIT
 // WHEN and CONTINUE WHEN), "EXIT Statement" and "CONTINUE Statement", "Named Cursor Attribute" (of an
 // explicit cursor or a cursor variable alike: %FOUND, %NOTFOUND and %ROWCOUNT of one that is not open
-// are INVALID_CURSOR, only %ISOPEN answers; open and not fetched yet, NULL, NULL and 0) and "Cursor FOR
+// are INVALID_CURSOR, only %ISOPEN answers; open and not fetched yet, NULL, NULL and 0), "Cursor FOR
 // LOOP Statement" (the loop opens its cursor and closes it when it ends, by an EXIT of an outer loop
-// too); and the Database Error Messages of the numbers named.
+// too) and "SQLERRM Function" (of an error number, below); and the Database Error Messages of the
+// numbers named.
 #include "tests/oratopg/oratopgtest.h"
 
 #include <gtest/gtest.h>
@@ -422,6 +423,18 @@ const TRuleCase kStatementCases[] = {
      "1 3"},
     {"", "FORALL j IN 1 .. ids.COUNT SAVE EXCEPTIONS UPDATE t_rules SET a = a + 1 WHERE id = ids(j); RETURN SQL%BULK_EXCEPTIONS.COUNT || ' ' || SQL%ROWCOUNT;",
      "0 2"},
+    // the reference's handler of what SAVE EXCEPTIONS kept: each failed pass and the message of its
+    // error's number, SQLERRM(-ERROR_CODE)
+    {"  divisors t_nt := t_nt(1, 1, 1, 0);\n",
+     "ids := t_nt(4, 1, NULL, 6); BEGIN FORALL j IN 1 .. ids.COUNT SAVE EXCEPTIONS INSERT INTO t_rules (id, a, b) VALUES (ids(j), 10 / divisors(j), 0); "
+     "EXCEPTION WHEN e_bulk THEN FOR i IN 1 .. SQL%BULK_EXCEPTIONS.COUNT LOOP s := s || 'Error ' || i || ' at ' || SQL%BULK_EXCEPTIONS(i).ERROR_INDEX || "
+     "': ' || SQLERRM(-SQL%BULK_EXCEPTIONS(i).ERROR_CODE) || '; '; END LOOP; END; RETURN s;",
+     "Error 1 at 2: ORA-00001: unique constraint (.) violated; Error 2 at 3: ORA-01400: cannot insert NULL into (); "
+     "Error 3 at 4: ORA-01476: divisor is equal to zero; "},
+    {"  texts t_texts := t_texts('ok', 'long', 'no');\n",
+     "BEGIN FORALL j IN 1 .. texts.COUNT SAVE EXCEPTIONS INSERT INTO t_codes (code) VALUES (texts(j)); "
+     "EXCEPTION WHEN e_bulk THEN RETURN SQL%BULK_EXCEPTIONS(1).ERROR_INDEX || ' ' || SQLERRM(-SQL%BULK_EXCEPTIONS(1).ERROR_CODE); END; RETURN 'none';",
+     "2 ORA-12899: value too large for column  (actual: , maximum: )"},
     // CASE without a branch chosen
     {"", "n := 3; CASE n WHEN 1 THEN s := 'one'; WHEN 2 THEN s := 'two'; END CASE; RETURN s;",
      "CASE_NOT_FOUND -6592: ORA-06592: CASE not found while executing CASE statement"},
@@ -467,6 +480,24 @@ const TRuleCase kStatementCases[] = {
     {"", "BEGIN l := t_nt(1); RETURN l(2); EXCEPTION WHEN VALUE_ERROR THEN RETURN 'value'; END;", kBeyondCount},
     {"", "BEGIN RAISE NO_DATA_FOUND; EXCEPTION WHEN NO_DATA_FOUND THEN RAISE; END;", kNoData},
     {"", "RAISE_APPLICATION_ERROR(-20001, 'boom'); RETURN 'raised';", "OTHERS -20001: ORA-20001: boom"},
+    // SQLERRM of an error number ("SQLERRM Function"): of 0 ORA-0000, of +100 ORA-01403, of another
+    // positive number "-n: non-ORACLE exception" (of +1, the number SQLCODE gives a user-defined
+    // exception, whose SQLERRM, the function's default, is "User-Defined Exception"); of a negative
+    // number the message of ORA-n with nothing where it puts a name or a value, of an application's
+    // number nothing after it
+    {"", "RETURN SQLERRM(0);", "ORA-0000: normal, successful completion"},
+    {"", "RETURN SQLERRM(100);", "ORA-01403: no data found"},
+    {"", "RETURN SQLERRM(-1403);", "ORA-01403: no data found"},
+    {"", "RETURN SQLERRM(10);", "-10: non-ORACLE exception"},
+    {"", "BEGIN RAISE e_mine; EXCEPTION WHEN e_mine THEN n := SQLCODE; END; RETURN SQLERRM(n);", "User-Defined Exception"},
+    {"", "RETURN SQLERRM(-6511);", "ORA-06511: PL/SQL: cursor already open"},
+    {"", "n := -1; RETURN SQLERRM(n);", "ORA-00001: unique constraint (.) violated"},
+    {"", "n := -1400; RETURN SQLERRM(n);", "ORA-01400: cannot insert NULL into ()"},
+    {"", "RETURN SQLERRM(-12899);", "ORA-12899: value too large for column  (actual: , maximum: )"},
+    {"", "RETURN SQLERRM(-1476);", "ORA-01476: divisor is equal to zero"},
+    {"", "RETURN SQLERRM(-6502);", "ORA-06502: PL/SQL: numeric or value error"},
+    {"", "RETURN SQLERRM(-20001);", "ORA-20001: "},
+    {"", "BEGIN SELECT a INTO n FROM t_rules WHERE id = 9; EXCEPTION WHEN OTHERS THEN n := SQLCODE; END; RETURN SQLERRM(n);", "ORA-01403: no data found"},
 };
 
 class OraToPGStatementRules : public ConvertedCodeTest {
