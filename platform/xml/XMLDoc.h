@@ -16,7 +16,9 @@
 
 #include <QList>
 
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 
 namespace pugi {
 struct xml_node_struct;
@@ -64,6 +66,11 @@ public:
     // The elements under this one that were not read, in document order: none under another of
     // them, nor under one read whole.
     QList<IXMLNode> Unread() const;
+    // The elements of the subtree (this one among them) named one of Names, in document order: none
+    // under another of them, nor under an element below this one named one of Skip. Reads nothing,
+    // as NodeName: a look over a whole subtree for a few kinds of its elements, at the cost of
+    // the library's own walk.
+    QList<IXMLNode> Elements(std::initializer_list<std::string_view> Names, std::initializer_list<std::string_view> Skip = {}) const;
 
 private:
     friend class IXMLNodeList;
