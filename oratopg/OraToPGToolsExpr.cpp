@@ -2461,21 +2461,16 @@ bool TOracleToPostGre::ColumnOwner(const IXMLNode &Name, const QString &Head) co
     const TXMLReadsPaused lookAhead(*FXmlDoc);
     const auto names = [&](const IXMLNode &Named) {
         const QString n = KidText(Named, "full_name");
-        return n.compare(Head, Qt::CaseInsensitive) == 0 || n.section(u'.', -1).compare(Head, Qt::CaseInsensitive) == 0;
+        return n.compare(Head, Qt::CaseInsensitive) == 0 || QStringView(n).sliced(n.lastIndexOf(u'.') + 1).compare(Head, Qt::CaseInsensitive) == 0;
     };
     for (IXMLNode a = Name.ParentNode(); !a.IsNull() && !a.NameIs("statement"); a = a.ParentNode())
         for (IXMLNode c = FirstChild(a); !c.IsNull(); c = c.NextSibling()) {
-            if (!c.NameIs("from_clause") && !c.NameIs("target_table") && !c.NameIs("source_table"))
+            if (const TElementName clause(c); clause != "from_clause" && clause != "target_table" && clause != "source_table")
                 continue;
             // the tables of its joins, not those of the queries it holds
-            if (anyBelow(c, [&](const IXMLNode &e) {
-                    const bool table = e.NameIs("named_table_reference");
-                    if ((table && names(Kid(e, "table_name"))) ||
-                        ((table || e.NameIs("query_table_reference")) && names(Kid(e, "alias_clause", "object_name"))))
-                        return TLook::Found;
-                    return e.NameIs("query_expression") ? TLook::Skip : TLook::Into;
-                }))
-                return true;
+            for (const IXMLNode &e : c.Elements({"named_table_reference", "query_table_reference"}, {"query_expression"}))
+                if ((e.NameIs("named_table_reference") && names(Kid(e, "table_name"))) || names(Kid(e, "alias_clause", "object_name")))
+                    return true;
         }
     return false;
 }
