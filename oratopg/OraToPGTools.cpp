@@ -191,7 +191,7 @@ bool isNumericUpper(const QString &T)
 
 QString blankFreeUpper(const QString &S)
 {
-    QString t = S.toUpper();
+    QString t = oratopg::ToUpper(S);
     t.remove(u' ');
     return t;
 }
