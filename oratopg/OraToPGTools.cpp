@@ -624,6 +624,7 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSynt
 
 bool TOracleToPostGre::XmlToPostgres()
 {
+    FExpressionTypes.clear();   // of nodes of another tree, or told in another state of the walk
     FXmlDoc->SetActive(true);
     const IXMLNode root = FXmlDoc->DocumentElement();
     FUnit->LocalRoutines.clear();

@@ -868,6 +868,21 @@ bool IsInteger(const QString &Text)
 // interval, 0 when it cannot tell (a column, a field of a record).
 char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
 {
+    // what tells a variable from a column of a name (ColumnMayTake) is the state the walk is in too
+    const int state = int(inGetInfoVarGlobale) | int(FInDynamicSql) << 1 | int(FInPackageCursor) << 2 | int(MarkPlace()) << 3;
+    if (state != FExpressionTypesState) {
+        FExpressionTypes.clear();
+        FExpressionTypesState = state;
+    }
+    if (const auto known = FExpressionTypes.constFind(Expr); known != FExpressionTypes.constEnd())
+        return *known;
+    const char type = ExpressionTypeOf(Expr);
+    FExpressionTypes.insert(Expr, type);
+    return type;
+}
+
+char TOracleToPostGre::ExpressionTypeOf(const IXMLNode &Expr)
+{
     const QString k = Expr.Attribute("expr_type");
     if (eq(k, "simple_constant_t")) {
         const QString v = KidText(Kid(Expr, "constant_expr"), "literal", "value").toUpper();

@@ -14,6 +14,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <QHashFunctions>
 #include <QList>
 
 #include <initializer_list>
@@ -38,6 +39,8 @@ public:
     bool IsText() const;   // a text or CDATA node
     explicit operator bool() const { return FNode != nullptr; }
     bool operator==(const IXMLNode &Other) const { return FNode == Other.FNode; }
+    // Handles of one node hash alike.
+    friend size_t qHash(const IXMLNode &Node, size_t Seed = 0) noexcept { return qHash(static_cast<const void *>(Node.FNode), Seed); }
 
     // An element's name; "#text" for text and CDATA; "" for a null handle.
     QString NodeName() const;
