@@ -904,6 +904,9 @@ const TOracleName *OracleName(const QString &Upper)
 
 QString OracleOwnName(const QString &Name)
 {
+    // most names begin with a letter of ASCII other than S: told without upper-casing them
+    if (Name.isEmpty() || (Name.front().unicode() < 0x80 && Name.front().toUpper() != u'S'))
+        return Name;
     const QString upper = Name.toUpper();
     qsizetype cut = upper.startsWith(QLatin1String("SYS.")) ? 4 : 0;
     if (QStringView(upper).mid(cut).startsWith(QLatin1String("STANDARD.")))

@@ -191,7 +191,7 @@ bool isNumericUpper(const QString &T)
 
 QString blankFreeUpper(const QString &S)
 {
-    QString t = S.toUpper();
+    QString t = oratopg::ToUpper(S);
     t.remove(u' ');
     return t;
 }
@@ -624,6 +624,7 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSynt
 
 bool TOracleToPostGre::XmlToPostgres()
 {
+    FExpressionTypes.clear();   // of nodes of another tree, or told in another state of the walk
     FXmlDoc->SetActive(true);
     const IXMLNode root = FXmlDoc->DocumentElement();
     FUnit->LocalRoutines.clear();

@@ -283,6 +283,12 @@ private:
     QString NotConverted(const QString &What, const QString &Text, char Type = 0);
     void NotConvertedStatement(const QString &What, const QString &Text);
     char ExpressionType(const IXMLNode &Expr);
+    char ExpressionTypeOf(const IXMLNode &Expr);
+    // the types ExpressionType told of the expressions of the statement in hand, which are asked
+    // again and again (of an operand, of the operator around it, of the comparison around that ...),
+    // nothing they depend on changing while it is walked
+    QHash<IXMLNode, char> FExpressionTypes;
+    int FExpressionTypesState = 0;
     char NameType(const QString &Name);
     static char TypeClass(QString Type);
     char CallType(const IXMLNode &Call);

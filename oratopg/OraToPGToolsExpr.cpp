@@ -672,18 +672,18 @@ bool reservedInPostgreSQL(QStringView Word)
     }();
     if (Word.size() < 2 || Word.size() > 17)
         return false;
-    QString lower;
-    lower.reserve(Word.size());
-    for (QChar c : Word) {
-        const char16_t u = c.unicode();
+    // lowered where it stands, in no string of its own: nearly every name the converter writes is asked about
+    char16_t lower[17];
+    for (qsizetype i = 0; i < Word.size(); ++i) {
+        const char16_t u = Word[i].unicode();
         if (u >= u'A' && u <= u'Z')
-            lower += QChar(u + (u'a' - u'A'));
+            lower[i] = char16_t(u + (u'a' - u'A'));
         else if ((u >= u'a' && u <= u'z') || u == u'_')
-            lower += c;
+            lower[i] = u;
         else
             return false;
     }
-    return words.contains(lower);
+    return words.contains(QString::fromRawData(reinterpret_cast<const QChar *>(lower), Word.size()));
 }
 
 // A name of Oracle's holding # or $ (v#1, a#, x$y): PostgreSQL takes # in no name written without
@@ -701,10 +701,14 @@ QString QuotedName(const QString &Name)
     // (PostgreSQL's others, CURRENT_ROLE, LOCALTIME ..., are names in Oracle)
     static const QSet<QString> values = {QStringLiteral("USER"), QStringLiteral("CURRENT_DATE"), QStringLiteral("CURRENT_TIMESTAMP"),
                                          QStringLiteral("LOCALTIMESTAMP")};
-    if (Name.isEmpty() || !Name.front().isLetter() || values.contains(ToUpper(Name)))
+    if (Name.isEmpty() || !Name.front().isLetter())
         return Name;
+    // upper-cased only when it may be one of them: most names begin with another letter of ASCII
+    if ((Name.front().unicode() >= 0x80 || QStringView(u"CLUclu").contains(Name.front())) && values.contains(ToUpper(Name)))
+        return Name;
+    // made only for a name with a part to quote, as few are: Name up to kept is in it
     QString quoted;
-    qsizetype from = 0;
+    qsizetype from = 0, kept = 0;
     bool changed = false;
     while (from <= Name.size()) {
         qsizetype dot = Name.indexOf(u'.', from);
@@ -712,16 +716,17 @@ QString QuotedName(const QString &Name)
             dot = Name.size();
         const QStringView part = QStringView(Name).mid(from, dot - from);
         if (reservedInPostgreSQL(part) || oracleSignInName(part)) {
+            quoted += QStringView(Name).mid(kept, from - kept);
             quoted += u'"' + part.toString().toLower() + u'"';
+            kept = dot;
             changed = true;
-        } else {
-            quoted += part;
         }
-        if (dot < Name.size())
-            quoted += u'.';
         from = dot + 1;
     }
-    return changed ? quoted : Name;
+    if (!changed)
+        return Name;
+    quoted += QStringView(Name).sliced(kept);
+    return quoted;
 }
 
 QString LocalName(const QString &Name)
@@ -862,6 +867,21 @@ bool IsInteger(const QString &Text)
 // What the converter can tell of an expression's type: 'D' a date, 'N' a number, 'S' a text, 'I' an
 // interval, 0 when it cannot tell (a column, a field of a record).
 char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
+{
+    // what tells a variable from a column of a name (ColumnMayTake) is the state the walk is in too
+    const int state = int(inGetInfoVarGlobale) | int(FInDynamicSql) << 1 | int(FInPackageCursor) << 2 | int(MarkPlace()) << 3;
+    if (state != FExpressionTypesState) {
+        FExpressionTypes.clear();
+        FExpressionTypesState = state;
+    }
+    if (const auto known = FExpressionTypes.constFind(Expr); known != FExpressionTypes.constEnd())
+        return *known;
+    const char type = ExpressionTypeOf(Expr);
+    FExpressionTypes.insert(Expr, type);
+    return type;
+}
+
+char TOracleToPostGre::ExpressionTypeOf(const IXMLNode &Expr)
 {
     const QString k = Expr.Attribute("expr_type");
     if (eq(k, "simple_constant_t")) {
@@ -2288,7 +2308,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     const QString name = f.Text();
     r.Ora = name;
     // a word PostgreSQL reserves is quoted wherever it names something
-    r.PG = LocalType(name.section(u'.', 0, 0)).isEmpty() ? QuotedName(name) : LocalName(name);
+    r.PG = LocalType(name.left(name.indexOf(u'.'))).isEmpty() ? QuotedName(name) : LocalName(name);
     // a variable or parameter of the routine named after the routine (Oracle reads it where a column
     // has its name): after the routine's block, which is labelled for it
     if (const qsizetype dot = name.indexOf(u'.'); dot > 0 && !FRoutinePath.isEmpty() && !FState->Label.isEmpty() &&
@@ -2460,21 +2480,16 @@ bool TOracleToPostGre::ColumnOwner(const IXMLNode &Name, const QString &Head) co
     const TXMLReadsPaused lookAhead(*FXmlDoc);
     const auto names = [&](const IXMLNode &Named) {
         const QString n = KidText(Named, "full_name");
-        return n.compare(Head, Qt::CaseInsensitive) == 0 || n.section(u'.', -1).compare(Head, Qt::CaseInsensitive) == 0;
+        return n.compare(Head, Qt::CaseInsensitive) == 0 || QStringView(n).sliced(n.lastIndexOf(u'.') + 1).compare(Head, Qt::CaseInsensitive) == 0;
     };
     for (IXMLNode a = Name.ParentNode(); !a.IsNull() && !a.NameIs("statement"); a = a.ParentNode())
         for (IXMLNode c = FirstChild(a); !c.IsNull(); c = c.NextSibling()) {
-            if (!c.NameIs("from_clause") && !c.NameIs("target_table") && !c.NameIs("source_table"))
+            if (const TElementName clause(c); clause != "from_clause" && clause != "target_table" && clause != "source_table")
                 continue;
             // the tables of its joins, not those of the queries it holds
-            if (anyBelow(c, [&](const IXMLNode &e) {
-                    const bool table = e.NameIs("named_table_reference");
-                    if ((table && names(Kid(e, "table_name"))) ||
-                        ((table || e.NameIs("query_table_reference")) && names(Kid(e, "alias_clause", "object_name"))))
-                        return TLook::Found;
-                    return e.NameIs("query_expression") ? TLook::Skip : TLook::Into;
-                }))
-                return true;
+            for (const IXMLNode &e : c.Elements({"named_table_reference", "query_table_reference"}, {"query_expression"}))
+                if ((e.NameIs("named_table_reference") && names(Kid(e, "table_name"))) || names(Kid(e, "alias_clause", "object_name")))
+                    return true;
         }
     return false;
 }

@@ -10,6 +10,8 @@
 #include <QScopedValueRollback>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 using namespace oratopg;
 
 namespace {
@@ -371,17 +373,15 @@ namespace {
 template <typename F>
 void forEachStatement(const IXMLNode &Node, int Depth, const F &Visit)
 {
-    static const QSet<QString> holders = {
-        QStringLiteral("body_statement_list"), QStringLiteral("statement_list"), QStringLiteral("then_statement_list"),
-        QStringLiteral("else_statement_list"), QStringLiteral("elsif_clause_list"), QStringLiteral("elsif_clause"),
-        QStringLiteral("loop"), QStringLiteral("plsql_block_statement"), QStringLiteral("exception_clause"),
-        QStringLiteral("exception_handler"), QStringLiteral("if_statement"), QStringLiteral("case_expr"),
-        QStringLiteral("when_then_clause"), QStringLiteral("cursor_for_loop_statement"), QStringLiteral("loop_statement"),
-        QStringLiteral("while_statement"), QStringLiteral("forall_statement")};
+    static constexpr std::string_view holders[] = {
+        "body_statement_list", "statement_list", "then_statement_list", "else_statement_list", "elsif_clause_list", "elsif_clause",
+        "loop", "plsql_block_statement", "exception_clause", "exception_handler", "if_statement", "case_expr", "when_then_clause",
+        "cursor_for_loop_statement", "loop_statement", "while_statement", "forall_statement"};
     if (Depth > 200)
         return;
     for (IXMLNode k = FirstChild(Node); !k.IsNull(); k = k.NextSibling()) {
-        if (k.NameIs("statement")) {
+        const TElementName name(k);
+        if (name == "statement") {
             const QString type = k.Attribute("type");
             if (eq(type, "sstplsql_createfunction") || eq(type, "sstplsql_createprocedure"))
                 continue;   // a routine of its own
@@ -389,7 +389,7 @@ void forEachStatement(const IXMLNode &Node, int Depth, const F &Visit)
             forEachStatement(k, Depth + 1, Visit);
             continue;
         }
-        if (holders.contains(k.NodeName()))
+        if (std::any_of(std::begin(holders), std::end(holders), [&](std::string_view h) { return name == h; }))
             forEachStatement(k, Depth + 1, Visit);
     }
 }
@@ -399,19 +399,12 @@ void forEachStatement(const IXMLNode &Node, int Depth, const F &Visit)
 // called there, fails as Oracle's does (ORA-14552) and ends nothing of its caller's.
 void expressionCalls(const IXMLNode &Statement, QStringList &Calls)
 {
-    anyBelow(Statement, [&](const IXMLNode &n) {
-        if (n == Statement)
-            return TLook::Into;
-        if (n.NameIs("statement") || n.NameIs("select_statement") || n.NameIs("query_expression") || n.NameIs("subquery_expr") ||
-            n.NameIs("insert_statement") || n.NameIs("update_statement") || n.NameIs("delete_statement") || n.NameIs("merge_statement") ||
-            n.NameIs("dynamic_statement") || n.NameIs("dynamic_block"))
-            return TLook::Skip;
-        if (n.NameIs("functionCall"))
-            Calls << KidText(Kid(n, "functionName"), "full_name");
-        else if (n.NameIs("objectName") && eq(n.Attribute("object_type"), "column"))
+    // a call's name and a name hold nothing else
+    for (const IXMLNode &n : Statement.Elements({"functionName", "objectName"},
+                                                {"statement", "select_statement", "query_expression", "subquery_expr", "insert_statement",
+                                                 "update_statement", "delete_statement", "merge_statement", "dynamic_statement", "dynamic_block"}))
+        if (n.NameIs("functionName") || eq(n.Attribute("object_type"), "column"))
             Calls << KidText(n, "full_name");
-        return TLook::Into;
-    });
 }
 
 }  // namespace
@@ -465,12 +458,12 @@ void TOracleToPostGre::PropagateTransactions()
 {
     const QString package = FPackageName.toUpper();
     auto callees = [&](const TRutina &Caller, const QString &Name) -> const QList<TRutina> * {
-        const QStringList parts = Name.toUpper().split(u'.');
+        const QStringList parts = ToUpper(Name).split(u'.');
         QStringList keys;
         if (parts.size() > 1)
             keys << parts[parts.size() - 2] + u'.' + parts.last();
         else   // its own local routines, those beside it, the unit's
-            keys << package + u'.' + (Caller.Enclosing + Caller.Name).toUpper() + u'_' + parts[0] << package + u'.' + Caller.Enclosing.toUpper() + parts[0]
+            keys << package + u'.' + ToUpper(Caller.Enclosing + Caller.Name) + u'_' + parts[0] << package + u'.' + ToUpper(Caller.Enclosing) + parts[0]
                  << package + u'.' + parts[0];
         for (const QString &k : std::as_const(keys))
             if (const auto it = FUnit->Routines.constFind(k); it != FUnit->Routines.constEnd())
@@ -480,6 +473,9 @@ void TOracleToPostGre::PropagateTransactions()
     auto ends = [](const QList<TRutina> &Overloads) {
         return std::any_of(Overloads.begin(), Overloads.end(), [](const TRutina &r) { return r.Procedure(); });
     };
+    // nothing to pass on where no routine ends its transactions, as in most units
+    if (std::none_of(FUnit->Routines.cbegin(), FUnit->Routines.cend(), ends))
+        return;
     for (bool changed = true; changed;) {
         changed = false;
         for (auto it = FUnit->Routines.begin(); it != FUnit->Routines.end(); ++it) {

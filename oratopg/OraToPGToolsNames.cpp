@@ -9,9 +9,6 @@
 #include "oratopg/OraToPGTools_p.h"
 
 #include <QSet>
-#include <QVarLengthArray>
-
-#include <cstring>
 
 using namespace oratopg;
 
@@ -41,6 +38,9 @@ bool writesLob(const QString &Name)
 
 bool TOracleToPostGre::MarkedOracleName(const QString &Name, char Context, QString &What, QString &Why)
 {
+    // a type of none of Oracle's packages, as most are, is told first
+    if (Context == 'T' && !Name.contains(u'.'))
+        return false;
     QString upper = ToUpper(Name.trimmed());
     if (Context == 'T') {
         // a type: its size and anchors say nothing of whose it is
@@ -88,48 +88,30 @@ void TOracleToPostGre::MarkedNames(const IXMLNode &Statement, QList<std::pair<QS
             Marks.append({What, Text});
         }
     };
-    QVarLengthArray<IXMLNode, 64> stack{Statement};
-    while (!stack.isEmpty()) {
-        const IXMLNode n = stack.back();
-        stack.pop_back();
-        const char *element = n.ElementName();
-        if (!element)
-            continue;
-        const auto is = [element](const char *Name) { return std::strcmp(element, Name) == 0; };
-        // the statements nested in it are looked at by their own walk; a handler's exceptions are
-        // raised by the routines that are marked themselves
-        if ((is("statement") && !(n == Statement)) || is("exception_name_list"))
-            continue;
+    // the statements nested in it are looked at by their own walk; a handler's exceptions are raised
+    // by the routines that are marked themselves
+    for (const IXMLNode &n : Statement.Elements({"full_name", "value"}, {"statement", "exception_name_list"})) {
         QString what, why;
-        if (is("full_name")) {
+        if (n.NameIs("full_name")) {
             const QString name = n.Text();
             const IXMLNode parent = n.ParentNode();
+            const TElementName of(parent);
             if (linked(name))
                 mark(QStringLiteral("database link"), name);
-            else if (parent.NameIs("functionName") && parent.ParentNode().Attribute("standard") != QLatin1String("TRUE") &&
-                     MarkedOracleName(name, 'F', what, why))
+            else if (of == "functionName" && parent.ParentNode().Attribute("standard") != QLatin1String("TRUE") && MarkedOracleName(name, 'F', what, why))
                 mark(what, why);
-            else if (parent.NameIs("objectName") && parent.ParentNode().NameIs("column_referenced_expr") && MarkedOracleName(name, 'N', what, why))
+            else if (of == "objectName" && parent.ParentNode().NameIs("column_referenced_expr") && MarkedOracleName(name, 'N', what, why))
                 mark(what, why);
-            else if (parent.NameIs("functionName") && writesLob(name) && !UnitRoutine(name) && !OwnLob(parent.ParentNode()))
+            else if (of == "functionName" && writesLob(name) && !UnitRoutine(name) && !OwnLob(parent.ParentNode()))
                 mark(ToUpper(name), QStringLiteral("of a LOB a query, a parameter or another LOB gave, which Oracle writes in place"));
-            else if (parent.NameIs("table_name"))
+            else if (of == "table_name")
                 if (const TOracleView *v = OracleView(ToUpper(name)); v && v->Way == TOracleWay::Marked)
                     mark(QLatin1String(v->Name), QStringLiteral("Oracle's dictionary: ") + QLatin1String(v->Why));
             continue;
         }
-        if (is("value")) {
-            const IXMLNode parent = n.ParentNode();
-            if ((parent.NameIs("datatype") || parent.NameIs("return_datatype") || parent.NameIs("element_type")) &&
-                MarkedOracleName(n.Text(), 'T', what, why))
-                mark(what, why);
-            continue;
-        }
-        QVarLengthArray<IXMLNode, 16> kids;
-        for (IXMLNode k = FirstChild(n); !k.IsNull(); k = k.NextSibling())
-            kids.append(k);
-        for (qsizetype i = kids.size() - 1; i >= 0; --i)
-            stack.append(kids[i]);
+        const TElementName of(n.ParentNode());
+        if ((of == "datatype" || of == "return_datatype" || of == "element_type") && MarkedOracleName(n.Text(), 'T', what, why))
+            mark(what, why);
     }
 }
 

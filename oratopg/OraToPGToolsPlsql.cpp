@@ -239,7 +239,7 @@ QStringList TOracleToPostGre::ColumnOrDeclarations() const
     QSet<QString> names;
     for (int i = qMax(FUnitStart, 0); i < FPGOutput->Count(); ++i) {
         const QString &line = (*FPGOutput)[i];
-        if (!line.contains(QLatin1String("vle_column_or(")))
+        if (!line.contains(u"vle_column_or("))   // in UTF-16 as the lines are: a Latin-1 text is converted at each search
             continue;
         for (auto m = use.globalMatch(line); m.hasNext();) {
             const QString name = m.next().captured(1);

@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <cstring>
+#include <string_view>
+
 class TFDMemTable;
 #include <QStringList>
 
@@ -65,6 +68,19 @@ bool anyBelow(const IXMLNode &Node, Looker Look)
     }
     return false;
 }
+
+// An element's name, asked once of a node that a scan tells from several names: each compared by
+// its length first, where most of them differ. None for a text.
+class TElementName {
+public:
+    explicit TElementName(const IXMLNode &Node) : FName(Node.ElementName()), FSize(FName ? std::strlen(FName) : 0) {}
+    explicit operator bool() const { return FName; }
+    bool operator==(std::string_view Name) const { return FName && FSize == Name.size() && std::memcmp(FName, Name.data(), FSize) == 0; }
+
+private:
+    const char *FName;
+    size_t FSize;
+};
 
 // A == QLatin1String(B), ended at the first difference: most of the names a tree's kinds are told
 // by differ from the one asked for in their first letters.

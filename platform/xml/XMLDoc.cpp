@@ -4,16 +4,28 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
-pugi::xml_node node(pugi::xml_node_struct *N) { return pugi::xml_node(N); }
+// A handle and its node, made without a call into the library for each: a walk makes them for
+// every node it passes. A handle is its node's pointer and nothing else.
+static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct *) && std::is_trivially_copyable_v<pugi::xml_node>);
+pugi::xml_node node(pugi::xml_node_struct *N) { return std::bit_cast<pugi::xml_node>(N); }
+pugi::xml_node_struct *object(const pugi::xml_node &N) { return std::bit_cast<pugi::xml_node_struct *>(N); }
 
-bool isText(const pugi::xml_node &N) { return N.type() == pugi::node_pcdata || N.type() == pugi::node_cdata; }
+bool isText(const pugi::xml_node &N)
+{
+    const pugi::xml_node_type type = N.type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
+}
 
 // In document order, walking the tree without recursion: a document may be as deep as a chain of
 // one operator in the parser's answer is long.
@@ -60,10 +72,15 @@ bool holdsNoMarkup(const QByteArray &Text)
     return true;
 }
 
+// Counts the trees made: once another is made, a place where one tree's text was may hold the new
+// one's.
+std::atomic<uint64_t> madeTrees{0};
+
 // The tree's names and values as strings. A walk asks for the same short values again and again (a
 // node's kind, the names a unit's statements repeat): the last ones made are kept, each in the slot
 // its bytes fall in, and handed out shared rather than made and freed once more. Only plain ASCII
-// is kept, whose string is its bytes.
+// is kept, whose string is its bytes. What a place in the tree's text gave is known by the place as
+// well until another tree is made: a walk asks the same node again and again.
 QString treeText(const char *Text)
 {
     constexpr size_t MaxKept = 40, Slots = 512;
@@ -72,7 +89,17 @@ QString treeText(const char *Text)
         char Bytes[MaxKept] = {};
         QString Value;
     };
+    struct TPlace {
+        const char *At = nullptr;
+        uint64_t Trees = 0;
+        QString Value;
+    };
     thread_local std::array<TSlot, Slots> kept;
+    thread_local std::array<TPlace, Slots> places;
+    const uint64_t trees = madeTrees.load(std::memory_order_relaxed);
+    TPlace &place = places[(reinterpret_cast<uintptr_t>(Text) >> 2) % Slots];
+    if (place.At == Text && place.Trees == trees)
+        return place.Value;
     const size_t n = std::strlen(Text);
     if (n == 0 || n > MaxKept)
         return QString::fromUtf8(Text);
@@ -98,6 +125,7 @@ QString treeText(const char *Text)
         std::memcpy(slot.Bytes, Text, n);
         slot.Size = n;
     }
+    place = {Text, trees, slot.Value};
     return slot.Value;
 }
 
@@ -135,7 +163,7 @@ struct TXMLReads {
     unsigned char Of(const pugi::xml_node &N, const char *Name)
     {
         const unsigned char *flags = InText(Name);
-        return flags ? *flags : Others.value(N.internal_object());
+        return flags ? *flags : Others.value(object(N));
     }
     // the flags of N, whose name is Name, with Read when a child of it was found by its name
     unsigned char OfElement(const pugi::xml_node &N, const char *Name)
@@ -179,33 +207,68 @@ QList<IXMLNode> IXMLNode::Unread() const
         return unread;
     // in document order without recursion, each node's name, first child and next sibling asked
     // for once: the walk looks at every element of its statements
-    const pugi::xml_node top = node(FNode);
-    pugi::xml_node n = top.first_child();
-    while (n) {
+    pugi::xml_node n = node(FNode).first_child();
+    while (object(n)) {
         if (const char *name = n.name(); *name) {   // an element
             const unsigned char f = FReads->OfElement(n, name);
             if (!(f & TXMLReads::Read)) {
-                unread << IXMLNode(n.internal_object(), FReads);
+                unread << IXMLNode(object(n), FReads);
             } else if (!(f & TXMLReads::Whole)) {
-                if (const pugi::xml_node first = n.first_child()) {
+                if (const pugi::xml_node first = n.first_child(); object(first)) {
                     n = first;
                     continue;
                 }
             }
         }
         for (pugi::xml_node next = n.next_sibling();; next = n.next_sibling()) {
-            if (next) {
+            if (object(next)) {
                 n = next;
                 break;
             }
             n = n.parent();
-            if (n == top) {
-                n = pugi::xml_node();
+            if (object(n) == FNode) {
+                n = node(nullptr);
                 break;
             }
         }
     }
     return unread;
+}
+
+QList<IXMLNode> IXMLNode::Elements(std::initializer_list<std::string_view> Names, std::initializer_list<std::string_view> Skip) const
+{
+    QList<IXMLNode> found;
+    const auto among = [](std::string_view Name, std::initializer_list<std::string_view> List) {
+        return std::find(List.begin(), List.end(), Name) != List.end();
+    };
+    // in document order without recursion, as Unread walks
+    pugi::xml_node n = node(FNode);
+    while (object(n)) {
+        bool into = false;
+        if (const std::string_view name = n.name(); !name.empty()) {   // an element
+            if (among(name, Names))
+                found << IXMLNode(object(n), FReads);
+            else
+                into = object(n) == FNode || !among(name, Skip);
+        }
+        if (const pugi::xml_node first = into ? n.first_child() : node(nullptr); object(first)) {
+            n = first;
+            continue;
+        }
+        // the next node after n's subtree, within this one's
+        for (;;) {
+            if (object(n) == FNode) {
+                n = node(nullptr);
+                break;
+            }
+            if (const pugi::xml_node next = n.next_sibling(); object(next)) {
+                n = next;
+                break;
+            }
+            n = n.parent();
+        }
+    }
+    return found;
 }
 
 void IXMLNode::MarkReadWhole() const { Mark(TXMLReads::Read | TXMLReads::Whole); }
@@ -226,8 +289,9 @@ const char *IXMLNode::ElementName() const
 {
     if (!FNode)
         return nullptr;
-    const pugi::xml_node n = node(FNode);
-    return n.type() == pugi::node_element ? n.name() : nullptr;
+    // of the nodes a document keeps, only elements have names
+    const char *name = node(FNode).name();
+    return *name ? name : nullptr;
 }
 
 QString IXMLNode::Text() const
@@ -240,7 +304,7 @@ QString IXMLNode::Text() const
     const pugi::xml_node first = n.first_child();
     if (isText(n))
         return treeText(n.value());
-    if (first && isText(first) && !first.next_sibling())
+    if (object(first) && isText(first) && !object(first.next_sibling()))
         return treeText(first.value());
     QByteArray out;
     appendText(n, out);
@@ -273,7 +337,7 @@ bool IXMLNode::NameIs(const char *Name) const
         return false;
     const pugi::xml_node n = node(FNode);
     const char *name = n.name();
-    if (n.type() != pugi::node_element || std::strcmp(name, Name) != 0)
+    if (!*name || std::strcmp(name, Name) != 0)   // a text has no name
         return false;
     mark(FReads, FNode, n, TXMLReads::Read, name);
     return true;
@@ -290,7 +354,7 @@ bool IXMLNode::HasAttribute(const QString &Name) const
 
 IXMLNode IXMLNode::NextSibling() const
 {
-    return FNode ? IXMLNode(node(FNode).next_sibling().internal_object(), FReads) : IXMLNode();
+    return FNode ? IXMLNode(object(node(FNode).next_sibling()), FReads) : IXMLNode();
 }
 
 IXMLNode IXMLNode::ParentNode() const
@@ -298,7 +362,7 @@ IXMLNode IXMLNode::ParentNode() const
     if (!FNode)
         return {};
     const pugi::xml_node p = node(FNode).parent();
-    return p.type() == pugi::node_element ? IXMLNode(p.internal_object(), FReads) : IXMLNode();
+    return p.type() == pugi::node_element ? IXMLNode(object(p), FReads) : IXMLNode();
 }
 
 IXMLNodeList IXMLNode::ChildNodes() const { return IXMLNodeList(FNode, FReads); }
@@ -317,9 +381,9 @@ IXMLNode IXMLNodeList::Nodes(int Index) const
     if (!FParent || Index < 0)
         return {};
     pugi::xml_node c = node(FParent).first_child();
-    for (int i = 0; c && i < Index; ++i)
+    for (int i = 0; i < Index && c; ++i)
         c = c.next_sibling();
-    return IXMLNode(c.internal_object(), FReads);
+    return IXMLNode(object(c), FReads);
 }
 
 IXMLNode IXMLNodeList::FindNode(const QString &Name) const
@@ -332,7 +396,7 @@ IXMLNode IXMLNodeList::FindNode(const char *Name) const
     if (!FParent)
         return {};
     const pugi::xml_node c = node(FParent).child(Name);
-    const IXMLNode found(c.internal_object(), FReads);
+    const IXMLNode found(object(c), FReads);
     mark(FReads, found.FNode, c, TXMLReads::Read | TXMLReads::Found);
     return found;
 }
@@ -410,6 +474,7 @@ void TXMLDocument::SetActive(bool Value)
     FReads.reset();
     FDoc = std::move(doc);
     FDocText = std::move(text);
+    madeTrees.fetch_add(1, std::memory_order_relaxed);
     FActive = true;
     ++FParses;
 }

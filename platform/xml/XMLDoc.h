@@ -14,9 +14,12 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <QHashFunctions>
 #include <QList>
 
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 
 namespace pugi {
 struct xml_node_struct;
@@ -36,6 +39,8 @@ public:
     bool IsText() const;   // a text or CDATA node
     explicit operator bool() const { return FNode != nullptr; }
     bool operator==(const IXMLNode &Other) const { return FNode == Other.FNode; }
+    // Handles of one node hash alike.
+    friend size_t qHash(const IXMLNode &Node, size_t Seed = 0) noexcept { return qHash(static_cast<const void *>(Node.FNode), Seed); }
 
     // An element's name; "#text" for text and CDATA; "" for a null handle.
     QString NodeName() const;
@@ -64,6 +69,11 @@ public:
     // The elements under this one that were not read, in document order: none under another of
     // them, nor under one read whole.
     QList<IXMLNode> Unread() const;
+    // The elements of the subtree (this one among them) named one of Names, in document order: none
+    // under another of them, nor under an element below this one named one of Skip. Reads nothing,
+    // as NodeName: a look over a whole subtree for a few kinds of its elements, at the cost of
+    // the library's own walk.
+    QList<IXMLNode> Elements(std::initializer_list<std::string_view> Names, std::initializer_list<std::string_view> Skip = {}) const;
 
 private:
     friend class IXMLNodeList;

@@ -271,6 +271,58 @@ TEST(XMLDoc, RepeatedNamesAndValuesAreEachNodesOwn)
     }
 }
 
+// A tree made after another may stand in the same bytes: what one place of the earlier tree gave is
+// never given for the later one, nor the later one's for a tree still alive beside it.
+TEST(XMLDoc, ValuesAreTheTreeInHandsEvenInTheBytesOfAnEarlierOne)
+{
+    TXMLDocument doc;
+    for (int i = 0; i < 20; ++i) {
+        // texts of one size, so that the bytes of each tree can be those of the one before
+        doc.SetXMLText(QStringLiteral("<r a=\"a%1\"><n>t%1</n></r>").arg(i % 10));
+        doc.SetActive(true);
+        const IXMLNode r = doc.DocumentElement();
+        for (int read = 0; read < 2; ++read) {
+            ASSERT_EQ(r.Attribute("a"), QStringLiteral("a%1").arg(i % 10));
+            ASSERT_EQ(r.ChildNodes()[0].Text(), QStringLiteral("t%1").arg(i % 10));
+        }
+    }
+    TXMLDocument other;
+    other.SetXMLText(QStringLiteral("<r a=\"b0\"><n>u0</n></r>"));
+    other.SetActive(true);
+    EXPECT_EQ(doc.DocumentElement().Attribute("a"), QStringLiteral("a9"));
+    EXPECT_EQ(other.DocumentElement().Attribute("a"), QStringLiteral("b0"));
+    EXPECT_EQ(doc.DocumentElement().ChildNodes()[0].Text(), QStringLiteral("t9"));
+    EXPECT_EQ(other.DocumentElement().ChildNodes()[0].Text(), QStringLiteral("u0"));
+}
+
+// The elements of a subtree of some names: in document order, the subtree's top among them, none
+// looked for under one found, none under one skipped below the top, and nothing read.
+TEST(XMLDoc, ElementsOfSomeNamesAreFoundInOrderAndReadNothing)
+{
+    TXMLDocument doc;
+    doc.SetXMLText(QStringLiteral("<s><a i=\"1\"><a i=\"2\"/></a><b>x<a i=\"3\"/></b><skip><a i=\"4\"/></skip><c><a i=\"5\"/></c></s>"));
+    doc.SetActive(true);
+    doc.RecordReads();
+    const IXMLNode s = doc.DocumentElement();
+    const auto found = [](const QList<IXMLNode> &Nodes) {
+        QStringList f;
+        for (const IXMLNode &n : Nodes)
+            f << n.NodeName() + n.Attribute("i");
+        return f.join(u',');
+    };
+    const QList<IXMLNode> as = s.Elements({"a"}, {"skip"});
+    EXPECT_FALSE(s.WasRead());
+    for (const IXMLNode &n : as)
+        EXPECT_FALSE(n.WasRead());
+    EXPECT_EQ(found(as), QStringLiteral("a1,a3,a5"));
+    EXPECT_EQ(found(s.Elements({"a", "c"})), QStringLiteral("a1,a3,a4,c"));
+    EXPECT_EQ(found(s.Elements({"s", "a"})), QStringLiteral("s"));
+    const IXMLNode skip = s.ChildNodes().FindNode("skip");
+    EXPECT_EQ(found(skip.Elements({"a"}, {"skip"})), QStringLiteral("a4"));   // the top is looked into
+    EXPECT_TRUE(s.Elements({"none"}).isEmpty());
+    EXPECT_TRUE(IXMLNode().Elements({"a"}).isEmpty());
+}
+
 }  // namespace
 
 // The parser writes a long chain of one operator as a tree as deep as the chain: a document
