@@ -64,8 +64,6 @@ END;
       {"SELECT vle_result FROM F_NLS(NULL, 2)", "error: not converted: NLS_LOWER with NLS parameters in F_NLS"},
       {"SELECT vle_result FROM F_NLS(NULL, 3)", "error: not converted: NLS_INITCAP with NLS parameters in F_NLS"}}},
 
-    // a clause that is not converted makes its statement wrong as a whole: the statement raises
-    // (and what the routine did before it goes with it); a cursor over such a query raises when read
     // SQLERRM of an error number whose message the runtime does not hold (Oracle's ORA-02289 among
     // them) raises where it is evaluated, and no WHEN OTHERS handler takes it; of one it holds, it
     // answers Oracle's message
@@ -82,6 +80,8 @@ END;
      {{"SELECT vle_result FROM F_MESAJ(NULL, -1476)", "ORA-01476: divisor is equal to zero"},
       {"SELECT vle_result FROM F_MESAJ(NULL, -2289)", "error: not converted: SQLERRM(-2289)"}}},
 
+    // a clause that is not converted makes its statement wrong as a whole: the statement raises
+    // (and what the routine did before it goes with it); a cursor over such a query raises when read
     {"ClauseFailsItsWholeStatement", "CREATE TABLE t (a numeric); INSERT INTO t VALUES (1)",
      R"(PROCEDURE P_BLOCHEAZA(p NUMBER) IS
   v NUMBER;
