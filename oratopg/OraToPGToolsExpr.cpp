@@ -551,19 +551,18 @@ void AppendUpper(QString &To, const QString &S)
 QString ToUpper(const QString &S)
 {
     // Each lookup of a name upper-cases it again, and the tree hands out one string for a name it
-    // holds many times: the last answers made are kept with the strings they were made of. A kept
-    // string is shared, so its text stays as it was (whoever changes it changes a copy): the same
-    // text where the same characters are is the same string.
+    // holds many times: the answers made are kept with the strings they were made of, each in the
+    // slot of where its string's characters are. A kept string is shared, so its text stays as it
+    // was (whoever changes it changes a copy): the same text where the same characters are is the
+    // same string.
     struct TKept {
         QString From, Upper;
     };
-    thread_local std::array<TKept, 4> kept;
-    thread_local unsigned next = 0;
+    thread_local std::array<TKept, 256> kept;
     const bool keepable = S.data_ptr().isMutable();   // allocated, not raw or static text
-    if (keepable)
-        for (const TKept &k : kept)
-            if (k.From.isSharedWith(S) && k.From.constData() == S.constData() && k.From.size() == S.size())
-                return k.Upper;
+    TKept &slot = kept[(reinterpret_cast<uintptr_t>(S.constData()) >> 4) % kept.size()];
+    if (keepable && slot.From.isSharedWith(S) && slot.From.constData() == S.constData() && slot.From.size() == S.size())
+        return slot.Upper;
     qsizetype first = -1;
     bool ascii = true;
     for (qsizetype i = 0; i < S.size() && ascii; ++i) {
@@ -585,7 +584,7 @@ QString ToUpper(const QString &S)
                 d[i] = QChar(d[i].unicode() - (u'a' - u'A'));
     }
     if (keepable)
-        kept[next++ % kept.size()] = {S, r};
+        slot = {S, r};
     return r;
 }
 
