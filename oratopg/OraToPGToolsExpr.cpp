@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -689,7 +690,8 @@ bool reservedInPostgreSQL(QStringView Word)
 // quotes; $ it takes, and such names are quoted alike wherever they are written.
 bool oracleSignInName(QStringView Part)
 {
-    return !Part.startsWith(u'"') && (Part.contains(u'#') || Part.contains(u'$'));
+    // looked at a character at a time: a name is short, and nearly every one is asked about
+    return !Part.startsWith(u'"') && std::any_of(Part.begin(), Part.end(), [](QChar c) { return c == u'#' || c == u'$'; });
 }
 
 }  // namespace
@@ -703,7 +705,9 @@ QString QuotedName(const QString &Name)
     if (Name.isEmpty() || !Name.front().isLetter())
         return Name;
     // upper-cased only when it may be one of them: most names begin with another letter of ASCII
-    if ((Name.front().unicode() >= 0x80 || QStringView(u"CLUclu").contains(Name.front())) && values.contains(ToUpper(Name)))
+    const char16_t first = Name.front().unicode();
+    if ((first >= 0x80 || first == u'C' || first == u'L' || first == u'U' || first == u'c' || first == u'l' || first == u'u') &&
+        values.contains(ToUpper(Name)))
         return Name;
     // made only for a name with a part to quote, as few are: Name up to kept is in it
     QString quoted;
