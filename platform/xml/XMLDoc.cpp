@@ -237,22 +237,27 @@ QList<IXMLNode> IXMLNode::Unread() const
     return unread;
 }
 
-QList<IXMLNode> IXMLNode::Elements(std::initializer_list<std::string_view> Names, std::initializer_list<std::string_view> Skip) const
+QList<IXMLNode> IXMLNode::Elements(std::initializer_list<const char *> Names, std::initializer_list<const char *> Skip) const
 {
     QList<IXMLNode> found;
     if (!FNode)
         return found;
-    const auto among = [](std::string_view Name, std::initializer_list<std::string_view> List) {
-        return std::find(List.begin(), List.end(), Name) != List.end();
+    const auto among = [](const TXMLNodeData *N, std::initializer_list<const char *> List) {
+        for (const char *name : List)
+            if (nameIs(N, name))
+                return true;
+        return false;
     };
     // along the subtree's nodes, past the subtrees of those found and of those skipped
     for (const TXMLNodeData *n = FNode, *end = FNode->End(); n < end;) {
         if (!n->IsText) {
-            const std::string_view name = n->Name;
-            const bool named = among(name, Names);
-            if (named)
+            const bool named = among(n, Names);
+            if (named) {
+                if (found.isEmpty())
+                    found.reserve(16);   // a statement's names, as a walk asks for them: in one room
                 found << IXMLNode(n, FReads);
-            if (named || (n != FNode && among(name, Skip))) {
+            }
+            if (named || (n != FNode && among(n, Skip))) {
                 n = n->End();
                 continue;
             }

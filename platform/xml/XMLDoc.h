@@ -19,7 +19,6 @@
 
 #include <initializer_list>
 #include <memory>
-#include <string_view>
 
 // Malformed text; the message names the offset of the fault in the text.
 VL_DECLARE_EXCEPTION(EXMLDocError, Exception)
@@ -70,7 +69,7 @@ public:
     // under another of them, nor under an element below this one named one of Skip. Reads nothing,
     // as NodeName: a look over a whole subtree for a few kinds of its elements, at the cost of
     // the library's own walk.
-    QList<IXMLNode> Elements(std::initializer_list<std::string_view> Names, std::initializer_list<std::string_view> Skip = {}) const;
+    QList<IXMLNode> Elements(std::initializer_list<const char *> Names, std::initializer_list<const char *> Skip = {}) const;
 
 private:
     friend class IXMLNodeList;
