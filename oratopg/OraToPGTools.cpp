@@ -264,8 +264,12 @@ TNameParts nameParts(const QString &Name)
     TNameParts parts;
     const QStringView name(Name);
     qsizetype from = 0;
-    for (qsizetype dot; (dot = name.indexOf(u'.', from)) >= 0; from = dot + 1)
-        parts.append(name.sliced(from, dot - from));
+    // looked at a character at a time: a name is short
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (name[i] == u'.') {
+            parts.append(name.sliced(from, i - from));
+            from = i + 1;
+        }
     if (from < name.size())
         parts.append(name.sliced(from));
     return parts;

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -551,19 +552,18 @@ void AppendUpper(QString &To, const QString &S)
 QString ToUpper(const QString &S)
 {
     // Each lookup of a name upper-cases it again, and the tree hands out one string for a name it
-    // holds many times: the last answers made are kept with the strings they were made of. A kept
-    // string is shared, so its text stays as it was (whoever changes it changes a copy): the same
-    // text where the same characters are is the same string.
+    // holds many times: the answers made are kept with the strings they were made of, each in the
+    // slot of where its string's characters are. A kept string is shared, so its text stays as it
+    // was (whoever changes it changes a copy): the same text where the same characters are is the
+    // same string.
     struct TKept {
         QString From, Upper;
     };
-    thread_local std::array<TKept, 4> kept;
-    thread_local unsigned next = 0;
+    thread_local std::array<TKept, 256> kept;
     const bool keepable = S.data_ptr().isMutable();   // allocated, not raw or static text
-    if (keepable)
-        for (const TKept &k : kept)
-            if (k.From.isSharedWith(S) && k.From.constData() == S.constData() && k.From.size() == S.size())
-                return k.Upper;
+    TKept &slot = kept[(reinterpret_cast<uintptr_t>(S.constData()) >> 4) % kept.size()];
+    if (keepable && slot.From.isSharedWith(S) && slot.From.constData() == S.constData() && slot.From.size() == S.size())
+        return slot.Upper;
     qsizetype first = -1;
     bool ascii = true;
     for (qsizetype i = 0; i < S.size() && ascii; ++i) {
@@ -585,7 +585,7 @@ QString ToUpper(const QString &S)
                 d[i] = QChar(d[i].unicode() - (u'a' - u'A'));
     }
     if (keepable)
-        kept[next++ % kept.size()] = {S, r};
+        slot = {S, r};
     return r;
 }
 
@@ -690,7 +690,8 @@ bool reservedInPostgreSQL(QStringView Word)
 // quotes; $ it takes, and such names are quoted alike wherever they are written.
 bool oracleSignInName(QStringView Part)
 {
-    return !Part.startsWith(u'"') && (Part.contains(u'#') || Part.contains(u'$'));
+    // looked at a character at a time: a name is short, and nearly every one is asked about
+    return !Part.startsWith(u'"') && std::any_of(Part.begin(), Part.end(), [](QChar c) { return c == u'#' || c == u'$'; });
 }
 
 }  // namespace
@@ -704,7 +705,9 @@ QString QuotedName(const QString &Name)
     if (Name.isEmpty() || !Name.front().isLetter())
         return Name;
     // upper-cased only when it may be one of them: most names begin with another letter of ASCII
-    if ((Name.front().unicode() >= 0x80 || QStringView(u"CLUclu").contains(Name.front())) && values.contains(ToUpper(Name)))
+    const char16_t first = Name.front().unicode();
+    if ((first >= 0x80 || first == u'C' || first == u'L' || first == u'U' || first == u'c' || first == u'l' || first == u'u') &&
+        values.contains(ToUpper(Name)))
         return Name;
     // made only for a name with a part to quote, as few are: Name up to kept is in it
     QString quoted;

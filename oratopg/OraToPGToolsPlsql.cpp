@@ -4,6 +4,7 @@
 #include "oratopg/OraToPGTools_p.h"
 
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 #include <utility>
 
@@ -235,11 +236,13 @@ QStringList TOracleToPostGre::ColumnOrDeclarations() const
 {
     // vle_column_or(name, ...), or of a hierarchy's row vle_column_or((SELECT name FROM ...), ...)
     static const QRegularExpression use(QStringLiteral("vle_column_or\\((?:\\(SELECT )?(\"(?:[^\"]|\"\")+\"|[A-Za-z_][A-Za-z0-9_$#]*)(?:, | FROM )"));
+    // looked for in every line the unit wrote, which few hold: by its characters' table
+    static const QStringMatcher call(u"vle_column_or(");
     QStringList d;
     QSet<QString> names;
     for (int i = qMax(FUnitStart, 0); i < FPGOutput->Count(); ++i) {
         const QString &line = (*FPGOutput)[i];
-        if (!line.contains(u"vle_column_or("))   // in UTF-16 as the lines are: a Latin-1 text is converted at each search
+        if (call.indexIn(line) < 0)
             continue;
         for (auto m = use.globalMatch(line); m.hasNext();) {
             const QString name = m.next().captured(1);

@@ -1,7 +1,5 @@
 #include "platform/xml/XMLDoc.h"
 
-#include <QHash>
-
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -13,10 +11,34 @@
 #include <type_traits>
 #include <vector>
 
+// Every node of the tree as a walk reads it, laid out once after the parse in document order: a
+// walk asks every node it passes for its name, its first child, its next sibling and its parent,
+// which the library would each answer in a call of its own; here they are read where they stand.
+// The nodes of a subtree are the node itself and those before its end, so that a look over a
+// subtree is a look along them. The others are known by how far they stand from it (0: none), which
+// holds while the list grows.
+struct TXMLNodeData {
+    const char *Name;    // an element's (in the document's text); "" for a text
+    const char *Value;   // a text's
+    pugi::xml_node_struct *Node;
+    bool IsText;
+    std::ptrdiff_t ToParent = 0, ToFirstChild = 0, ToNext = 0, ToEnd = 1;
+    const TXMLNodeData *Parent() const { return ToParent ? this + ToParent : nullptr; }
+    const TXMLNodeData *FirstChild() const { return ToFirstChild ? this + ToFirstChild : nullptr; }
+    const TXMLNodeData *Next() const { return ToNext ? this + ToNext : nullptr; }
+    const TXMLNodeData *End() const { return this + ToEnd; }
+};
+
+// The parsed tree and its nodes; the nodes stand in the tree's own bytes.
+struct TXMLTree {
+    pugi::xml_document Doc;
+    std::vector<TXMLNodeData> Nodes;
+};
+
 namespace {
 
-// A handle and its node, made without a call into the library for each: a walk makes them for
-// every node it passes. A handle is its node's pointer and nothing else.
+// A library handle of a node, and its node, made without a call into the library for each: a handle
+// is its node's pointer and nothing else.
 static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct *) && std::is_trivially_copyable_v<pugi::xml_node>);
 pugi::xml_node node(pugi::xml_node_struct *N) { return std::bit_cast<pugi::xml_node>(N); }
 pugi::xml_node_struct *object(const pugi::xml_node &N) { return std::bit_cast<pugi::xml_node_struct *>(N); }
@@ -27,26 +49,48 @@ bool isText(const pugi::xml_node &N)
     return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
-// In document order, walking the tree without recursion: a document may be as deep as a chain of
-// one operator in the parser's answer is long.
-void appendText(const pugi::xml_node &N, QByteArray &Out)
+// The nodes of the tree under Root, Root first, in document order: walked without recursion, a
+// document being as deep as a chain of one operator in the parser's answer is long. A node takes
+// some 30 bytes of the parser program's text: room for one in every 16 is made at once.
+void layOut(const pugi::xml_node &Root, size_t TextSize, std::vector<TXMLNodeData> &Nodes)
 {
-    pugi::xml_node n = N;
-    while (n) {
-        if (isText(n))
-            Out += n.value();
-        else if (n.first_child()) {
-            n = n.first_child();
+    Nodes.reserve(TextSize / 16 + 1);
+    std::ptrdiff_t parent = -1, previous = -1;   // of the node in hand: its parent's place, its previous sibling's
+    for (pugi::xml_node n = Root; object(n);) {
+        const auto at = std::ptrdiff_t(Nodes.size());
+        const bool text = isText(n);
+        Nodes.push_back({text ? "" : n.name(), text ? n.value() : nullptr, object(n), text});
+        if (parent >= 0)
+            Nodes[size_t(at)].ToParent = parent - at;
+        if (previous >= 0)
+            Nodes[size_t(previous)].ToNext = at - previous;
+        else if (parent >= 0)
+            Nodes[size_t(parent)].ToFirstChild = at - parent;
+        if (const pugi::xml_node first = text ? node(nullptr) : n.first_child(); object(first)) {
+            parent = at;
+            previous = -1;
+            n = first;
             continue;
         }
-        // the next node after n's subtree, within N's
-        while (n != N && !n.next_sibling())
-            n = n.parent();
-        if (n == N)
-            break;
-        n = n.next_sibling();
+        // the next node after n's subtree: its next sibling, or its nearest ancestor's
+        n = node(nullptr);
+        for (std::ptrdiff_t done = at;; done += Nodes[size_t(done)].ToParent) {
+            TXMLNodeData &d = Nodes[size_t(done)];
+            d.ToEnd = std::ptrdiff_t(Nodes.size()) - done;
+            if (done == 0)
+                break;   // Root's siblings are none of its
+            if (const pugi::xml_node next = node(d.Node).next_sibling(); object(next)) {
+                n = next;
+                previous = done;
+                parent = done + d.ToParent;
+                break;
+            }
+        }
     }
 }
+
+// The node's name compared with Name: one letter first, in which most names differ. A text has none.
+bool nameIs(const TXMLNodeData *N, const char *Name) { return !N->IsText && N->Name[0] == Name[0] && std::strcmp(N->Name, Name) == 0; }
 
 // Only white space, declarations and comments: a text that holds no document at all.
 bool holdsNoMarkup(const QByteArray &Text)
@@ -131,47 +175,23 @@ QString treeText(const char *Text)
 
 }  // namespace
 
-// What a walk read of the tree: a byte of flags for each element, found by where its name stands in
-// the document's text (the tree is made in those bytes), so that a read costs no search. Two names
-// stand three bytes apart at least ("<a><b"): a byte for every three of the text is enough. A name
-// outside the text (none, as the tree is made) has its flags in a table of its own.
+// What a walk read of the tree: a byte of flags for each node, by its place among the tree's nodes,
+// so that a read costs no search (a text's stay unset: a text is read with its element).
 struct TXMLReads {
     // Found: found by its name, which reads its parent too (looked for when the parent is asked about)
     enum : unsigned char { Read = 1, Whole = 2, Found = 4 };
     int Paused = 0;
-    const char *Base = nullptr;
-    size_t Size = 0;
+    const TXMLNodeData *Base = nullptr;
     std::vector<unsigned char> Flags;
-    QHash<const void *, unsigned char> Others;
 
-    // Name an element's (never empty, unlike a text's)
-    unsigned char *InText(const char *Name)
+    unsigned char &Of(const TXMLNodeData *N) { return Flags[size_t(N - Base)]; }
+    // the flags of the element N, with Read when a child of it was found by its name
+    unsigned char OfElement(const TXMLNodeData *N)
     {
-        const uintptr_t at = reinterpret_cast<uintptr_t>(Name) - reinterpret_cast<uintptr_t>(Base);
-        return at < Size ? &Flags[size_t(at) / 3] : nullptr;
-    }
-    // S is N's node; Name its name when the caller has it
-    void Mark(pugi::xml_node_struct *S, const pugi::xml_node &N, unsigned char How, const char *Name = nullptr)
-    {
-        const char *name = Name ? Name : N.name();
-        if (!*name)
-            return;   // a text
-        unsigned char *flags = InText(name);
-        unsigned char &f = flags ? *flags : Others[S];
-        f |= How;
-    }
-    unsigned char Of(const pugi::xml_node &N, const char *Name)
-    {
-        const unsigned char *flags = InText(Name);
-        return flags ? *flags : Others.value(object(N));
-    }
-    // the flags of N, whose name is Name, with Read when a child of it was found by its name
-    unsigned char OfElement(const pugi::xml_node &N, const char *Name)
-    {
-        unsigned char f = Of(N, Name);
+        unsigned char f = Of(N);
         if (!(f & Read))
-            for (pugi::xml_node c = N.first_child(); c; c = c.next_sibling())
-                if (const char *name = c.name(); *name && (Of(c, name) & Found)) {
+            for (const TXMLNodeData *c = N->FirstChild(); c; c = c->Next())
+                if (!c->IsText && (Of(c) & Found)) {
                     f |= Read;
                     break;
                 }
@@ -181,165 +201,120 @@ struct TXMLReads {
 
 namespace {
 
-// S, N's node, read as How, when the walk's reads are recorded
-inline void mark(TXMLReads *Reads, pugi::xml_node_struct *S, const pugi::xml_node &N, unsigned char How, const char *Name = nullptr)
+// N read as How, when the walk's reads are recorded
+inline void mark(TXMLReads *Reads, const TXMLNodeData *N, unsigned char How)
 {
-    if (Reads && !Reads->Paused && S)
-        Reads->Mark(S, N, How, Name);
+    if (Reads && !Reads->Paused && N && !N->IsText)
+        Reads->Of(N) |= How;
 }
 
 }  // namespace
 
-void IXMLNode::Mark(unsigned char How) const
-{
-    if (FReads && FNode)
-        mark(FReads, FNode, node(FNode), How);
-}
+void IXMLNode::Mark(unsigned char How) const { mark(FReads, FNode, How); }
 
-bool IXMLNode::WasRead() const { return FReads && FNode && (FReads->OfElement(node(FNode), node(FNode).name()) & TXMLReads::Read); }
+bool IXMLNode::WasRead() const { return FReads && FNode && !FNode->IsText && (FReads->OfElement(FNode) & TXMLReads::Read); }
 
-bool IXMLNode::WasReadWhole() const { return FReads && FNode && (FReads->Of(node(FNode), node(FNode).name()) & TXMLReads::Whole); }
+bool IXMLNode::WasReadWhole() const { return FReads && FNode && !FNode->IsText && (FReads->Of(FNode) & TXMLReads::Whole); }
 
 QList<IXMLNode> IXMLNode::Unread() const
 {
     QList<IXMLNode> unread;
     if (!FReads || !FNode)
         return unread;
-    // in document order without recursion, each node's name, first child and next sibling asked
-    // for once: the walk looks at every element of its statements
-    pugi::xml_node n = node(FNode).first_child();
-    while (object(n)) {
-        if (const char *name = n.name(); *name) {   // an element
-            const unsigned char f = FReads->OfElement(n, name);
-            if (!(f & TXMLReads::Read)) {
-                unread << IXMLNode(object(n), FReads);
-            } else if (!(f & TXMLReads::Whole)) {
-                if (const pugi::xml_node first = n.first_child(); object(first)) {
-                    n = first;
-                    continue;
-                }
+    // along the subtree's nodes, past the subtrees of the unread and of those read whole
+    for (const TXMLNodeData *n = FNode + 1, *end = FNode->End(); n < end;) {
+        if (!n->IsText) {
+            const unsigned char f = FReads->OfElement(n);
+            if (!(f & TXMLReads::Read) || (f & TXMLReads::Whole)) {
+                if (!(f & TXMLReads::Read))
+                    unread << IXMLNode(n, FReads);
+                n = n->End();
+                continue;
             }
         }
-        for (pugi::xml_node next = n.next_sibling();; next = n.next_sibling()) {
-            if (object(next)) {
-                n = next;
-                break;
-            }
-            n = n.parent();
-            if (object(n) == FNode) {
-                n = node(nullptr);
-                break;
-            }
-        }
+        ++n;
     }
     return unread;
 }
 
-QList<IXMLNode> IXMLNode::Elements(std::initializer_list<std::string_view> Names, std::initializer_list<std::string_view> Skip) const
+QList<IXMLNode> IXMLNode::Elements(std::initializer_list<const char *> Names, std::initializer_list<const char *> Skip) const
 {
     QList<IXMLNode> found;
-    const auto among = [](std::string_view Name, std::initializer_list<std::string_view> List) {
-        return std::find(List.begin(), List.end(), Name) != List.end();
+    if (!FNode)
+        return found;
+    const auto among = [](const TXMLNodeData *N, std::initializer_list<const char *> List) {
+        for (const char *name : List)
+            if (nameIs(N, name))
+                return true;
+        return false;
     };
-    // in document order without recursion, as Unread walks
-    pugi::xml_node n = node(FNode);
-    while (object(n)) {
-        bool into = false;
-        if (const std::string_view name = n.name(); !name.empty()) {   // an element
-            if (among(name, Names))
-                found << IXMLNode(object(n), FReads);
-            else
-                into = object(n) == FNode || !among(name, Skip);
-        }
-        if (const pugi::xml_node first = into ? n.first_child() : node(nullptr); object(first)) {
-            n = first;
-            continue;
-        }
-        // the next node after n's subtree, within this one's
-        for (;;) {
-            if (object(n) == FNode) {
-                n = node(nullptr);
-                break;
+    // along the subtree's nodes, past the subtrees of those found and of those skipped
+    for (const TXMLNodeData *n = FNode, *end = FNode->End(); n < end;) {
+        if (!n->IsText) {
+            const bool named = among(n, Names);
+            if (named) {
+                if (found.isEmpty())
+                    found.reserve(16);   // a statement's names, as a walk asks for them: in one room
+                found << IXMLNode(n, FReads);
             }
-            if (const pugi::xml_node next = n.next_sibling(); object(next)) {
-                n = next;
-                break;
+            if (named || (n != FNode && among(n, Skip))) {
+                n = n->End();
+                continue;
             }
-            n = n.parent();
         }
+        ++n;
     }
     return found;
 }
 
 void IXMLNode::MarkReadWhole() const { Mark(TXMLReads::Read | TXMLReads::Whole); }
 
-bool IXMLNode::IsText() const { return FNode && isText(node(FNode)); }
+bool IXMLNode::IsText() const { return FNode && FNode->IsText; }
 
 QString IXMLNode::NodeName() const
 {
     if (!FNode)
         return {};
-    const pugi::xml_node n = node(FNode);
-    if (isText(n))
-        return QStringLiteral("#text");
-    return treeText(n.name());
+    return FNode->IsText ? QStringLiteral("#text") : treeText(FNode->Name);
 }
 
-const char *IXMLNode::ElementName() const
-{
-    if (!FNode)
-        return nullptr;
-    // of the nodes a document keeps, only elements have names
-    const char *name = node(FNode).name();
-    return *name ? name : nullptr;
-}
+const char *IXMLNode::ElementName() const { return FNode && !FNode->IsText ? FNode->Name : nullptr; }
 
 QString IXMLNode::Text() const
 {
     if (!FNode)
         return {};
-    const pugi::xml_node n = node(FNode);
-    mark(FReads, FNode, n, TXMLReads::Read | TXMLReads::Whole);
+    mark(FReads, FNode, TXMLReads::Read | TXMLReads::Whole);
     // the common case, a leaf element, without building a buffer
-    const pugi::xml_node first = n.first_child();
-    if (isText(n))
-        return treeText(n.value());
-    if (object(first) && isText(first) && !object(first.next_sibling()))
-        return treeText(first.value());
+    const TXMLNodeData *first = FNode->FirstChild();
+    if (FNode->IsText)
+        return treeText(FNode->Value);
+    if (first && first->IsText && !first->ToNext)
+        return treeText(first->Value);
+    // the texts of the subtree, in document order as its nodes are
     QByteArray out;
-    appendText(n, out);
+    for (const TXMLNodeData *n = FNode, *end = FNode->End(); n < end; ++n)
+        if (n->IsText)
+            out += n->Value;
     return QString::fromUtf8(out);
 }
 
-QString IXMLNode::Attribute(const QString &Name) const
-{
-    if (!FNode)
-        return {};
-    const pugi::xml_node n = node(FNode);
-    mark(FReads, FNode, n, TXMLReads::Read);
-    const pugi::xml_attribute a = n.attribute(Name.toUtf8().constData());
-    return a ? treeText(a.value()) : QString();
-}
+QString IXMLNode::Attribute(const QString &Name) const { return Attribute(Name.toUtf8().constData()); }
 
 QString IXMLNode::Attribute(const char *Name) const
 {
     if (!FNode)
         return {};
-    const pugi::xml_node n = node(FNode);
-    mark(FReads, FNode, n, TXMLReads::Read);
-    const pugi::xml_attribute a = n.attribute(Name);
+    mark(FReads, FNode, TXMLReads::Read);
+    const pugi::xml_attribute a = node(FNode->Node).attribute(Name);
     return a ? treeText(a.value()) : QString();
 }
 
 bool IXMLNode::NameIs(const char *Name) const
 {
-    if (!FNode)
+    if (!FNode || !nameIs(FNode, Name))
         return false;
-    const pugi::xml_node n = node(FNode);
-    const char *name = n.name();
-    if (!*name || std::strcmp(name, Name) != 0)   // a text has no name
-        return false;
-    mark(FReads, FNode, n, TXMLReads::Read, name);
+    mark(FReads, FNode, TXMLReads::Read);
     return true;
 }
 
@@ -347,23 +322,13 @@ bool IXMLNode::HasAttribute(const QString &Name) const
 {
     if (!FNode)
         return false;
-    const pugi::xml_node n = node(FNode);
-    mark(FReads, FNode, n, TXMLReads::Read);
-    return n.attribute(Name.toUtf8().constData());
+    mark(FReads, FNode, TXMLReads::Read);
+    return node(FNode->Node).attribute(Name.toUtf8().constData());
 }
 
-IXMLNode IXMLNode::NextSibling() const
-{
-    return FNode ? IXMLNode(object(node(FNode).next_sibling()), FReads) : IXMLNode();
-}
+IXMLNode IXMLNode::NextSibling() const { return FNode ? IXMLNode(FNode->Next(), FReads) : IXMLNode(); }
 
-IXMLNode IXMLNode::ParentNode() const
-{
-    if (!FNode)
-        return {};
-    const pugi::xml_node p = node(FNode).parent();
-    return p.type() == pugi::node_element ? IXMLNode(object(p), FReads) : IXMLNode();
-}
+IXMLNode IXMLNode::ParentNode() const { return FNode ? IXMLNode(FNode->Parent(), FReads) : IXMLNode(); }
 
 IXMLNodeList IXMLNode::ChildNodes() const { return IXMLNodeList(FNode, FReads); }
 
@@ -371,7 +336,7 @@ int IXMLNodeList::Count() const
 {
     int n = 0;
     if (FParent)
-        for (pugi::xml_node c = node(FParent).first_child(); c; c = c.next_sibling())
+        for (const TXMLNodeData *c = FParent->FirstChild(); c; c = c->Next())
             ++n;
     return n;
 }
@@ -380,10 +345,10 @@ IXMLNode IXMLNodeList::Nodes(int Index) const
 {
     if (!FParent || Index < 0)
         return {};
-    pugi::xml_node c = node(FParent).first_child();
+    const TXMLNodeData *c = FParent->FirstChild();
     for (int i = 0; i < Index && c; ++i)
-        c = c.next_sibling();
-    return IXMLNode(object(c), FReads);
+        c = c->Next();
+    return IXMLNode(c, FReads);
 }
 
 IXMLNode IXMLNodeList::FindNode(const QString &Name) const
@@ -395,10 +360,11 @@ IXMLNode IXMLNodeList::FindNode(const char *Name) const
 {
     if (!FParent)
         return {};
-    const pugi::xml_node c = node(FParent).child(Name);
-    const IXMLNode found(object(c), FReads);
-    mark(FReads, found.FNode, c, TXMLReads::Read | TXMLReads::Found);
-    return found;
+    const TXMLNodeData *c = FParent->FirstChild();
+    while (c && !nameIs(c, Name))
+        c = c->Next();
+    mark(FReads, c, TXMLReads::Read | TXMLReads::Found);
+    return IXMLNode(c, FReads);
 }
 
 TXMLDocument::TXMLDocument() = default;
@@ -442,14 +408,15 @@ void TXMLDocument::SetActive(bool Value)
 {
     if (!Value) {
         FReads.reset();
-        FDoc.reset();
+        FTree.reset();
         FDocText.clear();
         FActive = false;
         return;
     }
     if (FActive)
         return;
-    auto doc = std::make_unique<pugi::xml_document>();
+    auto tree = std::make_unique<TXMLTree>();
+    pugi::xml_document *doc = &tree->Doc;
     // The tree is made in the text's own bytes, which stay with it, rather than in a copy.
     QByteArray text = (FWhole ? FWholeText : FXML.Text()).toUtf8();
     // The defaults drop comments, processing instructions and white-space text, which the walks
@@ -471,8 +438,10 @@ void TXMLDocument::SetActive(bool Value)
     }
     if (elements > 1)
         throw EXMLDocError(QStringLiteral("The XML text is not well formed: more than one root element or text outside it"));
+    if (const pugi::xml_node root = doc->document_element())
+        layOut(root, size_t(text.size()), tree->Nodes);
     FReads.reset();
-    FDoc = std::move(doc);
+    FTree = std::move(tree);
     FDocText = std::move(text);
     madeTrees.fetch_add(1, std::memory_order_relaxed);
     FActive = true;
@@ -481,17 +450,16 @@ void TXMLDocument::SetActive(bool Value)
 
 IXMLNode TXMLDocument::DocumentElement() const
 {
-    return FDoc ? IXMLNode(FDoc->document_element().internal_object(), FReads.get()) : IXMLNode();
+    return FTree && !FTree->Nodes.empty() ? IXMLNode(FTree->Nodes.data(), FReads.get()) : IXMLNode();
 }
 
 void TXMLDocument::RecordReads()
 {
-    if (!FDoc)
+    if (!FTree)
         return;
     FReads = std::make_unique<TXMLReads>();
-    FReads->Base = FDocText.constData();
-    FReads->Size = size_t(FDocText.size());
-    FReads->Flags.assign(FReads->Size / 3 + 1, 0);
+    FReads->Base = FTree->Nodes.data();
+    FReads->Flags.assign(FTree->Nodes.size(), 0);
 }
 
 TXMLReadsPaused::TXMLReadsPaused(TXMLDocument &Doc) : FReads(Doc.FReads.get())

@@ -19,18 +19,14 @@
 
 #include <initializer_list>
 #include <memory>
-#include <string_view>
-
-namespace pugi {
-struct xml_node_struct;
-class xml_document;
-}  // namespace pugi
 
 // Malformed text; the message names the offset of the fault in the text.
 VL_DECLARE_EXCEPTION(EXMLDocError, Exception)
 
 class IXMLNodeList;
+struct TXMLNodeData;
 struct TXMLReads;
+struct TXMLTree;
 
 class IXMLNode {
 public:
@@ -73,14 +69,14 @@ public:
     // under another of them, nor under an element below this one named one of Skip. Reads nothing,
     // as NodeName: a look over a whole subtree for a few kinds of its elements, at the cost of
     // the library's own walk.
-    QList<IXMLNode> Elements(std::initializer_list<std::string_view> Names, std::initializer_list<std::string_view> Skip = {}) const;
+    QList<IXMLNode> Elements(std::initializer_list<const char *> Names, std::initializer_list<const char *> Skip = {}) const;
 
 private:
     friend class IXMLNodeList;
     friend class TXMLDocument;
-    IXMLNode(pugi::xml_node_struct *Node, TXMLReads *Reads) : FNode(Node), FReads(Reads) {}
+    IXMLNode(const TXMLNodeData *Node, TXMLReads *Reads) : FNode(Node), FReads(Reads) {}
     void Mark(unsigned char How) const;
-    pugi::xml_node_struct *FNode = nullptr;
+    const TXMLNodeData *FNode = nullptr;
     TXMLReads *FReads = nullptr;   // the document's record, when it keeps one
 };
 
@@ -95,8 +91,8 @@ public:
 
 private:
     friend class IXMLNode;
-    IXMLNodeList(pugi::xml_node_struct *Parent, TXMLReads *Reads) : FParent(Parent), FReads(Reads) {}
-    pugi::xml_node_struct *FParent = nullptr;
+    IXMLNodeList(const TXMLNodeData *Parent, TXMLReads *Reads) : FParent(Parent), FReads(Reads) {}
+    const TXMLNodeData *FParent = nullptr;
     TXMLReads *FReads = nullptr;
 };
 
@@ -141,8 +137,8 @@ private:
     QString FWholeText;   // the text while FXML is not filled from it
     bool FWhole = false;
     bool FFilling = false;
-    QByteArray FDocText;   // the bytes FDoc's names and values stand in: made before it, gone after it
-    std::unique_ptr<pugi::xml_document> FDoc;
+    QByteArray FDocText;   // the bytes FTree's names and values stand in: made before it, gone after it
+    std::unique_ptr<TXMLTree> FTree;
     std::unique_ptr<TXMLReads> FReads;
     bool FActive = false;
     int FParses = 0;
