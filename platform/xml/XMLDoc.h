@@ -67,8 +67,8 @@ public:
     QList<IXMLNode> Unread() const;
     // The elements of the subtree (this one among them) named one of Names, in document order: none
     // under another of them, nor under an element below this one named one of Skip. Reads nothing,
-    // as NodeName: a look over a whole subtree for a few kinds of its elements, at the cost of
-    // the library's own walk.
+    // as NodeName: a look over a whole subtree for a few kinds of its elements, along the nodes as
+    // they are laid out, without a handle made for each.
     QList<IXMLNode> Elements(std::initializer_list<const char *> Names, std::initializer_list<const char *> Skip = {}) const;
 
 private:
