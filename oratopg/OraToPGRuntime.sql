@@ -2052,7 +2052,7 @@ BEGIN
   END LOOP;
   format := array_to_string(pieces, '');
   IF separators AND literal THEN
-    RAISE EXCEPTION USING ERRCODE = 'VO481', MESSAGE = 'ORA-01481: invalid number format model', DETAIL = 'format: ' || fmt;
+    RAISE EXCEPTION USING ERRCODE = 'VO481', MESSAGE = vle_sqlerrm(-1481), DETAIL = 'format: ' || fmt;
   END IF;
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
@@ -2583,7 +2583,7 @@ BEGIN
   IF code IN (6531, 6532, 6533) THEN
     RAISE EXCEPTION USING ERRCODE = 'VP' || code % 1000, MESSAGE = vle_sqlerrm(-code);
   END IF;
-  RAISE EXCEPTION 'ORA-06502: PL/SQL: numeric or value error: NULL index table key value' USING ERRCODE = 'data_exception';
+  RAISE EXCEPTION USING ERRCODE = 'data_exception', MESSAGE = vle_sqlerrm(-6502) || ': NULL index table key value';
 END $$ LANGUAGE plpgsql;
 
 -- The error of v(i) of a nested table or a VARRAY of the limit LIM whose subscript I is none of its
@@ -2620,7 +2620,7 @@ $$ LANGUAGE sql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_extension(v anyarray, n numeric, lim integer) RETURNS integer AS $$
 BEGIN
   IF n IS NULL THEN
-    RAISE EXCEPTION 'ORA-06502: PL/SQL: numeric or value error' USING ERRCODE = 'data_exception';
+    RAISE EXCEPTION USING ERRCODE = 'data_exception', MESSAGE = vle_sqlerrm(-6502);
   END IF;
   IF v IS NULL OR cardinality(v) + round(n) > coalesce(lim, 2147483647) THEN
     PERFORM vle_collection_refusal(CASE WHEN v IS NULL THEN 6531 ELSE 6532 END);
@@ -2632,7 +2632,7 @@ END $$ LANGUAGE plpgsql IMMUTABLE;
 CREATE OR REPLACE FUNCTION vle_trimmed(v anyarray, n numeric) RETURNS integer AS $$
 BEGIN
   IF n IS NULL THEN
-    RAISE EXCEPTION 'ORA-06502: PL/SQL: numeric or value error' USING ERRCODE = 'data_exception';
+    RAISE EXCEPTION USING ERRCODE = 'data_exception', MESSAGE = vle_sqlerrm(-6502);
   END IF;
   IF v IS NULL OR round(n) > cardinality(v) OR round(n) < 0 THEN
     PERFORM vle_collection_refusal(CASE WHEN v IS NULL THEN 6531 ELSE 6533 END);
@@ -2879,7 +2879,7 @@ DECLARE
 BEGIN
   IF octet_length(r) > 32767 THEN
     RAISE EXCEPTION USING ERRCODE = 'string_data_right_truncation',
-      MESSAGE = 'ORA-06502: PL/SQL: numeric or value error: character string buffer too small';
+      MESSAGE = vle_sqlerrm(-6502) || ': character string buffer too small';
   END IF;
   RETURN r;
 END $$ LANGUAGE plpgsql IMMUTABLE;
