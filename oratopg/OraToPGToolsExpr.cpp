@@ -704,9 +704,10 @@ QString QuotedName(const QString &Name)
                                          QStringLiteral("LOCALTIMESTAMP")};
     if (Name.isEmpty() || !Name.front().isLetter())
         return Name;
-    // upper-cased only when it may be one of them: most names begin with another letter of ASCII
-    const char16_t first = Name.front().unicode();
-    if ((first >= 0x80 || first == u'C' || first == u'L' || first == u'U' || first == u'c' || first == u'l' || first == u'u') &&
+    // upper-cased only when it may be one of them: most names begin with a letter of ASCII none of
+    // them begins with
+    const QChar first = Name.front().toUpper();
+    if ((first.unicode() >= 0x80 || std::any_of(values.cbegin(), values.cend(), [first](const QString &V) { return V.front() == first; })) &&
         values.contains(ToUpper(Name)))
         return Name;
     // made only for a name with a part to quote, as few are: Name up to kept is in it
