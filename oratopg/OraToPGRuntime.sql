@@ -3666,13 +3666,23 @@ BEGIN
     SELECT index_name, table_name, column_name, column_position, column_length, char_length, descend
     FROM all_ind_columns WHERE index_owner = vle_oracle_name(current_schema());
 
+  -- pg_sequence_last_value of a sequence that another session drops while the view is read: the
+  -- catalog still shows it, and its drop's lock, once the drop commits, leaves nothing to open. NULL
+  -- then, as of a sequence never used, where the read would fail as a whole.
+  CREATE OR REPLACE FUNCTION vle_sequence_last_value(seq oid) RETURNS bigint AS $$
+  BEGIN
+    RETURN pg_sequence_last_value(seq);
+  EXCEPTION WHEN internal_error OR undefined_table THEN
+    RETURN NULL;
+  END $$ LANGUAGE plpgsql STABLE;
+
   -- LAST_NUMBER: the number the sequence gives next past what it gave out or holds in a session's
   -- cache, as Oracle's (its start before its first use); CACHE_SIZE 0 without a cache.
   CREATE OR REPLACE VIEW all_sequences AS
     SELECT vle_oracle_name(n.nspname) AS sequence_owner, vle_oracle_name(c.relname) AS sequence_name, s.seqmin::numeric AS min_value,
            s.seqmax::numeric AS max_value, s.seqincrement::numeric AS increment_by, CASE WHEN s.seqcycle THEN 'Y' ELSE 'N' END AS cycle_flag,
            'N'::text AS order_flag, CASE WHEN s.seqcache > 1 THEN s.seqcache ELSE 0 END::numeric AS cache_size,
-           coalesce(CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE') THEN pg_sequence_last_value(c.oid)::numeric + s.seqincrement END,
+           coalesce(CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE') THEN vle_sequence_last_value(c.oid)::numeric + s.seqincrement END,
                     s.seqstart) AS last_number
     FROM pg_sequence s
     JOIN pg_class c ON c.oid = s.seqrelid

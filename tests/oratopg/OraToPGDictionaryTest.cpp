@@ -21,7 +21,10 @@
 
 #include "platform/vcl/TestHarness.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 using namespace oratopgtest;
 using oratopg::TOracleView;
@@ -415,6 +418,36 @@ TEST_F(OraToPGDictionary, DictionaryQueriesAnswerAsOracle)
         if (k.Session)
             Conn->ExecSQL(QStringLiteral("RESET ") + QString::fromLatin1(k.Session).section(u'=', 0, 0).trimmed());
     }
+}
+
+// A sequence another session drops while ALL_SEQUENCES is read: the read waits for the drop's lock
+// and, once the drop commits, gives the row the catalog showed it (LAST_NUMBER its start), where a
+// read of the dropped sequence's value would fail the whole query (as it did, at random, beside tests
+// that dropped their schemas).
+TEST_F(OraToPGDictionary, ASequenceDroppedWhileTheViewIsReadIsStillARowOfIt)
+{
+    VL_REQUIRE_PG();
+    Conn->ExecSQL(QStringLiteral("CREATE SEQUENCE s_gone START WITH 5"));
+    const QString sequence = Rows(QStringLiteral("SELECT 's_gone'::regclass::oid"));
+    const vltest::PgEnv e = vltest::pgEnv();
+    PGconn *other = PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=vl_oratopg user=%3 password=%4")
+                                    .arg(e.socketDir, e.port, e.user, e.password).toUtf8().constData());
+    const auto finish = qScopeGuard([other] {
+        while (PGresult *r = PQgetResult(other))
+            PQclear(r);
+        PQfinish(other);
+    });
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK) << PQerrorMessage(other);
+    // the drop holds its lock a second on the server before it commits
+    ASSERT_EQ(PQsendQuery(other, QStringLiteral("BEGIN; DROP SEQUENCE %1.s_gone; SELECT pg_sleep(1); COMMIT").arg(Schema).toUtf8().constData()), 1)
+        << PQerrorMessage(other);
+    const QString held = QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = %1 AND mode = 'AccessExclusiveLock' AND granted").arg(sequence);
+    bool locked = false;
+    for (int k = 0; k < 10000 && !locked; ++k)
+        locked = Rows(held) == QLatin1String("1");
+    ASSERT_TRUE(locked) << "the drop did not take its lock";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT sequence_name, last_number FROM all_sequences WHERE sequence_name = 'S_GONE'")), QStringLiteral("S_GONE | 5"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM all_sequences WHERE sequence_name = 'S_GONE'")), QStringLiteral("0"));
 }
 
 }  // namespace
