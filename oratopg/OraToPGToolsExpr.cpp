@@ -702,13 +702,20 @@ QString QuotedName(const QString &Name)
     // (PostgreSQL's others, CURRENT_ROLE, LOCALTIME ..., are names in Oracle)
     static const QSet<QString> values = {QStringLiteral("USER"), QStringLiteral("CURRENT_DATE"), QStringLiteral("CURRENT_TIMESTAMP"),
                                          QStringLiteral("LOCALTIMESTAMP")};
+    // their first letters, read once: a walk over the set costs more than the rest of a name's look
+    static const QString firsts = [] {
+        QString f;
+        for (const QString &v : values)
+            if (!f.contains(v.front()))
+                f += v.front();
+        return f;
+    }();
     if (Name.isEmpty() || !Name.front().isLetter())
         return Name;
     // upper-cased only when it may be one of them: most names begin with a letter of ASCII none of
     // them begins with
     const QChar first = Name.front().toUpper();
-    if ((first.unicode() >= 0x80 || std::any_of(values.cbegin(), values.cend(), [first](const QString &V) { return V.front() == first; })) &&
-        values.contains(ToUpper(Name)))
+    if ((first.unicode() >= 0x80 || firsts.contains(first)) && values.contains(ToUpper(Name)))
         return Name;
     // made only for a name with a part to quote, as few are: Name up to kept is in it
     QString quoted;
