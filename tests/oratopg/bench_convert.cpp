@@ -2,7 +2,10 @@
 // program running: every unit's text exchanged and walked as its road walks it (a package's
 // header and body walked to find its variables, then its body again). The last line compares
 // the converter's walk with the parser program's own work for the same texts (reading, parsing and
-// writing the tree, as the program counts it).
+// writing the tree, as the program counts it). The two take turns, and both run on one processor
+// of those the benchmark may use: each then finds the machine as the other leaves it, where a
+// program woken on a processor that sat idle meanwhile would be timed slower for that alone (run
+// on several, the ratio swings by half between runs on a virtual machine).
 #include "oratopg/OraToPGTools.h"
 
 #include "core/VelmGlobals.h"
@@ -18,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sched.h>
 
 namespace {
 
@@ -65,6 +69,16 @@ QList<TUnit> readCorpus()
 
 int main(int argc, char **argv)
 {
+    // the first processor it may run on, for itself and the parser program it starts
+    if (cpu_set_t allowed; sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed)) {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu, &one);
+                sched_setaffinity(0, sizeof one, &one);
+                break;
+            }
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? atoi(argv[1]) : 20;
     QTemporaryDir tmp;
