@@ -30,6 +30,8 @@ struct TXMLNodeData {
 
 // The parsed tree and its nodes; the nodes stand in the tree's own bytes.
 struct TXMLTree {
+    TXMLTree();
+    ~TXMLTree();
     pugi::xml_document Doc;
     std::vector<TXMLNodeData> Nodes;
 };
@@ -41,6 +43,20 @@ namespace {
 static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct *) && std::is_trivially_copyable_v<pugi::xml_node>);
 pugi::xml_node node(pugi::xml_node_struct *N) { return std::bit_cast<pugi::xml_node>(N); }
 pugi::xml_node_struct *object(const pugi::xml_node &N) { return std::bit_cast<pugi::xml_node_struct *>(N); }
+
+// The node array of the last tree given up on this thread, for the next one made. Trees are made
+// one after another (a converter walks a tree for every unit of a batch), and the array, a few
+// times the text's size, is among the largest blocks a tree takes: given back at every tree's end,
+// the allocator returned its pages to the system, and every next tree had them faulted in afresh,
+// which costs more than laying the nodes out. Only an array of an ordinary document is kept, not
+// that of a document of many megabytes read once.
+constexpr size_t KeptNodesBytes = size_t(4) << 20;
+thread_local bool spareGone = false;   // trivial, and so still readable once the spare is gone
+struct TSpareNodes {
+    std::vector<TXMLNodeData> Nodes;
+    ~TSpareNodes() { spareGone = true; }
+};
+thread_local TSpareNodes spare;
 
 bool isText(const pugi::xml_node &N)
 {
@@ -367,6 +383,20 @@ IXMLNode IXMLNodeList::FindNode(const char *Name) const
 }
 
 TXMLDocument::TXMLDocument() = default;
+
+TXMLTree::TXMLTree()
+{
+    if (!spareGone) {
+        Nodes.swap(spare.Nodes);
+        Nodes.clear();   // the nodes of the tree it was laid out for
+    }
+}
+
+TXMLTree::~TXMLTree()
+{
+    if (!spareGone && Nodes.capacity() > spare.Nodes.capacity() && Nodes.capacity() * sizeof(TXMLNodeData) <= KeptNodesBytes)
+        Nodes.swap(spare.Nodes);
+}
 
 TXMLDocument::~TXMLDocument() = default;
 

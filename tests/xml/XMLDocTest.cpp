@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -293,6 +294,40 @@ TEST(XMLDoc, ValuesAreTheTreeInHandsEvenInTheBytesOfAnEarlierOne)
     EXPECT_EQ(other.DocumentElement().Attribute("a"), QStringLiteral("b0"));
     EXPECT_EQ(doc.DocumentElement().ChildNodes()[0].Text(), QStringLiteral("t9"));
     EXPECT_EQ(other.DocumentElement().ChildNodes()[0].Text(), QStringLiteral("u0"));
+}
+
+// Trees made one after another on a thread, some alive together: each has its own nodes, never
+// those of a tree made or given up before it.
+TEST(XMLDoc, TreesMadeOneAfterAnotherHaveEachItsOwnNodes)
+{
+    QString many = QStringLiteral("<big>");
+    for (int i = 0; i < 300; ++i)
+        many += QStringLiteral("<k%1>v</k%1>").arg(i);
+    many += QStringLiteral("</big>");
+    auto big = std::make_unique<TXMLDocument>();
+    big->SetXMLText(many);
+    big->SetActive(true);
+    TXMLDocument small;
+    small.SetXMLText(QStringLiteral("<x><y/></x>"));
+    small.SetActive(true);
+    big.reset();   // its nodes go before the next tree is made
+    TXMLDocument next;
+    next.SetXMLText(QStringLiteral("<p><q>1</q><r>2</r></p>"));
+    next.SetActive(true);
+    ASSERT_EQ(small.DocumentElement().NodeName(), QStringLiteral("x"));
+    ASSERT_EQ(next.DocumentElement().NodeName(), QStringLiteral("p"));
+    EXPECT_EQ(childNames(small.DocumentElement()), QStringLiteral("y"));
+    EXPECT_EQ(childNames(next.DocumentElement()), QStringLiteral("q,r"));
+    EXPECT_EQ(next.DocumentElement().Text(), QStringLiteral("12"));
+    EXPECT_TRUE(next.DocumentElement().NextSibling().IsNull());
+    // the same document parsed again, smaller than before
+    next.SetXMLText(many);
+    next.SetActive(true);
+    next.SetXMLText(QStringLiteral("<z/>"));
+    next.SetActive(true);
+    ASSERT_EQ(next.DocumentElement().NodeName(), QStringLiteral("z"));
+    EXPECT_EQ(next.DocumentElement().ChildNodes().Count(), 0);
+    EXPECT_EQ(childNames(small.DocumentElement()), QStringLiteral("y"));
 }
 
 // The elements of a subtree of some names: in document order, the subtree's top among them, none
