@@ -5,7 +5,9 @@
 // writing the tree, as the program counts it). The two take turns, and both run on one processor
 // of those the benchmark may use: each then finds the machine as the other leaves it, where a
 // program woken on a processor that sat idle meanwhile would be timed slower for that alone (run
-// on several, the ratio swings by half between runs on a virtual machine).
+// on several, the ratio swings by half between runs on a virtual machine). Sharing one costs the
+// parser program, not the walk: on a processor of its own, its work takes some 40% less and the
+// walk's the same, so that the ratio here is the walk's at its most favourable.
 #include "oratopg/OraToPGTools.h"
 
 #include "core/VelmGlobals.h"
