@@ -689,7 +689,7 @@ bool TOracleToPostGre::ResolveFunctionName(TStringResult &Name, int &PGParams, Q
     // a routine of the unit in hand, with what its own header says
     if (const TRutina *r = Args ? CalledRoutine(Name.Ora, *Args) : UnitRoutine(Name.Ora)) {
         if (parts.size() < 2)
-            Name.PG = r->Package.isEmpty() ? r->Enclosing + Name.Ora : r->Package.toUpper() + u'_' + r->Enclosing + Name.Ora;
+            Name.PG = r->Package.isEmpty() ? QString(r->Enclosing + Name.Ora) : r->Package.toUpper() + u'_' + r->Enclosing + Name.Ora;
         else if (r->Package.isEmpty())
             Name.PG = r->Name;
         else
@@ -845,7 +845,7 @@ QString TOracleToPostGre::GeneratedSetterCall(const QString &Name, const QString
 {
     const QStringList parts = Name.trimmed().toUpper().split(u'.');
     if (parts.size() != 2 || !FFunctii || parts[0] == FPackageName.toUpper() ||
-        !FFunctii->FindKey({SkemaOraMartor.toUpper(), parts[0], QStringLiteral("SET") + parts[1]}) ||
+        !FFunctii->FindKey({SkemaOraMartor.toUpper(), parts[0], QString(QStringLiteral("SET") + parts[1])}) ||
         str(*FFunctii, "NumeVarGlobala") != parts[1] || num(*FFunctii, "PGParams") != 1)
         return {};
     return QStringLiteral("PERFORM %1((%2)::%3);").arg(oratopg::QuotedName(parts[0] + QStringLiteral("_SET") + parts[1]), Value, ParameterType(str(*FFunctii, "TipData")));

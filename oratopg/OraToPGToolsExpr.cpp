@@ -552,10 +552,10 @@ void AppendUpper(QString &To, const QString &S)
 QString ToUpper(const QString &S)
 {
     // Each lookup of a name upper-cases it again, and the tree hands out one string for a name it
-    // holds many times: the answers made are kept with the strings they were made of, each in the
-    // slot of where its string's characters are. A kept string is shared, so its text stays as it
-    // was (whoever changes it changes a copy): the same text where the same characters are is the
-    // same string.
+    // holds many times: the answers are kept with the strings they were made of (a string upper-case
+    // already with itself, so that it is not read through again), each in the slot of where its
+    // string's characters are. A kept string is shared, so its text stays as it was (whoever changes
+    // it changes a copy): the same text where the same characters are is the same string.
     struct TKept {
         QString From, Upper;
     };
@@ -572,8 +572,11 @@ QString ToUpper(const QString &S)
         if (first < 0 && c >= u'a' && c <= u'z')
             first = i;
     }
-    if (ascii && first < 0)
+    if (ascii && first < 0) {
+        if (keepable)
+            slot = {S, S};
         return S;   // nothing to change: the same string, shared
+    }
     QString r;
     if (!ascii) {
         r = S.toUpper();
@@ -1428,7 +1431,7 @@ TStringResult TOracleToPostGre::GetFieldSelection(const IXMLNode &aNode)
     if (map && !FMapTarget.isEmpty())
         FMapField = field.toLower();   // a field of an element of an associative array by text, a JSON object's key
     const QString pg = QuotedName(field);   // named with # or $ as the record's type names it
-    return {of.Ora + u'.' + field, target ? of.PG + u'.' + pg : u'(' + of.PG + QStringLiteral(").") + pg};
+    return {of.Ora + u'.' + field, target ? QString(of.PG + u'.' + pg) : u'(' + of.PG + QStringLiteral(").") + pg};
 }
 
 // DBMS_UTILITY.FORMAT_ERROR_STACK (Upper, "SYS." before it or not), which reads the error in hand.
@@ -1846,7 +1849,7 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
             // to the runtime's vle_text, which its type chooses; the rewrites that take the arguments
             // one by one (REPLACE's) take it so
             const QString length = CharLength(arg);
-            const QString text = length.isEmpty() ? QStringLiteral("vle_text(") + a.PG + u')'
+            const QString text = length.isEmpty() ? QString(QStringLiteral("vle_text(") + a.PG + u')')
                                                   : QStringLiteral("rpad(") + a.PG + QStringLiteral(", ") + length + u')';
             r.PG += text;
             Args.append(text);
@@ -2417,7 +2420,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         const auto columnFirst = [&](const QString &Read) {
             if (!ColumnMayTake(aNode, name))
                 return Read;
-            return QStringLiteral("vle_column_or(") + (FHier ? HierarchyRowColumn(name) : QuotedName(name)) + QStringLiteral(", ") + Read + u')';
+            return QString(QStringLiteral("vle_column_or(") + (FHier ? HierarchyRowColumn(name) : QuotedName(name)) + QStringLiteral(", ") + Read + u')');
         };
         QString tip, package;
         if (!inGetInfoVarGlobale && ResolveVariableType(name, tip, package) && !isField()) {
@@ -2459,7 +2462,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
         // of the name, or the variable's getter, a function whose parameters but its result have
         // defaults
         if (const QString member = OtherPackageMember(aNode, name); !member.isEmpty()) {
-            r.PG = statement ? QStringLiteral("PERFORM ") + QuotedName(member) + QStringLiteral("()")
+            r.PG = statement ? QString(QStringLiteral("PERFORM ") + QuotedName(member) + QStringLiteral("()"))
                              : u'(' + QuotedName(member) + QStringLiteral("(NULL)).VLE_RESULT");
             if (statement)
                 TraceMessage(QStringLiteral("OraToPG: a call whose parameter modes are unknown is written with PERFORM: "), name);
@@ -3107,7 +3110,7 @@ TStringResult TOracleToPostGre::GetInfoDinCase(const IXMLNode &aNode)
             const IXMLNode s = Kid(k, "search_expression"), res = Kid(k, "result_expression");
             const TStringResult w = s.IsNull() ? TStringResult() : GetExpresie(s);
             const TStringResult t = res.IsNull() ? TStringResult() : GetInfoDinExpresie(res, false);
-            if (!(w.Ora + t.Ora).isEmpty()) {
+            if (!w.Ora.isEmpty() || !t.Ora.isEmpty()) {
                 branches.Ora += QStringLiteral(" WHEN ") + w.Ora + QStringLiteral(" THEN ") + t.Ora + CRLF;
                 branches.PG += QStringLiteral(" WHEN ") + w.PG + QStringLiteral(" THEN ") + t.PG + CRLF;
             }

@@ -136,7 +136,7 @@ TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
         return {Name, value};
     // a cursor that is not open has none of them: INVALID_CURSOR, as Oracle's, which the variables
     // kept from its last OPEN would not say. A package's is open while its portal is
-    const QString closed = FUnit->PackageCursors.contains(c) ? QStringLiteral("NOT vle_cursor_isopen(") + CursorName(cursor) + u')'
+    const QString closed = FUnit->PackageCursors.contains(c) ? QString(QStringLiteral("NOT vle_cursor_isopen(") + CursorName(cursor) + u')')
                                                              : CursorName(cursor) + QStringLiteral(" IS NULL");
     return {Name, QStringLiteral("(CASE WHEN %1 THEN vle_invalid_cursor(%2) ELSE %3 END)").arg(closed, kept, value)};
 }
@@ -375,7 +375,7 @@ void TOracleToPostGre::PerformSubtypeDecl(const IXMLNode &aNode)
             call += QStringLiteral(", ") + GetExpresie(Kid(bounds, "lower_bound")).PG + QStringLiteral(", ") + GetExpresie(Kid(bounds, "upper_bound")).PG;
         TypeCreation(pg, call + QStringLiteral(");"));
     }
-    for (const QString &key : {name.toUpper(), FPackageName.toUpper() + u'.' + name.toUpper()}) {
+    for (const QString &key : {name.toUpper(), QString(FPackageName.toUpper() + u'.' + name.toUpper())}) {
         FUnit->Subtypes.insert(key, oraBase);
         FUnit->Types.insert(key, pg);
         if (FPackageName.isEmpty() || local)

@@ -1595,7 +1595,7 @@ QStringList TOracleToPostGre::HierarchySiblingKeys(const IXMLNode &OrderBy)
             QString sort = item.Attribute("sort_order");
             if (eq(sort, "none"))
                 sort.clear();
-            keys << (HierarchyPart(Kid(item, "sort_key"), THierarchy::Key) + u' ' + sort).trimmed();
+            keys << QString(HierarchyPart(Kid(item, "sort_key"), THierarchy::Key) + u' ' + sort).trimmed();
         }
     return keys;
 }
@@ -1640,7 +1640,7 @@ QString TOracleToPostGre::HierarchyBound(const IXMLNode &Conjunct, const char *N
         return {};
     const QString n = QStringLiteral("vle_number(") + ImplicitlyAs('N', value, v) + QStringLiteral(")::numeric");
     return QStringLiteral("coalesce(%1, %2)")
-        .arg(op == QLatin1String("<=") ? QStringLiteral("floor(") + n + u')' : QStringLiteral("ceil(") + n + QStringLiteral(") - 1"),
+        .arg(op == QLatin1String("<=") ? QString(QStringLiteral("floor(") + n + u')') : QStringLiteral("ceil(") + n + QStringLiteral(") - 1"),
              QLatin1String(qstrcmp(Name, "LEVEL") == 0 ? "1" : "0"));
 }
 

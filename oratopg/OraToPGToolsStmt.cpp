@@ -530,7 +530,7 @@ TStringResult TOracleToPostGre::CursorArguments(const QString &Cursor, const IXM
     if (rest.isEmpty())
         return args;
     const QString added = rest.join(QStringLiteral(", "));
-    args.PG = given == 0 ? u'(' + added + u')' : args.PG.chopped(1) + QStringLiteral(", ") + added + u')';
+    args.PG = given == 0 ? QString(u'(' + added + u')') : args.PG.chopped(1) + QStringLiteral(", ") + added + u')';
     return args;
 }
 
@@ -2312,7 +2312,7 @@ QString TOracleToPostGre::EmptyTextAsNull(const QString &Parameter, const QStrin
         const bool blankPadded =
             (pg.startsWith(QLatin1String("char")) || pg.startsWith(QLatin1String("bpchar")) || pg.startsWith(QLatin1String("nchar"))) &&
             !pg.contains(QLatin1String("var"));
-        return blankPadded ? QStringLiteral("vle_nonempty(") + Parameter + u')' : QStringLiteral("NULLIF(") + Parameter + QStringLiteral(", '')");
+        return blankPadded ? QString(QStringLiteral("vle_nonempty(") + Parameter + u')') : QStringLiteral("NULLIF(") + Parameter + QStringLiteral(", '')");
     }
     // of a column's type, which only the server knows: the runtime's, which leaves any other type alone
     if (ColumnType(base))
@@ -2642,7 +2642,7 @@ void TOracleToPostGre::WriteUnitBody(const IXMLNode &Spec, int &BodyLine, int &D
 QString TOracleToPostGre::UnitName(const QString &Name) const
 {
     const QString enclosing = FRoutinePath.isEmpty() ? QString() : FRoutinePath.join(u'_') + u'_';
-    return FPackageName.isEmpty() ? enclosing + Name : FPackageName + u'_' + enclosing + Name;
+    return FPackageName.isEmpty() ? QString(enclosing + Name) : FPackageName + u'_' + enclosing + Name;
 }
 
 // A routine converted during a harvest is recorded with its counts, unless the table knows it.

@@ -66,7 +66,7 @@ qsizetype bodyStart(const QString &Text)
             // q'[...]': the closing of its own delimiter, then the quote
             const QChar open = Text[i + 2];
             const QChar close = open == u'[' ? u']' : open == u'(' ? u')' : open == u'{' ? u'}' : open == u'<' ? u'>' : open;
-            i = skipTo(i + 3, QString(close) + u'\'');
+            i = skipTo(i + 3, QString(close).append(u'\''));
         } else if (c == u'\'') {
             qsizetype k = i + 1;
             while (k < n && !(Text[k] == u'\'' && (k + 1 >= n || Text[k + 1] != u'\'')))
