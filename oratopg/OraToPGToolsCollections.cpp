@@ -168,7 +168,7 @@ bool TOracleToPostGre::DeclareType(const IXMLNode &Statement, const QString &PGN
     const IXMLNode t = Kid(Statement, "declare_nested_table_type");
     const QString name = KidText(t, "full_name"), written = KidText(t, "element_type", "value");
     const QString element = StaticType(FieldAnchor(written), name + QStringLiteral(" OF ") + written, Emit);
-    const bool varray = eq(t.Attribute("kind"), "VARRAY");
+    const bool varray = t.AttributeIs("kind", "VARRAY");
     const QString indexBy = t.Attribute("index_by");
     TCollection c;
     c.Kind = varray ? QStringLiteral("VARRAY") : indexBy.isEmpty() ? QStringLiteral("TABLE") : QStringLiteral("INDEX BY");
@@ -316,7 +316,7 @@ bool TOracleToPostGre::RecordConstructor(const QString &Name, const IXMLNode &Ar
     for (IXMLNode a = Kid(Args, "expression"); !a.IsNull(); a = a.NextSibling(), ++place) {
         IXMLNode value = a;
         qsizetype field = place;
-        if (eq(a.Attribute("expr_type"), "ref_arrow_t")) {
+        if (a.AttributeIs("expr_type", "ref_arrow_t")) {
             const IXMLNode arrow = Kid(a, "binary_expr");
             const QString named = GetInfoDinExpresie(Kid(arrow, "first_expr"), false).Ora.trimmed();
             field = -1;
@@ -682,10 +682,10 @@ bool TOracleToPostGre::WritesCollection(const IXMLNode &Statement, const QString
         // read in an argument's expression the callee may change, which would be undone if written back
         const IXMLNode e = Kid(Statement, "plsql_basic_statement", "expression");
         const IXMLNode call = Kid(e, "functionCall_expr", "functionCall");
-        if (named(eq(e.Attribute("expr_type"), "function_t") ? KidText(Kid(call, "functionName"), "full_name") : nameOf(e), true))
+        if (named(e.AttributeIs("expr_type", "function_t") ? KidText(Kid(call, "functionName"), "full_name") : nameOf(e), true))
             return true;
         for (IXMLNode arg = Kid(call, "generic_function", "functionArgs", "expression"); !arg.IsNull(); arg = arg.NextSibling())
-            if (named(nameOf(eq(arg.Attribute("expr_type"), "ref_arrow_t") ? Kid(arg, "binary_expr", "second_expr") : arg), false))
+            if (named(nameOf(arg.AttributeIs("expr_type", "ref_arrow_t") ? Kid(arg, "binary_expr", "second_expr") : arg), false))
                 return true;
         return false;
     }

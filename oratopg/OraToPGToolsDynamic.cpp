@@ -131,7 +131,7 @@ QString TOracleToPostGre::DdlText(const IXMLNode &Statement, QString &Refusal)
         }
         // PostgreSQL makes an index in its table's schema, and names it without one
         const QString name = KidText(i, "index_name", "full_name");
-        return QStringLiteral("CREATE ") + (eq(i.Attribute("unique"), "TRUE") ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
+        return QStringLiteral("CREATE ") + (i.AttributeIs("unique", "TRUE") ? QStringLiteral("UNIQUE ") : QString()) + QStringLiteral("INDEX ") +
                QuotedName(name.mid(name.lastIndexOf(u'.') + 1)) + QStringLiteral(" ON ") + QuotedName(KidText(i, "table_name", "full_name")) + QStringLiteral(" (") +
                keys.join(QStringLiteral(", ")) + u')';
     }

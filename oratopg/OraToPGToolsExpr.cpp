@@ -945,7 +945,7 @@ char TOracleToPostGre::ExpressionTypeOf(const IXMLNode &Expr)
             Expr, [](const QString &t) { return eq(t, "arithmetic_plus_t") || eq(t, "arithmetic_minus_t"); }, innermost);
         char l = ExpressionType(innermost);
         for (qsizetype i = sums.size() - 1; i >= 0; --i) {
-            const bool minus = eq(sums[i].Attribute("expr_type"), "arithmetic_minus_t");
+            const bool minus = sums[i].AttributeIs("expr_type", "arithmetic_minus_t");
             const IXMLNode right = Kid(sums[i], "binary_expr", "second_expr");
             const char r = ExpressionType(right);
             // a difference with a TIMESTAMP is an interval, as GetInfoDinLant writes it
@@ -1080,7 +1080,7 @@ char TOracleToPostGre::CallType(const IXMLNode &Call)
             a = a.NextSibling();
         return ExpressionType(a);
     }
-    if (eq(Call.Attribute("type"), "cast_t")) {
+    if (Call.AttributeIs("type", "cast_t")) {
         const QString t = KidText(Kid(Call, "cast_function"), "datatype", "value").toUpper();
         return t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")) ? 'D'
                : t.startsWith(QLatin1String("INTERVAL"))                                      ? 'I'
@@ -1109,7 +1109,7 @@ QString TOracleToPostGre::ImplicitlyAs(char To, const IXMLNode &Expr, const QStr
     const char from = ExpressionType(Expr);
     if (from == To)
         return PG;
-    if (eq(Expr.Attribute("expr_type"), "simple_constant_t")) {
+    if (Expr.AttributeIs("expr_type", "simple_constant_t")) {
         // PostgreSQL reads a literal text as the type it meets; a number written as a text is Oracle's
         if (To == 'S' && from == 'N')
             return IsInteger(PG) ? literal(PG.trimmed()) : QStringLiteral("vle_text(") + PG + u')';
@@ -1132,7 +1132,7 @@ QString TOracleToPostGre::ImplicitlyAs(char To, const IXMLNode &Expr, const QStr
 
 bool TOracleToPostGre::RuntimeTyped(const IXMLNode &Expr, const QString &PG) const
 {
-    return !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !FInIndexKeys && !PG.contains(QLatin1String("/* not converted"));
+    return !Expr.AttributeIs("expr_type", "simple_constant_t") && !FInIndexKeys && !PG.contains(QLatin1String("/* not converted"));
 }
 
 QString TOracleToPostGre::ValueAs(char To, char From, const QString &PG, bool Unknown) const
@@ -1171,7 +1171,7 @@ QString TOracleToPostGre::ComparedAs(const IXMLNode &Expr, const IXMLNode &Other
         (eq(k, "simple_object_name_t") || eq(k, "field_selection_t") || eq(k, "function_t") || eq(k, "parenthesis_t")) &&
         !OtherPG.contains(QLatin1String("/* not converted")))
         return QStringLiteral("vle_as(") + PG + QStringLiteral(", ") + OtherPG + u')';
-    if (own == 0 && other == 'N' && !eq(Expr.Attribute("expr_type"), "simple_constant_t") && !PG.contains(QLatin1String("/* not converted")))
+    if (own == 0 && other == 'N' && !Expr.AttributeIs("expr_type", "simple_constant_t") && !PG.contains(QLatin1String("/* not converted")))
         return TextAsNumber(PG);
     return PG;
 }
@@ -1196,7 +1196,7 @@ QString TOracleToPostGre::AssignedValue(const QString &OraType, const IXMLNode &
 
 QString TOracleToPostGre::TargetType(const IXMLNode &Target)
 {
-    if (eq(Target.Attribute("expr_type"), "function_t")) {   // an element of a collection
+    if (Target.AttributeIs("expr_type", "function_t")) {   // an element of a collection
         const TCollection *c = CollectionOf(KidText(Kid(Kid(Target, "functionCall_expr", "functionCall"), "functionName"), "full_name"));
         return c ? c->Element : QString();
     }
@@ -1219,7 +1219,7 @@ QString TOracleToPostGre::TargetType(const IXMLNode &Target)
 
 QString TOracleToPostGre::GivenValue(const QString &OraType, const IXMLNode &Target, const IXMLNode &Value, const QString &PG)
 {
-    const bool null = eq(Value.Attribute("expr_type"), "simple_constant_t") && ToUpper(PG.trimmed()) == QLatin1String("NULL");
+    const bool null = Value.AttributeIs("expr_type", "simple_constant_t") && ToUpper(PG.trimmed()) == QLatin1String("NULL");
     if (TypeClass(SubtypeBase(OraType)) || !ColumnType(OraType) || null)
         return AssignedValue(OraType, Value, PG);
     const QString target = nameOf(Target);
@@ -1273,7 +1273,7 @@ bool TOracleToPostGre::TimestampOperand(const IXMLNode &Expr)
     if (!eq(k, "function_t"))
         return false;
     const IXMLNode call = Kid(Expr, "functionCall_expr", "functionCall");
-    if (eq(call.Attribute("type"), "cast_t"))
+    if (call.AttributeIs("type", "cast_t"))
         return KidText(Kid(call, "cast_function"), "datatype", "value").trimmed().startsWith(QLatin1String("TIMESTAMP"), Qt::CaseInsensitive);
     const QString name = KidText(Kid(call, "functionName"), "full_name");
     const QString u = ToUpper(name);
@@ -1324,7 +1324,7 @@ char TOracleToPostGre::IntervalKind(const IXMLNode &Expr)
             e = ExpressionType(first) == 'I' ? first : Kid(b, "second_expr");
         } else if (eq(k, "function_t")) {
             const IXMLNode call = Kid(e, "functionCall_expr", "functionCall");
-            if (eq(call.Attribute("type"), "cast_t"))
+            if (call.AttributeIs("type", "cast_t"))
                 return intervalTypeKind(KidText(Kid(call, "cast_function"), "datatype", "value"));
             const QString name = KidText(Kid(call, "functionName"), "full_name");
             const QString u = ToUpper(name);
@@ -1550,7 +1550,7 @@ TStringResult TOracleToPostGre::GetFunctionCall(const IXMLNode &aNode, bool AsSt
     // what the parser program writes for ** and for a control character of a literal is Oracle's own
     // function, never a routine or a collection of the unit's of that name; so is one written after
     // SYS or STANDARD
-    const bool standard = f.Attribute("standard") == QLatin1String("TRUE") || n.size() != written.size();
+    const bool standard = f.AttributeIs("standard", "TRUE") || n.size() != written.size();
     const IXMLNode callArgs = Kid(f, "generic_function", "functionArgs");
     const bool found = !standard && ResolveFunctionName(name, pgParams, kind, &oraParams, &callArgs);
     // NLS_LOWER, NLS_UPPER and NLS_INITCAP of one argument are LOWER, UPPER and INITCAP, the session's
@@ -1808,7 +1808,7 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
             r += QStringLiteral(", ");
         const TStringResult a = Routine ? RoutineArgument(*Routine, arg, k) : GetInfoDinExpresie(arg, false);
         r.Ora += a.Ora;
-        const bool literal = eq(arg.Attribute("expr_type"), "simple_constant_t");
+        const bool literal = arg.AttributeIs("expr_type", "simple_constant_t");
         if (extreme && k > 1) {
             // Oracle compares the values as the first one's type (as numbers when it is a number),
             // converting the others; a first of no type the converter can tell (a column, a field)
@@ -1816,7 +1816,7 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
             QString given = a.PG;
             if (firstType)
                 given = ImplicitlyAs(firstType, arg, a.PG, RuntimeTyped(arg, a.PG));
-            else if ((!nameOf(firstArg).isEmpty() || eq(firstArg.Attribute("expr_type"), "field_selection_t")) &&
+            else if ((!nameOf(firstArg).isEmpty() || firstArg.AttributeIs("expr_type", "field_selection_t")) &&
                      !(literal && ToUpper(a.PG.trimmed()) == QLatin1String("NULL")) && !Args.isEmpty() && !FInIndexKeys)
                 given = (FSqlDepth > 0 ? QStringLiteral("vle_as(") : QStringLiteral("vle_plsql_as(")) + a.PG + QStringLiteral(", ") + Args[0] + u')';
             r.PG += given;
@@ -1899,7 +1899,7 @@ TStringResult TOracleToPostGre::GetGenericArguments(const IXMLNode &Call, const 
 // An argument of a call of a routine of the unit (the K-th, or the one it names with =>).
 TStringResult TOracleToPostGre::RoutineArgument(const TRutina &Routine, const IXMLNode &Arg, int K)
 {
-    if (!eq(Arg.Attribute("expr_type"), "ref_arrow_t"))
+    if (!Arg.AttributeIs("expr_type", "ref_arrow_t"))
         return ArgumentValue(K - 1 < Routine.Params.size() && Routine.Params[K - 1].In() ? Routine.Params[K - 1].Type : QString(), Arg);
     const IXMLNode arrow = Kid(Arg, "binary_expr");
     const QString name = GetInfoDinExpresie(Kid(arrow, "first_expr"), false).Ora.trimmed();
@@ -1956,7 +1956,7 @@ QString TOracleToPostGre::ListaggOverflow(const IXMLNode &Call, const QString &A
     const bool distinct = eq(Call.Attribute("aggregateType"), "DISTINCT");
     if ((overflow.IsNull() && !distinct) || Args.isEmpty())
         return Aggregate;
-    const bool error = eq(overflow.Attribute("type"), "ERROR");
+    const bool error = overflow.AttributeIs("type", "ERROR");
     if (error && !distinct)
         return QStringLiteral("vle_listagg_error(") + Aggregate + u')';
     const IXMLNode order = Kid(Call, "order_by_clause");
@@ -1976,7 +1976,7 @@ QString TOracleToPostGre::ListaggOverflow(const IXMLNode &Call, const QString &A
     const IXMLNode indicator = Kid(overflow, "expression");
     return QStringLiteral("vle_listagg_truncate(") + items + QStringLiteral(", ") + separator + QStringLiteral(", ") +
            (indicator.IsNull() ? QStringLiteral("'...'") : GetExpresie(indicator).PG) + QStringLiteral(", ") +
-           (eq(overflow.Attribute("count"), "WITHOUT") ? QStringLiteral("false") : QStringLiteral("true")) + u')';
+           (overflow.AttributeIs("count", "WITHOUT") ? QStringLiteral("false") : QStringLiteral("true")) + u')';
 }
 
 // ---- analytic functions ----------------------------------------------------------------------------
@@ -2111,7 +2111,7 @@ QString TOracleToPostGre::OracleReplace(const IXMLNode &Call, const QStringList 
     const IXMLNode replacement = search.IsNull() ? IXMLNode() : search.NextSibling();
     auto text = [](const IXMLNode &Arg) {
         const QString v = KidText(Kid(Arg, "constant_expr"), "literal", "value");
-        return !Arg.IsNull() && eq(Arg.Attribute("expr_type"), "simple_constant_t") && v.size() > 2 && v.startsWith(u'\'');
+        return !Arg.IsNull() && Arg.AttributeIs("expr_type", "simple_constant_t") && v.size() > 2 && v.startsWith(u'\'');
     };
     QString with = Args.size() == 3 && Args[2].toUpper() != QLatin1String("NULL") ? Args[2] : QStringLiteral("''");
     if (with != QLatin1String("''") && !text(replacement))
@@ -2344,7 +2344,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             r.PG = builtIn;
     if (column && isUpdateSet && !p.IsNull())
         r.PG = QuotedName(p.Text());
-    if (eq(o.Attribute("outer_join"), "TRUE")) {
+    if (o.AttributeIs("outer_join", "TRUE")) {
         // the column of a table outer-joined in the query's FROM, or a form with no join to stand for
         r.Ora += QStringLiteral("(+)");
         if (!FOuterJoinOn)
@@ -2671,7 +2671,7 @@ TStringResult TOracleToPostGre::ConcatenationOperand(const IXMLNode &Expr)
 
 TStringResult TOracleToPostGre::ConcatenationOperandOf(const IXMLNode &Expr, TStringResult a, const std::function<char()> &TypeOf)
 {
-    if (eq(Expr.Attribute("expr_type"), "simple_constant_t")) {
+    if (Expr.AttributeIs("expr_type", "simple_constant_t")) {
         if (ToUpper(a.PG) == QLatin1String("NULL"))
             a.PG = QStringLiteral("''");
         else   // a number or a date written as Oracle writes it
@@ -2782,7 +2782,7 @@ TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const IXMLNode &aNode) { 
 
 TStringResult TOracleToPostGre::GetInfoDinExpresieLogica(const IXMLNode &aNode)
 {
-    if (eq(aNode.Attribute("expr_type"), "logical_not_t")) {
+    if (aNode.AttributeIs("expr_type", "logical_not_t")) {
         TStringResult r{QStringLiteral(" NOT "), QStringLiteral(" NOT ")};
         r += GetInfoDinExpresieBinara(Kid(aNode, "not_expr"), QString(), false);
         return r;
@@ -2873,7 +2873,7 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
                 linkType = 0;
             }
         }
-        if (L.Form == fPlain && op == QLatin1String("||") && !left.IsNull() && !eq(left.Attribute("expr_type"), "concatenate_t"))
+        if (L.Form == fPlain && op == QLatin1String("||") && !left.IsNull() && !left.AttributeIs("expr_type", "concatenate_t"))
             L.Form = fText;
         plain = plain || L.Form == fPlain;
         type = linkType;
@@ -2911,7 +2911,7 @@ TStringResult TOracleToPostGre::GetInfoDinLant(const IXMLNode &aNode)
         if (L.Form == fText) {
             // the left operand of || that is no concatenation is made text, as a right one is
             // (ConcatenationOperandOf), around what the links inside it wrote
-            if (eq(L.Left.Attribute("expr_type"), "simple_constant_t")) {
+            if (L.Left.AttributeIs("expr_type", "simple_constant_t")) {
                 if (w.Inner.PG.toUpper() == QLatin1String("NULL"))
                     w.Inner.PG = QStringLiteral("''");
                 else

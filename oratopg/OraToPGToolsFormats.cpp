@@ -11,7 +11,7 @@ using namespace oratopg;
 
 QString oratopg::LiteralText(const IXMLNode &Arg)
 {
-    if (!eq(Arg.Attribute("expr_type"), "simple_constant_t"))
+    if (!Arg.AttributeIs("expr_type", "simple_constant_t"))
         return {};
     const QString v = KidText(Kid(Arg, "constant_expr"), "literal", "value");
     if (v.size() < 2 || !v.startsWith(u'\'') || !v.endsWith(u'\''))
@@ -329,7 +329,7 @@ char TOracleToPostGre::DateZone(const IXMLNode &Value, QString &Wall, QString &Z
         type = ToUpper(SubtypeBase(type));
     } else if (eq(k, "function_t")) {
         const IXMLNode call = Kid(Value, "functionCall_expr", "functionCall");
-        if (eq(call.Attribute("type"), "cast_t"))
+        if (call.AttributeIs("type", "cast_t"))
             type = KidText(Kid(call, "cast_function"), "datatype", "value").toUpper();
         else {
             static const QSet<QString> dates = {QStringLiteral("TO_DATE"), QStringLiteral("TO_TIMESTAMP"), QStringLiteral("ADD_MONTHS"),

@@ -403,7 +403,7 @@ void expressionCalls(const IXMLNode &Statement, QStringList &Calls)
     for (const IXMLNode &n : Statement.Elements({"functionName", "objectName"},
                                                 {"statement", "select_statement", "query_expression", "subquery_expr", "insert_statement",
                                                  "update_statement", "delete_statement", "merge_statement", "dynamic_statement", "dynamic_block"}))
-        if (n.NameIs("functionName") || eq(n.Attribute("object_type"), "column"))
+        if (n.NameIs("functionName") || n.AttributeIs("object_type", "column"))
             Calls << KidText(n, "full_name");
 }
 
@@ -427,7 +427,7 @@ bool ReadTransactions(const IXMLNode &Body, QStringList &Calls)
 bool IsAutonomous(const IXMLNode &Declarations)
 {
     for (IXMLNode s = Kid(Declarations, "statement"); !s.IsNull(); s = s.NextSibling())
-        if (eq(s.Attribute("type"), "sstplsql_pragma") &&
+        if (s.AttributeIs("type", "sstplsql_pragma") &&
             KidText(s, "unknown_expr").remove(u' ').compare(QLatin1String("PRAGMAAUTONOMOUS_TRANSACTION"), Qt::CaseInsensitive) == 0)
             return true;
     return false;
@@ -504,7 +504,7 @@ bool TOracleToPostGre::EndsTheRoutine(const IXMLNode &Statement) const
     IXMLNode s = Statement;
     for (int depth = 0; depth < 50; ++depth) {
         for (IXMLNode n = s.NextSibling(); !n.IsNull(); n = n.NextSibling())
-            if (!n.NameIs("statement") || !eq(n.Attribute("type"), "sst_returnstmt"))
+            if (!n.NameIs("statement") || !n.AttributeIs("type", "sst_returnstmt"))
                 return false;
         const IXMLNode list = s.ParentNode();
         if (!list.NameIs("body_statement_list"))
@@ -603,7 +603,7 @@ bool TOracleToPostGre::HandlersAddNothing(const IXMLNode &ExceptionClause)
             last = s;
         }
         // a bare RAISE: the error itself, as the call would fail without the handler
-        if (last.IsNull() || !eq(last.Attribute("type"), "sstl_raisestmt") || !Kid(last, "exception_name_list").IsNull())
+        if (last.IsNull() || !last.AttributeIs("type", "sstl_raisestmt") || !Kid(last, "exception_name_list").IsNull())
             return false;
     }
     return true;
@@ -612,7 +612,7 @@ bool TOracleToPostGre::HandlersAddNothing(const IXMLNode &ExceptionClause)
 // The routine of the unit a call statement calls; null for another.
 const TOracleToPostGre::TRutina *TOracleToPostGre::CalledByStatement(const IXMLNode &Call) const
 {
-    const QString name = eq(Call.Attribute("expr_type"), "function_t") ? KidText(Kid(Call, "functionCall_expr", "functionCall", "functionName"), "full_name")
+    const QString name = Call.AttributeIs("expr_type", "function_t") ? KidText(Kid(Call, "functionCall_expr", "functionCall", "functionName"), "full_name")
                                                                          : nameOf(Call);
     return name.isEmpty() ? nullptr : UnitRoutine(name);
 }

@@ -98,7 +98,7 @@ void TOracleToPostGre::MarkedNames(const IXMLNode &Statement, QList<std::pair<QS
             const TElementName of(parent);
             if (linked(name))
                 mark(QStringLiteral("database link"), name);
-            else if (of == "functionName" && parent.ParentNode().Attribute("standard") != QLatin1String("TRUE") && MarkedOracleName(name, 'F', what, why))
+            else if (of == "functionName" && !parent.ParentNode().AttributeIs("standard", "TRUE") && MarkedOracleName(name, 'F', what, why))
                 mark(what, why);
             else if (of == "objectName" && parent.ParentNode().NameIs("column_referenced_expr") && MarkedOracleName(name, 'N', what, why))
                 mark(what, why);
@@ -143,7 +143,7 @@ void TOracleToPostGre::KnowOracleTypes()
 
 bool TOracleToPostGre::WriteOracleOutCall(const IXMLNode &CallExpr)
 {
-    if (!eq(CallExpr.Attribute("expr_type"), "function_t"))
+    if (!CallExpr.AttributeIs("expr_type", "function_t"))
         return false;
     const IXMLNode call = Kid(CallExpr, "functionCall_expr", "functionCall");
     const QString name = KidText(Kid(call, "functionName"), "full_name");
@@ -160,7 +160,7 @@ bool TOracleToPostGre::WriteOracleOutCall(const IXMLNode &CallExpr)
     QList<IXMLNode> args;
     bool named = false;
     for (IXMLNode a = Kid(call, "generic_function", "functionArgs", "expression"); !a.IsNull(); a = a.NextSibling()) {
-        named = named || eq(a.Attribute("expr_type"), "ref_arrow_t");
+        named = named || a.AttributeIs("expr_type", "ref_arrow_t");
         args << a;
     }
     if (args.size() > modes.size())
@@ -199,7 +199,7 @@ bool TOracleToPostGre::OwnLob(const IXMLNode &Call) const
     const IXMLNode destination = Kid(Call, "generic_function", "functionArgs", "expression");
     const QString name = nameOf(destination);
     if (name.isEmpty() || name.contains(u'.') || LocalType(name).isEmpty() ||
-        !eq(Kid(destination, "column_referenced_expr", "objectName").Attribute("object_type"), "variable"))
+        !Kid(destination, "column_referenced_expr", "objectName").AttributeIs("object_type", "variable"))
         return false;
     // a call whose arguments only read: Oracle's own functions and procedures (its DBMS_LOB's
     // writes are looked at where they stand), the IN parameters of the unit's routines
@@ -235,7 +235,7 @@ bool TOracleToPostGre::OwnLob(const IXMLNode &Call) const
                 return TLook::Found;
         }
         // an argument named with =>: of a call of Oracle's only
-        if (place.NameIs("binary_expr") && eq(place.ParentNode().Attribute("expr_type"), "ref_arrow_t") &&
+        if (place.NameIs("binary_expr") && place.ParentNode().AttributeIs("expr_type", "ref_arrow_t") &&
             !reads(place.ParentNode().ParentNode().ParentNode().ParentNode(), -1))
             return TLook::Found;
         return TLook::Skip;

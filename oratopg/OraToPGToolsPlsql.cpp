@@ -272,10 +272,10 @@ bool TOracleToPostGre::HandlerRunsARoutine(const IXMLNode &Statements)
             return true;
         if (n.NameIs("plsql_basic_statement")) {
             const IXMLNode e = Kid(n, "expression");
-            if (eq(e.Attribute("expr_type"), "simple_object_name_t"))
+            if (e.AttributeIs("expr_type", "simple_object_name_t"))
                 return true;   // a procedure called without arguments
         }
-        if (n.NameIs("objectName") && !eq(n.Attribute("object_type"), "variable") && !eq(n.Attribute("object_type"), "parameter")) {
+        if (n.NameIs("objectName") && !n.AttributeIs("object_type", "variable") && !n.AttributeIs("object_type", "parameter")) {
             // a function called without arguments
             TStringResult name{KidText(n, "full_name"), {}};
             int pgParams = 0;
@@ -354,7 +354,7 @@ void TOracleToPostGre::PerformSubtypeDecl(const IXMLNode &aNode)
     FOraOutput->Add(text + u';');
     const QString base = StaticType(KidText(d, "datatype", "value"), text);
     const bool local = !FCurrentFunctionName.isEmpty() || FBlockDepth > 0;
-    const bool notNull = eq(d.Attribute("not_null"), "TRUE");
+    const bool notNull = d.AttributeIs("not_null", "TRUE");
     const IXMLNode bounds = Kid(d, "bounds_clause");
     // a subtype of a known type (another subtype, a record, a collection) is that type; of a
     // built-in one, it keeps its length, precision and scale, as a variable of it rounds and checks
@@ -411,7 +411,7 @@ TStringResult TOracleToPostGre::RecordInsertValues(const IXMLNode &Record, const
     QString type;
     if (const QString name = nameOf(Record); !name.isEmpty())
         type = PGType(LocalType(name));
-    else if (eq(Record.Attribute("expr_type"), "function_t"))
+    else if (Record.AttributeIs("expr_type", "function_t"))
         if (const TCollection *c = CollectionOf(KidText(Kid(Kid(Record, "functionCall_expr", "functionCall"), "functionName"), "full_name")))
             type = c->PGElement;
     const bool composite = !type.isEmpty() && type.compare(QLatin1String("RECORD"), Qt::CaseInsensitive) != 0 && !type.endsWith(QLatin1String("[]"));
@@ -435,7 +435,7 @@ TStringResult TOracleToPostGre::RecordUpdate(const IXMLNode &aNode, const IXMLNo
     const TStringResult cond = c.IsNull() ? TStringResult() : GetExpresie(c);
     const QString ora = QStringLiteral("UPDATE ") + table.Ora + QStringLiteral(" SET ROW = ") + r.Ora +
                         (cond.Ora.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.Ora);
-    if (named.IsNull() || eq(c.Attribute("expr_type"), "simple_source_token_t") || !Kid(aNode, "expression_list").IsNull()) {
+    if (named.IsNull() || c.AttributeIs("expr_type", "simple_source_token_t") || !Kid(aNode, "expression_list").IsNull()) {
         NotConvertedStatement(QStringLiteral("UPDATE SET ROW of a query, WHERE CURRENT OF or RETURNING"), ora);
         return {ora, {}};   // no statement of its own
     }
@@ -541,9 +541,9 @@ TStringResult TOracleToPostGre::AssignmentTarget(const IXMLNode &Expr)
 
 bool TOracleToPostGre::ElementTarget(const IXMLNode &Expr, TStringResult &Target)
 {
-    const bool field = eq(Expr.Attribute("expr_type"), "field_selection_t");
+    const bool field = Expr.AttributeIs("expr_type", "field_selection_t");
     const IXMLNode element = field ? Kid(Kid(Expr, "field_selection_expr"), "first_expr") : Expr;
-    if (!eq(element.Attribute("expr_type"), "function_t"))
+    if (!element.AttributeIs("expr_type", "function_t"))
         return false;
     const QString owner = KidText(Kid(Kid(element, "functionCall_expr", "functionCall"), "functionName"), "full_name");
     const TCollection *c = CollectionOf(owner);

@@ -38,7 +38,7 @@ bool hasOuterJoinSign(const IXMLNode &Node)
 {
     return anyBelow(Node, [](const IXMLNode &n) {
         if (n.NameIs("objectName"))
-            return n.Attribute("outer_join") == QLatin1String("TRUE") ? TLook::Found : TLook::Skip;
+            return n.AttributeIs("outer_join", "TRUE") ? TLook::Found : TLook::Skip;
         return isSubquery(n) ? TLook::Skip : TLook::Into;
     });
 }
@@ -47,9 +47,9 @@ bool hasOuterJoinSign(const IXMLNode &Node)
 // an alias.
 QString sourceName(const IXMLNode &Ref)
 {
-    if (eq(Ref.Attribute("type"), "subquery"))
+    if (Ref.AttributeIs("type", "subquery"))
         return KidText(Kid(Kid(Ref, "query_table_reference"), "alias_clause", "object_name"), "full_name");
-    if (!eq(Ref.Attribute("type"), "objectname"))
+    if (!Ref.AttributeIs("type", "objectname"))
         return {};
     const IXMLNode named = Kid(Ref, "named_table_reference");
     const QString alias = KidText(Kid(named, "alias_clause", "object_name"), "full_name");
@@ -109,7 +109,7 @@ QList<IXMLNode> conjuncts(const IXMLNode &Condition, const IXMLNode &Keep = {})
     QList<IXMLNode> found, open{Condition};
     while (!open.isEmpty()) {
         const IXMLNode n = open.takeLast();
-        if (n != Keep && eq(n.Attribute("expr_type"), "logical_and_t")) {
+        if (n != Keep && n.AttributeIs("expr_type", "logical_and_t")) {
             const IXMLNode b = Kid(n, "binary_expr");
             open << Kid(b, "second_expr") << Kid(b, "first_expr");
         } else {
@@ -124,7 +124,7 @@ QList<IXMLNode> priorsIn(const IXMLNode &Condition)
 {
     QList<IXMLNode> found;
     anyBelow(Condition, [&found](const IXMLNode &n) {
-        if (eq(n.Attribute("expr_type"), "unary_prior_t")) {
+        if (n.AttributeIs("expr_type", "unary_prior_t")) {
             found << n;
             return TLook::Skip;
         }
@@ -156,7 +156,7 @@ QList<IXMLNode> connectConjuncts(const IXMLNode &Condition)
     QList<IXMLNode> found;
     for (IXMLNode c : conjuncts(Condition)) {
         const IXMLNode inner = Kid(c, "parenthesis_expr", "first_expr");
-        if (eq(c.Attribute("expr_type"), "parenthesis_t") && !inner.IsNull())
+        if (c.AttributeIs("expr_type", "parenthesis_t") && !inner.IsNull())
             found << connectConjuncts(inner);
         else
             found << c;
@@ -169,7 +169,7 @@ QList<IXMLNode> connectConjuncts(const IXMLNode &Condition)
 bool readsTree(const IXMLNode &Condition)
 {
     return anyBelow(Condition, [](const IXMLNode &n) {
-        if (eq(n.Attribute("expr_type"), "unary_connect_by_root_t"))
+        if (n.AttributeIs("expr_type", "unary_connect_by_root_t"))
             return TLook::Found;
         if (n.NameIs("objectName") || n.NameIs("functionName")) {
             const QString name = KidText(n, "full_name").toUpper();
@@ -350,7 +350,7 @@ void TOracleToPostGre::GetJoinedTable(const IXMLNode &aNode, TStringResult &From
         return eq(type, "objectname") || eq(type, "subquery");
     };
     const auto table = [&](const IXMLNode &Ref) {
-        if (eq(Ref.Attribute("type"), "objectname")) {
+        if (Ref.AttributeIs("type", "objectname")) {
             QString alias;
             From += GetTableNameAndAlias(Kid(Ref, "named_table_reference"), alias);
         } else {
@@ -474,7 +474,7 @@ bool TOracleToPostGre::ReadsQueryColumns(const IXMLNode &Expr)
         TStringResult routine{name, {}};
         int params = 0;
         QString kind;
-        if (eq(n.Attribute("object_type"), "variable") || eq(n.Attribute("object_type"), "parameter") || !LocalType(head).isEmpty() ||
+        if (n.AttributeIs("object_type", "variable") || n.AttributeIs("object_type", "parameter") || !LocalType(head).isEmpty() ||
             FEnclosing.contains(head) || builtIn.contains(ToUpper(name)) || ResolveVariableType(name, type, package) ||
             ResolveFunctionName(routine, params, kind))
             return TLook::Skip;
@@ -487,7 +487,7 @@ bool TOracleToPostGre::ReadsQueryColumns(const IXMLNode &Expr)
 QString TOracleToPostGre::RownumLimit(const IXMLNode &Condition, IXMLNode &Conjunct)
 {
     for (const IXMLNode &Part : conjuncts(Condition)) {
-        if (!eq(Part.Attribute("expr_type"), "simple_comparison_t"))
+        if (!Part.AttributeIs("expr_type", "simple_comparison_t"))
             continue;
         const IXMLNode c = Kid(Part, "comparison_expr");
         if (nameOf(Kid(c, "first_expr")).toUpper() != QLatin1String("ROWNUM"))
@@ -609,14 +609,14 @@ void TOracleToPostGre::QueryHierarchySource(const IXMLNode &Spec, TQueryContext 
     const IXMLNode source = Kid(Spec, "from_clause", "table_reference");
     const bool hierarchical = !Kid(Spec, "hierarchial_clause").IsNull();
     Q.Recursive = hierarchical && !source.IsNull() && source.NextSibling().IsNull() &&
-                  (eq(source.Attribute("type"), "objectname") || eq(source.Attribute("type"), "subquery"));
+                  (source.AttributeIs("type", "objectname") || source.AttributeIs("type", "subquery"));
     if (!Q.Recursive) {
         if (hierarchical && !source.IsNull())
             QueryHierarchyJoin(Spec, Q);
         return;
     }
     THierarchy &h = Q.Hier;
-    if (eq(source.Attribute("type"), "objectname")) {
+    if (source.AttributeIs("type", "objectname")) {
         const IXMLNode named = Kid(source, "named_table_reference");
         const QString table = KidText(named, "table_name", "full_name");
         const bool dual = IsDual(table);
@@ -657,7 +657,7 @@ void TOracleToPostGre::QueryHierarchyJoin(const IXMLNode &Spec, TQueryContext &Q
     QStringList tables, aliases, rows;
     while (!open.isEmpty()) {
         const IXMLNode t = open.takeLast();
-        if (eq(t.Attribute("type"), "objectname")) {
+        if (t.AttributeIs("type", "objectname")) {
             const IXMLNode named = Kid(t, "named_table_reference");
             const QString table = KidText(named, "table_name", "full_name");
             if (IsDual(table) || table.contains(u'@')) {
@@ -669,7 +669,7 @@ void TOracleToPostGre::QueryHierarchyJoin(const IXMLNode &Spec, TQueryContext &Q
             aliases << (alias.IsNull() ? pg.section(u'.', -1) : GetAliasClause(alias).PG.trimmed());
             tables << ToUpper(sourceName(t));
             rows << QStringLiteral("ROW(%1.*)::%2 AS vle_t%3").arg(aliases.last(), pg).arg(rows.size() + 1);
-        } else if (const IXMLNode j = Kid(t, "joined_table"); !j.IsNull() && !eq(t.Attribute("type"), "subquery")) {
+        } else if (const IXMLNode j = Kid(t, "joined_table"); !j.IsNull() && !t.AttributeIs("type", "subquery")) {
             open << Kid(j, "second_table_reference") << Kid(j, "first_table_reference");
         } else {
             Q.HierMark = QStringLiteral(" over a join of a query");
@@ -689,7 +689,7 @@ void TOracleToPostGre::QueryHierarchyJoin(const IXMLNode &Spec, TQueryContext &Q
             if (dot >= 0) {
                 if (const qsizetype k = tables.indexOf(ToUpper(name.left(dot).section(u'.', -1))); k >= 0)
                     named << k;
-            } else if (const QString u = ToUpper(name); eq(n.Attribute("object_type"), "column") && u != QLatin1String("ROWNUM") &&
+            } else if (const QString u = ToUpper(name); n.AttributeIs("object_type", "column") && u != QLatin1String("ROWNUM") &&
                        u != QLatin1String("LEVEL") && !u.startsWith(QLatin1String("CONNECT_BY_")) && MapBuiltinName(name) == name && !OracleName(u) &&
                        LocalType(name).isEmpty() && !ResolveVariableType(name, type, package)) {
                 ++bare;
@@ -767,7 +767,7 @@ void TOracleToPostGre::QueryInto(const IXMLNode &Spec, TQueryContext &Q)
 {
     bool firstInto = true;
     for (IXMLNode e = Kid(Spec, "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
-        if (nameOf(e).isEmpty() && !eq(e.Attribute("expr_type"), "function_t") && !eq(e.Attribute("expr_type"), "field_selection_t"))
+        if (nameOf(e).isEmpty() && !e.AttributeIs("expr_type", "function_t") && !e.AttributeIs("expr_type", "field_selection_t"))
             continue;   // what no variable can be
         if (!firstInto)
             Q.Into += QStringLiteral(", ");
@@ -813,7 +813,7 @@ void TOracleToPostGre::QueryRownumPlan(const IXMLNode &Spec, TQueryContext &Q)
         return;
     const IXMLNode source = Kid(Spec, "from_clause", "table_reference");
     const bool single = !source.IsNull() && source.NextSibling().IsNull() &&
-                        (eq(source.Attribute("type"), "objectname") || eq(source.Attribute("type"), "subquery"));
+                        (source.AttributeIs("type", "objectname") || source.AttributeIs("type", "subquery"));
     if (!single || hierarchical || hasOuterJoinSign(condition)) {
         // several sources: nothing to number their rows in; ROWNUM stays marked
         Q.Limit.clear();
@@ -935,7 +935,7 @@ bool TOracleToPostGre::QueryOuterJoins(const IXMLNode &Spec, TQueryContext &Q)
             if (n.NameIs("objectName")) {
                 const QString column = KidText(n, "full_name");
                 const int t = sourceOf(column);
-                if (eq(n.Attribute("outer_join"), "TRUE")) {
+                if (n.AttributeIs("outer_join", "TRUE")) {
                     underOr = underOr || o;
                     inIn = inIn || i;
                     unqualified = unqualified || column.section(u'.', -2, -2).isEmpty();
@@ -966,7 +966,7 @@ bool TOracleToPostGre::QueryOuterJoins(const IXMLNode &Spec, TQueryContext &Q)
             p.Mark = QStringLiteral("outer join sign on a table of another query");
         else if (marked.size() > 1)
             p.Mark = QStringLiteral("outer join sign on two tables in one condition");
-        else if (const int t = *marked.begin(); eq(Q.Sources[t].first.Attribute("type"), "join"))
+        else if (const int t = *marked.begin(); Q.Sources[t].first.AttributeIs("type", "join"))
             p.Mark = QStringLiteral("outer join sign on a joined table");
         else {
             p.Table = t;
@@ -1049,7 +1049,7 @@ bool TOracleToPostGre::QueryOuterJoins(const IXMLNode &Spec, TQueryContext &Q)
             from += CRLF + QStringLiteral("LEFT JOIN ") + source + QStringLiteral(" ON ") + on[i].join(QStringLiteral(" AND "));
             continue;
         }
-        if (eq(Q.Sources[i].first.Attribute("type"), "join"))
+        if (Q.Sources[i].first.AttributeIs("type", "join"))
             source = u'(' + source + u')';
         from += (k == 0 ? QString() : QStringLiteral(" CROSS JOIN ")) + source;
     }
@@ -1116,7 +1116,7 @@ void TOracleToPostGre::WriteQueryLines(const IXMLNode &Spec, TQueryContext &Q)
     }
     // Oracle's dictionary views are the runtime's, of the same names and columns
     const IXMLNode orderNode = Kid(Spec, "order_by_clause");
-    const bool siblings = eq(orderNode.Attribute("siblings"), "TRUE");
+    const bool siblings = orderNode.AttributeIs("siblings", "TRUE");
     QString rows;
     if (!Q.From.Ora.isEmpty()) {
         ora << QStringLiteral("FROM ") + Q.From.Ora;
@@ -1330,14 +1330,14 @@ TStringResult TOracleToPostGre::RowLimiting(const IXMLNode &Clause, const IXMLNo
         count = GetInfoDinExpresie(n, false);
         count.PG = rowCount(count.PG, "vle_row_count");
     }
-    const bool ties = eq(Clause.Attribute("with_ties"), "TRUE");
+    const bool ties = Clause.AttributeIs("with_ties", "TRUE");
     if (!r.Ora.isEmpty())
         r += QStringLiteral(" ");
     r.Ora += QStringLiteral("FETCH ") + fetch + (count.Ora.isEmpty() ? QString() : u' ' + count.Ora) +
              (ties ? QStringLiteral(" ROWS WITH TIES") : QStringLiteral(" ROWS ONLY"));
     r.PG += QStringLiteral("FETCH FIRST ") + count.PG + QStringLiteral(" ROWS ") + (ties && !OrderBy.IsNull() ? QStringLiteral("WITH TIES") : QStringLiteral("ONLY"));
     // the siblings' order is the tree's, whose ties only Oracle tells
-    if (ties && eq(OrderBy.Attribute("siblings"), "TRUE"))
+    if (ties && OrderBy.AttributeIs("siblings", "TRUE"))
         r.PG += u' ' + NotConverted(QStringLiteral("WITH TIES after ORDER SIBLINGS BY"), r.Ora, 'Q');
     return r;
 }
@@ -1590,7 +1590,7 @@ QString TOracleToPostGre::HierarchyPath(const IXMLNode &Call)
 QStringList TOracleToPostGre::HierarchySiblingKeys(const IXMLNode &OrderBy)
 {
     QStringList keys;
-    if (eq(OrderBy.Attribute("siblings"), "TRUE"))
+    if (OrderBy.AttributeIs("siblings", "TRUE"))
         for (IXMLNode item = Kid(OrderBy, "order_by_item"); !item.IsNull(); item = item.NextSibling()) {
             QString sort = item.Attribute("sort_order");
             if (eq(sort, "none"))
@@ -1618,10 +1618,10 @@ QString TOracleToPostGre::HierarchyRead(const IXMLNode &Expr)
 QString TOracleToPostGre::HierarchyBound(const IXMLNode &Conjunct, const char *Name)
 {
     const IXMLNode comparison = Kid(Conjunct, "comparison_expr");
-    if (!eq(Conjunct.Attribute("expr_type"), "simple_comparison_t") || comparison.IsNull())
+    if (!Conjunct.AttributeIs("expr_type", "simple_comparison_t") || comparison.IsNull())
         return {};
     const auto isName = [Name](const IXMLNode &e) {
-        return eq(e.Attribute("expr_type"), "simple_object_name_t") &&
+        return e.AttributeIs("expr_type", "simple_object_name_t") &&
                KidText(Kid(e, "column_referenced_expr", "objectName"), "full_name").compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
     };
     const IXMLNode first = Kid(comparison, "first_expr"), second = Kid(comparison, "second_expr");
@@ -1651,7 +1651,7 @@ void TOracleToPostGre::HierarchyWalkPlan(TQueryContext &Q)
 {
     THierarchy &h = Q.Hier;
     const IXMLNode clause = Kid(Kid(Q.Spec, "hierarchial_clause"), "connect_by_clause");
-    h.NoCycle = eq(clause.Attribute("nocycle"), "TRUE");
+    h.NoCycle = clause.AttributeIs("nocycle", "TRUE");
     QStringList links;
     h.Walk = true;
     for (const IXMLNode &c : connectConjuncts(Kid(clause, "expression"))) {

@@ -300,7 +300,7 @@ const TOracleToPostGre::TRutina *TOracleToPostGre::CalledRoutine(const QString &
     QList<std::pair<QString, IXMLNode>> args;
     for (IXMLNode a = Kid(Args, "expression"); !a.IsNull(); a = a.NextSibling()) {
         const IXMLNode arrow = Kid(a, "binary_expr");
-        if (eq(a.Attribute("expr_type"), "ref_arrow_t"))
+        if (a.AttributeIs("expr_type", "ref_arrow_t"))
             args.append({ToUpper(KidText(arrow, "first_expr", "unknown_expr").trimmed()), Kid(arrow, "second_expr")});
         else
             args.append({QString(), a});
@@ -609,7 +609,7 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     // a loop's label, which an EXIT of an inner loop may name, stands right before it; a block's,
     // which names its variables, is written by the block (a script's inside the block it runs in)
     const QString label = aNode.Attribute("label");
-    if (!label.isEmpty() && !eq(aNode.Attribute("type"), "sst_block_with_label"))
+    if (!label.isEmpty() && !aNode.AttributeIs("type", "sst_block_with_label"))
         Write(QStringLiteral("<<") + label + QStringLiteral(">>"), QStringLiteral("<<") + QuotedName(label) + QStringLiteral(">>"));
     const QScopedValueRollback<QStringList> labels(FLabels);
     if (!label.isEmpty())
@@ -853,7 +853,7 @@ void TOracleToPostGre::PerformBasicStmt(const IXMLNode &aNode)
 // result of a function into Target, the left side of its assignment).
 bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const IXMLNode &Target)
 {
-    if (!eq(CallExpr.Attribute("expr_type"), "function_t"))
+    if (!CallExpr.AttributeIs("expr_type", "function_t"))
         return false;
     const IXMLNode call = Kid(CallExpr, "functionCall_expr", "functionCall");
     const QString name = KidText(Kid(call, "functionName"), "full_name");
@@ -868,7 +868,7 @@ bool TOracleToPostGre::WriteCallWithOutArguments(const IXMLNode &CallExpr, const
     for (IXMLNode a = Kid(call, "generic_function", "functionArgs", "expression"); !a.IsNull(); a = a.NextSibling()) {
         qsizetype param = args.size();
         IXMLNode value = a;
-        const bool byName = eq(a.Attribute("expr_type"), "ref_arrow_t");
+        const bool byName = a.AttributeIs("expr_type", "ref_arrow_t");
         if (byName) {
             const IXMLNode arrow = Kid(a, "binary_expr");
             const QString paramName = GetInfoDinExpresie(Kid(arrow, "first_expr"), false).Ora.trimmed();
@@ -1123,7 +1123,7 @@ bool TOracleToPostGre::ReadOnlyWhenFetched(const IXMLNode &Statement, const QStr
     const IXMLNode loopStatement = loop.ParentNode();
     const IXMLNode exit = Statement.NextSibling();
     if (!loop.NameIs("loop") || !loopStatement.NameIs("loop_statement") || !(Kid(loop, "statement") == Statement) || exit.IsNull() ||
-        !eq(exit.Attribute("type"), "sst_exitstmt") || ToUpper(nameOf(Kid(exit, "exit_statement", "condition"))) != ToUpper(Cursor) + QStringLiteral("%NOTFOUND"))
+        !exit.AttributeIs("type", "sst_exitstmt") || ToUpper(nameOf(Kid(exit, "exit_statement", "condition"))) != ToUpper(Cursor) + QStringLiteral("%NOTFOUND"))
         return false;
     IXMLNode routine = loopStatement;
     while (!routine.IsNull() && !routine.NameIs("function_specification_statement") && !routine.NameIs("procedure_specification_statement"))
@@ -1409,7 +1409,7 @@ void TOracleToPostGre::PerformForLoopStmt(const IXMLNode &aNode)
 {
     const QString i = KidText(aNode, "index_name", "full_name");
     const IXMLNode bounds = Kid(aNode, "bounds_clause");
-    const bool reverse = eq(bounds.Attribute("type"), "REVERSE");
+    const bool reverse = bounds.AttributeIs("type", "REVERSE");
     DeclareLocal(i, QStringLiteral("PLS_INTEGER"));
     const TStringResult lo = GetInfoDinExpresie(Kid(bounds, "lower_bound"), false), hi = GetInfoDinExpresie(Kid(bounds, "upper_bound"), false);
     const QString r = reverse ? QStringLiteral("REVERSE ") : QString();
@@ -1956,7 +1956,7 @@ void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
     DeclareLocal(i, QStringLiteral("PLS_INTEGER"));
     const IXMLNode bounds = Kid(f, "bounds_clause");
     const TStringResult b = bounds.IsNull() ? TStringResult() : GetInfoDinBoundClause(bounds);
-    const bool saving = eq(f.Attribute("save_exceptions"), "TRUE");
+    const bool saving = f.AttributeIs("save_exceptions", "TRUE");
     FOraOutput->Add(QStringLiteral("FORALL ") + i + QStringLiteral(" IN ") + b.Ora + (saving ? QStringLiteral(" SAVE EXCEPTIONS") : QString()));
     TrackCursor(QStringLiteral("SQL"), TRoutineState::Reset);   // SQL%ROWCOUNT: the rows of every pass
     TrackBulkAttribute("SQL%BULK_ROWCOUNT", QStringLiteral("vle_sql_bulk_rowcount := '{}';"));
@@ -1968,7 +1968,7 @@ void TOracleToPostGre::PerformForAllStmt(const IXMLNode &aNode)
     if (s.IsNull() || saving || !WriteForAllInsert(s, i, bounds)) {
         // the collections its RETURNING gathers into take the rows of every pass, from none
         for (const char *kind : {"insert_statement", "update_statement", "delete_statement"})
-            if (const IXMLNode into = Kid(Kid(s, kind), "into_clause"); eq(into.Attribute("bulk"), "TRUE"))
+            if (const IXMLNode into = Kid(Kid(s, kind), "into_clause"); into.AttributeIs("bulk", "TRUE"))
                 for (IXMLNode e = FirstChild(Kid(into, "expression_list")); !e.IsNull(); e = e.NextSibling())
                     if (const TCollection *c = CollectionOf(nameOf(e)); c && c->Kind != QLatin1String("INDEX BY TEXT"))
                         FPGOutput->Add(LocalName(nameOf(e)) + QStringLiteral(" := '{}';"));
@@ -2173,7 +2173,7 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
     QString pg = LocalName(n) % (constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ")) % DeclaredType(t);
     // NULL given to it is VALUE_ERROR in Oracle, PL/pgSQL's null_value_not_allowed, which is one of its
     // data exceptions (a package's variable, kept in a setting, takes NULL)
-    if (d.Attribute("not_null") == QLatin1String("TRUE")) {
+    if (d.AttributeIs("not_null", "TRUE")) {
         ora += QStringLiteral(" NOT NULL");
         pg += QStringLiteral(" NOT NULL");
     }
@@ -2236,7 +2236,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
         return;
     }
     // a variable of a package the converter knows nothing of: its setter, which starts the package
-    if (const QString member = local.isEmpty() && eq(l.Attribute("expr_type"), "simple_object_name_t") ? OtherPackageMember(l, left.Ora) : QString();
+    if (const QString member = local.isEmpty() && l.AttributeIs("expr_type", "simple_object_name_t") ? OtherPackageMember(l, left.Ora) : QString();
         !member.isEmpty()) {
         const qsizetype dot = left.Ora.indexOf(u'.');
         const QString setter = left.Ora.left(dot).trimmed() + QStringLiteral("_SET") + left.Ora.mid(dot + 1).trimmed();
@@ -2247,7 +2247,7 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     const bool constant = ToUpper(right.PG).startsWith(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("));
     const QString targetType = local.isEmpty() ? TargetType(l) : local;
     const TCollection *element = nullptr;
-    if (local.isEmpty() && eq(l.Attribute("expr_type"), "function_t"))   // an element of a collection
+    if (local.isEmpty() && l.AttributeIs("expr_type", "function_t"))   // an element of a collection
         element = CollectionOf(KidText(Kid(Kid(l, "functionCall_expr", "functionCall"), "functionName"), "full_name"));
     const QString value = constant ? right.PG : GivenValue(targetType, l, r, right.PG);
     FPGOutput->Add(left.PG % QStringLiteral(" := ") % (element ? ElementValue(*element, value) : value) % u';');
@@ -2898,7 +2898,7 @@ void TOracleToPostGre::ReturningLine(const IXMLNode &aNode, QStringList &Ora, QS
         return;
     }
     const IXMLNode into = Kid(aNode, "into_clause");
-    if (eq(into.Attribute("bulk"), "TRUE")) {
+    if (into.AttributeIs("bulk", "TRUE")) {
         ReturningGathered(back, into, Ora, PG);
         return;
     }
@@ -2971,7 +2971,7 @@ bool TOracleToPostGre::ConvertedForAColumn(const QString &Table, const QString &
 {
     if (Table.isEmpty() || Column.isEmpty())
         return false;
-    const bool literal = eq(Value.Attribute("expr_type"), "simple_constant_t");
+    const bool literal = Value.AttributeIs("expr_type", "simple_constant_t");
     switch (ExpressionType(Value)) {
     case 'N':
         return !literal || !IsInteger(KidText(Kid(Value, "constant_expr"), "literal", "value"));
@@ -3080,7 +3080,7 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const IXMLNode &aNode)
             continue;
         const IXMLNode set = Kid(c, "assignment_expr");
         const IXMLNode column = Kid(set, "first_expr"), value = Kid(set, "second_expr");
-        if (eq(c.Attribute("expr_type"), "assignment_t") && ConvertedForAColumn(tableName, nameOf(column), value)) {
+        if (c.AttributeIs("expr_type", "assignment_t") && ConvertedForAColumn(tableName, nameOf(column), value)) {
             // col = a text: the column's type reads it
             inAnalizaElementLeft = true;
             TStringResult left;

@@ -95,7 +95,7 @@ inline bool eq(const QString &A, const char *B)
 // The name a plain name expression refers to; "" for any other expression.
 inline QString nameOf(const IXMLNode &Expr)
 {
-    if (!eq(Expr.Attribute("expr_type"), "simple_object_name_t"))
+    if (!Expr.AttributeIs("expr_type", "simple_object_name_t"))
         return {};
     return KidText(Kid(Expr, "column_referenced_expr", "objectName"), "full_name");
 }

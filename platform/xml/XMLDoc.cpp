@@ -325,6 +325,15 @@ QString IXMLNode::Attribute(const char *Name) const
     return a ? treeText(a.value()) : QString();
 }
 
+bool IXMLNode::AttributeIs(const char *Name, const char *Value) const
+{
+    if (!FNode)
+        return !*Value;
+    mark(FReads, FNode, TXMLReads::Read);
+    const pugi::xml_attribute a = node(FNode->Node).attribute(Name);
+    return std::strcmp(a ? a.value() : "", Value) == 0;
+}
+
 bool IXMLNode::NameIs(const char *Name) const
 {
     if (!FNode || !nameIs(FNode, Name))

@@ -50,6 +50,9 @@ public:
     QString Attribute(const QString &Name) const;
     QString Attribute(const char *Name) const;
     bool HasAttribute(const QString &Name) const;
+    // Attribute(Name) == Value for a Value of ASCII, read as Attribute reads, without making the
+    // string: a walk asks an element's kind this way at nearly every node.
+    bool AttributeIs(const char *Name, const char *Value) const;
     // The element's name compared without building a string (UTF-8, letter case counts).
     bool NameIs(const char *Name) const;
     IXMLNode NextSibling() const;

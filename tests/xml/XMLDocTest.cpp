@@ -87,6 +87,38 @@ TEST(XMLDoc, NodesGiveNamesTextAttributesAndNeighbours)
     EXPECT_TRUE(none.ChildNodes().FindNode(QStringLiteral("x")).IsNull());
 }
 
+// An attribute compared where it stands answers as its value read as a string would, and is read
+// as that read is.
+TEST(XMLDoc, AnAttributeComparedInPlaceAnswersAsItsValue)
+{
+    TXMLDocument doc;
+    doc.SetXMLText(QString::fromUtf8(R"(<r t="function_t" e="" amp="a &amp; b" u="ș" line="a&#10;b"><k/></r>)"));
+    doc.SetActive(true);
+    const IXMLNode r = doc.DocumentElement();
+    const struct {
+        const char *Name, *Value;
+        bool Is;
+    } cases[] = {
+        {"t", "function_t", true},  {"t", "function", false}, {"t", "function_tt", false}, {"t", "", false},
+        {"e", "", true},            {"e", "x", false},        {"none", "", true},          {"none", "x", false},
+        {"T", "function_t", false},  // names keep their case
+        {"amp", "a & b", true},     {"amp", "a &amp; b", false}, {"u", "s", false},         {"line", "a\nb", true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(r.AttributeIs(c.Name, c.Value), c.Is) << c.Name << " " << c.Value;
+        EXPECT_EQ(r.Attribute(c.Name) == QLatin1String(c.Value), c.Is) << c.Name << " " << c.Value;
+    }
+    EXPECT_TRUE(IXMLNode().AttributeIs("t", ""));   // a null handle's attributes are all ""
+    EXPECT_FALSE(IXMLNode().AttributeIs("t", "function_t"));
+
+    doc.RecordReads();
+    const IXMLNode k = doc.DocumentElement().ChildNodes()[0];
+    EXPECT_FALSE(k.WasRead());
+    EXPECT_FALSE(k.AttributeIs("t", "x"));
+    EXPECT_TRUE(k.WasRead());   // looked at, whatever the answer
+    EXPECT_FALSE(k.WasReadWhole());
+}
+
 TEST(XMLDoc, ChangingTheTextDeactivatesAndTheNextActivationParsesIt)
 {
     TXMLDocument doc;
