@@ -611,8 +611,10 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSynt
     if (got != TReadNow::Read)
         throw EReadError(QStringLiteral("Cannot read file \"%1\". %2").arg(output, why));
 
-    // a byte-order mark decides the encoding, else UTF-8, the system's code page
-    const QString answer = DecodeText(bytes);
+    // a byte-order mark decides the encoding, else UTF-8, the system's code page; bytes that are
+    // the text's UTF-8 are parsed as they came
+    bool utf8 = false;
+    const QString answer = DecodeText(bytes, &utf8);
     // the program's failure is a first line that begins with ERROR; a tree that merely holds the
     // word, as in v_error or RAISE_APPLICATION_ERROR, is a tree
     const QStringView firstLine = QStringView(answer).left(answer.indexOf(u'\n')).trimmed();
@@ -622,7 +624,7 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(TStringList *OraSql, bool isPGSynt
         TraceMessage(QStringLiteral("OraToPG: refused by the parser program: "), Refusal);
         return false;
     }
-    FXmlDoc->SetXMLText(answer);
+    FXmlDoc->SetXMLText(answer, utf8 ? bytes : QByteArray());
     return true;
 }
 

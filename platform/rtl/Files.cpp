@@ -208,18 +208,23 @@ QString Cp1250ToString(const QByteArray &Bytes)
     return R;
 }
 
-QString DecodeText(const QByteArray &Bytes)
+QString DecodeText(const QByteArray &Bytes, bool *Utf8)
 {
+    if (Utf8)
+        *Utf8 = false;
     if (Bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(Bytes.mid(3));
     if (Bytes.startsWith("\xFF\xFE"))
         return QStringDecoder(QStringDecoder::Utf16LE)(Bytes.mid(2));
     if (Bytes.startsWith("\xFE\xFF"))
         return QStringDecoder(QStringDecoder::Utf16BE)(Bytes.mid(2));
-    QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString R = Utf8(Bytes);
-    if (!Utf8.hasError())
+    QStringDecoder Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString R = Decoder(Bytes);
+    if (!Decoder.hasError()) {
+        if (Utf8)
+            *Utf8 = true;
         return R;
+    }
     return Cp1250ToString(Bytes);
 }
 

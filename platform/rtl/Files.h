@@ -49,8 +49,9 @@ QList<TSearchRec> FindFiles(const QString &Dir, const QString &Mask = QStringLit
                             int Attr = faAnyFile);
 
 // Text: a byte-order mark decides (UTF-8, UTF-16 LE/BE); else UTF-8 when the bytes are valid
-// UTF-8; else Windows-1250, the system's 8-bit code page.
-QString DecodeText(const QByteArray &Bytes);
+// UTF-8; else Windows-1250, the system's 8-bit code page. Utf8, when given, tells whether the text's
+// UTF-8 is the bytes themselves (no mark, valid UTF-8).
+QString DecodeText(const QByteArray &Bytes, bool *Utf8 = nullptr);
 QString Cp1250ToString(const QByteArray &Bytes);
 QString ReadTextFile(const QString &FileName);                       // EFOpenError, EReadError
 void WriteTextFile(const QString &FileName, const QString &Text);    // UTF-8, whole or not at all; EFCreateError

@@ -416,6 +416,7 @@ void TXMLDocument::TXMLText::Changed()
         return;
     FDoc->FWhole = false;
     FDoc->FWholeText.clear();
+    FDoc->FWholeUtf8.clear();
     FDoc->SetActive(false);
 }
 
@@ -428,16 +429,18 @@ TStringList *TXMLDocument::XML()
         FFilling = false;
         FWhole = false;
         FWholeText.clear();
+        FWholeUtf8.clear();
     }
     return &FXML;
 }
 
-void TXMLDocument::SetXMLText(const QString &Text)
+void TXMLDocument::SetXMLText(const QString &Text, const QByteArray &Utf8)
 {
     FFilling = true;
     FXML.Clear();   // never lines of an earlier text through a list pointer kept from XML()
     FFilling = false;
     FWholeText = Text;
+    FWholeUtf8 = Utf8;
     FWhole = true;
     SetActive(false);
 }
@@ -456,7 +459,7 @@ void TXMLDocument::SetActive(bool Value)
     auto tree = std::make_unique<TXMLTree>();
     pugi::xml_document *doc = &tree->Doc;
     // The tree is made in the text's own bytes, which stay with it, rather than in a copy.
-    QByteArray text = (FWhole ? FWholeText : FXML.Text()).toUtf8();
+    QByteArray text = !FWhole ? FXML.Text().toUtf8() : FWholeUtf8.isNull() ? FWholeText.toUtf8() : FWholeUtf8;
     // The defaults drop comments, processing instructions and white-space text, which the walks
     // over this document would otherwise meet as siblings.
     const pugi::xml_parse_result r = doc->load_buffer_inplace(text.data(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8);

@@ -108,8 +108,10 @@ public:
 
     // The document's text. Changing it makes the document inactive; the next activation parses it.
     TStringList *XML();
-    // The same, kept whole: its lines are split only when XML() is asked for.
-    void SetXMLText(const QString &Text);
+    // The same, kept whole: its lines are split only when XML() is asked for. Utf8, when given, is
+    // the text's UTF-8 (the bytes it was read from), which the parse reads instead of encoding the
+    // text again.
+    void SetXMLText(const QString &Text, const QByteArray &Utf8 = QByteArray());
     // Parses the text (EXMLDocError when it is not well formed, the document then stays inactive);
     // a text without any element (white space, a declaration) is a document without a root.
     // false drops the parsed tree and with it every node handle.
@@ -138,6 +140,7 @@ private:
     };
     TXMLText FXML{this};
     QString FWholeText;   // the text while FXML is not filled from it
+    QByteArray FWholeUtf8;   // its UTF-8, when it was given
     bool FWhole = false;
     bool FFilling = false;
     QByteArray FDocText;   // the bytes FTree's names and values stand in: made before it, gone after it

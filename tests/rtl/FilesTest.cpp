@@ -131,19 +131,27 @@ struct DecodeCase {
     const char *name;
     QByteArray Bytes;
     QString Expected;
+    bool Utf8;   // the text's UTF-8 is the bytes themselves
 };
 void PrintTo(const DecodeCase &C, std::ostream *Os) { *Os << C.name; }
 class DecodeTextTest : public ::testing::TestWithParam<DecodeCase> {};
-TEST_P(DecodeTextTest, BomThenUtf8ThenCp1250) { EXPECT_EQ(DecodeText(GetParam().Bytes), GetParam().Expected); }
+TEST_P(DecodeTextTest, BomThenUtf8ThenCp1250)
+{
+    bool utf8 = !GetParam().Utf8;
+    EXPECT_EQ(DecodeText(GetParam().Bytes, &utf8), GetParam().Expected);
+    EXPECT_EQ(utf8, GetParam().Utf8);
+    EXPECT_EQ(DecodeText(GetParam().Bytes), GetParam().Expected);
+}
 INSTANTIATE_TEST_SUITE_P(Rtl, DecodeTextTest, ::testing::Values(
-    DecodeCase{"Utf8Bom", QByteArray("\xEF\xBB\xBF") + QString("ășț").toUtf8(), "ășț"},
-    DecodeCase{"Utf16LeBom", QByteArray("\xFF\xFE" "a\0\x03\x01", 6), "aă"},
-    DecodeCase{"Utf16BeBom", QByteArray("\xFE\xFF\0a\x01\x03", 6), "aă"},
-    DecodeCase{"ValidUtf8", QString("Țară").toUtf8(), "Țară"},
+    DecodeCase{"Utf8Bom", QByteArray("\xEF\xBB\xBF") + QString("ășț").toUtf8(), "ășț", false},
+    DecodeCase{"Utf16LeBom", QByteArray("\xFF\xFE" "a\0\x03\x01", 6), "aă", false},
+    DecodeCase{"Utf16BeBom", QByteArray("\xFE\xFF\0a\x01\x03", 6), "aă", false},
+    DecodeCase{"ValidUtf8", QString("Țară").toUtf8(), "Țară", true},
     // cp1250 has s and t with cedilla, not with comma below
-    DecodeCase{"Cp1250", QByteArray("\xE3\xBA\xFE \xC3\xAA\xDE"), "ăşţ ĂŞŢ"},
-    DecodeCase{"Cp1250EuroAndQuotes", QByteArray("\x80\x84x\x94"), "€„x”"},
-    DecodeCase{"Ascii", "plain", "plain"}),
+    DecodeCase{"Cp1250", QByteArray("\xE3\xBA\xFE \xC3\xAA\xDE"), "ăşţ ĂŞŢ", false},
+    DecodeCase{"Cp1250EuroAndQuotes", QByteArray("\x80\x84x\x94"), "€„x”", false},
+    DecodeCase{"Ascii", "plain", "plain", true},
+    DecodeCase{"Empty", "", "", true}),
     [](const auto &Info) { return std::string(Info.param.name); });
 
 TEST(Files, TextFilesWholeOrNotAtAll)

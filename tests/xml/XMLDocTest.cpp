@@ -229,6 +229,19 @@ TEST(XMLDoc, TextSetWholeIsTheSameTextAsLines)
     EXPECT_FALSE(doc.Active());
     doc.SetActive(true);
     EXPECT_EQ(doc.DocumentElement().ChildNodes().Count(), 0);
+
+    // given with the bytes it was read from, it is parsed from them, as often as it is parsed
+    const QString text = QStringLiteral("<ț a=\"ă &amp; b\">\r\n<b>șir</b></ț>");
+    doc.SetXMLText(text, text.toUtf8());
+    for (int parse = 0; parse < 2; ++parse) {
+        doc.SetActive(true);
+        const IXMLNode root = doc.DocumentElement();
+        EXPECT_EQ(root.NodeName(), QStringLiteral("ț"));
+        EXPECT_EQ(root.Attribute("a"), QStringLiteral("ă & b"));
+        EXPECT_EQ(root.Text(), QStringLiteral("șir"));
+        doc.SetActive(false);
+    }
+    EXPECT_EQ(doc.XML()->Text(), QStringLiteral("<ț a=\"ă &amp; b\">\r\n<b>șir</b></ț>\r\n"));
 }
 
 TEST(XMLDoc, TextWithoutAnElementIsADocumentWithoutRoot)
