@@ -1013,8 +1013,10 @@ char TOracleToPostGre::NameType(const QString &Name)
     return TypeClass(type);
 }
 
+namespace {
+
 // 'D', 'N', 'S' or 0 for an Oracle type's text.
-char TOracleToPostGre::TypeClass(QString type)
+char typeClassOf(QString type)
 {
     type = ToUpper(type);
     if (type.contains(u'%'))
@@ -1029,6 +1031,26 @@ char TOracleToPostGre::TypeClass(QString type)
     if (type.contains(QLatin1String("CHAR")) || type.startsWith(QLatin1String("CLOB")) || type.startsWith(QLatin1String("LONG")))
         return 'S';
     return 0;
+}
+
+}  // namespace
+
+char TOracleToPostGre::TypeClass(QString type)
+{
+    // a variable's type is asked about each time the variable is read: the answers are kept with the
+    // strings they were made of, by where their characters are, as ToUpper keeps its own
+    struct TKept {
+        QString Type;
+        char Class = 0;
+    };
+    thread_local std::array<TKept, 64> kept;
+    TKept &slot = kept[(reinterpret_cast<uintptr_t>(type.constData()) >> 4) % kept.size()];
+    if (type.data_ptr().isMutable() && slot.Type.isSharedWith(type) && slot.Type.constData() == type.constData() && slot.Type.size() == type.size())
+        return slot.Class;
+    const char c = typeClassOf(type);
+    if (type.data_ptr().isMutable())
+        slot = {type, c};
+    return c;
 }
 
 char TOracleToPostGre::CallType(const IXMLNode &Call)
