@@ -458,7 +458,8 @@ void TXMLDocument::SetActive(bool Value)
         return;
     auto tree = std::make_unique<TXMLTree>();
     pugi::xml_document *doc = &tree->Doc;
-    // The tree is made in the text's own bytes, which stay with it, rather than in a copy.
+    // The tree is made in the text's own bytes, which stay with it, rather than in a copy the library
+    // would make (bytes given with the text are copied here, and stay for a parse again).
     QByteArray text = !FWhole ? FXML.Text().toUtf8() : FWholeUtf8.isNull() ? FWholeText.toUtf8() : FWholeUtf8;
     // The defaults drop comments, processing instructions and white-space text, which the walks
     // over this document would otherwise meet as siblings.
