@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class TComponent;
 class TFDMemTable;
@@ -286,8 +287,11 @@ private:
     char ExpressionTypeOf(const IXMLNode &Expr);
     // the types ExpressionType told of the expressions of the statement in hand, which are asked
     // again and again (of an operand, of the operator around it, of the comparison around that ...),
-    // nothing they depend on changing while it is walked
-    QHash<IXMLNode, char> FExpressionTypes;
+    // nothing they depend on changing while it is walked. Each is kept with the number of the
+    // statement (or state of the walk) it was told in, and holds for that one only: the table keeps
+    // its room from one statement to the next, and is emptied for each tree.
+    QHash<IXMLNode, std::pair<unsigned, char>> FExpressionTypes;
+    unsigned FExpressionTypesStatement = 0;
     int FExpressionTypesState = 0;
     char NameType(const QString &Name);
     static char TypeClass(QString Type);

@@ -885,13 +885,13 @@ char TOracleToPostGre::ExpressionType(const IXMLNode &Expr)
     // what tells a variable from a column of a name (ColumnMayTake) is the state the walk is in too
     const int state = int(inGetInfoVarGlobale) | int(FInDynamicSql) << 1 | int(FInPackageCursor) << 2 | int(MarkPlace()) << 3;
     if (state != FExpressionTypesState) {
-        FExpressionTypes.clear();
+        ++FExpressionTypesStatement;
         FExpressionTypesState = state;
     }
-    if (const auto known = FExpressionTypes.constFind(Expr); known != FExpressionTypes.constEnd())
-        return *known;
+    if (const auto known = FExpressionTypes.constFind(Expr); known != FExpressionTypes.constEnd() && known->first == FExpressionTypesStatement)
+        return known->second;
     const char type = ExpressionTypeOf(Expr);
-    FExpressionTypes.insert(Expr, type);
+    FExpressionTypes.insert(Expr, {FExpressionTypesStatement, type});
     return type;
 }
 

@@ -593,7 +593,7 @@ QString OpenedBy(const IXMLNode &Statement)
 
 void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
 {
-    FExpressionTypes.clear();
+    ++FExpressionTypesStatement;
     // In a block whose handlers keep the work before an error, the statement is a subtransaction of
     // its own, which its error undoes alone before the block's handlers take it. One that holds
     // others (an IF, a loop, a block) is one too: its own statements take their errors themselves, so
@@ -629,7 +629,7 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     if (!FPackagesUsed.isEmpty() && !FInDeclarations)
         WriteOtherPackagesInitialisation(first);
     FPackagesUsed = outerUsed;
-    FExpressionTypes.clear();
+    ++FExpressionTypesStatement;
 }
 
 // What a statement of the innermost block with such handlers does with its error: keeps it for the
