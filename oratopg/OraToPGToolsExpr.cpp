@@ -22,6 +22,34 @@ using namespace oratopg;
 
 namespace {
 
+// Answers kept with the strings they were told of, each in the slot of where its string's characters
+// are, for a name or a type asked about again and again. A kept string is shared, so its text stays as
+// it was (whoever changes it changes a copy): the same characters where they were are the same text.
+// Raw or static text, which may change under the same address, is never kept.
+template <typename T, size_t Slots>
+class TKeptAnswers {
+public:
+    const T *Find(const QString &S) const
+    {
+        const TSlot &s = FSlots[at(S)];
+        const bool same = S.data_ptr().isMutable() && s.Of.isSharedWith(S) && s.Of.constData() == S.constData() && s.Of.size() == S.size();
+        return same ? &s.Answer : nullptr;
+    }
+    void Keep(const QString &S, const T &Answer)
+    {
+        if (S.data_ptr().isMutable())
+            FSlots[at(S)] = {S, Answer};
+    }
+
+private:
+    struct TSlot {
+        QString Of;
+        T Answer{};
+    };
+    std::array<TSlot, Slots> FSlots;
+    static size_t at(const QString &S) { return (reinterpret_cast<uintptr_t>(S.constData()) >> 4) % Slots; }
+};
+
 // SYSDATE and CURRENT_DATE: the session's date and time in whole seconds, a timestamp without a time
 // zone as a DATE is (a routine's DATE or TIMESTAMP parameter takes it as it stands)
 const QString kWholeSecondsNow = QStringLiteral("date_trunc('second', LOCALTIMESTAMP)");
@@ -552,18 +580,11 @@ void AppendUpper(QString &To, const QString &S)
 QString ToUpper(const QString &S)
 {
     // Each lookup of a name upper-cases it again, and the tree hands out one string for a name it
-    // holds many times: the answers are kept with the strings they were made of (a string upper-case
-    // already with itself, so that it is not read through again), each in the slot of where its
-    // string's characters are. A kept string is shared, so its text stays as it was (whoever changes
-    // it changes a copy): the same text where the same characters are is the same string.
-    struct TKept {
-        QString From, Upper;
-    };
-    thread_local std::array<TKept, 256> kept;
-    const bool keepable = S.data_ptr().isMutable();   // allocated, not raw or static text
-    TKept &slot = kept[(reinterpret_cast<uintptr_t>(S.constData()) >> 4) % kept.size()];
-    if (keepable && slot.From.isSharedWith(S) && slot.From.constData() == S.constData() && slot.From.size() == S.size())
-        return slot.Upper;
+    // holds many times: the answers are kept (a string upper-case already with itself, so that it is
+    // not read through again)
+    thread_local TKeptAnswers<QString, 256> kept;
+    if (const QString *upper = kept.Find(S))
+        return *upper;
     qsizetype first = -1;
     bool ascii = true;
     for (qsizetype i = 0; i < S.size() && ascii; ++i) {
@@ -573,8 +594,7 @@ QString ToUpper(const QString &S)
             first = i;
     }
     if (ascii && first < 0) {
-        if (keepable)
-            slot = {S, S};
+        kept.Keep(S, S);
         return S;   // nothing to change: the same string, shared
     }
     QString r;
@@ -587,8 +607,7 @@ QString ToUpper(const QString &S)
             if (d[i].unicode() >= u'a' && d[i].unicode() <= u'z')
                 d[i] = QChar(d[i].unicode() - (u'a' - u'A'));
     }
-    if (keepable)
-        slot = {S, r};
+    kept.Keep(S, r);
     return r;
 }
 
@@ -1037,19 +1056,13 @@ char typeClassOf(QString type)
 
 char TOracleToPostGre::TypeClass(QString type)
 {
-    // a variable's type is asked about each time the variable is read: the answers are kept with the
-    // strings they were made of, by where their characters are, as ToUpper keeps its own
-    struct TKept {
-        QString Type;
-        char Class = 0;
-    };
-    thread_local std::array<TKept, 64> kept;
-    TKept &slot = kept[(reinterpret_cast<uintptr_t>(type.constData()) >> 4) % kept.size()];
-    if (type.data_ptr().isMutable() && slot.Type.isSharedWith(type) && slot.Type.constData() == type.constData() && slot.Type.size() == type.size())
-        return slot.Class;
+    // a variable's type is asked about each time the variable is read: the answers are kept, as
+    // ToUpper keeps its own
+    thread_local TKeptAnswers<char, 64> kept;
+    if (const char *c = kept.Find(type))
+        return *c;
     const char c = typeClassOf(type);
-    if (type.data_ptr().isMutable())
-        slot = {type, c};
+    kept.Keep(type, c);
     return c;
 }
 
