@@ -1,9 +1,11 @@
 #pragma once
-// An XML document read from text, and handles to its nodes, over pugixml.
+// An XML document read from text, and handles to its nodes.
 //
-// Parsing keeps elements, text and CDATA; comments, processing instructions and text made only of
-// white space are dropped, so the children of an element written one per line are its elements
-// alone. A node handle stays valid until its document is parsed again or destroyed.
+// Parsing keeps elements, text and CDATA; comments, processing instructions, a document type and
+// text made only of white space are dropped, so the children of an element written one per line are
+// its elements alone, and text beside the root element is passed over. Entities, character
+// references and line ends are read as XML reads them; a reference to no character XML allows
+// stays as it was written. A node handle stays valid until its document is parsed again or destroyed.
 //
 // A document can record what a walk reads of its tree (TXMLDocument::RecordReads), so that the walk
 // can tell afterwards which elements it never looked at. An element is read when it is found by its
@@ -143,7 +145,6 @@ private:
     QByteArray FWholeUtf8;   // its UTF-8, when it was given
     bool FWhole = false;
     bool FFilling = false;
-    QByteArray FDocText;   // the bytes FTree's names and values stand in: made before it, gone after it
     std::unique_ptr<TXMLTree> FTree;
     std::unique_ptr<TXMLReads> FReads;
     bool FActive = false;

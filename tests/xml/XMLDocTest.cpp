@@ -256,12 +256,86 @@ TEST(XMLDoc, TextWithoutAnElementIsADocumentWithoutRoot)
     }
 }
 
+// The tree as the walk sees it: elements by name with the attributes asked for, texts as "#"
+// and their value.
+QString dump(const IXMLNode &N, const QStringList &Attributes)
+{
+    if (N.IsText())
+        return u'#' + N.Text();
+    QString out = u'<' + N.NodeName();
+    for (const QString &a : Attributes)
+        if (N.HasAttribute(a))
+            out += u' ' + a + u'=' + N.Attribute(a);
+    out += u'>';
+    for (IXMLNode c = N.ChildNodes()[0]; !c.IsNull(); c = c.NextSibling())
+        out += dump(c, Attributes);
+    return out + u'/';
+}
+
+// What the parse keeps of a text, and how it reads its values. A reference to no character XML
+// allows (NUL, a surrogate, beyond U+10FFFF) or one that is not ended stays as it was written:
+// decoded, a NUL cut the value there and the others made bytes that are no UTF-8.
+TEST(XMLDoc, TextIsReadAsXml)
+{
+    const QString longName = QStringLiteral("function_specification_statement_of_the_unit");
+    const QString longValue = QStringLiteral("sstplsql_createfunction ") + QString(40, u'v') + QStringLiteral(" &amp; end");
+    const struct {
+        QString Text, Tree;
+    } cases[] = {
+        {"<a b=\"&lt;&amp;&gt;&quot;&apos;\">&lt;&amp;&gt;&quot;&apos;</a>", "<a b=<&>\"'>#<&>\"'/"},
+        {"<a>&#65;&#x42;&#xe9;&#233;&#x1F600;&#x7a;</a>", "<a>#ABéé😀z/"},
+        {"<a>&#0;&#xD800;&#x110000;&#99999999999;&#;&#x;&#X41;&#65&bogus;&am;&lt</a>",
+         "<a>#&#0;&#xD800;&#x110000;&#99999999999;&#;&#x;&#X41;&#65&bogus;&am;&lt/"},
+        {"<a b='a\r\nb\tc\nd&#10;e'>1\r\n2\r3</a>", "<a b=a b c d\ne>#1\n2\n3/"},
+        {"<a><![CDATA[<x> &amp; ]] y\r\n]]>t<![CDATA[]]></a>", "<a>#<x> &amp; ]] y\n#t#/"},
+        {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a (#PCDATA)> <!-- > --> <![IGNORE[ > ]]>]>\n"
+         "<!-- c --><a><?pi x?><!-- <b/> -->t</a><!-- after -->",
+         "<a>#t/"},
+        {"\xEF\xBB\xBF<a/>", "<a>/"},
+        {"<a>x<b>y</b>z <c/>  <d> </d></a>", "<a>#x<b>#y/#z <c>/<d>//"},
+        {"<a b = '1'\t c=\"it's\"\r\n/>", "<a b=1 c=it's>/"},
+        {"<é:n-1.x é='ș'>ț</é:n-1.x>", "<é:n-1.x é=ș>#ț/"},
+        {"<" + longName + " b=\"" + longValue + "\">" + longValue + "</" + longName + ">",
+         "<" + longName + " b=" + QString(longValue).replace("&amp;", "&") + ">#" + QString(longValue).replace("&amp;", "&") + "/"},
+        {"<a b=\"<\"/>", "<a b=<>/"},
+        // text beside the root is passed over, as it always was
+        {" x <a/> y ", "<a>/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        TXMLDocument doc;
+        doc.SetXMLText(c.Text);
+        doc.SetActive(true);
+        EXPECT_EQ(dump(doc.DocumentElement(), {"b", "c", "é"}), c.Tree);
+    }
+
+    // a text has no attributes
+    TXMLDocument doc;
+    doc.SetXMLText(QStringLiteral("<a>t</a>"));
+    doc.SetActive(true);
+    const IXMLNode text = doc.DocumentElement().ChildNodes()[0];
+    ASSERT_TRUE(text.IsText());
+    EXPECT_FALSE(text.HasAttribute(QStringLiteral("b")));
+    EXPECT_EQ(text.Attribute("b"), QString());
+    EXPECT_TRUE(text.AttributeIs("b", ""));
+}
+
 TEST(XMLDoc, MalformedTextRaisesAndLeavesTheDocumentInactive)
 {
-    for (const char *text : {"<a><b></a>", "<a>", "<a x=1/>", "text only", "<a/><b/>"}) {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "<a><b></a>", "<a>", "<a x=1/>", "text only", "<a/><b/>", "<a></ab>", "<ab></a>", "<a></a", "<a></", "<a", "<",
+        "</a>", "< a/>", "<a/ >", "<a b/>", "<a b=/>", "<a b='x/>", "<a b='1'c='2'/>", "<a b='1' b>", "<a=1/>",
+        "<a><!-- x</a>", "<a><![CDATA[x</a>", "<![CDATA[x]]><a/>", "<a><? x?></a>", "<a><?x</a>", "<a><!x></a>",
+        "<a><!DOCTYPE a></a>", "<!DOCTYPE a>", "<!DOCTYPE a [<!ELEMENT a>",
+        "<function_specification_statement></function_specification_statemenT>",
+        // a NUL ends the text there: what follows it is not read as if it were not there
+        "<a>\0</a>"s, "\0<a/>"s, "<a/\0>"s,
+    };
+    for (const std::string &text : texts) {
         SCOPED_TRACE(text);
         TXMLDocument doc;
-        doc.SetXMLText(QString::fromUtf8(text));
+        doc.SetXMLText(QString::fromUtf8(text.data(), qsizetype(text.size())));
         EXPECT_THAT([&] { doc.SetActive(true); },
                     testing::ThrowsMessage<EXMLDocError>(testing::HasSubstr("not well formed")));
         EXPECT_FALSE(doc.Active());
