@@ -149,7 +149,10 @@ inline char *scan(char *S)
 // dropped. A reference the parse does not know, or one to no character XML allows, is left as written.
 class TParser {
 public:
-    TParser(char *Text, size_t Size, TXMLTree &Tree) : FText(Text), FEnd(Text + Size), FNodes(Tree.Nodes), FAttributes(Tree.Attributes) {}
+    TParser(char *Text, size_t Size, TXMLTree &Tree) : FText(Text), FEnd(Text + Size), FNodes(Tree.Nodes), FAttributes(Tree.Attributes)
+    {
+        FOpen.reserve(64);   // as deep as most documents go, in one allocation
+    }
 
     void Parse()
     {
@@ -185,9 +188,13 @@ public:
         // ends at a NUL byte before its end is not that
         if (!FRoot && (FStray || s != FEnd))
             fail("there is no root element", s);
-        // the attributes are where they will stay only now
-        for (const auto &[element, first] : FFirstAttributes)
-            FNodes[size_t(element)].Attributes = FAttributes.data() + first;
+        // the attributes are where they will stay only now: each element's after those before it
+        const TXMLAttributeData *attributes = FAttributes.data();
+        for (TXMLNodeData &n : FNodes)
+            if (n.AttributeCount) {
+                n.Attributes = attributes;
+                attributes += n.AttributeCount;
+            }
     }
 
 private:
@@ -442,8 +449,7 @@ private:
             S = value(valueAt, quote);
             if (!S)
                 fail("an attribute's value is not closed", valueAt);
-            if (FNodes[size_t(at)].AttributeCount++ == 0)
-                FFirstAttributes.push_back({at, FAttributes.size()});
+            ++FNodes[size_t(at)].AttributeCount;
             FAttributes.push_back({name, valueAt});
         }
     }
@@ -526,7 +532,6 @@ private:
         size_t NameLength;
     };
     std::vector<TOpen> FOpen;   // the elements open, the innermost last
-    std::vector<std::pair<int32_t, size_t>> FFirstAttributes;   // the elements with attributes, and the first of each
     bool FRoot = false;                  // the root element was met
     bool FStray = false;                 // text or a document type beside it
 };
