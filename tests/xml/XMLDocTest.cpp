@@ -246,7 +246,7 @@ TEST(XMLDoc, TextSetWholeIsTheSameTextAsLines)
 
 TEST(XMLDoc, TextWithoutAnElementIsADocumentWithoutRoot)
 {
-    for (const char *text : {"", "  \r\n", "<?xml version=\"1.0\"?>", "<!-- only a comment -->"}) {
+    for (const char *text : {"", "  \r\n", "<?xml version=\"1.0\"?>", "<!-- only a comment -->", "\xEF\xBB\xBF"}) {
         SCOPED_TRACE(text);
         TXMLDocument doc;
         doc.SetXMLText(QString::fromUtf8(text));
