@@ -1383,7 +1383,7 @@ void TOracleToPostGre::WriteBulkCollect(TQueryContext &Q)
     for (IXMLNode e = FirstChild(Q.BulkTargets); !e.IsNull(); e = e.NextSibling())
         targets << CollectionOf(nameOf(e));
     const TCollection *records = targets.size() == 1 ? targets[0] : nullptr;
-    if (records && ElementsAreRows(*records) && (Q.BulkColumns.size() > 1 || Q.BulkStar)) {
+    if (records && ElementsAreRows(*records)) {
         QStringList inner = pg;
         pg = QStringList{QStringLiteral("SELECT ") + GatheredArray(QStringLiteral("ROW(vle_bulk.*)::") + records->PGElement, records),
                          QStringLiteral("INTO ") + Q.IntoClause.PG, QStringLiteral("FROM (")};
