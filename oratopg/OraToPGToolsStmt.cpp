@@ -986,6 +986,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
     q.PG = ClauseMarkedQuery(q.PG, clauses);
     FUnit->CursorColumns.insert(n.toUpper(), QueryColumns(s));   // for its FETCHes' targets
+    const int width = QueryWidth(s);
     const QString ora = QStringLiteral(" cursor ") + n + params.Ora + QStringLiteral(" is ");
     const QString pg = CursorName(n) + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
@@ -996,6 +997,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
         const QString portal = u'"' + QString(FPackageName + u'.' + n).remove(u'"').toLower() + u'"';
         FUnit->PackageCursors.insert(n.toUpper(), portal + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ") + CRLF + q.PG + u';' + CRLF +
                                                       CursorName(n) + QStringLiteral(" ALIAS FOR ") + portal + u';');
+        FUnit->PackageCursorWidths.insert(n.toUpper(), width);
         FOraOutput->Add(ora);
         FPGOutput->Add(QStringLiteral("-- cursor ") + n + QStringLiteral(": declared in the functions that use it"));
         if (!s.IsNull())
@@ -1006,6 +1008,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     if (!s.IsNull())
         Write(q.Ora + u';', q.PG + u';');
     FUnit->DeclaredCursors << CursorName(n);
+    FState->CursorWidths.insert(n.toUpper(), width);
 }
 
 // PL/pgSQL names a bound cursor's portal after its variable, so that a call of the routine made while
@@ -1129,6 +1132,7 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
     }
     WriteCursorOpenCheck(c);
     const QString ora = QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';';
+    FetchWidth(aNode, c, IntoWidth(targets), ora.chopped(1));
     const QString row = QStringLiteral("vle_fetched%1").arg(FState->StandIns.size() + 1);
     if (const QStringList given = FetchedValues(c, targets, written, row); !given.isEmpty()) {
         // a column PL/SQL converts for its target: the row fetched whole, each value given from there
@@ -1269,6 +1273,7 @@ void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Curs
         if (!FState->StandIns.contains(QLatin1String(d)))
             FState->StandIns << QLatin1String(d);
     WriteCursorOpenCheck(Cursor);
+    FetchWidth(Fetch, Cursor, BulkIntoWidth(targets), text);
     if (limit.IsNull()) {
         FPGOutput->Add(QStringLiteral("vle_bulk_limit := NULL;"));
     } else {
@@ -1336,12 +1341,23 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     // a cursor variable that is open is opened again for the new query, as Oracle's (PostgreSQL's
     // portal of its name would be in use)
     FPGOutput->Add(QStringLiteral("IF %1 IS NOT NULL THEN IF vle_cursor_isopen(%1) THEN CLOSE %1; END IF; END IF;").arg(CursorName(v)));
+    // what its FETCHes compare their INTO lists with where the converter cannot: the columns of the
+    // query opened now
+    const TCursorUse use = CursorUse(v, aNode);
+    const int opened = [&] {
+        const TXMLReadsPaused lookAhead(*FXmlDoc);
+        return OpenedWidth(o);
+    }();
+    const QString width = use.Variable.isEmpty() ? QString()
+                                                 : QStringLiteral("%1 := %2; %3 := NULL;").arg(use.Variable, opened > 0 ? QString::number(opened) : QStringLiteral("NULL"), use.Described);
     const IXMLNode s = Kid(o, "select_statement");
     if (!s.IsNull()) {
         Write(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
         const TStringResult q = AnalizaSelect(s);
         Write(q.Ora + u';', q.PG + u';');
         TrackCursor(v, TRoutineState::Open);
+        if (!width.isEmpty())
+            FPGOutput->Add(width);
         // its columns, for its FETCHes' targets; none known when the routine opens it for other
         // queries too
         const QList<std::pair<char, QString>> columns = QueryColumns(s);
@@ -1363,9 +1379,30 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
         NotConvertedStatement(refusal, QStringLiteral("OPEN ") + v + QStringLiteral(" FOR ") + text.Ora);
         return;
     }
-    FPGOutput->Add(QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
-    FPGOutput->Add(QStringLiteral("EXECUTE ") + dynamic.PG + binds.PG + u';');
+    if (width.isEmpty() || opened > 0) {
+        FPGOutput->Add(QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
+        FPGOutput->Add(QStringLiteral("EXECUTE ") + dynamic.PG + binds.PG + u';');
+        TrackCursor(v, TRoutineState::Open);
+        if (!width.isEmpty())
+            FPGOutput->Add(width);
+        return;
+    }
+    const QString t = QStringLiteral("vle_text%1").arg(FState->StandIns.size() + 1);
+    FState->StandIns << t + QStringLiteral(" text;");
+    FPGOutput->Add(t + QStringLiteral(" := ") + dynamic.PG + u';');
+    FPGOutput->Add(QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR EXECUTE ") + t + binds.PG + u';');
     TrackCursor(v, TRoutineState::Open);
+    if (!Reevaluable(Kid(o, "expression_list"))) {
+        FPGOutput->Add(width);
+        return;
+    }
+    // a text's columns counted once for each text: its query described, without a row
+    if (!FState->StandIns.contains(QLatin1String("vle_described record;")))
+        FState->StandIns << QStringLiteral("vle_described record;");
+    FPGOutput->Add(QStringLiteral("IF %1 IS DISTINCT FROM %2 THEN").arg(use.Described, t));
+    FPGOutput->Add(QStringLiteral("EXECUTE 'SELECT * FROM (' || %1 || E'\\n) vle_q LIMIT 0' INTO vle_described%2;").arg(t, binds.PG));
+    FPGOutput->Add(QStringLiteral("%1 := vle_row_width(vle_described); %2 := %3;").arg(use.Variable, use.Described, t));
+    FPGOutput->Add(QStringLiteral("END IF;"));
 }
 
 void TOracleToPostGre::PerformCaseStmt(const IXMLNode &aNode)
