@@ -494,7 +494,7 @@ private:
     QString OtherPackageMember(const IXMLNode &Node, const QString &Name) const;
     bool ColumnMayTake(const IXMLNode &Expr, const QString &Name) const;
     bool ColumnsInScope(const IXMLNode &Name) const;
-    TStringResult CursorAttribute(const QString &Name);
+    TStringResult CursorAttribute(const QString &Name, const IXMLNode &Node);
     // The cursors (upper case) known to be open where an attribute is read, which need no check: the
     // one the statement right before opened or fetched (FJustOpened, once that statement is written;
     // FOpenHere while the next is converted), and those of the cursor FOR loops around it.

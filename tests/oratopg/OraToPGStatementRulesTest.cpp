@@ -361,6 +361,14 @@ const TRuleCase kStatementCases[] = {
     {"", "FOR q IN c LOOP NULL; END LOOP; RETURN c%ROWCOUNT;", kInvalidCursor},
     {"", "<<outer>> LOOP FOR q IN c LOOP EXIT outer WHEN c%ROWCOUNT = 2; END LOOP; END LOOP; RETURN c%ROWCOUNT;", kInvalidCursor},
     {"", "FOR q IN c LOOP NULL; END LOOP; RETURN CASE WHEN c%ISOPEN THEN 'open' ELSE 'closed' END;", "closed"},
+    // ... read before the routine's first OPEN of it: in a branch, in a loop's first pass
+    {"", "IF n IS NULL THEN RETURN c%ROWCOUNT; END IF; OPEN c; CLOSE c; RETURN 'opened';", kInvalidCursor},
+    {"", "BEGIN IF c%NOTFOUND THEN s := 'none'; END IF; EXCEPTION WHEN INVALID_CURSOR THEN s := 'invalid'; END; "
+         "OPEN c; FETCH c INTO n, y; s := s || ' ' || c%ROWCOUNT; CLOSE c; RETURN s;",
+     "invalid 1"},
+    {"", "FOR j IN 1 .. 2 LOOP IF c%ISOPEN THEN s := c%ROWCOUNT || CASE WHEN c%FOUND THEN ' found' END; EXIT; END IF; "
+         "OPEN c; FETCH c INTO n, y; END LOOP; CLOSE c; RETURN s;",
+     "1 found"},
     // ... and of one open: before a FETCH, after the last, in its FOR loop, opened again
     {"", "OPEN c; n := 0; s := c%ROWCOUNT || CASE WHEN c%FOUND IS NULL AND c%NOTFOUND IS NULL THEN ' unknown' END; CLOSE c; RETURN s;", "0 unknown"},
     {"", "OPEN c; LOOP FETCH c INTO n, y; EXIT WHEN c%NOTFOUND; END LOOP; s := c%ROWCOUNT || CASE WHEN c%NOTFOUND THEN ' done' END; CLOSE c; "
@@ -372,6 +380,8 @@ const TRuleCase kStatementCases[] = {
     {"", "OPEN c; FETCH c INTO n, y; CLOSE c; OPEN c; y := c%ROWCOUNT; CLOSE c; RETURN n || ' ' || y;", "1 0"},
     // a cursor variable alike
     {"", "IF n IS NOT NULL THEN OPEN rc FOR SELECT 1 FROM dual; END IF; RETURN rc%ROWCOUNT;", kInvalidCursor},
+    {"", "IF n IS NULL THEN RETURN CASE WHEN rc%FOUND THEN 'found' END; END IF; OPEN rc FOR SELECT 1 FROM dual; CLOSE rc; RETURN 'opened';",
+     kInvalidCursor},
     {"", "OPEN rc FOR SELECT 1 FROM dual; FETCH rc INTO n; CLOSE rc; RETURN CASE WHEN rc%NOTFOUND THEN 'none' ELSE 'some' END;", kInvalidCursor},
     {"", "OPEN rc FOR SELECT 5 FROM dual UNION ALL SELECT 6 FROM dual; FETCH rc INTO n; y := n; s := rc%ROWCOUNT || CASE WHEN rc%FOUND THEN ' found' END; "
          "CLOSE rc; RETURN s || ' ' || y;",
