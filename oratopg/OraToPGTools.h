@@ -436,6 +436,11 @@ private:
     // A FETCH of Cursor into Values values (0: not known): marked where the cursor's rows are known to
     // have another number of columns, checked as it runs where only the running code knows them.
     void FetchWidth(const IXMLNode &Statement, const QString &Cursor, int Values, const QString &Ora);
+    // OPEN FOR of a cursor variable of the Use: the text it opens (Text, or a variable given it, where
+    // the text's columns are counted), and the lines after it that tell its FETCHes how many columns
+    // the query it opened has, where only the running code knows (Text: a static query's, none).
+    QString OpenedText(const TCursorUse &Use, const QString &Text);
+    void WriteOpenedWidth(const TCursorUse &Use, const IXMLNode &OpenFor, const QString &Text, const QString &Binds);
     // Whether expressions can be evaluated again to the same values and to no other effect: they call
     // nothing and read no sequence's NEXTVAL.
     bool Reevaluable(const IXMLNode &Expressions) const;

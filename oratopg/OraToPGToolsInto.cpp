@@ -160,6 +160,38 @@ void TOracleToPostGre::FetchWidth(const IXMLNode &Statement, const QString &Curs
                            .arg(Values));
 }
 
+QString TOracleToPostGre::OpenedText(const TCursorUse &Use, const QString &Text)
+{
+    if (Use.Variable.isEmpty())
+        return Text;
+    const QString t = QStringLiteral("vle_text%1").arg(FState->StandIns.size() + 1);
+    FState->StandIns << t + QStringLiteral(" text;");
+    FPGOutput->Add(t + QStringLiteral(" := ") + Text + u';');
+    return t;
+}
+
+void TOracleToPostGre::WriteOpenedWidth(const TCursorUse &Use, const IXMLNode &OpenFor, const QString &Text, const QString &Binds)
+{
+    if (Use.Variable.isEmpty())
+        return;
+    const int width = [&] {
+        const TXMLReadsPaused lookAhead(*FXmlDoc);
+        return OpenedWidth(OpenFor);
+    }();
+    // a text that is no literal whose arguments can be given again: its query described, without a
+    // row, once for each text
+    if (width > 0 || Text.isEmpty() || !Reevaluable(Kid(OpenFor, "expression_list"))) {
+        FPGOutput->Add(QStringLiteral("%1 := %2; %3 := NULL;").arg(Use.Variable, width > 0 ? QString::number(width) : QStringLiteral("NULL"), Use.Described));
+        return;
+    }
+    if (!FState->StandIns.contains(QLatin1String("vle_described record;")))
+        FState->StandIns << QStringLiteral("vle_described record;");
+    FPGOutput->Add(QStringLiteral("IF %1 IS DISTINCT FROM %2 THEN").arg(Use.Described, Text));
+    FPGOutput->Add(QStringLiteral("EXECUTE 'SELECT * FROM (' || %1 || E'\\n) vle_q LIMIT 0' INTO vle_described%2;").arg(Text, Binds));
+    FPGOutput->Add(QStringLiteral("%1 := vle_row_width(vle_described); %2 := %3;").arg(Use.Variable, Use.Described, Text));
+    FPGOutput->Add(QStringLiteral("END IF;"));
+}
+
 void TOracleToPostGre::SelectIntoWidth(const IXMLNode &Spec, int Values, const QString &Ora, TStringResult &Targets)
 {
     const int columns = specificationWidth(Spec);

@@ -1341,23 +1341,14 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     // a cursor variable that is open is opened again for the new query, as Oracle's (PostgreSQL's
     // portal of its name would be in use)
     FPGOutput->Add(QStringLiteral("IF %1 IS NOT NULL THEN IF vle_cursor_isopen(%1) THEN CLOSE %1; END IF; END IF;").arg(CursorName(v)));
-    // what its FETCHes compare their INTO lists with where the converter cannot: the columns of the
-    // query opened now
     const TCursorUse use = CursorUse(v, aNode);
-    const int opened = [&] {
-        const TXMLReadsPaused lookAhead(*FXmlDoc);
-        return OpenedWidth(o);
-    }();
-    const QString width = use.Variable.isEmpty() ? QString()
-                                                 : QStringLiteral("%1 := %2; %3 := NULL;").arg(use.Variable, opened > 0 ? QString::number(opened) : QStringLiteral("NULL"), use.Described);
     const IXMLNode s = Kid(o, "select_statement");
     if (!s.IsNull()) {
         Write(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
         const TStringResult q = AnalizaSelect(s);
         Write(q.Ora + u';', q.PG + u';');
         TrackCursor(v, TRoutineState::Open);
-        if (!width.isEmpty())
-            FPGOutput->Add(width);
+        WriteOpenedWidth(use, o, {}, {});
         // its columns, for its FETCHes' targets; none known when the routine opens it for other
         // queries too
         const QList<std::pair<char, QString>> columns = QueryColumns(s);
@@ -1379,30 +1370,11 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
         NotConvertedStatement(refusal, QStringLiteral("OPEN ") + v + QStringLiteral(" FOR ") + text.Ora);
         return;
     }
-    if (width.isEmpty() || opened > 0) {
-        FPGOutput->Add(QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
-        FPGOutput->Add(QStringLiteral("EXECUTE ") + dynamic.PG + binds.PG + u';');
-        TrackCursor(v, TRoutineState::Open);
-        if (!width.isEmpty())
-            FPGOutput->Add(width);
-        return;
-    }
-    const QString t = QStringLiteral("vle_text%1").arg(FState->StandIns.size() + 1);
-    FState->StandIns << t + QStringLiteral(" text;");
-    FPGOutput->Add(t + QStringLiteral(" := ") + dynamic.PG + u';');
-    FPGOutput->Add(QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR EXECUTE ") + t + binds.PG + u';');
+    const QString opened = OpenedText(use, dynamic.PG);
+    FPGOutput->Add(QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
+    FPGOutput->Add(QStringLiteral("EXECUTE ") + opened + binds.PG + u';');
     TrackCursor(v, TRoutineState::Open);
-    if (!Reevaluable(Kid(o, "expression_list"))) {
-        FPGOutput->Add(width);
-        return;
-    }
-    // a text's columns counted once for each text: its query described, without a row
-    if (!FState->StandIns.contains(QLatin1String("vle_described record;")))
-        FState->StandIns << QStringLiteral("vle_described record;");
-    FPGOutput->Add(QStringLiteral("IF %1 IS DISTINCT FROM %2 THEN").arg(use.Described, t));
-    FPGOutput->Add(QStringLiteral("EXECUTE 'SELECT * FROM (' || %1 || E'\\n) vle_q LIMIT 0' INTO vle_described%2;").arg(t, binds.PG));
-    FPGOutput->Add(QStringLiteral("%1 := vle_row_width(vle_described); %2 := %3;").arg(use.Variable, use.Described, t));
-    FPGOutput->Add(QStringLiteral("END IF;"));
+    WriteOpenedWidth(use, o, opened, binds.PG);
 }
 
 void TOracleToPostGre::PerformCaseStmt(const IXMLNode &aNode)

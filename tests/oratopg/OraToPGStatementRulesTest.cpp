@@ -396,13 +396,14 @@ const TRuleCase kStatementCases[] = {
     {"", "OPEN rc FOR SELECT id, a FROM t_rules ORDER BY id; FETCH rc INTO n, y; s := 'SELECT id FROM t_rules'; OPEN rc FOR s; "
          "BEGIN FETCH rc INTO n, y; EXCEPTION WHEN OTHERS THEN RETURN n || ' ' || y || ' ' || SQLCODE; END; RETURN 'fetched';",
      "1 10 -1007"},
-    // ... and into as many: a query that groups, one that locks its rows
+    // ... and into as many: a query that groups, one that locks its rows, one whose argument is a call
     {"", "s := 'SELECT b, SUM(a) FROM t_rules WHERE id >= :1 GROUP BY b ORDER BY b'; OPEN rc FOR s USING 2; FETCH rc INTO n, y; s := n || ' ' || y; "
          "FETCH rc INTO n, y; CLOSE rc; RETURN s || ' ' || n || ' ' || y;",
      "1 20 2 30"},
     {"", "s := 'SELECT id, a FROM t_rules WHERE id = 3 FOR UPDATE'; OPEN rc FOR s; FETCH rc INTO n, y; FETCH rc INTO n, y; CLOSE rc; "
          "RETURN n || ' ' || y;",
      "3 30"},
+    {"", "s := 'SELECT id, a FROM t_rules WHERE id = :1'; OPEN rc FOR s USING ABS(-2); FETCH rc INTO n, y; CLOSE rc; RETURN n || ' ' || y;", "2 20"},
     // SELECT INTO
     {"", "SELECT a INTO n FROM t_rules WHERE id = 9; RETURN n;", kNoData},
     {"", "SELECT a INTO n FROM t_rules WHERE b = 1; RETURN n;",
