@@ -1761,6 +1761,12 @@ BEGIN
   RAISE EXCEPTION USING ERRCODE = 'invalid_cursor_name', MESSAGE = vle_sqlerrm(-1001);
 END $$ LANGUAGE plpgsql IMMUTABLE;
 
+-- How many columns a row has (of a query's rows, which a FETCH of its cursor into another number of
+-- values raises Oracle's ORA-01007 for); json keeps a name twice where the row has it twice.
+CREATE OR REPLACE FUNCTION vle_row_width(r anyelement) RETURNS integer AS $$
+  SELECT count(*)::integer FROM json_object_keys(row_to_json(r))
+$$ LANGUAGE sql IMMUTABLE;
+
 -- An element of an associative array of records indexed by text (a JSON object of JSON objects): a
 -- key the array does not hold raises NO_DATA_FOUND, as Oracle does; a NULL element is NULL.
 CREATE OR REPLACE FUNCTION vle_map_item(m jsonb, k text) RETURNS jsonb AS $$
@@ -1891,6 +1897,7 @@ CREATE OR REPLACE FUNCTION vle_ora_message(code integer) RETURNS text AS $$
     WHEN 942 THEN 'table or view does not exist'
     WHEN 955 THEN 'name is already used by an existing object'
     WHEN 1001 THEN 'invalid cursor'
+    WHEN 1007 THEN 'variable not in select list'
     WHEN 1012 THEN 'not logged on'
     WHEN 1013 THEN 'user requested cancel of current operation'
     WHEN 1017 THEN 'invalid username/password; logon denied'

@@ -407,6 +407,45 @@ private:
     // The columns of a query (a cursor's): each one's type, as ExpressionType tells it, and the name a
     // row of it has it by ("" for none of its own); none for a query of * or of set operations.
     QList<std::pair<char, QString>> QueryColumns(const IXMLNode &Select);
+    // ---- INTO lists against the rows they take
+    // How many columns a query gives (a set operation its first query's); -1 where * or t.* stands
+    // among them. Select: a node with a query_expression (a select_statement).
+    static int QueryWidth(const IXMLNode &Select);
+    static int OpenedWidth(const IXMLNode &OpenFor);
+    // How many values a target of that type takes: a record's fields, a scalar's one; 0 where the
+    // converter cannot tell (a table's row, RECORD, a type it does not know).
+    int IntoValues(const QString &OraType) const;
+    // ... and an INTO list of these targets, and BULK COLLECT INTO its expression_list's collections.
+    int IntoWidth(const QList<IXMLNode> &Targets);
+    int BulkIntoWidth(const IXMLNode &Targets);
+    static QString IntoWidthMark(const char *Statement, int Columns, int Values);
+    // How many columns the rows of the cursor the routine or its package declares of that name (upper
+    // case) have; -1 where the converter cannot count them.
+    int CursorWidth(const QString &Upper) const;
+    // What the routine does with a cursor: whether it opens it, fetches from it, names it elsewhere
+    // (a cursor variable given, returned, a parameter: one that may hold a cursor opened elsewhere),
+    // and how many columns its rows have (-1: not known here). Where only the running code knows that
+    // number, of a cursor variable opened for a text, Variable keeps it, and Described the last text
+    // it was counted of.
+    struct TCursorUse {
+        bool Opened = false, Fetched = false, Elsewhere = false;
+        int Width = -1;
+        QString Variable, Described;
+    };
+    const TCursorUse &CursorUse(const QString &Cursor, const IXMLNode &Statement);
+    // A FETCH of Cursor into Values values (0: not known): marked where the cursor's rows are known to
+    // have another number of columns, checked as it runs where only the running code knows them.
+    void FetchWidth(const IXMLNode &Statement, const QString &Cursor, int Values, const QString &Ora);
+    // OPEN FOR of a cursor variable of the Use: the text it opens (Text, or a variable given it, where
+    // the text's columns are counted), and the lines after it that tell its FETCHes how many columns
+    // the query it opened has, where only the running code knows (Text: a static query's, none).
+    QString OpenedText(const TCursorUse &Use, const QString &Text);
+    void WriteOpenedWidth(const TCursorUse &Use, const IXMLNode &OpenFor, const QString &Text, const QString &Binds);
+    // Whether expressions can be evaluated again to the same values and to no other effect: they call
+    // nothing and read no sequence's NEXTVAL.
+    bool Reevaluable(const IXMLNode &Expressions) const;
+    // The same of a SELECT INTO of the query specification Spec, written Ora: its Targets marked.
+    void SelectIntoWidth(const IXMLNode &Spec, int Values, const QString &Ora, TStringResult &Targets);
     TStringResult IntoTarget(const IXMLNode &Expr);
     TStringResult FetchTarget(const IXMLNode &Expr);
     bool ReadOnlyWhenFetched(const IXMLNode &Statement, const QString &Cursor) const;
@@ -460,7 +499,7 @@ private:
     QString OtherPackageMember(const IXMLNode &Node, const QString &Name) const;
     bool ColumnMayTake(const IXMLNode &Expr, const QString &Name) const;
     bool ColumnsInScope(const IXMLNode &Name) const;
-    TStringResult CursorAttribute(const QString &Name);
+    TStringResult CursorAttribute(const QString &Name, const IXMLNode &Node);
     // The cursors (upper case) known to be open where an attribute is read, which need no check: the
     // one the statement right before opened or fetched (FJustOpened, once that statement is written;
     // FOpenHere while the next is converted), and those of the cursor FOR loops around it.

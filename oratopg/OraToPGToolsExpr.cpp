@@ -2532,7 +2532,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
             return r;
         }
     if (name.contains(u'%'))
-        return CursorAttribute(name);
+        return CursorAttribute(name, aNode);
 
     const QString upper = ToUpper(name);
     if (upper == QLatin1String("SQLCODE") || upper == QLatin1String("SQLERRM")) {

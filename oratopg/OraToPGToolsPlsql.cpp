@@ -103,7 +103,7 @@ void TOracleToPostGre::TrackBulkAttribute(const char *Attribute, const QString &
     FState->Points.append({FPGOutput->Count(), QLatin1String(Attribute), TRoutineState::Line, Line});
 }
 
-TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
+TStringResult TOracleToPostGre::CursorAttribute(const QString &Name, const IXMLNode &Node)
 {
     const qsizetype at = Name.indexOf(u'%');
     const QString cursor = Name.left(at).trimmed(), c = cursor.toUpper(), attribute = Name.mid(at + 1).toUpper();
@@ -124,6 +124,13 @@ TStringResult TOracleToPostGre::CursorAttribute(const QString &Name)
     bool tracked = implicit;
     for (const TRoutineState::TPoint &p : std::as_const(FState->Points))
         tracked = tracked || p.Cursor == c;
+    // a cursor or cursor variable of the routine's own, read before its first OPEN (in a branch, in a
+    // loop's first pass): not open there, as after a CLOSE
+    const bool variable = !LocalType(cursor).isEmpty();
+    if (!tracked && (variable || FUnit->Cursors.contains(c)) && !FUnit->PackageCursors.contains(c)) {
+        const TCursorUse &use = CursorUse(cursor, Node);
+        tracked = (use.Opened || use.Fetched) && !(variable && use.Elsewhere);
+    }
     if (!tracked)   // a cursor opened and fetched elsewhere: what it found is not known here
         return {Name, NotConverted(QStringLiteral("attribute of a cursor the routine neither opens nor fetches"), Name,
                                    attribute == QLatin1String("ROWCOUNT") ? 'N' : 'B')};

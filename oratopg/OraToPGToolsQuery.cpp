@@ -766,7 +766,9 @@ void TOracleToPostGre::QuerySelectList(const IXMLNode &Spec, TQueryContext &Q)
 void TOracleToPostGre::QueryInto(const IXMLNode &Spec, TQueryContext &Q)
 {
     bool firstInto = true;
+    QList<IXMLNode> targets;
     for (IXMLNode e = Kid(Spec, "into_list", "expression"); !e.IsNull(); e = e.NextSibling()) {
+        targets << e;
         if (nameOf(e).isEmpty() && !e.AttributeIs("expr_type", "function_t") && !e.AttributeIs("expr_type", "field_selection_t"))
             continue;   // what no variable can be
         if (!firstInto)
@@ -775,8 +777,11 @@ void TOracleToPostGre::QueryInto(const IXMLNode &Spec, TQueryContext &Q)
         Q.Into += IntoTarget(e);
     }
     const IXMLNode bulk = Kid(Spec, "into_clause");
-    if (bulk.IsNull())
+    if (bulk.IsNull()) {
+        if (!targets.isEmpty())
+            SelectIntoWidth(Spec, IntoWidth(targets), QStringLiteral("SELECT ") + Q.List.Ora + QStringLiteral(" INTO ") + Q.Into.Ora, Q.Into);
         return;
+    }
     Q.BulkTargets = Kid(bulk, "expression_list");
     const int n = CountChildNodesNamed(Q.BulkTargets, QStringLiteral("expression"));
     int written = 0;
@@ -785,6 +790,8 @@ void TOracleToPostGre::QueryInto(const IXMLNode &Spec, TQueryContext &Q)
         if (++written < n)
             Q.IntoClause += QStringLiteral(", ");
     }
+    SelectIntoWidth(Spec, BulkIntoWidth(Q.BulkTargets), QStringLiteral("SELECT ") + Q.List.Ora + QStringLiteral(" BULK COLLECT INTO ") + Q.IntoClause.Ora,
+                    Q.IntoClause);
 }
 
 // ROWNUM: a conjunct of WHERE that limits the rows becomes LIMIT, and ROWNUM read in the select list
@@ -1383,7 +1390,7 @@ void TOracleToPostGre::WriteBulkCollect(TQueryContext &Q)
     for (IXMLNode e = FirstChild(Q.BulkTargets); !e.IsNull(); e = e.NextSibling())
         targets << CollectionOf(nameOf(e));
     const TCollection *records = targets.size() == 1 ? targets[0] : nullptr;
-    if (records && ElementsAreRows(*records) && (Q.BulkColumns.size() > 1 || Q.BulkStar)) {
+    if (records && ElementsAreRows(*records)) {
         QStringList inner = pg;
         pg = QStringList{QStringLiteral("SELECT ") + GatheredArray(QStringLiteral("ROW(vle_bulk.*)::") + records->PGElement, records),
                          QStringLiteral("INTO ") + Q.IntoClause.PG, QStringLiteral("FROM (")};

@@ -986,6 +986,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     TStringResult q = s.IsNull() ? TStringResult() : AnalizaSelect(s);
     q.PG = ClauseMarkedQuery(q.PG, clauses);
     FUnit->CursorColumns.insert(n.toUpper(), QueryColumns(s));   // for its FETCHes' targets
+    const int width = QueryWidth(s);
     const QString ora = QStringLiteral(" cursor ") + n + params.Ora + QStringLiteral(" is ");
     const QString pg = CursorName(n) + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ");
     if (FCurrentFunctionName.isEmpty() && FBlockDepth == 0 && !FPackageName.isEmpty()) {
@@ -996,6 +997,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
         const QString portal = u'"' + QString(FPackageName + u'.' + n).remove(u'"').toLower() + u'"';
         FUnit->PackageCursors.insert(n.toUpper(), portal + QStringLiteral(" CURSOR") + params.PG + QStringLiteral(" FOR ") + CRLF + q.PG + u';' + CRLF +
                                                       CursorName(n) + QStringLiteral(" ALIAS FOR ") + portal + u';');
+        FUnit->PackageCursorWidths.insert(n.toUpper(), width);
         FOraOutput->Add(ora);
         FPGOutput->Add(QStringLiteral("-- cursor ") + n + QStringLiteral(": declared in the functions that use it"));
         if (!s.IsNull())
@@ -1006,6 +1008,7 @@ void TOracleToPostGre::PerformCursorDeclaration(const IXMLNode &aNode)
     if (!s.IsNull())
         Write(q.Ora + u';', q.PG + u';');
     FUnit->DeclaredCursors << CursorName(n);
+    FState->CursorWidths.insert(n.toUpper(), width);
 }
 
 // PL/pgSQL names a bound cursor's portal after its variable, so that a call of the routine made while
@@ -1129,6 +1132,7 @@ void TOracleToPostGre::PerformFetchStmt(const IXMLNode &aNode)
     }
     WriteCursorOpenCheck(c);
     const QString ora = QStringLiteral("FETCH ") + c + QStringLiteral(" INTO ") + into.Ora + u';';
+    FetchWidth(aNode, c, IntoWidth(targets), ora.chopped(1));
     const QString row = QStringLiteral("vle_fetched%1").arg(FState->StandIns.size() + 1);
     if (const QStringList given = FetchedValues(c, targets, written, row); !given.isEmpty()) {
         // a column PL/SQL converts for its target: the row fetched whole, each value given from there
@@ -1269,6 +1273,7 @@ void TOracleToPostGre::WriteBulkFetch(const IXMLNode &Fetch, const QString &Curs
         if (!FState->StandIns.contains(QLatin1String(d)))
             FState->StandIns << QLatin1String(d);
     WriteCursorOpenCheck(Cursor);
+    FetchWidth(Fetch, Cursor, BulkIntoWidth(targets), text);
     if (limit.IsNull()) {
         FPGOutput->Add(QStringLiteral("vle_bulk_limit := NULL;"));
     } else {
@@ -1336,12 +1341,14 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
     // a cursor variable that is open is opened again for the new query, as Oracle's (PostgreSQL's
     // portal of its name would be in use)
     FPGOutput->Add(QStringLiteral("IF %1 IS NOT NULL THEN IF vle_cursor_isopen(%1) THEN CLOSE %1; END IF; END IF;").arg(CursorName(v)));
+    const TCursorUse use = CursorUse(v, aNode);
     const IXMLNode s = Kid(o, "select_statement");
     if (!s.IsNull()) {
         Write(QStringLiteral("OPEN ") + v + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
         const TStringResult q = AnalizaSelect(s);
         Write(q.Ora + u';', q.PG + u';');
         TrackCursor(v, TRoutineState::Open);
+        WriteOpenedWidth(use, o, {}, {});
         // its columns, for its FETCHes' targets; none known when the routine opens it for other
         // queries too
         const QList<std::pair<char, QString>> columns = QueryColumns(s);
@@ -1363,9 +1370,11 @@ void TOracleToPostGre::PerformOpenForStmt(const IXMLNode &aNode)
         NotConvertedStatement(refusal, QStringLiteral("OPEN ") + v + QStringLiteral(" FOR ") + text.Ora);
         return;
     }
+    const QString opened = OpenedText(use, dynamic.PG);
     FPGOutput->Add(QStringLiteral("OPEN ") + CursorName(v) + QStringLiteral(" FOR "));
-    FPGOutput->Add(QStringLiteral("EXECUTE ") + dynamic.PG + binds.PG + u';');
+    FPGOutput->Add(QStringLiteral("EXECUTE ") + opened + binds.PG + u';');
     TrackCursor(v, TRoutineState::Open);
+    WriteOpenedWidth(use, o, opened, binds.PG);
 }
 
 void TOracleToPostGre::PerformCaseStmt(const IXMLNode &aNode)

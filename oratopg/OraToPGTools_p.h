@@ -360,6 +360,7 @@ struct TOracleToPostGre::TUnitKnowledge {
     // tells it) and the name a row fetched from it has it by ("" for none of its own); none for a
     // query of * or of set operations
     QHash<QString, QList<std::pair<char, QString>>> CursorColumns;
+    QHash<QString, int> PackageCursorWidths;   // how many columns a package's cursors' rows have (QueryWidth)
     // the constants of the routines around a local one, whose values read no variable, declared again
     // in the local one where it uses one: name (upper case) -> the Oracle type and the PostgreSQL
     // declaration
@@ -438,6 +439,8 @@ struct TOracleToPostGre::TRoutineState {
     // the columns of the queries its cursor variables are opened for (OPEN FOR), as the unit's cursors'
     // (TUnitKnowledge::CursorColumns); none for one opened for several or for a text
     QHash<QString, QList<std::pair<char, QString>>> OpenedColumns;
+    QHash<QString, TCursorUse> CursorUses;   // by the cursor's name, upper case: what CursorUse read ahead
+    QHash<QString, int> CursorWidths;        // how many columns the rows of the cursors it declares have
     // its text parameters that a caller gives (IN, IN OUT), as PL/pgSQL names them, each with the
     // expression that reads '' as NULL (Oracle's caller could only have given NULL)
     QList<std::pair<QString, QString>> TextParameters;

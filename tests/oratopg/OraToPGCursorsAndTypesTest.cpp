@@ -373,6 +373,38 @@ BEGIN
 END;
 )")},
      {{bulkFetchCall("f_rows", "3"), "a10b20c30/d40e50/ e100 d80 c60"}, {bulkFetchCall("f_rows", "5"), "a10b20c30d40e50// e100 d80 c60"}}},
+
+    // a record of one field takes the one column of each row, by SELECT and by FETCH, as a record of
+    // two takes two
+    {"CollectionsOfRecordsOfOneField", kItemsTable,
+     {QStringLiteral(R"(FUNCTION f_one_field(p_size NUMBER) RETURN VARCHAR2 IS
+  TYPE r_name IS RECORD (name items.name%TYPE);
+  TYPE t_names IS TABLE OF r_name INDEX BY PLS_INTEGER;
+  TYPE r_pair IS RECORD (name VARCHAR2(20), price NUMBER);
+  TYPE t_pairs IS TABLE OF r_pair;
+  CURSOR c IS SELECT name FROM items WHERE id > 1 ORDER BY id;
+  v_names t_names;
+  v_pairs t_pairs;
+  v_out VARCHAR2(400);
+BEGIN
+  SELECT name BULK COLLECT INTO v_names FROM items WHERE id < 3 ORDER BY id DESC;
+  v_out := v_names.COUNT || v_names(1).name || v_names(2).name || ' ';
+  OPEN c;
+  LOOP
+    FETCH c BULK COLLECT INTO v_names LIMIT p_size;
+    FOR i IN 1 .. v_names.COUNT LOOP
+      v_out := v_out || v_names(i).name;
+    END LOOP;
+    v_out := v_out || '/';
+    EXIT WHEN c%NOTFOUND;
+  END LOOP;
+  CLOSE c;
+  SELECT name, price BULK COLLECT INTO v_pairs FROM items WHERE id = 4;
+  SELECT name BULK COLLECT INTO v_names FROM items WHERE id > 9;
+  RETURN v_out || ' ' || v_pairs(1).name || v_pairs(1).price || ' ' || v_names.COUNT;
+END;
+)")},
+     {{bulkFetchCall("f_one_field", "3"), "2ba bcd/e/ d40 0"}, {bulkFetchCall("f_one_field", "4"), "2ba bcde// d40 0"}}},
 };
 
 // ---- TO_CHAR and TO_NUMBER with NLS_NUMERIC_CHARACTERS ------------------------------------------------

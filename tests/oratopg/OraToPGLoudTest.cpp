@@ -118,6 +118,58 @@ END;
      {{"SELECT vle_result FROM F_PACHET(NULL, 2)", "2"},
       {"SELECT vle_result FROM F_PACHET(NULL, 1)", "error: not converted: INTO a variable of a package not converted before in F_PACHET: pkg_later.v"}}},
 
+    // an INTO list of another number of values than its query's columns, which Oracle refuses
+    // (PLS-00394, ORA-00913, ORA-00947 as it compiles; ORA-01007 as a cursor variable is fetched),
+    // where PL/pgSQL would fill or drop values: the statement raises naming both numbers, whether its
+    // targets are variables, a record's fields, a cursor's row or collections; a query of *, whose
+    // columns the converter cannot count, runs
+    {"IntoListOfAnotherWidthRaisesNamingBothCounts", "CREATE TABLE t (a numeric, b numeric); INSERT INTO t VALUES (1, 2)",
+     R"(FUNCTION F_LATIME(p NUMBER) RETURN VARCHAR2 IS
+  TYPE r_unu IS RECORD (a NUMBER);
+  TYPE t_unu IS TABLE OF r_unu INDEX BY PLS_INTEGER;
+  TYPE t_numere IS TABLE OF NUMBER;
+  CURSOR c IS SELECT a, b FROM t;
+  cv SYS_REFCURSOR;
+  x NUMBER;
+  y NUMBER;
+  z NUMBER;
+  rc c%ROWTYPE;
+  rt t%ROWTYPE;
+  l t_unu;
+  n t_numere;
+BEGIN
+  IF p = 1 THEN
+    OPEN c;
+    FETCH c INTO x, y, z;
+  ELSIF p = 2 THEN
+    OPEN cv FOR SELECT a, b, a + b FROM t;
+    FETCH cv INTO rc;
+  ELSIF p = 3 THEN
+    SELECT a, b INTO x FROM t;
+  ELSIF p = 4 THEN
+    SELECT a INTO rc FROM t;
+  ELSIF p = 5 THEN
+    SELECT a, b BULK COLLECT INTO l FROM t;
+  ELSIF p = 6 THEN
+    OPEN c;
+    FETCH c BULK COLLECT INTO n;
+  END IF;
+  SELECT * INTO rt FROM t;
+  RETURN 'done ' || rt.b;
+EXCEPTION
+  WHEN OTHERS THEN
+    RETURN 'caught';
+END;
+)",
+     {},
+     {{"SELECT vle_result FROM F_LATIME(NULL, 0)", "done 2"},
+      {"SELECT vle_result FROM F_LATIME(NULL, 1)", "error: not converted: FETCH of 2 columns into 3 values in F_LATIME: FETCH c INTO x, y, z"},
+      {"SELECT vle_result FROM F_LATIME(NULL, 2)", "error: not converted: FETCH of 3 columns into 2 values in F_LATIME: FETCH cv INTO rc"},
+      {"SELECT vle_result FROM F_LATIME(NULL, 3)", "error: not converted: SELECT of 2 columns into 1 value in F_LATIME: SELECT a, b INTO x"},
+      {"SELECT vle_result FROM F_LATIME(NULL, 4)", "error: not converted: SELECT of 1 column into 2 values in F_LATIME: SELECT a INTO rc"},
+      {"SELECT vle_result FROM F_LATIME(NULL, 5)", "error: not converted: SELECT of 2 columns into 1 value in F_LATIME: SELECT a, b BULK COLLECT INTO l"},
+      {"SELECT vle_result FROM F_LATIME(NULL, 6)", "error: not converted: FETCH of 2 columns into 1 value in F_LATIME: FETCH c BULK COLLECT INTO n"}}},
+
     // a statement the parser program keeps as its text raises where it stands; what comes before
     // and after it still runs on the other paths
     {"KeptStatementRaisesAndTheRestRuns", "CREATE TABLE t (a numeric)",

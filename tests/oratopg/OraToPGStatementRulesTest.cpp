@@ -15,7 +15,8 @@
 // not hold NO_DATA_FOUND), "Predefined Exceptions" (the names and their numbers), "SELECT INTO
 // Statement" (no row NO_DATA_FOUND, more than one TOO_MANY_ROWS; BULK COLLECT of no row an empty
 // collection), "FETCH Statement" (a FETCH that finds no row leaves its variables as they were; of a
-// cursor not open INVALID_CURSOR, as CLOSE), "OPEN Statement" (an open cursor CURSOR_ALREADY_OPEN),
+// cursor not open INVALID_CURSOR, as CLOSE; a cursor variable's into other than a value for each
+// column of its query ORA-01007 as it runs), "OPEN Statement" (an open cursor CURSOR_ALREADY_OPEN),
 // "RETURNING INTO Clause" (BULK COLLECT gathers every row, in a FORALL those of every pass), "FORALL
 // Statement", "CASE Statement" (no WHEN chosen and no ELSE: CASE_NOT_FOUND; a selector and a WHEN
 // are any expressions, a CASE expression among them, as are the conditions of IF, ELSIF, WHILE, EXIT
@@ -65,6 +66,7 @@ const char *const kOutsideLimit = "SUBSCRIPT_OUTSIDE_LIMIT -6532: ORA-06532: Sub
 const char *const kNullKey = "VALUE_ERROR -6502: ORA-06502: PL/SQL: numeric or value error: NULL index table key value";
 const char *const kNoData = "NO_DATA_FOUND 100: ORA-01403: no data found";
 const char *const kInvalidCursor = "INVALID_CURSOR -1001: ORA-01001: invalid cursor";
+const char *const kNotInSelectList = "OTHERS -1007: ORA-01007: variable not in select list";
 
 // Collections of every kind: nt NULL, nt3 (10, 20, 30); va NULL, va2 ('a', 'b') of at most 3;
 // associative arrays by integers of texts, numbers, dates and records, and one by texts, all empty.
@@ -359,6 +361,14 @@ const TRuleCase kStatementCases[] = {
     {"", "FOR q IN c LOOP NULL; END LOOP; RETURN c%ROWCOUNT;", kInvalidCursor},
     {"", "<<outer>> LOOP FOR q IN c LOOP EXIT outer WHEN c%ROWCOUNT = 2; END LOOP; END LOOP; RETURN c%ROWCOUNT;", kInvalidCursor},
     {"", "FOR q IN c LOOP NULL; END LOOP; RETURN CASE WHEN c%ISOPEN THEN 'open' ELSE 'closed' END;", "closed"},
+    // ... read before the routine's first OPEN of it: in a branch, in a loop's first pass
+    {"", "IF n IS NULL THEN RETURN c%ROWCOUNT; END IF; OPEN c; CLOSE c; RETURN 'opened';", kInvalidCursor},
+    {"", "BEGIN IF c%NOTFOUND THEN s := 'none'; END IF; EXCEPTION WHEN INVALID_CURSOR THEN s := 'invalid'; END; "
+         "OPEN c; FETCH c INTO n, y; s := s || ' ' || c%ROWCOUNT; CLOSE c; RETURN s;",
+     "invalid 1"},
+    {"", "FOR j IN 1 .. 2 LOOP IF c%ISOPEN THEN s := c%ROWCOUNT || CASE WHEN c%FOUND THEN ' found' END; EXIT; END IF; "
+         "OPEN c; FETCH c INTO n, y; END LOOP; CLOSE c; RETURN s;",
+     "1 found"},
     // ... and of one open: before a FETCH, after the last, in its FOR loop, opened again
     {"", "OPEN c; n := 0; s := c%ROWCOUNT || CASE WHEN c%FOUND IS NULL AND c%NOTFOUND IS NULL THEN ' unknown' END; CLOSE c; RETURN s;", "0 unknown"},
     {"", "OPEN c; LOOP FETCH c INTO n, y; EXIT WHEN c%NOTFOUND; END LOOP; s := c%ROWCOUNT || CASE WHEN c%NOTFOUND THEN ' done' END; CLOSE c; "
@@ -370,10 +380,30 @@ const TRuleCase kStatementCases[] = {
     {"", "OPEN c; FETCH c INTO n, y; CLOSE c; OPEN c; y := c%ROWCOUNT; CLOSE c; RETURN n || ' ' || y;", "1 0"},
     // a cursor variable alike
     {"", "IF n IS NOT NULL THEN OPEN rc FOR SELECT 1 FROM dual; END IF; RETURN rc%ROWCOUNT;", kInvalidCursor},
+    {"", "IF n IS NULL THEN RETURN CASE WHEN rc%FOUND THEN 'found' END; END IF; OPEN rc FOR SELECT 1 FROM dual; CLOSE rc; RETURN 'opened';",
+     kInvalidCursor},
     {"", "OPEN rc FOR SELECT 1 FROM dual; FETCH rc INTO n; CLOSE rc; RETURN CASE WHEN rc%NOTFOUND THEN 'none' ELSE 'some' END;", kInvalidCursor},
     {"", "OPEN rc FOR SELECT 5 FROM dual UNION ALL SELECT 6 FROM dual; FETCH rc INTO n; y := n; s := rc%ROWCOUNT || CASE WHEN rc%FOUND THEN ' found' END; "
          "CLOSE rc; RETURN s || ' ' || y;",
      "1 found 5"},
+    // FETCH of a cursor variable opened for a text built as the code runs, into another number of
+    // values than its columns: ORA-01007, whether the targets are more or fewer, variables or a record's
+    // fields, one row at a time or BULK COLLECT
+    {"", "s := 'SELECT id FROM t_rules'; OPEN rc FOR s || ' ORDER BY id'; FETCH rc INTO n, y; RETURN n;", kNotInSelectList},
+    {"", "s := 'SELECT id, a, b FROM t_rules'; OPEN rc FOR s; FETCH rc INTO n, y; RETURN n;", kNotInSelectList},
+    {"", "s := 'SELECT id, a, b FROM t_rules WHERE id > :1'; OPEN rc FOR s USING 1; FETCH rc INTO r; RETURN r.id;", kNotInSelectList},
+    {"", "s := 'SELECT id, a, b FROM t_rules'; OPEN rc FOR s; FETCH rc BULK COLLECT INTO l, l2; RETURN l.COUNT;", kNotInSelectList},
+    {"", "OPEN rc FOR SELECT id, a FROM t_rules ORDER BY id; FETCH rc INTO n, y; s := 'SELECT id FROM t_rules'; OPEN rc FOR s; "
+         "BEGIN FETCH rc INTO n, y; EXCEPTION WHEN OTHERS THEN RETURN n || ' ' || y || ' ' || SQLCODE; END; RETURN 'fetched';",
+     "1 10 -1007"},
+    // ... and into as many: a query that groups, one that locks its rows, one whose argument is a call
+    {"", "s := 'SELECT b, SUM(a) FROM t_rules WHERE id >= :1 GROUP BY b ORDER BY b'; OPEN rc FOR s USING 2; FETCH rc INTO n, y; s := n || ' ' || y; "
+         "FETCH rc INTO n, y; CLOSE rc; RETURN s || ' ' || n || ' ' || y;",
+     "1 20 2 30"},
+    {"", "s := 'SELECT id, a FROM t_rules WHERE id = 3 FOR UPDATE'; OPEN rc FOR s; FETCH rc INTO n, y; FETCH rc INTO n, y; CLOSE rc; "
+         "RETURN n || ' ' || y;",
+     "3 30"},
+    {"", "s := 'SELECT id, a FROM t_rules WHERE id = :1'; OPEN rc FOR s USING ABS(-2); FETCH rc INTO n, y; CLOSE rc; RETURN n || ' ' || y;", "2 20"},
     // SELECT INTO
     {"", "SELECT a INTO n FROM t_rules WHERE id = 9; RETURN n;", kNoData},
     {"", "SELECT a INTO n FROM t_rules WHERE b = 1; RETURN n;",
