@@ -694,6 +694,7 @@ private:
     QString PackageVariableUse(const QString &Package, const QString &PG);
     bool PackageKnown(const QString &Package) const;
     QString GeneratedSetterCall(const QString &Name, const QString &Value) const;
+    QString ConstantTargetMark(const QString &Package, const QString &Variable, const QString &Name, const QString &Text);
     void WriteOtherPackagesInitialisation(int Line);
     // Lines put in before line Line of the routine in hand, the lines that keep its cursor attributes
     // moving with the statements they follow.

@@ -381,6 +381,9 @@ struct TOracleToPostGre::TUnitKnowledge {
     // their variables: "PACKAGE.NAME" (upper case) -> the Oracle type, which other units read and
     // set as the package's own routines do
     QHash<QString, QString> PackageVariables;
+    // those of them declared CONSTANT, "PACKAGE.NAME" (upper case): given their values as the package
+    // starts, with no setter, and refused as the target of an assignment
+    QSet<QString> PackageConstants;
     // their variables and constants of a collection type, each kept in a setting of the session as its
     // text: "PACKAGE.NAME" (upper case) -> what it is. A routine that uses one keeps it in a variable
     // of its own (TRoutineState::Collections)

@@ -99,6 +99,60 @@ END PKG_H;
      {{"SELECT vle_result FROM PKG_H_f(NULL)", "121"},
       {"SELECT vle_result FROM PKG_H_g(NULL, NULL)", "121"},
       {"SELECT vle_result FROM PKG_H_h(NULL, NULL)", "40"}}},
+    // a package's constant (of a collection type too) is no target of an assignment, of INTO or of
+    // an OUT argument, in its package or in another unit (Oracle: PLS-00363 as the unit is compiled):
+    // no setter is made for it, the statement fails naming it, and the constant keeps the value the
+    // package's start gave it; the package's variable beside it is set as before
+    {"APackagesConstantIsNoAssignmentTarget",
+     {},
+     {{QStringLiteral(R"(PACKAGE PKG_C
+CREATE OR REPLACE PACKAGE PKG_C IS
+  c_limit CONSTANT NUMBER := 100;
+  c_tag CONSTANT VARCHAR2(5) := 'ab';
+  TYPE t_list IS TABLE OF VARCHAR2(5);
+  c_list CONSTANT t_list := t_list('x', 'y');
+  g_var NUMBER := 5;
+  FUNCTION limit_of RETURN NUMBER;
+  PROCEDURE reset_limit;
+END PKG_C;
+--body
+CREATE OR REPLACE PACKAGE BODY PKG_C IS
+  FUNCTION limit_of RETURN NUMBER IS
+  BEGIN
+    RETURN c_limit + g_var;
+  END;
+  PROCEDURE reset_limit IS
+  BEGIN
+    c_limit := 0;
+  END;
+BEGIN
+  g_var := c_limit + 10;
+END PKG_C;
+)"),
+       {}},
+      {QStringLiteral("CREATE OR REPLACE PROCEDURE p_out(x OUT VARCHAR2) IS\nBEGIN\n  x := 'zz';\nEND;\n"), {}},
+      {QStringLiteral("CREATE OR REPLACE FUNCTION f_set RETURN NUMBER IS\nBEGIN\n  PKG_C.c_limit := 1;\n  RETURN PKG_C.c_limit;\nEND;\n"), {}},
+      {QStringLiteral("CREATE OR REPLACE FUNCTION f_into RETURN NUMBER IS\nBEGIN\n  SELECT 7 INTO PKG_C.c_limit FROM dual;\n  RETURN 0;\nEND;\n"), {}},
+      {QStringLiteral("CREATE OR REPLACE FUNCTION f_out RETURN VARCHAR2 IS\nBEGIN\n  p_out(PKG_C.c_tag);\n  RETURN PKG_C.c_tag;\nEND;\n"), {}},
+      {QStringLiteral("CREATE OR REPLACE FUNCTION f_list RETURN VARCHAR2 IS\nBEGIN\n  PKG_C.c_list(1) := 'z';\n  RETURN PKG_C.c_list(1);\nEND;\n"), {}},
+      {QStringLiteral("CREATE OR REPLACE FUNCTION f_var RETURN NUMBER IS\nBEGIN\n  PKG_C.g_var := 7;\n"
+                      "  RETURN PKG_C.c_limit + PKG_C.g_var + LENGTH(PKG_C.c_tag);\nEND;\n"),
+       {}}},
+     {{"SELECT vle_result FROM PKG_C_limit_of(NULL, NULL)", "210"},
+      {"SELECT PKG_C_SETc_limit(0)", "error: function pkg_c_setc_limit(integer) does not exist"},
+      {"SELECT PKG_C_reset_limit()",
+       "error: not converted: assignment Oracle refuses, expression 'C_LIMIT' cannot be used as an assignment target (PLS-00363) in "
+       "PKG_C_reset_limit: c_limit := 0"},
+      {"SELECT vle_result FROM f_set(NULL, NULL)",
+       "error: not converted: assignment Oracle refuses, expression 'PKG_C.C_LIMIT' cannot be used as an assignment target (PLS-00363) in f_set"},
+      {"SELECT vle_result FROM f_into(NULL, NULL)",
+       "error: not converted: assignment Oracle refuses, expression 'PKG_C.C_LIMIT' cannot be used as an assignment target (PLS-00363) in f_into"},
+      {"SELECT vle_result FROM f_out(NULL, NULL)",
+       "error: not converted: assignment Oracle refuses, expression 'PKG_C.C_TAG' cannot be used as an assignment target (PLS-00363) in f_out"},
+      {"SELECT vle_result FROM f_list(NULL, NULL)",
+       "error: not converted: assignment Oracle refuses, expression 'PKG_C.C_LIST' cannot be used as an assignment target (PLS-00363) in f_list"},
+      {"SELECT vle_result FROM f_var(NULL, NULL)", "109"},
+      {"SELECT vle_result FROM PKG_C_limit_of(NULL, NULL)", "107"}}},
     // ROWNUM < a + 1 reads the query's column: Oracle compares it row by row, which no LIMIT does; a
     // bound of a parameter and of a subquery still limits the rows
     {"RownumBoundOfTheQuerysOwnColumns",
@@ -171,6 +225,47 @@ TEST_P(RefusedForms, AreConvertedOrMarked)
 }
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, RefusedForms, ::testing::ValuesIn(kForms), [](const auto &info) { return std::string(info.param.name); });
+
+class RefusedConstant : public ConvertedCodeTest {
+protected:
+    TTestHarness Harness;
+    ExchangeFolder Folder;
+    ParserProgram Parser{Folder.Path()};
+};
+
+// A unit that knows a package only by the function table its harvest left (a constant has getters
+// there and no setter) refuses an assignment to the package's constant as the harvest's own units do,
+// and sets its variable; one converted before the package, which cannot tell a constant from a
+// variable, calls the setter the constant does not have, and fails there, naming it.
+TEST_F(RefusedConstant, KnownByTheFunctionTableOrNotAtAll)
+{
+    VL_REQUIRE_PG();
+    ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
+    ExeFolder exe{false};
+    TestConverter before;   // made before the harvest left its table
+    QString pg;
+    {
+        TestConverter harvest;
+        harvest.inGetInfoFunctiiVLE = true;
+        pg = ConvertUnit(harvest, QStringLiteral("PACKAGE PKG_K\nCREATE OR REPLACE PACKAGE PKG_K IS\n  c_max CONSTANT NUMBER := 3;\n"
+                                                 "  g_n NUMBER := 1;\nEND PKG_K;\n--body\nCREATE OR REPLACE PACKAGE BODY PKG_K IS\nEND PKG_K;\n"),
+                         {});
+        harvest.FFunctii->SaveToFile(exe.Path() + QStringLiteral("/VLE_Functions.fds"), sfBinary);
+    }
+    TestConverter byTable;
+    const auto unit = [](const char *Name, const char *Body) {
+        return QStringLiteral("CREATE OR REPLACE FUNCTION %1 RETURN NUMBER IS\nBEGIN\n%2\nEND;\n").arg(QLatin1String(Name), QLatin1String(Body));
+    };
+    pg += ConvertUnit(byTable, unit("f_table", "  PKG_K.c_max := 9;\n  RETURN PKG_K.c_max;"), {});
+    pg += ConvertUnit(byTable, unit("f_table_var", "  PKG_K.g_n := 2;\n  RETURN PKG_K.g_n + PKG_K.c_max;"), {});
+    pg += ConvertUnit(before, unit("f_before", "  PKG_K.c_max := 9;\n  RETURN PKG_K.c_max;"), {});
+    CreateAndCheck(pg, {{"SELECT vle_result FROM f_table(NULL, NULL)",
+                         "error: not converted: assignment Oracle refuses, expression 'PKG_K.C_MAX' cannot be used as an assignment target "
+                         "(PLS-00363) in f_table"},
+                        {"SELECT vle_result FROM f_table_var(NULL, NULL)", "5"},
+                        {"SELECT vle_result FROM f_before(NULL, NULL)", "error: function pkg_k_setc_max(integer) does not exist"},
+                        {"SELECT vle_result FROM PKG_K_c_max(NULL, NULL)", "3"}});
+}
 
 // A size Oracle refuses (NUMBER(0), VARCHAR2(0), NUMBER(1001), NUMBER(2**10), VARCHAR2(5*0)) is refused
 // by the converter as Oracle refuses it, with the place: nothing is converted.
