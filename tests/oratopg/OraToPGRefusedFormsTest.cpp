@@ -204,12 +204,14 @@ END;
       {"SELECT v FROM Dus", "9"}}},
 };
 
-class RefusedForms : public ConvertedCodeTest, public ::testing::WithParamInterface<FormCase> {
+class RefusedOnServer : public ConvertedCodeTest {
 protected:
     TTestHarness Harness;
     ExchangeFolder Folder;
     ParserProgram Parser{Folder.Path()};
 };
+
+class RefusedForms : public RefusedOnServer, public ::testing::WithParamInterface<FormCase> {};
 
 TEST_P(RefusedForms, AreConvertedOrMarked)
 {
@@ -226,18 +228,11 @@ TEST_P(RefusedForms, AreConvertedOrMarked)
 
 INSTANTIATE_TEST_SUITE_P(OraToPG, RefusedForms, ::testing::ValuesIn(kForms), [](const auto &info) { return std::string(info.param.name); });
 
-class RefusedConstant : public ConvertedCodeTest {
-protected:
-    TTestHarness Harness;
-    ExchangeFolder Folder;
-    ParserProgram Parser{Folder.Path()};
-};
-
 // A unit that knows a package only by the function table its harvest left (a constant has getters
 // there and no setter) refuses an assignment to the package's constant as the harvest's own units do,
 // and sets its variable; one converted before the package, which cannot tell a constant from a
 // variable, calls the setter the constant does not have, and fails there, naming it.
-TEST_F(RefusedConstant, KnownByTheFunctionTableOrNotAtAll)
+TEST_F(RefusedOnServer, APackagesConstantKnownByTheFunctionTableOrNotAtAll)
 {
     VL_REQUIRE_PG();
     ASSERT_TRUE(Parser.Running()) << "the parser program did not start";
