@@ -364,8 +364,9 @@ QString OraTypeToPGType(const QString &TypeText)
         return QStringLiteral("RECORD");
     if (t.contains(QLatin1String("CURSOR")))
         return QStringLiteral("REFCURSOR");
+    // a row's address, which ctid compares with
     if (t.contains(QLatin1String("ROWID")))
-        return QStringLiteral("NUMERIC");
+        return QStringLiteral("tid");
     return TypeText;
 }
 

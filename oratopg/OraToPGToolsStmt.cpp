@@ -2278,6 +2278,8 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
             std::swap(FPGOutput, FPGOutput_Analiza);
         return;
     }
+    if (IsRowidType(SubtypeBase(t)))
+        RowidDeclared(local, n + u' ' + written);
     if (inGetInfoVarGlobale && FCurrentFunctionName.isEmpty()) {
         // a subtype's variable is one of its base type, which the setting's reads and writes name;
         // one of another variable's type is of that type (looked up before the row is begun)
@@ -2996,6 +2998,7 @@ void TOracleToPostGre::PerformCreateView(const IXMLNode &aNode)
     if (v.IsNull())
         return;
     QString n = UnitNameOf(KidText(v, "view_name", "full_name"));
+    FUnit->Views.insert(ToUpper(n));
     QStringList columns;
     for (IXMLNode c = Kid(v, "column_list", "objectName"); !c.IsNull(); c = c.NextSibling())
         columns << QuotedName(KidText(c, "full_name"));

@@ -344,6 +344,7 @@ struct TOracleToPostGre::TUnitKnowledge {
     QSet<QString> Deleting;
     QHash<QString, QSet<QString>> DeclaredAs;
     QSet<QString> CreatedTypes;           // types of packages and scripts made on the server already, upper case
+    QSet<QString> Views;                  // the views the units made, upper case: no table's rows, which ROWID names
     QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE
     TLocals Locals;                       // what the routine in hand declares
     QHash<QString, QString> PackageCursors;   // a package's cursor -> its PostgreSQL declaration

@@ -191,6 +191,244 @@ END;
 )"),
        {}}},
      {{"SELECT vle_result FROM f_tb(NULL, NULL)", "13"}}},
+    // ROWID of a table is the row's address, ctid, within the statement and the routine: a loop
+    // that changes by ROWID the rows it fetched (twice in a pass, and beside a statement that changes
+    // them all) finds each row once and every time, as Oracle's ROWID stays while PostgreSQL's row
+    // gets a new ctid with each UPDATE; so do a cursor's row (%ROWTYPE), a parameter, = and <> either
+    // way round, a collection of ROWIDs after the rows changed, RETURNING, dynamic SQL, a MERGE's ON
+    // and the duplicates idioms
+    {"RowidIsTheRowsAddressWithinTheStatementAndTheLoop",
+     "CREATE TABLE rq (id numeric, name varchar(10), n numeric); INSERT INTO rq VALUES (1, 'a', 0), (2, 'b', 0), (3, 'c', 0), (3, 'c', 0)",
+     {{QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_loop RETURN NUMBER IS
+  k NUMBER := 0;
+BEGIN
+  FOR x IN (SELECT rq.*, rq.ROWID FROM rq) LOOP
+    UPDATE rq SET n = n + 1 WHERE ROWID = x.ROWID;
+    UPDATE rq SET n = n + 10 WHERE ROWID = x.ROWID;
+    UPDATE rq SET name = name || '.';
+    k := k + SQL%ROWCOUNT;
+  END LOOP;
+  RETURN k;
+END;
+/
+CREATE OR REPLACE FUNCTION f_cursor RETURN NUMBER IS
+  CURSOR c IS SELECT rq.ROWID rid, rq.* FROM rq WHERE id > 1 FOR UPDATE;
+  r c%ROWTYPE;
+  k NUMBER := 0;
+BEGIN
+  OPEN c;
+  LOOP
+    FETCH c INTO r;
+    EXIT WHEN c%NOTFOUND;
+    UPDATE rq SET name = UPPER(r.name) WHERE ROWID = r.rid;
+    UPDATE rq SET n = r.n * 2 WHERE ROWID = r.rid;
+    k := k + 1;
+  END LOOP;
+  CLOSE c;
+  RETURN k;
+END;
+/
+CREATE OR REPLACE PROCEDURE p_touch(p_rid IN ROWID) IS
+BEGIN
+  UPDATE rq SET n = n + 1000 WHERE ROWID = p_rid;
+END;
+/
+CREATE OR REPLACE FUNCTION f_param RETURN NUMBER IS
+  r ROWID;
+  v NUMBER;
+BEGIN
+  SELECT ROWID INTO r FROM rq WHERE id = 2;
+  p_touch(r);
+  p_touch(r);
+  SELECT n INTO v FROM rq WHERE ROWID = r;
+  RETURN v;
+END;
+/
+CREATE OR REPLACE FUNCTION f_other_side RETURN NUMBER IS
+  r ROWID;
+  k NUMBER;
+  m NUMBER;
+BEGIN
+  SELECT ROWID INTO r FROM rq WHERE id = 2;
+  UPDATE rq SET n = n + 1 WHERE r = ROWID;
+  SELECT COUNT(*) INTO k FROM rq WHERE ROWID <> r;
+  SELECT COUNT(*) INTO m FROM rq WHERE r = ROWID;
+  RETURN k * 10 + m;
+END;
+/
+CREATE OR REPLACE FUNCTION f_pairs RETURN NUMBER IS
+  k NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO k FROM rq a, rq b WHERE a.id = b.id AND a.ROWID < b.ROWID;
+  RETURN k;
+END;
+/
+CREATE OR REPLACE FUNCTION f_dedup RETURN NUMBER IS
+BEGIN
+  DELETE FROM rq WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM rq GROUP BY id);
+  RETURN SQL%ROWCOUNT;
+END;
+/
+CREATE OR REPLACE FUNCTION f_dedup_correlated RETURN NUMBER IS
+BEGIN
+  DELETE FROM rq a WHERE a.ROWID > (SELECT MIN(b.ROWID) FROM rq b WHERE b.id = a.id);
+  RETURN SQL%ROWCOUNT;
+END;
+/
+CREATE OR REPLACE FUNCTION f_bulk RETURN NUMBER IS
+  TYPE t_rids IS TABLE OF UROWID;
+  rids t_rids;
+BEGIN
+  SELECT ROWID BULK COLLECT INTO rids FROM rq WHERE id >= 2;
+  UPDATE rq SET n = -1 WHERE id >= 2;
+  FORALL i IN 1 .. rids.COUNT
+    DELETE FROM rq WHERE ROWID = rids(i);
+  RETURN SQL%ROWCOUNT;
+END;
+/
+CREATE OR REPLACE FUNCTION f_returning RETURN NUMBER IS
+  r ROWID;
+  k NUMBER;
+BEGIN
+  UPDATE rq SET n = 9 WHERE id = 1 RETURNING ROWID INTO r;
+  UPDATE rq SET n = n + 1 WHERE ROWID = r;
+  EXECUTE IMMEDIATE 'UPDATE rq SET n = n + 1 WHERE ROWID = :1' USING r;
+  SELECT n INTO k FROM rq WHERE ROWID = r;
+  RETURN k;
+END;
+/
+CREATE OR REPLACE FUNCTION f_merge RETURN NUMBER IS
+BEGIN
+  MERGE INTO rq t USING (SELECT ROWID rid FROM rq WHERE id = 1) s ON (t.ROWID = s.rid)
+  WHEN MATCHED THEN UPDATE SET t.name = 'm';
+  RETURN SQL%ROWCOUNT;
+END;
+)"),
+       {}}},
+     {{"SELECT vle_result FROM f_loop(NULL, NULL)", "16"},
+      {"SELECT id, n, name FROM rq ORDER BY id", "1 | 11 | a....; 2 | 11 | b....; 3 | 11 | c....; 3 | 11 | c...."},
+      {"SELECT vle_result FROM f_cursor(NULL, NULL)", "3"},
+      {"SELECT vle_result FROM f_param(NULL, NULL)", "2022"},
+      {"SELECT vle_result FROM f_other_side(NULL, NULL)", "31"},
+      {"SELECT vle_result FROM f_pairs(NULL, NULL)", "1"},
+      {"SELECT id, n, name FROM rq ORDER BY id", "1 | 11 | a....; 2 | 2023 | B....; 3 | 22 | C....; 3 | 22 | C...."},
+      {"SELECT vle_result FROM f_dedup(NULL, NULL)", "1"},
+      {"INSERT INTO rq VALUES (3, 'c', 0)", {}},
+      {"SELECT vle_result FROM f_dedup_correlated(NULL, NULL)", "1"},
+      {"SELECT vle_result FROM f_bulk(NULL, NULL)", "2"},
+      {"SELECT vle_result FROM f_returning(NULL, NULL)", "11"},
+      {"SELECT vle_result FROM f_merge(NULL, NULL)", "1"},
+      {"SELECT id, n, name FROM rq ORDER BY id", "1 | 11 | m"}}},
+    // where no one row address serves, ROWID is marked: of a view, of a query, read bare in a join,
+    // in a hierarchy, ordered against one from before (the rows PostgreSQL updates move past it);
+    // kept where a row may move from under it, a table's column, a package's variable or a routine's
+    // that ends its transactions; and as text (Oracle's own), concatenated, given to a text or
+    // compared with one
+    {"RowidWhereNoRowAddressServes",
+     "CREATE TABLE rq (id numeric, pid numeric); INSERT INTO rq VALUES (1, NULL), (2, 1); CREATE TABLE rq_log (r varchar(30))",
+     {{QStringLiteral("CREATE OR REPLACE VIEW v_rq AS SELECT id FROM rq;\n"), {}},
+      {QStringLiteral(R"(CREATE OR REPLACE FUNCTION f_view RETURN NUMBER IS
+  r ROWID;
+BEGIN
+  SELECT ROWID INTO r FROM v_rq WHERE id = 1;
+  RETURN 1;
+END;
+/
+CREATE OR REPLACE FUNCTION f_query RETURN NUMBER IS
+  r ROWID;
+BEGIN
+  SELECT s.ROWID INTO r FROM (SELECT * FROM rq) s WHERE id = 1;
+  RETURN 1;
+END;
+/
+CREATE OR REPLACE FUNCTION f_join RETURN NUMBER IS
+  r ROWID;
+BEGIN
+  SELECT ROWID INTO r FROM rq a JOIN rq b ON b.pid = a.id;
+  RETURN 1;
+END;
+/
+CREATE OR REPLACE FUNCTION f_ordered RETURN NUMBER IS
+  r ROWID;
+  k NUMBER;
+BEGIN
+  SELECT MIN(ROWID) INTO r FROM rq;
+  SELECT COUNT(*) INTO k FROM rq WHERE ROWID > r;
+  RETURN k;
+END;
+/
+CREATE OR REPLACE FUNCTION f_tree RETURN NUMBER IS
+  k NUMBER := 0;
+BEGIN
+  FOR x IN (SELECT ROWID rid FROM rq START WITH pid IS NULL CONNECT BY PRIOR id = pid) LOOP
+    k := k + 1;
+  END LOOP;
+  RETURN k;
+END;
+/
+CREATE OR REPLACE FUNCTION f_store RETURN NUMBER IS
+  r ROWID;
+BEGIN
+  SELECT ROWID INTO r FROM rq WHERE id = 1;
+  INSERT INTO rq_log VALUES (r);
+  RETURN 1;
+END;
+/
+CREATE OR REPLACE FUNCTION f_store_query RETURN NUMBER IS
+BEGIN
+  INSERT INTO rq_log SELECT ROWID FROM rq;
+  RETURN 1;
+END;
+/
+CREATE OR REPLACE FUNCTION f_concat RETURN VARCHAR2 IS
+  r ROWID;
+BEGIN
+  SELECT ROWID INTO r FROM rq WHERE id = 1;
+  RETURN 'row ' || r;
+END;
+/
+CREATE OR REPLACE FUNCTION f_into_text RETURN NUMBER IS
+  t VARCHAR2(18);
+BEGIN
+  SELECT ROWID INTO t FROM rq WHERE id = 1;
+  RETURN 1;
+END;
+/
+CREATE OR REPLACE FUNCTION f_by_text(p VARCHAR2) RETURN NUMBER IS
+  k NUMBER;
+BEGIN
+  SELECT COUNT(*) INTO k FROM rq WHERE ROWID = p;
+  RETURN k;
+END;
+/
+CREATE OR REPLACE PROCEDURE p_commits(p_rid ROWID) IS
+BEGIN
+  FOR x IN (SELECT ROWID rid FROM rq) LOOP
+    DELETE FROM rq WHERE ROWID = x.rid;
+    COMMIT;
+  END LOOP;
+  DELETE FROM rq WHERE ROWID = p_rid;
+  DELETE FROM rq WHERE ROWID NOT IN (SELECT MIN(ROWID) FROM rq GROUP BY id);
+  COMMIT;
+END;
+)"),
+       {}},
+      {QStringLiteral("PACKAGE PKG_RID\nCREATE OR REPLACE PACKAGE PKG_RID IS\n  g_rid ROWID;\n  FUNCTION f RETURN NUMBER;\nEND PKG_RID;\n--body\n"
+                      "CREATE OR REPLACE PACKAGE BODY PKG_RID IS\n  FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END;\nEND PKG_RID;\n"),
+       "not converted: ROWID kept across transactions, a package's variable in package PKG_RID: g_rid ROWID"}},
+     {{"SELECT vle_result FROM f_view(NULL, NULL)", "error: not converted: ROWID of a view in f_view: ROWID"},
+      {"SELECT vle_result FROM f_query(NULL, NULL)", "error: not converted: ROWID of a query in f_query: s.ROWID"},
+      {"SELECT vle_result FROM f_join(NULL, NULL)", "error: not converted: ROWID of a join, which names no one table's row in f_join: ROWID"},
+      {"SELECT vle_result FROM f_ordered(NULL, NULL)", "error: not converted: ROWID ordered against one kept from before in f_ordered: r"},
+      {"SELECT vle_result FROM f_tree(NULL, NULL)", "error: not converted: ROWID of a hierarchical query in f_tree: ROWID"},
+      {"SELECT vle_result FROM f_store(NULL, NULL)", "error: not converted: ROWID kept across transactions, in a table's column in f_store: r"},
+      {"SELECT vle_result FROM f_store_query(NULL, NULL)",
+       "error: not converted: ROWID kept across transactions, in a table's column in f_store_query: ROWID"},
+      {"SELECT vle_result FROM f_concat(NULL, NULL)", "error: not converted: ROWID as text, which is Oracle's own in f_concat: r"},
+      {"SELECT vle_result FROM f_into_text(NULL, NULL)", "error: not converted: ROWID as text, which is Oracle's own in f_into_text: ROWID"},
+      {"SELECT vle_result FROM f_by_text(NULL, 'AAAAAAAAAAAAAAAAAA')", "error: not converted: ROWID as text, which is Oracle's own in f_by_text: p"},
+      {"CALL p_commits(NULL)", "error: not converted: ROWID kept across transactions, in a routine that ends them in p_commits: ROWID"},
+      {"SELECT (SELECT count(*) FROM rq), (SELECT count(*) FROM rq_log)", "2 | 0"}}},
     // PostgreSQL takes at most 100 parameters, a function's result among them
     {"MoreParametersThanPostgreSQLTakes",
      {},
