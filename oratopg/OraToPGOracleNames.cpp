@@ -28,7 +28,8 @@ const char *const kJson = "Oracle's SQL/JSON syntax is not converted";
 const char *const kApprox = "approximate and statistical aggregates PostgreSQL has no equal of";
 const char *const kModel = "the MODEL clause is not converted";
 const char *const kContainer = "multitenant containers do not exist in PostgreSQL";
-const char *const kRowid = "ROWIDs and SCNs do not exist in PostgreSQL";
+const char *const kRowid = "a ROWID's text is Oracle's own, which PostgreSQL's row address does not have";
+const char *const kScn = "SCNs do not exist in PostgreSQL";
 // Converted, how.
 const char *const kOwnLob = "of a LOB the routine made (not one a query, a parameter or another LOB gave, which may be a table's)";
 const char *const kAppInfo = "kept in the session, the module as its application_name too";
@@ -161,8 +162,8 @@ constexpr TOracleName kNames[] = {
     {"REFTOHEX", 'F', M, nullptr, kObject},
     {"ROWIDTOCHAR", 'F', M, nullptr, kRowid},
     {"ROWIDTONCHAR", 'F', M, nullptr, kRowid},
-    {"SCN_TO_TIMESTAMP", 'F', M, nullptr, kRowid},
-    {"TIMESTAMP_TO_SCN", 'F', M, nullptr, kRowid},
+    {"SCN_TO_TIMESTAMP", 'F', M, nullptr, kScn},
+    {"TIMESTAMP_TO_SCN", 'F', M, nullptr, kScn},
     {"TO_BINARY_DOUBLE", 'F', M, nullptr, "BINARY_DOUBLE's infinities and NaN are written otherwise"},
     {"TO_BINARY_FLOAT", 'F', M, nullptr, "BINARY_FLOAT's infinities and NaN are written otherwise"},
     {"TO_BLOB", 'F', M, nullptr, kLob},

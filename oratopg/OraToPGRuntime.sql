@@ -1440,6 +1440,16 @@ BEGIN
   RETURN n;
 END $$ LANGUAGE plpgsql;
 
+-- The addresses the row at R of TAB may have now, which converted code compares a ROWID with: an
+-- UPDATE gives a row a new ctid, where Oracle's row keeps its ROWID. R itself, where the statement
+-- finds the row as it was (another session's change waits for it there, and follows the row), and
+-- the newest version of the row, where an UPDATE of the routine moved it (a row deleted keeps R,
+-- which no statement finds then). STABLE, so that a comparison of ctid with them reads the rows at
+-- those addresses alone (a TID scan).
+CREATE OR REPLACE FUNCTION vle_rowid(tab regclass, r tid) RETURNS tid[] AS $$
+  SELECT ARRAY[r, currtid2(tab::text, r)]
+$$ LANGUAGE sql STABLE STRICT;
+
 -- The text of a dynamic statement built when it runs, made PostgreSQL's: Oracle's placeholders
 -- (:name, :1), which bind the USING arguments by their order in the text whatever their names, become
 -- $1, $2 ... in that order; the RETURNING (or RETURN) ... INTO :x, :y it ends with keeps its RETURNING

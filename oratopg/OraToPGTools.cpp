@@ -364,8 +364,9 @@ QString OraTypeToPGType(const QString &TypeText)
         return QStringLiteral("RECORD");
     if (t.contains(QLatin1String("CURSOR")))
         return QStringLiteral("REFCURSOR");
+    // a row's address, which ctid compares with
     if (t.contains(QLatin1String("ROWID")))
-        return QStringLiteral("NUMERIC");
+        return QStringLiteral("tid");
     return TypeText;
 }
 
@@ -970,6 +971,24 @@ QString TOracleToPostGre::GeneratedSetterCall(const QString &Name, const QString
     return QStringLiteral("PERFORM %1((%2)::%3);").arg(oratopg::QuotedName(parts[0] + QStringLiteral("_SET") + parts[1]), Value, ParameterType(str(*FFunctii, "TipData")));
 }
 
+// Oracle's compiler refuses a package's constant as the target of an assignment, of INTO or of an
+// OUT argument (PLS-00363): the mark of Text, which names it as Name, when Variable of Package is one
+// (of a collection type too); "" for a variable. Of a package known only by the function table, a
+// constant is a variable it gives getters of and no setter.
+QString TOracleToPostGre::ConstantTargetMark(const QString &Package, const QString &Variable, const QString &Name, const QString &Text)
+{
+    const QString p = Package.toUpper(), v = Variable.trimmed().toUpper(), skema = SkemaOraMartor.toUpper();
+    const auto collection = FUnit->PackageCollections.constFind(p + u'.' + v);
+    const bool constant = FUnit->PackageConstants.contains(p + u'.' + v) ||
+                          (collection != FUnit->PackageCollections.constEnd() && collection->Constant) ||
+                          (!PackageKnown(Package) && FFunctii && FFunctii->FindKey({skema, p, v}) && str(*FFunctii, "NumeVarGlobala") == v &&
+                           !FFunctii->FindKey({skema, p, QString(QStringLiteral("SET") + v)}));
+    if (!constant)
+        return {};
+    return NotConverted(QStringLiteral("assignment Oracle refuses, expression '%1' cannot be used as an assignment target (PLS-00363)").arg(oratopg::ToUpper(Name.trimmed())),
+                        Text, 'Q');
+}
+
 // ---- package variables ---------------------------------------------------------------------------
 
 void TOracleToPostGre::WriteSetter(const QString &F, const QString &V, const QString &TipData, const QString &ValIni)
@@ -1058,6 +1077,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     FUnit->PackageStarts.remove(PackageName.toUpper());
     FUnit->PackageTypeCreations.remove(PackageName.toUpper());
     FUnit->PackageCollections.removeIf([&](const auto &c) { return c.key().startsWith(PackageName.toUpper() + u'.'); });
+    FUnit->PackageConstants.removeIf([&](const QString &c) { return c.startsWith(PackageName.toUpper() + u'.'); });
     inGetInfoVarGlobale = true;
     struct TFlag {
         bool &Flag;
@@ -1113,8 +1133,10 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
         FUnit->PackageVariables.insert(package + u'.' + v.Nume, v.TipData);
     for (const TVar &v : vars) {
         const int known = existing(QStringLiteral("SET") + v.Nume);
-        if (known == 1)
-            continue;   // the package has that routine of its own
+        // the package has that routine of its own, or the variable is a constant, which only the
+        // package's start gives its value
+        if (known == 1 || FUnit->PackageConstants.contains(package + u'.' + v.Nume))
+            continue;
         WriteSetter(QStringLiteral("SET") + v.NumeOriginal, v.NumeOriginal, v.TipData, v.ValIni);
         if (known < 0)
             RecordGenerated(QStringLiteral("SET") + v.NumeOriginal, v.NumeOriginal, v.TipData, 1);
@@ -1178,6 +1200,7 @@ bool TOracleToPostGre::ReadPackageHeader(const QString &PackageName, const QStri
     FPackageName = PackageName;
     SkemaOraMartor = SkemaMartorOracle;
     FVarGlobale->EmptyDataSet();
+    FUnit->PackageConstants.removeIf([&](const QString &c) { return c.startsWith(package + u'.'); });
     bool read = false;
     {
         const QScopedValueRollback<bool> converting(FInPackageConversion, true);

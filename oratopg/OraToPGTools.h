@@ -499,6 +499,32 @@ private:
     QString OtherPackageMember(const IXMLNode &Node, const QString &Name) const;
     bool ColumnMayTake(const IXMLNode &Expr, const QString &Name) const;
     bool ColumnsInScope(const IXMLNode &Name) const;
+
+    // ---- ROWID (OraToPGToolsRowid.cpp)
+    static bool IsRowidType(const QString &OraType);
+    bool KeepsRowidAcrossTransactions() const;
+    // A variable of the type ROWID or UROWID declared (Text) in a routine (Local) or a package: marked
+    // where it outlives a transaction, a package's always.
+    void RowidDeclared(bool Local, const QString &Text);
+    // Whether Expr is the pseudo-column ROWID (bare, or qualified by a table's name or alias) of the
+    // SQL it stands in; Table the PostgreSQL name of the table whose row it is, or Refused why none is.
+    bool RowidPseudoColumn(const IXMLNode &Expr, QString &Table, QString &Refused) const;
+    // The PostgreSQL text of the pseudo-column ROWID read by Expr (written Name): the row's ctid, or a
+    // mark, as for a variable of the type ROWID given to a table's column; "" for any other name.
+    QString RowidColumn(const IXMLNode &Expr, const QString &Name);
+    // Whether Expr's value is a ROWID: the pseudo-column, or a variable, a parameter or a record's field
+    // of the type ROWID or UROWID.
+    bool RowidValue(const IXMLNode &Expr) const;
+    // Rowid compared by Op with Other (written OtherOra, converted OtherPG): whether Rowid is the
+    // pseudo-column of a table; compared with a value from before the statement, Other's text is made
+    // what the comparison takes after the ROWID (the addresses its row may have now, or a mark).
+    enum class TRowidComparison { None, AsWritten, Rewritten };
+    TRowidComparison RowidCompared(const IXMLNode &Rowid, const IXMLNode &Other, const QString &Op, const QString &OtherOra, QString &OtherPG);
+    // The mark of a ROWID given as text where Expr's value is one; "" otherwise.
+    QString RowidAsText(const IXMLNode &Expr);
+    // The mark of a text (Value, converted PG) given to a ROWID (a target of OraType); "" otherwise.
+    QString TextAsRowid(const QString &OraType, const IXMLNode &Value, const QString &PG);
+
     TStringResult CursorAttribute(const QString &Name, const IXMLNode &Node);
     // The cursors (upper case) known to be open where an attribute is read, which need no check: the
     // one the statement right before opened or fetched (FJustOpened, once that statement is written;
@@ -733,6 +759,7 @@ private:
     QString PackageVariableUse(const QString &Package, const QString &PG);
     bool PackageKnown(const QString &Package) const;
     QString GeneratedSetterCall(const QString &Name, const QString &Value) const;
+    QString ConstantTargetMark(const QString &Package, const QString &Variable, const QString &Name, const QString &Text);
     void WriteOtherPackagesInitialisation(int Line);
     // Lines put in before line Line of the routine in hand, the lines that keep its cursor attributes
     // moving with the statements they follow.

@@ -1313,6 +1313,9 @@ QString TOracleToPostGre::CharLength(const IXMLNode &Expr) const
 QString TOracleToPostGre::AssignedValue(const QString &OraType, const IXMLNode &Value, const QString &PG)
 {
     const char to = OraType.isEmpty() ? 0 : TypeClass(SubtypeBase(OraType));
+    // a ROWID's text is Oracle's own, which PostgreSQL's row address does not have
+    if (const QString rowid = to == 'S' ? RowidAsText(Value) : !to ? TextAsRowid(OraType, Value, PG) : QString(); !rowid.isEmpty())
+        return rowid;
     if (!to)
         return PG;
     // a variable takes whatever it is given as Oracle converts it: of a value of no type the converter
@@ -2526,6 +2529,10 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const IXMLNode &aNode, QStr
     }
     if (inAnalizaElementLeft)
         return r;
+    if (const QString rowid = RowidColumn(aNode, name); !rowid.isEmpty()) {
+        r.PG = rowid;
+        return r;
+    }
     if (FHier)
         if (const QString h = HierarchyColumn(aNode, name, ObjType); !h.isEmpty()) {
             r.PG = h;
@@ -2854,6 +2861,10 @@ TStringResult TOracleToPostGre::ConcatenationOperand(const IXMLNode &Expr)
 
 TStringResult TOracleToPostGre::ConcatenationOperandOf(const IXMLNode &Expr, TStringResult a, const std::function<char()> &TypeOf)
 {
+    if (const QString rowid = RowidAsText(Expr); !rowid.isEmpty()) {
+        a.PG = rowid;
+        return a;
+    }
     if (Expr.AttributeIs("expr_type", "simple_constant_t")) {
         if (ToUpper(a.PG) == QLatin1String("NULL"))
             a.PG = QStringLiteral("''");

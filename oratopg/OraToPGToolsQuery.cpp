@@ -407,9 +407,11 @@ TStringResult TOracleToPostGre::GetResultColumn(const IXMLNode &Column, const IX
     }
     const IXMLNode aliasNode = Kid(Column, "alias_clause");
     if (aliasNode.IsNull()) {
-        // ROWNUM read as a column keeps its name
+        // ROWNUM and ROWID read as columns keep their names
         if (nameOf(e).compare(QLatin1String("ROWNUM"), Qt::CaseInsensitive) == 0 && r.PG != r.Ora)
             r.PG += QStringLiteral(" AS ROWNUM");
+        else if (r.PG.endsWith(QLatin1String("ctid")) && nameOf(e).endsWith(QLatin1String("ROWID"), Qt::CaseInsensitive))
+            r.PG += QStringLiteral(" AS ROWID");
         // so does a name that a column of the statement's tables may take (a cursor's record and a FETCH
         // read the column by it)
         else if (const QString name = nameOf(e); !name.isEmpty() && r.PG.startsWith(QLatin1String("vle_column_or(")))
@@ -1450,10 +1452,14 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
         rr = GetInfoDinExpresie(second, false);
     }
     FDateContext = saved;
+    // a ROWID kept from before is compared with the addresses its row may have now, after the ROWID
+    TRowidComparison rowid = RowidCompared(first, second, op, rr.Ora, rr.PG);
+    if (rowid == TRowidComparison::None && (rowid = RowidCompared(second, first, op, l.Ora, l.PG)) == TRowidComparison::Rewritten)
+        std::swap(l.PG, rr.PG);
     bool constantLookup = false;
     if (!first.IsNull()) {
         r.Ora += u' ' % l.Ora;
-        r.PG += u' ' % ComparedAs(first, second, l.PG, rr.PG);
+        r.PG += u' ' % (rowid != TRowidComparison::None ? l.PG : ComparedAs(first, second, l.PG, rr.PG));
         constantLookup = ToUpper(r.PG).contains(QLatin1String("(PKG_CATEGCONST_GETVALCONSTANTA("));
     }
     r.Ora += u' ' % op;
@@ -1463,7 +1469,7 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const IXMLNode &aNode)
         if (constantLookup && IsInteger(rr.PG))
             r.PG += QStringLiteral(" '") % rr.PG.trimmed() % u'\'';
         else
-            r.PG += u' ' % ComparedAs(second, first, rr.PG, l.PG);
+            r.PG += u' ' % (rowid != TRowidComparison::None ? rr.PG : ComparedAs(second, first, rr.PG, l.PG));
     }
     return r;
 }

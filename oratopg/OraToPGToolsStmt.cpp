@@ -620,6 +620,9 @@ void TOracleToPostGre::PerformStmt(const IXMLNode &aNode)
     const TMarkState before = MarkState();
     const int outerWholeMarks = std::exchange(FWholeMarks, 0);
     const QStringList collections = PackageCollectionsIn(aNode);
+    for (const QString &key : collections)
+        if (const TUnitKnowledge::TPackageCollection &c = FUnit->PackageCollections[key]; c.Constant && WritesCollection(aNode, key))
+            FPGOutput->Add(ConstantTargetMark(c.Package, c.Name, key, key));
     PerformStmtOfKind(aNode);
     FJustOpened = OpenedBy(aNode);
     MarkUnread(aNode, before, std::exchange(FWholeMarks, outerWholeMarks) > 0);
@@ -747,6 +750,8 @@ TStringResult TOracleToPostGre::IntoTarget(const IXMLNode &Expr)
     QString tip, package;
     if (!name.isEmpty() && LocalType(name).isEmpty() && !inGetInfoVarGlobale && ResolveVariableType(name, tip, package)) {
         const QString variable = ReplaceFirstNoCase(name, package + u'.', QString());
+        if (const QString refused = ConstantTargetMark(package, variable, name, name); !refused.isEmpty())
+            return {name, refused};
         const QString local = QStringLiteral("glb_") + (package == FPackageName ? variable : package + u'_' + variable);
         const QString entry = local + u'|' + tip;
         if (FIntoVarGlobale->IndexOf(entry) < 0)
@@ -2282,6 +2287,8 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
             std::swap(FPGOutput, FPGOutput_Analiza);
         return;
     }
+    if (IsRowidType(SubtypeBase(t)))
+        RowidDeclared(local, n + u' ' + written);
     if (inGetInfoVarGlobale && FCurrentFunctionName.isEmpty()) {
         // a subtype's variable is one of its base type, which the setting's reads and writes name;
         // one of another variable's type is of that type (looked up before the row is begun)
@@ -2294,6 +2301,8 @@ void TOracleToPostGre::PerformVarDecl(const IXMLNode &aNode)
         FVarGlobale->Post();
         // known before its initial value is read, which looks the package's variables up
         FUnit->Variables.Added(FVarGlobale.get(), n.toUpper());
+        if (constant)
+            FUnit->PackageConstants.insert(FPackageName.toUpper() + u'.' + n.toUpper());
         if (!def.IsNull()) {
             // every initial value is computed once, as the package starts, from what the variables it
             // reads hold then. Readers that know the package write one that reads no variable in their
@@ -2367,6 +2376,11 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
     QString tip, package;
     const QString local = LocalType(left.Ora);
     if (local.isEmpty() && ResolveVariableType(left.Ora, tip, package)) {
+        const QString v = ReplaceFirstNoCase(left.Ora, package + u'.', QString());   // the name as written, never quoted
+        if (const QString refused = ConstantTargetMark(package, v, left.Ora, left.Ora + QStringLiteral(" := ") + right.Ora); !refused.isEmpty()) {
+            FPGOutput->Add(refused);
+            return;
+        }
         // of a package known only by the function table, its setter knows whether NULL is to be told
         // from the initial value, and starts it
         if (!PackageKnown(package))
@@ -2374,7 +2388,6 @@ void TOracleToPostGre::PerformAsignment(const IXMLNode &aNode)
                 FPGOutput->Add(setter);
                 return;
             }
-        const QString v = ReplaceFirstNoCase(left.Ora, package + u'.', QString());   // the name as written, never quoted
         const QString value = SizedValue(tip, AssignedValue(tip, r, right.PG));
         FPGOutput->Add(PackageVariableUse(package, QStringLiteral("perform set_config('") + PackageSetting(package, v) + QStringLiteral("',") +
                                                        PackageVariableValue(u'(' + value + QStringLiteral(")::varchar"), PackageVariableInitial(package, v),
@@ -2994,6 +3007,7 @@ void TOracleToPostGre::PerformCreateView(const IXMLNode &aNode)
     if (v.IsNull())
         return;
     QString n = UnitNameOf(KidText(v, "view_name", "full_name"));
+    FUnit->Views.insert(ToUpper(n));
     QStringList columns;
     for (IXMLNode c = Kid(v, "column_list", "objectName"); !c.IsNull(); c = c.NextSibling())
         columns << QuotedName(KidText(c, "full_name"));

@@ -344,6 +344,7 @@ struct TOracleToPostGre::TUnitKnowledge {
     QSet<QString> Deleting;
     QHash<QString, QSet<QString>> DeclaredAs;
     QSet<QString> CreatedTypes;           // types of packages and scripts made on the server already, upper case
+    QSet<QString> Views;                  // the views the units made, upper case: no table's rows, which ROWID names
     QHash<QString, QString> Exceptions;   // declared exception -> its SQLSTATE
     TLocals Locals;                       // what the routine in hand declares
     QHash<QString, QString> PackageCursors;   // a package's cursor -> its PostgreSQL declaration
@@ -382,6 +383,9 @@ struct TOracleToPostGre::TUnitKnowledge {
     // their variables: "PACKAGE.NAME" (upper case) -> the Oracle type, which other units read and
     // set as the package's own routines do
     QHash<QString, QString> PackageVariables;
+    // those of them declared CONSTANT, "PACKAGE.NAME" (upper case): given their values as the package
+    // starts, with no setter, and refused as the target of an assignment
+    QSet<QString> PackageConstants;
     // their variables and constants of a collection type, each kept in a setting of the session as its
     // text: "PACKAGE.NAME" (upper case) -> what it is. A routine that uses one keeps it in a variable
     // of its own (TRoutineState::Collections)

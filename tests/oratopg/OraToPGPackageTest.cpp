@@ -166,14 +166,16 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
     EXPECT_EQ(c.FVarGlobale->FieldByName(QStringLiteral("ValIni"))->AsString(), QString());
     // in the order of the variables' index; GetAnLucru (as the table says) and GetLunaLucru (as the
     // body says) are the package's own and SET/GET of the others are generated, FirmaName's again
-    // although the table knows them as generated; then the package's converted functions
+    // although the table knows them as generated, but no SET of the constant Cota_TVA; then the
+    // package's converted functions
     EXPECT_EQ(c.ListaFunctii->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
-              QStringList({"PKG_GLOBALS_SETAnLucru", "PKG_GLOBALS_SETCota_TVA", "PKG_GLOBALS_SETDataStart", "PKG_GLOBALS_SETFirmaName",
+              QStringList({"PKG_GLOBALS_SETAnLucru", "PKG_GLOBALS_SETDataStart", "PKG_GLOBALS_SETFirmaName",
                            "PKG_GLOBALS_SETLunaLucru", "PKG_GLOBALS_SETvUltimaEroare", "PKG_GLOBALS_AnLucru", "PKG_GLOBALS_Cota_TVA",
                            "PKG_GLOBALS_GETCota_TVA", "PKG_GLOBALS_DataStart", "PKG_GLOBALS_GETDataStart", "PKG_GLOBALS_FirmaName",
                            "PKG_GLOBALS_GETFirmaName", "PKG_GLOBALS_LunaLucru", "PKG_GLOBALS_vUltimaEroare",
                            "PKG_GLOBALS_GETvUltimaEroare", "PKG_GLOBALS_GetAnLucru", "PKG_GLOBALS_GetLunaLucru", "PKG_GLOBALS_SetPerioada"}));
-    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 14);
+    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 12);
+    EXPECT_FALSE(c.FFunctii->FindKey({QStringLiteral("MARTOR"), QStringLiteral("PKG_GLOBALS"), QStringLiteral("SETCOTA_TVA")}));
     ASSERT_TRUE(c.FFunctii->FindKey({QStringLiteral("MARTOR"), QStringLiteral("PKG_GLOBALS"), QStringLiteral("GETCOTA_TVA")}));
     EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("NumeVarGlobala"))->AsString(), QStringLiteral("COTA_TVA"));
     EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("ExistaInOracle"))->AsInteger(), 0);
@@ -186,7 +188,7 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
     } calls[] = {
         {"PKG_GLOBALS.GETCota_TVA", "PKG_GLOBALS_GETCota_TVA", 0, "PKG_GLOBALS_GETCota_TVA(NULL,NULL)"},
         {"PKG_GLOBALS.AnLucru", "PKG_GLOBALS_AnLucru", 0, "PKG_GLOBALS_AnLucru(NULL,NULL)"},
-        {"PKG_GLOBALS.SETCota_TVA", "PKG_GLOBALS_SETCota_TVA(5)", 1, "PKG_GLOBALS_SETCota_TVA(5)"},
+        {"PKG_GLOBALS.SETAnLucru", "PKG_GLOBALS_SETAnLucru(5)", 1, "PKG_GLOBALS_SETAnLucru(5)"},
     };
     for (const Call &k : calls) {
         SCOPED_TRACE(k.name.toStdString());
@@ -225,7 +227,7 @@ TEST_F(WithParser, PackageVariablesBecomeASetterAndTwoGetters)
     c.FVarGlobale->EmptyDataSet();
     ASSERT_TRUE(c.OraPackageToPGFunctions(QStringLiteral("PKG_GLOBALS"), QStringLiteral("MARTOR"), spec2, body2));
     EXPECT_EQ(c.FPGOutput_Analiza->Count(), 2 * generated);
-    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 14);   // no row twice
+    EXPECT_EQ(c.FFunctii->RecordCount(), rowsBefore + 12);   // no row twice
 }
 
 TEST_F(WithParser, APackageThatCannotBeReadIsReportedAndReleased)

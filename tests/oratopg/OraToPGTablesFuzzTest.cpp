@@ -46,7 +46,7 @@ TEST(OraToPGTablesFuzz, EveryFunctionTableIsReadWithCallableCountsOrRefused)
         TestConverter c;
         expected = Rows(*c.FFunctii);
     }
-    ASSERT_EQ(expected.size(), 13);
+    ASSERT_EQ(expected.size(), 14);
 
     vlfuzz::TFuzz fuzz("function table", 51035);
     const auto read = [&](const QByteArray &Input) {

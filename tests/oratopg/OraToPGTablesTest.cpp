@@ -49,8 +49,8 @@ TEST(OraToPGTables, TheFileFillsBothFunctionTablesEachWithItsIndex)
 {
     ExeFolder exe(true);
     TestConverter c;
-    EXPECT_EQ(c.FFunctii->RecordCount(), 13);
-    EXPECT_EQ(c.FFunctiiSet->RecordCount(), 13);
+    EXPECT_EQ(c.FFunctii->RecordCount(), 14);
+    EXPECT_EQ(c.FFunctiiSet->RecordCount(), 14);
     EXPECT_TRUE(c.FFunctii->FindKey({QStringLiteral("MARTOR"), QStringLiteral("PKG_DOCUMENTE"), QStringLiteral("INCHIDELUNA")}));
     EXPECT_EQ(c.FFunctii->FieldByName(QStringLiteral("TipObiect"))->AsString(), QStringLiteral("PROCEDURE"));
     EXPECT_TRUE(c.FFunctiiSet->FindKey({QStringLiteral("MARTOR"), QStringLiteral("PKG_GLOBALS"), QStringLiteral("FIRMANAME")}));
@@ -114,7 +114,7 @@ TEST(OraToPGTables, ACountOfParametersNoCallCanHaveRefusesTheFile)
         writeCounts(file, k.ora, k.pg);
         if (!k.refusal) {
             TestConverter c;
-            EXPECT_EQ(c.FFunctii->RecordCount(), 13);
+            EXPECT_EQ(c.FFunctii->RecordCount(), 14);
             continue;
         }
         const std::string whole = "The function table \"" + file.toStdString() + "\" is damaged: ";
