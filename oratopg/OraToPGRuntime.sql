@@ -3,9 +3,8 @@
 -- converter leaves as they are (ADD_MONTHS, LAST_DAY, NVL2, INSTR, SUBSTR from position 0, ...)
 -- come from orafce, whose schema "oracle" the database searches before pg_catalog.
 --
--- A database is ready for converted code after two commands (DB is its name):
---   psql -d DB -c 'CREATE EXTENSION IF NOT EXISTS orafce' -c 'ALTER DATABASE DB SET search_path = "$user", public, oracle, pg_catalog'
---   psql -d DB -f oratopg/OraToPGRuntime.sql
+-- The README gives the commands that make a database ready for converted code (the extensions,
+-- the search path, then this file, loaded by its absolute path).
 -- Loading it again replaces what it made; its objects go into the first schema of the search path.
 
 -- RAISE_APPLICATION_ERROR(code, message [, keep]): the application's own error numbers (-20000 to
