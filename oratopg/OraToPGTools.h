@@ -444,7 +444,8 @@ private:
     // Whether expressions can be evaluated again to the same values and to no other effect: they call
     // nothing and read no sequence's NEXTVAL.
     bool Reevaluable(const IXMLNode &Expressions) const;
-    // The same of a SELECT INTO of the query specification Spec, written Ora: its Targets marked.
+    // The same of a SELECT INTO whose one SELECT (its select list, FROM and WHERE) is Spec, written Ora:
+    // its Targets marked.
     void SelectIntoWidth(const IXMLNode &Spec, int Values, const QString &Ora, TStringResult &Targets);
     TStringResult IntoTarget(const IXMLNode &Expr);
     TStringResult FetchTarget(const IXMLNode &Expr);

@@ -23,7 +23,8 @@ IXMLNode routineOf(IXMLNode Node)
     return Node;
 }
 
-// How many columns a query specification gives; -1 where * or t.* stands among them.
+// How many columns one SELECT (not a set operation of several) gives; -1 where * or t.* stands among
+// them.
 int specificationWidth(const IXMLNode &Spec)
 {
     int n = 0;
